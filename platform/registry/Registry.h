@@ -1,0 +1,92 @@
+// The registry: keys and typed values under three roots, persisted as hive files.
+// Calls mirror the operations the system uses (open, create, query with a size
+// probe, enumerate by index, delete, save to / load from a hive file).
+//   RegKey key;
+//   if (RegCreateKey(RegKey::Root(RootKey::LocalMachine), "Software\\Kelvark", key) == RegStatus::Success)
+//       RegSetValue(key, "Metric", ValueType::Sz, bytes);
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::registry {
+
+enum class RootKey { LocalMachine, CurrentUser, ClassesRoot };
+
+// Value types with their registry numbers.
+enum class ValueType : std::uint32_t { None = 0, Sz = 1, Binary = 3, Dword = 4 };
+
+// Status codes with the numbers the platform gave them.
+enum class RegStatus : std::int32_t {
+    Success = 0,
+    NotFound = 2,
+    AccessDenied = 5,
+    InvalidParameter = 87,
+    MoreData = 234,
+    NoMoreItems = 259,
+    // AccessDenied also answers a plain delete of a key that still has subkeys.
+    BadHive = 1009,            // a hive file that cannot be read
+    WriteFailed = 1013,
+};
+
+class KeyNode;  // implementation detail of the store
+
+// An open key. Copyable (like a duplicated handle); a closed or default key is invalid.
+class RegKey {
+public:
+    RegKey() = default;
+    static RegKey Root(RootKey root);
+
+    bool IsOpen() const noexcept { return node_ != nullptr; }
+    void Close() noexcept { node_.reset(); }
+
+    // Implementation access; not for callers.
+    explicit RegKey(std::shared_ptr<KeyNode> node) : node_(std::move(node)) {}
+    const std::shared_ptr<KeyNode>& Node() const noexcept { return node_; }
+
+private:
+    std::shared_ptr<KeyNode> node_;
+};
+
+// Names compare case-insensitively (ASCII and Latin-1 letters); names are UTF-8.
+// Paths use backslashes; an empty path names `parent` itself.
+[[nodiscard]] RegStatus RegOpenKey(const RegKey& parent, const std::string& path, RegKey& out);
+[[nodiscard]] RegStatus RegCreateKey(const RegKey& parent, const std::string& path, RegKey& out);
+
+// Copies at most `size` bytes into `data` (may be null for a size probe). `size`
+// becomes the value's size. Answers MoreData when the buffer is too small (or null
+// with a value of one byte or more), NotFound when there is no such value.
+[[nodiscard]] RegStatus RegQueryValue(const RegKey& key, const std::string& name, ValueType* type,
+                                      std::uint8_t* data, std::uint32_t& size);
+[[nodiscard]] RegStatus RegSetValue(const RegKey& key, const std::string& name, ValueType type,
+                                    const std::uint8_t* data, std::uint32_t size);
+[[nodiscard]] RegStatus RegDeleteValue(const RegKey& key, const std::string& name);
+
+// Enumeration by index, in creation order; NoMoreItems past the end.
+[[nodiscard]] RegStatus RegEnumKey(const RegKey& key, std::uint32_t index, std::string& name);
+[[nodiscard]] RegStatus RegEnumValue(const RegKey& key, std::uint32_t index, std::string& name,
+                                     ValueType& type, std::vector<std::uint8_t>& data);
+
+// Plain delete refuses a key with subkeys (KeyHasSubkeys); tree delete removes all.
+[[nodiscard]] RegStatus RegDeleteKey(const RegKey& parent, const std::string& path);
+[[nodiscard]] RegStatus RegDeleteTree(const RegKey& parent, const std::string& path);
+
+// Writes `key` with its subtree to a new hive file (the Windows "regf" format).
+[[nodiscard]] RegStatus RegSaveKey(const RegKey& key, const std::filesystem::path& file);
+// Loads a hive file as subkey `name` of a root (LocalMachine or CurrentUser); the
+// loaded tree lives in memory only and goes with RegUnloadKey. The file is not changed.
+[[nodiscard]] RegStatus RegLoadKey(RootKey root, const std::string& name, const std::filesystem::path& file);
+[[nodiscard]] RegStatus RegUnloadKey(RootKey root, const std::string& name);
+
+// Where the store persists. Every change is written before the call returns, to a
+// temporary file then renamed, so a crash leaves the last complete state.
+// Default: $XDG_DATA_HOME/orvex/registry (~/.local/share/orvex/registry).
+// Switching folders (tests use a temporary one) drops the in-memory state and loads
+// what the new folder holds.
+void SetStoreFolder(const std::filesystem::path& folder);
+std::filesystem::path StoreFolder();
+
+}  // namespace platform::registry
