@@ -1,4 +1,4 @@
-#include "platform/numeric/Rounding.h"
+#include "platform/base/Rounding.h"
 
 #include <cfenv>
 #include <cmath>
