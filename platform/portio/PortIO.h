@@ -1,0 +1,27 @@
+// The port routines the system calls, each one access on the process's current bus.
+// Safe from any thread; nothing is cached, buffered or merged.
+//   if ((Inport(0x343) & 0xF8) == 0xB8) offset = 256;
+//   Outp(base + 7, 8);
+//   std::uint16_t sample = InportWord(p1) & 0x3FF;
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/portio/PortBus.h"
+
+namespace platform::portio {
+
+// Ports arrive as 32-bit values the way callers compute them; only the low 16
+// bits address the bus. Byte writes use only the low 8 bits of the value.
+std::uint16_t Inport(std::uint32_t port);  // the byte read, in the low 8 bits
+void Outp(std::uint32_t port, std::uint32_t value);
+std::uint16_t InportWord(std::uint32_t port);
+void OutpWord(std::uint32_t port, std::uint16_t value);
+
+// Installs the bus every later access goes to; nullptr installs the empty bus.
+// A thread keeps the bus it last used alive until its next access or its exit.
+void SetPortBus(std::shared_ptr<PortBus> bus);
+std::shared_ptr<PortBus> CurrentPortBus();
+
+}  // namespace platform::portio
