@@ -20,6 +20,7 @@ std::string AutomationError::DefaultText(int number) {
         case err::GetNotSupported: return "Get not supported (write-only property)";
         case err::MemberNotSupported: return "Object doesn't support this property or method";
         case err::ArgumentNotOptional: return "Argument not optional";
+        case err::WrongArgumentCount: return "Wrong number of arguments or invalid property assignment";
         default: return "Application-defined or object-defined error";
     }
 }

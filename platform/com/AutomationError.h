@@ -28,6 +28,7 @@ constexpr int GetNotSupported = 394;  // write-only property / design time
 constexpr int InvalidChannelIndex = 381;  // 0x17D, raised by the multichannel control
 constexpr int MemberNotSupported = 438;
 constexpr int ArgumentNotOptional = 449;
+constexpr int WrongArgumentCount = 450;
 }  // namespace err
 
 class AutomationError : public std::runtime_error {

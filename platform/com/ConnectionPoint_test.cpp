@@ -1,0 +1,91 @@
+#include "platform/com/ConnectionPoint.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::Args;
+using platform::ConnectionPoint;
+using platform::DispId;
+using platform::Variant;
+
+constexpr DispId kDBMMChange = 7;
+constexpr DispId kDBMMCancelled = 8;
+
+TEST(ConnectionPoint, SinksAnswerThroughByReferenceArguments) {
+    ConnectionPoint events;
+    std::vector<std::string> order;
+    std::int16_t hostPoints[40 * 6] = {};
+    events.Connect([&](DispId id, Args& a) {
+        order.push_back("first " + std::to_string(id));
+        if (id == kDBMMCancelled) a[0].Assign(6.5f);
+    });
+    events.Connect([&](DispId id, Args& a) {
+        order.push_back("second " + std::to_string(id));
+        if (id == kDBMMCancelled) a[0].Assign(a[0].ToSingle() + 1);  // sees the first sink's answer
+        if (id == kDBMMChange && a[0].ToInt16() == 40)
+            a[1].Assign(Variant::FromAddress(reinterpret_cast<std::intptr_t>(hostPoints)));
+    });
+
+    float gain = 0;
+    events.Raise(kDBMMCancelled, Variant::Ref(gain));
+    EXPECT_EQ(gain, 7.5f);
+
+    // The raiser copies its records to whatever address the host answered.
+    std::intptr_t address = 0;
+    events.Raise(kDBMMChange, std::int16_t{40}, Variant::RefAddress(address));
+    ASSERT_EQ(address, reinterpret_cast<std::intptr_t>(hostPoints));
+    const std::int16_t points[3] = {1, 2, 3};
+    std::memcpy(reinterpret_cast<void*>(address), points, sizeof points);
+    EXPECT_EQ(hostPoints[2], 3);
+
+    EXPECT_EQ(order, (std::vector<std::string>{"first 8", "second 8", "first 7", "second 7"}));
+}
+
+TEST(ConnectionPoint, SinksMayRaiseConnectAndDisconnectWhileCalled) {
+    ConnectionPoint events;
+    std::vector<std::string> log;
+    ConnectionPoint::Cookie first = 0;
+    ConnectionPoint::Cookie second = 0;
+    first = events.Connect([&](DispId id, Args&) {
+        log.push_back("first " + std::to_string(id));
+        if (id == 1) {
+            events.Disconnect(first);   // drops itself
+            events.Disconnect(second);  // and a later sink, not yet called
+            events.Connect([&](DispId id2, Args&) { log.push_back("late " + std::to_string(id2)); });
+            events.Raise(2);            // nested raise sees the new list
+        }
+    });
+    second = events.Connect([&](DispId id, Args&) { log.push_back("second " + std::to_string(id)); });
+    events.Connect([&](DispId id, Args&) { log.push_back("third " + std::to_string(id)); });
+
+    events.Raise(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"first 1", "third 2", "late 2", "third 1"}));
+    log.clear();
+    events.Raise(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"third 3", "late 3"}));
+}
+
+TEST(ConnectionPoint, CookiesAreDistinctAndDisconnectingIsHarmless) {
+    ConnectionPoint events;
+    EXPECT_FALSE(events.HasSinks());
+    int calls = 0;
+    const auto a = events.Connect([&](DispId, Args&) { ++calls; });
+    const auto b = events.Connect([&](DispId, Args&) { ++calls; });
+    EXPECT_NE(a, 0u);
+    EXPECT_NE(a, b);
+    events.Disconnect(a);
+    events.Disconnect(a);
+    events.Disconnect(12345);
+    EXPECT_TRUE(events.HasSinks());
+    events.Raise(1);
+    EXPECT_EQ(calls, 1);
+    events.Disconnect(b);
+    EXPECT_FALSE(events.HasSinks());
+}
+
+}  // namespace

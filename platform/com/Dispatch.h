@@ -1,0 +1,88 @@
+// An object callable by dispatch number: the late-bound face of every automation object
+// and control. Arguments go in declared order; a put's value comes last.
+//   ctl->Put(2, 100.0f);                       // Range = 100
+//   float r = 0;  std::int32_t e = 0;
+//   ctl->Call(29, std::int16_t{1}, Variant::Ref(r), Variant::Ref(e));  // answers in r and e
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/com/Variant.h"
+
+namespace platform {
+
+class ConnectionPoint;
+
+using DispId = std::int32_t;
+using Args = std::vector<Variant>;
+
+enum class InvokeKind { Method, PropertyGet, PropertyPut, PropertyPutRef };
+
+class Dispatch {
+public:
+    Dispatch() = default;
+    Dispatch(const Dispatch&) = delete;
+    Dispatch& operator=(const Dispatch&) = delete;
+    virtual ~Dispatch() = default;
+
+    // Calls member `id`. By-reference arguments (Variant::Ref) are written back through
+    // their references. An unknown number, or a kind the member lacks, raises
+    // MemberNotSupported (438); a wrong argument count raises WrongArgumentCount (450);
+    // omitted trailing optional arguments arrive as Variant::Missing().
+    virtual Variant Invoke(DispId id, InvokeKind kind, Args& args) = 0;
+
+    // Case-insensitive; MemberNotSupported (438) when no member has that name.
+    virtual DispId GetIdOfName(std::string_view name) const = 0;
+
+    // The source of the object's events, or nullptr when it raises none.
+    virtual ConnectionPoint* Events() { return nullptr; }
+
+    // Shorthands over Invoke; arguments become Variants in the order given.
+    template <class... A>
+    Variant Get(DispId id, A&&... index) {
+        return InvokeWith(id, InvokeKind::PropertyGet, std::forward<A>(index)...);
+    }
+    template <class... A>
+    void Put(DispId id, A&&... indexThenValue) {
+        static_assert(sizeof...(A) > 0, "a put needs its value");
+        InvokeWith(id, InvokeKind::PropertyPut, std::forward<A>(indexThenValue)...);
+    }
+    template <class... A>
+    void PutRef(DispId id, A&&... indexThenObject) {
+        static_assert(sizeof...(A) > 0, "a put needs its value");
+        InvokeWith(id, InvokeKind::PropertyPutRef, std::forward<A>(indexThenObject)...);
+    }
+    template <class... A>
+    Variant Call(DispId id, A&&... args) {
+        return InvokeWith(id, InvokeKind::Method, std::forward<A>(args)...);
+    }
+
+    template <class... A>
+    Variant GetByName(std::string_view name, A&&... index) {
+        return Get(GetIdOfName(name), std::forward<A>(index)...);
+    }
+    template <class... A>
+    void PutByName(std::string_view name, A&&... indexThenValue) {
+        Put(GetIdOfName(name), std::forward<A>(indexThenValue)...);
+    }
+    template <class... A>
+    void PutRefByName(std::string_view name, A&&... indexThenObject) {
+        PutRef(GetIdOfName(name), std::forward<A>(indexThenObject)...);
+    }
+    template <class... A>
+    Variant CallByName(std::string_view name, A&&... args) {
+        return Call(GetIdOfName(name), std::forward<A>(args)...);
+    }
+
+private:
+    template <class... A>
+    Variant InvokeWith(DispId id, InvokeKind kind, A&&... args) {
+        Args list{Variant(std::forward<A>(args))...};
+        return Invoke(id, kind, list);
+    }
+};
+
+}  // namespace platform

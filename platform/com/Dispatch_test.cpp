@@ -1,0 +1,193 @@
+#include "platform/com/Dispatch.h"
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/com/ConnectionPoint.h"
+#include "platform/com/DispatchTable.h"
+
+namespace {
+
+using platform::Args;
+using platform::AutomationError;
+using platform::ConnectionPoint;
+using platform::Dispatch;
+using platform::DispatchPtr;
+using platform::DispatchTable;
+using platform::DispId;
+using platform::InvokeKind;
+using platform::Variant;
+namespace err = platform::err;
+
+constexpr DispId kValue = 0;
+constexpr DispId kMaxValue = 0x68030005;
+constexpr DispId kParamControl = 0x68030010;
+constexpr DispId kReadFromFile = 0x60030001;
+constexpr DispId kScaled = 0x60030002;
+constexpr DispId kLimit = 0x60030003;
+constexpr DispId kValueChanged = 1;
+
+// A setting-like object: a default member, a read-only property, an object put by
+// reference, methods with a by-reference and an optional argument, an indexed property.
+class Gauge : public Dispatch {
+public:
+    float value = 0;
+    float maxValue = 100;
+    float limits[2] = {0, 100};
+    DispatchPtr button;
+    ConnectionPoint events;
+
+    Variant Invoke(DispId id, InvokeKind kind, Args& args) override { return Table().Invoke(*this, id, kind, args); }
+    DispId GetIdOfName(std::string_view name) const override { return Table().IdOfName(name); }
+    ConnectionPoint* Events() override { return &events; }
+
+private:
+    float& Limit(const Variant& index) {
+        const std::int16_t i = index.ToInt16();
+        if (i < 0 || i > 1) throw AutomationError(err::SubscriptOutOfRange);
+        return limits[i];
+    }
+
+    static const DispatchTable<Gauge>& Table() {
+        static const auto table =
+            DispatchTable<Gauge>()
+                .Property(
+                    kValue, "Value", [](Gauge& g) { return g.value; },
+                    [](Gauge& g, const Variant& v) {
+                        g.value = v.ToSingle();
+                        g.events.Raise(kValueChanged);
+                    })
+                .Get(kMaxValue, "MaxValue", [](Gauge& g) { return g.maxValue; })
+                .PutRef(kParamControl, "ParamControl", [](Gauge& g, const Variant& v) { g.button = v.ToObject(); })
+                .Method(kReadFromFile, "ReadFromFile", 2,
+                        [](Gauge&, Args& a) {
+                            (void)a[0].ToInt16();            // file number
+                            a[1].Assign(a[1].ToInt32() + 6);  // position advances past the record
+                        })
+                .Method(kScaled, "Scaled", 2,
+                        [](Gauge& g, Args& a) {
+                            const double offset = a[1].IsMissing() ? 0.0 : a[1].ToDouble();
+                            return g.value * a[0].ToDouble() + offset;
+                        })
+                .IndexedGet(kLimit, "Limit", 1, [](Gauge& g, Args& a) { return g.Limit(a[0]); })
+                .IndexedPut(kLimit, "Limit", 1, [](Gauge& g, Args& a) { g.Limit(a[0]) = a[1].ToSingle(); });
+        return table;
+    }
+};
+
+// An object without a default member.
+class Plain : public Dispatch {
+public:
+    Variant Invoke(DispId, InvokeKind, Args&) override { throw AutomationError(err::MemberNotSupported); }
+    DispId GetIdOfName(std::string_view) const override { throw AutomationError(err::MemberNotSupported); }
+};
+
+std::string Outcome(const std::function<Variant()>& call) {
+    try {
+        return call().ToText();
+    } catch (const AutomationError& e) {
+        return "error " + std::to_string(e.Number());
+    }
+}
+
+TEST(Dispatch, MembersAnswerByNumberAndKind) {
+    Gauge g;
+    g.value = 22.5f;
+    struct Case {
+        const char* what;
+        std::function<Variant()> call;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"get default member", [&] { return g.Get(kValue); }, "22.5"},
+        {"get read-only", [&] { return g.Get(kMaxValue); }, "100"},
+        {"put read-only", [&] { g.Put(kMaxValue, 5); return Variant(); }, "error 438"},
+        {"property called as method", [&] { return g.Call(kValue); }, "error 438"},
+        {"value put by reference", [&] { g.PutRef(kValue, 1); return Variant(); }, "error 438"},
+        {"method read as property", [&] { return g.Get(kScaled); }, "error 438"},
+        {"unknown number", [&] { return g.Get(0x7777); }, "error 438"},
+        {"unknown method number", [&] { return g.Call(69); }, "error 438"},
+        {"method", [&] { return g.Call(kScaled, 2, 1.0f); }, "46"},
+        {"optional argument omitted", [&] { return g.Call(kScaled, 2); }, "45"},
+        {"required argument omitted", [&] { return g.Call(kScaled); }, "error 449"},
+        {"too many arguments", [&] { return g.Call(kScaled, 1, 2, 3); }, "error 450"},
+        {"put with an extra argument", [&] { g.Put(kValue, 1, 2); return Variant(); }, "error 450"},
+        {"indexed put then get", [&] { g.Put(kLimit, std::int16_t{1}, 50.5); return g.Get(kLimit, 1); }, "50.5"},
+        {"indexed get out of range", [&] { return g.Get(kLimit, 2); }, "error 9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Outcome(c.call), c.expected);
+    }
+}
+
+TEST(Dispatch, NamesResolveCaseInsensitively) {
+    Gauge g;
+    EXPECT_EQ(g.GetIdOfName("value"), kValue);
+    EXPECT_EQ(g.GetIdOfName("MAXVALUE"), kMaxValue);
+    EXPECT_EQ(Outcome([&] { return Variant(g.GetIdOfName("Nope")); }), "error 438");
+    g.PutByName("vALUE", "3");
+    EXPECT_EQ(g.value, 3.0f);
+    EXPECT_EQ(g.CallByName("scaled", 2).ToDouble(), 6.0);
+    EXPECT_EQ(g.GetByName("Limit", 0).ToSingle(), 0.0f);
+}
+
+TEST(Dispatch, ByReferenceArgumentsAreWrittenBack) {
+    Gauge g;
+    std::int32_t position = 1;
+    g.Call(kReadFromFile, std::int16_t{1}, Variant::Ref(position));
+    EXPECT_EQ(position, 7);
+
+    // A plain Invoke caller sees answers in its own argument list, and omitted
+    // optional arguments padded onto it as Missing.
+    Args args{std::int16_t{1}, 10};
+    g.Invoke(kReadFromFile, InvokeKind::Method, args);
+    EXPECT_EQ(args[1].ToInt32(), 16);
+    Args scaled{2};
+    g.Invoke(kScaled, InvokeKind::Method, scaled);
+    ASSERT_EQ(scaled.size(), 2u);
+    EXPECT_TRUE(scaled[1].IsMissing());
+}
+
+TEST(Dispatch, ObjectsArePutByReferenceAndYieldTheirDefaultMember) {
+    Gauge g;
+    auto button = std::make_shared<Gauge>();
+    button->value = 12.5f;
+    g.PutRef(kParamControl, button);
+    EXPECT_EQ(g.button, button);
+    EXPECT_EQ(Variant(g.button).ToSingle(), 12.5f);  // default member, number 0
+    EXPECT_EQ(Variant(g.button).ToText(), "12.5");
+    EXPECT_EQ(Variant(g.button).ToObjectOf<Gauge>(), button);
+    EXPECT_EQ(Outcome([&] { return Variant(Variant(g.button).ToObjectOf<Plain>()); }), "error 13");
+    EXPECT_EQ(Outcome([&] { return Variant(Variant(std::make_shared<Plain>()).ToInt16()); }), "error 438");
+    g.PutRef(kParamControl, nullptr);
+    EXPECT_EQ(g.button, nullptr);
+}
+
+TEST(Dispatch, HostReachesTheEventsThroughTheObject) {
+    DispatchPtr object = std::make_shared<Gauge>();
+    EXPECT_EQ(std::make_shared<Plain>()->Events(), nullptr);
+    ConnectionPoint* events = object->Events();
+    ASSERT_NE(events, nullptr);
+    std::vector<DispId> raised;
+    const auto cookie = events->Connect([&](DispId id, Args&) { raised.push_back(id); });
+    object->Put(kValue, 3);
+    events->Disconnect(cookie);
+    object->Put(kValue, 4);
+    EXPECT_EQ(raised, std::vector<DispId>{kValueChanged});
+}
+
+TEST(DispatchTable, RejectsClashingDeclarations) {
+    const auto get = [](Gauge& g) { return g.value; };
+    EXPECT_THROW(DispatchTable<Gauge>().Get(1, "A", get).Get(2, "a", get), std::logic_error);
+    EXPECT_THROW(DispatchTable<Gauge>().Get(1, "A", get).Put(1, "B", [](Gauge&, const Variant&) {}), std::logic_error);
+    EXPECT_THROW(DispatchTable<Gauge>().Get(1, "A", get).Get(1, "A", get), std::logic_error);
+    EXPECT_NO_THROW(DispatchTable<Gauge>().Get(1, "A", get).Put(1, "a", [](Gauge&, const Variant&) {}));
+}
+
+}  // namespace
