@@ -16,7 +16,8 @@ namespace platform::registry {
 
 enum class RootKey { LocalMachine, CurrentUser, ClassesRoot };
 
-// Value types with their registry numbers.
+// Value types with their registry numbers. Sz data is ANSI (Windows-1252) bytes with
+// their NUL; any other number is kept as raw bytes.
 enum class ValueType : std::uint32_t { None = 0, Sz = 1, Binary = 3, Dword = 4 };
 
 // Status codes with the numbers the platform gave them.
@@ -24,12 +25,15 @@ enum class RegStatus : std::int32_t {
     Success = 0,
     NotFound = 2,
     AccessDenied = 5,
+    InvalidHandle = 6,         // a closed or default key
     InvalidParameter = 87,
+    AlreadyExists = 183,       // RegLoadKey under a name that is taken
     MoreData = 234,
     NoMoreItems = 259,
     // AccessDenied also answers a plain delete of a key that still has subkeys.
     BadHive = 1009,            // a hive file that cannot be read
     WriteFailed = 1013,
+    KeyDeleted = 1018,         // the key behind the handle was deleted or unloaded
 };
 
 class KeyNode;  // implementation detail of the store
@@ -51,8 +55,10 @@ private:
     std::shared_ptr<KeyNode> node_;
 };
 
-// Names compare case-insensitively (ASCII and Latin-1 letters); names are UTF-8.
-// Paths use backslashes; an empty path names `parent` itself.
+// Names compare case-insensitively (ASCII and Latin-1 letters); names are UTF-8
+// without NUL characters (InvalidParameter otherwise; a loaded hive may hold such
+// names, which enumerate as they are). Paths use backslashes; empty components are
+// skipped, so an empty path names `parent` itself. A tree is at most 512 keys deep.
 [[nodiscard]] RegStatus RegOpenKey(const RegKey& parent, const std::string& path, RegKey& out);
 [[nodiscard]] RegStatus RegCreateKey(const RegKey& parent, const std::string& path, RegKey& out);
 
@@ -61,20 +67,25 @@ private:
 // with a value of one byte or more), NotFound when there is no such value.
 [[nodiscard]] RegStatus RegQueryValue(const RegKey& key, const std::string& name, ValueType* type,
                                       std::uint8_t* data, std::uint32_t& size);
+// A value holds at most 480 KiB (InvalidParameter beyond: the hive file must take it).
 [[nodiscard]] RegStatus RegSetValue(const RegKey& key, const std::string& name, ValueType type,
                                     const std::uint8_t* data, std::uint32_t size);
 [[nodiscard]] RegStatus RegDeleteValue(const RegKey& key, const std::string& name);
 
-// Enumeration by index, in creation order; NoMoreItems past the end.
+// Enumeration by index; NoMoreItems past the end. Subkeys come in name order (compared
+// case-insensitively, as the hive file keeps them), values in the order first set.
 [[nodiscard]] RegStatus RegEnumKey(const RegKey& key, std::uint32_t index, std::string& name);
 [[nodiscard]] RegStatus RegEnumValue(const RegKey& key, std::uint32_t index, std::string& name,
                                      ValueType& type, std::vector<std::uint8_t>& data);
 
-// Plain delete refuses a key with subkeys (KeyHasSubkeys); tree delete removes all.
+// Plain delete refuses a key with subkeys (AccessDenied); tree delete removes the key
+// and all below it, and with an empty path empties `parent`. A loaded hive's key is
+// not deleted (AccessDenied): it goes with RegUnloadKey.
 [[nodiscard]] RegStatus RegDeleteKey(const RegKey& parent, const std::string& path);
 [[nodiscard]] RegStatus RegDeleteTree(const RegKey& parent, const std::string& path);
 
-// Writes `key` with its subtree to a new hive file (the Windows "regf" format).
+// Writes `key` with its subtree to a hive file (the Windows "regf" format), replacing
+// the file when it exists. REG_SZ data, held as ANSI bytes, is UTF-16LE in the file.
 [[nodiscard]] RegStatus RegSaveKey(const RegKey& key, const std::filesystem::path& file);
 // Loads a hive file as subkey `name` of a root (LocalMachine or CurrentUser); the
 // loaded tree lives in memory only and goes with RegUnloadKey. The file is not changed.
@@ -85,7 +96,8 @@ private:
 // temporary file then renamed, so a crash leaves the last complete state.
 // Default: $XDG_DATA_HOME/orvex/registry (~/.local/share/orvex/registry).
 // Switching folders (tests use a temporary one) drops the in-memory state and loads
-// what the new folder holds.
+// what the new folder holds. A change that cannot be written answers WriteFailed; it
+// stays in memory and goes to disk with the next successful write.
 void SetStoreFolder(const std::filesystem::path& folder);
 std::filesystem::path StoreFolder();
 

@@ -1,0 +1,255 @@
+#include "platform/registry/HiveFile.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <hivex.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/registry/EmptyHive.h"
+
+namespace platform::registry {
+
+namespace {
+
+constexpr std::uint32_t kSzType = 1;
+
+struct FreeDeleter {
+    void operator()(void* p) const noexcept { std::free(p); }
+};
+template <typename T>
+using Malloced = std::unique_ptr<T, FreeDeleter>;
+
+struct HiveCloser {
+    void operator()(hive_h* h) const noexcept { hivex_close(h); }
+};
+using HivePtr = std::unique_ptr<hive_h, HiveCloser>;
+
+// Windows-1252 0x80..0x9F; the five unassigned codes map to the C1 controls, as
+// Windows converts them, so every byte survives the round trip.
+constexpr char16_t kAnsiHigh[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+// The store holds REG_SZ data as ANSI bytes (what the system writes); a hive holds
+// it as UTF-16LE, as Windows does.
+std::vector<std::uint8_t> AnsiToUtf16(const std::vector<std::uint8_t>& ansi) {
+    std::vector<std::uint8_t> out;
+    out.reserve(ansi.size() * 2);
+    for (std::uint8_t b : ansi) {
+        const char16_t unit = (b >= 0x80 && b < 0xA0) ? kAnsiHigh[b - 0x80] : b;
+        out.push_back(static_cast<std::uint8_t>(unit));
+        out.push_back(static_cast<std::uint8_t>(unit >> 8));
+    }
+    return out;
+}
+
+// A character without a code in the code page becomes '?'; a dangling odd byte is dropped.
+std::vector<std::uint8_t> Utf16ToAnsi(const std::uint8_t* data, std::size_t size) {
+    std::vector<std::uint8_t> out;
+    out.reserve(size / 2);
+    for (std::size_t i = 0; i + 1 < size; i += 2) {
+        const char16_t unit = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+        if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) {
+            out.push_back(static_cast<std::uint8_t>(unit));
+            continue;
+        }
+        std::uint8_t b = '?';
+        for (int k = 0; k < 32; ++k) {
+            if (kAnsiHigh[k] == unit) b = static_cast<std::uint8_t>(0x80 + k);
+        }
+        // A surrogate pair is one character.
+        const bool pair = unit >= 0xD800 && unit < 0xDC00 && i + 3 < size && (data[i + 3] & 0xFC) == 0xDC;
+        if (pair) i += 2;
+        out.push_back(b);
+    }
+    return out;
+}
+
+// hivex hands names out recoded to UTF-8, NUL-terminated but possibly holding NULs.
+[[nodiscard]] bool TakeName(char* raw, std::size_t len, std::string& out) {
+    Malloced<char> owned(raw);
+    if (!owned) return false;
+    out.assign(owned.get(), len);
+    return true;
+}
+
+class TreeReader {
+public:
+    explicit TreeReader(hive_h* h) : h_(h) {}
+
+    [[nodiscard]] bool ReadNode(hive_node_h node, KeyNode& into, int depth) {
+        if (!ReadValues(node, into)) return false;
+        Malloced<hive_node_h> children(hivex_node_children(h_, node));
+        if (!children) return false;
+        for (const hive_node_h* c = children.get(); *c != 0; ++c) {
+            // A key reached twice (a loop or a shared list in a damaged file) ends the read.
+            if (depth + 1 > kMaxDepth || !seen_.insert(*c).second) return false;
+            errno = 0;
+            const std::size_t len = hivex_node_name_len(h_, *c);
+            if (errno != 0) return false;
+            std::string name;
+            if (!TakeName(hivex_node_name(h_, *c), len, name) || name.empty()) return false;
+            auto child = std::make_shared<KeyNode>(std::move(name));
+            if (!ReadNode(*c, *child, depth + 1)) return false;
+            into.AddChild(std::move(child));  // a second key of an equal name is dropped
+        }
+        return true;
+    }
+
+private:
+    [[nodiscard]] bool ReadValues(hive_node_h node, KeyNode& into) {
+        Malloced<hive_value_h> values(hivex_node_values(h_, node));
+        if (!values) return false;
+        for (const hive_value_h* v = values.get(); *v != 0; ++v) {
+            errno = 0;
+            const std::size_t nameLen = hivex_value_key_len(h_, *v);
+            if (errno != 0) return false;
+            RegValue value;
+            if (!TakeName(hivex_value_key(h_, *v), nameLen, value.name)) return false;
+            hive_type type{};
+            std::size_t size = 0;
+            errno = 0;
+            Malloced<char> data(hivex_value_value(h_, *v, &type, &size));
+            if (!data && (errno != 0 || size != 0)) return false;
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.get());
+            value.type = static_cast<std::uint32_t>(type);
+            if (value.type == kSzType) {
+                value.data = Utf16ToAnsi(bytes, size);
+            } else if (size > 0) {
+                value.data.assign(bytes, bytes + size);
+            }
+            if (into.FindValue(value.name) == nullptr) into.SetValue(std::move(value));
+        }
+        return true;
+    }
+
+    hive_h* h_;
+    std::unordered_set<hive_node_h> seen_;
+};
+
+bool Skipped(const KeyNode& child, HiveFile::LoadedHives loaded) {
+    return loaded == HiveFile::LoadedHives::Skip && child.GetKind() == KeyNode::Kind::LoadedHive;
+}
+
+// hivex takes names as C strings.
+bool NamesStorable(const KeyNode& node, HiveFile::LoadedHives loaded) {
+    for (const auto& v : node.Values()) {
+        if (v.name.find('\0') != std::string::npos) return false;
+    }
+    for (const auto& child : node.Children()) {
+        if (Skipped(*child, loaded)) continue;
+        if (child->Name().find('\0') != std::string::npos || !NamesStorable(*child, loaded)) return false;
+    }
+    return true;
+}
+
+[[nodiscard]] bool WriteNode(hive_h* h, hive_node_h target, const KeyNode& node, HiveFile::LoadedHives loaded) {
+    if (!node.Values().empty()) {
+        std::vector<std::vector<std::uint8_t>> converted;
+        converted.reserve(node.Values().size());
+        std::vector<hive_set_value> set;
+        static char none = 0;
+        for (const auto& v : node.Values()) {
+            converted.push_back(v.type == kSzType ? AnsiToUtf16(v.data) : v.data);
+            auto& bytes = converted.back();
+            set.push_back(hive_set_value{const_cast<char*>(v.name.c_str()), static_cast<hive_type>(v.type),
+                                         bytes.size(),
+                                         bytes.empty() ? &none : reinterpret_cast<char*>(bytes.data())});
+        }
+        if (hivex_node_set_values(h, target, set.size(), set.data(), 0) != 0) return false;
+    }
+    for (const auto& child : node.Children()) {
+        if (Skipped(*child, loaded)) continue;
+        const hive_node_h added = hivex_node_add_child(h, target, child->Name().c_str());
+        if (added == 0 || !WriteNode(h, added, *child, loaded)) return false;
+    }
+    return true;
+}
+
+[[nodiscard]] bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+[[nodiscard]] bool SyncFile(const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+// The temporary file goes unless it was renamed into place.
+class TempFile {
+public:
+    explicit TempFile(std::string path) : path_(std::move(path)) {}
+    ~TempFile() {
+        if (!path_.empty()) ::unlink(path_.c_str());
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    const std::string& Path() const noexcept { return path_; }
+    void Keep() noexcept { path_.clear(); }
+
+private:
+    std::string path_;
+};
+
+}  // namespace
+
+RegStatus HiveFile::Read(const std::filesystem::path& file, std::string topName, KeyNode::Kind topKind,
+                         std::shared_ptr<KeyNode>& out) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        return std::filesystem::exists(file, ec) ? RegStatus::BadHive : RegStatus::NotFound;
+    }
+    HivePtr h(hivex_open(file.c_str(), 0));
+    if (!h) return RegStatus::BadHive;
+    const hive_node_h root = hivex_root(h.get());
+    if (root == 0) return RegStatus::BadHive;
+    auto top = std::make_shared<KeyNode>(std::move(topName), topKind);
+    TreeReader reader(h.get());
+    if (!reader.ReadNode(root, *top, 0)) return RegStatus::BadHive;
+    out = std::move(top);
+    return RegStatus::Success;
+}
+
+RegStatus HiveFile::Write(const KeyNode& top, const std::filesystem::path& file, LoadedHives loaded) {
+    if (!NamesStorable(top, loaded)) return RegStatus::InvalidParameter;
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    std::string pattern = (folder / (file.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) return RegStatus::WriteFailed;
+    TempFile temp(pattern);
+    const bool written = WriteAll(fd, EmptyHive());
+    if (::close(fd) != 0 || !written) return RegStatus::WriteFailed;
+
+    {
+        HivePtr h(hivex_open(temp.Path().c_str(), HIVEX_OPEN_WRITE));
+        if (!h) return RegStatus::WriteFailed;
+        const hive_node_h root = hivex_root(h.get());
+        if (root == 0 || !WriteNode(h.get(), root, top, loaded)) return RegStatus::WriteFailed;
+        if (hivex_commit(h.get(), nullptr, 0) != 0) return RegStatus::WriteFailed;
+    }
+    // The data must be on disk before the name points at it, or a crash could leave
+    // an empty file under the real name.
+    if (!SyncFile(temp.Path(), O_RDONLY)) return RegStatus::WriteFailed;
+    if (::rename(temp.Path().c_str(), file.c_str()) != 0) return RegStatus::WriteFailed;
+    temp.Keep();
+    (void)SyncFile(folder.string(), O_RDONLY | O_DIRECTORY);  // makes the rename itself durable
+    return RegStatus::Success;
+}
+
+}  // namespace platform::registry

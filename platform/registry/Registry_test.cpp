@@ -1,0 +1,511 @@
+#include "platform/registry/Registry.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace platform::registry;
+using Bytes = std::vector<std::uint8_t>;
+
+fs::path MakeTempFolder() {
+    std::string pattern = (fs::path(testing::TempDir()) / "registry-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return {};
+    return pattern;
+}
+
+Bytes Sz(std::string_view text) {
+    Bytes b(text.begin(), text.end());
+    b.push_back(0);
+    return b;
+}
+
+Bytes Dword(std::uint32_t v) {
+    return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16),
+            static_cast<std::uint8_t>(v >> 24)};
+}
+
+Bytes ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const fs::path& file, std::string_view text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+RegKey Create(const RegKey& parent, const std::string& path) {
+    RegKey key;
+    EXPECT_EQ(RegCreateKey(parent, path, key), RegStatus::Success) << path;
+    return key;
+}
+
+RegKey Open(const RegKey& parent, const std::string& path) {
+    RegKey key;
+    EXPECT_EQ(RegOpenKey(parent, path, key), RegStatus::Success) << path;
+    return key;
+}
+
+RegStatus Set(const RegKey& key, const std::string& name, ValueType type, const Bytes& data) {
+    return RegSetValue(key, name, type, data.data(), static_cast<std::uint32_t>(data.size()));
+}
+
+// The value's bytes, or nullopt when the query fails.
+std::optional<Bytes> Get(const RegKey& key, const std::string& name, ValueType* type = nullptr) {
+    std::uint32_t size = 0;
+    const RegStatus probe = RegQueryValue(key, name, type, nullptr, size);
+    if (probe != RegStatus::MoreData && probe != RegStatus::Success) return std::nullopt;
+    Bytes data(size);
+    if (RegQueryValue(key, name, type, data.data(), size) != RegStatus::Success) return std::nullopt;
+    return data;
+}
+
+std::uint32_t GetDword(const RegKey& key, const std::string& name) {
+    const auto data = Get(key, name);
+    if (!data || data->size() != 4) return 0xFFFFFFFF;
+    return (*data)[0] | ((*data)[1] << 8) | ((*data)[2] << 16) | (static_cast<std::uint32_t>((*data)[3]) << 24);
+}
+
+std::vector<std::string> SubkeyNames(const RegKey& key) {
+    std::vector<std::string> names;
+    std::string name;
+    while (RegEnumKey(key, static_cast<std::uint32_t>(names.size()), name) == RegStatus::Success) names.push_back(name);
+    return names;
+}
+
+std::vector<std::string> ValueNames(const RegKey& key) {
+    std::vector<std::string> names;
+    std::string name;
+    ValueType type{};
+    Bytes data;
+    while (RegEnumValue(key, static_cast<std::uint32_t>(names.size()), name, type, data) == RegStatus::Success) {
+        names.push_back(name);
+    }
+    return names;
+}
+
+// The whole tree below a key as text: one line per value, with its path, type and bytes.
+void Dump(const RegKey& key, const std::string& path, std::ostringstream& out) {
+    std::string name;
+    ValueType type{};
+    Bytes data;
+    for (std::uint32_t i = 0; RegEnumValue(key, i, name, type, data) == RegStatus::Success; ++i) {
+        out << path << " [" << name << "] " << static_cast<std::uint32_t>(type) << ":";
+        for (auto b : data) out << ' ' << static_cast<int>(b);
+        out << '\n';
+    }
+    for (const auto& sub : SubkeyNames(key)) {
+        out << path << '\\' << sub << '\n';
+        Dump(Open(key, sub), path + '\\' + sub, out);
+    }
+}
+
+std::string Dump(const RegKey& key) {
+    std::ostringstream out;
+    Dump(key, "", out);
+    return out.str();
+}
+
+// Runs a tool without a shell; stdout goes to `output` when given. -1 when it is missing.
+int RunTool(const std::vector<std::string>& args, const fs::path& output = {}) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!output.empty()) {
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+bool HaveHivexregedit() {
+    std::istringstream path(std::getenv("PATH") != nullptr ? std::getenv("PATH") : "");
+    for (std::string dir; std::getline(path, dir, ':');) {
+        if (!dir.empty() && access((fs::path(dir) / "hivexregedit").c_str(), X_OK) == 0) return true;
+    }
+    return false;
+}
+
+class RegistryTest : public testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = MakeTempFolder();
+        ASSERT_FALSE(folder_.empty());
+        SetStoreFolder(folder_);
+    }
+    void TearDown() override {
+        SetStoreFolder(folder_ / "none");  // drops the state; nothing is written there
+        fs::remove_all(folder_);
+    }
+
+    const RegKey hklm_ = RegKey::Root(RootKey::LocalMachine);
+    const RegKey hkcu_ = RegKey::Root(RootKey::CurrentUser);
+    fs::path folder_;
+};
+
+TEST_F(RegistryTest, NamesCompareIgnoringCaseAndKeepTheirSpelling) {
+    struct Case { const char* created; const char* probe; bool same; };
+    const Case cases[] = {
+        {"Software\\Kelvark", "SOFTWARE\\kelvark", true},
+        {"Software\\Kelvark", "\\Software\\\\Kelvark\\", true},  // empty components are skipped
+        {"ÀÉÎÕÜÞ", "àéîõüþ", true},
+        {"Grüße", "GRÜßE", true},
+        {"Grüße", "GRUESSE", false},
+        {"a×b", "a÷b", false},  // not letters
+        {"weird™", "WEIRD™", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.created + std::string(" / ") + c.probe);
+        const RegKey parent = Create(hkcu_, "Names");
+        const RegKey created = Create(parent, c.created);
+        RegKey probed;
+        ASSERT_EQ(RegOpenKey(parent, c.probe, probed), c.same ? RegStatus::Success : RegStatus::NotFound);
+        if (c.same) {
+            EXPECT_EQ(probed.Node(), created.Node());
+            // Creating under another spelling opens the same key and keeps the first one.
+            EXPECT_EQ(Create(parent, c.probe).Node(), created.Node());
+        }
+        const std::string first = std::string(c.created).substr(0, std::string(c.created).find('\\'));
+        EXPECT_EQ(SubkeyNames(parent), std::vector<std::string>{first});
+        if (first == c.created) {  // value names compare alike
+            ASSERT_EQ(Set(created, c.created, ValueType::Dword, Dword(7)), RegStatus::Success);
+            EXPECT_EQ(Get(created, c.probe).has_value(), c.same);
+        }
+        ASSERT_EQ(RegDeleteTree(hkcu_, "Names"), RegStatus::Success);
+    }
+}
+
+TEST_F(RegistryTest, EnumeratesSubkeysInNameOrderAndValuesInSetOrder) {
+    const RegKey key = Create(hklm_, "Software\\Kelvark");
+    for (const char* name : {"b", "_x", "A", "c", "Ä"}) Create(key, name);
+    EXPECT_THAT(SubkeyNames(key), testing::ElementsAre("A", "b", "c", "_x", "Ä"));
+    for (const char* name : {"Zeta", "alpha", "Mid"}) ASSERT_EQ(Set(key, name, ValueType::Sz, Sz(name)), RegStatus::Success);
+    ASSERT_EQ(Set(key, "ALPHA", ValueType::Dword, Dword(1)), RegStatus::Success);  // replaced in place
+    EXPECT_THAT(ValueNames(key), testing::ElementsAre("Zeta", "alpha", "Mid"));
+    ValueType type{};
+    EXPECT_EQ(Get(key, "alpha", &type), Dword(1));
+    EXPECT_EQ(type, ValueType::Dword);
+    std::string name;
+    Bytes data;
+    EXPECT_EQ(RegEnumKey(key, 5, name), RegStatus::NoMoreItems);
+    EXPECT_EQ(RegEnumValue(key, 3, name, type, data), RegStatus::NoMoreItems);
+}
+
+TEST_F(RegistryTest, QueryAnswersSizeProbes) {
+    struct Case { std::size_t stored; int buffer; RegStatus status; };  // buffer -1: none
+    const Case cases[] = {
+        {0, -1, RegStatus::Success}, {0, 0, RegStatus::Success},   {1, -1, RegStatus::MoreData},
+        {1, 0, RegStatus::MoreData}, {1, 1, RegStatus::Success},   {3, -1, RegStatus::MoreData},
+        {3, 1, RegStatus::MoreData}, {3, 3, RegStatus::Success},   {3, 8, RegStatus::Success},
+    };
+    const RegKey key = Create(hklm_, "Probe");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stored << " bytes, buffer " << c.buffer);
+        const Bytes stored = Bytes{'a', 'b', 'c'};
+        ASSERT_EQ(Set(key, "V", ValueType::Binary, Bytes(stored.begin(), stored.begin() + c.stored)), RegStatus::Success);
+        Bytes buffer(8, 0xEE);
+        std::uint32_t size = c.buffer < 0 ? 0 : static_cast<std::uint32_t>(c.buffer);
+        ValueType type{};
+        EXPECT_EQ(RegQueryValue(key, "V", &type, c.buffer < 0 ? nullptr : buffer.data(), size), c.status);
+        EXPECT_EQ(size, c.stored);
+        EXPECT_EQ(type, ValueType::Binary);
+        if (c.status == RegStatus::Success && c.buffer > 0) {
+            EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + c.stored), Bytes(stored.begin(), stored.begin() + c.stored));
+        }
+    }
+    std::uint32_t size = 0;
+    EXPECT_EQ(RegQueryValue(key, "Missing", nullptr, nullptr, size), RegStatus::NotFound);
+}
+
+TEST_F(RegistryTest, DeleteRefusesSubkeysUnlessTree) {
+    const RegKey kelvark = Create(hklm_, "Software\\Kelvark\\Host\\Tesvin");
+    const RegKey channel = Create(kelvark, "Channel1\\Pulser");
+    ASSERT_EQ(Set(kelvark, "Metric", ValueType::Sz, Sz("mm")), RegStatus::Success);
+
+    EXPECT_EQ(RegDeleteKey(kelvark, "Channel1"), RegStatus::AccessDenied);
+    EXPECT_EQ(RegDeleteKey(kelvark, "Channel2"), RegStatus::NotFound);
+    EXPECT_EQ(RegDeleteKey(kelvark, ""), RegStatus::InvalidParameter);
+    EXPECT_EQ(RegDeleteKey(kelvark, "CHANNEL1\\pulser"), RegStatus::Success);
+    EXPECT_EQ(RegSetValue(channel, "Gain", ValueType::Sz, nullptr, 0), RegStatus::KeyDeleted);
+    EXPECT_EQ(RegDeleteKey(kelvark, "Channel1"), RegStatus::Success);
+
+    Create(kelvark, "Channel1\\Receiver\\Deep");
+    EXPECT_EQ(RegDeleteTree(hklm_, "Software\\Kelvark\\Host"), RegStatus::Success);
+    RegKey gone;
+    EXPECT_EQ(RegOpenKey(hklm_, "Software\\Kelvark\\Host", gone), RegStatus::NotFound);
+    std::string name;
+    EXPECT_EQ(RegEnumKey(kelvark, 0, name), RegStatus::KeyDeleted);
+
+    const RegKey kept = Create(hklm_, "Software\\Kelvark");
+    ASSERT_EQ(Set(kept, "Metric", ValueType::Sz, Sz("in")), RegStatus::Success);
+    EXPECT_EQ(RegDeleteValue(kept, "METRIC"), RegStatus::Success);
+    EXPECT_EQ(RegDeleteValue(kept, "Metric"), RegStatus::NotFound);
+    Create(kept, "A\\B");
+    ASSERT_EQ(Set(kept, "X", ValueType::Dword, Dword(1)), RegStatus::Success);
+    EXPECT_EQ(RegDeleteTree(kept, ""), RegStatus::Success);  // empties the key, keeps it
+    EXPECT_TRUE(SubkeyNames(kept).empty());
+    EXPECT_TRUE(ValueNames(kept).empty());
+    EXPECT_EQ(RegSetValue(kept, "Y", ValueType::Sz, nullptr, 0), RegStatus::Success);
+}
+
+TEST_F(RegistryTest, RefusesBadHandlesAndNames) {
+    const RegKey key = Create(hkcu_, "Checks");
+    const std::uint8_t byte = 1;
+    RegKey out;
+    EXPECT_EQ(RegOpenKey(RegKey(), "x", out), RegStatus::InvalidHandle);
+    EXPECT_EQ(RegCreateKey(key, std::string("zero\0key", 8), out), RegStatus::InvalidParameter);
+    EXPECT_EQ(RegCreateKey(key, "bad\xC3", out), RegStatus::InvalidParameter);
+    EXPECT_EQ(RegSetValue(key, std::string("a\0b", 3), ValueType::Dword, &byte, 1), RegStatus::InvalidParameter);
+    EXPECT_EQ(RegSetValue(key, "n", ValueType::Binary, nullptr, 4), RegStatus::InvalidParameter);
+    std::string deep = "k";
+    for (int i = 0; i < 512; ++i) deep += "\\k";
+    EXPECT_EQ(RegCreateKey(key, deep, out), RegStatus::InvalidParameter);
+    EXPECT_TRUE(SubkeyNames(key).empty());
+}
+
+TEST_F(RegistryTest, ReportsWritesThatFail) {
+    const RegKey key = Create(hkcu_, "Kept");
+    EXPECT_EQ(RegSaveKey(key, folder_ / "missing" / "x.hive"), RegStatus::WriteFailed);
+    WriteFile(folder_ / "plain", "a file, not a folder");
+    SetStoreFolder(folder_ / "plain" / "store");
+    EXPECT_EQ(Set(hkcu_, "V", ValueType::Dword, Dword(1)), RegStatus::WriteFailed);
+    EXPECT_EQ(GetDword(hkcu_, "V"), 1u);  // kept in memory for the next write
+}
+
+TEST_F(RegistryTest, LoadsHiveWrittenOnWindowsWithoutChangingIt) {
+    const char* testdata = std::getenv("ORVEX_TESTDATA");
+    ASSERT_NE(testdata, nullptr);
+    const fs::path file = fs::path(testdata) / "hives" / "special.hive";
+    const Bytes before = ReadFile(file);
+    ASSERT_EQ(RegLoadKey(RootKey::LocalMachine, "NEW_HIVE", file), RegStatus::Success);
+
+    const RegKey hive = Open(hklm_, "new_hive");
+    const std::string zeroKey("zero\0key", 8);
+    EXPECT_THAT(SubkeyNames(hive), testing::ElementsAre("abcd_äöüß", "weird™", zeroKey));
+    const std::pair<std::string, std::string> keys[] = {
+        {"abcd_äöüß", "abcd_äöüß"}, {"weird™", "symbols $£₤₧€"}, {zeroKey, std::string("zero\0val", 8)}};
+    for (const auto& [keyName, valueName] : keys) {
+        SCOPED_TRACE(keyName);
+        const RegKey sub = Open(hive, keyName);
+        EXPECT_THAT(ValueNames(sub), testing::ElementsAre(valueName));
+        ValueType type{};
+        EXPECT_EQ(Get(sub, valueName, &type), Dword(0));
+        EXPECT_EQ(type, ValueType::Dword);
+    }
+
+    // Changes stay in memory: not in the file, not in the store.
+    EXPECT_EQ(Set(hive, "Added", ValueType::Dword, Dword(5)), RegStatus::Success);
+    Create(hklm_, "Software");
+    EXPECT_EQ(ReadFile(file), before);
+    EXPECT_EQ(RegLoadKey(RootKey::LocalMachine, "New_Hive", file), RegStatus::AlreadyExists);
+    EXPECT_EQ(RegDeleteTree(hklm_, "NEW_HIVE"), RegStatus::AccessDenied);
+    EXPECT_EQ(RegUnloadKey(RootKey::LocalMachine, "Software"), RegStatus::InvalidParameter);
+    EXPECT_EQ(RegUnloadKey(RootKey::LocalMachine, "NEW_HIVE"), RegStatus::Success);
+    std::string name;
+    EXPECT_EQ(RegEnumKey(hive, 0, name), RegStatus::KeyDeleted);
+    EXPECT_EQ(RegUnloadKey(RootKey::LocalMachine, "NEW_HIVE"), RegStatus::NotFound);
+    EXPECT_EQ(RegLoadKey(RootKey::ClassesRoot, "NEW_HIVE", file), RegStatus::InvalidParameter);
+
+    ASSERT_EQ(RegLoadKey(RootKey::CurrentUser, "H", file), RegStatus::Success);
+    ASSERT_EQ(Set(hkcu_, "Touch", ValueType::Dword, Dword(1)), RegStatus::Success);
+    SetStoreFolder(folder_);  // reload: the store's file holds no loaded hive
+    EXPECT_THAT(SubkeyNames(hkcu_), testing::IsEmpty());
+    EXPECT_EQ(Get(hkcu_, "Touch"), Dword(1));
+}
+
+TEST_F(RegistryTest, SavedKeyLoadsBackWithItsTree) {
+    const RegKey key = Create(hklm_, "Software\\Kelvark\\Host\\Tesvin\\Channel1\\PreDGS");
+    const RegKey grusse = Create(key, "Grüße\\Maß™");
+    Bytes ansi;
+    for (int b = 1; b < 256; ++b) ansi.push_back(static_cast<std::uint8_t>(b));
+    ansi.push_back(0);
+    ASSERT_EQ(Set(key, "", ValueType::Sz, Sz("default")), RegStatus::Success);
+    ASSERT_EQ(Set(key, "Every ANSI byte", ValueType::Sz, ansi), RegStatus::Success);
+    ASSERT_EQ(Set(key, "Empty", ValueType::Sz, {}), RegStatus::Success);
+    ASSERT_EQ(Set(grusse, "Große Zahl", ValueType::Dword, Dword(0xDEADBEEF)), RegStatus::Success);
+    ASSERT_EQ(Set(grusse, "Blob", ValueType::Binary, Bytes(5000, 0xA5)), RegStatus::Success);
+    ASSERT_EQ(Set(grusse, "Qword", static_cast<ValueType>(11), Bytes{1, 2, 3, 4, 5, 6, 7, 8}), RegStatus::Success);
+    Create(key, "Pulser");
+
+    const fs::path file = folder_ / "predgs.hive";
+    WriteFile(file, "old content to be replaced");
+    ASSERT_EQ(RegSaveKey(key, file), RegStatus::Success);
+    ASSERT_EQ(RegLoadKey(RootKey::LocalMachine, "NEW_HIVE", file), RegStatus::Success);
+    EXPECT_EQ(Dump(Open(hklm_, "NEW_HIVE")), Dump(key));
+    EXPECT_THAT(Dump(key), testing::HasSubstr("\\Grüße\\Maß™ [Große Zahl] 4: 239 190 173 222"));
+
+    // Names that a hive file cannot take in are refused, not cut short.
+    const char* testdata = std::getenv("ORVEX_TESTDATA");
+    ASSERT_EQ(RegLoadKey(RootKey::CurrentUser, "Special", fs::path(testdata) / "hives" / "special.hive"), RegStatus::Success);
+    EXPECT_EQ(RegSaveKey(Open(hkcu_, "Special"), folder_ / "special-copy.hive"), RegStatus::InvalidParameter);
+    EXPECT_FALSE(fs::exists(folder_ / "special-copy.hive"));
+}
+
+TEST_F(RegistryTest, LoadRefusesWhatIsNoHive) {
+    const RegKey key = Create(hklm_, "Saved");
+    ASSERT_EQ(Set(key, "V", ValueType::Dword, Dword(3)), RegStatus::Success);
+    const fs::path saved = folder_ / "saved.hive";
+    ASSERT_EQ(RegSaveKey(key, saved), RegStatus::Success);
+    const Bytes hive = ReadFile(saved);
+    struct Case { const char* what; std::string content; RegStatus status; };
+    const Case cases[] = {
+        {"missing", "", RegStatus::NotFound},
+        {"text", std::string(9000, 'x'), RegStatus::BadHive},
+        {"cut short", std::string(hive.begin(), hive.begin() + 4096 + 100), RegStatus::BadHive},
+        {"bad checksum", std::string(hive.begin(), hive.begin() + 12) + "\x01" + std::string(hive.begin() + 13, hive.end()),
+         RegStatus::BadHive},
+        // A parameter file carries more data after the hive it holds.
+        {"trailing data", std::string(hive.begin(), hive.end()) + "\x01\x02\x03\x04", RegStatus::Success},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = folder_ / "case.hive";
+        fs::remove(file);
+        if (!c.content.empty()) WriteFile(file, c.content);
+        EXPECT_EQ(RegLoadKey(RootKey::LocalMachine, "NEW_HIVE", file), c.status);
+        if (c.status == RegStatus::Success) {
+            EXPECT_EQ(GetDword(Open(hklm_, "NEW_HIVE"), "V"), 3u);
+            EXPECT_EQ(RegUnloadKey(RootKey::LocalMachine, "NEW_HIVE"), RegStatus::Success);
+        }
+    }
+}
+
+TEST_F(RegistryTest, LoadsHiveThatHivexregeditFilled) {
+    if (!HaveHivexregedit()) GTEST_SKIP() << "hivexregedit is not installed";
+    const fs::path hive = folder_ / "merged.hive";
+    ASSERT_EQ(RegSaveKey(Create(hklm_, "Empty"), hive), RegStatus::Success);
+    const fs::path reg = folder_ / "input.reg";
+    WriteFile(reg,
+              "Windows Registry Editor Version 5.00\n\n"
+              "[\\Settings]\n\"Text\"=\"30\"\n\"Count\"=dword:0000002a\n\"Blob\"=hex:01,02,ff\n\n"
+              "[\\Settings\\Grüße]\n@=\"default\"\n");
+    ASSERT_EQ(RunTool({"hivexregedit", "--merge", hive.string(), reg.string()}), 0);
+
+    ASSERT_EQ(RegLoadKey(RootKey::LocalMachine, "NEW_HIVE", hive), RegStatus::Success);
+    const RegKey settings = Open(hklm_, "NEW_HIVE\\Settings");
+    ValueType type{};
+    EXPECT_EQ(Get(settings, "Text", &type), Sz("30"));
+    EXPECT_EQ(type, ValueType::Sz);
+    EXPECT_EQ(GetDword(settings, "Count"), 42u);
+    EXPECT_EQ(Get(settings, "Blob", &type), (Bytes{1, 2, 0xFF}));
+    EXPECT_EQ(type, ValueType::Binary);
+    EXPECT_EQ(Get(Open(settings, "GRÜßE"), ""), Sz("default"));
+}
+
+TEST_F(RegistryTest, SavedKeyExportsWithHivexregedit) {
+    if (!HaveHivexregedit()) GTEST_SKIP() << "hivexregedit is not installed";
+    const RegKey key = Create(hklm_, "Export");
+    ASSERT_EQ(Set(key, "Text", ValueType::Sz, Sz("\x80x")), RegStatus::Success);  // € in ANSI
+    ASSERT_EQ(Set(key, "Count", ValueType::Dword, Dword(42)), RegStatus::Success);
+    ASSERT_EQ(Set(key, "Blob", ValueType::Binary, Bytes{0xDE, 0xAD, 0xBE, 0xEF, 0x01}), RegStatus::Success);
+    ASSERT_EQ(Set(Create(key, "Sub"), "Metric", ValueType::Sz, Sz("mm")), RegStatus::Success);
+    const fs::path hive = folder_ / "export.hive";
+    ASSERT_EQ(RegSaveKey(key, hive), RegStatus::Success);
+
+    const fs::path out = folder_ / "export.reg";
+    ASSERT_EQ(RunTool({"hivexregedit", "--export", hive.string(), "\\"}, out), 0);
+    const Bytes text = ReadFile(out);
+    // The tool lists values by name; REG_SZ is UTF-16LE with its NUL in the file.
+    EXPECT_EQ(std::string(text.begin(), text.end()),
+              "Windows Registry Editor Version 5.00\n\n"
+              "[\\]\n"
+              "\"Blob\"=hex(3):de,ad,be,ef,01\n"
+              "\"Count\"=dword:0000002a\n"
+              "\"Text\"=hex(1):ac,20,78,00,00,00\n\n"
+              "[\\Sub]\n"
+              "\"Metric\"=hex(1):6d,00,6d,00,00,00\n\n");
+}
+
+TEST_F(RegistryTest, StoreWrittenByOneProcessIsReadByTheNext) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        RegKey key;
+        const bool ok = RegCreateKey(hklm_, "Software\\Ombrik", key) == RegStatus::Success &&
+                        Set(key, "CorVal", ValueType::Sz, Sz("1.5")) == RegStatus::Success &&
+                        RegCreateKey(hkcu_, "Software\\Kelvark\\Grüße", key) == RegStatus::Success &&
+                        Set(RegKey::Root(RootKey::ClassesRoot), "", ValueType::Sz, Sz("root")) == RegStatus::Success;
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    EXPECT_THAT(SubkeyNames(hklm_), testing::IsEmpty());  // this process has not seen the change yet
+    SetStoreFolder(folder_);
+    EXPECT_EQ(Get(Open(hklm_, "Software\\Ombrik"), "CorVal"), Sz("1.5"));
+    EXPECT_THAT(SubkeyNames(Open(hkcu_, "Software\\Kelvark")), testing::ElementsAre("Grüße"));
+    EXPECT_EQ(Get(RegKey::Root(RootKey::ClassesRoot), ""), Sz("root"));
+    EXPECT_EQ(StoreFolder(), folder_);
+    for (const char* file : {"HKLM.hive", "HKCU.hive", "HKCR.hive"}) EXPECT_TRUE(fs::exists(folder_ / file)) << file;
+}
+
+TEST_F(RegistryTest, WriterKilledAtAnyPointLeavesACompleteState) {
+    for (int delayMs : {0, 3, 11, 29}) {
+        SCOPED_TRACE(delayMs);
+        SetStoreFolder(folder_);
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Each round changes A, then Blob, then B: every complete state has B <= Blob <= A.
+            close(ready[0]);
+            RegKey key;
+            if (RegCreateKey(hklm_, "Software\\Kelvark", key) != RegStatus::Success) _exit(1);
+            for (std::uint32_t n = 1;; ++n) {
+                if (Set(key, "A", ValueType::Dword, Dword(n)) != RegStatus::Success ||
+                    Set(key, "Blob", ValueType::Binary, Bytes(20000, static_cast<std::uint8_t>(n))) != RegStatus::Success ||
+                    Set(key, "B", ValueType::Dword, Dword(n)) != RegStatus::Success) {
+                    _exit(1);
+                }
+                if (n == 2 && write(ready[1], "r", 1) != 1) _exit(1);
+            }
+        }
+        close(ready[1]);
+        char c = 0;
+        ASSERT_EQ(read(ready[0], &c, 1), 1);
+        close(ready[0]);
+        usleep(delayMs * 1000);
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+
+        SetStoreFolder(folder_);
+        RegKey key;
+        ASSERT_EQ(RegOpenKey(hklm_, "Software\\Kelvark", key), RegStatus::Success);
+        const std::uint32_t a = GetDword(key, "A");
+        const std::uint32_t b = GetDword(key, "B");
+        const auto blob = Get(key, "Blob");
+        ASSERT_TRUE(blob.has_value());
+        ASSERT_EQ(blob->size(), 20000u);
+        EXPECT_EQ(std::count(blob->begin(), blob->end(), blob->front()), 20000);
+        EXPECT_GE(a, 2u);
+        EXPECT_TRUE(b == a || b + 1 == a) << a << " " << b;
+        EXPECT_TRUE(blob->front() == static_cast<std::uint8_t>(a) || blob->front() == static_cast<std::uint8_t>(b));
+    }
+}
+
+}  // namespace
