@@ -52,14 +52,29 @@ std::filesystem::path DefaultFolder() {
     return home / ".local" / "share" / "orvex" / "registry";
 }
 
+// Keeps an unreadable store file beside the store under a new name, so that the next
+// change, which writes the root anew, cannot destroy what may still be recovered.
+void SetAside(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return;
+    for (int n = 0; n < 1000; ++n) {
+        std::filesystem::path aside = file;
+        aside += ".unreadable" + (n == 0 ? std::string() : "." + std::to_string(n));
+        if (std::filesystem::exists(aside, ec)) continue;
+        std::filesystem::rename(file, aside, ec);
+        return;
+    }
+}
+
 // Replaces the roots' contents by what the folder holds; an unreadable file leaves its
-// root empty (the next change writes it anew).
+// root empty and is set aside.
 void LoadFolder(Store& s) {
     for (int i = 0; i < kRootCount; ++i) {
         KeyNode& root = *s.roots[i];
         root.Clear();
         std::shared_ptr<KeyNode> tree;
         if (HiveFile::Read(s.folder / kRootFiles[i], root.Name(), KeyNode::Kind::StoreRoot, tree) != RegStatus::Success) {
+            SetAside(s.folder / kRootFiles[i]);
             continue;
         }
         for (const auto& child : tree->Children()) root.AddChild(child);

@@ -509,3 +509,15 @@ TEST_F(RegistryTest, WriterKilledAtAnyPointLeavesACompleteState) {
 }
 
 }  // namespace
+
+TEST_F(RegistryTest, UnreadableStoreFileIsSetAsideNotOverwritten) {
+    SetStoreFolder(folder_ / "none");
+    { std::ofstream(folder_ / "HKLM.hive") << "not a hive"; }
+    SetStoreFolder(folder_);
+    RegKey key;
+    ASSERT_EQ(RegCreateKey(hklm_, "Software\\Kelvark", key), RegStatus::Success);
+    ASSERT_TRUE(fs::exists(folder_ / "HKLM.hive.unreadable"));
+    std::ifstream aside(folder_ / "HKLM.hive.unreadable");
+    std::string kept((std::istreambuf_iterator<char>(aside)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "not a hive");
+}
