@@ -1,0 +1,123 @@
+#include "platform/com/control/Control.h"
+
+#include <QMetaObject>
+#include <QWidget>
+
+#include "platform/com/AutomationError.h"
+#include "platform/com/control/ControlWindow.h"
+
+namespace platform::com {
+
+void ControlSite::RequestExtent(Control& control, Extent extent) { control.SetExtent(extent); }
+
+Control::~Control() {
+    // A derived control destroys its window in its own destructor, while OnDestroy still
+    // reaches it; here the window only loses its way back.
+    std::lock_guard lock(windowMutex_);
+    if (window_) {
+        window_->Detach();
+        delete window_;
+        window_ = nullptr;
+    }
+}
+
+void Control::InitNew() {
+    OnResetState();
+    modified_ = false;
+}
+
+void Control::OnResetState() {
+    PropExchange px = PropExchange::Resetting(version_);
+    DoPropExchange(px);
+}
+
+void Control::Load(const PropertyBag& bag) {
+    PropExchange px = PropExchange::Loading(bag);
+    DoPropExchange(px);
+    modified_ = false;
+}
+
+void Control::Save(PropertyBag& bag) {
+    PropExchange px = PropExchange::Saving(bag, version_);
+    DoPropExchange(px);
+    modified_ = false;
+}
+
+QWidget* Control::CreateControlWindow(QWidget* parent) {
+    if (HasWindow()) return Window();
+    auto* window = new ControlWindow(*this, parent);
+    {
+        std::lock_guard lock(windowMutex_);
+        window_ = window;
+    }
+    destroying_ = false;
+    if (OnCreate() == -1) {
+        {
+            std::lock_guard lock(windowMutex_);
+            window_ = nullptr;
+        }
+        window->Detach();
+        delete window;
+        return nullptr;
+    }
+    SetExtent(extent_);
+    return window;
+}
+
+void Control::DestroyControlWindow() {
+    ControlWindow* window = nullptr;
+    {
+        std::lock_guard lock(windowMutex_);
+        window = window_;
+    }
+    if (window == nullptr) return;
+    WindowGoing();
+    window->Detach();
+    delete window;
+}
+
+void Control::WindowGoing() {
+    if (destroying_) return;
+    destroying_ = true;
+    OnDestroy();
+    std::lock_guard lock(windowMutex_);
+    window_ = nullptr;
+}
+
+QWidget* Control::Window() const {
+    std::lock_guard lock(windowMutex_);
+    return window_;
+}
+
+void Control::SetExtent(Extent extent) {
+    OnSetExtent(extent);
+    extent_ = extent;
+    if (QWidget* window = Window()) window->setFixedSize(extent.width, extent.height);
+}
+
+void Control::SetControlSize(Extent extent) {
+    if (site_) {
+        site_->RequestExtent(*this, extent);
+    } else {
+        SetExtent(extent);
+    }
+}
+
+void Control::InvalidateControl() {
+    if (QWidget* window = Window()) window->update();
+}
+
+bool Control::PostToWindow(std::function<void()> task) {
+    // Holding the lock keeps the window from going while the task is queued; queued
+    // tasks of a deleted window are discarded with it.
+    std::lock_guard lock(windowMutex_);
+    if (window_ == nullptr) return false;
+    QMetaObject::invokeMethod(window_, std::move(task), Qt::QueuedConnection);
+    return true;
+}
+
+void Control::GetNotSupported() { throw AutomationError(err::GetNotSupported); }
+
+void Control::SetNotSupported() { throw AutomationError(err::SetNotSupported); }
+
+}  // namespace platform::com

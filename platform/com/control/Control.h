@@ -1,0 +1,112 @@
+// The base of a windowed control: its dispatch and event interfaces, the ambient mode
+// and extent its container gives it, its property exchange and its window.
+//   auto ctl = std::dynamic_pointer_cast<Control>(CreateObject("VISTEL.VistelCtrl.1"));
+//   ctl->SetSite(&site);  ctl->Load(bag);  QWidget* w = ctl->CreateControlWindow(form);
+//   ...  ctl->Save(bag);  ctl->DestroyControlWindow();
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <utility>
+
+#include "platform/com/ConnectionPoint.h"
+#include "platform/com/Dispatch.h"
+#include "platform/com/control/ControlSite.h"
+#include "platform/com/control/PropExchange.h"
+
+class QEvent;
+class QPainter;
+class QRect;
+class QWidget;
+
+namespace platform::com {
+
+class ControlWindow;
+
+class Control : public Dispatch {
+public:
+    ~Control() override;
+
+    // --- The container's side ---
+    // The site outlives the control or is reset to nullptr first. Without a site the
+    // control is at run time.
+    void SetSite(ControlSite* site) { site_ = site; }
+    ControlSite* Site() const { return site_; }
+    UserMode AmbientUserMode() const { return site_ ? site_->AmbientUserMode() : UserMode::Run; }
+    bool IsDesignTime() const { return AmbientUserMode() == UserMode::Design; }
+
+    // Persisted properties: every one to its default, from a stored state, or into one
+    // stamped with the control's exchange version. Each leaves the control unmodified.
+    void InitNew();
+    void Load(const PropertyBag& bag);
+    void Save(PropertyBag& bag);
+    bool IsModified() const { return modified_; }
+    ExchangeVersion Version() const { return version_; }
+
+    // Creates the window under `parent` and runs OnCreate; null (and no window) when
+    // OnCreate fails. User-interface thread, as everything here unless said otherwise.
+    QWidget* CreateControlWindow(QWidget* parent);
+    // Runs OnDestroy and deletes the window; nothing without one. Also runs, without the
+    // delete, when the parent deletes the window first.
+    void DestroyControlWindow();
+    QWidget* Window() const;
+    bool HasWindow() const { return Window() != nullptr; }
+
+    // The size the container gives; OnSetExtent may change it before it applies.
+    Extent GetExtent() const { return extent_; }
+    void SetExtent(Extent extent);
+
+    ConnectionPoint* Events() override { return &events_; }
+
+protected:
+    explicit Control(ExchangeVersion version) : version_(version) {}
+
+    // Names every persisted property once; serves loading, saving and resetting.
+    virtual void DoPropExchange(PropExchange& px) = 0;
+    // Default: the exchange with every default.
+    virtual void OnResetState();
+    // After the window exists; -1 fails the creation.
+    virtual int OnCreate() { return 0; }
+    // While the window still exists.
+    virtual void OnDestroy() {}
+    virtual void OnSetExtent(Extent& extent) {}
+    virtual void OnDraw(QPainter& painter, const QRect& bounds) {}
+    // Mouse, keyboard and focus events of the window; true when handled.
+    virtual bool OnWindowEvent(QEvent& event) { return false; }
+
+    enum class Modified { No, Yes };
+    void SetModifiedFlag(Modified modified = Modified::Yes) { modified_ = modified == Modified::Yes; }
+    // Asks the container for a new size.
+    void SetControlSize(Extent extent);
+    void InvalidateControl();
+
+    template <class... A>
+    void FireEvent(DispId event, A&&... args) {
+        events_.Raise(event, std::forward<A>(args)...);
+    }
+
+    // Runs `task` on the window's thread later. Safe from any thread; never blocks on
+    // the window's thread. False, and the task dropped, when there is no window; a task
+    // still queued when the window goes is dropped too.
+    bool PostToWindow(std::function<void()> task);
+
+    // The framework's not-supported errors: get of a write-only or design-time member
+    // (394), put of a read-only or run-time member (383).
+    [[noreturn]] static void GetNotSupported();
+    [[noreturn]] static void SetNotSupported();
+
+private:
+    friend class ControlWindow;
+    void WindowGoing();
+
+    ControlSite* site_ = nullptr;
+    ExchangeVersion version_;
+    bool modified_ = false;
+    Extent extent_;
+    ConnectionPoint events_;
+    bool destroying_ = false;
+    mutable std::mutex windowMutex_;
+    ControlWindow* window_ = nullptr;  // guarded by windowMutex_; changed on the user-interface thread only
+};
+
+}  // namespace platform::com

@@ -1,0 +1,195 @@
+#include "platform/com/control/Control.h"
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include <QApplication>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "platform/com/AutomationError.h"
+#include "platform/com/control/AmbientSite.h"
+#include "platform/com/control/ControlDispatchTable.h"
+
+namespace {
+
+using namespace platform;
+using namespace platform::com;
+
+// A control with one property of each availability and a fixed size.
+class Gauge final : public Control {
+public:
+    Gauge() : Control({2, 0}) {}
+    ~Gauge() override { DestroyControlWindow(); }
+
+    Variant Invoke(DispId id, InvokeKind kind, Args& args) override { return Table().Invoke(*this, id, kind, args); }
+    DispId GetIdOfName(std::string_view name) const override { return Table().IdOfName(name); }
+
+    float value = 0;
+    int creates = 0, destroys = 0;
+    int createResult = 0;
+    std::vector<std::thread::id> taskThreads;
+
+    using Control::PostToWindow;
+
+protected:
+    void DoPropExchange(PropExchange& px) override { px.Exchange("Value", value, 7.0f); }
+    int OnCreate() override {
+        ++creates;
+        return createResult;
+    }
+    void OnDestroy() override {
+        ++destroys;
+        EXPECT_TRUE(HasWindow());
+    }
+    void OnSetExtent(Extent& extent) override { extent = {40, 20}; }
+
+private:
+    static const ControlDispatchTable<Gauge>& Table() {
+        static const auto table = [] {
+            ControlDispatchTable<Gauge> t;
+            auto get = [](Gauge& g) { return g.value; };
+            auto put = [](Gauge& g, const Variant& v) {
+                g.value = v.ToSingle();
+                g.SetModifiedFlag();
+            };
+            t.Property(1, "Always", Access::Always, Access::Always, get, put)
+                .Property(2, "RunTime", Access::RunTime, Access::RunTime, get, put)
+                .Property(3, "DesignPut", Access::Always, Access::DesignTime, get, put)
+                .ReadOnly(4, "ReadOnly", Access::RunTime, get)
+                .WriteOnly(5, "WriteOnly", Access::RunTime, put)
+                .Method(6, "Reset", 0, [](Gauge& g, Args&) { g.value = 0; })
+                .Alias("Other", 1);
+            return t;
+        }();
+        return table;
+    }
+};
+
+int ErrorOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const AutomationError& e) {
+        return e.Number();
+    }
+    return 0;
+}
+
+TEST(ControlTest, AccessorsAnswerByAvailabilityAndMode) {
+    struct Case {
+        DispId id;
+        UserMode mode;
+        int getError, putError;
+    };
+    const Case cases[] = {
+        {1, UserMode::Design, 0, 0},
+        {1, UserMode::Run, 0, 0},
+        {2, UserMode::Design, err::GetNotSupported, err::SetNotSupported},
+        {2, UserMode::Run, 0, 0},
+        {3, UserMode::Design, 0, 0},
+        {3, UserMode::Run, 0, err::SetNotSupported},
+        {4, UserMode::Design, err::GetNotSupported, err::SetNotSupported},
+        {4, UserMode::Run, 0, err::SetNotSupported},
+        {5, UserMode::Design, err::GetNotSupported, err::SetNotSupported},
+        {5, UserMode::Run, err::GetNotSupported, 0},
+        {9, UserMode::Run, err::MemberNotSupported, err::MemberNotSupported},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "member " << c.id << (c.mode == UserMode::Design ? " design" : " run"));
+        Gauge gauge;
+        AmbientSite site(c.mode);
+        gauge.SetSite(&site);
+        gauge.value = 3;
+        EXPECT_EQ(ErrorOf([&] { gauge.Get(c.id); }), c.getError);
+        EXPECT_EQ(ErrorOf([&] { gauge.Put(c.id, 5.0f); }), c.putError);
+        EXPECT_EQ(gauge.value, c.putError == 0 ? 5.0f : 3.0f);
+    }
+}
+
+TEST(ControlTest, NamesAndAliasesResolveToNumbers) {
+    Gauge gauge;
+    EXPECT_EQ(gauge.GetIdOfName("always"), 1);
+    EXPECT_EQ(gauge.GetIdOfName("OTHER"), 1);
+    EXPECT_EQ(ErrorOf([&] { gauge.GetIdOfName("Missing"); }), err::MemberNotSupported);
+}
+
+TEST(ControlTest, PersistenceLeavesTheControlUnmodified) {
+    Gauge gauge;
+    gauge.InitNew();
+    EXPECT_EQ(gauge.value, 7.0f);
+    gauge.Put(1, 4.0f);
+    EXPECT_TRUE(gauge.IsModified());
+    PropertyBag bag;
+    gauge.Save(bag);
+    EXPECT_FALSE(gauge.IsModified());
+    EXPECT_EQ(bag.Version(), (ExchangeVersion{2, 0}));
+
+    Gauge other;
+    other.Put(1, 1.0f);
+    other.Load(bag);
+    EXPECT_EQ(other.value, 4.0f);
+    EXPECT_FALSE(other.IsModified());
+}
+
+TEST(ControlTest, WindowLifeCycleRunsCreateAndDestroyOnce) {
+    QWidget form;
+    Gauge gauge;
+    QWidget* window = gauge.CreateControlWindow(&form);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(gauge.creates, 1);
+    EXPECT_EQ(window->size(), QSize(40, 20));
+    EXPECT_EQ(gauge.GetExtent(), (Extent{40, 20}));
+    gauge.SetExtent({400, 400});
+    EXPECT_EQ(window->size(), QSize(40, 20));
+
+    gauge.DestroyControlWindow();
+    gauge.DestroyControlWindow();
+    EXPECT_EQ(gauge.destroys, 1);
+    EXPECT_FALSE(gauge.HasWindow());
+    EXPECT_TRUE(form.children().isEmpty());
+}
+
+TEST(ControlTest, ParentDeletingTheWindowStillRunsDestroy) {
+    Gauge gauge;
+    {
+        QWidget form;
+        ASSERT_NE(gauge.CreateControlWindow(&form), nullptr);
+    }
+    EXPECT_EQ(gauge.destroys, 1);
+    EXPECT_FALSE(gauge.HasWindow());
+}
+
+TEST(ControlTest, FailedCreateLeavesNoWindow) {
+    QWidget form;
+    Gauge gauge;
+    gauge.createResult = -1;
+    EXPECT_EQ(gauge.CreateControlWindow(&form), nullptr);
+    EXPECT_FALSE(gauge.HasWindow());
+    EXPECT_EQ(gauge.destroys, 0);
+    EXPECT_TRUE(form.children().isEmpty());
+}
+
+TEST(ControlTest, PostedTasksRunOnTheWindowThreadAndDieWithTheWindow) {
+    Gauge gauge;
+    EXPECT_FALSE(gauge.PostToWindow([] {}));
+    ASSERT_NE(gauge.CreateControlWindow(nullptr), nullptr);
+    std::atomic<int> ran{0};
+    std::thread worker([&] {
+        EXPECT_TRUE(gauge.PostToWindow([&] {
+            gauge.taskThreads.push_back(std::this_thread::get_id());
+            ++ran;
+        }));
+    });
+    worker.join();
+    QApplication::processEvents();
+    ASSERT_EQ(ran.load(), 1);
+    EXPECT_EQ(gauge.taskThreads[0], std::this_thread::get_id());
+
+    EXPECT_TRUE(gauge.PostToWindow([&] { ++ran; }));
+    gauge.DestroyControlWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(ran.load(), 1);
+}
+
+}  // namespace

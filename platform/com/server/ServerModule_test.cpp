@@ -1,0 +1,152 @@
+#include "platform/com/server/ServerModule.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "platform/com/AutomationError.h"
+#include "platform/com/server/ClassRegistration.h"
+#include "platform/com/server/CreateObject.h"
+#include "platform/registry/Registry.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace platform;
+using namespace platform::com;
+using namespace platform::registry;
+
+class Thing final : public Dispatch {
+public:
+    Variant Invoke(DispId, InvokeKind, Args&) override { return 1; }
+    DispId GetIdOfName(std::string_view) const override { return 0; }
+};
+
+const char* const kClsid = "{5B2C36F0-7A51-4C8E-9D2B-0F3A6E1C4D77}";
+
+ServerModule MakeModule() {
+    return ServerModule({{kClsid, "TEST.Thing.1", "Thing Object", ClassKind::Control,
+                          [] { return std::make_shared<Thing>(); }}});
+}
+
+// A registry of its own in a temporary folder.
+class ServerModuleTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::path(testing::TempDir()) / "server-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        SetStoreFolder(folder_ / "registry");
+    }
+    void TearDown() override {
+        SetStoreFolder(folder_ / "none");
+        fs::remove_all(folder_);
+    }
+
+    static std::string Text(const std::string& path, const std::string& name = "") {
+        RegKey key;
+        if (RegOpenKey(RegKey::Root(RootKey::ClassesRoot), path, key) != RegStatus::Success) return "<no key>";
+        std::uint8_t data[512];
+        std::uint32_t size = sizeof data;
+        ValueType type{};
+        if (RegQueryValue(key, name, &type, data, size) != RegStatus::Success) return "<no value>";
+        return std::string(reinterpret_cast<const char*>(data), size ? size - 1 : 0);
+    }
+
+    static int CreateError(const std::string& progId, std::string* text = nullptr) {
+        try {
+            CreateObject(progId);
+        } catch (const AutomationError& e) {
+            if (text) *text = e.Text();
+            return e.Number();
+        }
+        return 0;
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(ServerModuleTest, RegisterWritesTheClassAndUnregisterRemovesIt) {
+    const ServerModule module = MakeModule();
+    ASSERT_EQ(module.Register("/opt/orvex/lib/libthing.so"), hresult::Ok);
+    const std::string classKey = std::string("CLSID\\") + kClsid;
+    EXPECT_EQ(Text("TEST.Thing.1"), "Thing Object");
+    EXPECT_EQ(Text("test.thing.1\\CLSID"), kClsid);
+    EXPECT_EQ(Text(classKey), "Thing Object");
+    EXPECT_EQ(Text(classKey + "\\ProgID"), "TEST.Thing.1");
+    EXPECT_EQ(Text(classKey + "\\InprocServer32"), "/opt/orvex/lib/libthing.so");
+    EXPECT_EQ(Text(classKey + "\\InprocServer32", "ThreadingModel"), "Apartment");
+    RegKey mark;
+    EXPECT_EQ(RegOpenKey(RegKey::Root(RootKey::ClassesRoot), classKey + "\\Control", mark), RegStatus::Success);
+
+    ASSERT_EQ(module.Unregister(), hresult::Ok);
+    EXPECT_EQ(Text("TEST.Thing.1"), "<no key>");
+    EXPECT_EQ(Text(classKey), "<no key>");
+    EXPECT_EQ(module.Unregister(), hresult::Ok);
+}
+
+TEST_F(ServerModuleTest, RegisterRefusesARelativeLibrary) {
+    EXPECT_EQ(MakeModule().Register("libthing.so"), hresult::SelfRegClass);
+    EXPECT_EQ(Text("TEST.Thing.1"), "<no key>");
+}
+
+TEST_F(ServerModuleTest, ClassObjectsCountTheirLiveInstances) {
+    const ServerModule module = MakeModule();
+    std::shared_ptr<ClassFactory> factory;
+    EXPECT_EQ(module.GetClassObject("{00000000-0000-0000-0000-000000000000}", factory), hresult::ClassNotAvailable);
+    EXPECT_EQ(factory, nullptr);
+    ASSERT_EQ(module.GetClassObject("{5b2c36f0-7a51-4c8e-9d2b-0f3a6e1c4d77}", factory), hresult::Ok);
+    EXPECT_EQ(module.CanUnloadNow(), hresult::Ok);
+    DispatchPtr a = factory->CreateInstance();
+    DispatchPtr b = a;
+    EXPECT_EQ(a->Get(0).ToInt32(), 1);
+    EXPECT_EQ(module.CanUnloadNow(), hresult::False);
+    a.reset();
+    EXPECT_EQ(module.CanUnloadNow(), hresult::False);
+    b.reset();
+    EXPECT_EQ(module.CanUnloadNow(), hresult::Ok);
+}
+
+TEST_F(ServerModuleTest, CreateObjectLoadsOnlyAnAbsoluteRegisteredLibrary) {
+    const fs::path notALibrary = folder_ / "libnot.so";
+    std::ofstream(notALibrary) << "text";
+    struct Case {
+        const char* name;
+        std::string library;  // empty: the ProgID is not registered
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"unregistered", "", "not registered"},
+        {"relative path", "libthing.so", "not an absolute path"},
+        {"missing file", (folder_ / "libmissing.so").string(), "does not exist"},
+        {"not a library", notALibrary.string(), "cannot load"},
+    };
+    const ServerModule module = MakeModule();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(module.Unregister(), hresult::Ok);
+        if (!c.library.empty()) {
+            ASSERT_TRUE(ClassRegistration::Write(module.Classes()[0], c.library));
+        }
+        std::string text;
+        EXPECT_EQ(CreateError("TEST.Thing.1", &text), kCannotCreateObject);
+        EXPECT_NE(text.find("TEST.Thing.1"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+    }
+}
+
+TEST_F(ServerModuleTest, RegisterServerNeedsALoadableLibrary) {
+    EXPECT_EQ(RegisterServer("libthing.so"), hresult::Fail);
+    EXPECT_EQ(RegisterServer(folder_ / "libmissing.so"), hresult::Fail);
+}
+
+TEST(ServerModuleLibraryTest, LibraryOfFindsTheFileHoldingAnAddress) {
+    std::optional<fs::path> path = ServerModule::LibraryOf(reinterpret_cast<const void*>(&std::abort));
+    ASSERT_TRUE(path.has_value());
+    EXPECT_TRUE(path->is_absolute());
+    EXPECT_NE(path->filename().string().find("libc"), std::string::npos);
+}
+
+}  // namespace
