@@ -1,0 +1,88 @@
+#include "platform/gfx/Canvas.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <QImage>
+#include <QPainter>
+
+#include "platform/gfx/FontResolver.h"
+#include "platform/gfx/QtColor.h"
+
+namespace platform::gfx {
+
+namespace {
+
+QImage MakeImage(int width, int height, Color fill) {
+    QImage image(std::max(0, width), std::max(0, height), QImage::Format_RGB32);
+    image.fill(ToQRgb(fill));
+    return image;
+}
+
+}  // namespace
+
+struct Canvas::Impl {
+    QImage image;
+};
+
+Canvas::Canvas(int width, int height, Color fill) : impl_(std::make_unique<Impl>()) {
+    impl_->image = MakeImage(width, height, fill);
+}
+
+Canvas::~Canvas() = default;
+Canvas::Canvas(Canvas&&) noexcept = default;
+Canvas& Canvas::operator=(Canvas&&) noexcept = default;
+
+int Canvas::Width() const { return impl_->image.width(); }
+int Canvas::Height() const { return impl_->image.height(); }
+
+void Canvas::Resize(int width, int height, Color fill) {
+    if (width == Width() && height == Height()) return;
+    QImage resized = MakeImage(width, height, fill);
+    if (!resized.isNull() && !impl_->image.isNull()) {
+        QPainter painter(&resized);
+        painter.drawImage(0, 0, impl_->image);
+    }
+    impl_->image = std::move(resized);
+}
+
+void Canvas::Fill(Color color) { impl_->image.fill(ToQRgb(color)); }
+
+void Canvas::FillBox(int x1, int y1, int x2, int y2, Color color) {
+    const QRect box = QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)))
+                          .intersected(impl_->image.rect());
+    if (box.isEmpty()) return;
+    QPainter painter(&impl_->image);
+    painter.fillRect(box, ToQColor(color));
+}
+
+int Canvas::DrawText(int x, int y, std::string_view text, const FontSpec& font, Color color) {
+    FontResolver& fonts = FontResolver::Instance();
+    if (!text.empty() && !impl_->image.isNull()) {
+        QPainter painter(&impl_->image);
+        painter.setFont(fonts.ToQFont(font));
+        painter.setPen(ToQColor(color));
+        painter.drawText(QPoint(x, y + fonts.Ascent(font)), fonts.DrawableText(font, text));
+    }
+    return fonts.TextWidth(font, text);
+}
+
+int Canvas::TextWidth(std::string_view text, const FontSpec& font) {
+    return FontResolver::Instance().TextWidth(font, text);
+}
+
+int Canvas::TextHeight(const FontSpec& font) { return FontResolver::Instance().TextHeight(font); }
+
+Color Canvas::PixelAt(int x, int y) const {
+    if (!impl_->image.valid(x, y)) return colors::Black;
+    const QRgb p = impl_->image.pixel(x, y);
+    return Rgb(qRed(p), qGreen(p), qBlue(p));
+}
+
+bool Canvas::SavePng(const std::string& path) const {
+    return impl_->image.save(QString::fromStdString(path), "PNG");
+}
+
+const QImage& Canvas::Image() const { return impl_->image; }
+
+}  // namespace platform::gfx

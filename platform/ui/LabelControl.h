@@ -1,0 +1,63 @@
+// The label as system code drives it: a caption drawn in a fore colour on a back
+// colour in a font, with its visible and enabled states and its mouse events; no Qt.
+//   label.SetCaption("Gain  0.5");
+//   label.SetForeColor(gfx::colors::White);
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "platform/base/Signal.h"
+#include "platform/gfx/Color.h"
+#include "platform/gfx/FontSpec.h"
+#include "platform/ui/KeyCodes.h"
+
+namespace platform::ui {
+
+enum class TextAlignment : int { Left = 0, Right = 1, Center = 2 };
+
+class LabelControl {
+public:
+    virtual ~LabelControl() = default;
+
+    virtual const std::string& Caption() const = 0;
+    virtual void SetCaption(std::string caption) = 0;
+
+    virtual gfx::Color ForeColor() const = 0;
+    virtual void SetForeColor(gfx::Color color) = 0;
+    virtual gfx::Color BackColor() const = 0;
+    virtual void SetBackColor(gfx::Color color) = 0;
+
+    virtual const gfx::FontSpec& Font() const = 0;
+    virtual void SetFont(const gfx::FontSpec& font) = 0;
+    void SetFontName(std::string name) {
+        gfx::FontSpec f = Font();
+        f.name = std::move(name);
+        SetFont(f);
+    }
+    void SetFontSize(double points) {
+        gfx::FontSpec f = Font();
+        f.size = points;
+        SetFont(f);
+    }
+    void SetFontBold(bool bold) {
+        gfx::FontSpec f = Font();
+        f.bold = bold;
+        SetFont(f);
+    }
+
+    virtual TextAlignment Alignment() const = 0;
+    virtual void SetAlignment(TextAlignment alignment) = 0;
+
+    // The label's own settings; a hidden or disabled form hides or disables it as well.
+    virtual bool Visible() const = 0;
+    virtual void SetVisible(bool visible) = 0;
+    virtual bool Enabled() const = 0;
+    virtual void SetEnabled(bool enabled) = 0;
+
+    Signal<> Click;
+    Signal<> DblClick;
+    Signal<MouseButton, KeyShift, double, double> MouseUp;  // button, shift, x, y
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,126 @@
+#include "platform/ui/PictureBox.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "platform/base/Rounding.h"
+#include "platform/ui/QtInput.h"
+
+namespace platform::ui {
+
+namespace {
+// The platform's defaults for a picture box: button face behind button text.
+constexpr gfx::Color kDefaultBack = gfx::SystemColor(15);
+constexpr gfx::Color kDefaultFore = gfx::SystemColor(18);
+
+int Pixel(double v) { return platform::RoundHalfAway(v); }
+}  // namespace
+
+PictureBox::PictureBox(QWidget* parent)
+    : QWidget(parent), picture_(width(), height(), kDefaultBack), back_(kDefaultBack), fore_(kDefaultFore) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);  // the picture covers every pixel
+}
+
+PictureBox::~PictureBox() = default;
+
+gfx::Canvas& PictureBox::SyncedPicture() const {
+    picture_.Resize(width(), height(), back_);
+    return picture_;
+}
+
+double PictureBox::TextWidth(std::string_view text) const { return gfx::Canvas::TextWidth(text, font_); }
+double PictureBox::TextHeight(std::string_view) const { return gfx::Canvas::TextHeight(font_); }
+double PictureBox::ScaleWidth() const { return width(); }
+double PictureBox::ScaleHeight() const { return height(); }
+
+void PictureBox::SetBackColor(gfx::Color color) {
+    back_ = color;
+    SyncedPicture().Fill(back_);
+    update();
+}
+
+void PictureBox::FillBox(double x1, double y1, double x2, double y2, gfx::Color color) {
+    SyncedPicture().FillBox(Pixel(x1), Pixel(y1), Pixel(x2), Pixel(y2), color);
+    x_ = x2;
+    y_ = y2;
+    update();
+}
+
+void PictureBox::Cls() {
+    SyncedPicture().Fill(back_);
+    x_ = 0;
+    y_ = 0;
+    update();
+}
+
+void PictureBox::Print(std::string_view text) {
+    x_ += SyncedPicture().DrawText(Pixel(x_), Pixel(y_), text, font_, fore_);
+    update();
+}
+
+void PictureBox::SetFocus() { setFocus(Qt::OtherFocusReason); }
+
+bool PictureBox::SavePicture(const std::string& path) const { return SyncedPicture().SavePng(path); }
+
+void PictureBox::Refresh() {
+    Paint.Emit();
+    update();
+}
+
+const gfx::Canvas& PictureBox::Picture() const { return SyncedPicture(); }
+
+void PictureBox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawImage(0, 0, SyncedPicture().Image());
+}
+
+void PictureBox::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    SyncedPicture();
+    Paint.Emit();
+}
+
+void PictureBox::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    Paint.Emit();
+}
+
+void PictureBox::keyPressEvent(QKeyEvent* event) {
+    const int code = KeyCodeFromQt(event->key(), event->modifiers());
+    if (code == 0) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    KeyDown.Emit(code, ShiftFromQt(event->modifiers()));
+}
+
+void PictureBox::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    GotFocus.Emit();
+}
+
+void PictureBox::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    LostFocus.Emit();
+}
+
+void PictureBox::mousePressEvent(QMouseEvent* event) {
+    pressed_ = true;
+    QWidget::mousePressEvent(event);
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
+    const QPointF at = event->position();
+    MouseUp.Emit(ButtonFromQt(event->button()), ShiftFromQt(event->modifiers()), at.x(), at.y());
+    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(at.toPoint());
+    pressed_ = false;
+    if (click) Click.Emit();
+}
+
+void PictureBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) DblClick.Emit();
+}
+
+}  // namespace platform::ui
