@@ -78,10 +78,10 @@ public:
         box.setIcon(QtIcon(request.icon));
 
         const ButtonSet set = Buttons(request.buttons);
-        std::vector<std::pair<QAbstractButton*, MsgResult>> shown;
+        std::vector<std::pair<QPushButton*, MsgResult>> shown;
         for (const MsgResult r : set.results) shown.emplace_back(box.addButton(QtButton(r)), r);
         const auto index = static_cast<std::size_t>(request.defaultButton - 1);
-        box.setDefaultButton(static_cast<QPushButton*>(shown[index < shown.size() ? index : 0].first));
+        box.setDefaultButton(shown[index < shown.size() ? index : 0].first);
         for (const auto& [button, result] : shown) {
             if (result == set.escape) box.setEscapeButton(button);
         }
