@@ -1,0 +1,29 @@
+// What the control shell adds to every shot: the spectrum readers and, once the
+// trace is built, gate evaluation and drawing into its canvas. Called on the
+// acquisition worker with the acquisition lock held, so it must never wait for
+// the user-interface thread; it hands pictures over through a slot instead.
+//   class Shell : public ShotHook { void TraceReady(...) override { DrawAScan(); } };
+//   acquisition.SetShotHook(&shell);
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "controls/ascan/TraceReader.h"
+
+namespace controls::ascan {
+
+class ShotHook {
+public:
+    virtual ~ShotHook() = default;
+
+    // Spectrum display: reads the shot through `reader` (read address, data
+    // register, skip, 150 display bins) and fills `trace` with the signal points.
+    // Returns the number of points shown.
+    virtual std::uint32_t ReadSpectrum(const TraceReader& reader, std::span<std::uint16_t> trace) { return 0; }
+
+    // The shot's trace is final: `points` in `displayMode`.
+    virtual void TraceReady(std::span<const std::uint16_t> points, int displayMode) {}
+};
+
+}  // namespace controls::ascan
