@@ -1,0 +1,173 @@
+#include "controls/ascan/CDibCanvas.h"
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace controls::ascan {
+namespace {
+
+Palette GreyRamp() {
+    Palette p{};
+    for (int i = 0; i < 256; ++i) p[i] = RgbEntry(i, i, i);
+    return p;
+}
+
+// A 400 × 210 canvas clipped to the trace area, as the controls use it.
+class TraceArea : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(canvas.Create(400, 210, &palette));
+        canvas.SetClipRect(0, 0, 400, 200);
+    }
+    std::vector<std::pair<int, int>> PixelsOf(int index) const {
+        std::vector<std::pair<int, int>> out;
+        for (int y = 0; y < canvas.Height(); ++y)
+            for (int x = 0; x < canvas.Width(); ++x)
+                if (canvas.PixelAt(x, y) == index) out.emplace_back(x, y);
+        return out;
+    }
+    Palette palette = GreyRamp();
+    CDibCanvas canvas;
+};
+
+TEST(CDibCanvas, CreateRoundsTheStrideAndFillsTheHeader) {
+    const Palette palette = GreyRamp();
+    struct Case {
+        int width, height, stride;
+    };
+    for (const Case c : {Case{150, 99, 152}, Case{400, 210, 400}, Case{1, 1, 4}}) {
+        SCOPED_TRACE(c.width);
+        CDibCanvas canvas;
+        ASSERT_TRUE(canvas.Create(c.width, c.height, &palette));
+        EXPECT_EQ(canvas.Stride(), c.stride);
+        EXPECT_EQ(canvas.ImageSize(), static_cast<std::uint32_t>(c.stride * c.height));
+        const auto h = canvas.Header();
+        ASSERT_EQ(h.size(), 1064u);
+        EXPECT_EQ(h[0], 40);
+        EXPECT_EQ(h[4] | h[5] << 8, c.width);
+        const std::int32_t height = h[8] | h[9] << 8 | h[10] << 16 | h[11] << 24;
+        EXPECT_EQ(height, -c.height) << "top-down rows";
+        EXPECT_EQ(h[14], 8);
+        EXPECT_EQ(h[40 + 4 * 7 + 2], 7) << "palette copied";
+        EXPECT_EQ(canvas.ClipRect(), (Rect{0, 0, c.width, c.height}));
+        EXPECT_EQ(canvas.PixelAt(c.width - 1, c.height - 1), 0);
+    }
+}
+
+TEST(CDibCanvas, CreateRefusesBadArgumentsAndASecondCall) {
+    const Palette palette = GreyRamp();
+    CDibCanvas canvas;
+    EXPECT_FALSE(canvas.Create(0, 10, &palette));
+    EXPECT_FALSE(canvas.Create(10, -1, &palette));
+    EXPECT_FALSE(canvas.Create(10, 10, nullptr));
+    EXPECT_FALSE(canvas.IsCreated());
+    canvas.FillRect({0, 0, 10, 10}, 3);  // harmless before Create
+    EXPECT_EQ(canvas.PixelAt(0, 0), -1);
+
+    ASSERT_TRUE(canvas.Create(10, 10, &palette));
+    canvas.SetPixel(1, 1, 9);
+    EXPECT_FALSE(canvas.Create(20, 20, &palette));
+    EXPECT_EQ(canvas.Width(), 10);
+    EXPECT_EQ(canvas.PixelAt(1, 1), 9) << "the first image is kept";
+    EXPECT_TRUE(canvas.Destroy());
+    EXPECT_FALSE(canvas.Destroy());
+}
+
+TEST_F(TraceArea, ClippedLines) {
+    canvas.DrawLine(-10, 50, 50, 50, 1);
+    EXPECT_EQ(canvas.PixelAt(0, 50), 1);
+    EXPECT_EQ(canvas.PixelAt(50, 50), 1);
+    EXPECT_EQ(canvas.PixelAt(51, 50), 0);
+    EXPECT_EQ(PixelsOf(1).size(), 51u);
+
+    canvas.DrawLine(10, -20, 12, 100, 2);
+    const auto steep = PixelsOf(2);
+    ASSERT_FALSE(steep.empty());
+    int top = 1000, bottom = -1;
+    for (auto [x, y] : steep) top = std::min(top, y), bottom = std::max(bottom, y);
+    EXPECT_EQ(top, 0);
+    EXPECT_EQ(bottom, 100);
+    EXPECT_EQ(steep.size(), 101u) << "one pixel per row";
+    EXPECT_EQ(canvas.PixelAt(12, 100), 2);
+
+    canvas.DrawLine(300, 150, 300, 260, 3);  // vertical into the scale strip
+    EXPECT_EQ(canvas.PixelAt(300, 199), 3);
+    EXPECT_EQ(canvas.PixelAt(300, 200), 0);
+
+    canvas.DrawLine(5, 5, 5, 5, 300);  // bad index
+    EXPECT_EQ(canvas.PixelAt(5, 5), 0);
+}
+
+TEST_F(TraceArea, ALineThatLeavesTheClipEndsThere) {
+    // Enters at the left edge, leaves through the top: nothing is written after.
+    canvas.DrawLine(-50, 60, 350, -140, 4);
+    for (auto [x, y] : PixelsOf(4)) EXPECT_LE(x, 120);
+    EXPECT_EQ(canvas.PixelAt(0, 35), 4);
+    EXPECT_EQ(canvas.PixelAt(70, 0), 4);
+}
+
+TEST_F(TraceArea, FrameAndMarkerStayInsideTheClip) {
+    canvas.FrameRect({0, 0, 400, 200}, 1);
+    for (int x : {0, 200, 399}) {
+        EXPECT_EQ(canvas.PixelAt(x, 0), 1);
+        EXPECT_EQ(canvas.PixelAt(x, 199), 1);
+    }
+    for (int y : {0, 100, 199}) {
+        EXPECT_EQ(canvas.PixelAt(0, y), 1);
+        EXPECT_EQ(canvas.PixelAt(399, y), 1);
+    }
+    EXPECT_EQ(canvas.PixelAt(1, 1), 0);
+    EXPECT_EQ(canvas.PixelAt(5, 200), 0);
+
+    canvas.DrawMarker(0, 0);
+    // Inside the clip: rows 0..3 with half-widths 3, 2, 1, 0 to the right of x 0.
+    EXPECT_EQ(PixelsOf(5).size(), 4u + 3u + 2u + 1u);
+    canvas.DrawMarker(200, 100);
+    EXPECT_EQ(PixelsOf(5).size(), 10u + 25u);
+    EXPECT_EQ(canvas.PixelAt(197, 100), 5);
+    EXPECT_EQ(canvas.PixelAt(196, 100), 0);
+    EXPECT_EQ(canvas.PixelAt(200, 97), 5);
+    EXPECT_EQ(canvas.PixelAt(201, 97), 0);
+}
+
+TEST(CDibCanvas, CopyTo) {
+    const Palette palette = GreyRamp();
+    CDibCanvas a, b, small;
+    ASSERT_TRUE(a.Create(40, 30, &palette));
+    ASSERT_TRUE(b.Create(40, 30, &palette));
+    ASSERT_TRUE(small.Create(10, 10, &palette));
+    a.FillRect({0, 0, 40, 30}, 7);
+    a.SetPixel(39, 29, 8);
+
+    a.CopyTo(b, 0, 0, 0, 0, 40, 30);  // whole image
+    EXPECT_EQ(b.PixelAt(39, 29), 8);
+
+    a.CopyTo(small, -5, -5, 30, 20, 20, 20);  // both sides clipped, each keeps its corner
+    EXPECT_EQ(small.PixelAt(0, 0), 7);
+    EXPECT_EQ(small.PixelAt(9, 9), 8);
+
+    a.SetPixel(0, 0, 1);
+    a.CopyTo(a, 5, 5, 0, 0, 10, 10);  // overlapping on itself: nothing
+    EXPECT_EQ(a.PixelAt(5, 5), 7);
+    a.CopyTo(a, 20, 0, 0, 0, 10, 10);  // disjoint on itself: copied
+    EXPECT_EQ(a.PixelAt(20, 0), 1);
+}
+
+TEST(CDibCanvas, PlanDrawScalesTheDestinationByTheClippedSource) {
+    const Palette palette = GreyRamp();
+    CDibCanvas c;
+    EXPECT_FALSE(c.PlanDraw(0, 0, 10, 10, 0, 0, 10, 10));
+    ASSERT_TRUE(c.Create(400, 210, &palette));
+    const auto whole = c.PlanDraw(0, 0, 400, 210, 0, 0, 800, 420);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->destination, (Rect{0, 0, 800, 420}));
+    const auto cut = c.PlanDraw(200, 105, 400, 210, 10, 20, 800, 420);
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->source, (Rect{200, 105, 400, 210}));
+    EXPECT_EQ(cut->destination, (Rect{10, 20, 410, 230}));
+    EXPECT_FALSE(c.PlanDraw(400, 0, 10, 10, 0, 0, 10, 10));
+}
+
+}  // namespace
+}  // namespace controls::ascan
