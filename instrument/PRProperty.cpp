@@ -1,0 +1,402 @@
+#include "instrument/PRProperty.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string_view>
+
+#include "instrument/PRModule.h"
+#include "instrument/PRPropertyPanel.h"
+#include "instrument/ParamFile.h"
+#include "platform/base/Rounding.h"
+#include "platform/com/AutomationError.h"
+#include "platform/com/DispatchTable.h"
+#include "platform/outside/IParamControl.h"
+#include "platform/outside/ISpin.h"
+#include "platform/registry/Registry.h"
+#include "platform/ui/LabelControl.h"
+#include "platform/ui/PictureSurface.h"
+
+namespace instrument {
+
+namespace {
+
+float Rounded(double value, int decimals) {
+    return static_cast<float>(platform::RoundHalfEven(value, decimals));
+}
+
+// Reads a general number text (C locale, blanks around it allowed). Answers 0, 13 when
+// the text is not a number, or 6 when it lies beyond single range.
+int ParseNumber(std::string_view text, double& out) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return platform::err::TypeMismatch;
+    text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    bool negative = false;
+    if (text.front() == '+' || text.front() == '-') {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    // from_chars also takes "inf" and "nan", which are no numbers here.
+    if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '.'))
+        return platform::err::TypeMismatch;
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec == std::errc::invalid_argument || end != text.data() + text.size()) return platform::err::TypeMismatch;
+    if (ec == std::errc::result_out_of_range || std::fabs(value) > std::numeric_limits<float>::max())
+        return platform::err::Overflow;
+    out = negative ? -value : value;
+    return 0;
+}
+
+int ParseSingle(std::string_view text, float& out) {
+    double value = 0;
+    if (const int error = ParseNumber(text, value)) return error;
+    out = static_cast<float>(value);
+    return 0;
+}
+
+// A 16-bit whole number, halves to even.
+int ParseInt16(std::string_view text, std::int16_t& out) {
+    double value = 0;
+    if (const int error = ParseNumber(text, value)) return error;
+    const double whole = platform::RoundHalfEven(value, 0);
+    if (whole < std::numeric_limits<std::int16_t>::min() || whole > std::numeric_limits<std::int16_t>::max())
+        return platform::err::Overflow;
+    out = static_cast<std::int16_t>(whole);
+    return 0;
+}
+
+// The interface T of an object bound through automation; Nothing gives nullptr, an
+// object without T a type mismatch.
+template <class T>
+T* BoundAs(const platform::DispatchPtr& object) {
+    if (!object) return nullptr;
+    auto* typed = dynamic_cast<T*>(object.get());
+    if (!typed) throw platform::AutomationError(platform::err::TypeMismatch);
+    return typed;
+}
+
+}  // namespace
+
+PRProperty::PRProperty() : m_panel(std::make_unique<PRPropertyPanel>(*this)) {}
+
+PRProperty::~PRProperty() = default;
+
+std::string PRProperty::NumberText(float value) {
+    if (value == 0) return "0";  // also for -0
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
+                                      std::chars_format::general, 7);
+    std::string text(buffer, result.ptr);
+    for (char& c : text) {
+        if (c == 'e') c = 'E';
+    }
+    return text;
+}
+
+bool PRProperty::ApplyRounding(double compared) {
+    if (!m_dualPrecision) {
+        m_value = Rounded(m_value, m_decimals);
+        return false;
+    }
+    if (compared < m_dualThreshold) {
+        m_value = Rounded(m_value, m_decimalsBelow);
+        return false;
+    }
+    m_value = Rounded(m_value, m_decimalsAbove);
+    if (m_stepIndex > m_minStepIndex) return false;
+    m_stepIndex = static_cast<std::int16_t>(m_minStepIndex + 1);
+    return true;
+}
+
+float PRProperty::StepSize() const {
+    if (m_stepIndex < 0 || static_cast<std::size_t>(m_stepIndex) >= m_steps.size())
+        throw platform::AutomationError(platform::err::SubscriptOutOfRange);
+    return m_steps[static_cast<std::size_t>(m_stepIndex)];
+}
+
+bool PRProperty::CaptionShowsStep() const {
+    return m_steps.size() > 1 && m_numericMode && m_showStepInCaption;
+}
+
+float PRProperty::MappedValue(float raw) const {
+    if (m_numericMode || !m_valueMapSet) return raw;
+    const double index = platform::RoundHalfEven(raw, 0);
+    if (!(index >= 0 && index < static_cast<double>(m_valueMap.size())))
+        throw platform::AutomationError(platform::err::SubscriptOutOfRange);
+    return m_valueMap[static_cast<std::size_t>(index)];
+}
+
+float PRProperty::Value() const { return MappedValue(m_value); }
+
+float PRProperty::OldValue() const { return MappedValue(m_oldValue); }
+
+void PRProperty::SetValue(float value) {
+    if (std::isnan(value) || value < m_minValue || value > m_maxValue) return;
+    m_oldValue = m_value;
+    m_value = value;
+    const bool stepRaised = ApplyRounding(value);
+    if (stepRaised && m_active) RefreshCaption();
+    if (m_active) RefreshDisplay();
+    if (m_editable) RaiseValueChanged();
+}
+
+void PRProperty::SetMaxValue(float value) {
+    m_maxValue = Rounded(value, m_decimals);
+    if (!(m_maxValue < m_value)) return;
+    m_value = m_maxValue;
+    if (m_dualPrecision && ApplyRounding(m_value) && m_active) RefreshCaption();
+    if (m_active) RefreshDisplay();
+    RaiseValueChanged();
+}
+
+void PRProperty::SetMinValue(float value) {
+    m_minValue = Rounded(value, m_decimals);
+    if (!(m_minValue > m_value)) return;
+    m_value = m_minValue;
+    if (m_dualPrecision && ApplyRounding(m_value) && m_active) RefreshCaption();
+    if (m_active) RefreshDisplay();
+    RaiseValueChanged();
+}
+
+void PRProperty::Increment() {
+    if (m_numericMode) {
+        if (m_value == m_maxValue) {
+            WarningBeep();
+            return;
+        }
+        const float step = StepSize();
+        m_oldValue = m_value;
+        float next = m_value + step;  // single precision, as stored
+        if (next > m_maxValue) next = m_maxValue;
+        m_value = next;
+        // An inactive setting leaves the shared caption label to the active one.
+        if (ApplyRounding(m_value) && m_active) RefreshCaption();
+    } else {
+        if (!m_wrapAround && m_value == m_maxValue) {
+            WarningBeep();
+            return;
+        }
+        m_oldValue = m_value;
+        m_value += 1;
+        if (m_value > m_maxValue) m_value = 0;
+    }
+    RaiseValueChanged();
+}
+
+void PRProperty::Decrement() {
+    if (m_numericMode) {
+        if (m_value == m_minValue) {
+            WarningBeep();
+            return;
+        }
+        const float step = StepSize();
+        m_oldValue = m_value;
+        float next = m_value - step;
+        if (next < m_minValue) next = m_minValue;
+        m_value = next;
+        if (ApplyRounding(m_value) && m_active) RefreshCaption();
+    } else {
+        if (!m_wrapAround && m_value == m_minValue) {
+            WarningBeep();
+            return;
+        }
+        m_oldValue = m_value;
+        m_value -= 1;
+        if (m_value < 0) m_value = m_maxValue;
+    }
+    RaiseValueChanged();
+}
+
+void PRProperty::NextStep() {
+    if (!m_numericMode) return;
+    int next = m_stepIndex + 1;
+    if (next >= static_cast<int>(m_steps.size())) {
+        next = (m_dualPrecision && m_value >= m_dualThreshold) ? static_cast<int>(m_minStepIndex) + 1 : 0;
+    }
+    m_stepIndex = static_cast<std::int16_t>(next);
+    if (m_active) RefreshCaption();
+}
+
+void PRProperty::SetStepIndex(std::int16_t index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= m_steps.size()) return;
+    m_stepIndex = index;
+    if (m_active) RefreshCaption();
+}
+
+void PRProperty::SetSteps(std::vector<float> steps) { m_steps = std::move(steps); }
+
+void PRProperty::SetList(std::vector<std::string> items) {
+    if (m_numericMode) return;
+    m_listSet = true;
+    m_texts = std::move(items);
+    m_minValue = 0;
+    m_maxValue = static_cast<float>(static_cast<int>(m_texts.size()) - 1);
+    m_steps = {1.0f};
+    m_stepIndex = 0;
+    if (m_active && (m_editable || m_showDisabledMessage)) RefreshDisplay();
+}
+
+void PRProperty::SetValueMap(std::vector<float> values) {
+    if (m_numericMode || values.size() != m_texts.size()) return;
+    m_valueMapSet = true;
+    m_valueMap = std::move(values);
+}
+
+void PRProperty::SetDualPrecision(float threshold, std::int16_t minStepIndex, std::int16_t decimalsBelow,
+                                  std::int16_t decimalsAbove) {
+    m_dualThreshold = threshold;
+    m_minStepIndex = minStepIndex;
+    m_decimalsBelow = decimalsBelow;
+    m_decimalsAbove = decimalsAbove;
+    m_dualPrecision = true;
+}
+
+void PRProperty::SetCaptionText(std::string text) {
+    m_captionText = std::move(text);
+    if (m_active) RefreshCaption();
+}
+
+void PRProperty::SaveRegString(const platform::registry::RegKey& key, const std::string& valueName,
+                               const std::string& text) const {
+    RegWriteString(key, valueName, text);
+}
+
+void PRProperty::SaveToRegistry(const platform::registry::RegKey& key, const std::string& name) const {
+    SaveRegString(key, name, NumberText(m_value));
+    if (m_numericMode) SaveRegString(key, name + "Step", std::to_string(m_stepIndex));
+}
+
+LoadResult PRProperty::LoadFromRegistry(const platform::registry::RegKey& key, const std::string& name) {
+    const std::string text = RegReadString(key, name);
+    if (text.empty()) {
+        SaveRegString(key, name, NumberText(m_value));
+    } else {
+        float value = 0;
+        if (const int error = ParseSingle(text, value)) return {error};
+        SetValue(value);
+    }
+    if (!m_numericMode) return {};
+    const std::string stepName = name + "Step";
+    const std::string step = RegReadString(key, stepName);
+    if (step.empty()) {
+        SaveRegString(key, stepName, std::to_string(m_stepIndex));
+    } else {
+        std::int16_t index = 0;
+        if (const int error = ParseInt16(step, index)) return {error};
+        SetStepIndex(index);
+    }
+    return {};
+}
+
+void PRProperty::WriteToFile(ParamFile& file, std::int32_t& position) const {
+    file.WriteSingle(position, m_value);
+    if (m_numericMode) file.WriteInt16(position, m_stepIndex);
+}
+
+LoadResult PRProperty::ReadFromFile(const ParamFile& file, std::int32_t& position) {
+    const auto value = file.ReadSingle(position);
+    if (!value) return {kErrPastEndOfFile};
+    SetValue(*value);
+    if (!m_numericMode) return {};
+    const auto index = file.ReadInt16(position);
+    if (!index) return {kErrPastEndOfFile};
+    SetStepIndex(*index);
+    return {};
+}
+
+void PRProperty::RaiseValueChanged() {
+    ValueChanged.Emit();
+    m_events.Raise(kEventValueChanged);
+}
+
+void PRProperty::RaiseDisabledMessage() {
+    DisabledMessage.Emit();
+    m_events.Raise(kEventDisabledMessage);
+}
+
+// --- Panel binding: the controls and their drawing live in PRPropertyPanel.
+
+void PRProperty::SetParamControl(platform::outside::IParamControl* control) { m_panel->SetParamControl(control); }
+void PRProperty::SetSpin(platform::outside::ISpin* spin) { m_panel->SetSpin(spin); }
+platform::outside::ISpin* PRProperty::Spin() const { return m_panel->Spin(); }
+void PRProperty::SetCaptionLabel(platform::ui::LabelControl* label) { m_panel->SetCaptionLabel(label); }
+void PRProperty::SetValueDisplay(platform::ui::PictureSurface* box) { m_panel->SetValueDisplay(box); }
+
+void PRProperty::SetMenus(std::vector<std::int16_t> menus) {
+    m_menus = std::move(menus);
+    m_menusSet = true;
+}
+
+void PRProperty::ActivateMenu(std::int16_t menuNo) {
+    if (!m_menusSet) return;
+    m_active = std::find(m_menus.begin(), m_menus.end(), menuNo) != m_menus.end();
+    if (!m_active) return;
+    m_panel->SetStepButton(m_numericMode && m_steps.size() > 1);
+    RefreshDisplay();
+    RefreshCaption();
+}
+
+void PRProperty::RefreshCaption() { m_panel->RefreshCaption(); }
+
+void PRProperty::RefreshDisplay() { m_panel->RefreshDisplay(); }
+
+// --- Automation face.
+
+platform::Variant PRProperty::Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) {
+    return DispatchMembers().Invoke(*this, id, kind, args);
+}
+
+platform::DispId PRProperty::GetIdOfName(std::string_view name) const { return DispatchMembers().IdOfName(name); }
+
+const platform::DispatchTable<PRProperty>& PRProperty::DispatchMembers() {
+    using platform::Args;
+    using platform::Variant;
+    static const auto table =
+        platform::DispatchTable<PRProperty>()
+            .PutRef(kParamControl, "ParamControl",
+                    [](PRProperty& p, const Variant& v) {
+                        auto object = v.ToObject();
+                        auto* control = BoundAs<platform::outside::IParamControl>(object);
+                        p.m_panel->SetParamControl(control, std::move(object));
+                    })
+            .PutRef(kCaptionLabel, "CaptionLabel",
+                    [](PRProperty& p, const Variant& v) {
+                        auto object = v.ToObject();
+                        auto* label = BoundAs<platform::ui::LabelControl>(object);
+                        p.m_panel->SetCaptionLabel(label, std::move(object));
+                    })
+            .Method(kSaveRegString, "SaveRegString", 3,
+                    [](PRProperty& p, Args& a) {
+                        // The key comes as the address of an open key of the registry layer;
+                        // a plain number is no key.
+                        if (a[0].Type() != platform::VarType::Address)
+                            throw platform::AutomationError(platform::err::TypeMismatch);
+                        const auto* key = reinterpret_cast<const platform::registry::RegKey*>(a[0].ToAddress());
+                        const std::string name = a[1].ToText();
+                        const std::string text = a[2].ToText();
+                        if (key) p.SaveRegString(*key, name, text);
+                    })
+            .Method(kSetMenus, "SetMenus", 1,
+                    [](PRProperty& p, Args& a) {
+                        const platform::Array& pages = a[0].ToArray();
+                        std::vector<std::int16_t> menus;
+                        for (std::int32_t i = pages.LowerBound(); i <= pages.UpperBound(); ++i)
+                            menus.push_back(pages.Get(i).ToInt16());
+                        p.SetMenus(std::move(menus));
+                    })
+            .Get(kMaxValue, "MaxValue", [](PRProperty& p) { return p.MaxValue(); })
+            .Get(kMinValue, "MinValue", [](PRProperty& p) { return p.MinValue(); })
+            .Property(
+                kValue, "Value", [](PRProperty& p) { return p.Value(); },
+                [](PRProperty& p, const Variant& v) { p.SetValue(v.ToSingle()); })
+            .PutRef(kValueDisplay, "ValueDisplay", [](PRProperty& p, const Variant& v) {
+                auto object = v.ToObject();
+                auto* box = BoundAs<platform::ui::PictureSurface>(object);
+                p.m_panel->SetValueDisplay(box, std::move(object));
+            });
+    return table;
+}
+
+}  // namespace instrument

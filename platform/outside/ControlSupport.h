@@ -1,0 +1,38 @@
+// Helpers shared by the outside controls: a widget that is also an automation object
+// lives both in a shared_ptr (a Variant holds it) and under its Qt parent, and events
+// fired from Qt's input handlers must not let an automation error escape into Qt.
+//   auto button = MakeSharedWidget<ParamControl>(form);
+//   FireGuarded([&] { StepUp.Emit(); events_.Raise(1); });
+#pragma once
+
+#include <memory>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/com/AutomationError.h"
+
+namespace platform::outside {
+
+// The widget is deleted by its Qt parent while it has one, else when the last shared
+// reference goes.
+template <class W>
+std::shared_ptr<W> MakeSharedWidget(QWidget* parent) {
+    W* widget = new W(parent);
+    QPointer<W> guard(widget);
+    return std::shared_ptr<W>(widget, [guard](W*) {
+        if (guard && guard->parent() == nullptr) delete guard.data();
+    });
+}
+
+// Runs an event firing from a Qt input handler. A handler's automation error stops that
+// firing only, as a container drops the failure of an event sink.
+template <class F>
+void FireGuarded(F&& fire) {
+    try {
+        fire();
+    } catch (const AutomationError&) {
+    }
+}
+
+}  // namespace platform::outside

@@ -1,0 +1,55 @@
+#include "platform/outside/FileDialog.h"
+
+#include <QApplication>
+#include <QFileDialog>
+
+namespace platform::outside {
+
+namespace {
+
+class QtFileDialogService : public FileDialogService {
+public:
+    std::string Run(const FileDialogRequest& request) override {
+        // Without a widget application nobody can answer: the dialog counts as cancelled.
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return {};
+        const QString folder = QString::fromStdString(request.folder.string());
+        QString chosen;
+        if (request.kind == FileDialogKind::Save) {
+            const QString start =
+                folder.isEmpty() ? QString::fromStdString(request.fileName)
+                                 : QDir(folder).filePath(QString::fromStdString(request.fileName));
+            chosen = QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), start);
+        } else {
+            chosen = QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), folder);
+        }
+        return chosen.toStdString();
+    }
+};
+
+QtFileDialogService& DefaultService() {
+    static QtFileDialogService service;
+    return service;
+}
+
+FileDialogService*& Installed() {
+    static FileDialogService* service = &DefaultService();
+    return service;
+}
+
+}  // namespace
+
+std::string RunFileDialog(const FileDialogRequest& request) { return Installed()->Run(request); }
+
+ScopedFileDialogRecorder::ScopedFileDialogRecorder() : previous_(Installed()) { Installed() = this; }
+
+ScopedFileDialogRecorder::~ScopedFileDialogRecorder() { Installed() = previous_; }
+
+std::string ScopedFileDialogRecorder::Run(const FileDialogRequest& request) {
+    requests_.push_back(request);
+    if (answers_.empty()) return {};
+    std::string answer = std::move(answers_.front());
+    answers_.pop_front();
+    return answer;
+}
+
+}  // namespace platform::outside

@@ -1,0 +1,163 @@
+#include "platform/outside/ParamControl.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "platform/com/DispatchTable.h"
+#include "platform/outside/ControlSupport.h"
+
+namespace platform::outside {
+
+namespace {
+
+const DispatchTable<ParamControl>& Members() {
+    static const auto table =
+        DispatchTable<ParamControl>()
+            .Property(
+                ParamControl::kEnabled, "Enabled", [](ParamControl& c) { return c.Enabled(); },
+                [](ParamControl& c, const Variant& v) { c.SetEnabled(v.ToBool()); })
+            .Property(
+                ParamControl::kStepButton, "StepButton", [](ParamControl& c) { return c.StepButton(); },
+                [](ParamControl& c, const Variant& v) { c.SetStepButton(v.ToBool()); })
+            .Method(ParamControl::kActivate, "Activate", 0, [](ParamControl& c, Args&) { c.Activate(); });
+    return table;
+}
+
+// A filled triangle pointing up or down, centred in `r`.
+void DrawArrow(QPainter& p, const QRect& r, bool up, const QColor& color) {
+    const int half = std::max(2, std::min(r.width(), r.height()) / 4);
+    const QPointF c = QRectF(r).center();
+    QPainterPath path;
+    if (up) {
+        path.moveTo(c.x() - half, c.y() + half / 2.0);
+        path.lineTo(c.x() + half, c.y() + half / 2.0);
+        path.lineTo(c.x(), c.y() - half / 2.0);
+    } else {
+        path.moveTo(c.x() - half, c.y() - half / 2.0);
+        path.lineTo(c.x() + half, c.y() - half / 2.0);
+        path.lineTo(c.x(), c.y() + half / 2.0);
+    }
+    path.closeSubpath();
+    p.fillPath(path, color);
+}
+
+// Two small stairs: the sign of the step part.
+void DrawStepSign(QPainter& p, const QRect& r, const QColor& color) {
+    const int s = std::max(3, std::min(r.width(), r.height()) / 6);
+    const QPoint c = r.center();
+    p.setPen(QPen(color, 2));
+    p.drawPolyline(QPolygon({QPoint(c.x() - 2 * s, c.y() + s), QPoint(c.x() - s, c.y() + s), QPoint(c.x() - s, c.y()),
+                             QPoint(c.x(), c.y()), QPoint(c.x(), c.y() - s), QPoint(c.x() + s, c.y() - s),
+                             QPoint(c.x() + s, c.y() - 2 * s), QPoint(c.x() + 2 * s, c.y() - 2 * s)}));
+}
+
+void DrawFace(QPainter& p, const QRect& r, bool sunken, const QPalette& pal) {
+    p.fillRect(r, pal.color(QPalette::Button));
+    p.setPen(sunken ? pal.color(QPalette::Dark) : pal.color(QPalette::Light));
+    p.drawLine(r.topLeft(), r.topRight());
+    p.drawLine(r.topLeft(), r.bottomLeft());
+    p.setPen(sunken ? pal.color(QPalette::Light) : pal.color(QPalette::Dark));
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomRight());
+}
+
+}  // namespace
+
+ParamControl::ParamControl(QWidget* parent) : QWidget(parent) {
+    // The value box keeps the keyboard; the button takes the mouse only.
+    setFocusPolicy(Qt::NoFocus);
+    resize(sizeHint());
+}
+
+ParamControl::~ParamControl() = default;
+
+void ParamControl::SetStepButton(bool offered) {
+    stepButton_ = offered;
+    update();
+}
+
+void ParamControl::Activate() {
+    if (stepButton_ && isEnabled()) Fire(Part::Step);
+}
+
+Variant ParamControl::Invoke(DispId id, InvokeKind kind, Args& args) { return Members().Invoke(*this, id, kind, args); }
+
+DispId ParamControl::GetIdOfName(std::string_view name) const { return Members().IdOfName(name); }
+
+QRect ParamControl::PartRect(Part part) const {
+    const int w = width();
+    const int h = height();
+    const int left = stepButton_ ? w * 2 / 3 : w;  // width of the up and down parts
+    switch (part) {
+        case Part::Up: return {0, 0, left, h / 2};
+        case Part::Down: return {0, h / 2, left, h - h / 2};
+        case Part::Step: return stepButton_ ? QRect(left, 0, w - left, h) : QRect();
+        case Part::None: break;
+    }
+    return {};
+}
+
+ParamControl::Part ParamControl::PartAt(const QPoint& point) const {
+    for (Part part : {Part::Up, Part::Down, Part::Step}) {
+        if (PartRect(part).contains(point)) return part;
+    }
+    return Part::None;
+}
+
+void ParamControl::Fire(Part part) {
+    FireGuarded([&] {
+        switch (part) {
+            case Part::Up:
+                StepUp.Emit();
+                events_.Raise(kEventStepUp);
+                break;
+            case Part::Down:
+                StepDown.Emit();
+                events_.Raise(kEventStepDown);
+                break;
+            case Part::Step:
+                NextStep.Emit();
+                events_.Raise(kEventNextStep);
+                break;
+            case Part::None: break;
+        }
+    });
+}
+
+void ParamControl::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QColor ink = isEnabled() ? palette().color(QPalette::ButtonText) : palette().color(QPalette::Mid);
+    for (Part part : {Part::Up, Part::Down, Part::Step}) {
+        const QRect r = PartRect(part);
+        if (r.isEmpty()) continue;
+        DrawFace(p, r.adjusted(0, 0, -1, -1), pressed_ == part, palette());
+        if (part == Part::Step) {
+            DrawStepSign(p, r, ink);
+        } else {
+            DrawArrow(p, r, part == Part::Up, ink);
+        }
+    }
+}
+
+void ParamControl::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        FireGuarded([&] {
+            HelpRequest.Emit();
+            events_.Raise(kEventHelpRequest, std::int16_t{0});
+        });
+        return;
+    }
+    if (event->button() != Qt::LeftButton) return;
+    const Part part = PartAt(event->position().toPoint());
+    pressed_ = part;
+    update();
+    Fire(part);
+}
+
+void ParamControl::mouseReleaseEvent(QMouseEvent*) {
+    pressed_ = Part::None;
+    update();
+}
+
+}  // namespace platform::outside
