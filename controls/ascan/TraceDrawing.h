@@ -1,0 +1,25 @@
+// Draws a shot: the background copied into the trace canvas, the trace over it as
+// a polyline and, on the normal screen, the measurement markers.
+//   DrawLargeTrace(background, traceCanvas, {points, mode, tofd}, markers, nullptr);
+//   DrawSmallTrace(smallBackground, smallTrace, {points, mode, tofd});
+#pragma once
+
+#include <functional>
+
+#include "controls/ascan/CDibCanvas.h"
+#include "controls/ascan/TraceView.h"
+
+namespace controls::ascan {
+
+// Draws a spectrum shot into the trace canvas (the background is already there).
+using SpectrumPainter = std::function<void(CDibCanvas& traceCanvas)>;
+
+// Row of a sample on the normal screen: rectified 511 is row 0; RF 511 is row 99.
+int RectifiedRow(int sample);
+int RFRow(int sample);
+
+void DrawLargeTrace(const CDibCanvas& background, CDibCanvas& trace, const TraceView& view,
+                    const MarkerSlots& markers, const SpectrumPainter* spectrum);
+void DrawSmallTrace(const CDibCanvas& background, CDibCanvas& trace, const TraceView& view);
+
+}  // namespace controls::ascan
