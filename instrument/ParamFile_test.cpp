@@ -1,0 +1,57 @@
+#include "instrument/ParamFile.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace instrument {
+namespace {
+
+TEST(ParamFileTest, ValuesAreLittleEndianAtOneBasedPositions) {
+    ParamFile file;
+    std::int32_t pos = 1;
+    file.WriteByte(pos, 0x2D);
+    file.WriteInt32(pos, 2);
+    file.WriteInt16(pos, -1);
+    file.WriteSingle(pos, 25.4f);
+    EXPECT_EQ(pos, 12);
+    EXPECT_EQ(file.Bytes(), (std::vector<std::uint8_t>{0x2D, 2, 0, 0, 0, 0xFF, 0xFF, 0x33, 0x33, 0xCB, 0x41}));
+
+    pos = 1;
+    EXPECT_EQ(file.ReadByte(pos), 0x2D);
+    EXPECT_EQ(file.ReadInt32(pos), 2);
+    EXPECT_EQ(file.ReadInt16(pos), -1);
+    EXPECT_EQ(file.ReadSingle(pos), 25.4f);
+    EXPECT_EQ(pos, 12);
+}
+
+TEST(ParamFileTest, GapsReadAsZeroAndShortReadsKeepThePosition) {
+    ParamFile file;
+    std::int32_t pos = 13;  // a skipped byte or more, as the frame's gap
+    file.WriteInt16(pos, 7);
+    EXPECT_EQ(file.Size(), 14);
+    pos = 1;
+    EXPECT_EQ(file.ReadInt32(pos), 0);
+
+    pos = 13;
+    EXPECT_EQ(file.ReadSingle(pos), std::nullopt);
+    EXPECT_EQ(pos, 13);
+    EXPECT_EQ(file.ReadBytes(pos, 2), (std::vector<std::uint8_t>{7, 0}));
+    EXPECT_EQ(file.ReadByte(pos), std::nullopt);
+    pos = 0;
+    EXPECT_EQ(file.ReadByte(pos), std::nullopt);
+}
+
+TEST(ParamFileTest, SavesAndLoadsTheBytes) {
+    const auto path = std::filesystem::temp_directory_path() / ("orvex-paramfile-" + std::to_string(getpid()) + ".PAR");
+    ParamFile file({1, 2, 3});
+    ASSERT_TRUE(file.Save(path));
+    const auto back = ParamFile::Load(path);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Bytes(), file.Bytes());
+    std::filesystem::remove(path);
+    EXPECT_FALSE(ParamFile::Load(path));
+}
+
+}  // namespace
+}  // namespace instrument
