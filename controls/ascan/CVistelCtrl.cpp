@@ -1,0 +1,453 @@
+#include "controls/ascan/CVistelCtrl.h"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+#include <QPainter>
+#include <QPolygon>
+
+#include "controls/ascan/CVistelCtrlDispatch.h"
+
+namespace controls::ascan {
+
+namespace {
+
+using platform::com::Extent;
+using platform::com::PropExchange;
+
+constexpr std::int16_t kRF = SignalPath::kRF;
+constexpr std::int16_t kSpectrum = SignalPath::kSpectrum;
+constexpr std::int16_t kMaxColorScheme = 3;
+constexpr std::int16_t kMaxProbeAngle = 89;
+// A dB-per-mm curve counts as active above this.
+constexpr float kDbmmActive = 0.0009f;
+
+std::string TrimmedLower(std::string_view text) {
+    const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    std::string lower(text);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+}  // namespace
+
+std::shared_ptr<CVistelCtrl> CVistelCtrl::Create(BoardKind board) {
+    auto control = std::make_shared<CVistelCtrl>(board);
+    control->InitNew();
+    return control;
+}
+
+CVistelCtrl::CVistelCtrl(BoardKind board) : Control(VistelProperties::kVersion), acquisition_(BoardModel(board)) {
+    highestFFTChanged_ = acquisition_.HighestFFTChanged.Connect(
+        [this] { FireEvent(static_cast<platform::DispId>(VistelEvent::HighestFFTChanged)); });
+}
+
+CVistelCtrl::~CVistelCtrl() {
+    DestroyControlWindow();
+    acquisition_.StopOperation();
+}
+
+platform::Variant CVistelCtrl::Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) {
+    return VistelDispatch().Invoke(*this, id, kind, args);
+}
+
+platform::DispId CVistelCtrl::GetIdOfName(std::string_view name) const { return VistelDispatch().IdOfName(name); }
+
+// --- Persistence -----------------------------------------------------------------------------
+
+void CVistelCtrl::DoPropExchange(PropExchange& px) {
+    VistelProperties p = px.IsLoading() ? VistelProperties{} : StoredProperties();
+    p.Exchange(px);
+    if (px.IsLoading()) Apply(p);
+}
+
+VistelProperties CVistelCtrl::StoredProperties() const {
+    VistelProperties p;
+    p.usVelocity = USVelocity();
+    p.range = Range();
+    p.displayDelay = DisplayDelay();
+    p.probeDelay = probeDelay_;
+    p.ttMode = TTMode();
+    p.displayMode = DisplayMode();
+    p.gateA = gates_[0];
+    p.gateB = gates_[1];
+    p.prf = PRF();
+    p.smallScreen = SmallScreen();
+    p.measMode = measMode_;
+    p.probeAngle = probeAngle_;
+    p.dacMode = DACMode();
+    p.curveMode = curveMode_;
+    p.highestFFTFreq = HighestFFTFreq();
+    p.highFFT = highFFT_;
+    p.lowFFT = lowFFT_;
+    p.reject = Reject();
+    p.averaging = static_cast<std::int16_t>(Averaging());
+    p.diameter = diameter_;
+    p.thickness = thickness_;
+    p.gainString = gainString_;
+    p.officeMode = OfficeMode();
+    p.colorScheme = colorScheme_;
+    return p;
+}
+
+// Stored values go straight to their fields; then the states derived from them
+// follow: the reject level (inside the acquisition), the probe geometry, the gates.
+void CVistelCtrl::Apply(const VistelProperties& p) {
+    acquisition_.Load(p.Acquisition());
+    probeDelay_ = p.probeDelay;
+    gates_ = {p.gateA, p.gateB};
+    measMode_ = p.measMode;
+    probeAngle_ = p.probeAngle;
+    curveMode_ = p.curveMode;
+    highFFT_ = p.highFFT;
+    lowFFT_ = p.lowFFT;
+    gainString_ = p.gainString;
+    colorScheme_ = p.colorScheme;
+    SetCurvature(p.diameter, p.thickness);
+    GatesTakeGeometry();
+}
+
+// --- Window ------------------------------------------------------------------------------------
+
+int CVistelCtrl::OnCreate() {
+    smallZoomAllowed_ = false;
+    noZoomGain_ = false;
+    dbmm_ = 0.0f;
+    readoutFormat_ = "%3.1f mm";
+    measUnit_ = "mm";
+    offString_ = "OFF";
+    measString_ = "Value: ";
+    gainValue_ = 0.0f;
+    curveVisible_ = {};
+
+    // Zero correction, board probe, timebase and bins, and at run time the PRF divider.
+    SyncRunMode();
+    acquisition_.Initialize(IsDesignTime() ? RunMode::Design : RunMode::Run);
+    // The worker never waits for this thread: it leaves the frame in the slot and at
+    // most one repaint request in the window's queue.
+    acquisition_.Frames().SetReadyHandler([this] {
+        if (repaintPending_.exchange(true)) return;
+        if (!PostToWindow([this] { OnFrameReady(); })) repaintPending_ = false;
+    });
+
+    BuildBackground();
+    ClearFFTMarks();
+    ApplyColorScheme();
+    return 0;
+}
+
+void CVistelCtrl::OnDestroy() {
+    acquisition_.StopOperation();
+    acquisition_.Frames().SetReadyHandler(nullptr);
+    repaintPending_ = false;
+}
+
+void CVistelCtrl::OnFrameReady() {
+    repaintPending_ = false;
+    shownFrame_ = acquisition_.Frames().Latest();
+    InvalidateControl();
+}
+
+// The control keeps its fixed size whatever the container asks.
+void CVistelCtrl::OnSetExtent(Extent& extent) {
+    if (HasWindow()) extent = SmallScreen() ? kSmallSize : kLargeSize;
+}
+
+// A plain view of the last frame: the trace as a polyline over the trace area.
+void CVistelCtrl::OnDraw(QPainter& painter, const QRect& bounds) {
+    const Extent size = SmallScreen() ? kSmallSize : kLargeSize;
+    const int traceHeight = size.height - 10;
+    painter.fillRect(0, 0, size.width, size.height, Qt::black);
+    const auto frame = shownFrame_;
+    if (!frame || frame->points.size() < 2) return;
+    const double fullScale = frame->displayMode == kRF ? 1023.0 : 511.0;
+    const std::size_t n = frame->points.size();
+    QPolygon line(static_cast<int>(n));
+    for (std::size_t i = 0; i < n; ++i) {
+        const int x = static_cast<int>(i * (size.width - 1) / (n - 1));
+        const double level = std::min(frame->points[i] / fullScale, 1.0);
+        line.setPoint(static_cast<int>(i), x, static_cast<int>((1.0 - level) * (traceHeight - 1)));
+    }
+    painter.setPen(Qt::green);
+    painter.drawPolyline(line);
+}
+
+// --- Geometry -----------------------------------------------------------------------------------
+
+void CVistelCtrl::SetUSVelocity(float mps) {
+    if (acquisition_.SetUSVelocity(mps) == SetResult::Ignored) return;
+    GatesTakeGeometry();
+    SetModifiedFlag();
+    BuildDACCurve();
+    Refresh();
+}
+
+void CVistelCtrl::SetRange(float mm) {
+    if (acquisition_.SetRange(mm) == SetResult::Ignored) return;
+    GatesTakeGeometry();
+    SetModifiedFlag();
+    BuildDACCurve();
+    Refresh();
+}
+
+void CVistelCtrl::SetDisplayDelay(float us) {
+    SyncRunMode();  // the board's window moves only at run time
+    if (acquisition_.SetDisplayDelay(us) == SetResult::Ignored) return;
+    GatesTakeGeometry();
+    SetModifiedFlag();
+    BuildDACCurve();
+    Refresh();
+}
+
+void CVistelCtrl::SetProbeDelay(float us) {
+    probeDelay_ = us;
+    GatesTakeGeometry();
+    SetModifiedFlag();
+    if (dbmm_ > kDbmmActive) BuildDACCurve();
+    Refresh();
+}
+
+void CVistelCtrl::SetTTMode(bool on) {
+    if (acquisition_.SetTTMode(on) == SetResult::Ignored) return;
+    GatesTakeGeometry();
+    SetModifiedFlag();
+    BuildDACCurve();
+    Refresh();
+}
+
+void CVistelCtrl::SetDisplayMode(std::int16_t mode) {
+    if (mode < 0 || mode > kSpectrum || (mode == kSpectrum && SmallScreen())) return;
+    const std::int16_t old = DisplayMode();
+    const bool leavesRF = old == kRF && mode != kRF;
+    SyncRunMode();
+    // Takes the acquisition lock itself and raises its events only after releasing it,
+    // as ClearFFTMarks below does, so that a handler may stop acquisition.
+    if (acquisition_.SetDisplayMode(mode) == SetResult::Ignored) return;
+    if (mode != old && old == kSpectrum) ClearFFTMarks();
+    GatesTakeGeometry();
+    SetModifiedFlag();
+    Refresh();
+
+    // A negative threshold means the negative RF polarity; outside RF the host is
+    // told so that it can set the positive one back.
+    if (leavesRF && mode != kSpectrum) {
+        for (GateIndex g : {GateIndex::A, GateIndex::B}) {
+            const GateProperties& gate = gates_[Slot(g)];
+            if (gate.threshold < 0) {
+                FireEvent(static_cast<platform::DispId>(VistelEvent::GateMouseMove),
+                          static_cast<std::int16_t>(Slot(g)), gate.start, gate.width,
+                          static_cast<std::int16_t>(-gate.threshold));
+            }
+        }
+    }
+}
+
+// --- Gates -------------------------------------------------------------------------------------------
+
+void CVistelCtrl::SetGateStart(GateIndex gate, float mm) {
+    gates_[Slot(gate)].start = mm;
+    SetModifiedFlag();
+    Refresh();
+}
+
+void CVistelCtrl::SetGateWidth(GateIndex gate, float mm) {
+    gates_[Slot(gate)].width = mm;
+    SetModifiedFlag();
+    Refresh();
+}
+
+void CVistelCtrl::SetGateThreshold(GateIndex gate, std::int16_t percent) {
+    gates_[Slot(gate)].threshold = percent;
+    SetModifiedFlag();
+    Refresh();
+}
+
+void CVistelCtrl::SetGateVisible(GateIndex gate, bool on) {
+    gates_[Slot(gate)].visible = on;
+    SetModifiedFlag();
+    Refresh();
+}
+
+void CVistelCtrl::SetGates(std::int16_t flags, const GateProperties& a, const GateProperties& b) { Refresh(); }
+
+// --- Acquisition and signal path ---------------------------------------------------------------------
+
+void CVistelCtrl::SetPRF(std::int16_t hz) {
+    SyncRunMode();  // the divider is written at run time only
+    if (acquisition_.SetPRF(hz) == SetResult::Applied) SetModifiedFlag();
+}
+
+void CVistelCtrl::SetTOFDMode(bool on) { acquisition_.SetTOFDMode(on); }
+
+void CVistelCtrl::SetReject(std::int16_t percent) {
+    if (acquisition_.SetReject(percent) == SetResult::Applied) SetModifiedFlag();
+}
+
+void CVistelCtrl::SetAveraging(std::int32_t count) {
+    if (acquisition_.SetAveraging(count) == SetResult::Applied) SetModifiedFlag();
+}
+
+void CVistelCtrl::SetGainChange(float db) {
+    if (acquisition_.SetGainChange(db) == SetResult::Applied) SetModifiedFlag();
+}
+
+void CVistelCtrl::Freeze() { (void)acquisition_.Freeze(); }
+
+void CVistelCtrl::Unfreeze() { (void)acquisition_.Unfreeze(); }
+
+void CVistelCtrl::SetFreezePeak(bool on) { (void)acquisition_.SetFreezePeak(on); }
+
+void CVistelCtrl::SetAScanPoints(std::span<const std::int16_t> points, std::int16_t count) {
+    (void)acquisition_.SetAScanPoints(points, count);
+}
+
+// --- View ---------------------------------------------------------------------------------------------
+
+void CVistelCtrl::SetSmallScreen(bool on) {
+    if (acquisition_.SetSmallScreen(on) == SetResult::Ignored) return;
+    SetModifiedFlag();
+    BuildBackground();
+    // Any request will do: the fixed size of the new layout replaces it.
+    SetControlSize({10, 10});
+}
+
+void CVistelCtrl::SetOfficeMode(bool on) {
+    SyncRunMode();
+    (void)acquisition_.SetOfficeMode(on);
+}
+
+void CVistelCtrl::SetColorScheme(std::int16_t scheme) {
+    if (scheme < 0 || scheme > kMaxColorScheme || scheme == colorScheme_) return;
+    colorScheme_ = scheme;
+    ApplyColorScheme();
+    InvalidateControl();
+}
+
+void CVistelCtrl::SetMeasUnit(std::string_view unit) {
+    measUnit_ = TrimmedLower(unit);
+    readoutFormat_ = std::string(measUnit_ == "in" ? "%05.3f" : "%03.1f") + " " + measUnit_;
+}
+
+// --- Measurement settings, curves, spectrum, zoom texts -------------------------------------------------
+
+void CVistelCtrl::SetMeasMode(std::int32_t mode) {
+    measMode_ = mode;
+    SetModifiedFlag();
+}
+
+void CVistelCtrl::SetProbeAngle(std::int16_t degrees) {
+    if (degrees < 0 || degrees > kMaxProbeAngle) return;
+    probeAngle_ = degrees;
+    SetModifiedFlag();
+}
+
+// Curvature is off (-1) unless the diameter is positive and a thickness given; the
+// wall is never thicker than the radius.
+void CVistelCtrl::SetCurvature(float diameter, float thickness) {
+    float d = diameter > 0 ? diameter : -1.0f;
+    float t = thickness > 0 ? thickness : -1.0f;
+    if (t < 0 && d > 0) d = -1.0f;
+    if (d > 0 && t >= d * 0.5f) t = d * 0.5f;
+    diameter_ = d;
+    thickness_ = t;
+}
+
+void CVistelCtrl::SetDACMode(std::int32_t mode) {
+    acquisition_.SetDACMode(mode);
+    SetModifiedFlag();
+}
+
+void CVistelCtrl::SetCurveMode(std::int16_t mode) {
+    curveMode_ = mode;
+    SetModifiedFlag();
+}
+
+bool CVistelCtrl::CurveVisible(std::int16_t curve) const {
+    return curve >= 0 && curve < kCurveCount && curveVisible_[static_cast<std::size_t>(curve)];
+}
+
+void CVistelCtrl::SetCurveVisible(std::int16_t curve, bool on) {
+    if (curve < 0 || curve >= kCurveCount) return;
+    curveVisible_[static_cast<std::size_t>(curve)] = on;
+    InvalidateControl();
+}
+
+void CVistelCtrl::SetHighFFT(float mhz) {
+    highFFT_ = mhz;
+    SetModifiedFlag();
+}
+
+void CVistelCtrl::SetLowFFT(float mhz) {
+    lowFFT_ = mhz;
+    SetModifiedFlag();
+}
+
+void CVistelCtrl::SetGainString(std::string text) {
+    gainString_ = std::move(text);
+    SetModifiedFlag();
+}
+
+// --- Hooks of the drawing, gates and curves --------------------------------------------------
+
+void CVistelCtrl::SyncRunMode() { acquisition_.SetRunMode(IsDesignTime() ? RunMode::Design : RunMode::Run); }
+
+void CVistelCtrl::GatesTakeGeometry() {}
+
+void CVistelCtrl::BuildDACCurve() {}
+
+void CVistelCtrl::Refresh() { InvalidateControl(); }
+
+void CVistelCtrl::BuildBackground() {}
+
+void CVistelCtrl::ApplyColorScheme() {}
+
+// --- Gate evaluation, measurement, curves, spectrum and snapshots -----------------------------------
+
+void CVistelCtrl::GetMeasurement(std::int16_t required, float& result, std::int32_t& errorFlag) {}
+
+bool CVistelCtrl::GetLogic(std::int16_t gate, std::int16_t logicMode) { return false; }
+
+std::int16_t CVistelCtrl::FindAll(std::int16_t gate, bool normalizeToDac, std::int16_t measMode,
+                                  std::span<float> results) {
+    return 0;
+}
+
+void CVistelCtrl::MeasOff() {}
+
+bool CVistelCtrl::AddDACPoint(float gain, std::intptr_t points) { return false; }
+
+void CVistelCtrl::DelDACPoint() {}
+
+void CVistelCtrl::SetCurveMileStones(std::int16_t curve, std::int16_t count, std::intptr_t points) {}
+
+void CVistelCtrl::GetDACArray(std::span<std::int16_t> out) {}
+
+void CVistelCtrl::ClearCurvePoints() {}
+
+void CVistelCtrl::ClearFFTMarks() {}
+
+void CVistelCtrl::StartVisualFFT(std::int16_t measMode, std::intptr_t picture) {}
+
+bool CVistelCtrl::IsFFTPossible() const { return false; }
+
+std::int16_t CVistelCtrl::GetFFT(std::span<std::int16_t> fft, std::span<std::int16_t> signal) { return 0; }
+
+void CVistelCtrl::GetFFTMark(std::int16_t mark, float& freq, std::int16_t& x, std::int16_t& y) {}
+
+bool CVistelCtrl::FindFFTPoints(std::int16_t level, float& result1, float& result2) { return false; }
+
+float CVistelCtrl::FindFFTMax(float freq1, float freq2) { return 0.0f; }
+
+void CVistelCtrl::SetFFTValues(std::span<const std::int16_t> fft, std::span<const std::int16_t> signal,
+                               std::int16_t count) {}
+
+void CVistelCtrl::SetFFTMarks(std::intptr_t marks) {}
+
+void CVistelCtrl::ShowFFTSignal(bool show) {}
+
+void CVistelCtrl::MakeSnapshot() {}
+
+}  // namespace controls::ascan

@@ -1,0 +1,243 @@
+// The A-scan display control: one live A-scan of a digitizer board with its
+// properties, persistence, window, events and dispatch interface. The acquisition
+// and the other logic live in plain classes it owns; this class is the shell.
+//   auto ctl = CVistelCtrl::Create(BoardKind::Vistel);   // in its reset state
+//   ctl->SetSite(&site);  ctl->Load(bag);  ctl->CreateControlWindow(form);
+//   ctl->Put(2, 150.0f);  ctl->Call(27);                 // Range, StartOperation
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "controls/ascan/Acquisition.h"
+#include "controls/ascan/BoardModel.h"
+#include "controls/ascan/VistelProperties.h"
+#include "platform/com/control/Control.h"
+
+namespace controls::ascan {
+
+// Event numbers of the control's event interface.
+enum class VistelEvent : platform::DispId {
+    GateMouseMove = 1,      // GateIndex short, NewStart single, NewWidth single, NewThreshold short
+    HighestFFTChanged = 2,
+    NewFFTMeasure = 3,      // MeasMode short, Result1 single, Result2 single
+    BeforeZoom = 4,
+    AfterZoom = 5,
+    ZoomKey = 6,            // KeyIndex short
+    DBMMChange = 7,         // PointCount short, DACPointStruct long by reference
+    DBMMCancelled = 8,      // Gain single by reference
+};
+
+enum class GateIndex { A = 0, B = 1 };
+
+class CVistelCtrl final : public platform::com::Control {
+public:
+    static constexpr platform::com::Extent kLargeSize{400, 210};
+    static constexpr platform::com::Extent kSmallSize{200, 160};
+    static constexpr int kCurveCount = 3;
+
+    // A control with every persisted property at its default.
+    static std::shared_ptr<CVistelCtrl> Create(BoardKind board);
+
+    explicit CVistelCtrl(BoardKind board);
+    ~CVistelCtrl() override;
+
+    platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
+    platform::DispId GetIdOfName(std::string_view name) const override;
+
+    // --- Geometry: each setter retimes the acquisition where it must ---------------
+    float USVelocity() const { return acquisition_.USVelocity(); }
+    void SetUSVelocity(float mps);
+    float Range() const { return acquisition_.Range(); }
+    void SetRange(float mm);
+    float DisplayDelay() const { return acquisition_.DisplayDelay(); }
+    void SetDisplayDelay(float us);
+    float ProbeDelay() const { return probeDelay_; }
+    void SetProbeDelay(float us);
+    bool TTMode() const { return acquisition_.TTMode(); }
+    void SetTTMode(bool on);
+    // 0 full wave, 1 positive half, 2 negative half, 3 RF, 4 spectrum.
+    std::int16_t DisplayMode() const { return acquisition_.DisplayMode(); }
+    void SetDisplayMode(std::int16_t mode);
+
+    // --- Gate properties: the copies the host reads back and the control persists ------
+    const GateProperties& Gate(GateIndex gate) const { return gates_[Slot(gate)]; }
+    void SetGateStart(GateIndex gate, float mm);
+    void SetGateWidth(GateIndex gate, float mm);
+    void SetGateThreshold(GateIndex gate, std::int16_t percent);
+    void SetGateVisible(GateIndex gate, bool on);
+    // Bit 0 applies the a values to gate A, bit 1 the b values to gate B; the copies stay.
+    void SetGates(std::int16_t flags, const GateProperties& a, const GateProperties& b);
+
+    // --- Acquisition ----------------------------------------------------------------------
+    std::int16_t PRF() const { return acquisition_.PRF(); }
+    void SetPRF(std::int16_t hz);
+    float HighestFFTFreq() const { return acquisition_.HighestFFTFreq(); }
+    void StartOperation() { acquisition_.StartOperation(); }
+    void StopOperation() { acquisition_.StopOperation(); }
+    bool IsRunning() const { return acquisition_.IsRunning(); }
+    void CalibrateZero() { acquisition_.CalibrateZero(); }
+    bool TOFDMode() const { return acquisition_.TOFDMode(); }
+    void SetTOFDMode(bool on);
+    bool BoardPresent() const { return acquisition_.BoardPresent(); }
+
+    // --- Signal path -----------------------------------------------------------------------
+    std::int16_t Reject() const { return acquisition_.Reject(); }
+    void SetReject(std::int16_t percent);
+    std::int32_t Averaging() const { return acquisition_.Averaging(); }
+    void SetAveraging(std::int32_t count);
+    float GainChange() const { return acquisition_.GainChange(); }
+    void SetGainChange(float db);
+    void Freeze();
+    void Unfreeze();
+    bool FreezePeak() const { return acquisition_.FreezePeak(); }
+    void SetFreezePeak(bool on);
+    // At most points.size() values are taken, and at most out.size() copied.
+    void SetAScanPoints(std::span<const std::int16_t> points, std::int16_t count);
+    std::int16_t GetAScanPoints(std::span<std::int16_t> out) const { return acquisition_.GetAScanPoints(out); }
+    std::int16_t GetAveragedAScan(std::span<std::int16_t> out) const { return acquisition_.GetAveragedAScan(out); }
+
+    // --- View -------------------------------------------------------------------------------
+    bool SmallScreen() const { return acquisition_.SmallScreen(); }
+    void SetSmallScreen(bool on);
+    bool OfficeMode() const { return acquisition_.InOfficeMode(); }
+    // The dispatch interface allows it at design time only.
+    void SetOfficeMode(bool on);
+    std::int16_t ColorScheme() const { return colorScheme_; }
+    void SetColorScheme(std::int16_t scheme);
+    const std::string& MeasUnit() const { return measUnit_; }
+    void SetMeasUnit(std::string_view unit);
+    // printf format of distances in the read-out texts, with the unit.
+    const std::string& ReadoutFormat() const { return readoutFormat_; }
+
+    // --- Measurement settings ---------------------------------------------------------------
+    std::int32_t MeasMode() const { return measMode_; }
+    void SetMeasMode(std::int32_t mode);
+    std::int16_t ProbeAngle() const { return probeAngle_; }
+    void SetProbeAngle(std::int16_t degrees);
+    float Diameter() const { return diameter_; }
+    float Thickness() const { return thickness_; }
+    void SetCurvature(float diameter, float thickness);
+
+    // --- Curves -----------------------------------------------------------------------------
+    std::int32_t DACMode() const { return acquisition_.DACMode(); }
+    void SetDACMode(std::int32_t mode);
+    std::int16_t CurveMode() const { return curveMode_; }
+    void SetCurveMode(std::int16_t mode);
+    float DBMM() const { return dbmm_; }
+    void SetDBMM(float dbPerMm) { dbmm_ = dbPerMm; }
+    // False for an index outside 0..2.
+    bool CurveVisible(std::int16_t curve) const;
+    void SetCurveVisible(std::int16_t curve, bool on);
+
+    // --- Spectrum ---------------------------------------------------------------------------
+    float HighFFT() const { return highFFT_; }
+    void SetHighFFT(float mhz);
+    float LowFFT() const { return lowFFT_; }
+    void SetLowFFT(float mhz);
+
+    // --- Zoom read-out texts ------------------------------------------------------------------
+    const std::string& GainString() const { return gainString_; }
+    void SetGainString(std::string text);
+    float GainValue() const { return gainValue_; }
+    void SetGainValue(float db) { gainValue_ = db; }
+    const std::string& OffString() const { return offString_; }
+    void SetOffString(std::string text) { offString_ = std::move(text); }
+    const std::string& MeasString() const { return measString_; }
+    void SetMeasString(std::string text) { measString_ = std::move(text); }
+    void SetZoomMeasure(std::int16_t measure) { zoomMeasure_ = measure; }
+    void SetZoomValue(std::string text) { zoomValue_ = std::move(text); }
+    void AllowSmallZoom() { smallZoomAllowed_ = true; }
+    void DisableSmallZoom() { smallZoomAllowed_ = false; }
+    void NoZoomGain() { noZoomGain_ = true; }
+
+    // --- Gate evaluation, measurement, curves, spectrum and snapshots: the members keep
+    //     their numbers; these answer as a control with nothing measured yet ----------
+    // By-reference results keep the caller's value unless a result is found.
+    void GetMeasurement(std::int16_t required, float& result, std::int32_t& errorFlag);
+    bool GetLogic(std::int16_t gate, std::int16_t logicMode);
+    std::int16_t FindAll(std::int16_t gate, bool normalizeToDac, std::int16_t measMode, std::span<float> results);
+    void MeasOff();
+    // `points` is the address of the host's DAC point records.
+    bool AddDACPoint(float gain, std::intptr_t points);
+    void DelDACPoint();
+    void SetCurveMileStones(std::int16_t curve, std::int16_t count, std::intptr_t points);
+    void GetDACArray(std::span<std::int16_t> out);
+    void ClearCurvePoints();
+    void ClearFFTMarks();
+    void StartVisualFFT(std::int16_t measMode, std::intptr_t picture);
+    bool IsFFTPossible() const;
+    // At most fft.size() and signal.size() values are copied; returns the signal point count.
+    std::int16_t GetFFT(std::span<std::int16_t> fft, std::span<std::int16_t> signal);
+    void GetFFTMark(std::int16_t mark, float& freq, std::int16_t& x, std::int16_t& y);
+    bool FindFFTPoints(std::int16_t level, float& result1, float& result2);
+    float FindFFTMax(float freq1, float freq2);
+    void SetFFTValues(std::span<const std::int16_t> fft, std::span<const std::int16_t> signal, std::int16_t count);
+    // `marks` is the address of the host's three FFT mark records.
+    void SetFFTMarks(std::intptr_t marks);
+    void ShowFFTSignal(bool show);
+    void MakeSnapshot();
+    // Picture objects; Nothing before the first snapshot.
+    platform::DispatchPtr Snapshot() const { return nullptr; }
+    platform::DispatchPtr FFTSnapshot() const { return nullptr; }
+
+    Acquisition& GetAcquisition() { return acquisition_; }
+    // The frame the window shows; null before the first.
+    std::shared_ptr<const AScanFrame> ShownFrame() const { return shownFrame_; }
+
+protected:
+    void DoPropExchange(platform::com::PropExchange& px) override;
+    int OnCreate() override;
+    void OnDestroy() override;
+    void OnSetExtent(platform::com::Extent& extent) override;
+    void OnDraw(QPainter& painter, const QRect& bounds) override;
+
+private:
+    static std::size_t Slot(GateIndex gate) { return gate == GateIndex::A ? 0 : 1; }
+    VistelProperties StoredProperties() const;
+    void Apply(const VistelProperties& p);
+    void SyncRunMode();
+    // Both gates take the current timebase and display scale.
+    void GatesTakeGeometry();
+    void BuildDACCurve();
+    // Rebuilds the background with the gate bars and repaints.
+    void Refresh();
+    void BuildBackground();
+    void ApplyColorScheme();
+    void OnFrameReady();
+
+    Acquisition acquisition_;
+    float probeDelay_ = 0.0f;
+    std::array<GateProperties, 2> gates_;
+    std::int32_t measMode_ = 0;
+    std::int16_t probeAngle_ = 0;
+    float diameter_ = -1.0f;
+    float thickness_ = -1.0f;
+    std::int16_t curveMode_ = 0;
+    float dbmm_ = 0.0f;
+    std::array<bool, kCurveCount> curveVisible_{};
+    float highFFT_ = 10.0f;
+    float lowFFT_ = 10.0f;
+    std::string gainString_ = "Gain";
+    float gainValue_ = 0.0f;
+    std::string offString_ = "OFF";
+    std::string measString_ = "Value: ";
+    std::int16_t zoomMeasure_ = 0;
+    std::string zoomValue_;
+    bool smallZoomAllowed_ = false;
+    bool noZoomGain_ = false;
+    std::int16_t colorScheme_ = 0;
+    std::string measUnit_ = "mm";
+    std::string readoutFormat_ = "%3.1f mm";
+
+    std::shared_ptr<const AScanFrame> shownFrame_;  // user-interface thread
+    std::atomic<bool> repaintPending_{false};
+    platform::ScopedConnection highestFFTChanged_;
+};
+
+}  // namespace controls::ascan

@@ -1,0 +1,354 @@
+#include "controls/ascan/CVistelCtrl.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "controls/ascan/AcquisitionTestSupport.h"
+#include "platform/com/AutomationError.h"
+#include "platform/com/control/AmbientSite.h"
+#include "platform/clock/FakeClock.h"
+#include "platform/clock/ScopedClock.h"
+#include "platform/portio/RecordingBus.h"
+#include "platform/portio/ScopedPortBus.h"
+
+namespace controls::ascan {
+namespace {
+
+using platform::Args;
+using platform::Array;
+using platform::DispId;
+using platform::Variant;
+using platform::VarType;
+using platform::com::AmbientSite;
+using platform::com::Extent;
+using platform::com::PropertyBag;
+using platform::com::UserMode;
+using testing_support::PassGate;
+
+constexpr RegisterTable kRegs = RegisterTable::Default();
+
+int ErrorOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const platform::AutomationError& e) {
+        return e.Number();
+    }
+    return 0;
+}
+
+// A control in a container at run time. The bus answers the first board's signature
+// and completes every shot at once; the worker pauses on the fake clock.
+class CVistelCtrlTest : public testing::Test {
+protected:
+    CVistelCtrlTest() {
+        bus_->SetDefaultRead(kRegs.p0, 0xAA);
+        bus_->SetDefaultRead(kRegs.p1, 511);
+        ctl_->SetSite(&site_);
+        events_ = ctl_->Events()->Connect([this](DispId id, Args& args) {
+            std::vector<Variant> values;
+            for (const Variant& a : args) values.push_back(a.Value());
+            raised_.push_back({id, values});
+        });
+    }
+    ~CVistelCtrlTest() override {
+        if (gate_) gate_->Open();
+        ctl_->DestroyControlWindow();
+    }
+
+    QWidget* CreateWindow() { return ctl_->CreateControlWindow(&form_); }
+    void RunShots(int n) {
+        if (!gate_) gate_ = std::make_unique<PassGate>(clock_, n);
+        gate_->Allow(n);
+        ctl_->StartOperation();
+        gate_->WaitForPasses(n);
+    }
+
+    struct Raised {
+        DispId id;
+        std::vector<Variant> args;
+    };
+
+    std::shared_ptr<platform::portio::RecordingBus> bus_ = std::make_shared<platform::portio::RecordingBus>();
+    platform::portio::ScopedPortBus busScope_{bus_};
+    std::shared_ptr<platform::clock::FakeClock> clock_ = std::make_shared<platform::clock::FakeClock>();
+    platform::clock::ScopedClock clockScope_{clock_};
+    testing_support::ScopedTempRegistry registry_;
+    AmbientSite site_{UserMode::Run};
+    QWidget form_;
+    std::shared_ptr<CVistelCtrl> ctl_ = CVistelCtrl::Create(BoardKind::Vistel);
+    std::vector<Raised> raised_;
+    platform::ConnectionPoint::Cookie events_ = 0;
+    std::unique_ptr<PassGate> gate_;
+};
+
+TEST_F(CVistelCtrlTest, FreshControlHasTheDefaults) {
+    struct Case {
+        DispId id;
+        Variant value;
+    };
+    const Case cases[] = {
+        {1, 3255.0f},          {2, 100.0f},          {3, 0.0f},           {4, 0.0f},
+        {5, std::int16_t{0}},  {6, false},           {7, 30.0f},          {8, 40.0f},
+        {9, std::int16_t{30}}, {10, 60.0f},          {11, 20.0f},         {12, std::int16_t{40}},
+        {13, false},           {14, false},          {15, std::int16_t{500}}, {16, false},
+        {17, 0},               {18, std::int16_t{0}}, {19, 0},            {20, std::int16_t{0}},
+        {21, 10.0f},           {22, 10.0f},          {23, 10.0f},         {24, std::int16_t{0}},
+        {25, 1},               {26, 0.0f},           {51, false},         {56, -1.0f},
+        {57, -1.0f},           {58, "Gain"},         {66, std::int16_t{0}}, {71, "mm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "member " << c.id);
+        const Variant v = ctl_->Get(c.id);
+        EXPECT_EQ(v.Type(), c.value.Type());
+        EXPECT_EQ(v.ToText(), c.value.ToText());
+    }
+    EXPECT_FALSE(ctl_->IsModified());
+    PropertyBag bag;
+    ctl_->Save(bag);
+    EXPECT_EQ(bag.Version(), (platform::com::ExchangeVersion{1, 3}));
+    EXPECT_EQ(bag.Keys().size(), 30u);
+
+    ASSERT_NE(CreateWindow(), nullptr);
+    EXPECT_EQ(ctl_->GetExtent(), CVistelCtrl::kLargeSize);
+    EXPECT_EQ(ctl_->Window()->size(), QSize(400, 210));
+    EXPECT_EQ(ctl_->GetAcquisition().SampleCount(), 2457u);  // 40 MHz
+    EXPECT_TRUE(raised_.empty()) << "the stored highest FFT frequency already matches";
+}
+
+TEST_F(CVistelCtrlTest, OlderStoredStatesGiveTheNewerPropertiesTheirDefaults) {
+    struct Case {
+        platform::com::ExchangeVersion version;
+        const char* gainString;
+        bool officeMode;
+        std::int16_t colorScheme;
+    };
+    const Case cases[] = {
+        {{1, 0}, "Gain", false, 0},
+        {{1, 1}, "Gain", true, 0},
+        {{1, 2}, "Verst.", true, 0},
+        {{1, 3}, "Verst.", true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "version 1." << c.version.minor);
+        PropertyBag bag(c.version);
+        bag.Set("Range", 250.0f);
+        bag.Set("GainString", std::string("Verst."));
+        bag.Set("OfficeMode", true);
+        bag.Set("ColorScheme", std::int16_t{2});
+        auto ctl = CVistelCtrl::Create(BoardKind::Vistel);
+        ctl->Load(bag);
+        EXPECT_EQ(ctl->Range(), 250.0f);
+        EXPECT_EQ(ctl->GainString(), c.gainString);
+        EXPECT_EQ(ctl->OfficeMode(), c.officeMode);
+        EXPECT_EQ(ctl->ColorScheme(), c.colorScheme);
+        EXPECT_EQ(ctl->USVelocity(), 3255.0f) << "missing keys take their defaults";
+    }
+}
+
+TEST_F(CVistelCtrlTest, StoredRejectAppliesFromTheFirstShot) {
+    struct Case {
+        std::int16_t reject;
+        std::uint16_t sample;  // full wave: 2 * sample - 1022
+        std::int16_t point;
+    };
+    const Case cases[] = {{10, 536, 0}, {10, 537, 52}, {0, 536, 50}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "reject " << c.reject << ", sample " << c.sample);
+        PropertyBag bag({1, 3});
+        bag.Set("Reject", c.reject);
+        ctl_->Load(bag);
+        bus_->SetDefaultRead(kRegs.p1, c.sample);
+        ASSERT_NE(CreateWindow(), nullptr);
+        ASSERT_TRUE(ctl_->BoardPresent());
+        RunShots(1);
+        std::vector<std::int16_t> points(400);
+        ASSERT_EQ(ctl_->GetAScanPoints(points), 400);
+        EXPECT_EQ(points[200], c.point);
+        gate_->Open();
+        ctl_->DestroyControlWindow();
+        EXPECT_FALSE(ctl_->IsRunning());
+        gate_.reset();
+    }
+}
+
+TEST_F(CVistelCtrlTest, MembersAnswerByDesignAndRunTime) {
+    struct Case {
+        const char* what;
+        UserMode mode;
+        DispId id;
+        int getError, putError;
+        Variant value;
+    };
+    const Case cases[] = {
+        {"run-time DACMode at design time", UserMode::Design, 19, 394, 383, 2},
+        {"run-time Reject at design time", UserMode::Design, 24, 394, 383, std::int16_t{5}},
+        {"Diameter at design time", UserMode::Design, 56, 394, 383, 5.0f},
+        {"Diameter at run time", UserMode::Run, 56, 0, 383, 5.0f},
+        {"HighestFFTFreq at run time", UserMode::Run, 23, 0, 383, 5.0f},
+        {"ZoomMeasure at run time", UserMode::Run, 62, 394, 0, std::int16_t{1}},
+        {"OfficeMode at run time", UserMode::Run, 51, 0, 383, true},
+        {"OfficeMode at design time", UserMode::Design, 51, 0, 0, true},
+        {"Range at design time", UserMode::Design, 2, 0, 0, 120.0f},
+        {"unassigned 69", UserMode::Run, 69, 438, 438, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        site_.SetUserMode(c.mode);
+        EXPECT_EQ(ErrorOf([&] { ctl_->Get(c.id); }), c.getError);
+        EXPECT_EQ(ErrorOf([&] { ctl_->Put(c.id, c.value); }), c.putError);
+    }
+    EXPECT_EQ(ErrorOf([&] { ctl_->Call(69); }), 438);
+    site_.SetUserMode(UserMode::Run);
+    EXPECT_TRUE(ctl_->OfficeMode()) << "set once, at design time";
+    EXPECT_EQ(ctl_->GetIdOfName("diameter"), 56);
+    EXPECT_EQ(ctl_->GetIdOfName("Radius"), 56);
+}
+
+TEST_F(CVistelCtrlTest, LeavingRFReportsNegativeThresholds) {
+    ctl_->SetGateThreshold(GateIndex::A, -30);
+    ctl_->SetGateThreshold(GateIndex::B, 20);
+    struct Case {
+        std::int16_t to;
+        std::size_t events;
+    };
+    const Case cases[] = {{0, 1}, {4, 0}, {3, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "3 -> " << c.to);
+        ctl_->Put(5, std::int16_t{3});
+        raised_.clear();
+        ctl_->Put(5, c.to);
+        EXPECT_EQ(ctl_->DisplayMode(), c.to);
+        ASSERT_EQ(raised_.size(), c.events);
+        if (c.events == 0) continue;
+        EXPECT_EQ(raised_[0].id, 1);
+        ASSERT_EQ(raised_[0].args.size(), 4u);
+        EXPECT_EQ(raised_[0].args[0].ToInt32(), 0);
+        EXPECT_EQ(raised_[0].args[1].ToSingle(), 30.0f);
+        EXPECT_EQ(raised_[0].args[2].ToSingle(), 40.0f);
+        EXPECT_EQ(raised_[0].args[3].ToInt32(), 30);
+        EXPECT_EQ(ctl_->Gate(GateIndex::A).threshold, -30) << "the host sets it back";
+    }
+}
+
+TEST_F(CVistelCtrlTest, SpectrumAndSmallScreenExcludeEachOther) {
+    ASSERT_NE(CreateWindow(), nullptr);
+    ctl_->Put(5, std::int16_t{4});
+    ctl_->Put(16, true);
+    EXPECT_FALSE(ctl_->SmallScreen());
+    EXPECT_EQ(ctl_->Window()->size(), QSize(400, 210));
+
+    ctl_->Put(5, std::int16_t{0});
+    ctl_->Put(16, true);
+    EXPECT_TRUE(ctl_->SmallScreen());
+    EXPECT_EQ(ctl_->Window()->size(), QSize(200, 160));
+    ctl_->Put(5, std::int16_t{4});
+    EXPECT_EQ(ctl_->DisplayMode(), 0);
+    ctl_->Put(5, std::int16_t{5});
+    EXPECT_EQ(ctl_->DisplayMode(), 0);
+    ctl_->SetExtent({500, 500});
+    EXPECT_EQ(ctl_->Window()->size(), QSize(200, 160));
+}
+
+TEST_F(CVistelCtrlTest, MeasUnitChoosesTheReadoutFormat) {
+    struct Case {
+        const char* unit;
+        const char* stored;
+        const char* format;
+    };
+    const Case cases[] = {
+        {" in ", "in", "%05.3f in"},
+        {"IN", "in", "%05.3f in"},
+        {"inch", "inch", "%03.1f inch"},
+        {"mm", "mm", "%03.1f mm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unit);
+        ctl_->Put(71, c.unit);
+        EXPECT_EQ(ctl_->Get(71).ToText(), c.stored);
+        EXPECT_EQ(ctl_->ReadoutFormat(), c.format);
+    }
+    EXPECT_FALSE(ctl_->IsModified());
+}
+
+TEST_F(CVistelCtrlTest, SettersMarkTheControlModifiedExceptOfficeModeAndColorScheme) {
+    struct Case {
+        DispId id;
+        Variant value;
+        bool modifies;
+    };
+    const Case cases[] = {
+        {2, 150.0f, true},  {4, 1.5f, true},   {7, 12.0f, true}, {15, std::int16_t{1000}, true},
+        {66, std::int16_t{2}, false}, {71, "in", false}, {72, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "member " << c.id);
+        PropertyBag bag;
+        ctl_->Save(bag);
+        ctl_->Put(c.id, c.value);
+        EXPECT_EQ(ctl_->IsModified(), c.modifies);
+    }
+    site_.SetUserMode(UserMode::Design);
+    PropertyBag bag;
+    ctl_->Save(bag);
+    ctl_->Put(51, true);
+    EXPECT_FALSE(ctl_->IsModified());
+
+    auto copy = CVistelCtrl::Create(BoardKind::Vistel);
+    copy->Load(bag);
+    EXPECT_EQ(copy->Range(), 150.0f);
+    EXPECT_EQ(copy->ProbeDelay(), 1.5f);
+    EXPECT_EQ(copy->Gate(GateIndex::A).start, 12.0f);
+    EXPECT_EQ(copy->PRF(), 1000);
+    EXPECT_EQ(copy->ColorScheme(), 2);
+}
+
+TEST_F(CVistelCtrlTest, ArraysAreCopiedUpToTheCallersCapacity) {
+    site_.SetUserMode(UserMode::Design);
+    ctl_->Put(51, true);  // office mode: the host supplies the trace
+    site_.SetUserMode(UserMode::Run);
+    Array points = Array::Of(VarType::Int16, {10, 20, 30, 40, 50, 60});
+    ctl_->Call(44, Variant::Ref(points), std::int16_t{6});
+
+    struct Case {
+        std::int32_t capacity;
+        std::int16_t copied;
+    };
+    for (const Case& c : {Case{3, 3}, Case{1600, 6}}) {
+        SCOPED_TRACE(c.capacity);
+        Array out(VarType::Int16, c.capacity, 1);
+        EXPECT_EQ(ctl_->Call(39, Variant::Ref(out)).ToInt32(), c.copied);
+        for (std::int16_t i = 0; i < c.copied; ++i) EXPECT_EQ(out.Get(1 + i).ToInt32(), 10 * (i + 1));
+        if (c.capacity > c.copied) {
+            EXPECT_EQ(out.Get(1 + c.copied).ToInt32(), 0);
+        }
+    }
+    // A count beyond the caller's array is refused rather than read past its end.
+    Array few = Array::Of(VarType::Int16, {7, 7});
+    ctl_->Call(44, Variant::Ref(few), std::int16_t{100});
+    Array out(VarType::Int16, 10);
+    EXPECT_EQ(ctl_->Call(39, Variant::Ref(out)).ToInt32(), 6);
+}
+
+TEST_F(CVistelCtrlTest, TheWindowShowsTheWorkersFramesAndDestructionStopsIt) {
+    bus_->SetDefaultRead(kRegs.p1, 611);
+    ASSERT_NE(CreateWindow(), nullptr);
+    RunShots(2);
+    EXPECT_TRUE(ctl_->IsRunning());
+    EXPECT_EQ(ctl_->ShownFrame(), nullptr) << "frames arrive through the window's queue";
+    QApplication::processEvents();
+    const auto frame = ctl_->ShownFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->points.size(), 400u);
+    EXPECT_EQ(frame->points[200], 200);
+    gate_->Open();
+    ctl_->DestroyControlWindow();
+    EXPECT_FALSE(ctl_->IsRunning());
+}
+
+}  // namespace
+}  // namespace controls::ascan
