@@ -62,6 +62,8 @@ public:
     void Initialize(RunMode mode);
     void SetRunMode(RunMode mode) { runMode_ = mode; }
     bool BoardPresent() const { return boardPresent_ == BoardPresence::Present; }
+    // Which board this build drives (the drawing's level lines differ by board).
+    const BoardModel& Board() const { return board_; }
 
     void StartOperation();
     // Ends the worker within a shot's status timeout; the last trace stays. Never
@@ -150,13 +152,15 @@ private:
     const BoardModel board_;
     const RegisterTable regs_;
 
-    // Written and read on the user-interface thread only.
+    // Written on the user-interface thread under mutex_: read there freely, elsewhere under mutex_.
     TimebaseGeometry geometry_;
-    RunMode runMode_ = RunMode::Design;
-    BoardPresence boardPresent_ = BoardPresence::Absent;
-    OfficeMode office_ = OfficeMode::Off;
-    bool smallScreen_ = false;
-    std::int16_t prf_ = 500;
+
+    // Settings a shot hook may also read on the worker.
+    std::atomic<RunMode> runMode_{RunMode::Design};
+    std::atomic<BoardPresence> boardPresent_{BoardPresence::Absent};
+    std::atomic<OfficeMode> office_{OfficeMode::Off};
+    std::atomic<bool> smallScreen_{false};
+    std::atomic<std::int16_t> prf_{500};
 
     // Read by the worker; written under mutex_.
     std::atomic<std::int16_t> displayMode_{0};
