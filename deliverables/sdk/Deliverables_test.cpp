@@ -1,0 +1,106 @@
+// The deliverable libraries as a host sees them: self-registration, creation by
+// ProgID, both A-scan builds in one process, unregistration.
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "platform/com/AutomationError.h"
+#include "platform/com/control/AmbientSite.h"
+#include "platform/com/control/Control.h"
+#include "platform/com/server/CreateObject.h"
+#include "platform/com/server/ServerExports.h"
+#include "platform/portio/RecordingBus.h"
+#include "platform/portio/ScopedPortBus.h"
+#include "platform/registry/Registry.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace platform;
+using namespace platform::com;
+
+const fs::path kVistel = ORVEX_VISTEL_LIBRARY;
+const fs::path kMonela = ORVEX_MONELA_LIBRARY;
+
+class DeliverablesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::path(testing::TempDir()) / "deliverables-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        registry::SetStoreFolder(folder_);
+        ASSERT_EQ(RegisterServer(kVistel), hresult::Ok);
+        ASSERT_EQ(RegisterServer(kMonela), hresult::Ok);
+    }
+    void TearDown() override {
+        registry::SetStoreFolder(folder_ / "gone");
+        fs::remove_all(folder_);
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(DeliverablesTest, AHostCreatesTheControlByProgIdAndCallsItByNumber) {
+    DispatchPtr ctl = CreateObject("VISTEL.VistelCtrl.1");
+    ASSERT_NE(ctl, nullptr);
+    EXPECT_EQ(ctl->Get(2).ToSingle(), 100.0f);
+    ctl->Put(2, 250.0f);
+    EXPECT_EQ(ctl->GetByName("Range").ToSingle(), 250.0f);
+    try {
+        ctl->Get(69);
+        ADD_FAILURE() << "69 is not assigned";
+    } catch (const AutomationError& e) {
+        EXPECT_EQ(e.Number(), err::MemberNotSupported);
+    }
+
+    void* library = dlopen(kVistel.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr);
+    auto canUnload = reinterpret_cast<ServerFn>(dlsym(library, "DllCanUnloadNow"));
+    ASSERT_NE(canUnload, nullptr);
+    EXPECT_EQ(canUnload(), hresult::False);
+    ctl.reset();
+    EXPECT_EQ(canUnload(), hresult::Ok);
+    dlclose(library);
+}
+
+// Each library keeps its own board: a second-board signature is the Monela's only,
+// which shows in the PRF divider written when the window opens at run time.
+TEST_F(DeliverablesTest, BothBuildsLiveInOneProcessWithTheirOwnBoards) {
+    auto bus = std::make_shared<portio::RecordingBus>();
+    portio::ScopedPortBus scope(bus);
+    bus->SetDefaultRead(0x243, 0xB9);
+    AmbientSite site(UserMode::Run);
+    QWidget form;
+    struct Case {
+        const char* progId;
+        std::size_t dividerWrites;
+    };
+    for (const Case& c : {Case{"VISTEL.VistelCtrl.1", 0}, Case{"MONELA.MonelaCtrl.1", 2}}) {
+        SCOPED_TRACE(c.progId);
+        auto ctl = std::dynamic_pointer_cast<Control>(CreateObject(c.progId));
+        ASSERT_NE(ctl, nullptr);
+        ctl->SetSite(&site);
+        bus->ClearLog();
+        ASSERT_NE(ctl->CreateControlWindow(&form), nullptr);
+        EXPECT_EQ(bus->Writes(0x246, 0x247).size(), c.dividerWrites);
+        ctl->DestroyControlWindow();
+    }
+}
+
+TEST_F(DeliverablesTest, UnregisteredClassesCannotBeCreated) {
+    ASSERT_EQ(UnregisterServer(kMonela), hresult::Ok);
+    try {
+        CreateObject("MONELA.MonelaCtrl.1");
+        ADD_FAILURE() << "created after unregistering";
+    } catch (const AutomationError& e) {
+        EXPECT_EQ(e.Number(), kCannotCreateObject);
+    }
+    EXPECT_NE(CreateObject("VISTEL.VistelCtrl.1"), nullptr);
+}
+
+}  // namespace
