@@ -1,0 +1,22 @@
+// How distances appear in the measurement read-out: one decimal, three for inches,
+// then a blank and the unit text.
+//   ReadoutFormat f = ReadoutFormat::ForUnit("in");
+//   f.Format(1.5);   // "1.500 in"
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace controls::ascan {
+
+struct ReadoutFormat {
+    int decimals = 1;
+    std::string unit = "mm";
+
+    // `unit` as `MeasUnit` stores it: trimmed and lower case.
+    static ReadoutFormat ForUnit(std::string_view unit);
+    // The unit is appended as text, never read as part of a format.
+    std::string Format(double value) const;
+};
+
+}  // namespace controls::ascan
