@@ -1,0 +1,171 @@
+#include "display/AScanLink.h"
+
+#include <algorithm>
+
+#include "display/DACPoint.h"
+#include "display/KovraDig.h"
+#include "instrument/PRModule.h"
+#include "instrument/PRProperty.h"
+#include "platform/com/Array.h"
+#include "platform/com/AutomationError.h"
+
+namespace display {
+
+namespace {
+
+using platform::Args;
+using platform::Array;
+using platform::InvokeKind;
+using platform::Variant;
+using platform::VarType;
+
+constexpr std::int16_t kEvaluationCurve = 0;
+constexpr int kFFTMarks = 3;
+
+std::vector<std::int16_t> ToVector(const Array& array, std::int32_t count) {
+    std::vector<std::int16_t> values(static_cast<std::size_t>(std::clamp(count, 0, array.Size())));
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = array.Get(array.LowerBound() + static_cast<std::int32_t>(i)).ToInt16();
+    return values;
+}
+
+}  // namespace
+
+Variant AScanLink::Invoke(Member member, InvokeKind kind, Args extra) {
+    if (!control_) throw platform::AutomationError(platform::err::ObjectNotSet);
+    Args args;
+    args.reserve(extra.size() + 1);
+    args.push_back(Variant::Ref(dig_.channelId_));
+    for (auto& a : extra) args.push_back(std::move(a));
+    return control_->Invoke(static_cast<platform::DispId>(member), kind, args);
+}
+
+void AScanLink::Put(Member member, Variant value) { Invoke(member, InvokeKind::PropertyPut, {std::move(value)}); }
+
+void AScanLink::PutSingle(Member member, float value) { Put(member, value); }
+
+void AScanLink::PutInteger(Member member, float value) {
+    // The run time's conversion: halves to even, overflow beyond 16 bits.
+    Put(member, Variant(value).ToInt16());
+}
+
+void AScanLink::PutBoolean(Member member, bool value) { Put(member, value); }
+
+void AScanLink::PushSingle(Member member, float value) {
+    if (control_) PutSingle(member, value);
+}
+
+void AScanLink::PushInteger(Member member, float value) {
+    if (control_) PutInteger(member, value);
+}
+
+void AScanLink::PushBoolean(Member member, bool value) {
+    if (control_) PutBoolean(member, value);
+}
+
+std::int16_t AScanLink::DisplayMode() { return Invoke(Member::DisplayMode, InvokeKind::PropertyGet, {}).ToInt16(); }
+
+bool AScanLink::IsFFTPossible() { return Invoke(Member::IsFFTPossible, InvokeKind::Method, {}).ToBool(); }
+
+void AScanLink::SetCurvature(float diameter, float thickness) {
+    Invoke(Member::SetCurvature, InvokeKind::Method, {diameter, thickness});
+}
+
+void AScanLink::SetCurveMileStones(std::int16_t curveIndex, std::int16_t count, const DACPoint* first) {
+    Invoke(Member::SetCurveMileStones, InvokeKind::Method,
+           {curveIndex, count, Variant::FromAddress(reinterpret_cast<std::intptr_t>(first))});
+}
+
+void AScanLink::Refresh() {
+    const KovraDig& d = dig_;
+    PushTimebase();
+    PutSingle(Member::HighFFT, d.At(DigSetting::HighFFT).Value());
+    PutSingle(Member::LowFFT, d.At(DigSetting::LowFFT).Value());
+    PutInteger(Member::DisplayMode, d.At(DigSetting::Display).Value());
+    PutInteger(Member::DACMode, d.At(DigSetting::DacMode).Value());
+    const auto count = Variant(d.At(DigSetting::DacPoints).Value()).ToInt16();
+    SetCurveMileStones(kEvaluationCurve, count, d.dgsMode_ ? d.dgsCurvePoints_.data() : d.dacCurvePoints_.data());
+    PutBoolean(Member::GateAVisible, d.At(DigSetting::ASwitch).Value() != 0);
+    PutInteger(Member::GateAThreshold, d.At(DigSetting::AThreshold).Value());
+    PutBoolean(Member::GateBVisible, d.At(DigSetting::BSwitch).Value() != 0);
+    PutInteger(Member::GateBThreshold, d.At(DigSetting::BThreshold).Value());
+    PushGates();
+    PutSingle(Member::ProbeDelay, d.At(DigSetting::ProbeDelay).Value());
+    PutInteger(Member::ProbeAngle, d.At(DigSetting::Angle).Value());
+    PushCurvature();
+}
+
+void AScanLink::PushTimebase() {
+    if (!control_) return;
+    PutSingle(Member::USVelocity, dig_.At(DigSetting::USVelocity).Value());
+    PutSingle(Member::Range, dig_.At(DigSetting::Range).Value());
+    PutSingle(Member::DisplayDelay, dig_.At(DigSetting::DisplayDelay).Value());
+}
+
+void AScanLink::PushGates() {
+    if (!control_) return;
+    PutSingle(Member::GateAStart, dig_.At(DigSetting::AStart).Value());
+    PutSingle(Member::GateAWidth, dig_.At(DigSetting::AWidth).Value());
+    PutSingle(Member::GateBStart, dig_.At(DigSetting::BStart).Value());
+    PutSingle(Member::GateBWidth, dig_.At(DigSetting::BWidth).Value());
+}
+
+void AScanLink::PushCurvature() {
+    SetCurvature(dig_.m_curvedObject ? dig_.m_diameter : -1.0f, dig_.m_finiteThickness ? dig_.m_thickness : -1.0f);
+}
+
+void AScanLink::Freeze() {
+    if (control_) Invoke(Member::Freeze, InvokeKind::Method, {});
+    dig_.frozen_ = true;
+    dig_.peakHold_ = false;
+}
+
+void AScanLink::Unfreeze() {
+    if (control_) Invoke(Member::UnFreeze, InvokeKind::Method, {});
+    dig_.frozen_ = false;
+    dig_.peakHold_ = false;
+}
+
+void AScanLink::FreezePeak() {
+    dig_.frozen_ = false;
+    dig_.peakHold_ = true;
+    if (control_) PutBoolean(Member::FreezePeak, true);
+}
+
+void AScanLink::GainChange(float newGain) { PutSingle(Member::GainChange, newGain - instrument::Module().FrozenGain); }
+
+std::int16_t AScanLink::GetAScanTrace(std::vector<std::int16_t>& trace) {
+    // The control copies no more than the array holds, so a TOFD trace needs its room.
+    Array points(VarType::Int16, dig_.tofdMode_ ? kTOFDTracePoints : kTracePoints);
+    const std::int16_t count = Invoke(Member::GetAScanPoints, InvokeKind::Method, {Variant::Ref(points)}).ToInt16();
+    if (count <= 0) {
+        trace.assign(kTracePoints, 0);
+        return 0;
+    }
+    trace = ToVector(points, count);
+    return static_cast<std::int16_t>(trace.size());
+}
+
+std::int16_t AScanLink::GetFFTSpectrum(std::vector<std::int16_t>& spectrum, std::vector<std::int16_t>& signal) {
+    Array fft(VarType::Int16, static_cast<std::int32_t>(spectrum.size()));
+    Array points(VarType::Int16, kSignalPoints);
+    const std::int16_t count =
+        Invoke(Member::GetFFT, InvokeKind::Method, {Variant::Ref(fft), Variant::Ref(points)}).ToInt16();
+    if (count <= 0) {
+        signal.assign(kSignalPoints, 0);
+        return 0;
+    }
+    spectrum = ToVector(fft, fft.Size());
+    signal = ToVector(points, count);
+    return static_cast<std::int16_t>(signal.size());
+}
+
+void AScanLink::GetFFTMarks(std::array<FFTMark, 3>& marks) {
+    for (int m = 0; m < kFFTMarks; ++m) {
+        FFTMark& mark = marks[static_cast<std::size_t>(m)];
+        Invoke(Member::GetFFTMark, InvokeKind::Method,
+               {static_cast<std::int16_t>(m), Variant::Ref(mark.freq), Variant::Ref(mark.x), Variant::Ref(mark.y)});
+    }
+}
+
+}  // namespace display

@@ -1,0 +1,230 @@
+#include "display/DisplayRules.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "display/DisplayTestSupport.h"
+#include "platform/ui/MessageBox.h"
+
+namespace display {
+namespace {
+
+namespace id = testsupport::polyva_id;
+
+enum Display { kFull = 0, kPosHalf = 1, kNegHalf = 2, kRF = 3, kFFT = 4 };
+
+class DisplayRulesTest : public DisplayTest {
+protected:
+    DisplayRulesTest() {
+        Create();
+        Attach();
+        dig.FFTChange.Connect([this](bool entered) { fft.push_back(entered); });
+        dig.ChangeOccured.Connect([this] { ++changes; });
+    }
+    std::vector<bool> fft;
+    int changes = 0;
+};
+
+TEST_F(DisplayRulesTest, RFThresholdsJumpOverTheBandAroundZero) {
+    dig.Display()->SetValue(kRF);
+    EXPECT_FLOAT_EQ(dig.AThreshold()->MinValue(), -95);
+    auto& a = *dig.AThreshold();
+    a.SetValue(5);
+    a.SetStepIndex(0);  // 1 % steps
+    ascan->ClearLog();
+    a.Decrement();
+    EXPECT_FLOAT_EQ(a.Value(), -5);
+    EXPECT_EQ(Calls(id::GateAThreshold), (std::vector<std::string>{"46 put 0, -5"}));  // never -4
+    a.Increment();
+    EXPECT_FLOAT_EQ(a.Value(), 5);
+
+    // Leaving RF makes a threshold below the zero line positive again.
+    dig.BThreshold()->SetValue(-30);
+    ascan->ClearLog();
+    dig.Display()->SetValue(kFull);
+    EXPECT_FLOAT_EQ(dig.BThreshold()->Value(), 30);
+    EXPECT_FLOAT_EQ(dig.BThreshold()->MinValue(), 5);
+    EXPECT_FLOAT_EQ(dig.AThreshold()->MinValue(), 5);
+    EXPECT_EQ(Calls(id::GateBThreshold), (std::vector<std::string>{"47 put 0, 30"}));
+    EXPECT_EQ(Calls(id::DisplayMode).back(), "43 put 0, 0");
+}
+
+TEST_F(DisplayRulesTest, RejectIsKeptAroundTheRFAndFFTDisplays) {
+    dig.Reject()->SetValue(20);
+    dig.Display()->SetValue(kRF);
+    EXPECT_FLOAT_EQ(dig.Reject()->Value(), 0);
+    EXPECT_FALSE(dig.Reject()->Editable());
+    dig.Display()->SetValue(kFFT);
+    EXPECT_FLOAT_EQ(dig.Reject()->Value(), 0);
+    dig.Display()->SetValue(kFull);
+    EXPECT_FLOAT_EQ(dig.Reject()->Value(), 20);
+    EXPECT_TRUE(dig.Reject()->Editable());
+    // Reject is locked on the way from RF to FFT, so the second 0 is not pushed.
+    EXPECT_EQ(Calls(id::Reject), (std::vector<std::string>{"56 put 0, 20", "56 put 0, 0", "56 put 0, 20"}));
+    EXPECT_EQ(fft, (std::vector<bool>{true, false}));
+    EXPECT_EQ(Calls(id::DisplayMode), (std::vector<std::string>{"43 put 0, 3", "43 get 0", "43 get 0", "43 put 0, 4",
+                                                                "43 put 0, 0"}));
+}
+
+TEST_F(DisplayRulesTest, FFTIsSkippedBothWaysWhenItCannotBeShown) {
+    struct Case {
+        const char* name;
+        int dacMode;
+        bool fftPossible;
+    };
+    const Case cases[] = {{"DAC curve", 1, true}, {"no FFT for this range", 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dig.Display()->SetValue(kFull);
+        dig.DacMode()->SetValue(static_cast<float>(c.dacMode));
+        ascan->SetFFTPossible(c.fftPossible);
+        dig.Display()->SetValue(kRF);
+        dig.AThreshold()->SetValue(-20);
+
+        dig.Display()->Increment();  // RF -> FFT refused -> Full
+        EXPECT_FLOAT_EQ(dig.Display()->Value(), kFull);
+        EXPECT_EQ(ascan->Get(id::DisplayMode, std::int16_t{0}).ToInt16(), kFull);
+        EXPECT_FLOAT_EQ(dig.AThreshold()->Value(), 20);  // no RF thresholds in Full
+        EXPECT_FLOAT_EQ(dig.AThreshold()->MinValue(), 5);
+        dig.Display()->Decrement();  // Full -> FFT refused -> RF
+        EXPECT_FLOAT_EQ(dig.Display()->Value(), kRF);
+        EXPECT_EQ(std::count(fft.begin(), fft.end(), true), 0);  // the FFT display never began
+        fft.clear();
+    }
+}
+
+TEST_F(DisplayRulesTest, RFShowsTheBareDacCurveAndGivesTheBandBack) {
+    dig.DacMode()->SetValue(1);
+    dig.DacCurve()->SetValue(4);  // Curve±6dB
+    dig.Display()->SetValue(kRF);
+    EXPECT_FLOAT_EQ(dig.DacCurve()->Value(), 1);
+    dig.Display()->SetValue(kPosHalf);
+    EXPECT_FLOAT_EQ(dig.DacCurve()->Value(), 4);
+}
+
+TEST_F(DisplayRulesTest, MeasuredValueWalkSkipsValuesWhoseGatesAreOff) {
+    struct Case {
+        const char* name;
+        bool gateA;
+        bool gateB;
+        int dacMode;
+        int from;
+        int step;  // +1 up, -1 down
+        int expected;
+    };
+    const Case cases[] = {
+        {"gate B off, up from H(a): DAC curve against gate A", true, false, 1, 6, +1, 18},
+        {"gate B off, up from H(a): no curve", true, false, 0, 6, +1, 0},
+        {"gate A off, up from OFF", false, true, 0, 0, +1, 7},
+        {"gate A off, down from T(B)", false, true, 0, 7, -1, 0},
+        {"both on, down from OFF wraps to the gate B curve value, skipped", true, true, 0, 0, -1, 17},
+        {"both on, DGS curve: down from OFF", true, true, 4, 0, -1, 19},
+        {"both on, up from H(B) to the differences", true, true, 0, 12, +1, 13},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dig.ASwitch()->SetValue(1);
+        dig.BSwitch()->SetValue(1);
+        dig.MeasValue()->SetValue(static_cast<float>(c.from));
+        dig.ASwitch()->SetValue(c.gateA ? 1 : 0);
+        dig.BSwitch()->SetValue(c.gateB ? 1 : 0);
+        dig.DacMode()->SetValue(static_cast<float>(c.dacMode));
+        c.step > 0 ? dig.MeasValue()->Increment() : dig.MeasValue()->Decrement();
+        EXPECT_FLOAT_EQ(dig.MeasValue()->Value(), c.expected);
+    }
+}
+
+TEST_F(DisplayRulesTest, GateSwitchedOffTakesItsMeasuredValuesAlong) {
+    struct Case {
+        int value;
+        int afterGateAOff;
+    };
+    const Case cases[] = {{2, 0}, {13, 0}, {18, 0}, {7, 7}, {19, 19}};  // s(A), ΔT, ΔVC(A); T(B), ΔVC(B) stay
+    dig.DacMode()->SetValue(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        dig.ASwitch()->SetValue(1);
+        dig.BSwitch()->SetValue(1);
+        dig.MeasValue()->SetValue(static_cast<float>(c.value));
+        dig.ASwitch()->SetValue(0);
+        EXPECT_FLOAT_EQ(dig.MeasValue()->Value(), c.afterGateAOff);
+    }
+    EXPECT_EQ(Calls(id::GateAVisible).back(), "44 put 0, False");
+
+    // Without a control the switch rule does not run at all.
+    dig.SetAScan(nullptr);
+    dig.ASwitch()->SetValue(1);
+    dig.MeasValue()->SetValue(2);
+    dig.ASwitch()->SetValue(0);
+    EXPECT_FLOAT_EQ(dig.MeasValue()->Value(), 2);
+}
+
+TEST_F(DisplayRulesTest, VelocitySetsTheRangeLimits) {
+    struct Case {
+        float velocity;
+        float min;
+        float max;
+    };
+    const Case cases[] = {{4000, 0.5f, 14000}, {1000, 0.5f, 3500}, {6000, 0.8f, 20000}, {3255, 0.5f, 11392.5f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.velocity);
+        dig.USVelocityParam()->SetValue(c.velocity);
+        EXPECT_FLOAT_EQ(dig.RangeParam()->MinValue(), c.min);
+        EXPECT_FLOAT_EQ(dig.RangeParam()->MaxValue(), c.max);
+    }
+    // A limit moving past the range clamps it, and the clamped range is pushed.
+    dig.RangeParam()->SetValue(5000);
+    ascan->ClearLog();
+    dig.USVelocityParam()->SetValue(1000);
+    EXPECT_FLOAT_EQ(dig.RangeParam()->Value(), 3500);
+    EXPECT_EQ(ascan->Texts(), (std::vector<std::string>{"39 put 0, 3500", "41 put 0, 1000"}));
+}
+
+TEST_F(DisplayRulesTest, FFTBandStaysATenthWide) {
+    dig.HighFFT()->SetValue(5);
+    EXPECT_FLOAT_EQ(dig.LowFFT()->MaxValue(), 4.9f);
+    dig.LowFFT()->SetValue(2);
+    EXPECT_FLOAT_EQ(dig.HighFFT()->MinValue(), 2.1f);
+    EXPECT_EQ(Calls(id::HighFFT), (std::vector<std::string>{"52 put 0, 5"}));
+    EXPECT_EQ(Calls(id::LowFFT), (std::vector<std::string>{"53 put 0, 2"}));
+}
+
+TEST_F(DisplayRulesTest, StraightBeamSwitchesTheCurvatureOff) {
+    dig.m_curvedObject = true;
+    dig.m_finiteThickness = true;
+    dig.Angle()->SetValue(45);
+    EXPECT_TRUE(dig.m_curvedObject);
+    dig.Angle()->SetValue(0);
+    EXPECT_FALSE(dig.m_curvedObject);
+    EXPECT_FALSE(dig.m_finiteThickness);
+    EXPECT_EQ(ascan->Texts(), (std::vector<std::string>{"48 put 0, 45", "48 put 0, 0", "18 call 0, -1, -1"}));
+}
+
+TEST_F(DisplayRulesTest, TimebaseAndDisplayChangesAreAnnounced) {
+    dig.RangeParam()->SetValue(200);
+    dig.DisplayDelay()->SetValue(1);
+    dig.ProbeDelay()->SetValue(1);  // pushed, not announced
+    dig.MeasMode()->SetValue(1);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(ascan->Texts(),
+              (std::vector<std::string>{"39 put 0, 200", "42 put 0, 1", "40 put 0, 1", "61 put 0, 1"}));
+}
+
+TEST_F(DisplayRulesTest, LockedSettingsExplainThemselvesOnlyWhileADGSCurveIsActive) {
+    platform::ui::ScopedMessageBoxRecorder boxes;
+    dig.Display()->DisabledMessage.Emit();
+    EXPECT_TRUE(boxes.Shown().empty());
+    instrument::Module().DGSActive = true;
+    dig.Display()->DisabledMessage.Emit();
+    dig.USVelocityParam()->DisabledMessage.Emit();
+    dig.Reject()->DisabledMessage.Emit();  // no box for reject
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Changing of this mode is impossible\rwhile DGS curve is active");
+    EXPECT_EQ(boxes.Shown()[1].text, "Modification of this parameter is impossible\rwhile DGS curve is active");
+}
+
+}  // namespace
+}  // namespace display

@@ -1,0 +1,52 @@
+// Test fixture of the display part: a fresh shared module in a chosen unit system, a
+// display part with its settings and the recording stand-in for the A-scan control.
+//   TEST_F(DisplayTest, X) { Create(); Attach(); dig.Range()->SetValue(250); ... }
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "display/KovraDig.h"
+#include "instrument/PRModule.h"
+#include "testsupport/PolyvaDouble.h"
+
+namespace display {
+
+enum class Units { Millimetres, Inches };
+
+inline void UseUnits(Units units) {
+    auto& module = instrument::Module();
+    module.UnitFactor = units == Units::Millimetres ? 1.0f : 25.4f;
+    module.UnitText = units == Units::Millimetres ? "mm" : "in";
+}
+
+class DisplayTest : public testing::Test {
+protected:
+    DisplayTest() {
+        instrument::Module() = {};
+        UseUnits(Units::Millimetres);
+    }
+    ~DisplayTest() override { instrument::Module() = {}; }
+
+    void Create() { dig.SetBaseAddress(0x300); }
+    // Attaches the control and forgets what the attach pushed.
+    void Attach() {
+        dig.SetAScan(ascan);
+        ascan->ClearLog();
+    }
+    // The logged calls of one member, as text.
+    std::vector<std::string> Calls(platform::DispId id) const {
+        std::vector<std::string> texts;
+        for (const auto& e : ascan->Calls(id)) texts.push_back(e.Text());
+        return texts;
+    }
+    instrument::PRProperty& S(DigSetting setting) const { return *dig.Setting(setting); }
+
+    KovraDig dig;
+    std::shared_ptr<testsupport::PolyvaDouble> ascan = std::make_shared<testsupport::PolyvaDouble>();
+};
+
+}  // namespace display
