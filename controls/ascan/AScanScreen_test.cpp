@@ -81,22 +81,35 @@ TEST_F(Screen, SmallBackgroundGrid) {
     EXPECT_EQ(c.PixelAt(39, 156), ink::kBackground);
 }
 
-TEST_F(Screen, ScaledTracesReachTheLastColumn) {
+TEST(TraceDrawing, ScaledTracesReachTheLastColumn) {
+    // A blank background, so that column 399 is not hidden by the frame.
+    CDibCanvas background, trace;
+    ASSERT_TRUE(background.Create(400, 210, &InitialPalette()));
+    ASSERT_TRUE(trace.Create(400, 210, &InitialPalette()));
+    trace.SetClipRect(0, 0, 400, 200);
+    auto traceRows = [&](int x) {
+        std::vector<int> rows;
+        for (int y = 0; y < 210; ++y)
+            if (trace.PixelAt(x, y) == ink::kTrace) rows.push_back(y);
+        return rows;
+    };
+
     std::vector<std::uint16_t> rf(200, 511);
-    Draw(rf, kRFMode);
-    EXPECT_EQ(RowsAt(398, ink::kTrace), (std::vector<int>{0, 99, 199})) << "frame rows and the zero line";
-    EXPECT_EQ(Px(399, 99), ink::kTrace);
+    rf[199] = 600;  // row 99 - round(89 * 199 / 512) = 64
+    DrawLargeTrace(background, trace, {rf, kRFMode, false}, {}, nullptr);
+    ASSERT_FALSE(traceRows(399).empty());
+    EXPECT_EQ(traceRows(399).front(), 64) << "point 199 on column 399, the steep last segment below it";
+    EXPECT_EQ(traceRows(396), (std::vector<int>{99}));
 
     std::vector<std::uint16_t> rect(200, 0);
     rect[199] = 511;
-    Draw(rect);
-    EXPECT_EQ(Px(399, 1), ink::kTrace) << "point 199 at (399, 0) with the rising segment below it";
-    EXPECT_EQ(Px(397, 199), ink::kTrace);
+    DrawLargeTrace(background, trace, {rect, 0, false}, {}, nullptr);
+    ASSERT_FALSE(traceRows(399).empty());
+    EXPECT_EQ(traceRows(399).front(), 0);
+    EXPECT_EQ(traceRows(396), (std::vector<int>{199}));
 
-    Draw(std::vector<std::uint16_t>(1, 300));
-    EXPECT_EQ(CountOf(screen.TraceCanvas(ScreenLayout::Large), ink::kTrace),
-              CountOf(screen.Background(ScreenLayout::Large), ink::kTrace))
-        << "a single point shows the background only";
+    DrawLargeTrace(background, trace, {std::vector<std::uint16_t>(1, 300), 0, false}, {}, nullptr);
+    for (int x : {0, 200, 399}) EXPECT_TRUE(traceRows(x).empty()) << "a single point shows the background only";
 }
 
 TEST_F(Screen, RowsOfRectifiedAndRFSamples) {
