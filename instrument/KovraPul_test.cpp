@@ -1,6 +1,5 @@
 #include "instrument/KovraPul.h"
 
-#include <unistd.h>
 
 #include <array>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include "instrument/ParamFile.h"
 #include "instrument/RegisterTrace_test.h"
 #include "instrument/WindowButton.h"
+#include "testsupport/TempRegistry.h"
 #include "platform/com/AutomationError.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/MessageBox.h"
@@ -29,12 +29,6 @@ constexpr std::int16_t kAdc = 576;
 class KovraPulTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("orvex-kovrapul-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_ / "store");
-        reg::SetStoreFolder(dir_ / "store");
         Module() = {};
         ASSERT_EQ(reg::RegCreateKey(reg::RegKey::Root(reg::RootKey::LocalMachine), "Software\\Kelvark\\Kovra1",
                                     channelKey_),
@@ -47,8 +41,6 @@ protected:
         changes_.Disconnect();
         pul_.reset();
         channelKey_.Close();
-        reg::SetStoreFolder(dir_ / "unused");
-        std::filesystem::remove_all(dir_);
     }
 
     KovraPul& Pul() { return *pul_; }
@@ -69,7 +61,7 @@ protected:
         return RegReadString(key, name);
     }
 
-    std::filesystem::path dir_;
+    testsupport::TempRegistry registry_;
     reg::RegKey channelKey_;
     RegisterTrace trace_{static_cast<std::uint16_t>(kBase), static_cast<std::uint16_t>(kAdc)};
     std::optional<KovraPul> pul_;

@@ -1,6 +1,5 @@
 #include "instrument/KovraRec.h"
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include "instrument/PRModule.h"
 #include "instrument/ParamFile.h"
 #include "instrument/RegisterTrace_test.h"
+#include "testsupport/TempRegistry.h"
 #include "platform/com/AutomationError.h"
 #include "platform/registry/Registry.h"
 #include "platform/sound/WarningBeepHook.h"
@@ -26,12 +26,6 @@ constexpr std::int16_t kBase = 800;
 class KovraRecTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("orvex-kovrarec-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_ / "store");
-        reg::SetStoreFolder(dir_ / "store");
         Module() = {};
         ASSERT_EQ(reg::RegCreateKey(reg::RegKey::Root(reg::RootKey::LocalMachine), "Software\\Kelvark\\Kovra1",
                                     channelKey_),
@@ -43,8 +37,6 @@ protected:
     }
     void TearDown() override {
         channelKey_.Close();
-        reg::SetStoreFolder(dir_ / "unused");
-        std::filesystem::remove_all(dir_);
     }
 
     // The receiver with its defaults on the board, and the trace and counters cleared.
@@ -64,7 +56,7 @@ protected:
         RegWriteString(key, name, text);
     }
 
-    std::filesystem::path dir_;
+    testsupport::TempRegistry registry_;
     reg::RegKey channelKey_;
     RegisterTrace trace_{kBase, 576};
     KovraRec rec_;
@@ -235,7 +227,7 @@ TEST_F(KovraRecTest, LockedSettingsHoldTheBoardAndWarnOnlyInDgsMode) {
 }
 
 TEST_F(KovraRecTest, LanguageRecaptionsGainBandAndMode) {
-    const auto file = dir_ / "lang.dll";
+    const auto file = registry_.Folder() / "lang.dll";
     std::ofstream(file) << "LANGUAGE-LIBRARY 1\n128 \"Verst&rkung\"\n133 \"&Modus\"\n137 \"&Band\"\n";
     const std::uint32_t handle = platform::text::LoadLanguageLibrary(file);
     ASSERT_NE(handle, 0u);

@@ -1,6 +1,5 @@
 #include "instrument/PRModule.h"
 
-#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -8,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "instrument/WindowButton.h"
+#include "testsupport/TempRegistry.h"
 #include "platform/com/AutomationError.h"
 #include "platform/fs/SystemFolders.h"
 #include "platform/sound/Beep.h"
@@ -24,19 +24,11 @@ using Bytes = std::vector<std::uint8_t>;
 class PRModuleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("orvex-prmodule-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_ / "store");
-        reg::SetStoreFolder(dir_ / "store");
         Module() = {};
         ASSERT_EQ(reg::RegCreateKey(Machine(), "Software\\Kelvark\\Kovra", key_), reg::RegStatus::Success);
     }
     void TearDown() override {
         key_.Close();
-        reg::SetStoreFolder(dir_ / "unused");
-        std::filesystem::remove_all(dir_);
     }
 
     static reg::RegKey Machine() { return reg::RegKey::Root(reg::RootKey::LocalMachine); }
@@ -68,12 +60,12 @@ protected:
         return values;
     }
     std::filesystem::path WriteFile(const std::string& name, const std::string& content) {
-        const auto file = dir_ / name;
+        const auto file = registry_.Folder() / name;
         std::ofstream(file, std::ios::binary) << content;
         return file;
     }
 
-    std::filesystem::path dir_;
+    testsupport::TempRegistry registry_;
     reg::RegKey key_;
 };
 
@@ -189,7 +181,7 @@ TEST_F(PRModuleTest, ImportRegistryHiveTakesBackWhatRegSaveKeyWrote) {
     RegWriteString(Create(snapshot, "Receiver"), "Gain", "30.5");
     RegWriteString(Create(snapshot, "Pulser"), "PRF", "1000");
     RegWriteString(snapshot, "Unit", "mm");
-    const auto file = dir_ / "predgs.hive";
+    const auto file = registry_.Folder() / "predgs.hive";
     ASSERT_EQ(reg::RegSaveKey(snapshot, file), reg::RegStatus::Success);
 
     ASSERT_EQ(ImportRegistryHive(file, "Software\\Kelvark\\Kovra\\PreDGS"), reg::RegStatus::Success);
@@ -213,8 +205,8 @@ TEST_F(PRModuleTest, ImportRegistryHiveThatCannotLoadLeavesTheTargetAndReportsIt
     };
     const Case cases[] = {
         {"broken hive", WriteFile("broken.hive", std::string("regf") + std::string(4000, '\x5A')), "Software\\Kelvark\\Kovra\\PreDGS"},
-        {"missing file", dir_ / "missing.hive", "Software\\Kelvark\\Kovra\\PreDGS"},
-        {"empty key path", dir_ / "missing.hive", "\\"},
+        {"missing file", registry_.Folder() / "missing.hive", "Software\\Kelvark\\Kovra\\PreDGS"},
+        {"empty key path", registry_.Folder() / "missing.hive", "\\"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

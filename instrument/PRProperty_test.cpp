@@ -1,6 +1,5 @@
 #include "instrument/PRProperty.h"
 
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -10,6 +9,7 @@
 
 #include "instrument/PRModule.h"
 #include "instrument/ParamFile.h"
+#include "testsupport/TempRegistry.h"
 #include "platform/com/AutomationError.h"
 #include "platform/outside/IParamControl.h"
 #include "platform/registry/Registry.h"
@@ -216,20 +216,12 @@ TEST(PRPropertyTest, ListConfigurationIsIgnoredWhereItDoesNotFit) {
 class PRPropertyRegistryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("orvex-prproperty-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_ / "store");
-        reg::SetStoreFolder(dir_ / "store");
         ASSERT_EQ(reg::RegCreateKey(reg::RegKey::Root(reg::RootKey::LocalMachine), "Software\\Kelvark\\Test\\Receiver",
                                     key_),
                   reg::RegStatus::Success);
     }
     void TearDown() override {
         key_.Close();
-        reg::SetStoreFolder(dir_ / "unused");
-        std::filesystem::remove_all(dir_);
     }
     // The stored bytes of a value, or nullopt when it is missing.
     std::optional<std::string> Stored(const std::string& name) const {
@@ -241,7 +233,7 @@ protected:
         return std::string(reinterpret_cast<const char*>(data), size);
     }
 
-    std::filesystem::path dir_;
+    testsupport::TempRegistry registry_;
     reg::RegKey key_;
 };
 
