@@ -1,6 +1,5 @@
 #include "instrument/KovraRec.h"
 
-
 #include <filesystem>
 #include <fstream>
 
