@@ -1,0 +1,116 @@
+// The demo end to end in one process: the library registered, the control created by
+// its ProgID on the demo board, set up and started as the demo does it.
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include <QApplication>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include "host/ControlSetup.h"
+#include "host/DemoBoard.h"
+#include "host/DemoWindow.h"
+#include "host/VistelMembers.h"
+#include "platform/com/control/AmbientSite.h"
+#include "platform/com/control/Control.h"
+#include "platform/com/server/CreateObject.h"
+#include "platform/registry/Registry.h"
+
+namespace host {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using platform::Array;
+using platform::Variant;
+using platform::VarType;
+
+// Screen column of a sound path on the demo's screen.
+double ColumnOf(double mm) { return mm * 399.0 / ControlSetup::kRangeMm; }
+
+class DemoHostTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::path(testing::TempDir()) / "demo-host-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        platform::registry::SetStoreFolder(folder_ / "registry");
+        ASSERT_EQ(platform::com::RegisterServer(ORVEX_VISTEL_LIBRARY), platform::com::hresult::Ok);
+        ASSERT_TRUE(DemoBoard::Install());
+        control_ = std::dynamic_pointer_cast<platform::com::Control>(platform::com::CreateObject(vistel::kProgId));
+        ASSERT_TRUE(control_);
+        control_->SetSite(&site_);
+    }
+    void TearDown() override {
+        if (control_) {
+            control_->DestroyControlWindow();
+            control_->SetSite(nullptr);
+            control_.reset();
+        }
+        DemoBoard::Remove();
+        platform::registry::SetStoreFolder(folder_ / "gone");
+        fs::remove_all(folder_);
+    }
+
+    // The displayed trace once the worker has drawn the screen's echoes; empty on a timeout.
+    std::vector<int> LiveTrace() {
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            QApplication::processEvents();
+            Array points(VarType::Int16, 400);
+            const int n = control_->Call(vistel::kGetAScanPoints, Variant::Ref(points)).ToInt16();
+            std::vector<int> trace;
+            for (int i = 0; i < n; ++i) trace.push_back(points.Get(i).ToInt16());
+            if (n == 400 && *std::max_element(trace.begin() + 50, trace.end()) > 100) return trace;
+            std::this_thread::sleep_for(20ms);
+        }
+        return {};
+    }
+
+    fs::path folder_;
+    platform::com::AmbientSite site_{platform::com::UserMode::Run};
+    std::shared_ptr<platform::com::Control> control_;
+};
+
+TEST_F(DemoHostTest, TheLiveTraceShowsTheFlawAndTheBackWallWhereTheScreenPutsThem) {
+    DemoWindow window(control_);
+    ASSERT_TRUE(window.HasControl());
+    ControlSetup::Apply(*control_);
+    control_->Call(vistel::kStartOperation);
+
+    const std::vector<int> trace = LiveTrace();
+    ASSERT_EQ(trace.size(), 400u) << "no live trace";
+    auto peakIn = [&](double fromMm, double toMm) {
+        const auto first = trace.begin() + static_cast<int>(ColumnOf(fromMm));
+        const auto last = trace.begin() + static_cast<int>(ColumnOf(toMm));
+        return std::max_element(first, last);
+    };
+    const auto flaw = peakIn(ControlSetup::kGateAStartMm, ControlSetup::kGateAStartMm + ControlSetup::kGateAWidthMm);
+    const auto wall = peakIn(ControlSetup::kGateBStartMm, ControlSetup::kGateBStartMm + ControlSetup::kGateBWidthMm);
+    EXPECT_NEAR(flaw - trace.begin(), ColumnOf(DemoBoard::kFlawDepthMm), 2.0);
+    EXPECT_NEAR(wall - trace.begin(), ColumnOf(DemoBoard::kThicknessMm), 2.0);
+    // Both over their gate's threshold (rectified 511 is full screen); the flaw the smaller.
+    EXPECT_GT(*flaw, ControlSetup::kGateAThreshold * 511 / 100);
+    EXPECT_GT(*wall, ControlSetup::kGateBThreshold * 511 / 100);
+    EXPECT_LT(*flaw, *wall);
+    control_->Call(vistel::kStopOperation);
+}
+
+TEST_F(DemoHostTest, ThePictureIsTheWindowAsShown) {
+    DemoWindow window(control_);
+    ASSERT_TRUE(window.HasControl());
+    window.show();
+    QApplication::processEvents();
+    const fs::path png = folder_ / "shot" / "demo.png";
+    EXPECT_FALSE(window.SavePicture(png)) << "no folder: nothing written";
+    fs::create_directories(png.parent_path());
+    ASSERT_TRUE(window.SavePicture(png));
+    const QImage image(QString::fromStdString(png.string()));
+    EXPECT_EQ(image.size(), window.size() * window.devicePixelRatio());
+}
+
+}  // namespace
+}  // namespace host

@@ -1,0 +1,77 @@
+#include "host/DemoOptions.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace host {
+namespace {
+
+DemoParse Fail(std::string text) {
+    DemoParse p;
+    p.error = std::move(text);
+    return p;
+}
+
+std::optional<double> Seconds(std::string_view text) {
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+    if (value <= 0 || value > DemoOptions::kMaxSeconds) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+DemoParse DemoOptions::Parse(std::span<const std::string_view> args, DisplayAvailable display,
+                             const std::filesystem::path& defaultLibrary) {
+    DemoOptions o;
+    o.library = defaultLibrary;
+    bool offscreen = display == DisplayAvailable::No;
+    bool pngGiven = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            DemoParse p;
+            p.help = true;
+            return p;
+        }
+        const bool takesValue = arg == "--offscreen" || arg == "--png" || arg == "--registry" || arg == "--library";
+        if (!takesValue) return Fail("unknown option " + std::string(arg));
+        if (i + 1 >= args.size()) return Fail(std::string(arg) + " needs a value");
+        const std::string_view value = args[++i];
+        if (arg == "--offscreen") {
+            const auto s = Seconds(value);
+            if (!s) return Fail("--offscreen takes seconds above 0 and at most 3600, not " + std::string(value));
+            o.seconds = *s;
+            offscreen = true;
+        } else if (value.empty()) {
+            return Fail(std::string(arg) + " needs a value");
+        } else if (arg == "--png") {
+            o.png = value;
+            pngGiven = true;
+        } else if (arg == "--registry") {
+            o.registry = std::filesystem::path(value);
+        } else {
+            o.library = value;
+        }
+    }
+    if (pngGiven && !offscreen) return Fail("--png is for an offscreen run: add --offscreen SECONDS");
+    // The control loads the library by the path registered for it, which must be absolute.
+    o.library = std::filesystem::absolute(o.library);
+    o.presentation = offscreen ? Presentation::Offscreen : Presentation::Window;
+    DemoParse p;
+    p.options = std::move(o);
+    return p;
+}
+
+std::string DemoOptions::Usage() {
+    return "usage: orvex-demo [--offscreen SECONDS [--png FILE]] [--registry DIR] [--library FILE]\n"
+           "  Shows the live A-scan of a steel block on the virtual board.\n"
+           "  --offscreen SECONDS  run without a window for SECONDS, then write the PNG\n"
+           "                       (the default where no display exists, for 3 s)\n"
+           "  --png FILE           the picture of an offscreen run (default demo.png)\n"
+           "  --registry DIR       the registry store (default the per-user store)\n"
+           "  --library FILE       the A-scan control library to register\n";
+}
+
+}  // namespace host

@@ -1,0 +1,42 @@
+// The demo host's command line: a window where a display exists, else an offscreen
+// run of a few seconds that leaves a PNG of the window; registry and library paths.
+//   DemoParse p = DemoOptions::Parse(args, DisplayAvailable::No, defaultLibrary);
+//   if (p.options && p.options->presentation == Presentation::Offscreen) ...
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace host {
+
+enum class DisplayAvailable { No, Yes };
+enum class Presentation { Window, Offscreen };
+
+struct DemoParse;
+
+struct DemoOptions {
+    static constexpr double kDefaultSeconds = 3.0;
+    static constexpr double kMaxSeconds = 3600.0;
+
+    Presentation presentation = Presentation::Window;
+    double seconds = kDefaultSeconds;               // of an offscreen run
+    std::filesystem::path png = "demo.png";         // written by an offscreen run
+    std::optional<std::filesystem::path> registry;  // empty: the per-user store
+    std::filesystem::path library;                  // the control library to register
+
+    // `args` without the program name. Without a display the run is offscreen.
+    [[nodiscard]] static DemoParse Parse(std::span<const std::string_view> args, DisplayAvailable display,
+                           const std::filesystem::path& defaultLibrary);
+    static std::string Usage();
+};
+
+struct DemoParse {
+    std::optional<DemoOptions> options;  // empty after an error or a help request
+    std::string error;
+    bool help = false;
+};
+
+}  // namespace host

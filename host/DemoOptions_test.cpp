@@ -1,0 +1,73 @@
+#include "host/DemoOptions.h"
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace host {
+namespace {
+
+const std::filesystem::path kLibrary = "/opt/orvex/lib/libvistel.so";
+
+DemoParse ParseOf(std::vector<std::string_view> args, DisplayAvailable display) {
+    return DemoOptions::Parse(args, display, kLibrary);
+}
+
+TEST(DemoOptionsTest, AWindowWhereADisplayExistsElseAnOffscreenRun) {
+    struct Case {
+        std::vector<std::string_view> args;
+        DisplayAvailable display;
+        Presentation presentation;
+        double seconds;
+        std::filesystem::path png;
+    };
+    const Case cases[] = {
+        {{}, DisplayAvailable::Yes, Presentation::Window, 3.0, "demo.png"},
+        {{}, DisplayAvailable::No, Presentation::Offscreen, 3.0, "demo.png"},
+        {{"--offscreen", "1.5"}, DisplayAvailable::Yes, Presentation::Offscreen, 1.5, "demo.png"},
+        {{"--offscreen", "2", "--png", "out/a.png"}, DisplayAvailable::Yes, Presentation::Offscreen, 2.0, "out/a.png"},
+        {{"--png", "b.png"}, DisplayAvailable::No, Presentation::Offscreen, 3.0, "b.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const DemoParse p = ParseOf(c.args, c.display);
+        ASSERT_TRUE(p.options) << p.error;
+        EXPECT_EQ(p.options->presentation, c.presentation);
+        EXPECT_DOUBLE_EQ(p.options->seconds, c.seconds);
+        EXPECT_EQ(p.options->png, c.png);
+        EXPECT_EQ(p.options->library, kLibrary);
+        EXPECT_FALSE(p.options->registry);
+    }
+}
+
+TEST(DemoOptionsTest, RegistryAndLibraryPathsAreTheCallersAndTheLibraryBecomesAbsolute) {
+    const DemoParse p = ParseOf({"--registry", "/tmp/reg", "--library", "lib/libvistel.so"}, DisplayAvailable::Yes);
+    ASSERT_TRUE(p.options) << p.error;
+    EXPECT_EQ(p.options->registry, std::filesystem::path("/tmp/reg"));
+    EXPECT_TRUE(p.options->library.is_absolute());
+    EXPECT_EQ(p.options->library.filename(), "libvistel.so");
+}
+
+TEST(DemoOptionsTest, BadArgumentsAreRefusedWithAReason) {
+    const std::vector<std::vector<std::string_view>> cases = {
+        {"--offscreen"},          {"--offscreen", "0"},   {"--offscreen", "-1"}, {"--offscreen", "2s"},
+        {"--offscreen", "nan"},   {"--offscreen", "4000"}, {"--png"},           {"--png", "a.png"},
+        {"--registry", ""},       {"--colour", "red"},    {"demo"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        const DemoParse p = ParseOf(args, DisplayAvailable::Yes);
+        EXPECT_FALSE(p.options);
+        EXPECT_FALSE(p.help);
+        EXPECT_FALSE(p.error.empty());
+    }
+}
+
+TEST(DemoOptionsTest, HelpWinsOverEverythingElse) {
+    const DemoParse p = ParseOf({"--offscreen", "2", "--help", "--bogus"}, DisplayAvailable::No);
+    EXPECT_TRUE(p.help);
+    EXPECT_FALSE(p.options);
+}
+
+}  // namespace
+}  // namespace host

@@ -1,0 +1,42 @@
+// The demo's main window: the A-scan control's own window with a read-out line
+// under it that a 100 ms timer refreshes from the control's measurements.
+//   DemoWindow w(control);  if (!w.HasControl()) fail;  w.show();
+//   (void)w.SavePicture("demo.png");
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+
+#include "platform/com/control/Control.h"
+
+namespace host {
+
+class DemoWindow final : public QWidget {
+public:
+    static constexpr int kReadoutIntervalMs = 100;
+
+    // Creates the control's window inside this one; the control must outlive it or
+    // have its window destroyed first.
+    explicit DemoWindow(std::shared_ptr<platform::com::Control> control, QWidget* parent = nullptr);
+    ~DemoWindow() override;
+
+    // False when the control refused to create its window.
+    bool HasControl() const { return view_ != nullptr; }
+    // Refreshes the read-out now, as the timer does.
+    void RefreshReadout();
+    // What the window shows, as a PNG; false when it cannot be written.
+    [[nodiscard]] bool SavePicture(const std::filesystem::path& file);
+
+private:
+    std::shared_ptr<platform::com::Control> control_;
+    QWidget* view_ = nullptr;
+    QLabel* scene_ = nullptr;
+    QLabel* readout_ = nullptr;
+    QTimer timer_;
+};
+
+}  // namespace host

@@ -1,0 +1,64 @@
+#include "host/GateReadout.h"
+
+#include <map>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/VistelMembers.h"
+#include "platform/com/AutomationError.h"
+
+namespace host {
+namespace {
+
+// Answers GetMeasurement from a table by code, or not at all, and records the codes asked.
+class MeasuringControl final : public platform::Dispatch {
+public:
+    std::map<std::int16_t, std::pair<float, std::int32_t>> answers;
+    std::vector<std::int16_t> asked;
+
+    platform::Variant Invoke(platform::DispId id, platform::InvokeKind, platform::Args& args) override {
+        if (id != vistel::kGetMeasurement) throw platform::AutomationError(platform::err::MemberNotSupported);
+        const std::int16_t code = args.at(0).ToInt16();
+        asked.push_back(code);
+        if (const auto it = answers.find(code); it != answers.end()) {
+            if (it->second.second == 0) args[1].Assign(it->second.first);
+            args[2].Assign(it->second.second);
+        }
+        return {};
+    }
+    platform::DispId GetIdOfName(std::string_view) const override {
+        throw platform::AutomationError(platform::err::MemberNotSupported);
+    }
+};
+
+TEST(GateReadoutTest, ShowsGateAPathAndHeightAndGateBPathMeasuringGateALast) {
+    MeasuringControl control;
+    control.answers = {{vistel::kGateAPath, {12.05f, 0}}, {vistel::kGateAHeight, {41.3f, 0}},
+                       {vistel::kGateBPath, {25.0f, 0}}};
+    EXPECT_EQ(GateReadout::Poll(control), "Gate A  12.1 mm  41 %    Gate B  25.0 mm");
+    // The markers of the last measurement are the ones the control draws.
+    ASSERT_EQ(control.asked.size(), 3u);
+    EXPECT_EQ(control.asked.back(), vistel::kGateAPath);
+}
+
+TEST(GateReadoutTest, AFlagSaysWhyThereIsNoValue) {
+    struct Case {
+        std::int32_t flag;
+        const char* text;
+    };
+    for (const Case c : {Case{1, "no echo"}, Case{2, "saturated"}, Case{3, "no signal"}, Case{4, "-"},
+                         Case{5, "no trace"}, Case{6, "gate off"}, Case{-1, "-"}}) {
+        SCOPED_TRACE(c.flag);
+        EXPECT_EQ(GateReadout::Describe(99.0f, c.flag, "%.1f mm"), c.text);
+    }
+}
+
+TEST(GateReadoutTest, AControlThatDoesNotAnswerLeavesDashes) {
+    MeasuringControl control;
+    EXPECT_EQ(GateReadout::Poll(control), "Gate A  -  -    Gate B  -");
+}
+
+}  // namespace
+}  // namespace host

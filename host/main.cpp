@@ -1,0 +1,115 @@
+// orvex-demo: the A-scan control on the virtual board, created by its ProgID as any
+// host creates it. Shows a window where a display exists; else runs offscreen for a
+// few seconds and writes a PNG of what the window showed.
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QApplication>
+#include <QTimer>
+
+#include "host/ControlSetup.h"
+#include "host/DemoBoard.h"
+#include "host/DemoOptions.h"
+#include "host/DemoWindow.h"
+#include "host/VistelMembers.h"
+#include "platform/com/AutomationError.h"
+#include "platform/com/control/AmbientSite.h"
+#include "platform/com/control/Control.h"
+#include "platform/com/server/CreateObject.h"
+#include "platform/registry/Registry.h"
+
+namespace {
+
+using host::DemoOptions;
+using host::Presentation;
+
+bool Set(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0';
+}
+
+host::DisplayAvailable DisplayState() {
+    if (Set("QT_QPA_PLATFORM") && std::string_view(std::getenv("QT_QPA_PLATFORM")) == "offscreen")
+        return host::DisplayAvailable::No;
+    return Set("DISPLAY") || Set("WAYLAND_DISPLAY") ? host::DisplayAvailable::Yes : host::DisplayAvailable::No;
+}
+
+int Run(const DemoOptions& options, QApplication& app) {
+    using namespace platform::com;
+    auto control = std::dynamic_pointer_cast<Control>(CreateObject(host::vistel::kProgId));
+    if (!control) {
+        std::cerr << host::vistel::kProgId << " is not a control\n";
+        return 1;
+    }
+    AmbientSite site(UserMode::Run);
+    control->SetSite(&site);
+    int status = 0;
+    {
+        host::DemoWindow window(control);
+        if (!window.HasControl()) {
+            std::cerr << "the control did not create its window\n";
+            return 1;
+        }
+        host::ControlSetup::Apply(*control);
+        control->Call(host::vistel::kStartOperation);
+        window.show();
+        if (options.presentation == Presentation::Offscreen) {
+            QTimer::singleShot(static_cast<int>(options.seconds * 1000), Qt::PreciseTimer, &app, [&] {
+                window.RefreshReadout();
+                if (window.SavePicture(options.png)) {
+                    std::cout << "wrote " << std::filesystem::absolute(options.png).string() << "\n";
+                } else {
+                    std::cerr << "cannot write " << options.png.string() << "\n";
+                    status = 1;
+                }
+                app.quit();
+            });
+        }
+        app.exec();
+        control->Call(host::vistel::kStopOperation);
+        control->DestroyControlWindow();
+    }
+    control->SetSite(nullptr);
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    const host::DemoParse parse = DemoOptions::Parse(args, DisplayState(), ORVEX_VISTEL_LIBRARY);
+    if (parse.help) {
+        std::cout << DemoOptions::Usage();
+        return 0;
+    }
+    if (!parse.options) {
+        std::cerr << "orvex-demo: " << parse.error << "\n" << DemoOptions::Usage();
+        return 2;
+    }
+    const DemoOptions& options = *parse.options;
+    if (options.presentation == Presentation::Offscreen) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (options.registry) platform::registry::SetStoreFolder(*options.registry);
+
+    if (platform::com::RegisterServer(options.library) != platform::com::hresult::Ok) {
+        std::cerr << "cannot register " << options.library.string() << "\n";
+        return 1;
+    }
+    if (!host::DemoBoard::Install()) {
+        std::cerr << "the virtual board refused the steel block\n";
+        return 1;
+    }
+    int status = 1;
+    {
+        QApplication app(argc, argv);
+        try {
+            status = Run(options, app);
+        } catch (const platform::AutomationError& e) {
+            std::cerr << "error " << e.Number() << ": " << e.Text() << "\n";
+        }
+    }
+    host::DemoBoard::Remove();
+    return status;
+}
