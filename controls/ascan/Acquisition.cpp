@@ -112,17 +112,18 @@ bool Acquisition::Shot(const std::stop_token& stop) {
         const std::uint32_t points = reader.Read(mode, path_.TraceBuffer());
         path_.FinishShot(mode, points, dacMode_ == 2 ? &tcg_ : nullptr);
     }
-    if (hook_) hook_->TraceReady(path_.Trace(), mode);
     return true;
 }
 
-AScanFrame Acquisition::MakeFrame() const {
+AScanFrame Acquisition::MakeFrame() {
     std::lock_guard lock(mutex_);
     const auto trace = path_.Trace();
-    return AScanFrame{{trace.begin(), trace.end()}, path_.TraceDisplayMode(), Size(), 0};
+    AScanFrame frame{{trace.begin(), trace.end()}, path_.TraceDisplayMode(), Size(), 0, std::nullopt};
+    if (hook_) frame.picture = hook_->TraceReady(trace, path_.TraceDisplayMode());
+    return frame;
 }
 
-void Acquisition::PublishFrame() { frames_.Publish(MakeFrame()); }
+void Acquisition::Redraw() { frames_.Publish(MakeFrame()); }
 
 void Acquisition::SetShotHook(ShotHook* hook) {
     std::lock_guard lock(mutex_);
@@ -268,7 +269,7 @@ SetResult Acquisition::SetGainChange(float db) {
         const ScreenSize screen = smallScreen_ ? ScreenSize::Small : ScreenSize::Large;
         if (!path_.SetGainChange(db, displayMode_, office_, screen)) return SetResult::Ignored;
     }
-    PublishFrame();
+    Redraw();
     return SetResult::Applied;
 }
 
@@ -283,7 +284,7 @@ UnfreezeResult Acquisition::Unfreeze() {
         std::lock_guard lock(mutex_);
         result = path_.Unfreeze();
     }
-    if (result != UnfreezeResult::NotFrozen && !running_) PublishFrame();
+    if (result != UnfreezeResult::NotFrozen && !running_) Redraw();
     return result;
 }
 
@@ -302,7 +303,7 @@ SetResult Acquisition::SetAScanPoints(std::span<const std::int16_t> points, std:
         if (running_ && !path_.IsFrozen() && office_ == OfficeMode::Off) return SetResult::Ignored;
         path_.SetHostPoints(points.first(static_cast<std::size_t>(count)), displayMode_);
     }
-    PublishFrame();
+    Redraw();
     return SetResult::Applied;
 }
 
@@ -339,6 +340,11 @@ bool Acquisition::IsFrozen() const {
 bool Acquisition::FreezePeak() const {
     std::lock_guard lock(mutex_);
     return path_.FreezePeak();
+}
+
+bool Acquisition::HasHostData() const {
+    std::lock_guard lock(mutex_);
+    return path_.HasHostData();
 }
 
 void Acquisition::SetTcgTable(const TcgTable& table) {

@@ -114,6 +114,8 @@ public:
     float GainChange() const;
     bool IsFrozen() const;
     bool FreezePeak() const;
+    // The trace came from the host (SetAScanPoints) and was not cleared since.
+    bool HasHostData() const;
 
     // --- zero correction and curves ------------------------------------------------
     void CalibrateZero();
@@ -131,9 +133,13 @@ public:
     std::uint8_t RateCode() const { return rateCode_; }
     std::span<const std::uint32_t> Bins() const { return bins_; }
 
-    // Set while stopped; called on the worker under the lock.
+    // Set while stopped; called under the lock, on the worker after each shot and
+    // on the calling thread by Redraw.
     void SetShotHook(ShotHook* hook);
     FrameSlot& Frames() { return frames_; }
+    // Draws the current trace through the hook and hands it to the window: for a
+    // still trace whose picture changed. A live trace is drawn by the next shot.
+    void Redraw();
 
 private:
     TraceSize Size() const { return tofd_ ? TraceSize::Tofd : TraceSize::Normal; }
@@ -143,8 +149,7 @@ private:
     void Retime();
     [[nodiscard]] bool RetimeLocked();  // true when HighestFFTFreq changed
     void WritePrfDivider() const;
-    void PublishFrame();
-    AScanFrame MakeFrame() const;
+    AScanFrame MakeFrame();
 
     void AcquisitionThread(std::stop_token stop);
     [[nodiscard]] bool Shot(const std::stop_token& stop);

@@ -9,17 +9,26 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
+#include "controls/ascan/CDibCanvas.h"
 #include "controls/ascan/SignalPath.h"
 
 namespace controls::ascan {
+
+// The drawn screen and where it goes on the window.
+struct FramePicture {
+    IndexedImage image;
+    BlitRects placement;
+};
 
 struct AScanFrame {
     std::vector<std::uint16_t> points;  // the displayed points
     int displayMode = 0;                // the mode the points were built in
     TraceSize size = TraceSize::Normal;
     std::uint64_t sequence = 0;         // rises with every published frame
+    std::optional<FramePicture> picture;  // empty when nothing drew the points
 };
 
 class FrameSlot {

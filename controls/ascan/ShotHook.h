@@ -2,13 +2,15 @@
 // trace is built, gate evaluation and drawing into its canvas. Called on the
 // acquisition worker with the acquisition lock held, so it must never wait for
 // the user-interface thread; it hands pictures over through a slot instead.
-//   class Shell : public ShotHook { void TraceReady(...) override { DrawAScan(); } };
+//   class Shell : public ShotHook { std::optional<FramePicture> TraceReady(...) override; };
 //   acquisition.SetShotHook(&shell);
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
+#include "controls/ascan/FrameSlot.h"
 #include "controls/ascan/TraceReader.h"
 
 namespace controls::ascan {
@@ -22,8 +24,11 @@ public:
     // Returns the number of points shown.
     virtual std::uint32_t ReadSpectrum(const TraceReader& reader, std::span<std::uint16_t> trace) { return 0; }
 
-    // The shot's trace is final: `points` in `displayMode`.
-    virtual void TraceReady(std::span<const std::uint16_t> points, int displayMode) {}
+    // The trace is final, `points` in `displayMode`: after a shot, or when a still
+    // trace changed. Returns the picture the window is to show, if one was drawn.
+    virtual std::optional<FramePicture> TraceReady(std::span<const std::uint16_t> points, int displayMode) {
+        return std::nullopt;
+    }
 };
 
 }  // namespace controls::ascan
