@@ -1,11 +1,7 @@
 #include "controls/ascan/CVistelCtrl.h"
 
-#include <algorithm>
 #include <cctype>
 #include <utility>
-
-#include <QPainter>
-#include <QPolygon>
 
 #include "controls/ascan/CVistelCtrlDispatch.h"
 
@@ -18,8 +14,6 @@ using platform::com::PropExchange;
 
 constexpr std::int16_t kRF = SignalPath::kRF;
 constexpr std::int16_t kSpectrum = SignalPath::kSpectrum;
-constexpr std::int16_t kMaxColorScheme = 3;
-constexpr std::int16_t kMaxProbeAngle = 89;
 // A dB-per-mm curve counts as active above this.
 constexpr float kDbmmActive = 0.0009f;
 
@@ -43,6 +37,7 @@ std::shared_ptr<CVistelCtrl> CVistelCtrl::Create(BoardKind board) {
 CVistelCtrl::CVistelCtrl(BoardKind board) : Control(VistelProperties::kVersion), acquisition_(BoardModel(board)) {
     highestFFTChanged_ = acquisition_.HighestFFTChanged.Connect(
         [this] { FireEvent(static_cast<platform::DispId>(VistelEvent::HighestFFTChanged)); });
+    acquisition_.SetShotHook(this);
 }
 
 CVistelCtrl::~CVistelCtrl() {
@@ -72,12 +67,12 @@ VistelProperties CVistelCtrl::StoredProperties() const {
     p.probeDelay = probeDelay_;
     p.ttMode = TTMode();
     p.displayMode = DisplayMode();
-    p.gateA = gates_[0];
-    p.gateB = gates_[1];
+    p.gateA = gateProps_[0];
+    p.gateB = gateProps_[1];
     p.prf = PRF();
     p.smallScreen = SmallScreen();
-    p.measMode = measMode_;
-    p.probeAngle = probeAngle_;
+    p.measMode = MeasMode();
+    p.probeAngle = ProbeAngle();
     p.dacMode = DACMode();
     p.curveMode = curveMode_;
     p.highestFFTFreq = HighestFFTFreq();
@@ -85,11 +80,11 @@ VistelProperties CVistelCtrl::StoredProperties() const {
     p.lowFFT = lowFFT_;
     p.reject = Reject();
     p.averaging = static_cast<std::int16_t>(Averaging());
-    p.diameter = diameter_;
-    p.thickness = thickness_;
+    p.diameter = Diameter();
+    p.thickness = Thickness();
     p.gainString = gainString_;
     p.officeMode = OfficeMode();
-    p.colorScheme = colorScheme_;
+    p.colorScheme = ColorScheme();
     return p;
 }
 
@@ -98,16 +93,24 @@ VistelProperties CVistelCtrl::StoredProperties() const {
 void CVistelCtrl::Apply(const VistelProperties& p) {
     acquisition_.Load(p.Acquisition());
     probeDelay_ = p.probeDelay;
-    gates_ = {p.gateA, p.gateB};
-    measMode_ = p.measMode;
-    probeAngle_ = p.probeAngle;
+    gateProps_ = {p.gateA, p.gateB};
+    engine_.SetMeasMode(p.measMode);
     curveMode_ = p.curveMode;
     highFFT_ = p.highFFT;
     lowFFT_ = p.lowFFT;
     gainString_ = p.gainString;
-    colorScheme_ = p.colorScheme;
-    SetCurvature(p.diameter, p.thickness);
-    GatesTakeGeometry();
+    screen_.LoadColorScheme(p.colorScheme);
+    engine_.Probe().Load(p.probeAngle, p.diameter, p.thickness);
+    // Each gate computes its pixel geometry once, from all the loaded values.
+    for (std::size_t g = 0; g < gates_.size(); ++g) {
+        CGate& gate = gates_[g];
+        const GateProperties& stored = gateProps_[g];
+        gate.EnableUpdate(GateUpdates::Suspend);
+        TakeGeometry(gate);
+        gate.SetGate(stored.start, stored.width, stored.threshold);
+        gate.SetVisible(stored.visible);
+        gate.EnableUpdate(GateUpdates::Resume);
+    }
 }
 
 // --- Window ------------------------------------------------------------------------------------
@@ -116,8 +119,8 @@ int CVistelCtrl::OnCreate() {
     smallZoomAllowed_ = false;
     noZoomGain_ = false;
     dbmm_ = 0.0f;
-    readoutFormat_ = "%3.1f mm";
     measUnit_ = "mm";
+    engine_.SetReadoutFormat(controls::ascan::ReadoutFormat::ForUnit(measUnit_));
     offString_ = "OFF";
     measString_ = "Value: ";
     gainValue_ = 0.0f;
@@ -133,9 +136,16 @@ int CVistelCtrl::OnCreate() {
         if (!PostToWindow([this] { OnFrameReady(); })) repaintPending_ = false;
     });
 
+    {
+        auto lock = acquisition_.Lock();
+        // A second window finds the canvases made; a state loaded since may bring
+        // another scheme. A canvas that cannot be made draws nothing.
+        if (!screen_.Create()) screen_.ApplyColorScheme();
+    }
     BuildBackground();
     ClearFFTMarks();
-    ApplyColorScheme();
+    // The window starts with the background: the trace is empty.
+    acquisition_.Redraw();
     return 0;
 }
 
@@ -145,34 +155,9 @@ void CVistelCtrl::OnDestroy() {
     repaintPending_ = false;
 }
 
-void CVistelCtrl::OnFrameReady() {
-    repaintPending_ = false;
-    shownFrame_ = acquisition_.Frames().Latest();
-    InvalidateControl();
-}
-
 // The control keeps its fixed size whatever the container asks.
 void CVistelCtrl::OnSetExtent(Extent& extent) {
     if (HasWindow()) extent = SmallScreen() ? kSmallSize : kLargeSize;
-}
-
-// A plain view of the last frame: the trace as a polyline over the trace area.
-void CVistelCtrl::OnDraw(QPainter& painter, const QRect& bounds) {
-    const Extent size = SmallScreen() ? kSmallSize : kLargeSize;
-    const int traceHeight = size.height - 10;
-    painter.fillRect(0, 0, size.width, size.height, Qt::black);
-    const auto frame = shownFrame_;
-    if (!frame || frame->points.size() < 2) return;
-    const double fullScale = frame->displayMode == kRF ? 1023.0 : 511.0;
-    const std::size_t n = frame->points.size();
-    QPolygon line(static_cast<int>(n));
-    for (std::size_t i = 0; i < n; ++i) {
-        const int x = static_cast<int>(i * (size.width - 1) / (n - 1));
-        const double level = std::min(frame->points[i] / fullScale, 1.0);
-        line.setPoint(static_cast<int>(i), x, static_cast<int>((1.0 - level) * (traceHeight - 1)));
-    }
-    painter.setPen(Qt::green);
-    painter.drawPolyline(line);
 }
 
 // --- Geometry -----------------------------------------------------------------------------------
@@ -235,7 +220,7 @@ void CVistelCtrl::SetDisplayMode(std::int16_t mode) {
     // told so that it can set the positive one back.
     if (leavesRF && mode != kSpectrum) {
         for (GateIndex g : {GateIndex::A, GateIndex::B}) {
-            const GateProperties& gate = gates_[Slot(g)];
+            const GateProperties& gate = gateProps_[Slot(g)];
             if (gate.threshold < 0) {
                 FireEvent(static_cast<platform::DispId>(VistelEvent::GateMouseMove),
                           static_cast<std::int16_t>(Slot(g)), gate.start, gate.width,
@@ -244,34 +229,6 @@ void CVistelCtrl::SetDisplayMode(std::int16_t mode) {
         }
     }
 }
-
-// --- Gates -------------------------------------------------------------------------------------------
-
-void CVistelCtrl::SetGateStart(GateIndex gate, float mm) {
-    gates_[Slot(gate)].start = mm;
-    SetModifiedFlag();
-    Refresh();
-}
-
-void CVistelCtrl::SetGateWidth(GateIndex gate, float mm) {
-    gates_[Slot(gate)].width = mm;
-    SetModifiedFlag();
-    Refresh();
-}
-
-void CVistelCtrl::SetGateThreshold(GateIndex gate, std::int16_t percent) {
-    gates_[Slot(gate)].threshold = percent;
-    SetModifiedFlag();
-    Refresh();
-}
-
-void CVistelCtrl::SetGateVisible(GateIndex gate, bool on) {
-    gates_[Slot(gate)].visible = on;
-    SetModifiedFlag();
-    Refresh();
-}
-
-void CVistelCtrl::SetGates(std::int16_t flags, const GateProperties& a, const GateProperties& b) { Refresh(); }
 
 // --- Acquisition and signal path ---------------------------------------------------------------------
 
@@ -310,6 +267,7 @@ void CVistelCtrl::SetSmallScreen(bool on) {
     if (acquisition_.SetSmallScreen(on) == SetResult::Ignored) return;
     SetModifiedFlag();
     BuildBackground();
+    RedrawIfStill();
     // Any request will do: the fixed size of the new layout replaces it.
     SetControlSize({10, 10});
 }
@@ -319,41 +277,13 @@ void CVistelCtrl::SetOfficeMode(bool on) {
     (void)acquisition_.SetOfficeMode(on);
 }
 
-void CVistelCtrl::SetColorScheme(std::int16_t scheme) {
-    if (scheme < 0 || scheme > kMaxColorScheme || scheme == colorScheme_) return;
-    colorScheme_ = scheme;
-    ApplyColorScheme();
-    InvalidateControl();
-}
-
+// The unit is shown as text after the number, never read as a format.
 void CVistelCtrl::SetMeasUnit(std::string_view unit) {
     measUnit_ = TrimmedLower(unit);
-    readoutFormat_ = std::string(measUnit_ == "in" ? "%05.3f" : "%03.1f") + " " + measUnit_;
+    engine_.SetReadoutFormat(controls::ascan::ReadoutFormat::ForUnit(measUnit_));
 }
 
-// --- Measurement settings, curves, spectrum, zoom texts -------------------------------------------------
-
-void CVistelCtrl::SetMeasMode(std::int32_t mode) {
-    measMode_ = mode;
-    SetModifiedFlag();
-}
-
-void CVistelCtrl::SetProbeAngle(std::int16_t degrees) {
-    if (degrees < 0 || degrees > kMaxProbeAngle) return;
-    probeAngle_ = degrees;
-    SetModifiedFlag();
-}
-
-// Curvature is off (-1) unless the diameter is positive and a thickness given; the
-// wall is never thicker than the radius.
-void CVistelCtrl::SetCurvature(float diameter, float thickness) {
-    float d = diameter > 0 ? diameter : -1.0f;
-    float t = thickness > 0 ? thickness : -1.0f;
-    if (t < 0 && d > 0) d = -1.0f;
-    if (d > 0 && t >= d * 0.5f) t = d * 0.5f;
-    diameter_ = d;
-    thickness_ = t;
-}
+// --- Curves, spectrum, zoom texts -------------------------------------------------
 
 void CVistelCtrl::SetDACMode(std::int32_t mode) {
     acquisition_.SetDACMode(mode);
@@ -390,32 +320,13 @@ void CVistelCtrl::SetGainString(std::string text) {
     SetModifiedFlag();
 }
 
-// --- Hooks of the drawing, gates and curves --------------------------------------------------
+// --- Hooks of the acquisition and curves --------------------------------------------------
 
 void CVistelCtrl::SyncRunMode() { acquisition_.SetRunMode(IsDesignTime() ? RunMode::Design : RunMode::Run); }
 
-void CVistelCtrl::GatesTakeGeometry() {}
-
 void CVistelCtrl::BuildDACCurve() {}
 
-void CVistelCtrl::Refresh() { InvalidateControl(); }
-
-void CVistelCtrl::BuildBackground() {}
-
-void CVistelCtrl::ApplyColorScheme() {}
-
-// --- Gate evaluation, measurement, curves, spectrum and snapshots -----------------------------------
-
-void CVistelCtrl::GetMeasurement(std::int16_t required, float& result, std::int32_t& errorFlag) {}
-
-bool CVistelCtrl::GetLogic(std::int16_t gate, std::int16_t logicMode) { return false; }
-
-std::int16_t CVistelCtrl::FindAll(std::int16_t gate, bool normalizeToDac, std::int16_t measMode,
-                                  std::span<float> results) {
-    return 0;
-}
-
-void CVistelCtrl::MeasOff() {}
+// --- Curves and spectrum -----------------------------------------------------------------------------
 
 bool CVistelCtrl::AddDACPoint(float gain, std::intptr_t points) { return false; }
 
@@ -447,7 +358,5 @@ void CVistelCtrl::SetFFTValues(std::span<const std::int16_t> fft, std::span<cons
 void CVistelCtrl::SetFFTMarks(std::intptr_t marks) {}
 
 void CVistelCtrl::ShowFFTSignal(bool show) {}
-
-void CVistelCtrl::MakeSnapshot() {}
 
 }  // namespace controls::ascan

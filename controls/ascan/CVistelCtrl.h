@@ -1,6 +1,6 @@
 // The A-scan display control: one live A-scan of a digitizer board with its
-// properties, persistence, window, events and dispatch interface. The acquisition
-// and the other logic live in plain classes it owns; this class is the shell.
+// properties, persistence, window, events and dispatch interface. The acquisition,
+// screen, gates and measurements live in plain classes it owns; this is the shell.
 //   auto ctl = CVistelCtrl::Create(BoardKind::Vistel);   // in its reset state
 //   ctl->SetSite(&site);  ctl->Load(bag);  ctl->CreateControlWindow(form);
 //   ctl->Put(2, 150.0f);  ctl->Call(27);                 // Range, StartOperation
@@ -10,12 +10,19 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "controls/ascan/AScanScreen.h"
 #include "controls/ascan/Acquisition.h"
 #include "controls/ascan/BoardModel.h"
+#include "controls/ascan/CGate.h"
+#include "controls/ascan/MeasurementEngine.h"
+#include "controls/ascan/PictureDispatch.h"
+#include "controls/ascan/ShotHook.h"
+#include "controls/ascan/Snapshots.h"
 #include "controls/ascan/VistelProperties.h"
 #include "platform/com/control/Control.h"
 
@@ -35,7 +42,7 @@ enum class VistelEvent : platform::DispId {
 
 enum class GateIndex { A = 0, B = 1 };
 
-class CVistelCtrl final : public platform::com::Control {
+class CVistelCtrl final : public platform::com::Control, private ShotHook {
 public:
     static constexpr platform::com::Extent kLargeSize{400, 210};
     static constexpr platform::com::Extent kSmallSize{200, 160};
@@ -66,7 +73,7 @@ public:
     void SetDisplayMode(std::int16_t mode);
 
     // --- Gate properties: the copies the host reads back and the control persists ------
-    const GateProperties& Gate(GateIndex gate) const { return gates_[Slot(gate)]; }
+    const GateProperties& Gate(GateIndex gate) const { return gateProps_[Slot(gate)]; }
     void SetGateStart(GateIndex gate, float mm);
     void SetGateWidth(GateIndex gate, float mm);
     void SetGateThreshold(GateIndex gate, std::int16_t percent);
@@ -108,20 +115,20 @@ public:
     bool OfficeMode() const { return acquisition_.InOfficeMode(); }
     // The dispatch interface allows it at design time only.
     void SetOfficeMode(bool on);
-    std::int16_t ColorScheme() const { return colorScheme_; }
+    std::int16_t ColorScheme() const { return screen_.ColorScheme(); }
     void SetColorScheme(std::int16_t scheme);
     const std::string& MeasUnit() const { return measUnit_; }
     void SetMeasUnit(std::string_view unit);
-    // printf format of distances in the read-out texts, with the unit.
-    const std::string& ReadoutFormat() const { return readoutFormat_; }
+    // How the read-out texts show distances.
+    const controls::ascan::ReadoutFormat& ReadoutFormat() const { return engine_.Format(); }
 
     // --- Measurement settings ---------------------------------------------------------------
-    std::int32_t MeasMode() const { return measMode_; }
+    std::int32_t MeasMode() const { return engine_.MeasMode(); }
     void SetMeasMode(std::int32_t mode);
-    std::int16_t ProbeAngle() const { return probeAngle_; }
+    std::int16_t ProbeAngle() const { return engine_.Probe().ProbeAngle(); }
     void SetProbeAngle(std::int16_t degrees);
-    float Diameter() const { return diameter_; }
-    float Thickness() const { return thickness_; }
+    float Diameter() const { return engine_.Probe().Diameter(); }
+    float Thickness() const { return engine_.Probe().Thickness(); }
     void SetCurvature(float diameter, float thickness);
 
     // --- Curves -----------------------------------------------------------------------------
@@ -156,13 +163,16 @@ public:
     void DisableSmallZoom() { smallZoomAllowed_ = false; }
     void NoZoomGain() { noZoomGain_ = true; }
 
-    // --- Gate evaluation, measurement, curves, spectrum and snapshots: the members keep
-    //     their numbers; these answer as a control with nothing measured yet ----------
+    // --- Measurement --------------------------------------------------------------------------
     // By-reference results keep the caller's value unless a result is found.
     void GetMeasurement(std::int16_t required, float& result, std::int32_t& errorFlag);
     bool GetLogic(std::int16_t gate, std::int16_t logicMode);
+    // Copies at most results.size() values.
     std::int16_t FindAll(std::int16_t gate, bool normalizeToDac, std::int16_t measMode, std::span<float> results);
     void MeasOff();
+
+    // --- Curves and spectrum: the members keep their numbers; these answer as a control
+    //     without curves or spectrum yet -------------------------------------------------
     // `points` is the address of the host's DAC point records.
     bool AddDACPoint(float gain, std::intptr_t points);
     void DelDACPoint();
@@ -181,10 +191,12 @@ public:
     // `marks` is the address of the host's three FFT mark records.
     void SetFFTMarks(std::intptr_t marks);
     void ShowFFTSignal(bool show);
+
+    // --- Snapshots ------------------------------------------------------------------------------
     void MakeSnapshot();
-    // Picture objects; Nothing before the first snapshot.
-    platform::DispatchPtr Snapshot() const { return nullptr; }
-    platform::DispatchPtr FFTSnapshot() const { return nullptr; }
+    // Picture objects of the last snapshot; Nothing before the first.
+    platform::DispatchPtr Snapshot() const { return screenPicture_; }
+    platform::DispatchPtr FFTSnapshot() const { return signalPicture_; }
 
     Acquisition& GetAcquisition() { return acquisition_; }
     // The frame the window shows; null before the first.
@@ -202,22 +214,40 @@ private:
     VistelProperties StoredProperties() const;
     void Apply(const VistelProperties& p);
     void SyncRunMode();
-    // Both gates take the current timebase and display scale.
+    // The gate takes the current timebase and display scale.
+    void TakeGeometry(CGate& gate) const;
     void GatesTakeGeometry();
     void BuildDACCurve();
-    // Rebuilds the background with the gate bars and repaints.
+
+    // --- Screen (CVistelCtrlScreen.cpp) ---
+    ScreenLayout Layout() const { return LayoutFor(SmallScreen(), false); }
+    BackgroundState CurrentBackground() const;
+    // Rebuilds the background with the gate bars and shows it on a still trace.
     void Refresh();
     void BuildBackground();
-    void ApplyColorScheme();
+    // A still trace (stopped or frozen) is drawn again at once; a live one is drawn
+    // by the next shot.
+    void RedrawIfStill();
+    std::optional<FramePicture> TraceReady(std::span<const std::uint16_t> points, int displayMode) override;
     void OnFrameReady();
+
+    // --- Measurement (CVistelCtrlMeasure.cpp) ---
+    // What the engine reads; call it under the acquisition lock.
+    MeasurementScene Scene() const;
+    ScreenTimebase CurrentTimebase() const;
 
     Acquisition acquisition_;
     float probeDelay_ = 0.0f;
-    std::array<GateProperties, 2> gates_;
-    std::int32_t measMode_ = 0;
-    std::int16_t probeAngle_ = 0;
-    float diameter_ = -1.0f;
-    float thickness_ = -1.0f;
+    std::array<GateProperties, 2> gateProps_;  // what the gate properties read back
+    std::array<CGate, 2> gates_;               // user-interface thread
+    // Markers guarded by acquisition_.Lock(); the rest user-interface thread.
+    MeasurementEngine engine_;
+    // Made with the first window; the colour scheme is stored in it. Canvases and
+    // palettes guarded by acquisition_.Lock().
+    AScanScreen screen_;
+    Snapshots snapshots_;
+    std::shared_ptr<PictureDispatch> screenPicture_;
+    std::shared_ptr<PictureDispatch> signalPicture_;
     std::int16_t curveMode_ = 0;
     float dbmm_ = 0.0f;
     std::array<bool, kCurveCount> curveVisible_{};
@@ -231,9 +261,7 @@ private:
     std::string zoomValue_;
     bool smallZoomAllowed_ = false;
     bool noZoomGain_ = false;
-    std::int16_t colorScheme_ = 0;
     std::string measUnit_ = "mm";
-    std::string readoutFormat_ = "%3.1f mm";
 
     std::shared_ptr<const AScanFrame> shownFrame_;  // user-interface thread
     std::atomic<bool> repaintPending_{false};

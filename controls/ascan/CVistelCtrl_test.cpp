@@ -258,19 +258,20 @@ TEST_F(CVistelCtrlTest, MeasUnitChoosesTheReadoutFormat) {
     struct Case {
         const char* unit;
         const char* stored;
-        const char* format;
+        const char* shown;  // 1.5 in the read-out
     };
     const Case cases[] = {
-        {" in ", "in", "%05.3f in"},
-        {"IN", "in", "%05.3f in"},
-        {"inch", "inch", "%03.1f inch"},
-        {"mm", "mm", "%03.1f mm"},
+        {" in ", "in", "1.500 in"},
+        {"IN", "in", "1.500 in"},
+        {"inch", "inch", "1.5 inch"},
+        {"mm", "mm", "1.5 mm"},
+        {"%s%n", "%s%n", "1.5 %s%n"},  // the unit is text, never a format
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.unit);
         ctl_->Put(71, c.unit);
         EXPECT_EQ(ctl_->Get(71).ToText(), c.stored);
-        EXPECT_EQ(ctl_->ReadoutFormat(), c.format);
+        EXPECT_EQ(ctl_->ReadoutFormat().Format(1.5), c.shown);
     }
     EXPECT_FALSE(ctl_->IsModified());
 }

@@ -1,0 +1,83 @@
+// The A-scan control end to end on the virtual board, in real time.
+#include "controls/ascan/CVistelCtrl.h"
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include <QApplication>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "controls/ascan/AcquisitionTestSupport.h"
+#include "platform/base/Rounding.h"
+#include "platform/board/VirtualBoard.h"
+#include "platform/com/control/AmbientSite.h"
+#include "platform/portio/PortIO.h"
+#include "platform/portio/ScopedPortBus.h"
+
+namespace controls::ascan {
+namespace {
+
+using namespace std::chrono_literals;
+using platform::board::BoardConfig;
+using platform::board::DigitizerModel;
+using platform::board::VirtualBoard;
+
+constexpr std::uint16_t kPulserBase = 800;
+
+// Receiver gain as the instrument library writes it (low range, up to 60 dB).
+void WriteGain(int db) {
+    platform::portio::Outp(kPulserBase + 12, platform::RoundHalfAway(db / 2.4 * 2.5 + 55));
+    platform::portio::Outp(kPulserBase + 13, platform::RoundHalfAway(db / 1.71 * 5 + 45));
+}
+
+// The topmost row of a trace pixel in columns [from, to), inside the frame.
+int TopOfTrace(const IndexedImage& image, int from, int to) {
+    for (int y = 1; y < 199; ++y)
+        for (int x = from; x < to; ++x)
+            if (image.At(x, y) == ink::kTrace) return y;
+    return 199;
+}
+
+TEST(CVistelCtrlOnBoardTest, TheWindowShowsTheBackWallAndTheGate) {
+    testing_support::ScopedTempRegistry registry;
+    auto board = std::make_shared<VirtualBoard>(BoardConfig{.model = DigitizerModel::Second, .channels = 1});
+    platform::board::Scene scene;
+    scene.block = {25.0, 5920.0, 0.0, {}};  // steel
+    ASSERT_TRUE(board->SetScene(0, scene));
+    platform::portio::ScopedPortBus bus(board);
+
+    QWidget form;
+    auto ctl = CVistelCtrl::Create(BoardKind::Monela);
+    ASSERT_NE(ctl->CreateControlWindow(&form), nullptr);
+    ASSERT_TRUE(ctl->BoardPresent());
+    ctl->Put(1, 5920.0f);  // 100 mm of steel on the screen
+    ctl->Put(13, true);    // gate A, 30..70 mm: columns 120..279 on row 139
+    WriteGain(30);
+    QApplication::processEvents();
+    const std::uint64_t before = ctl->ShownFrame() ? ctl->ShownFrame()->sequence : 0;
+    ctl->Call(27);
+    ASSERT_TRUE(ctl->IsRunning());
+
+    std::shared_ptr<const AScanFrame> frame;
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        QApplication::processEvents();
+        frame = ctl->ShownFrame();
+        if (frame && frame->picture && frame->points.size() == 400 && frame->sequence >= before + 3) break;
+        std::this_thread::sleep_for(10ms);
+    }
+    ctl->Call(28);
+    ASSERT_TRUE(frame && frame->picture && frame->points.size() == 400) << "no frame from the worker";
+    const IndexedImage& image = frame->picture->image;
+    // The back wall at 25 mm is column 99.75; between it and the gate the trace
+    // stays near the baseline.
+    EXPECT_LT(TopOfTrace(image, 97, 103), 100) << "at " << frame->points[100];
+    EXPECT_GT(TopOfTrace(image, 140, 156), 180);
+    EXPECT_EQ(image.At(150, 139), ink::kGateA);
+    EXPECT_EQ(image.At(279, 139), ink::kGateA);
+}
+
+}  // namespace
+}  // namespace controls::ascan

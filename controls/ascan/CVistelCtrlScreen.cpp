@@ -1,0 +1,113 @@
+// The screen of the A-scan control: backgrounds, colour scheme, the drawing of each
+// trace, the hand-over of finished pictures to the window, which only ever paints the
+// last one, and the snapshots.
+#include "controls/ascan/CVistelCtrl.h"
+
+#include <QImage>
+#include <QList>
+#include <QPainter>
+#include <QRect>
+
+namespace controls::ascan {
+
+namespace {
+
+QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+
+// Wraps the picture's pixels without copying them; valid while the picture lives.
+QImage ToQImage(const IndexedImage& image) {
+    QImage q(image.bits.data(), image.width, image.height, image.stride, QImage::Format_Indexed8);
+    QList<QRgb> colors(static_cast<qsizetype>(image.palette.size()));
+    for (std::size_t i = 0; i < image.palette.size(); ++i) {
+        const PaletteEntry& e = image.palette[i];
+        colors[static_cast<qsizetype>(i)] = qRgb(e.red, e.green, e.blue);
+    }
+    q.setColorTable(colors);
+    return q;
+}
+
+}  // namespace
+
+BackgroundState CVistelCtrl::CurrentBackground() const {
+    BackgroundState state;
+    state.displayMode = DisplayMode();
+    state.dacMode = DACMode();
+    state.curveMode = curveMode_;
+    state.gateA = gates_[0].Bar();
+    state.gateB = gates_[1].Bar();
+    return state;
+}
+
+// The worker copies the background at every shot, so it is rebuilt under the lock.
+void CVistelCtrl::BuildBackground() {
+    const BackgroundState state = CurrentBackground();
+    auto lock = acquisition_.Lock();
+    screen_.BuildBackground(state, Layout());
+}
+
+void CVistelCtrl::Refresh() {
+    BuildBackground();
+    RedrawIfStill();
+}
+
+void CVistelCtrl::RedrawIfStill() {
+    if (!IsRunning() || acquisition_.IsFrozen()) acquisition_.Redraw();
+}
+
+// Under the acquisition lock: on the worker after a shot, or on this thread for a
+// still trace.
+std::optional<FramePicture> CVistelCtrl::TraceReady(std::span<const std::uint16_t> points, int displayMode) {
+    const ScreenLayout layout = Layout();
+    screen_.DrawAScan({points, displayMode, acquisition_.TOFDMode()}, engine_.Markers(), layout);
+    const CDibCanvas& canvas = screen_.TraceCanvas(layout);
+    const int w = canvas.Width(), h = canvas.Height();
+    const auto placement = canvas.PlanDraw(0, 0, w, h, 0, 0, w, h);
+    if (!placement) return std::nullopt;
+    return FramePicture{canvas.ToImage(), *placement};
+}
+
+// Only the palettes change; the window shows them with the next picture.
+void CVistelCtrl::SetColorScheme(std::int16_t scheme) {
+    {
+        auto lock = acquisition_.Lock();
+        if (!screen_.SetColorScheme(scheme)) return;
+    }
+    RedrawIfStill();
+    InvalidateControl();
+}
+
+void CVistelCtrl::OnFrameReady() {
+    repaintPending_ = false;
+    shownFrame_ = acquisition_.Frames().Latest();
+    InvalidateControl();
+}
+
+void CVistelCtrl::OnDraw(QPainter& painter, const QRect& bounds) {
+    const auto frame = shownFrame_;
+    if (!frame || !frame->picture) {
+        const platform::com::Extent size = SmallScreen() ? kSmallSize : kLargeSize;
+        painter.fillRect(0, 0, size.width, size.height, Qt::black);
+        return;
+    }
+    const FramePicture& picture = *frame->picture;
+    painter.drawImage(ToQRect(picture.placement.destination), ToQImage(picture.image),
+                      ToQRect(picture.placement.source));
+}
+
+// The pictures of an earlier snapshot stay on the small screen.
+void CVistelCtrl::MakeSnapshot() {
+    if (SmallScreen()) return;
+    SpectrumSnapshot spectrum;
+    spectrum.lowFFT = lowFFT_;
+    spectrum.highFFT = highFFT_;
+    spectrum.highestFFTFreq = HighestFFTFreq();
+    {
+        auto lock = acquisition_.Lock();
+        const TraceView trace{acquisition_.Trace(), acquisition_.TraceDisplayMode(), acquisition_.TOFDMode()};
+        snapshots_.MakeSnapshot({ScreenSize::Large, screen_.Background(ScreenLayout::Large), trace, &spectrum});
+    }
+    screenPicture_ = std::make_shared<PictureDispatch>(snapshots_.Screen());
+    signalPicture_ = std::make_shared<PictureDispatch>(snapshots_.Signal());
+}
+
+}  // namespace controls::ascan

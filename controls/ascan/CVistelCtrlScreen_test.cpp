@@ -1,0 +1,193 @@
+#include "controls/ascan/CVistelCtrl.h"
+
+#include <filesystem>
+#include <memory>
+
+#include <QApplication>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "controls/ascan/AcquisitionTestSupport.h"
+#include "platform/clock/FakeClock.h"
+#include "platform/clock/ScopedClock.h"
+#include "platform/com/control/AmbientSite.h"
+#include "platform/gfx/Color.h"
+#include "platform/portio/RecordingBus.h"
+#include "platform/portio/ScopedPortBus.h"
+
+namespace controls::ascan {
+namespace {
+
+using platform::Array;
+using platform::Variant;
+using platform::VarType;
+using platform::com::AmbientSite;
+using platform::com::UserMode;
+using testing_support::PassGate;
+namespace colors = platform::gfx::colors;
+
+constexpr RegisterTable kRegs = RegisterTable::Default();
+constexpr PaletteEntry kBlack = RgbEntry(0, 0, 0);
+constexpr PaletteEntry kWhite = RgbEntry(255, 255, 255);
+
+// A control with its window at run time. The bus answers the board's signature and
+// completes every shot at once with samples of 611 (full wave 200: row 121); the
+// worker pauses on the fake clock.
+class CVistelCtrlScreenTest : public testing::Test {
+protected:
+    CVistelCtrlScreenTest() {
+        bus_->SetDefaultRead(kRegs.p0, 0xAA);
+        bus_->SetDefaultRead(kRegs.p1, 611);
+        ctl_->SetSite(&site_);
+        EXPECT_NE(ctl_->CreateControlWindow(&form_), nullptr);
+    }
+    ~CVistelCtrlScreenTest() override {
+        gate_.Open();
+        ctl_->DestroyControlWindow();
+    }
+
+    // Lets the worker make `n` more shots and waits until it pauses after the last.
+    void Shoot(int n) {
+        passes_ += n;
+        gate_.Allow(passes_);
+        ctl_->StartOperation();
+        gate_.WaitForPasses(passes_);
+    }
+    // The picture the window shows once its queue has run.
+    const FramePicture& Shown() {
+        QApplication::processEvents();
+        const auto frame = ctl_->ShownFrame();
+        EXPECT_TRUE(frame && frame->picture);
+        shown_ = frame;
+        static const FramePicture kNone;
+        return frame && frame->picture ? *frame->picture : kNone;
+    }
+    void FeedTrace(std::int16_t level) {
+        Array points(VarType::Int16, 400);
+        for (std::int32_t i = 0; i < 400; ++i) points.Set(i, level);
+        ctl_->Call(44, Variant::Ref(points), std::int16_t{400});
+    }
+
+    std::shared_ptr<platform::portio::RecordingBus> bus_ = std::make_shared<platform::portio::RecordingBus>();
+    platform::portio::ScopedPortBus busScope_{bus_};
+    std::shared_ptr<platform::clock::FakeClock> clock_ = std::make_shared<platform::clock::FakeClock>();
+    platform::clock::ScopedClock clockScope_{clock_};
+    PassGate gate_{clock_, 0};
+    int passes_ = 0;
+    testing_support::ScopedTempRegistry registry_;
+    AmbientSite site_{UserMode::Run};
+    QWidget form_;
+    std::shared_ptr<CVistelCtrl> ctl_ = CVistelCtrl::Create(BoardKind::Vistel);
+    std::shared_ptr<const AScanFrame> shown_;
+};
+
+TEST_F(CVistelCtrlScreenTest, GatesAreDrawnOverTheLiveTrace) {
+    // Defaults: gate A 30..70 mm at 30 % is columns 120..279 on row 139; gate B
+    // 60..80 mm at 40 % is columns 239..319 on row 119.
+    struct Case {
+        bool a, b;
+    };
+    for (const Case& c : {Case{true, false}, Case{true, true}, Case{false, true}, Case{false, false}}) {
+        SCOPED_TRACE(testing::Message() << "A " << c.a << ", B " << c.b);
+        ctl_->Put(13, c.a);
+        ctl_->Put(14, c.b);
+        Shoot(1);
+        const IndexedImage& image = Shown().image;
+        ASSERT_EQ(image.width, 400);
+        EXPECT_TRUE(ctl_->IsRunning());
+        // Away from the grid crosses at columns 120, 279 and 319 on rows 119 and 139.
+        EXPECT_EQ(image.At(50, 121), ink::kTrace);
+        EXPECT_EQ(image.At(150, 139), c.a ? ink::kGateA : ink::kBackground);
+        EXPECT_EQ(image.At(117, 136), c.a ? ink::kGateA : ink::kBackground) << "start arrow";
+        EXPECT_EQ(image.At(282, 142), c.a ? ink::kGateA : ink::kBackground) << "end arrow";
+        EXPECT_EQ(image.At(285, 139), ink::kBackground);
+        EXPECT_EQ(image.At(250, 119), c.b ? ink::kGateB : ink::kBackground);
+        EXPECT_EQ(image.At(236, 122), c.b ? ink::kGateB : ink::kBackground) << "start arrow";
+        EXPECT_EQ(image.At(322, 116), c.b ? ink::kGateB : ink::kBackground) << "end arrow";
+    }
+}
+
+TEST_F(CVistelCtrlScreenTest, GateSettersMoveTheBar) {
+    ctl_->Put(13, true);
+    ctl_->Put(9, std::int16_t{50});   // row 199 - round(99.5) = 99
+    ctl_->Put(7, 10.0f);              // columns 40..199
+    const IndexedImage& image = Shown().image;
+    EXPECT_EQ(image.At(60, 99), ink::kGateA);
+    EXPECT_EQ(image.At(150, 139), ink::kBackground);
+    EXPECT_EQ(image.At(210, 99), ink::kBackground);
+}
+
+TEST_F(CVistelCtrlScreenTest, ColorSchemeRepaintsThePalettesOnly) {
+    struct Case {
+        std::int16_t put;
+        std::int16_t scheme;
+        PaletteEntry background, trace;
+    };
+    const Case cases[] = {
+        {3, 3, kWhite, kBlack},
+        {4, 3, kWhite, kBlack},   // no such scheme
+        {-1, 3, kWhite, kBlack},
+        {0, 0, kBlack, RgbEntry(0, 255, 0)},
+    };
+    FeedTrace(200);
+    const auto bitsBefore = Shown().image.bits;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.put);
+        ctl_->Put(66, c.put);
+        EXPECT_EQ(ctl_->Get(66).ToInt32(), c.scheme);
+        const FramePicture& shown = Shown();
+        EXPECT_EQ(shown.image.palette[ink::kBackground], c.background);
+        EXPECT_EQ(shown.image.palette[ink::kTrace], c.trace);
+        EXPECT_EQ(shown.image.palette[ink::kDac], RgbEntry(255, 0, 0)) << "the DAC curve stays red";
+        EXPECT_EQ(shown.image.bits, bitsBefore);
+    }
+    ctl_->Put(66, std::int16_t{3});
+    ctl_->Put(16, true);  // the small canvases take the scheme too
+    const IndexedImage& small = Shown().image;
+    EXPECT_EQ(small.width, 200);
+    EXPECT_EQ(small.palette[ink::kBackground], kWhite);
+    EXPECT_EQ(small.palette[ink::kTrace], kBlack);
+}
+
+TEST_F(CVistelCtrlScreenTest, SnapshotIsTheScreenBlackOnWhite) {
+    EXPECT_EQ(ctl_->Get(53).ToObject(), nullptr) << "nothing before the first snapshot";
+    EXPECT_EQ(ctl_->Get(54).ToObject(), nullptr);
+    FeedTrace(200);  // row 121
+    ctl_->Put(13, true);
+
+    std::shared_ptr<platform::Dispatch> first;
+    for (const std::int16_t scheme : {0, 3}) {
+        SCOPED_TRACE(scheme);
+        ctl_->Put(66, scheme);
+        ctl_->Call(52);
+        const auto object = ctl_->Get(53).ToObject();
+        ASSERT_NE(object, nullptr);
+        EXPECT_NE(object, first) << "each snapshot is a new picture";
+        EXPECT_EQ(ctl_->Get(53).ToObject(), object) << "until the next one";
+        first = object;
+        EXPECT_EQ(object->Get(PictureDispatch::kWidth).ToInt32(), 400);
+        EXPECT_EQ(object->Get(PictureDispatch::kHeight).ToInt32(), 210);
+        const SnapshotPicture& picture = std::dynamic_pointer_cast<PictureDispatch>(object)->Picture();
+        EXPECT_EQ(picture.PixelAt(100, 60), colors::White);
+        EXPECT_EQ(picture.PixelAt(0, 60), colors::Black) << "frame";
+        EXPECT_EQ(picture.PixelAt(100, 121), colors::Black) << "trace";
+        EXPECT_EQ(picture.PixelAt(150, 139), colors::Black) << "gate A";
+
+        const auto signal = ctl_->Get(54).ToObject();
+        ASSERT_NE(signal, nullptr);
+        EXPECT_EQ(signal->Get(PictureDispatch::kWidth).ToInt32(), 150);
+        EXPECT_EQ(signal->Get(PictureDispatch::kHeight).ToInt32(), 99);
+    }
+
+    const auto path = std::filesystem::temp_directory_path() / "vistel-snapshot-test.png";
+    EXPECT_TRUE(first->Call(PictureDispatch::kSavePng, path.string()).ToBool());
+    EXPECT_GT(std::filesystem::file_size(path), 0u);
+    std::filesystem::remove(path);
+
+    ctl_->Put(16, true);  // the small screen keeps the last pictures
+    ctl_->Call(52);
+    EXPECT_EQ(ctl_->Get(53).ToObject(), first);
+}
+
+}  // namespace
+}  // namespace controls::ascan
