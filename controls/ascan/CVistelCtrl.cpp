@@ -138,6 +138,7 @@ int CVistelCtrl::OnCreate() {
 
     {
         auto lock = acquisition_.Lock();
+        engine_.MeasOff();
         // A second window finds the canvases made; a state loaded since may bring
         // another scheme. A canvas that cannot be made draws nothing.
         if (!screen_.Create()) screen_.ApplyColorScheme();
