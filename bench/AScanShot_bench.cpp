@@ -1,9 +1,10 @@
 // The A-scan control's per-shot pipeline on the virtual board, measured against a
 // plain copy of as many 16-bit words as the shot reads. One shot: the sample reads
 // through the port bus with rectification and binning, averaging, both gates'
-// evaluation, a measurement and the drawing into the trace canvas. The fire and the
-// board's rendering of the echoes are outside the timed loop (on a real board the
-// hardware does them): the board keeps the shot, and every iteration reads it anew.
+// evaluation, a measurement, the drawing into the trace canvas and the copies of trace
+// and picture that the window is handed. The fire and the board's rendering of the
+// echoes are outside the timed loop (on a real board the hardware does them): the
+// board keeps the shot, and every iteration reads it anew.
 //   bench/ascan_shot_bench [--benchmark_filter=longest]
 #include <algorithm>
 #include <cstdint>
@@ -128,7 +129,11 @@ public:
         const MeasurementOutcome m = engine_.GetMeasurement(2, scene);  // gate A sound path
         benchmark::DoNotOptimize(m);
         screen_.DrawAScan(view, engine_.Markers(), ScreenLayout::Large);
-        benchmark::DoNotOptimize(screen_.TraceCanvas(ScreenLayout::Large).Bits().data());
+        // The window gets a copy of the trace and of the picture, as the worker hands them over.
+        const std::vector<std::uint16_t> frame(view.points.begin(), view.points.end());
+        const IndexedImage picture = screen_.TraceCanvas(ScreenLayout::Large).ToImage();
+        benchmark::DoNotOptimize(frame.data());
+        benchmark::DoNotOptimize(picture.bits.data());
         benchmark::ClobberMemory();
     }
 
