@@ -1,7 +1,7 @@
 // The four entry points every deliverable library exports, declared once so that each
-// definition matches and stays visible. A library defines them over its ServerModule.
-//   HResult DllGetClassObject(const char* clsid, std::shared_ptr<ClassFactory>* factory) {
-//       return factory ? Module().GetClassObject(clsid, *factory) : hresult::Pointer; }
+// definition matches and stays visible. Each library defines only ThisServerModule();
+// deliverables/ServerEntryPoints.cpp defines the entry points over it.
+//   const platform::com::ServerModule& ThisServerModule() { static const ServerModule m({...}); return m; }
 #pragma once
 
 #include <memory>
@@ -19,6 +19,13 @@ ORVEX_SERVER_EXPORT platform::com::HResult DllCanUnloadNow();
 ORVEX_SERVER_EXPORT platform::com::HResult DllRegisterServer();
 ORVEX_SERVER_EXPORT platform::com::HResult DllUnregisterServer();
 }
+
+namespace platform::com {
+class ServerModule;
+}  // namespace platform::com
+
+// The library's classes; defined once in each deliverable.
+const platform::com::ServerModule& ThisServerModule();
 
 namespace platform::com {
 // The entry points as a loader finds them by name.
