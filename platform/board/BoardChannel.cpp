@@ -42,6 +42,11 @@ std::uint16_t BoardChannel::ReadDataWord() {
     return digitizer_.ReadData();
 }
 
+void BoardChannel::ReadDataWords(std::span<std::uint16_t> words) {
+    std::lock_guard lock(mutex_);
+    digitizer_.ReadData(words);
+}
+
 bool BoardChannel::SetScene(const Scene& scene) {
     if (!Placeable(scene)) return false;
     std::lock_guard lock(mutex_);

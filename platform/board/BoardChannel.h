@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <span>
 
 #include "platform/board/BoardScene.h"
 #include "platform/board/Digitizer.h"
@@ -23,6 +24,7 @@ public:
     std::uint8_t ReadDigitizer(int offset);
     void WriteDigitizer(int offset, std::uint8_t value);
     std::uint16_t ReadDataWord();
+    void ReadDataWords(std::span<std::uint16_t> words);  // under one lock
 
     // Fails for a scene the simulation cannot place echoes in (a frequency, pulse,
     // velocity or thickness not above 0, negative noise).

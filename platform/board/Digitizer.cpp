@@ -97,6 +97,18 @@ std::uint16_t Digitizer::ReadData() {
     return word;
 }
 
+void Digitizer::ReadData(std::span<std::uint16_t> words) {
+    // The memory size divides the counter's range, so a run wraps only at the memory's end.
+    std::size_t done = 0;
+    while (done < words.size()) {
+        const std::uint32_t at = address_ % kMemoryWords;
+        const std::size_t run = std::min<std::size_t>(words.size() - done, kMemoryWords - at);
+        std::copy_n(memory_.begin() + at, run, words.begin() + static_cast<std::ptrdiff_t>(done));
+        address_ = (address_ + static_cast<std::uint32_t>(run)) & kAddressMask;
+        done += run;
+    }
+}
+
 std::span<std::uint16_t> Digitizer::ShotMemory() {
     if (shotWords_ == 0) return {};
     return std::span<std::uint16_t>(memory_).subspan(shotStart_, shotWords_);

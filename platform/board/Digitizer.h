@@ -60,6 +60,8 @@ public:
     std::optional<SamplingPlan> Write(int offset, std::uint8_t value);
     std::uint8_t Read(int offset);
     std::uint16_t ReadData();
+    // words.size() reads of the data port at once.
+    void ReadData(std::span<std::uint16_t> words);
 
     // Where the words of the shot just fired go.
     std::span<std::uint16_t> ShotMemory();

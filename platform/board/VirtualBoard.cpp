@@ -57,6 +57,15 @@ std::uint16_t VirtualBoard::ReadWord(std::uint16_t port) {
     return static_cast<std::uint16_t>(low | (ReadByte(static_cast<std::uint16_t>(port + 1)) << 8));
 }
 
+void VirtualBoard::ReadWords(std::uint16_t port, std::span<std::uint16_t> words) {
+    const Decoded d = Decode(port);
+    if (d.device == Device::Digitizer && d.offset == Digitizer::kDataPort) {
+        d.channel->ReadDataWords(words);
+        return;
+    }
+    PortBus::ReadWords(port, words);
+}
+
 void VirtualBoard::WriteWord(std::uint16_t port, std::uint16_t value) {
     WriteByte(port, static_cast<std::uint8_t>(value));
     WriteByte(static_cast<std::uint16_t>(port + 1), static_cast<std::uint8_t>(value >> 8));

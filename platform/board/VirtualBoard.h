@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/board/BoardChannel.h"
@@ -37,6 +38,8 @@ public:
     void WriteByte(std::uint16_t port, std::uint8_t value) override;
     std::uint16_t ReadWord(std::uint16_t port) override;
     void WriteWord(std::uint16_t port, std::uint16_t value) override;
+    // A run from the sample data register is one lock and one copy.
+    void ReadWords(std::uint16_t port, std::span<std::uint16_t> words) override;
 
     const BoardConfig& Config() const { return config_; }
     int ChannelCount() const { return static_cast<int>(channels_.size()); }

@@ -173,6 +173,30 @@ TEST(VirtualBoard, ShotSequenceEndsDoneWithTheWindowsSamples) {
     EXPECT_EQ(board.Acquisition(1).shots, 0u) << "the other channel did not fire";
 }
 
+// A run of data-register reads steps like single reads, also where the read pointer
+// wraps at the end of memory and at the top of the 24-bit counter; a port without a
+// board answers a run as it answers single reads.
+TEST(VirtualBoard, BlockReadsOfTheDataRegisterStepLikeSingleReads) {
+    VirtualBoard board({.model = DigitizerModel::First, .channels = 1});
+    ASSERT_TRUE(Shoot(board, 2000, 10));
+    for (const std::uint32_t start : {kEndOfMemory - 2000, kEndOfMemory - 300, 0xFFFFFFu - 100}) {
+        SCOPED_TRACE(start);
+        WriteAddress(board, kAdc, start);
+        std::vector<std::uint16_t> single(700);
+        for (auto& word : single) word = board.ReadWord(kAdc + 4);
+        const std::uint16_t next = board.ReadWord(kAdc + 4);
+
+        WriteAddress(board, kAdc, start);
+        std::vector<std::uint16_t> block(700);
+        board.ReadWords(kAdc + 4, block);
+        EXPECT_EQ(block, single);
+        EXPECT_EQ(board.ReadWord(kAdc + 4), next) << "the pointer stepped as far";
+    }
+    std::vector<std::uint16_t> words(3);
+    board.ReadWords(0x343, words);
+    EXPECT_EQ(words, (std::vector<std::uint16_t>(3, 0xFFFF)));
+}
+
 TEST(VirtualBoard, BackWallEchoLandsWhereTimeOfFlightPutsIt) {
     struct Case {
         double rateMHz;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace platform::portio {
 
@@ -14,6 +15,12 @@ public:
     virtual void WriteByte(std::uint16_t port, std::uint8_t value) = 0;
     virtual std::uint16_t ReadWord(std::uint16_t port) = 0;
     virtual void WriteWord(std::uint16_t port, std::uint16_t value) = 0;
+
+    // One word read of `port` per element, in order. A bus may serve the run faster
+    // (one lock, one copy) but never merges or reorders the accesses.
+    virtual void ReadWords(std::uint16_t port, std::span<std::uint16_t> words) {
+        for (auto& word : words) word = ReadWord(port);
+    }
 };
 
 }  // namespace platform::portio

@@ -53,6 +53,10 @@ void Outp(std::uint32_t port, std::uint32_t value) {
 
 std::uint16_t InportWord(std::uint32_t port) { return Bus().ReadWord(Address(port)); }
 
+void InportWords(std::uint32_t port, std::span<std::uint16_t> words) {
+    if (!words.empty()) Bus().ReadWords(Address(port), words);
+}
+
 void OutpWord(std::uint32_t port, std::uint16_t value) { Bus().WriteWord(Address(port), value); }
 
 void SetPortBus(std::shared_ptr<PortBus> bus) {

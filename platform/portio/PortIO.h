@@ -3,10 +3,12 @@
 //   if ((Inport(0x343) & 0xF8) == 0xB8) offset = 256;
 //   Outp(base + 7, 8);
 //   std::uint16_t sample = InportWord(p1) & 0x3FF;
+//   InportWords(p1, samples);  // samples.size() word reads, as a loop of InportWord
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "platform/portio/PortBus.h"
 
@@ -17,6 +19,9 @@ namespace platform::portio {
 std::uint16_t Inport(std::uint32_t port);  // the byte read, in the low 8 bits
 void Outp(std::uint32_t port, std::uint32_t value);
 std::uint16_t InportWord(std::uint32_t port);
+// Fills `words` with as many word reads of `port`, in order, as a loop of InportWord
+// would: for a data register that steps itself through the board's memory.
+void InportWords(std::uint32_t port, std::span<std::uint16_t> words);
 void OutpWord(std::uint32_t port, std::uint16_t value);
 
 // Installs the bus every later access goes to; nullptr installs the empty bus.

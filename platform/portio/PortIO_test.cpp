@@ -1,6 +1,7 @@
 #include "platform/portio/PortIO.h"
 
 #include <atomic>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -41,6 +42,36 @@ TEST(PortIO, PassesTheLowSixteenAddressBitsAndTheLowByteOfAValue) {
     EXPECT_EQ(log[1], (PortAccess{AccessKind::WriteByte, 0x327, 0x0A, self}));
     EXPECT_EQ(log[2], (PortAccess{AccessKind::ReadWord, 0xFFFF, 0x1234, self}));
     EXPECT_EQ(log[3], (PortAccess{AccessKind::WriteWord, 0x0246, 0xFF9C, self}));
+}
+
+// A block read is word reads in order: the recording bus logs each, and its hook (here
+// answering with the number of accesses before it) sees them one at a time.
+TEST(PortIO, InportWordsIsOneWordReadPerWordInOrder) {
+    auto bus = std::make_shared<RecordingBus>();
+    ScopedPortBus scope(bus);
+    bus->QueueReads(0x241, {0x1A3, 0x2B4});
+    bus->SetDefaultRead(0x241, 0x77);
+    Outp(0x240, 6);
+    std::vector<std::uint16_t> words(4, 0);
+    InportWords(0x10241, words);
+    InportWords(0x241, {});
+    EXPECT_EQ(words, (std::vector<std::uint16_t>{0x1A3, 0x2B4, 0x77, 0x77}));
+
+    bus->SetReadHook([recorder = bus.get()](AccessKind, std::uint16_t) -> std::optional<std::uint16_t> {
+        return static_cast<std::uint16_t>(recorder->Log().size());
+    });
+    std::vector<std::uint16_t> counted(3, 0);
+    InportWords(0x241, counted);
+    EXPECT_EQ(counted, (std::vector<std::uint16_t>{5, 6, 7}));
+
+    const auto log = bus->Log();
+    ASSERT_EQ(log.size(), 8u);
+    const auto self = std::this_thread::get_id();
+    EXPECT_EQ(log[0], (PortAccess{AccessKind::WriteByte, 0x240, 6, self}));
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(log[1 + i], (PortAccess{AccessKind::ReadWord, 0x241, words[i], self}));
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(log[5 + i], (PortAccess{AccessKind::ReadWord, 0x241, counted[i], self}));
 }
 
 TEST(PortIO, ScopedBusesNestAndRestore) {

@@ -4,6 +4,7 @@
 
 #include <sys/io.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -84,6 +85,14 @@ std::uint16_t RealPortBus::ReadWord(std::uint16_t port) {
 
 void RealPortBus::WriteWord(std::uint16_t port, std::uint16_t value) {
     if (Reachable(port, Span::Word)) outw(value, port);
+}
+
+void RealPortBus::ReadWords(std::uint16_t port, std::span<std::uint16_t> words) {
+    if (!Reachable(port, Span::Word)) {
+        std::fill(words.begin(), words.end(), std::uint16_t{0xFFFF});
+        return;
+    }
+    for (auto& word : words) word = inw(port);
 }
 
 }  // namespace platform::portio

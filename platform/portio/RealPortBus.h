@@ -10,6 +10,7 @@
 #include <bitset>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ public:
     void WriteByte(std::uint16_t port, std::uint8_t value) override;
     std::uint16_t ReadWord(std::uint16_t port) override;
     void WriteWord(std::uint16_t port, std::uint16_t value) override;
+    // Still one `inw` per word; only the range check is made once for the run.
+    void ReadWords(std::uint16_t port, std::span<std::uint16_t> words) override;
 
 private:
     enum class Span { Byte = 1, Word = 2 };

@@ -43,6 +43,16 @@ TEST(RealPortBus, PortsOutsideTheOpenedRangesNeverReachTheHardware) {
     opened.bus->WriteWord(0x7F, 0);
 }
 
+// A run of word reads takes the same guard once: outside the ranges it reads like the
+// empty bus and touches no port of the machine.
+TEST(RealPortBus, ARunOfWordReadsOutsideTheRangesReadsLikeAnEmptyBus) {
+    const auto opened = RealPortBus::Open({{0x80, 1}});
+    if (!opened.bus) GTEST_SKIP() << "no port access here: " << opened.error;
+    std::vector<std::uint16_t> words(3, 0);
+    opened.bus->ReadWords(0x80, words);  // its second byte lies outside
+    EXPECT_EQ(words, (std::vector<std::uint16_t>(3, 0xFFFF)));
+}
+
 }  // namespace
 }  // namespace platform::portio
 
