@@ -23,13 +23,46 @@ void PutLe16(std::uint8_t* p, std::uint16_t v) {
     p[1] = static_cast<std::uint8_t>(v >> 8);
 }
 
-}  // namespace
-
-Rect Rect::Intersect(const Rect& o) const {
-    Rect r{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
-    if (r.IsEmpty()) return {};
-    return r;
+// Walks a line along its major axis, from..to inclusive, and calls run(minor, first, last)
+// for each stretch where the minor coordinate stays the same. The minor coordinate is
+// monotone along the major axis (a rounded x * m + c in float is), so a stretch's end is
+// found by galloping and bisecting instead of rounding every pixel.
+template <typename MinorOf, typename Run>
+void ForEachRun(int from, int to, MinorOf minorOf, Run run) {
+    const int step = to > from ? 1 : -1;
+    const std::int64_t last = std::abs(static_cast<std::int64_t>(to) - from);
+    auto at = [&](std::int64_t i) { return static_cast<int>(from + step * i); };
+    std::int64_t start = 0;
+    int minor = minorOf(at(0));
+    while (true) {
+        // `same` has the stretch's minor; `beyond` has another one (its value in `next`)
+        // or lies past the end.
+        std::int64_t same = start, beyond = start + 1, gap = 1;
+        int next = 0;
+        while (beyond <= last && (next = minorOf(at(beyond))) == minor) {
+            same = beyond;
+            gap *= 2;
+            beyond = same + gap;
+        }
+        if (beyond > last) beyond = last + 1;
+        while (beyond - same > 1) {
+            const std::int64_t mid = same + (beyond - same) / 2;
+            const int v = minorOf(at(mid));
+            if (v == minor) {
+                same = mid;
+            } else {
+                beyond = mid;
+                next = v;
+            }
+        }
+        run(minor, at(start), at(same));
+        if (same == last) return;
+        start = same + 1;
+        minor = next;
+    }
 }
+
+}  // namespace
 
 void CDibCanvas::FreeDeleter::operator()(std::uint8_t* p) const { std::free(p); }
 
@@ -136,32 +169,31 @@ void CDibCanvas::DrawLine(int x1, int y1, int x2, int y2, int index) {
     const Rect box{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1};
     if (box.Intersect(clip_).IsEmpty()) return;
 
-    // Once the line has shown itself, leaving the clip means it has left for good.
-    bool written = false;
-    auto plot = [&](int x, int y) {
-        if (clip_.Contains(x, y) && x >= 0 && y >= 0 && x < width_ && y < height_) {
-            Put(x, y, index);
-            written = true;
-            return true;
-        }
-        return !written;
-    };
+    // Both coordinates are monotone along the line, so the pixels inside the clip are one
+    // stretch of it: a line that has left the clip after showing itself has left for good.
+    const Rect area = clip_.Intersect({0, 0, width_, height_});
+    const auto value = static_cast<std::uint8_t>(index);
     if (std::abs(x2 - x1) >= std::abs(y2 - y1)) {
         const float m = static_cast<float>(y2 - y1) / static_cast<float>(x2 - x1);
         const float c = static_cast<float>(y2) - static_cast<float>(x2) * m;
-        const int step = x2 > x1 ? 1 : -1;
-        for (int x = x1;; x += step) {
-            if (!plot(x, RoundHalfAway(static_cast<float>(x) * m + c))) break;
-            if (x == x2) break;
-        }
+        ForEachRun(x1, x2, [m, c](int x) { return RoundHalfAway(static_cast<float>(x) * m + c); },
+                   [&](int y, int from, int to) {
+                       if (y < area.top || y >= area.bottom) return;
+                       const int left = std::max(std::min(from, to), area.left);
+                       const int right = std::min(std::max(from, to) + 1, area.right);
+                       if (left < right)
+                           std::memset(bits_.get() + static_cast<std::size_t>(y) * stride_ + left, value, right - left);
+                   });
     } else {
         const float m = static_cast<float>(x2 - x1) / static_cast<float>(y2 - y1);
         const float c = static_cast<float>(x2) - static_cast<float>(y2) * m;
-        const int step = y2 > y1 ? 1 : -1;
-        for (int y = y1;; y += step) {
-            if (!plot(RoundHalfAway(static_cast<float>(y) * m + c), y)) break;
-            if (y == y2) break;
-        }
+        ForEachRun(y1, y2, [m, c](int y) { return RoundHalfAway(static_cast<float>(y) * m + c); },
+                   [&](int x, int from, int to) {
+                       if (x < area.left || x >= area.right) return;
+                       const int top = std::max(std::min(from, to), area.top);
+                       const int bottom = std::min(std::max(from, to) + 1, area.bottom);
+                       for (int y = top; y < bottom; ++y) Put(x, y, value);
+                   });
     }
 }
 

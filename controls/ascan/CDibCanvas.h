@@ -26,7 +26,12 @@ struct Rect {
     int Height() const { return bottom - top; }
     bool IsEmpty() const { return right <= left || bottom <= top; }
     bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
-    Rect Intersect(const Rect& o) const;
+    // Empty results come back as the empty rectangle at the origin.
+    Rect Intersect(const Rect& o) const {
+        const Rect r{left > o.left ? left : o.left, top > o.top ? top : o.top, right < o.right ? right : o.right,
+                     bottom < o.bottom ? bottom : o.bottom};
+        return r.IsEmpty() ? Rect{} : r;
+    }
     bool operator==(const Rect&) const = default;
 };
 

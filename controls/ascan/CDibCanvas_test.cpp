@@ -1,8 +1,13 @@
 #include "controls/ascan/CDibCanvas.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "controls/ascan/AScanRounding.h"
 
 namespace controls::ascan {
 namespace {
@@ -105,6 +110,62 @@ TEST_F(TraceArea, ALineThatLeavesTheClipEndsThere) {
     for (auto [x, y] : PixelsOf(4)) EXPECT_LE(x, 120);
     EXPECT_EQ(canvas.PixelAt(0, 35), 4);
     EXPECT_EQ(canvas.PixelAt(70, 0), 4);
+}
+
+// Slanted lines against a pixel-by-pixel reference: each point of the line rounded on
+// its own, written while inside the clip and the image, and the line given up once it
+// has left them after showing itself.
+TEST(CDibCanvas, SlantedLinesMatchThePixelByPixelReference) {
+    const Palette palette = GreyRamp();
+    struct Clip {
+        const char* what;
+        Rect rect;
+    };
+    const Clip clips[] = {{"trace area", {0, 0, 400, 200}}, {"clip past the image", {20, 30, 420, 500}}};
+    for (const Clip& clip : clips) {
+        SCOPED_TRACE(clip.what);
+        CDibCanvas canvas;
+        ASSERT_TRUE(canvas.Create(400, 210, &palette));
+        canvas.SetClipRect(clip.rect.left, clip.rect.top, clip.rect.right, clip.rect.bottom);
+        const Rect area = clip.rect.Intersect({0, 0, 400, 210});
+        std::uint32_t state = 12345;
+        auto random = [&](int lo, int hi) {
+            state = state * 1103515245u + 12345u;
+            return lo + static_cast<int>((state >> 8) % static_cast<std::uint32_t>(hi - lo + 1));
+        };
+        for (int n = 0; n < 3000; ++n) {
+            const int reach = n % 3 == 0 ? 5000 : 300;  // some lines far longer than the image
+            const int x1 = random(-reach, 400 + reach), y1 = random(-reach, 210 + reach);
+            int x2 = random(x1 - 40 * (n % 7), x1 + 40 * (n % 7)), y2 = random(-reach, 210 + reach);
+            if (n % 2) std::swap(x2, y2), x2 = x1 + (x2 - y1) / 8;  // steep and shallow alike
+            if (x1 == x2 || y1 == y2) continue;
+            SCOPED_TRACE(testing::Message() << "(" << x1 << ", " << y1 << ") to (" << x2 << ", " << y2 << ")");
+
+            std::vector<std::uint8_t> expected(canvas.ImageSize(), 0);
+            bool written = false;
+            auto plot = [&](int x, int y) {
+                if (!area.Contains(x, y)) return !written;
+                expected[static_cast<std::size_t>(y) * canvas.Stride() + x] = 1;
+                return written = true;
+            };
+            const bool shallow = std::abs(x2 - x1) >= std::abs(y2 - y1);
+            const int from = shallow ? x1 : y1, to = shallow ? x2 : y2;
+            const float m = shallow ? static_cast<float>(y2 - y1) / static_cast<float>(x2 - x1)
+                                    : static_cast<float>(x2 - x1) / static_cast<float>(y2 - y1);
+            const float c = shallow ? static_cast<float>(y2) - static_cast<float>(x2) * m
+                                    : static_cast<float>(x2) - static_cast<float>(y2) * m;
+            for (int t = from;; t += to > from ? 1 : -1) {
+                const int other = RoundHalfAway(static_cast<float>(t) * m + c);
+                if (!(shallow ? plot(t, other) : plot(other, t))) break;
+                if (t == to) break;
+            }
+
+            canvas.FillRect({0, 0, 400, 210}, 0);
+            canvas.DrawLine(x1, y1, x2, y2, 1);
+            const auto bits = canvas.Bits();
+            ASSERT_TRUE(std::equal(bits.begin(), bits.end(), expected.begin()));
+        }
+    }
 }
 
 TEST_F(TraceArea, FrameAndMarkerStayInsideTheClip) {

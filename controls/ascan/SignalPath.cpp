@@ -85,10 +85,13 @@ void SignalPath::AccumulateAverage() {
     const std::uint32_t n = pointCount_;
     std::copy_n(trace_.begin(), n, slots_[slotIndex_].begin());
     slotIndex_ = (slotIndex_ + 1) % averaging_;
+    // sum / count rounded halves away from zero; the sum is never negative, so in integers
+    // that is floor((2 sum + count) / (2 count)), the same value without a double per point.
+    const std::uint32_t count = static_cast<std::uint32_t>(averaging_);
     for (std::uint32_t i = 0; i < n; ++i) {
-        std::int32_t sum = 0;
-        for (int s = 0; s < averaging_; ++s) sum += slots_[s][i];
-        averaged_[i] = static_cast<std::uint16_t>(RoundHalfAway(static_cast<double>(sum) / averaging_));
+        std::uint32_t sum = 0;
+        for (std::uint32_t s = 0; s < count; ++s) sum += slots_[s][i];
+        averaged_[i] = static_cast<std::uint16_t>((2 * sum + count) / (2 * count));
     }
 }
 

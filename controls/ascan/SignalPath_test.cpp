@@ -41,6 +41,33 @@ TEST(SignalPath, AveragingSettlesOverTheSlotsAfterAReset) {
     EXPECT_EQ(Averaged(path, 3, 400)[0], 511) << "RF resets to the zero line";
 }
 
+TEST(SignalPath, AveragesRoundHalvesAwayFromZero) {
+    struct Case {
+        std::int32_t count;
+        std::vector<std::uint16_t> shots;
+        std::int16_t expected;
+    };
+    const Case cases[] = {
+        {2, {3}, 2},          // 1.5
+        {2, {3, 4}, 4},       // 3.5
+        {2, {1022, 1023}, 1023},
+        {4, {3}, 1},          // 0.75
+        {4, {2}, 1},          // 0.5
+        {4, {1}, 0},          // 0.25
+        {8, {5}, 1},          // 0.625
+        {8, {4}, 1},          // 0.5
+        {8, {3}, 0},          // 0.375
+        {8, {1023, 1023, 1023, 1023, 1023, 1023, 1023, 1020}, 1023},  // 1022.625
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "averaging " << c.count << ", " << c.shots.size() << " shots");
+        SignalPath path;
+        ASSERT_TRUE(path.SetAveraging(c.count, 0, 400, TraceSize::Normal));
+        for (std::uint16_t v : c.shots) Shoot(path, 0, 400, v);
+        EXPECT_EQ(Averaged(path, 0, 400)[7], c.expected);
+    }
+}
+
 TEST(SignalPath, AveragedReadOutFollowsTheSampleCount) {
     SignalPath path;
     ASSERT_TRUE(path.SetAveraging(2, 0, 2457, TraceSize::Normal));

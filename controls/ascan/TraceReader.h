@@ -57,7 +57,6 @@ public:
     std::uint32_t ReadRFBinned(std::span<std::uint16_t> trace) const;
 
 private:
-    std::uint16_t ReadRectified(Rectification r) const;
     std::uint32_t ReadDirect(int mode, std::span<std::uint16_t> trace) const;
     std::uint32_t ReadBinned(Rectification r, std::span<std::uint16_t> trace) const;
 
