@@ -37,7 +37,7 @@ protected:
         const int y = platform::RoundHalfAway((box.ScaleHeight() - h) / 2);
         platform::gfx::Canvas canvas(160, 20, colors::Black);
         for (std::size_t i = 0; i < parts.size(); ++i) {
-            const auto f = i % 2 ? platform::gfx::FontSpec{"Symbol", font.size, font.bold} : font;
+            const auto f = i % 2 ? platform::gfx::FontDesc{"Symbol", font.size, font.bold} : font;
             x += canvas.DrawText(x, y, parts[i], f, colors::Yellow);
         }
         return canvas;
@@ -52,7 +52,7 @@ protected:
         return image.convertToFormat(QImage::Format_RGB32);
     }
 
-    const platform::gfx::FontSpec font{"MS Sans Serif", 10, false};
+    const platform::gfx::FontDesc font{"MS Sans Serif", 10, false};
     platform::ui::PictureBox box;
 };
 

@@ -52,14 +52,14 @@ public:
                         PRProperty::NumberText(y_));
         x_ += TextWidth(text);
     }
-    const gfx::FontSpec& Font() const override { return font_; }
-    void SetFont(const gfx::FontSpec& font) override { font_ = font; }
+    const gfx::FontDesc& Font() const override { return font_; }
+    void SetFont(const gfx::FontDesc& font) override { font_ = font; }
     void SetFocus() override {}
     bool SavePicture(const std::string&) const override { return false; }
 
 private:
     double x_ = 0, y_ = 0;
-    gfx::FontSpec font_{"MS Sans Serif", 12, true};
+    gfx::FontDesc font_{"MS Sans Serif", 12, true};
 };
 
 struct FakeSpin : platform::outside::ISpin {
@@ -316,8 +316,8 @@ TEST(PRPropertyPanelTest, ListTextsPrintTheMarkedCharacterInTheSymbolFont) {
 TEST(PRPropertyPanelTest, DampingTextDrawsTheOhmSign) {
     const auto dir = std::filesystem::temp_directory_path() / ("orvex-prpanel-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
-    const gfx::FontSpec boxFont{"MS Sans Serif", 12, true};
-    const gfx::FontSpec symbol{"Symbol", 12, true};
+    const gfx::FontDesc boxFont{"MS Sans Serif", 12, true};
+    const gfx::FontDesc symbol{"Symbol", 12, true};
 
     ui::PictureBox box;
     box.resize(113, 22);
@@ -334,7 +334,7 @@ TEST(PRPropertyPanelTest, DampingTextDrawsTheOhmSign) {
     ASSERT_TRUE(box.SavePicture(png.string()));
 
     // What the box must show, drawn independently on a canvas of the same size.
-    auto expected = [&](const gfx::FontSpec& markFont) {
+    auto expected = [&](const gfx::FontDesc& markFont) {
         gfx::Canvas c(113, 22, gfx::colors::Black);
         const double w = platform::RoundHalfEven(gfx::Canvas::TextWidth("25 W", boxFont), 0);
         const double h = platform::RoundHalfEven(gfx::Canvas::TextHeight(boxFont), 0);

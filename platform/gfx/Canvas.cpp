@@ -56,7 +56,7 @@ void Canvas::FillBox(int x1, int y1, int x2, int y2, Color color) {
     painter.fillRect(box, ToQColor(color));
 }
 
-int Canvas::DrawText(int x, int y, std::string_view text, const FontSpec& font, Color color) {
+int Canvas::DrawText(int x, int y, std::string_view text, const FontDesc& font, Color color) {
     FontResolver& fonts = FontResolver::Instance();
     if (!text.empty() && !impl_->image.isNull()) {
         QPainter painter(&impl_->image);
@@ -67,11 +67,11 @@ int Canvas::DrawText(int x, int y, std::string_view text, const FontSpec& font, 
     return fonts.TextWidth(font, text);
 }
 
-int Canvas::TextWidth(std::string_view text, const FontSpec& font) {
+int Canvas::TextWidth(std::string_view text, const FontDesc& font) {
     return FontResolver::Instance().TextWidth(font, text);
 }
 
-int Canvas::TextHeight(const FontSpec& font) { return FontResolver::Instance().TextHeight(font); }
+int Canvas::TextHeight(const FontDesc& font) { return FontResolver::Instance().TextHeight(font); }
 
 Color Canvas::PixelAt(int x, int y) const {
     if (!impl_->image.valid(x, y)) return colors::Black;

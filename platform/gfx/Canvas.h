@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/gfx/Color.h"
-#include "platform/gfx/FontSpec.h"
+#include "platform/gfx/FontDesc.h"
 
 class QImage;
 
@@ -35,10 +35,10 @@ public:
     void FillBox(int x1, int y1, int x2, int y2, Color color);
     // One line of UTF-8 text with its top-left at (x, y), background untouched;
     // returns the advance, TextWidth of the same text and font.
-    int DrawText(int x, int y, std::string_view text, const FontSpec& font, Color color);
+    int DrawText(int x, int y, std::string_view text, const FontDesc& font, Color color);
 
-    static int TextWidth(std::string_view text, const FontSpec& font);
-    static int TextHeight(const FontSpec& font);
+    static int TextWidth(std::string_view text, const FontDesc& font);
+    static int TextHeight(const FontDesc& font);
 
     Color PixelAt(int x, int y) const;  // black outside the canvas
     [[nodiscard]] bool SavePng(const std::string& path) const;

@@ -53,7 +53,7 @@ TEST(Canvas, SystemColoursDrawAsTheirColour) {
 }
 
 TEST(Canvas, TextIsDrawnBelowAndRightOfItsPositionAndReturnsItsWidth) {
-    const FontSpec font{"Arial", 12, true};
+    const FontDesc font{"Arial", 12, true};
     Canvas canvas(120, 40, colors::Black);
     const int advance = canvas.DrawText(10, 5, "30 dB", font, colors::Yellow);
     EXPECT_EQ(advance, Canvas::TextWidth("30 dB", font));
@@ -63,7 +63,7 @@ TEST(Canvas, TextIsDrawnBelowAndRightOfItsPositionAndReturnsItsWidth) {
 }
 
 TEST(Canvas, SymbolCodesDrawTheCharactersTheyStandFor) {
-    const FontSpec symbol{"Symbol", 12, true};
+    const FontDesc symbol{"Symbol", 12, true};
     struct Case {
         const char* code;
         const char* shown;
@@ -94,8 +94,8 @@ TEST(Canvas, SymbolCodesDrawTheCharactersTheyStandFor) {
 
 TEST(Canvas, ValueTextWithOhmSignPrintsInTwoFonts) {
     // "25 " in the box font, then the ohm sign from the Symbol font right after it.
-    const FontSpec box{"Arial", 12, true};
-    const FontSpec symbol{"Symbol", 12, true};
+    const FontDesc box{"Arial", 12, true};
+    const FontDesc symbol{"Symbol", 12, true};
     Canvas canvas(113, 22, colors::Black);
     int x = 10;
     x += canvas.DrawText(x, 2, "25 ", box, colors::Yellow);

@@ -144,7 +144,7 @@ const FontResolver::Face& FontResolver::FaceFor(std::string_view faceName) {
 
 ResolvedFace FontResolver::Resolve(std::string_view faceName) { return FaceFor(faceName).resolved; }
 
-QFont FontResolver::ToQFont(const FontSpec& font) {
+QFont FontResolver::ToQFont(const FontDesc& font) {
     QFont qfont(FaceFor(font.name).resolved.family);
     qfont.setPixelSize(FontPixelSize(font.size));
     qfont.setBold(font.bold);
@@ -153,7 +153,7 @@ QFont FontResolver::ToQFont(const FontSpec& font) {
     return qfont;
 }
 
-QString FontResolver::DrawableText(const FontSpec& font, std::string_view text) {
+QString FontResolver::DrawableText(const FontDesc& font, std::string_view text) {
     const QString utf16 = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     const Face& face = FaceFor(font.name);
     if (face.resolved.mapping != TextMapping::SymbolUnicode) return utf16;
@@ -165,17 +165,17 @@ QString FontResolver::DrawableText(const FontSpec& font, std::string_view text) 
     return QString::fromUcs4(chars.data(), static_cast<qsizetype>(chars.size()));
 }
 
-int FontResolver::TextWidth(const FontSpec& font, std::string_view text) {
+int FontResolver::TextWidth(const FontDesc& font, std::string_view text) {
     const QFontMetricsF metrics(ToQFont(font));
     return platform::RoundHalfAway(metrics.horizontalAdvance(DrawableText(font, text)));
 }
 
-int FontResolver::TextHeight(const FontSpec& font) {
+int FontResolver::TextHeight(const FontDesc& font) {
     const QFontMetricsF metrics(ToQFont(font));
     return static_cast<int>(std::ceil(metrics.ascent() + metrics.descent() - 1e-6));
 }
 
-int FontResolver::Ascent(const FontSpec& font) {
+int FontResolver::Ascent(const FontDesc& font) {
     const QFontMetricsF metrics(ToQFont(font));
     return static_cast<int>(std::ceil(metrics.ascent() - 1e-6));
 }

@@ -1,8 +1,8 @@
 // Finds the installed font for each face name the platform uses (through fontconfig)
 // and turns text into what that font must draw: "Symbol" text goes through its table.
 //   FontResolver& fonts = FontResolver::Instance();
-//   painter.setFont(fonts.ToQFont(spec));
-//   painter.drawText(x, y + fonts.Ascent(spec), fonts.DrawableText(spec, "25 _W"));
+//   painter.setFont(fonts.ToQFont(font));
+//   painter.drawText(x, y + fonts.Ascent(font), fonts.DrawableText(font, "25 _W"));
 #pragma once
 
 #include <array>
@@ -14,7 +14,7 @@
 #include <QFont>
 #include <QString>
 
-#include "platform/gfx/FontSpec.h"
+#include "platform/gfx/FontDesc.h"
 
 namespace platform::gfx {
 
@@ -40,14 +40,14 @@ public:
     // Names compare case-insensitively. Resolved once per name.
     ResolvedFace Resolve(std::string_view faceName);
 
-    QFont ToQFont(const FontSpec& font);
-    QString DrawableText(const FontSpec& font, std::string_view text);
+    QFont ToQFont(const FontDesc& font);
+    QString DrawableText(const FontDesc& font, std::string_view text);
 
     // Whole pixels: the advance of one line of text, the line height (ascent and
     // descent) and the ascent, i.e. the baseline's distance below the text's top.
-    int TextWidth(const FontSpec& font, std::string_view text);
-    int TextHeight(const FontSpec& font);
-    int Ascent(const FontSpec& font);
+    int TextWidth(const FontDesc& font, std::string_view text);
+    int TextHeight(const FontDesc& font);
+    int Ascent(const FontDesc& font);
 
 private:
     struct Face {

@@ -61,8 +61,8 @@ TEST(FontResolver, PointsAreAt96DotsPerInch) {
 
 TEST(FontResolver, MetricsFollowTheFont) {
     FontResolver& fonts = FontResolver::Instance();
-    const FontSpec small{"MS Sans Serif", 8.25, true};
-    const FontSpec large{"MS Sans Serif", 12, true};
+    const FontDesc small{"MS Sans Serif", 8.25, true};
+    const FontDesc large{"MS Sans Serif", 12, true};
     // A line is a little taller than the em: ascent and descent of Arial's design.
     EXPECT_GE(fonts.TextHeight(large), 17);
     EXPECT_LE(fonts.TextHeight(large), 20);

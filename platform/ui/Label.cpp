@@ -46,7 +46,7 @@ void Label::SetBackColor(gfx::Color color) {
     update();
 }
 
-void Label::SetFont(const gfx::FontSpec& font) {
+void Label::SetFont(const gfx::FontDesc& font) {
     font_ = font;
     update();
 }

@@ -23,8 +23,8 @@ public:
     gfx::Color BackColor() const override { return back_; }
     void SetBackColor(gfx::Color color) override;
 
-    const gfx::FontSpec& Font() const override { return font_; }
-    void SetFont(const gfx::FontSpec& font) override;
+    const gfx::FontDesc& Font() const override { return font_; }
+    void SetFont(const gfx::FontDesc& font) override;
 
     TextAlignment Alignment() const override { return alignment_; }
     void SetAlignment(TextAlignment alignment) override;
@@ -44,7 +44,7 @@ private:
     std::string caption_;
     gfx::Color fore_;
     gfx::Color back_;
-    gfx::FontSpec font_;
+    gfx::FontDesc font_;
     TextAlignment alignment_ = TextAlignment::Left;
     bool pressed_ = false;  // a click needs its press on this label
 };

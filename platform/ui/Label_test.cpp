@@ -142,13 +142,13 @@ TEST(Label, StartsWithThePlatformDefaults) {
     EXPECT_EQ(label.Caption(), "");
     EXPECT_EQ(label.ForeColor(), gfx::SystemColor(18));
     EXPECT_EQ(label.BackColor(), gfx::SystemColor(15));
-    EXPECT_EQ(label.Font(), gfx::FontSpec{});
+    EXPECT_EQ(label.Font(), gfx::FontDesc{});
     EXPECT_EQ(label.Alignment(), TextAlignment::Left);
     EXPECT_TRUE(label.Enabled());
     label.SetFontName("Arial");
     label.SetFontSize(12);
     label.SetFontBold(true);
-    EXPECT_EQ(label.Font(), (gfx::FontSpec{"Arial", 12, true}));
+    EXPECT_EQ(label.Font(), (gfx::FontDesc{"Arial", 12, true}));
 }
 
 }  // namespace

@@ -36,8 +36,8 @@ public:
     void Cls() override;
     void Print(std::string_view text) override;
 
-    const gfx::FontSpec& Font() const override { return font_; }
-    void SetFont(const gfx::FontSpec& font) override { font_ = font; }
+    const gfx::FontDesc& Font() const override { return font_; }
+    void SetFont(const gfx::FontDesc& font) override { font_ = font; }
 
     void SetFocus() override;
     [[nodiscard]] bool SavePicture(const std::string& path) const override;
@@ -66,7 +66,7 @@ private:
     mutable gfx::Canvas picture_;
     gfx::Color back_;
     gfx::Color fore_;
-    gfx::FontSpec font_;
+    gfx::FontDesc font_;
     double x_ = 0;
     double y_ = 0;
     bool pressed_ = false;  // a click needs its press on this box

@@ -40,7 +40,7 @@ protected:
         QApplication::sendEvent(&box, &event);
     }
 
-    const gfx::FontSpec font{"MS Sans Serif", 12, true};
+    const gfx::FontDesc font{"MS Sans Serif", 12, true};
     PictureBox box;
 };
 
@@ -75,7 +75,7 @@ TEST_F(ValueBox, TextMetricsFollowTheFont) {
     box.SetFontSize(12);
     box.SetFontBold(false);
     EXPECT_LT(box.TextWidth("30 dB"), w);
-    EXPECT_EQ(box.Font(), (gfx::FontSpec{"MS Sans Serif", 12, false}));
+    EXPECT_EQ(box.Font(), (gfx::FontDesc{"MS Sans Serif", 12, false}));
 }
 
 TEST_F(ValueBox, PrintDrawsAtTheCurrentPositionAndAdvancesCurrentX) {
@@ -257,7 +257,7 @@ TEST(PictureBox, StartsWithThePlatformDefaults) {
     PictureBox box;
     EXPECT_EQ(box.BackColor(), gfx::SystemColor(15));
     EXPECT_EQ(box.ForeColor(), gfx::SystemColor(18));
-    EXPECT_EQ(box.Font(), gfx::FontSpec{});
+    EXPECT_EQ(box.Font(), gfx::FontDesc{});
     EXPECT_EQ(box.Font().name, "MS Sans Serif");
     EXPECT_EQ(box.CurrentX(), 0);
     EXPECT_EQ(box.CurrentY(), 0);

@@ -11,7 +11,7 @@
 
 #include "platform/base/Signal.h"
 #include "platform/gfx/Color.h"
-#include "platform/gfx/FontSpec.h"
+#include "platform/gfx/FontDesc.h"
 #include "platform/ui/KeyCodes.h"
 
 namespace platform::ui {
@@ -47,20 +47,20 @@ public:
     // and font, background untouched; CurrentX advances by its TextWidth, CurrentY stays.
     virtual void Print(std::string_view text) = 0;
 
-    virtual const gfx::FontSpec& Font() const = 0;
-    virtual void SetFont(const gfx::FontSpec& font) = 0;
+    virtual const gfx::FontDesc& Font() const = 0;
+    virtual void SetFont(const gfx::FontDesc& font) = 0;
     void SetFontName(std::string name) {
-        gfx::FontSpec f = Font();
+        gfx::FontDesc f = Font();
         f.name = std::move(name);
         SetFont(f);
     }
     void SetFontSize(double points) {
-        gfx::FontSpec f = Font();
+        gfx::FontDesc f = Font();
         f.size = points;
         SetFont(f);
     }
     void SetFontBold(bool bold) {
-        gfx::FontSpec f = Font();
+        gfx::FontDesc f = Font();
         f.bold = bold;
         SetFont(f);
     }

@@ -1,4 +1,4 @@
-#include "platform/gfx/FontSpec.h"
+#include "platform/gfx/FontDesc.h"
 
 #include <algorithm>
 

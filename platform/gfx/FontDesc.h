@@ -1,6 +1,6 @@
 // A font as the controls name it: face name, size in points, bold. Points are at
 // 96 dots per inch, one pixel per dot on the screen and in memory canvases alike.
-//   FontSpec box{"MS Sans Serif", 12, true};   // 16 pixels high
+//   FontDesc box{"MS Sans Serif", 12, true};   // 16 pixels high
 //   box.name = "Symbol";
 #pragma once
 
@@ -8,11 +8,11 @@
 
 namespace platform::gfx {
 
-struct FontSpec {
+struct FontDesc {
     std::string name = "MS Sans Serif";
     double size = 8.25;  // points
     bool bold = false;
-    bool operator==(const FontSpec&) const = default;
+    bool operator==(const FontDesc&) const = default;
 };
 
 // Height of the em in pixels for a size in points (8.25 pt gives 11, 12 pt gives 16);
