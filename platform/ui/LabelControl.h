@@ -10,15 +10,16 @@
 #include "platform/base/Signal.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/FontDesc.h"
+#include "platform/ui/FontHolder.h"
 #include "platform/ui/KeyCodes.h"
 
 namespace platform::ui {
 
 enum class TextAlignment : int { Left = 0, Right = 1, Center = 2 };
 
-class LabelControl {
+class LabelControl : public FontHolder {
 public:
-    virtual ~LabelControl() = default;
+    ~LabelControl() override = default;
 
     virtual const std::string& Caption() const = 0;
     virtual void SetCaption(std::string caption) = 0;
@@ -28,23 +29,7 @@ public:
     virtual gfx::Color BackColor() const = 0;
     virtual void SetBackColor(gfx::Color color) = 0;
 
-    virtual const gfx::FontDesc& Font() const = 0;
-    virtual void SetFont(const gfx::FontDesc& font) = 0;
-    void SetFontName(std::string name) {
-        gfx::FontDesc f = Font();
-        f.name = std::move(name);
-        SetFont(f);
-    }
-    void SetFontSize(double points) {
-        gfx::FontDesc f = Font();
-        f.size = points;
-        SetFont(f);
-    }
-    void SetFontBold(bool bold) {
-        gfx::FontDesc f = Font();
-        f.bold = bold;
-        SetFont(f);
-    }
+    // Font, SetFont and the one-attribute setters: FontHolder.
 
     virtual TextAlignment Alignment() const = 0;
     virtual void SetAlignment(TextAlignment alignment) = 0;

@@ -12,13 +12,14 @@
 #include "platform/base/Signal.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/FontDesc.h"
+#include "platform/ui/FontHolder.h"
 #include "platform/ui/KeyCodes.h"
 
 namespace platform::ui {
 
-class PictureSurface {
+class PictureSurface : public FontHolder {
 public:
-    virtual ~PictureSurface() = default;
+    ~PictureSurface() override = default;
 
     // Of the current font: the width of one line of text, and the line height.
     virtual double TextWidth(std::string_view text) const = 0;
@@ -47,23 +48,7 @@ public:
     // and font, background untouched; CurrentX advances by its TextWidth, CurrentY stays.
     virtual void Print(std::string_view text) = 0;
 
-    virtual const gfx::FontDesc& Font() const = 0;
-    virtual void SetFont(const gfx::FontDesc& font) = 0;
-    void SetFontName(std::string name) {
-        gfx::FontDesc f = Font();
-        f.name = std::move(name);
-        SetFont(f);
-    }
-    void SetFontSize(double points) {
-        gfx::FontDesc f = Font();
-        f.size = points;
-        SetFont(f);
-    }
-    void SetFontBold(bool bold) {
-        gfx::FontDesc f = Font();
-        f.bold = bold;
-        SetFont(f);
-    }
+    // Font, SetFont and the one-attribute setters: FontHolder.
 
     virtual void SetFocus() = 0;
     // The picture as a PNG file.
