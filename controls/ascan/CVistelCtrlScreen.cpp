@@ -4,27 +4,16 @@
 #include "controls/ascan/CVistelCtrl.h"
 
 #include <QImage>
-#include <QList>
 #include <QPainter>
 #include <QRect>
+
+#include "platform/gfx/IndexedImageQt.h"
 
 namespace controls::ascan {
 
 namespace {
 
 QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
-
-// Wraps the picture's pixels without copying them; valid while the picture lives.
-QImage ToQImage(const IndexedImage& image) {
-    QImage q(image.bits.data(), image.width, image.height, image.stride, QImage::Format_Indexed8);
-    QList<QRgb> colors(static_cast<qsizetype>(image.palette.size()));
-    for (std::size_t i = 0; i < image.palette.size(); ++i) {
-        const PaletteEntry& e = image.palette[i];
-        colors[static_cast<qsizetype>(i)] = qRgb(e.red, e.green, e.blue);
-    }
-    q.setColorTable(colors);
-    return q;
-}
 
 }  // namespace
 
@@ -90,7 +79,7 @@ void CVistelCtrl::OnDraw(QPainter& painter, const QRect& bounds) {
         return;
     }
     const FramePicture& picture = *frame->picture;
-    painter.drawImage(ToQRect(picture.placement.destination), ToQImage(picture.image),
+    painter.drawImage(ToQRect(picture.placement.destination), platform::gfx::ToQImage(picture.image),
                       ToQRect(picture.placement.source));
 }
 

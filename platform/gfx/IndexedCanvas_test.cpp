@@ -1,4 +1,4 @@
-#include "controls/ascan/CDibCanvas.h"
+#include "platform/gfx/IndexedCanvas.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "controls/ascan/AScanRounding.h"
+#include "platform/base/Rounding.h"
 
-namespace controls::ascan {
+namespace platform::gfx {
 namespace {
 
 Palette GreyRamp() {
@@ -33,17 +33,17 @@ protected:
         return out;
     }
     Palette palette = GreyRamp();
-    CDibCanvas canvas;
+    IndexedCanvas canvas;
 };
 
-TEST(CDibCanvas, CreateRoundsTheStrideAndFillsTheHeader) {
+TEST(IndexedCanvas, CreateRoundsTheStrideAndFillsTheHeader) {
     const Palette palette = GreyRamp();
     struct Case {
         int width, height, stride;
     };
     for (const Case c : {Case{150, 99, 152}, Case{400, 210, 400}, Case{1, 1, 4}}) {
         SCOPED_TRACE(c.width);
-        CDibCanvas canvas;
+        IndexedCanvas canvas;
         ASSERT_TRUE(canvas.Create(c.width, c.height, &palette));
         EXPECT_EQ(canvas.Stride(), c.stride);
         EXPECT_EQ(canvas.ImageSize(), static_cast<std::uint32_t>(c.stride * c.height));
@@ -60,9 +60,9 @@ TEST(CDibCanvas, CreateRoundsTheStrideAndFillsTheHeader) {
     }
 }
 
-TEST(CDibCanvas, CreateRefusesBadArgumentsAndASecondCall) {
+TEST(IndexedCanvas, CreateRefusesBadArgumentsAndASecondCall) {
     const Palette palette = GreyRamp();
-    CDibCanvas canvas;
+    IndexedCanvas canvas;
     EXPECT_FALSE(canvas.Create(0, 10, &palette));
     EXPECT_FALSE(canvas.Create(10, -1, &palette));
     EXPECT_FALSE(canvas.Create(10, 10, nullptr));
@@ -115,7 +115,7 @@ TEST_F(TraceArea, ALineThatLeavesTheClipEndsThere) {
 // Slanted lines against a pixel-by-pixel reference: each point of the line rounded on
 // its own, written while inside the clip and the image, and the line given up once it
 // has left them after showing itself.
-TEST(CDibCanvas, SlantedLinesMatchThePixelByPixelReference) {
+TEST(IndexedCanvas, SlantedLinesMatchThePixelByPixelReference) {
     const Palette palette = GreyRamp();
     struct Clip {
         const char* what;
@@ -124,7 +124,7 @@ TEST(CDibCanvas, SlantedLinesMatchThePixelByPixelReference) {
     const Clip clips[] = {{"trace area", {0, 0, 400, 200}}, {"clip past the image", {20, 30, 420, 500}}};
     for (const Clip& clip : clips) {
         SCOPED_TRACE(clip.what);
-        CDibCanvas canvas;
+        IndexedCanvas canvas;
         ASSERT_TRUE(canvas.Create(400, 210, &palette));
         canvas.SetClipRect(clip.rect.left, clip.rect.top, clip.rect.right, clip.rect.bottom);
         const Rect area = clip.rect.Intersect({0, 0, 400, 210});
@@ -192,9 +192,9 @@ TEST_F(TraceArea, FrameAndMarkerStayInsideTheClip) {
     EXPECT_EQ(canvas.PixelAt(201, 97), 0);
 }
 
-TEST(CDibCanvas, CopyTo) {
+TEST(IndexedCanvas, CopyTo) {
     const Palette palette = GreyRamp();
-    CDibCanvas a, b, small;
+    IndexedCanvas a, b, small;
     ASSERT_TRUE(a.Create(40, 30, &palette));
     ASSERT_TRUE(b.Create(40, 30, &palette));
     ASSERT_TRUE(small.Create(10, 10, &palette));
@@ -215,9 +215,9 @@ TEST(CDibCanvas, CopyTo) {
     EXPECT_EQ(a.PixelAt(20, 0), 1);
 }
 
-TEST(CDibCanvas, PlanDrawScalesTheDestinationByTheClippedSource) {
+TEST(IndexedCanvas, PlanDrawScalesTheDestinationByTheClippedSource) {
     const Palette palette = GreyRamp();
-    CDibCanvas c;
+    IndexedCanvas c;
     EXPECT_FALSE(c.PlanDraw(0, 0, 10, 10, 0, 0, 10, 10));
     ASSERT_TRUE(c.Create(400, 210, &palette));
     const auto whole = c.PlanDraw(0, 0, 400, 210, 0, 0, 800, 420);
@@ -231,4 +231,4 @@ TEST(CDibCanvas, PlanDrawScalesTheDestinationByTheClippedSource) {
 }
 
 }  // namespace
-}  // namespace controls::ascan
+}  // namespace platform::gfx

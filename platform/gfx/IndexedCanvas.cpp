@@ -1,13 +1,13 @@
-#include "controls/ascan/CDibCanvas.h"
+#include "platform/gfx/IndexedCanvas.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 
-#include "controls/ascan/AScanRounding.h"
+#include "platform/base/Rounding.h"
 
-namespace controls::ascan {
+namespace platform::gfx {
 
 namespace {
 
@@ -64,11 +64,11 @@ void ForEachRun(int from, int to, MinorOf minorOf, Run run) {
 
 }  // namespace
 
-void CDibCanvas::FreeDeleter::operator()(std::uint8_t* p) const { std::free(p); }
+void IndexedCanvas::FreeDeleter::operator()(std::uint8_t* p) const { std::free(p); }
 
-CDibCanvas::~CDibCanvas() { Destroy(); }
+IndexedCanvas::~IndexedCanvas() { Destroy(); }
 
-bool CDibCanvas::Create(int width, int height, const Palette* palette) {
+bool IndexedCanvas::Create(int width, int height, const Palette* palette) {
     if (width <= 0 || height <= 0 || palette == nullptr || created_) return false;
     const std::int64_t stride = (static_cast<std::int64_t>(width) + 3) / 4 * 4;
     const std::int64_t size = stride * height;
@@ -105,7 +105,7 @@ bool CDibCanvas::Create(int width, int height, const Palette* palette) {
     return true;
 }
 
-bool CDibCanvas::Destroy() {
+bool IndexedCanvas::Destroy() {
     if (!created_) return false;
     bits_.reset();
     header_.reset();
@@ -113,13 +113,13 @@ bool CDibCanvas::Destroy() {
     return true;
 }
 
-PaletteEntry CDibCanvas::PaletteAt(int index) const {
+PaletteEntry IndexedCanvas::PaletteAt(int index) const {
     if (!created_ || !ValidIndex(index)) return {};
     const std::uint8_t* p = header_.get() + kInfoSize + 4 * index;
     return {p[0], p[1], p[2], p[3]};
 }
 
-void CDibCanvas::SetPaletteEntry(int index, PaletteEntry entry) {
+void IndexedCanvas::SetPaletteEntry(int index, PaletteEntry entry) {
     if (!created_ || !ValidIndex(index)) return;
     std::uint8_t* p = header_.get() + kInfoSize + 4 * index;
     p[0] = entry.blue;
@@ -128,7 +128,7 @@ void CDibCanvas::SetPaletteEntry(int index, PaletteEntry entry) {
     p[3] = entry.reserved;
 }
 
-void CDibCanvas::FillRect(const Rect& rect, int index) {
+void IndexedCanvas::FillRect(const Rect& rect, int index) {
     if (!created_ || !ValidIndex(index)) return;
     const Rect r = rect.Intersect(clip_).Intersect({0, 0, width_, height_});
     if (r.IsEmpty()) return;
@@ -136,7 +136,7 @@ void CDibCanvas::FillRect(const Rect& rect, int index) {
         std::memset(bits_.get() + static_cast<std::size_t>(y) * stride_ + r.left, index, r.Width());
 }
 
-void CDibCanvas::FrameRect(const Rect& rect, int index) {
+void IndexedCanvas::FrameRect(const Rect& rect, int index) {
     if (!created_ || !ValidIndex(index)) return;
     const Rect r = rect.Intersect(clip_);
     if (r.IsEmpty()) return;
@@ -146,13 +146,13 @@ void CDibCanvas::FrameRect(const Rect& rect, int index) {
     FillRect({r.right - 1, r.top, r.right, r.bottom}, index);
 }
 
-void CDibCanvas::SetPixel(int x, int y, int index) {
+void IndexedCanvas::SetPixel(int x, int y, int index) {
     if (!created_ || !ValidIndex(index)) return;
     if (!clip_.Contains(x, y) || x < 0 || y < 0 || x >= width_ || y >= height_) return;
     Put(x, y, index);
 }
 
-void CDibCanvas::DrawLine(int x1, int y1, int x2, int y2, int index) {
+void IndexedCanvas::DrawLine(int x1, int y1, int x2, int y2, int index) {
     if (!created_ || !ValidIndex(index)) return;
     if (x1 == x2 && y1 == y2) {
         SetPixel(x1, y1, index);
@@ -197,13 +197,13 @@ void CDibCanvas::DrawLine(int x1, int y1, int x2, int y2, int index) {
     }
 }
 
-void CDibCanvas::DrawMarker(int x, int y) {
+void IndexedCanvas::DrawMarker(int x, int y) {
     static constexpr int kHalfWidths[7] = {0, 1, 2, 3, 2, 1, 0};
     for (int row = 0; row < 7; ++row)
         for (int dx = -kHalfWidths[row]; dx <= kHalfWidths[row]; ++dx) SetPixel(x + dx, y - 3 + row, 5);
 }
 
-void CDibCanvas::CopyTo(CDibCanvas& destination, int destX, int destY, int sourceX, int sourceY, int width,
+void IndexedCanvas::CopyTo(IndexedCanvas& destination, int destX, int destY, int sourceX, int sourceY, int width,
                         int height) const {
     if (!created_ || !destination.created_) return;
     Rect dst{destX, destY, destX + width, destY + height};
@@ -227,7 +227,7 @@ void CDibCanvas::CopyTo(CDibCanvas& destination, int destX, int destY, int sourc
                      bits_.get() + static_cast<std::size_t>(src.top + row) * stride_ + src.left, w);
 }
 
-std::optional<BlitRects> CDibCanvas::PlanDraw(int sourceX, int sourceY, int sourceWidth, int sourceHeight,
+std::optional<BlitRects> IndexedCanvas::PlanDraw(int sourceX, int sourceY, int sourceWidth, int sourceHeight,
                                               int destX, int destY, int destWidth, int destHeight) const {
     if (!created_) return std::nullopt;
     const Rect src = Rect{sourceX, sourceY, sourceX + sourceWidth, sourceY + sourceHeight}.Intersect(
@@ -240,12 +240,12 @@ std::optional<BlitRects> CDibCanvas::PlanDraw(int sourceX, int sourceY, int sour
     return BlitRects{src, {destX, destY, destX + destWidth, destY + destHeight}};
 }
 
-int CDibCanvas::PixelAt(int x, int y) const {
+int IndexedCanvas::PixelAt(int x, int y) const {
     if (!created_ || x < 0 || y < 0 || x >= width_ || y >= height_) return -1;
     return bits_[static_cast<std::size_t>(y) * stride_ + x];
 }
 
-IndexedImage CDibCanvas::ToImage() const {
+IndexedImage IndexedCanvas::ToImage() const {
     IndexedImage image;
     if (!created_) return image;
     image.width = width_;
@@ -256,4 +256,4 @@ IndexedImage CDibCanvas::ToImage() const {
     return image;
 }
 
-}  // namespace controls::ascan
+}  // namespace platform::gfx
