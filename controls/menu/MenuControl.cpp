@@ -114,6 +114,8 @@ void MenuControl::OnSetExtent(platform::com::Extent& extent) {
 void MenuControl::OnDraw(QPainter& painter, const QRect&) { painter.drawImage(0, 0, strip_.Image()); }
 
 bool MenuControl::OnWindowEvent(QEvent& event) {
+    // The window sees its events before Qt drops the input of a disabled widget.
+    if (!enabled_) return false;
     switch (event.type()) {
         case QEvent::KeyPress: {
             const auto& key = static_cast<const QKeyEvent&>(event);

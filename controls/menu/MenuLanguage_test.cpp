@@ -1,11 +1,11 @@
 #include "controls/menu/MenuLanguage.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "controls/menu/LadrinTestSupport.h"
 #include "platform/fs/SystemFolders.h"
 #include "platform/text/LanguageLibrary.h"
 
@@ -18,16 +18,12 @@ namespace fs = std::filesystem;
 class MenuLanguageTest : public testing::Test {
 protected:
     MenuLanguageTest() {
-        std::string pattern = (fs::path(testing::TempDir()) / "menu-language-XXXXXX").string();
-        EXPECT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
         fs::create_directories(root_ / "system" / "Tolq");
         platform::fs::SetSystemFolder(root_ / "system");
     }
     ~MenuLanguageTest() override {
         for (std::uint32_t h : hosts_) platform::text::FreeLanguageLibrary(h);
         platform::fs::SetSystemFolder({});
-        fs::remove_all(root_);
     }
 
     static void Write(const fs::path& file, const std::string& content) { std::ofstream(file, std::ios::binary) << content; }
@@ -49,7 +45,8 @@ protected:
     }
     fs::path Tolq() const { return root_ / "system" / "Tolq"; }
 
-    fs::path root_;
+    testing_support::TempFolder folder_{"menu-language"};
+    const fs::path& root_ = folder_.Path();
     std::vector<std::uint32_t> hosts_;
 };
 
