@@ -43,13 +43,17 @@ void Peak(IndexedCanvas& c) {
     Polyline(c, {{1, 20}, {6, 19}, {9, 14}, {11, 7}, {12, 6}, {13, 7}, {15, 14}, {18, 19}, {22, 20}}, PictureInk::Black);
 }
 
-// The text in black ink, from the small bold face drawn on a white ground.
-void Caption(IndexedCanvas& c, std::string_view text) {
+// The band's level over "dB", in black ink from the small bold face drawn on a white ground.
+void Caption(IndexedCanvas& c, std::string_view level) {
     const platform::gfx::FontDesc font{"Arial", 7, true};
     platform::gfx::Canvas ink(kSize, kSize, platform::gfx::colors::White);
-    const int x = (kSize - platform::gfx::Canvas::TextWidth(text, font)) / 2;
-    const int y = (kSize - platform::gfx::Canvas::TextHeight(font)) / 2;
-    ink.DrawText(x, y, text, font, platform::gfx::colors::Black);
+    const int lineHeight = platform::gfx::Canvas::TextHeight(font);
+    int y = (kSize - 2 * lineHeight) / 2;
+    for (const std::string_view line : {level, std::string_view("dB")}) {
+        ink.DrawText((kSize - platform::gfx::Canvas::TextWidth(line, font)) / 2, y, line, font,
+                     platform::gfx::colors::Black);
+        y += lineHeight;
+    }
     for (int py = 0; py < kSize; ++py) {
         for (int px = 0; px < kSize; ++px) {
             if (platform::gfx::GreenOf(ink.PixelAt(px, py)) < 128) c.SetPixel(px, py, Ink(PictureInk::Black));
@@ -74,8 +78,8 @@ void Draw(IndexedCanvas& c, FFTButton button) {
             Polyline(c, {{6, 10}, {3, 13}, {6, 16}}, PictureInk::Red);
             Polyline(c, {{17, 10}, {20, 13}, {17, 16}}, PictureInk::Red);
             break;
-        case FFTButton::Band3dB: Caption(c, "-3 dB"); break;
-        case FFTButton::Band20dB: Caption(c, "-20 dB"); break;
+        case FFTButton::Band3dB: Caption(c, "-3"); break;
+        case FFTButton::Band20dB: Caption(c, "-20"); break;
         case FFTButton::Return:
             Polyline(c, {{5, 8}, {16, 8}, {19, 10}, {20, 13}, {19, 16}, {16, 18}, {8, 18}}, PictureInk::Blue);
             Polyline(c, {{9, 4}, {5, 8}, {9, 12}}, PictureInk::Blue);
