@@ -44,10 +44,7 @@ std::shared_ptr<MenuControl> MenuControl::Create() {
     return control;
 }
 
-MenuControl::MenuControl() : Control(kVersion), strip_(kSize.width, kSize.height, colors::Black) {
-    SetExtent(kSize);
-    Repaint();
-}
+MenuControl::MenuControl() : Control(kVersion), strip_(kSize.width, kSize.height, colors::Black) { SetExtent(kSize); }
 
 MenuControl::~MenuControl() { DestroyControlWindow(); }
 
@@ -94,8 +91,8 @@ int MenuControl::OnCreate() {
     accessKey_ = new QShortcut(window);
     accessKey_->setContext(Qt::WindowShortcut);
     QObject::connect(accessKey_, &QShortcut::activated, window, [window] { window->setFocus(Qt::ShortcutFocusReason); });
-    focused_ = false;
     ApplyCaption();
+    Repaint();
     return 0;
 }
 
@@ -131,8 +128,7 @@ bool MenuControl::OnWindowEvent(QEvent& event) {
         }
         case QEvent::FocusIn:
         case QEvent::FocusOut:
-            focused_ = event.type() == QEvent::FocusIn;
-            if (caption_) caption_->SetForeColor(focused_ ? colors::White : colors::Yellow);
+            if (caption_) caption_->SetForeColor(event.type() == QEvent::FocusIn ? colors::White : colors::Yellow);
             return false;
         default: return false;
     }
@@ -143,7 +139,9 @@ void MenuControl::SelectionChanged() {
     Repaint();
 }
 
+// Text needs the fonts of a running user interface: the strip is drawn while a window exists.
 void MenuControl::Repaint() {
+    if (!HasWindow()) return;
     DrawMenuStrip(strip_, selector_, language_.Texts());
     InvalidateControl();
 }

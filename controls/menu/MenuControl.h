@@ -46,7 +46,7 @@ public:
     void SetEnabled(bool enabled);
 
     const MenuTexts& Texts() const { return language_.Texts(); }
-    // The cell area as last drawn, at the control's size.
+    // The cell area as last drawn in the window, at the control's size.
     const platform::gfx::Canvas& Strip() const { return strip_; }
 
 protected:
@@ -67,7 +67,6 @@ private:
     MenuLanguage language_;
     platform::gfx::Canvas strip_;
     bool enabled_ = true;
-    bool focused_ = false;
     platform::ui::Label* caption_ = nullptr;  // owned by the window
     QShortcut* accessKey_ = nullptr;          // owned by the window
 };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QFocusEvent>
+#include <QShortcut>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -151,6 +152,7 @@ TEST_F(MenuControlTest, MultilinIDPutsTheControlsOwnLibraryInPlaceOfTheBuiltInTe
     EXPECT_EQ(ctl_->Texts().cells[0], "GRUNDLAGEN");
     EXPECT_EQ(Caption().Caption(), "Men\xC3\xBC&auswahl");
     EXPECT_EQ(ctl_->Texts().accessKey, 'a');
+    EXPECT_EQ(window_->findChild<QShortcut*>()->key(), QKeySequence("Alt+A"));
 
     ctl_->Put(ladrin::menu::MultilinID, std::int32_t{0});
     EXPECT_EQ(ctl_->MultilinID(), 0u);
