@@ -94,7 +94,7 @@ TEST_F(FFTPanelTest, EachOptionButtonStartsItsMeasurement) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         // The band buttons show once a peak was found.
-        panel_->Call(ladrin::fft::NewFFTMeasure, std::int16_t{c.mode < 3 ? 0 : 1}, 4.5f, -2.0f);
+        panel_->Call(ladrin::fft::NewFFTMeasure, static_cast<std::int16_t>(c.mode < 3 ? 0 : 1), 4.5f, -2.0f);
         ASSERT_TRUE(Shows(c.button));
         events_.clear();
         Click(Button(c.button), Qt::LeftButton);
