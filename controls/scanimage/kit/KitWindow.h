@@ -1,0 +1,36 @@
+// The window of a kit object: made on demand as a child of the owner's window and
+// destroyed by the object or with its parent; the object stays and hears of the end.
+//   window_.Adopt(new AScanView(*this, parent), [this] { plot_.Destroy(); });
+//   if (window_) window_->update();   ...   window_.Destroy();
+#pragma once
+
+#include <functional>
+
+#include <QMetaObject>
+#include <QPointer>
+#include <QWidget>
+
+namespace controls::scanimage::kit {
+
+class KitWindow {
+public:
+    KitWindow() = default;
+    ~KitWindow();
+    KitWindow(const KitWindow&) = delete;
+    KitWindow& operator=(const KitWindow&) = delete;
+
+    // Takes `window`, destroying one held before; `onDestroyed` runs when the window
+    // goes, by Destroy or with its parent, but not when this holder itself goes.
+    void Adopt(QWidget* window, std::function<void()> onDestroyed);
+    void Destroy();
+
+    QWidget* Get() const { return window_.data(); }
+    QWidget* operator->() const { return window_.data(); }
+    explicit operator bool() const { return !window_.isNull(); }
+
+private:
+    QPointer<QWidget> window_;
+    QMetaObject::Connection ended_;
+};
+
+}  // namespace controls::scanimage::kit
