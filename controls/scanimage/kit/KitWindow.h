@@ -23,6 +23,10 @@ public:
     // goes, by Destroy or with its parent, but not when this holder itself goes.
     void Adopt(QWidget* window, std::function<void()> onDestroyed);
     void Destroy();
+    // For a window that ends itself from its own event handler: it is hidden and let
+    // go at once (the object hears of the end now) and deleted when control returns
+    // to the event loop, or with this holder.
+    void DestroyLater();
 
     QWidget* Get() const { return window_.data(); }
     QWidget* operator->() const { return window_.data(); }
@@ -30,7 +34,9 @@ public:
 
 private:
     QPointer<QWidget> window_;
+    QPointer<QWidget> dying_;  // let go by DestroyLater, not yet deleted
     QMetaObject::Connection ended_;
+    std::function<void()> onDestroyed_;
 };
 
 }  // namespace controls::scanimage::kit
