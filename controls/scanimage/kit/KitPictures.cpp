@@ -12,14 +12,16 @@ void DrawArrow(IndexedCanvas& canvas, const Rect& box, Direction direction, int 
     const int half = size / 2;
     const int cx = box.left + box.Width() / 2;
     const int cy = box.top + box.Height() / 2;
-    // Row i of the triangle, from its base (2i+1 less than the base) toward its tip.
+    // Line i of the triangle runs across it, 2 * (half - i) + 1 long, from the base
+    // (i = 0) to the tip (i = half).
+    const int base = half / 2;
     for (int i = 0; i <= half; ++i) {
         const int reach = half - i;
         switch (direction) {
-            case Direction::Left: canvas.DrawLine(cx - half / 2 + i, cy - reach, cx - half / 2 + i, cy + reach, colour); break;
-            case Direction::Right: canvas.DrawLine(cx + half / 2 - i, cy - reach, cx + half / 2 - i, cy + reach, colour); break;
-            case Direction::Up: canvas.DrawLine(cx - reach, cy - half / 2 + i, cx + reach, cy - half / 2 + i, colour); break;
-            case Direction::Down: canvas.DrawLine(cx - reach, cy + half / 2 - i, cx + reach, cy + half / 2 - i, colour); break;
+            case Direction::Left: canvas.DrawLine(cx + base - i, cy - reach, cx + base - i, cy + reach, colour); break;
+            case Direction::Right: canvas.DrawLine(cx - base + i, cy - reach, cx - base + i, cy + reach, colour); break;
+            case Direction::Up: canvas.DrawLine(cx - reach, cy + base - i, cx + reach, cy + base - i, colour); break;
+            case Direction::Down: canvas.DrawLine(cx - reach, cy - base + i, cx + reach, cy - base + i, colour); break;
         }
     }
 }
