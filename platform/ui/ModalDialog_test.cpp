@@ -1,8 +1,9 @@
 #include "platform/ui/ModalDialog.h"
 
+#include <gtest/gtest.h>
+
 #include <QDialog>
 #include <QPushButton>
-#include <gtest/gtest.h>
 
 namespace platform::ui {
 namespace {

@@ -1,13 +1,12 @@
 #include "platform/ui/MouseConfinement.h"
 
-#include <algorithm>
-
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QObject>
 #include <QPointer>
+#include <algorithm>
 
 namespace platform::ui {
 

@@ -1,12 +1,12 @@
 #include "platform/ui/MouseConfinement.h"
 
-#include <memory>
-#include <vector>
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
-#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 namespace platform::ui {
 namespace {
@@ -85,8 +85,8 @@ TEST_F(MouseConfinementTest, MouseMovesOutsideArriveAsMovesToTheNearestPointInsi
     QMouseEvent outside(QEvent::MouseMove, QPointF(280, 30), QPointF(origin + QPoint(280, 30)), Qt::NoButton,
                         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&w, &outside);
-    QMouseEvent inside(QEvent::MouseMove, QPointF(10, 5), QPointF(origin + QPoint(10, 5)), Qt::NoButton,
-                       Qt::NoButton, Qt::NoModifier);
+    QMouseEvent inside(QEvent::MouseMove, QPointF(10, 5), QPointF(origin + QPoint(10, 5)), Qt::NoButton, Qt::NoButton,
+                       Qt::NoModifier);
     QApplication::sendEvent(&w, &inside);
     EXPECT_EQ(w.local, (std::vector<QPoint>{{254, 19}, {10, 5}}));
     EXPECT_EQ(w.global.front(), origin + QPoint(254, 19));

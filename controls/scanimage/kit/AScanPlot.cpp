@@ -163,7 +163,8 @@ void AScanPlot::DrawCurve(bool show, std::int16_t mode, std::span<const std::int
         std::vector<int> values(curve.begin(), curve.end());
         DrawPolyline(values, kRed);
         if (mode > 1) {
-            const bool halfAmplitude = style_.halfAmplitude == AScanWndStyle::HalfAmplitude::From16 ? mode >= 16 : mode == 16;
+            const bool halfAmplitude =
+                style_.halfAmplitude == AScanWndStyle::HalfAmplitude::From16 ? mode >= 16 : mode == 16;
             std::vector<int> raised(kCurvePoints);
             std::vector<int> lowered(kCurvePoints);
             const double f = std::pow(10.0, (mode - 1) * 0.05);
@@ -224,7 +225,8 @@ void AScanPlot::SetImageColumn(std::span<const std::uint8_t> column) {
     if (column.size() >= kNeeded && column[0] != 255) {
         Point previous{};
         for (int i = 0; i < kCurvePoints; ++i) {
-            const Point p{RoundHalfAway(i * 0.5), RoundHalfAway(column[static_cast<std::size_t>(i) * kImageColumnStride] * 149.0 / 254.0)};
+            const Point p{RoundHalfAway(i * 0.5),
+                          RoundHalfAway(column[static_cast<std::size_t>(i) * kImageColumnStride] * 149.0 / 254.0)};
             if (i > 0) trace_.DrawLine(previous.x, previous.y, p.x, p.y, kGreen);
             previous = p;
         }

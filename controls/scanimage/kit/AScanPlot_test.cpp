@@ -1,10 +1,10 @@
 #include "controls/scanimage/kit/AScanPlot.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <set>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace controls::scanimage::kit {
 namespace {
@@ -101,15 +101,14 @@ TEST_F(AScanPlotTest, GateRowFromThresholdAndItsMarksInTheDisplay) {
 
 TEST_F(AScanPlotTest, GridCrossesTicksAndBottomScale) {
     const IndexedCanvas& b = plot.Background();
-    EXPECT_EQ(ColumnsWith(b, 15, P::kGreen), (std::set<int>{0, 1, 2, 3, 18, 19, 20, 21, 22, 38, 39, 40, 41, 42, 58, 59,
-                                                             60, 61, 62, 78, 79, 80, 81, 82, 98, 99, 100, 101, 102,
-                                                             117, 118, 119, 120, 121, 137, 138, 139, 140, 141, 157,
-                                                             158, 159, 160, 161, 177, 178, 179, 180, 181, 196, 197,
-                                                             198, 199}));
-    EXPECT_EQ(RowsWith(b, 100, P::kGreen), (std::set<int>{0, 1, 2, 3, 13, 14, 15, 16, 17, 28, 29, 30, 31, 32, 43, 44,
-                                                          45, 46, 47, 58, 59, 60, 61, 62, 73, 74, 75, 76, 77, 87, 88,
-                                                          89, 90, 91, 102, 103, 104, 105, 106, 117, 118, 119, 120,
-                                                          121, 132, 133, 134, 135, 136, 148, 149, 150, 151, 152}))
+    EXPECT_EQ(ColumnsWith(b, 15, P::kGreen),
+              (std::set<int>{0,   1,   2,   3,   18,  19,  20,  21,  22,  38,  39,  40,  41,  42,  58,  59,  60,  61,
+                             62,  78,  79,  80,  81,  82,  98,  99,  100, 101, 102, 117, 118, 119, 120, 121, 137, 138,
+                             139, 140, 141, 157, 158, 159, 160, 161, 177, 178, 179, 180, 181, 196, 197, 198, 199}));
+    EXPECT_EQ(RowsWith(b, 100, P::kGreen),
+              (std::set<int>{0,   1,   2,   3,   13,  14,  15,  16,  17,  28,  29,  30,  31,  32,  43,  44,  45,  46,
+                             47,  58,  59,  60,  61,  62,  73,  74,  75,  76,  77,  87,  88,  89,  90,  91,  102, 103,
+                             104, 105, 106, 117, 118, 119, 120, 121, 132, 133, 134, 135, 136, 148, 149, 150, 151, 152}))
         << "column 100 also carries a scale tick of k = 100";
     struct Tick {
         int column;

@@ -1,12 +1,12 @@
 #include "controls/scanimage/kit/CAScanWnd.h"
 
-#include <memory>
-#include <vector>
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
-#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 #include "platform/ui/ModalDialog.h"
 

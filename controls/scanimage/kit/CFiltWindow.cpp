@@ -1,11 +1,10 @@
 #include "controls/scanimage/kit/CFiltWindow.h"
 
-#include <algorithm>
-
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
+#include <algorithm>
 
 #include "platform/gfx/IndexedImageQt.h"
 #include "platform/ui/KeyCodes.h"

@@ -14,10 +14,10 @@ namespace controls::scanimage::kit {
 
 // Where the imaging controls' strip and the weld control's differ.
 struct FilterStripStyle {
-    int levels = 255;        // columns shown: levels 0..levels-1
-    int markerIndex = 255;   // palette entry the marker column shows
+    int levels = 255;               // columns shown: levels 0..levels-1
+    int markerIndex = 255;          // palette entry the marker column shows
     bool forceMarkerColour = true;  // entry markerIndex is always (255, 0, 255)
-    int offLevel = 255;      // what cancelling reports: filter off
+    int offLevel = 255;             // what cancelling reports: filter off
 
     static FilterStripStyle ScanImage() { return {255, 255, true, 255}; }
     static FilterStripStyle Weld() { return {245, 253, false, 245}; }

@@ -1,13 +1,13 @@
 #include "controls/scanimage/kit/CFiltWindow.h"
 
-#include <memory>
-#include <vector>
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
-#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 namespace controls::scanimage::kit {
 namespace {

@@ -38,8 +38,7 @@ public:
 
     // Shows exactly these texts after their captions; a text whose field the layout
     // lacks is not drawn (text3 and text4 are the deviation of each kind).
-    void SetTexts(std::string_view text1, std::string_view text2, std::string_view text3,
-                  std::string_view text4 = {});
+    void SetTexts(std::string_view text1, std::string_view text2, std::string_view text3, std::string_view text4 = {});
 
     const std::vector<LabelField>& Fields() const { return fields_; }
     // What the label shows, the client area; null without a window.

@@ -1,8 +1,9 @@
 #include "controls/scanimage/kit/CMeasLabel.h"
 
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include "platform/ui/ModalDialog.h"
 
@@ -10,8 +11,8 @@ namespace controls::scanimage::kit {
 namespace {
 
 // The picture a fresh label of this kind shows for these texts.
-QImage Fresh(LabelKind kind, bool curve, bool straight, const char* t1, const char* t2, const char* t3,
-             const char* t4, QWidget& host) {
+QImage Fresh(LabelKind kind, bool curve, bool straight, const char* t1, const char* t2, const char* t3, const char* t4,
+             QWidget& host) {
     CMeasLabel label(kind);
     label.withCurveField = curve;
     label.straightBeam = straight;
@@ -36,8 +37,8 @@ TEST(CMeasLabelTest, ShowsOnlyTheTextsOfItsFieldsAndOnlyTheLastCall) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QImage with = Fresh(c.kind, c.curve, c.straight, c.ignored[0], c.ignored[1], c.ignored[2],
-                                  c.ignored[3], host);
+        const QImage with =
+            Fresh(c.kind, c.curve, c.straight, c.ignored[0], c.ignored[1], c.ignored[2], c.ignored[3], host);
         const QImage without = Fresh(c.kind, c.curve, c.straight, "", "", "", "", host);
         EXPECT_TRUE(with == without);
     }

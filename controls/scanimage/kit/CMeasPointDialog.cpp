@@ -16,8 +16,8 @@ namespace controls::scanimage::kit {
 namespace {
 
 using platform::gfx::Color;
-using platform::gfx::Rgb;
 using platform::gfx::IndexedCanvas;
+using platform::gfx::Rgb;
 
 constexpr int kTextBottom = CMeasPointDialog::kButtonTop - 3;
 constexpr int kIcon = 16;
@@ -119,15 +119,16 @@ int CMeasPointDialog::DoModal(QWidget* parent) {
         Icon icon;
         int result;
     };
-    for (const ButtonSpec& spec : {ButtonSpec{kCloseId, 11, Icon::Check, kClose},
-                                   ButtonSpec{kOutputId, 65, Icon::Printer, kOutput},
-                                   ButtonSpec{kDeleteId, 119, Icon::Cross, kDelete}}) {
+    for (const ButtonSpec& spec :
+         {ButtonSpec{kCloseId, 11, Icon::Check, kClose}, ButtonSpec{kOutputId, 65, Icon::Printer, kOutput},
+          ButtonSpec{kDeleteId, 119, Icon::Cross, kDelete}}) {
         auto* button = new QPushButton(client);
         platform::ui::SetControlId(*button, spec.id);
         button->setGeometry(spec.x, kButtonTop, 42, 26);
         button->setIcon(MakeIcon(spec.icon));
         button->setIconSize(QSize(kIcon, kIcon));
-        QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, result = spec.result] { dialog.done(result); });
+        QObject::connect(button, &QPushButton::clicked, &dialog,
+                         [&dialog, result = spec.result] { dialog.done(result); });
     }
     return platform::ui::RunModal(dialog);
 }

@@ -33,8 +33,8 @@ public:
     ~CMeasPointDialog();
 
     platform::ui::ScreenRect centreOn;  // screen coordinates: the dialog is centred on it
-    std::string line1;  // black
-    std::string line2;  // the rest dark blue
+    std::string line1;                  // black
+    std::string line2;                  // the rest dark blue
     std::string line3;
     std::string line4;
 

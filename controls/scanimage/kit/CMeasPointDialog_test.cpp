@@ -1,7 +1,8 @@
 #include "controls/scanimage/kit/CMeasPointDialog.h"
 
-#include <QDialog>
 #include <gtest/gtest.h>
+
+#include <QDialog>
 
 #include "platform/ui/ModalDialog.h"
 

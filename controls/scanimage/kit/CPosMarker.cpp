@@ -19,7 +19,8 @@ constexpr int kMark = 9;
 
 // A red triangle kMark wide, its base on row `base` and its tip `step` rows away per row.
 void Triangle(IndexedCanvas& c, int x, int base, int step) {
-    for (int i = 0; i <= kMark / 2; ++i) c.DrawLine(x + i, base + i * step, x + kMark - 1 - i, base + i * step, CPosMarker::kRed);
+    for (int i = 0; i <= kMark / 2; ++i)
+        c.DrawLine(x + i, base + i * step, x + kMark - 1 - i, base + i * step, CPosMarker::kRed);
 }
 
 void DrawIcon(IndexedCanvas& c, int x, int state) {

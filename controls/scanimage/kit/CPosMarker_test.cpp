@@ -1,7 +1,8 @@
 #include "controls/scanimage/kit/CPosMarker.h"
 
-#include <QWidget>
 #include <gtest/gtest.h>
+
+#include <QWidget>
 
 #include "platform/ui/ModalDialog.h"
 

@@ -17,18 +17,24 @@ class CROIDialog {
 public:
     static constexpr int kOk = 1;
     static constexpr int kCancel = 2;
-    enum Command { kStartLeft = 4096, kStartRight = 4097, kWidthUp = 4098, kWidthDown = 4099,
-                   kThresholdUp = 4100, kThresholdDown = 4101 };
+    enum Command {
+        kStartLeft = 4096,
+        kStartRight = 4097,
+        kWidthUp = 4098,
+        kWidthDown = 4099,
+        kThresholdUp = 4100,
+        kThresholdDown = 4101
+    };
 
     // The weld control's dialog embeds its own style of A-scan window.
     explicit CROIDialog(AScanWndStyle style = AScanWndStyle::ScanImage());
 
     // Set by the owner before DoModal, read back after OK.
-    int curveMode = 0;  // 0: no curve
-    int start = 0;      // pixel column of the popup, 0..199
-    int width = 10;     // pixel columns, 10..200
-    int threshold = 5;  // percent: 5..95 rectified, -95..95 without 0 in RF
-    std::span<const std::int16_t> curve;     // 400 values
+    int curveMode = 0;                    // 0: no curve
+    int start = 0;                        // pixel column of the popup, 0..199
+    int width = 10;                       // pixel columns, 10..200
+    int threshold = 5;                    // percent: 5..95 rectified, -95..95 without 0 in RF
+    std::span<const std::int16_t> curve;  // 400 values
     bool rf = false;
     std::span<const std::uint16_t> samples;  // the A-scan
 

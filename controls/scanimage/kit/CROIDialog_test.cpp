@@ -1,9 +1,9 @@
 #include "controls/scanimage/kit/CROIDialog.h"
 
-#include <vector>
+#include <gtest/gtest.h>
 
 #include <QDialog>
-#include <gtest/gtest.h>
+#include <vector>
 
 #include "platform/ui/ModalDialog.h"
 
@@ -29,7 +29,12 @@ TEST(CROIDialogTest, ButtonsMoveWidenAndRaiseTheGateWithinTheirLimits) {
         Gate to;
     };
     const Case cases[] = {
-        {"right stops when the gate touches the end", {195, 10, 50}, false, &CROIDialog::OnStartRight, 1, {195, 10, 50}},
+        {"right stops when the gate touches the end",
+         {195, 10, 50},
+         false,
+         &CROIDialog::OnStartRight,
+         1,
+         {195, 10, 50}},
         {"right", {100, 10, 50}, false, &CROIDialog::OnStartRight, 1, {105, 10, 50}},
         {"left goes negative from a start off the grid", {3, 10, 50}, false, &CROIDialog::OnStartLeft, 1, {-2, 10, 50}},
         {"left stops at 0", {0, 10, 50}, false, &CROIDialog::OnStartLeft, 1, {0, 10, 50}},

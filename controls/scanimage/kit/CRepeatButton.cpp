@@ -89,8 +89,8 @@ void CRepeatButton::Create(QWidget* owner, bool forward, int x, int y, bool enab
     pageCode_ = forward ? scroll::PageDown : scroll::PageUp;
     timer_ = 0;
     enabled_ = enabled;
-    const Direction d = vertical ? (forward ? Direction::Down : Direction::Up)
-                                 : (forward ? Direction::Right : Direction::Left);
+    const Direction d =
+        vertical ? (forward ? Direction::Down : Direction::Up) : (forward ? Direction::Right : Direction::Left);
     MakePicture(normal_, d, kLightCyan, kDark);
     MakePicture(pressed_, d, kBlue, kCyan);
     MakePicture(disabled_, d, kLightCyan, kGrey);

@@ -29,8 +29,7 @@ public:
 
     // Makes the button as a child of `owner` at (x, y); nothing when it exists. The
     // weld control's buttons are all horizontal.
-    void Create(QWidget* owner, bool forward, int x, int y, bool enabled, bool visible, int id,
-                bool vertical = false);
+    void Create(QWidget* owner, bool forward, int x, int y, bool enabled, bool visible, int id, bool vertical = false);
     QWidget* Window() const { return window_.Get(); }
 
     // The owner's scroll message: bar and code, sent synchronously.

@@ -1,12 +1,12 @@
 #include "controls/scanimage/kit/CRepeatButton.h"
 
-#include <utility>
-#include <vector>
+#include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMouseEvent>
-#include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/ModalDialog.h"
 

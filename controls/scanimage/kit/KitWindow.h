@@ -4,11 +4,10 @@
 //   if (window_) window_->update();   ...   window_.Destroy();
 #pragma once
 
-#include <functional>
-
 #include <QMetaObject>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 namespace controls::scanimage::kit {
 

@@ -1,10 +1,10 @@
 #include "controls/scanimage/kit/LabelLayout.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <tuple>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace controls::scanimage::kit {
 namespace {
@@ -37,13 +37,25 @@ TEST(LabelLayoutTest, CellsCaptionsAndValuePositionsOfEveryLayout) {
     };
     const Case cases[] = {
         {"two fields", LabelKind::ScanImage, {false, false}, 36, {{1, "s", 5, 12, 12}, {2, "H", 104, 12, 111}}},
-        {"three fields", LabelKind::ScanImage, {true, false}, 56,
+        {"three fields",
+         LabelKind::ScanImage,
+         {true, false},
+         56,
          {{1, "s", 5, 8, 12}, {2, "H", 104, 8, 111}, {3, "DVC", 5, 35, 28}}},
-        {"weld, angled, no curve", LabelKind::Weld, {false, false}, 56,
+        {"weld, angled, no curve",
+         LabelKind::Weld,
+         {false, false},
+         56,
          {{1, "t", 5, 8, 12}, {2, "a", 104, 8, 111}, {3, "H", 5, 36, 12}}},
-        {"weld, angled, curve: deviation from 20 left of the split", LabelKind::Weld, {true, false}, 56,
+        {"weld, angled, curve: deviation from 20 left of the split",
+         LabelKind::Weld,
+         {true, false},
+         56,
          {{1, "t", 5, 8, 12}, {2, "a", 104, 8, 111}, {3, "H", 5, 36, 12}, {4, "DVC", 84, 35, 107}}},
-        {"weld, straight, curve", LabelKind::Weld, {true, true}, 56,
+        {"weld, straight, curve",
+         LabelKind::Weld,
+         {true, true},
+         56,
          {{1, "t", 5, 8, 12}, {3, "H", 104, 8, 111}, {4, "DVC", 5, 35, 28}}},
         {"weld, straight, no curve", LabelKind::Weld, {false, true}, 56, {{1, "t", 5, 22, 12}, {3, "H", 104, 22, 111}}},
     };
