@@ -1,7 +1,7 @@
 // The colour filter strip: one pixel column per palette level with a marker under
 // the confined cursor; every move reports the level, a click or key ends the choice.
 //   strip.FilterLevel.Connect([this](int level) { ApplyFilter(level); });
-//   if (strip.Create(this, {x, y, 255 + 2 * CFiltWindow::kEdge, 20})) {
+//   if (strip.Create(this, {x, y, x + 255 + 2 * CFiltWindow::kEdge, y + 20})) {
 //       strip.SetPalette(palette);  strip.StartTracking(current); }
 #pragma once
 
@@ -33,8 +33,8 @@ public:
     CFiltWindow(const CFiltWindow&) = delete;
     CFiltWindow& operator=(const CFiltWindow&) = delete;
 
-    // Makes the strip as a visible child of `owner` with geometry x, y, width,
-    // height (edges included); a strip made before is destroyed first.
+    // Makes the strip as a visible child of `owner` over `geometry` in the owner's
+    // client coordinates, edges included; a strip made before is destroyed first.
     [[nodiscard]] bool Create(QWidget* owner, const platform::gfx::Rect& geometry);
     QWidget* Window() const { return window_.Get(); }
 
