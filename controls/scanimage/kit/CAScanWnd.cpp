@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
+#include <QWidget>
 
 #include "platform/gfx/IndexedImageQt.h"
 #include "platform/ui/ModalDialog.h"

@@ -1,5 +1,7 @@
 #include "controls/scanimage/kit/KitWindow.h"
 
+#include <QWidget>
+
 namespace controls::scanimage::kit {
 
 KitWindow::~KitWindow() {
@@ -16,6 +18,8 @@ void KitWindow::Adopt(QWidget* window, std::function<void()> onDestroyed) {
         if (onDestroyed_) onDestroyed_();
     });
 }
+
+QWidget* KitWindow::Get() const { return window_.data(); }
 
 void KitWindow::Destroy() { delete window_.data(); }
 

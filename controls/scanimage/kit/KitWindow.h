@@ -6,7 +6,8 @@
 
 #include <QMetaObject>
 #include <QPointer>
-#include <QWidget>
+
+class QWidget;
 #include <functional>
 
 namespace controls::scanimage::kit {
@@ -27,9 +28,9 @@ public:
     // to the event loop, or with this holder.
     void DestroyLater();
 
-    QWidget* Get() const { return window_.data(); }
-    QWidget* operator->() const { return window_.data(); }
-    explicit operator bool() const { return !window_.isNull(); }
+    QWidget* Get() const;
+    QWidget* operator->() const { return Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
 
 private:
     QPointer<QWidget> window_;
