@@ -83,6 +83,9 @@ TEST_F(CFiltWindowTest, MovesPutTheMarkerUnderTheCursorAndReportTheLevel) {
     EXPECT_EQ(strip.Pixels().PixelAt(254, 10), 255) << "marker";
     EXPECT_EQ(strip.Pixels().PixelAt(30, 10), 30) << "an old column gets its level back";
     EXPECT_EQ(strip.Pixels().PixelAt(31, 0), 31);
+    strip.OnMouseMove(-7);  // a move that escaped the confinement still names a column of the strip
+    EXPECT_EQ(sent.back(), 0);
+    strip.OnMouseMove(254);
 
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(40, 9), w->mapToGlobal(QPointF(40, 9)), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
