@@ -290,6 +290,13 @@ TEST_F(KovraRecTest, LoadWithoutFrozenGainClearsIt) {
     EXPECT_EQ(Receiver("FrzGain"), "");      // but not the frozen gain
 }
 
+TEST_F(KovraRecTest, FrozenGainWrittenWithADecimalCommaLoads) {
+    Start();
+    SetReceiver("FrzGain", "40,5");
+    ASSERT_TRUE(rec_.LoadReceiverSettings(channelKey_));
+    EXPECT_FLOAT_EQ(Module().FrozenGain, 40.5f);
+}
+
 TEST_F(KovraRecTest, FrozenGainThatIsNoNumberStopsTheLoadAfterTheGain) {
     Start();
     SetReceiver("Gain", "50");

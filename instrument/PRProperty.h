@@ -149,10 +149,6 @@ public:
     void ActivateMenu(std::int16_t menuNo);
     bool Active() const noexcept { return m_active; }
 
-    // Settings' general number text: at most seven significant digits, no trailing
-    // zeros, "." as the decimal separator whatever the process locale.
-    static std::string NumberText(float value);
-
 private:
     friend class PRPropertyPanel;
 

@@ -4,6 +4,7 @@
 
 #include "instrument/PRModule.h"
 #include "instrument/PRProperty.h"
+#include "platform/base/NumberText.h"
 #include "platform/base/Rounding.h"
 #include "platform/com/AutomationError.h"
 #include "platform/outside/IParamControl.h"
@@ -97,7 +98,7 @@ void PRPropertyPanel::RefreshCaption() {
     const PRProperty& s = setting_;
     std::string caption = s.m_captionText;
     if (s.m_numericMode && s.m_steps.empty()) throw platform::AutomationError(platform::err::SubscriptOutOfRange);
-    if (s.CaptionShowsStep()) caption += "  " + PRProperty::NumberText(s.StepSize());
+    if (s.CaptionShowsStep()) caption += "  " + platform::NumberText(s.StepSize());
     label_->SetCaption(std::move(caption));
 }
 
@@ -108,7 +109,7 @@ void PRPropertyPanel::RefreshDisplay() {
         DrawListText();
         return;
     }
-    std::string text = PRProperty::NumberText(s.m_value);
+    std::string text = platform::NumberText(s.m_value);
     if (!s.m_units.empty()) text += " " + s.m_units;
     ClearAndCentre(*box_, text);
     box_->Print(text);

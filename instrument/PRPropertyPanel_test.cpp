@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "instrument/PRProperty.h"
+#include "platform/base/NumberText.h"
 #include "platform/base/Rounding.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/outside/ISpin.h"
@@ -48,8 +49,8 @@ public:
     void FillBox(double, double, double, double, gfx::Color) override { drawn.push_back("fill"); }
     void Cls() override { drawn.push_back("cls"); }
     void Print(std::string_view text) override {
-        drawn.push_back("print " + std::string(text) + " " + font_.name + " at " + PRProperty::NumberText(x_) + "," +
-                        PRProperty::NumberText(y_));
+        drawn.push_back("print " + std::string(text) + " " + font_.name + " at " + platform::NumberText(x_) + "," +
+                        platform::NumberText(y_));
         x_ += TextWidth(text);
     }
     const gfx::FontDesc& Font() const override { return font_; }
