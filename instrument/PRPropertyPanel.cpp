@@ -1,7 +1,5 @@
 #include "instrument/PRPropertyPanel.h"
 
-#include <algorithm>
-
 #include "instrument/PRModule.h"
 #include "instrument/PRProperty.h"
 #include "platform/base/NumberText.h"
