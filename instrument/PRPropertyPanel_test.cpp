@@ -1,13 +1,10 @@
 #include "instrument/PRPropertyPanel.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <functional>
 
 #include <QApplication>
 #include <QImage>
-#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 #include "instrument/PRProperty.h"
@@ -20,6 +17,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/PictureSurface.h"
+#include "testsupport/TempFolder.h"
+#include "testsupport/WidgetInput.h"
 
 namespace instrument {
 namespace {
@@ -91,15 +90,6 @@ void MakeList(PRProperty& p, std::vector<std::string> items) {
     p.SetList(std::move(items));
 }
 
-void Click(QWidget& widget, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), widget.mapToGlobal(QPointF(at)), button, button,
-                      Qt::NoModifier);
-    QApplication::sendEvent(&widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), widget.mapToGlobal(QPointF(at)), button,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(&widget, &release);
-}
-
 // One panel slot shared by a gain (page 0) and a second setting (page 1).
 class SharedSlot : public testing::Test {
 protected:
@@ -132,12 +122,12 @@ TEST_F(SharedSlot, OnlyTheSettingOfTheShownPageDrawsAndTakesTheClick) {
     EXPECT_EQ(label.Caption(), "Range  1");
 
     box.drawn.clear();
-    Click(button, button.PartRect(ParamControl::Part::Up).center());
+    testsupport::WidgetInput(button).Click(button.PartRect(ParamControl::Part::Up).center());
     EXPECT_FLOAT_EQ(first.Value(), 30);
     EXPECT_FLOAT_EQ(second.Value(), 61);
     EXPECT_EQ(box.drawn, (std::vector<std::string>{"fill", "print 61 dB MS Sans Serif at 39,4.5"}));
 
-    Click(button, button.PartRect(ParamControl::Part::Step).center());
+    testsupport::WidgetInput(button).Click(button.PartRect(ParamControl::Part::Step).center());
     EXPECT_EQ(second.StepIndex(), 1);
     EXPECT_EQ(first.StepIndex(), 0);
     EXPECT_EQ(label.Caption(), "Range  2");
@@ -315,8 +305,7 @@ TEST(PRPropertyPanelTest, ListTextsPrintTheMarkedCharacterInTheSymbolFont) {
 // The damping text on a real value box, saved as PNG: "25 " in the box font and the ohm
 // sign of the Symbol font, centred by the width of "25 W".
 TEST(PRPropertyPanelTest, DampingTextDrawsTheOhmSign) {
-    const auto dir = std::filesystem::temp_directory_path() / ("orvex-prpanel-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const testsupport::TempFolder dir;
     const gfx::FontDesc boxFont{"MS Sans Serif", 12, true};
     const gfx::FontDesc symbol{"Symbol", 12, true};
 
@@ -331,7 +320,7 @@ TEST(PRPropertyPanelTest, DampingTextDrawsTheOhmSign) {
     damping.SetValueDisplay(&box);
     damping.SetMenus({1});
     damping.ActivateMenu(1);
-    const auto png = dir / "damping.png";
+    const auto png = dir.Path() / "damping.png";
     ASSERT_TRUE(box.SavePicture(png.string()));
 
     // What the box must show, drawn independently on a canvas of the same size.
@@ -363,7 +352,6 @@ TEST(PRPropertyPanelTest, DampingTextDrawsTheOhmSign) {
     }
     EXPECT_EQ(differences, 0);
     EXPECT_GT(differencesFromPlainW, 10);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -4,8 +4,9 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QMouseEvent>
 #include <gtest/gtest.h>
+
+#include "testsupport/WidgetInput.h"
 
 namespace platform::ui {
 namespace {
@@ -121,10 +122,8 @@ TEST_F(CaptionLabel, ClickAndRightButtonMouseUp) {
     });
     label.Click.Connect([&] { order += 'c'; });
     label.DblClick.Connect([&] { order += 'd'; });
-    auto send = [&](QEvent::Type type, Qt::MouseButton b) {
-        QMouseEvent event(type, QPointF(4, 4), label.mapToGlobal(QPointF(4, 4)), b, b, Qt::NoModifier);
-        QApplication::sendEvent(&label, &event);
-    };
+    testsupport::WidgetInput input(label);
+    auto send = [&](QEvent::Type type, Qt::MouseButton b) { input.Mouse(type, {4, 4}, b); };
     send(QEvent::MouseButtonPress, Qt::RightButton);
     send(QEvent::MouseButtonRelease, Qt::RightButton);
     EXPECT_EQ(button, MouseButton::Right);

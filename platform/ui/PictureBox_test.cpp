@@ -6,11 +6,10 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 #include "platform/base/Rounding.h"
+#include "testsupport/WidgetInput.h"
 
 namespace platform::ui {
 namespace {
@@ -34,11 +33,6 @@ protected:
         return n;
     }
     int InkedAll() const { return Inked(0, 0, 113, 22); }
-
-    void SendMouse(QEvent::Type type, Qt::MouseButton button, QPointF at, Qt::KeyboardModifiers mods = {}) {
-        QMouseEvent event(type, at, box.mapToGlobal(at), button, button, mods);
-        QApplication::sendEvent(&box, &event);
-    }
 
     const gfx::FontDesc font{"MS Sans Serif", 12, true};
     PictureBox box;
@@ -199,15 +193,13 @@ TEST_F(ValueBox, KeyDownPassesKeyCodeAndShiftState) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.qtKey);
         got.clear();
-        QKeyEvent event(QEvent::KeyPress, c.qtKey, c.mods);
-        QApplication::sendEvent(&box, &event);
+        testsupport::WidgetInput(box).Key(c.qtKey, c.mods);
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(got[0].first, c.code);
         EXPECT_EQ(got[0].second, c.shift);
     }
     got.clear();
-    QKeyEvent unknown(QEvent::KeyPress, Qt::Key_MediaPlay, Qt::NoModifier);
-    QApplication::sendEvent(&box, &unknown);
+    testsupport::WidgetInput(box).Key(Qt::Key_MediaPlay);
     EXPECT_TRUE(got.empty());
 }
 
@@ -239,17 +231,18 @@ TEST_F(ValueBox, MouseUpClickAndDoubleClick) {
     box.Click.Connect([&] { order += 'c'; });
     box.DblClick.Connect([&] { order += 'd'; });
 
-    SendMouse(QEvent::MouseButtonPress, Qt::RightButton, {5, 6});
-    SendMouse(QEvent::MouseButtonRelease, Qt::RightButton, {5, 6}, Qt::ShiftModifier);
+    testsupport::WidgetInput input(box);
+    input.Mouse(QEvent::MouseButtonPress, {5, 6}, Qt::RightButton);
+    input.Mouse(QEvent::MouseButtonRelease, {5, 6}, Qt::RightButton, Qt::ShiftModifier);
     ASSERT_EQ(ups.size(), 1u);
     EXPECT_EQ(ups[0], std::make_tuple(MouseButton::Right, KeyShift::Shift, 5.0, 6.0));
     EXPECT_EQ(order, "u");  // the right button only reports its release
 
     order.clear();
-    SendMouse(QEvent::MouseButtonPress, Qt::LeftButton, {5, 6});
-    SendMouse(QEvent::MouseButtonRelease, Qt::LeftButton, {5, 6});
-    SendMouse(QEvent::MouseButtonDblClick, Qt::LeftButton, {5, 6});
-    SendMouse(QEvent::MouseButtonRelease, Qt::LeftButton, {5, 6});
+    input.Mouse(QEvent::MouseButtonPress, {5, 6}, Qt::LeftButton);
+    input.Mouse(QEvent::MouseButtonRelease, {5, 6}, Qt::LeftButton);
+    input.Mouse(QEvent::MouseButtonDblClick, {5, 6}, Qt::LeftButton);
+    input.Mouse(QEvent::MouseButtonRelease, {5, 6}, Qt::LeftButton);
     EXPECT_EQ(order, "ucdu");
 }
 
