@@ -10,6 +10,7 @@
 #include "platform/base/Rounding.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/ui/PictureBox.h"
+#include "testsupport/PanelLook.h"
 
 namespace display {
 namespace {
@@ -20,10 +21,7 @@ namespace colors = platform::gfx::colors;
 class MeasCaptionTest : public DisplayTest {
 protected:
     MeasCaptionTest() {
-        box.resize(160, 20);
-        box.SetBackColor(colors::Black);
-        box.SetForeColor(colors::Yellow);
-        box.SetFont(font);
+        testsupport::GivePanelLook(box, 160, 20, font);
         Create();
         Attach();
     }

@@ -17,6 +17,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/PictureSurface.h"
+#include "testsupport/PanelLook.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/WidgetInput.h"
 
@@ -310,10 +311,7 @@ TEST(PRPropertyPanelTest, DampingTextDrawsTheOhmSign) {
     const gfx::FontDesc symbol{"Symbol", 12, true};
 
     ui::PictureBox box;
-    box.resize(113, 22);
-    box.SetBackColor(gfx::colors::Black);
-    box.SetForeColor(gfx::colors::Yellow);
-    box.SetFont(boxFont);
+    testsupport::GivePanelLook(box, 113, 22, boxFont);
     PRProperty damping;
     MakeList(damping, {"50 _W", "25 _W"});
     damping.SetValue(1);

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include "testsupport/PanelLook.h"
 #include "testsupport/WidgetInput.h"
 
 namespace platform::ui {
@@ -17,10 +18,7 @@ namespace colors = gfx::colors;
 class CaptionLabel : public testing::Test {
 protected:
     CaptionLabel() {
-        label.resize(113, 17);
-        label.SetBackColor(colors::Black);
-        label.SetForeColor(colors::Yellow);
-        label.SetFont({"MS Sans Serif", 8.25, true});
+        testsupport::GivePanelLook(label, 113, 17, {"MS Sans Serif", 8.25, true});
         label.SetCaption("Gain  0.5");
     }
 

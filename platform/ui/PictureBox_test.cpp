@@ -10,6 +10,7 @@
 
 #include "platform/base/Rounding.h"
 #include "testsupport/WidgetInput.h"
+#include "testsupport/PanelLook.h"
 
 namespace platform::ui {
 namespace {
@@ -20,10 +21,7 @@ namespace colors = gfx::colors;
 class ValueBox : public testing::Test {
 protected:
     ValueBox() {
-        box.resize(113, 22);
-        box.SetBackColor(colors::Black);
-        box.SetForeColor(colors::Yellow);
-        box.SetFont(font);
+        testsupport::GivePanelLook(box, 113, 22, font);
     }
 
     int Inked(int left, int top, int right, int bottom) const {
