@@ -11,6 +11,7 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/ui/PictureBox.h"
 #include "testsupport/PanelLook.h"
+#include "testsupport/TempFolder.h"
 
 namespace display {
 namespace {
@@ -43,10 +44,10 @@ protected:
 
     // Saves the box as PNG and reads it back.
     QImage Saved(const std::string& name) const {
-        const auto path = std::filesystem::path(testing::TempDir()) / name;
+        const testsupport::TempFolder temp;
+        const auto path = temp.Path() / name;
         EXPECT_TRUE(box.SavePicture(path.string()));
         QImage image(QString::fromStdString(path.string()));
-        std::filesystem::remove(path);
         return image.convertToFormat(QImage::Format_RGB32);
     }
 

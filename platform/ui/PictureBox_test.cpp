@@ -11,6 +11,7 @@
 #include "platform/base/Rounding.h"
 #include "testsupport/WidgetInput.h"
 #include "testsupport/PanelLook.h"
+#include "testsupport/TempFolder.h"
 
 namespace platform::ui {
 namespace {
@@ -158,14 +159,14 @@ TEST_F(ValueBox, SavesThePictureAsPng) {
     box.FillBox(0, 0, 30, 21, colors::Red);
     box.SetCurrentX(40);
     box.Print("D");
-    const std::filesystem::path path = std::filesystem::path(testing::TempDir()) / "value_box.png";
+    const testsupport::TempFolder temp;
+    const std::filesystem::path path = temp.Path() / "value_box.png";
     ASSERT_TRUE(box.SavePicture(path.string()));
     const QImage loaded(QString::fromStdString(path.string()));
     ASSERT_FALSE(loaded.isNull());
     EXPECT_EQ(loaded.width(), 113);
     EXPECT_EQ(loaded.height(), 22);
     EXPECT_EQ(loaded.convertToFormat(QImage::Format_RGB32), box.Picture().Image());
-    std::filesystem::remove(path);
     EXPECT_FALSE(box.SavePicture("/nonexistent-folder/value_box.png"));
 }
 
