@@ -12,6 +12,7 @@
 #include "platform/com/control/AmbientSite.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/ui/PictureBox.h"
+#include "testsupport/WidgetInput.h"
 
 namespace controls::menu {
 namespace {
@@ -20,8 +21,8 @@ using ladrin::FFTEvent;
 using platform::DispId;
 using platform::com::AmbientSite;
 using platform::com::UserMode;
-using testing_support::Click;
 using testing_support::ShotThroughPng;
+using testsupport::WidgetInput;
 
 struct Raised {
     FFTEvent event;
@@ -97,7 +98,7 @@ TEST_F(FFTPanelTest, EachOptionButtonStartsItsMeasurement) {
         panel_->Call(ladrin::fft::NewFFTMeasure, static_cast<std::int16_t>(c.mode < 3 ? 0 : 1), 4.5f, -2.0f);
         ASSERT_TRUE(Shows(c.button));
         events_.clear();
-        Click(Button(c.button), Qt::LeftButton);
+        WidgetInput(Button(c.button)).ClickCentre();
         const std::vector<Raised> expected{{FFTEvent::StartVisualFFT, c.mode, c.withPicture ? PictureHandle() : 0},
                                            {FFTEvent::StartMeasure}};
         EXPECT_EQ(events_, expected);
@@ -120,15 +121,15 @@ TEST_F(FFTPanelTest, APeakOffersTheBandsUntilReturnClearOrAnotherResult) {
     for (FFTButton b : {FFTButton::Band3dB, FFTButton::Band20dB, FFTButton::Return}) EXPECT_TRUE(Shows(b));
 
     events_.clear();
-    Click(Button(FFTButton::Return), Qt::LeftButton);
+    WidgetInput(Button(FFTButton::Return)).ClickCentre();
     EXPECT_TRUE(Shows(FFTButton::Peak));
     EXPECT_FALSE(Shows(FFTButton::Return));
     EXPECT_TRUE(events_.empty());
 
     panel_->Call(ladrin::fft::NewFFTMeasure, std::int16_t{1}, 4.5f, -2.0f);
-    Click(Button(FFTButton::Band3dB), Qt::LeftButton);
+    WidgetInput(Button(FFTButton::Band3dB)).ClickCentre();
     events_.clear();
-    Click(Button(FFTButton::Clear), Qt::LeftButton);
+    WidgetInput(Button(FFTButton::Clear)).ClickCentre();
     EXPECT_EQ(events_, std::vector<Raised>{{FFTEvent::ClearPressed}});
     EXPECT_TRUE(Shows(FFTButton::Peak));
     EXPECT_FALSE(Button(FFTButton::Band3dB).isChecked());
@@ -138,7 +139,7 @@ TEST_F(FFTPanelTest, APeakOffersTheBandsUntilReturnClearOrAnotherResult) {
 TEST_F(FFTPanelTest, OnlyANewMeasureRaisesAnEventAndOnlyItMovesTheButtons) {
     panel_->Call(ladrin::fft::NewFFTMeasure, std::int16_t{1}, 4.5f, -2.0f);
     EXPECT_EQ(events_, std::vector<Raised>{{FFTEvent::EndMeasure}});
-    Click(Button(FFTButton::Band20dB), Qt::LeftButton);
+    WidgetInput(Button(FFTButton::Band20dB)).ClickCentre();
 
     events_.clear();
     panel_->Call(ladrin::fft::SetFFTResults, std::int16_t{0}, 5.0f, -1.0f);
