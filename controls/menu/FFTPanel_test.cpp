@@ -9,9 +9,9 @@
 #include "controls/menu/LadrinIds.h"
 #include "controls/menu/LadrinTestSupport.h"
 #include "platform/base/Rounding.h"
-#include "platform/com/control/AmbientSite.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/ui/PictureBox.h"
+#include "testsupport/RunningControl.h"
 #include "testsupport/WidgetInput.h"
 
 namespace controls::menu {
@@ -19,8 +19,6 @@ namespace {
 
 using ladrin::FFTEvent;
 using platform::DispId;
-using platform::com::AmbientSite;
-using platform::com::UserMode;
 using testing_support::ShotThroughPng;
 using testsupport::WidgetInput;
 
@@ -56,9 +54,6 @@ std::pair<int, int> InkRows(const QImage& shot, int left, int right) {
 class FFTPanelTest : public testing::Test {
 protected:
     FFTPanelTest() {
-        panel_->SetSite(&site_);
-        window_ = panel_->CreateControlWindow(&form_);
-        EXPECT_NE(window_, nullptr);
         panel_->Events()->Connect([this](DispId id, platform::Args& a) {
             Raised r{static_cast<FFTEvent>(id)};
             if (r.event == FFTEvent::StartVisualFFT) {
@@ -68,18 +63,15 @@ protected:
             events_.push_back(r);
         });
     }
-    ~FFTPanelTest() override { panel_->DestroyControlWindow(); }
-
     QAbstractButton& Button(FFTButton b) { return *panel_->Button(b); }
     bool Shows(FFTButton b) { return Button(b).isVisibleTo(window_); }
     std::intptr_t PictureHandle() const {
         return reinterpret_cast<std::intptr_t>(static_cast<QWidget*>(panel_->Picture()));
     }
 
-    AmbientSite site_{UserMode::Run};
-    QWidget form_;
-    std::shared_ptr<FFTPanel> panel_ = FFTPanel::Create();
-    QWidget* window_ = nullptr;
+    testsupport::RunningControl<FFTPanel> running_;
+    const std::shared_ptr<FFTPanel>& panel_ = running_.Control();
+    QWidget* window_ = running_.Window();
     std::vector<Raised> events_;
 };
 

@@ -11,11 +11,11 @@
 
 #include "controls/menu/LadrinIds.h"
 #include "controls/menu/LadrinTestSupport.h"
-#include "platform/com/control/AmbientSite.h"
 #include "platform/com/control/PropertyBag.h"
 #include "platform/fs/SystemFolders.h"
 #include "platform/text/LanguageLibrary.h"
 #include "platform/ui/Label.h"
+#include "testsupport/RunningControl.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/WidgetInput.h"
 
@@ -23,9 +23,7 @@ namespace controls::menu {
 namespace {
 
 using platform::DispId;
-using platform::com::AmbientSite;
 using platform::com::Extent;
-using platform::com::UserMode;
 using testing_support::ShotThroughPng;
 using testsupport::WidgetInput;
 namespace colors = platform::gfx::colors;
@@ -47,19 +45,14 @@ int Count(const QImage& image, const QRect& r, QRgb colour) {
 class MenuControlTest : public testing::Test {
 protected:
     MenuControlTest() {
-        ctl_->SetSite(&site_);
-        window_ = ctl_->CreateControlWindow(&form_);
-        EXPECT_NE(window_, nullptr);
         ctl_->Events()->Connect([this](DispId id, platform::Args&) { events_.push_back(id); });
     }
-    ~MenuControlTest() override { ctl_->DestroyControlWindow(); }
 
     platform::ui::Label& Caption() { return *window_->findChild<platform::ui::Label*>(); }
 
-    AmbientSite site_{UserMode::Run};
-    QWidget form_;
-    std::shared_ptr<MenuControl> ctl_ = MenuControl::Create();
-    QWidget* window_ = nullptr;
+    testsupport::RunningControl<MenuControl> running_;
+    const std::shared_ptr<MenuControl>& ctl_ = running_.Control();
+    QWidget* window_ = running_.Window();
     std::vector<DispId> events_;
 };
 
