@@ -125,6 +125,8 @@ public:
     // mode the step index under `name` + "Step". A missing value is written back from
     // the setting; a text that is not a number fails with 13 (type mismatch), leaving
     // the value as it was and the step unread; a number beyond single range fails with 6.
+    // Reads take "," as well as "." for the decimal separator (texts written under a
+    // comma-decimal locale); writes always use ".".
     void SaveToRegistry(const platform::registry::RegKey& key, const std::string& name) const;
     LoadResult LoadFromRegistry(const platform::registry::RegKey& key, const std::string& name);
     void SaveRegString(const platform::registry::RegKey& key, const std::string& valueName,
