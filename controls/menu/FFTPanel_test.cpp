@@ -9,19 +9,18 @@
 #include "controls/menu/LadrinIds.h"
 #include "controls/menu/LadrinTestSupport.h"
 #include "platform/base/Rounding.h"
-#include "platform/com/control/AmbientSite.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/ui/PictureBox.h"
+#include "testsupport/RunningControl.h"
+#include "testsupport/WidgetInput.h"
 
 namespace controls::menu {
 namespace {
 
 using ladrin::FFTEvent;
 using platform::DispId;
-using platform::com::AmbientSite;
-using platform::com::UserMode;
-using testing_support::Click;
 using testing_support::ShotThroughPng;
+using testsupport::WidgetInput;
 
 struct Raised {
     FFTEvent event;
@@ -55,9 +54,6 @@ std::pair<int, int> InkRows(const QImage& shot, int left, int right) {
 class FFTPanelTest : public testing::Test {
 protected:
     FFTPanelTest() {
-        panel_->SetSite(&site_);
-        window_ = panel_->CreateControlWindow(&form_);
-        EXPECT_NE(window_, nullptr);
         panel_->Events()->Connect([this](DispId id, platform::Args& a) {
             Raised r{static_cast<FFTEvent>(id)};
             if (r.event == FFTEvent::StartVisualFFT) {
@@ -67,18 +63,15 @@ protected:
             events_.push_back(r);
         });
     }
-    ~FFTPanelTest() override { panel_->DestroyControlWindow(); }
-
     QAbstractButton& Button(FFTButton b) { return *panel_->Button(b); }
     bool Shows(FFTButton b) { return Button(b).isVisibleTo(window_); }
     std::intptr_t PictureHandle() const {
         return reinterpret_cast<std::intptr_t>(static_cast<QWidget*>(panel_->Picture()));
     }
 
-    AmbientSite site_{UserMode::Run};
-    QWidget form_;
-    std::shared_ptr<FFTPanel> panel_ = FFTPanel::Create();
-    QWidget* window_ = nullptr;
+    testsupport::RunningControl<FFTPanel> running_;
+    const std::shared_ptr<FFTPanel>& panel_ = running_.Control();
+    QWidget* window_ = running_.Window();
     std::vector<Raised> events_;
 };
 
@@ -97,7 +90,7 @@ TEST_F(FFTPanelTest, EachOptionButtonStartsItsMeasurement) {
         panel_->Call(ladrin::fft::NewFFTMeasure, static_cast<std::int16_t>(c.mode < 3 ? 0 : 1), 4.5f, -2.0f);
         ASSERT_TRUE(Shows(c.button));
         events_.clear();
-        Click(Button(c.button), Qt::LeftButton);
+        WidgetInput(Button(c.button)).ClickCentre();
         const std::vector<Raised> expected{{FFTEvent::StartVisualFFT, c.mode, c.withPicture ? PictureHandle() : 0},
                                            {FFTEvent::StartMeasure}};
         EXPECT_EQ(events_, expected);
@@ -120,15 +113,15 @@ TEST_F(FFTPanelTest, APeakOffersTheBandsUntilReturnClearOrAnotherResult) {
     for (FFTButton b : {FFTButton::Band3dB, FFTButton::Band20dB, FFTButton::Return}) EXPECT_TRUE(Shows(b));
 
     events_.clear();
-    Click(Button(FFTButton::Return), Qt::LeftButton);
+    WidgetInput(Button(FFTButton::Return)).ClickCentre();
     EXPECT_TRUE(Shows(FFTButton::Peak));
     EXPECT_FALSE(Shows(FFTButton::Return));
     EXPECT_TRUE(events_.empty());
 
     panel_->Call(ladrin::fft::NewFFTMeasure, std::int16_t{1}, 4.5f, -2.0f);
-    Click(Button(FFTButton::Band3dB), Qt::LeftButton);
+    WidgetInput(Button(FFTButton::Band3dB)).ClickCentre();
     events_.clear();
-    Click(Button(FFTButton::Clear), Qt::LeftButton);
+    WidgetInput(Button(FFTButton::Clear)).ClickCentre();
     EXPECT_EQ(events_, std::vector<Raised>{{FFTEvent::ClearPressed}});
     EXPECT_TRUE(Shows(FFTButton::Peak));
     EXPECT_FALSE(Button(FFTButton::Band3dB).isChecked());
@@ -138,7 +131,7 @@ TEST_F(FFTPanelTest, APeakOffersTheBandsUntilReturnClearOrAnotherResult) {
 TEST_F(FFTPanelTest, OnlyANewMeasureRaisesAnEventAndOnlyItMovesTheButtons) {
     panel_->Call(ladrin::fft::NewFFTMeasure, std::int16_t{1}, 4.5f, -2.0f);
     EXPECT_EQ(events_, std::vector<Raised>{{FFTEvent::EndMeasure}});
-    Click(Button(FFTButton::Band20dB), Qt::LeftButton);
+    WidgetInput(Button(FFTButton::Band20dB)).ClickCentre();
 
     events_.clear();
     panel_->Call(ladrin::fft::SetFFTResults, std::int16_t{0}, 5.0f, -1.0f);

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <vector>
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QShortcut>
 #include <QWidget>
@@ -10,22 +11,21 @@
 
 #include "controls/menu/LadrinIds.h"
 #include "controls/menu/LadrinTestSupport.h"
-#include "platform/com/control/AmbientSite.h"
 #include "platform/com/control/PropertyBag.h"
 #include "platform/fs/SystemFolders.h"
 #include "platform/text/LanguageLibrary.h"
 #include "platform/ui/Label.h"
+#include "testsupport/RunningControl.h"
+#include "testsupport/TempFolder.h"
+#include "testsupport/WidgetInput.h"
 
 namespace controls::menu {
 namespace {
 
 using platform::DispId;
-using platform::com::AmbientSite;
 using platform::com::Extent;
-using platform::com::UserMode;
-using testing_support::Click;
-using testing_support::PressKey;
 using testing_support::ShotThroughPng;
+using testsupport::WidgetInput;
 namespace colors = platform::gfx::colors;
 
 constexpr DispId kMenuChanged = static_cast<DispId>(ladrin::MenuEvent::MenuChanged);
@@ -45,19 +45,14 @@ int Count(const QImage& image, const QRect& r, QRgb colour) {
 class MenuControlTest : public testing::Test {
 protected:
     MenuControlTest() {
-        ctl_->SetSite(&site_);
-        window_ = ctl_->CreateControlWindow(&form_);
-        EXPECT_NE(window_, nullptr);
         ctl_->Events()->Connect([this](DispId id, platform::Args&) { events_.push_back(id); });
     }
-    ~MenuControlTest() override { ctl_->DestroyControlWindow(); }
 
     platform::ui::Label& Caption() { return *window_->findChild<platform::ui::Label*>(); }
 
-    AmbientSite site_{UserMode::Run};
-    QWidget form_;
-    std::shared_ptr<MenuControl> ctl_ = MenuControl::Create();
-    QWidget* window_ = nullptr;
+    testsupport::RunningControl<MenuControl> running_;
+    const std::shared_ptr<MenuControl>& ctl_ = running_.Control();
+    QWidget* window_ = running_.Window();
     std::vector<DispId> events_;
 };
 
@@ -80,13 +75,13 @@ TEST_F(MenuControlTest, ArrowKeysAndLeftClicksMoveTheSelection) {
         bool changed;
     };
     const Case cases[] = {
-        {"Right on 7", 7, [](QWidget& w) { PressKey(w, Qt::Key_Right); }, 0, true},
-        {"Left on 0", 0, [](QWidget& w) { PressKey(w, Qt::Key_Left); }, 7, true},
-        {"Up on 2", 2, [](QWidget& w) { PressKey(w, Qt::Key_Up); }, 2, false},
-        {"Down on 2", 2, [](QWidget& w) { PressKey(w, Qt::Key_Down); }, 6, true},
-        {"left click at (100, 20)", 0, [](QWidget& w) { Click(w, Qt::LeftButton, {100, 20}); }, 5, true},
-        {"left click on the selected cell", 5, [](QWidget& w) { Click(w, Qt::LeftButton, {100, 20}); }, 5, true},
-        {"right click", 0, [](QWidget& w) { Click(w, Qt::RightButton, {100, 20}); }, 0, false},
+        {"Right on 7", 7, [](QWidget& w) { WidgetInput(w).KeyStroke(Qt::Key_Right); }, 0, true},
+        {"Left on 0", 0, [](QWidget& w) { WidgetInput(w).KeyStroke(Qt::Key_Left); }, 7, true},
+        {"Up on 2", 2, [](QWidget& w) { WidgetInput(w).KeyStroke(Qt::Key_Up); }, 2, false},
+        {"Down on 2", 2, [](QWidget& w) { WidgetInput(w).KeyStroke(Qt::Key_Down); }, 6, true},
+        {"left click at (100, 20)", 0, [](QWidget& w) { WidgetInput(w).Click({100, 20}); }, 5, true},
+        {"left click on the selected cell", 5, [](QWidget& w) { WidgetInput(w).Click({100, 20}); }, 5, true},
+        {"right click", 0, [](QWidget& w) { WidgetInput(w).Click({100, 20}, Qt::RightButton); }, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,8 +98,8 @@ TEST_F(MenuControlTest, ADisabledControlTakesNoInput) {
     EXPECT_FALSE(ctl_->Get(ladrin::menu::Enabled).ToBool());
     EXPECT_FALSE(window_->isEnabled());
     events_.clear();
-    PressKey(*window_, Qt::Key_Right);
-    Click(*window_, Qt::LeftButton, {100, 20});
+    WidgetInput(*window_).KeyStroke(Qt::Key_Right);
+    WidgetInput(*window_).Click({100, 20});
     EXPECT_EQ(ctl_->MenuNo(), 0);
     EXPECT_TRUE(events_.empty());
 }
@@ -135,7 +130,7 @@ TEST_F(MenuControlTest, TheCaptionTurnsWhileTheControlHasTheFocus) {
 }
 
 TEST_F(MenuControlTest, MultilinIDPutsTheControlsOwnLibraryInPlaceOfTheBuiltInTexts) {
-    testing_support::TempFolder folder("menu-control");
+    testsupport::TempFolder folder;
     const auto tolq = folder.Path() / "Tolq";
     std::filesystem::create_directories(tolq);
     platform::fs::SetSystemFolder(folder.Path());

@@ -1,8 +1,8 @@
 #include "controls/menu/MenuLanguage.h"
 
-#include <cctype>
 #include <system_error>
 
+#include "platform/base/AsciiText.h"
 #include "platform/fs/SystemFolders.h"
 #include "platform/text/LanguageLibrary.h"
 
@@ -26,7 +26,7 @@ std::optional<char> AccessKeyOf(const std::string& caption) {
     if (amp == std::string::npos || amp + 1 >= caption.size()) return std::nullopt;
     // A key is one byte; a letter outside ASCII names none.
     if (static_cast<unsigned char>(caption[amp + 1]) >= 0x80) return std::nullopt;
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(caption[amp + 1])));
+    return platform::AsciiLower(caption[amp + 1]);
 }
 
 bool IsCode(std::string_view code) {

@@ -8,6 +8,7 @@
 #include "controls/menu/LadrinTestSupport.h"
 #include "platform/fs/SystemFolders.h"
 #include "platform/text/LanguageLibrary.h"
+#include "testsupport/TempFolder.h"
 
 namespace controls::menu {
 namespace {
@@ -45,7 +46,7 @@ protected:
     }
     fs::path Tolq() const { return root_ / "system" / "Tolq"; }
 
-    testing_support::TempFolder folder_{"menu-language"};
+    testsupport::TempFolder folder_;
     const fs::path& root_ = folder_.Path();
     std::vector<std::uint32_t> hosts_;
 };

@@ -1,6 +1,5 @@
 // The Ladrin library as a host sees it: self-registration, both controls created by
 // ProgID and driven by dispatch number, their events, unregistration.
-#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "platform/com/control/Control.h"
 #include "platform/com/server/CreateObject.h"
 #include "platform/registry/Registry.h"
+#include "testsupport/TempRegistry.h"
 
 namespace {
 
@@ -25,19 +25,9 @@ const fs::path kLadrin = ORVEX_LADRIN_LIBRARY;
 
 class LadrinDeliverableTest : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::path(testing::TempDir()) / "ladrin-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        registry::SetStoreFolder(folder_);
-        ASSERT_EQ(RegisterServer(kLadrin), hresult::Ok);
-    }
-    void TearDown() override {
-        registry::SetStoreFolder(folder_ / "gone");
-        fs::remove_all(folder_);
-    }
+    void SetUp() override { ASSERT_EQ(RegisterServer(kLadrin), hresult::Ok); }
 
-    fs::path folder_;
+    testsupport::TempRegistry registry_;
 };
 
 TEST_F(LadrinDeliverableTest, AHostCreatesBothControlsByProgIdAndDrivesThemByNumber) {
