@@ -52,7 +52,7 @@ protected:
     void SetReceiver(const std::string& name, const std::string& text) {
         reg::RegKey key;
         ASSERT_EQ(reg::RegCreateKey(channelKey_, "Receiver", key), reg::RegStatus::Success);
-        RegWriteString(key, name, text);
+        ASSERT_EQ(RegWriteString(key, name, text), reg::RegStatus::Success);
     }
 
     testsupport::TempRegistry registry_;
@@ -254,7 +254,7 @@ TEST_F(KovraRecTest, SavesFrozenGainAndLoadsEverySettingBack) {
     rec_.BPF()->SetValue(4);
     rec_.PulserMode()->SetValue(1);
 
-    rec_.SaveReceiverSettings(channelKey_);
+    ASSERT_EQ(rec_.SaveReceiverSettings(channelKey_), reg::RegStatus::Success);
     EXPECT_EQ(Receiver("Gain"), "42.5");
     EXPECT_EQ(Receiver("GainStep"), "0");
     EXPECT_EQ(Receiver("FrzGain"), "-1.0");
@@ -264,8 +264,13 @@ TEST_F(KovraRecTest, SavesFrozenGainAndLoadsEverySettingBack) {
 
     Module().GainFrozen = true;
     Module().FrozenGain = 40;
-    rec_.SaveReceiverSettings(channelKey_);
+    ASSERT_EQ(rec_.SaveReceiverSettings(channelKey_), reg::RegStatus::Success);
     EXPECT_EQ(Receiver("FrzGain"), "40.0");
+
+    // A save the store cannot keep is reported: its folder has become a plain file.
+    std::filesystem::remove_all(registry_.Folder() / "store");
+    std::ofstream(registry_.Folder() / "store") << "a file, not a folder";
+    EXPECT_EQ(rec_.SaveReceiverSettings(channelKey_), reg::RegStatus::WriteFailed);
 
     Module() = {};
     KovraRec other;
