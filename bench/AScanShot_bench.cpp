@@ -200,11 +200,5 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark((std::string("PlainCopy/") + w.name).c_str(), PlainCopy, w.rangeMm)
             ->Unit(benchmark::kMicrosecond);
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    CaseTimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    Summarise(reporter);
-    benchmark::Shutdown();
-    return 0;
+    return RunAndSummarise(argc, argv, Summarise);
 }

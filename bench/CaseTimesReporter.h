@@ -1,9 +1,8 @@
 // The console table of a benchmark program, keeping besides each benchmark's real time
 // and counters by case and kind, from names "Kind/case[/...]": the median when the runs
 // are repeated, else the single run. The programs print their comparisons from it.
-//   CaseTimesReporter reporter;
-//   benchmark::RunSpecifiedBenchmarks(&reporter);
-//   const double us = reporter.Time("small", "OneValue");   // 0 when it did not run
+//   int main(int argc, char** argv) { /* register */ return RunAndSummarise(argc, argv, Summarise); }
+//   void Summarise(const CaseTimesReporter& r) { r.Time("small", "OneValue"); ... }   // 0: did not run
 #pragma once
 
 #include <cstdio>
@@ -64,3 +63,15 @@ private:
     std::map<std::string, std::map<std::string, Entry>> entries_;
     std::map<std::string, std::map<std::string, double>> counters_;
 };
+
+// Runs the registered benchmarks with the command line's options, then `summarise`; the
+// exit status of a benchmark program.
+inline int RunAndSummarise(int argc, char** argv, void (*summarise)(const CaseTimesReporter&)) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    CaseTimesReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    summarise(reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -127,11 +127,5 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMicrosecond)
             ->UseRealTime();
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    CaseTimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    Summarise(reporter);
-    benchmark::Shutdown();
-    return 0;
+    return RunAndSummarise(argc, argv, Summarise);
 }
