@@ -125,8 +125,18 @@ void ReportDropped(const std::filesystem::path& file, const std::vector<std::str
     }
 }
 
-// WriteRoot is needed by the load.
-RegStatus WriteRoot(Store& s, int i);
+// Writes root i's file. On failure the root stays dirty: its changes stay in memory and
+// go to disk with the next successful write.
+RegStatus WriteRoot(Store& s, int i) {
+    std::error_code ec;
+    std::filesystem::create_directories(s.folder, ec);
+    if (HiveFile::Write(*s.roots[i], s.folder / kRootFiles[i], HiveFile::LoadedHives::Skip) != RegStatus::Success) {
+        s.dirty[i] = true;
+        return RegStatus::WriteFailed;
+    }
+    s.dirty[i] = false;
+    return RegStatus::Success;
+}
 
 // Replaces the roots' contents by what the folder holds; an unreadable file leaves its
 // root empty and is set aside. A root that lost unwritable names is written at once, so
@@ -173,19 +183,6 @@ int PersistedRoot(const Store& s, const KeyNode& node) {
         if (n == s.roots[i].get()) return i;
     }
     return -1;
-}
-
-// Writes root i's file. On failure the root stays dirty: its changes stay in memory and
-// go to disk with the next successful write.
-RegStatus WriteRoot(Store& s, int i) {
-    std::error_code ec;
-    std::filesystem::create_directories(s.folder, ec);
-    if (HiveFile::Write(*s.roots[i], s.folder / kRootFiles[i], HiveFile::LoadedHives::Skip) != RegStatus::Success) {
-        s.dirty[i] = true;
-        return RegStatus::WriteFailed;
-    }
-    s.dirty[i] = false;
-    return RegStatus::Success;
 }
 
 // Writes the root file holding `node` after a change to it, or marks it for the end of
