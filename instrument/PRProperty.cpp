@@ -393,8 +393,12 @@ const platform::DispatchTable<PRProperty>& PRProperty::DispatchMembers() {
                             throw platform::AutomationError(platform::err::InvalidCall);
                         const std::string name = a[1].ToText();
                         const std::string text = a[2].ToText();
-                        if (p.SaveRegString(key, name, text) != reg::RegStatus::Success)
+                        // A write the store could not keep; a deleted key or a name no key
+                        // can hold is a bad argument.
+                        if (const auto st = p.SaveRegString(key, name, text); st == reg::RegStatus::WriteFailed)
                             throw platform::AutomationError(platform::err::PathFileAccess);
+                        else if (st != reg::RegStatus::Success)
+                            throw platform::AutomationError(platform::err::InvalidCall);
                     })
             .Method(kSetMenus, "SetMenus", 1,
                     [](PRProperty& p, Args& a) {

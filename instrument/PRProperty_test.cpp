@@ -538,6 +538,12 @@ TEST_F(PRPropertyDispatchTest, SaveRegStringTakesOnlyAHandleTheRegistryHandedOut
         }
         EXPECT_EQ(Stored("Other"), std::nullopt);
     }
+    try {
+        d.Call(PRProperty::kSaveRegString, handle, std::string("zero\0name", 9), std::string("1"));
+        ADD_FAILURE() << "no error";
+    } catch (const platform::AutomationError& e) {
+        EXPECT_EQ(e.Number(), platform::err::InvalidCall) << "a name no key can hold";
+    }
 
     // A write the store cannot keep fails the call.
     std::ofstream(registry_.Folder() / "plain") << "a file, not a folder";
