@@ -1,7 +1,8 @@
 // Registry writes to the store on disk: one value on its own (its whole root file
 // written, synced and renamed) against 60 values in one write group, as a channel's
 // save writes them, flushed once at the group's end. The store holds the channel's keys
-// alone, or 300 KiB of other values beside them.
+// alone, or 300 KiB of other values beside them. Besides, the import of a saved hive of
+// 500 values into the channel's key, which writes the store once.
 //   bench/registry_write_bench [--benchmark_filter=GroupOf60]
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +17,7 @@
 
 #include "bench/CaseTimesReporter.h"
 
+#include "instrument/PRModule.h"
 #include "platform/registry/Registry.h"
 
 namespace {
@@ -24,6 +26,7 @@ namespace fs = std::filesystem;
 namespace reg = platform::registry;
 
 constexpr int kGroupValues = 60;
+constexpr int kHiveValues = 500;
 
 struct StoreSize {
     const char* name;
@@ -104,6 +107,31 @@ void GroupOf60(benchmark::State& state, std::size_t otherBytes) {
     }
 }
 
+void ImportHive(benchmark::State& state, std::size_t otherBytes) {
+    TempStore store(otherBytes);
+    const fs::path hive = fs::path(reg::StoreFolder()) / "snapshot.hive";
+    {
+        reg::RegWriteGroup group;
+        const reg::RegKey keys[] = {TempStore::Create("Snapshot\\Receiver"), TempStore::Create("Snapshot\\Pulser"),
+                                    TempStore::Create("Snapshot\\Digital")};
+        for (int i = 0; i < kHiveValues; ++i) {
+            if (WriteText(keys[i % 3], "Setting" + std::to_string(i), static_cast<std::uint32_t>(i)) != reg::RegStatus::Success)
+                state.SkipWithError("write failed");
+        }
+        if (group.Commit() != reg::RegStatus::Success) state.SkipWithError("commit failed");
+        reg::RegKey snapshot;
+        if (reg::RegOpenKey(reg::RegKey::Root(reg::RootKey::LocalMachine), "Snapshot", snapshot) != reg::RegStatus::Success ||
+            reg::RegSaveKey(snapshot, hive) != reg::RegStatus::Success ||
+            reg::RegDeleteTree(reg::RegKey::Root(reg::RootKey::LocalMachine), "Snapshot") != reg::RegStatus::Success) {
+            state.SkipWithError("cannot save the hive");
+        }
+    }
+    for (auto _ : state) {
+        if (instrument::ImportRegistryHive(hive, "Software\\Kelvark\\Kovra\\PreDGS") != reg::RegStatus::Success)
+            state.SkipWithError("import failed");
+    }
+}
+
 // For each store the group's time as a multiple of one value's.
 void Summarise(const CaseTimesReporter& reporter) {
     std::printf("\n%d values in one group against one value on its own:\n", kGroupValues);
@@ -113,6 +141,9 @@ void Summarise(const CaseTimesReporter& reporter) {
         std::printf("  %-7s one value %7.0f us, %d values in one group %7.0f us: %.2fx one value "
                     "(%d single writes: %.0f us)\n",
                     store.c_str(), one, kGroupValues, group, group / one, kGroupValues, one * kGroupValues);
+        if (const double import = reporter.Time(store, "ImportHive"); import > 0) {
+            std::printf("  %-7s import of a hive of %d values %7.0f us\n", store.c_str(), kHiveValues, import);
+        }
     }
 }
 
@@ -124,6 +155,9 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMicrosecond)
             ->UseRealTime();
         benchmark::RegisterBenchmark((std::string("GroupOf60/") + s.name).c_str(), GroupOf60, s.otherBytes)
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark((std::string("ImportHive/") + s.name).c_str(), ImportHive, s.otherBytes)
             ->Unit(benchmark::kMicrosecond)
             ->UseRealTime();
     }
