@@ -125,9 +125,9 @@ std::filesystem::path StoreFolder();
 // changes of every caller stay in memory (reads see them) and the calls answer as if
 // written; Commit, or the end of the outermost group, writes each touched root file
 // once, as one atomic replace. Groups nest: an inner group folds into the outermost.
-//   RegWriteGroup group;
-//   RegWriteString(receiver, "Gain", "30"); RegWriteString(pulser, "PRF", "1000");
-//   if (group.Commit() != RegStatus::Success) ...   // WriteFailed: kept in memory
+//   RegWriteGroup group;   // around a channel's save, a hive import, a parameter file's open
+//   RegStatus st = FirstFailure({RegSetValue(key, "Gain", ...), RegSetValue(key, "PRF", ...)});
+//   st = FirstFailure({st, group.Commit()});   // one write; WriteFailed: kept in memory
 class RegWriteGroup {
 public:
     RegWriteGroup();
