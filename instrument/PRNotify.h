@@ -9,17 +9,18 @@
 #include <memory>
 #include <string_view>
 
+#include "instrument/VOXTRA.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/Dispatch.h"
 
 namespace instrument {
 
-class PRNotify : public platform::Dispatch {
+class PRNotify : public platform::Dispatch, public PRNotifySink {
 public:
     static std::shared_ptr<PRNotify> Create() { return std::make_shared<PRNotify>(); }
 
     // Raises Notification(code) to every connected sink.
-    void Notify(std::int16_t code);
+    void Notify(std::int16_t code) override;
 
     // Every member number raises MemberNotSupported (438).
     platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
