@@ -98,7 +98,6 @@ std::string Instrument::ChannelKey(const std::string& registryKey, int n) {
 
 std::int16_t Instrument::Initialize(const std::string& registryKey, const platform::Array& pulserBases,
                                     const platform::Array& adcBases, const platform::Variant& simulation) {
-    if (!m_makeChannel) throw AutomationError(platform::err::MemberNotSupported);
     const int count = kChannelCount;
     for (int n = 1; n <= count; ++n) {
         const std::size_t i = static_cast<std::size_t>(n - 1);
@@ -111,7 +110,9 @@ std::int16_t Instrument::Initialize(const std::string& registryKey, const platfo
             if (!SimulatesBoards(simulation)) break;
             m_channelNames[i] = kSimulatedModel;
         }
-        m_channels[i] = m_makeChannel();
+        auto channel = m_makeChannel ? m_makeChannel() : nullptr;
+        if (!channel) throw AutomationError(platform::err::MemberNotSupported);
+        m_channels[i] = std::move(channel);
         m_channels[i]->Initialize(platform::Variant(ChannelKey(registryKey, n)), platform::Variant(m_pulserBases[i]),
                                   platform::Variant(m_ADCBases[i]));
         m_channels[i]->ChannelID(static_cast<std::int16_t>(n - 1));

@@ -46,6 +46,7 @@ public:
     // n, or, when they are missing and `simulation` (Missing: "Tesvin") is not the text
     // "Tesvin", stops. Always 0. Arrays without the index n-1 raise 9 at channel n, a
     // base whose probe port lies beyond 32767 raises 6; channels made before it stay.
+    // A factory that makes no channel raises 438.
     std::int16_t Initialize(const std::string& registryKey, const platform::Array& pulserBases,
                             const platform::Array& adcBases, const platform::Variant& simulation);
     // "Tesvin", "Tesvin (Simulation)", or empty (no such channel, or not created).
