@@ -43,6 +43,16 @@ protected:
         for (const auto& e : ascan->Calls(id)) texts.push_back(e.Text());
         return texts;
     }
+    // Sets the curve mode as a loaded file does: the program's flag up, and for the
+    // modes that need a curve two points recorded (the DGS list says two as well).
+    void LoadDacMode(int mode) {
+        DACCurve& curve = dig.Curve();
+        curve.m_programDacChange = true;
+        curve.m_dgsPointCount = 2;
+        if (mode != 0) dig.DacPoints()->SetValue(2);
+        dig.DacMode()->SetValue(static_cast<float>(mode));
+        curve.m_programDacChange = false;
+    }
     instrument::PRProperty& S(DigSetting setting) const { return *dig.Setting(setting); }
 
     KovraDig dig;

@@ -97,18 +97,23 @@ constexpr DigSetting kEnabledOrder[] = {
 KovraDig::KovraDig() = default;
 
 // The rules go first: releasing the settings must not run them on a half-gone part.
-KovraDig::~KovraDig() { rules_.DetachAll(); }
+KovraDig::~KovraDig() {
+    rules_.DetachAll();
+    curve_.DetachAll();
+}
 
 PRProperty& KovraDig::Make(DigSetting setting) {
     auto& slot = settings_[static_cast<std::size_t>(setting)];
     slot = std::make_shared<PRProperty>();
     rules_.Attach(setting, *slot);
+    curve_.Attach(setting, *slot);
     return *slot;
 }
 
 void KovraDig::SetBaseAddress(std::int16_t address) {
     baseAddress_ = address;
     rules_.DetachAll();
+    curve_.DetachAll();
     settings_ = {};
     CreateTimebase();
     CreateGates();
@@ -272,6 +277,8 @@ void KovraDig::DrawMeasCaption(const std::string& indexText) { caption_.Draw(ind
 
 void KovraDig::SetAScan(platform::DispatchPtr control) {
     link_.SetControl(std::move(control));
+    // Bound first: loading a dB/mm list into the control raises its DBMMChange at once.
+    curve_.BindControl(link_.Control());
     if (!link_.Attached()) return;
     link_.Refresh();
     link_.PutBoolean(AScanLink::Member::TOFDMode, tofdMode_);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "display/AScanLink.h"
+#include "display/DACCurve.h"
 #include "display/DACPoint.h"
 #include "display/DigSetting.h"
 #include "display/DisplayRules.h"
@@ -142,9 +143,13 @@ public:
     DACPointList& DgsCurvePoints() noexcept { return dgsCurvePoints_; }
     // The DGS curve is the evaluation curve.
     bool DGSMode() const noexcept { return dgsMode_; }
+    // The rules and control protocol of the DAC curve.
+    DACCurve& Curve() noexcept { return curve_; }
+    const DACCurve& Curve() const noexcept { return curve_; }
 
 private:
     friend class AScanLink;
+    friend class DACCurve;
     friend class DisplayRules;
 
     instrument::PRProperty& Make(DigSetting setting);
@@ -174,6 +179,7 @@ private:
     DACPointList dgsCurvePoints_{};
     display::MeasCaption caption_;
     AScanLink link_{*this};
+    DACCurve curve_{*this};
     DisplayRules rules_{*this};
 };
 

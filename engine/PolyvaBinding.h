@@ -1,0 +1,40 @@
+// The channel's binding to the multichannel A-scan control: each call names the
+// channel by its index, read at the call, as a 16-bit value by reference.
+//   PolyvaBinding b(control, [&] { return dig.ChannelID(); });
+//   b.SetAveraging(4);               // Averaging(index) = 4
+#pragma once
+
+#include <functional>
+
+#include "engine/AScanBinding.h"
+
+namespace engine {
+
+class PolyvaBinding : public AScanBinding {
+public:
+    using IndexFn = std::function<std::int16_t()>;
+
+    PolyvaBinding(platform::DispatchPtr control, IndexFn index);
+
+    // Whether `control` is a multichannel control (it places AddDACPoint where this one does).
+    [[nodiscard]] static bool Accepts(platform::Dispatch& control);
+
+    const platform::DispatchPtr& Control() const noexcept override { return control_; }
+    std::int16_t Averaging() override;
+    void SetAveraging(std::int16_t averaging) override;
+    std::int16_t GetAScanPoints(platform::Array& points) override;
+    std::int32_t GetMeasurement(std::int16_t measType, float& result) override;
+    void SetCurvature(float diameter, float thickness) override;
+    platform::Variant GetByName(std::string_view name) override;
+    void PutByName(std::string_view name, const platform::Variant& value) override;
+    platform::Variant CallByName(std::string_view name, platform::Args args) override;
+
+private:
+    platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args extra);
+
+    platform::DispatchPtr control_;
+    IndexFn index_;
+    std::int16_t current_ = 0;  // the index passed by reference to the call in progress
+};
+
+}  // namespace engine
