@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "deliverables/dravon/DravonChannel.h"
 #include "instrument/DACData.h"
 #include "instrument/Instrument.h"
 #include "instrument/PRNotify.h"
@@ -12,17 +13,10 @@
 using platform::com::ClassKind;
 using platform::com::ServerModule;
 
-namespace {
-
-// The channel class of this build; none until the channel engine is linked in.
-std::shared_ptr<instrument::VOXTRA> MakeChannel() { return nullptr; }
-
-}  // namespace
-
 const ServerModule& ThisServerModule() {
     static const ServerModule module({
         {"{96894D94-6D31-4985-BF20-A84B20483BBC}", "Dravon.Instrument", "Dravon Instrument", ClassKind::Object,
-         [] { return instrument::Instrument::Create(MakeChannel); }},
+         [] { return instrument::Instrument::Create(dravon::MakeDravonChannel); }},
         {"{47B9CC7A-FDDB-410A-81A3-78048173112F}", "Dravon.PRNotify", "Dravon PRNotify", ClassKind::Object,
          [] { return instrument::PRNotify::Create(); }},
         {"{0D07D10F-DA4E-4DE2-B4EA-483C378625AE}", "Dravon.PRProperty", "Dravon PRProperty", ClassKind::NotCreatable,
