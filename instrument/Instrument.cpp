@@ -35,15 +35,6 @@ std::uint32_t BoardPort(std::int16_t base, int offset) {
     return static_cast<std::uint32_t>(static_cast<std::int32_t>(port));
 }
 
-// True when both boards of a channel answer with their signatures; the ADC board is
-// read only after the pulser board answered.
-bool BoardsFound(std::int16_t pulserBase, std::int16_t adcBase) {
-    const std::uint32_t pulserPort = BoardPort(pulserBase, kPulserIdPort);
-    const std::uint32_t adcPort = BoardPort(adcBase, kADCIdPort);
-    if (platform::portio::Inport(pulserPort) != kPulserId) return false;
-    return (platform::portio::Inport(adcPort) & kSignatureMask) == kADCId;
-}
-
 bool SimulatesBoards(const platform::Variant& simulation) {
     if (simulation.IsMissing()) return true;
     return simulation.Type() == platform::VarType::Text && simulation.ToText() == kBoardModel;
@@ -90,6 +81,13 @@ void Instrument::ReadUnitSystem() {
     SetUnits(text == "mm");
 }
 
+Instrument::Boards Instrument::ProbeHardware(std::int16_t pulserBase, std::int16_t adcBase) {
+    const std::uint32_t pulserPort = BoardPort(pulserBase, kPulserIdPort);
+    const std::uint32_t adcPort = BoardPort(adcBase, kADCIdPort);
+    if (platform::portio::Inport(pulserPort) != kPulserId) return Boards::NotFound;
+    return (platform::portio::Inport(adcPort) & kSignatureMask) == kADCId ? Boards::Found : Boards::NotFound;
+}
+
 std::string Instrument::ChannelKey(const std::string& registryKey, int n) {
     std::string key = registryKey;
     if (!key.ends_with('\\')) key += '\\';
@@ -104,7 +102,7 @@ std::int16_t Instrument::Initialize(const std::string& registryKey, const platfo
         m_channels[i].reset();
         m_pulserBases[i] = pulserBases.Get(n - 1).ToInt16();
         m_ADCBases[i] = adcBases.Get(n - 1).ToInt16();
-        if (BoardsFound(m_pulserBases[i], m_ADCBases[i])) {
+        if (ProbeHardware(m_pulserBases[i], m_ADCBases[i]) == Boards::Found) {
             m_channelNames[i] = kBoardModel;
         } else {
             if (!SimulatesBoards(simulation)) break;

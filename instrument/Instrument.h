@@ -71,6 +71,11 @@ public:
     static std::string ChannelKey(const std::string& registryKey, int n);
 
 private:
+    enum class Boards { Found, NotFound };
+
+    // Both boards of a channel answer with their signatures; the ADC board is read only
+    // after the pulser board answered. A probe port beyond 32767 raises 6.
+    [[nodiscard]] static Boards ProbeHardware(std::int16_t pulserBase, std::int16_t adcBase);
     // Millimetres unless "Metric" under HKLM\Software\Kelvark holds some other text;
     // a missing or empty value is written as "mm".
     static void ReadUnitSystem();

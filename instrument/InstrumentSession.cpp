@@ -49,11 +49,12 @@ PRWindowFactory& InstrumentSession::Windows() const {
 
 void InstrumentSession::ShowLargeWindow() {
     if (WindowOpen()) return;
-    auto window = Require(Windows().NewLargeWindow());
+    PRWindowFactory& windows = Windows();
     for (const auto& channel : m_channels) {
         bool enabled = true;
         Channel(channel).DGSEnabled(enabled);
     }
+    auto window = Require(windows.NewLargeWindow());
     window->AttachVoxtra(m_channels);
     // The window counts as open once it holds the channels.
     m_PRForm = window;
