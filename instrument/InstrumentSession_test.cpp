@@ -13,6 +13,7 @@
 #include "instrument/PRNotify.h"
 #include "platform/com/AutomationError.h"
 #include "platform/ui/WaitCursor.h"
+#include "testsupport/PRWindowDoubles.h"
 #include "testsupport/VoxtraDouble.h"
 
 namespace instrument {
@@ -22,86 +23,6 @@ using platform::AutomationError;
 using platform::Variant;
 using testsupport::VoxtraDouble;
 using Calls = VoxtraDouble::Calls;
-
-// Window doubles: every call goes to the shared log as "<window>:<call>".
-struct LogWindow {
-    Calls* log;
-    std::string name;
-    void Log(const std::string& entry) const { log->push_back(name + ":" + entry); }
-    static void Attach(const ChannelList& channels) {
-        for (const auto& channel : channels) {
-            if (!channel) throw AutomationError(platform::err::ObjectNotSet);
-            channel->Fire(true);
-        }
-    }
-};
-
-class LargeDouble : public LargePRWindow, public std::enable_shared_from_this<LargeDouble> {
-public:
-    explicit LargeDouble(Calls* log) : w_{log, "large"} {}
-    void AttachVoxtra(const ChannelList& channels) override {
-        w_.Log("AttachVoxtra");
-        LogWindow::Attach(channels);
-    }
-    void SetCaption(const std::string& caption) override { w_.Log("Caption " + caption); }
-    void Show() override { w_.Log("Show"); }
-    void Unload() override { w_.Log("Unload"); }
-    void BeforeUnload() override { w_.Log("BeforeUnload"); }
-    // A window raises with itself kept alive.
-    void Raise(platform::Signal<>& event) {
-        auto self = shared_from_this();
-        event.Emit();
-    }
-
-private:
-    LogWindow w_;
-};
-
-class SmallDouble : public SmallPRWindow {
-public:
-    explicit SmallDouble(Calls* log) : w_{log, "small"} {}
-    void AttachVoxtra(const ChannelList& channels) override {
-        w_.Log("AttachVoxtra");
-        LogWindow::Attach(channels);
-    }
-    void SetCaption(const std::string& caption) override { w_.Log("Caption " + caption); }
-    void Show() override { w_.Log("Show"); }
-    void Unload() override { w_.Log("Unload"); }
-    void Move(float left, float top) override { w_.Log("Move " + std::to_string(left) + " " + std::to_string(top)); }
-    void StopOperation() override { w_.Log("StopOperation"); }
-
-private:
-    LogWindow w_;
-};
-
-class DialogDouble : public ZeroCalibDialog {
-public:
-    explicit DialogDouble(Calls* log) : w_{log, "zero"} {}
-    void AttachVoxtra(const ChannelList& channels) override {
-        w_.Log("AttachVoxtra");
-        LogWindow::Attach(channels);
-    }
-    void ShowModal() override { w_.Log("ShowModal"); }
-
-private:
-    LogWindow w_;
-};
-
-class Factory : public PRWindowFactory {
-public:
-    explicit Factory(Calls* log) : log_(log) {}
-    std::shared_ptr<LargePRWindow> NewLargeWindow() override {
-        large = std::make_shared<LargeDouble>(log_);
-        return large;
-    }
-    std::shared_ptr<SmallPRWindow> NewSmallWindow() override { return std::make_shared<SmallDouble>(log_); }
-    std::shared_ptr<ZeroCalibDialog> NewZeroCalibDialog() override { return std::make_shared<DialogDouble>(log_); }
-
-    std::shared_ptr<LargeDouble> large;  // the last one made
-
-private:
-    Calls* log_;
-};
 
 class InstrumentSessionTest : public ::testing::Test {
 protected:
@@ -125,7 +46,8 @@ protected:
 
     Calls log;
     ChannelList channels;
-    std::shared_ptr<Factory> factory = std::make_shared<Factory>(&log);
+    std::shared_ptr<testsupport::PRWindowFactoryDouble> factory =
+        std::make_shared<testsupport::PRWindowFactoryDouble>(&log);
     std::shared_ptr<PRNotify> sink = PRNotify::Create();
     InstrumentSession session{channels, factory};
 };

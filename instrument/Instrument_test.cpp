@@ -16,6 +16,7 @@
 #include "platform/portio/RecordingBus.h"
 #include "platform/portio/ScopedPortBus.h"
 #include "platform/registry/Registry.h"
+#include "testsupport/PRWindowDoubles.h"
 #include "testsupport/TempRegistry.h"
 #include "testsupport/VoxtraDouble.h"
 
@@ -51,12 +52,14 @@ protected:
     void SetUp() override { Module() = {}; }
 
     // An instrument whose channels are doubles, kept in `made` in creation order.
-    std::shared_ptr<Instrument> Make() {
-        return Instrument::Create([this] {
-            auto channel = std::make_shared<VoxtraDouble>("ch" + std::to_string(made.size() + 1), &log);
-            made.push_back(channel);
-            return channel;
-        });
+    std::shared_ptr<Instrument> Make(std::shared_ptr<PRWindowFactory> windows = nullptr) {
+        return Instrument::Create(
+            [this] {
+                auto channel = std::make_shared<VoxtraDouble>("ch" + std::to_string(made.size() + 1), &log);
+                made.push_back(channel);
+                return channel;
+            },
+            std::move(windows));
     }
     std::int16_t Initialize(Instrument& inst, const std::string& key, Array pulser, Array adc,
                             Variant simulation = Variant::Missing()) {
@@ -437,6 +440,34 @@ TEST_F(InstrumentTest, InitializeOnTheVirtualBoardFindsBothChannels) {
     Initialize(*inst, "K", Bases(800, 832), Bases(0x240, 0x260), Variant("none"));
     EXPECT_EQ(inst->Get(id::InstrumentName, std::int16_t{0}).ToText(), "Tesvin");
     EXPECT_EQ(inst->Get(id::InstrumentName, std::int16_t{1}).ToText(), "Tesvin");
+}
+
+TEST_F(InstrumentTest, WindowMembersReachTheSessionByTheirNumbers) {
+    auto windows = std::make_shared<testsupport::PRWindowFactoryDouble>(&log);
+    auto inst = Make(windows);
+    auto sink = PRNotify::Create();
+    sink->Events()->Connect([this](platform::DispId, Args& a) { log.push_back("notify " + a[0].ToText()); });
+    inst->PutRef(id::NotifyObject, sink);
+    Initialize(*inst, "K", Bases(800, 1056), Bases(576, 832));
+
+    log.clear();
+    inst->Call(id::ShowSmallWindow, 5000.0f, 2000.0f, std::int16_t{2});
+    inst->Call(id::HidePRWindow);
+    EXPECT_EQ(log, (VoxtraDouble::Calls{"small:AttachVoxtra", "ch1:Fire(-1)", "ch2:Fire(-1)",
+                                        "small:Move 1465.000000 0.000000", "small:Show", "ch1:Fire(0)", "ch2:Fire(0)",
+                                        "small:StopOperation", "small:Unload", "notify 104"}));
+
+    inst->Call(id::ShowLargeWindow);
+    log.clear();
+    inst->Call(id::CalibrateZero);  // a window is open: nothing
+    windows->large->Raise(windows->large->UnloadRequest);
+    EXPECT_EQ(log, (VoxtraDouble::Calls{"ch1:Fire(0)", "ch2:Fire(0)", "large:Unload", "notify 100"}));
+
+    // A build without windows.
+    auto bare = Make();
+    EXPECT_EQ(ErrorOf([&] { bare->Call(id::ShowLargeWindow); }), platform::err::MemberNotSupported);
+    // Only a PRNotify takes notifications.
+    EXPECT_EQ(ErrorOf([&] { bare->PutRef(id::NotifyObject, inst); }), platform::err::TypeMismatch);
 }
 
 }  // namespace
