@@ -96,12 +96,7 @@ void DACCurve::ColourDBMMButton(std::uint32_t rgb) const {
     if (const auto& button = instrument::Module().DBMMButton) button->SetBackColor(rgb);
 }
 
-bool DACCurve::Ready() const {
-    return dig_.Exists(DigSetting::DacMode) && dig_.Exists(DigSetting::DacPoints) && dig_.Exists(DigSetting::DacCurve);
-}
-
 void DACCurve::OnDacMode() {
-    if (!Ready()) return;
     PRProperty& mode = dig_.At(DigSetting::DacMode);
     const int value = Whole(mode.Value());
     const int old = Whole(mode.OldValue());
@@ -154,7 +149,6 @@ void DACCurve::DacModeEnd(int dacMode) {
 }
 
 void DACCurve::OnDacCurve() {
-    if (!Ready()) return;
     if (curveRevertPending_) {
         curveRevertPending_ = false;
         instrument::WarningBeep();
@@ -190,7 +184,7 @@ void DACCurve::RevertPoints(PRProperty& points) {
 }
 
 void DACCurve::OnDacPoints() {
-    if (!Ready() || !dig_.gain_ || !dig_.link_.Attached()) return;
+    if (!dig_.gain_ || !dig_.link_.Attached()) return;
     dig_.ChangeOccured.Emit();
     if (dbmmChangeActive_ || m_programDacChange) return;
     if (pointsRevertPending_) {

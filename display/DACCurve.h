@@ -61,8 +61,6 @@ public:
     std::int16_t m_oldCurve = 1;
 
 private:
-    // The part creates its settings one by one; the rules wait for the last of them.
-    [[nodiscard]] bool Ready() const;
     void OnDacMode();
     void OnDacCurve();
     void OnDacPoints();

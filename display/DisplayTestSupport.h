@@ -11,11 +11,20 @@
 
 #include "display/KovraDig.h"
 #include "instrument/PRModule.h"
+#include "instrument/WindowButton.h"
 #include "testsupport/PolyvaDouble.h"
 
 namespace display {
 
 enum class Units { Millimetres, Inches };
+
+// A window button that keeps what it was last told.
+struct RecordingButton : instrument::WindowButton {
+    void SetVisible(bool v) override { visible = v; }
+    void SetBackColor(std::uint32_t rgb) override { colour = rgb; }
+    bool visible = false;
+    std::uint32_t colour = 0;
+};
 
 inline void UseUnits(Units units) {
     auto& module = instrument::Module();

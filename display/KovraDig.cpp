@@ -106,7 +106,6 @@ PRProperty& KovraDig::Make(DigSetting setting) {
     auto& slot = settings_[static_cast<std::size_t>(setting)];
     slot = std::make_shared<PRProperty>();
     rules_.Attach(setting, *slot);
-    curve_.Attach(setting, *slot);
     return *slot;
 }
 
@@ -121,6 +120,8 @@ void KovraDig::SetBaseAddress(std::int16_t address) {
     ResetCurvature();
     At(DigSetting::DacMode).SetValue(0);
     At(DigSetting::DacPoints).SetValue(0);
+    // The curve rules start with a complete part at rest.
+    for (DigSetting s : {DigSetting::DacMode, DigSetting::DacPoints, DigSetting::DacCurve}) curve_.Attach(s, At(s));
     ApplyCaptions();
 }
 
