@@ -7,7 +7,7 @@
 #include "instrument/PRNotify.h"
 #include "instrument/VOXTRA.h"
 #include "platform/com/AutomationError.h"
-#include "platform/outside/Quillop.h"
+#include "platform/outside/HotKeyNotifier.h"
 #include "platform/text/LanguageLibrary.h"
 #include "platform/ui/WaitCursor.h"
 
@@ -126,7 +126,7 @@ void InstrumentSession::CalibrateZero() {
 }
 
 void InstrumentSession::SetHotKeyManager(const platform::DispatchPtr& notifier) {
-    if (notifier && !std::dynamic_pointer_cast<platform::outside::Quillop>(notifier)) {
+    if (notifier && !platform::outside::IsHotKeyNotifier(*notifier)) {
         throw AutomationError(platform::err::TypeMismatch);
     }
     Module().HotKeyNotifier = notifier;

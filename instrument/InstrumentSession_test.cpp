@@ -12,6 +12,8 @@
 #include "instrument/PRModule.h"
 #include "instrument/PRNotify.h"
 #include "platform/com/AutomationError.h"
+#include "platform/outside/ControlSupport.h"
+#include "platform/outside/Quillop.h"
 #include "platform/ui/WaitCursor.h"
 #include "testsupport/PRWindowDoubles.h"
 #include "testsupport/VoxtraDouble.h"
@@ -181,6 +183,9 @@ TEST_F(InstrumentSessionTest, WindowMembersNeedBothChannelsAndABuiltWindow) {
 TEST_F(InstrumentSessionTest, TheHotKeyManagerMustBeTheNotifier) {
     EXPECT_EQ(Error([&] { session.SetHotKeyManager(PRNotify::Create()); }), platform::err::TypeMismatch);
     EXPECT_EQ(Module().HotKeyNotifier, nullptr);
+    auto notifier = platform::outside::MakeSharedWidget<platform::outside::Quillop>(nullptr);
+    session.SetHotKeyManager(notifier);
+    EXPECT_EQ(Module().HotKeyNotifier, notifier);
     session.SetHotKeyManager(nullptr);
     EXPECT_EQ(Module().HotKeyNotifier, nullptr);
 }
