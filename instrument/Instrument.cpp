@@ -82,10 +82,9 @@ void Instrument::ReadUnitSystem() {
 }
 
 Instrument::Boards Instrument::ProbeHardware(std::int16_t pulserBase, std::int16_t adcBase) {
-    const std::uint32_t pulserPort = BoardPort(pulserBase, kPulserIdPort);
-    const std::uint32_t adcPort = BoardPort(adcBase, kADCIdPort);
-    if (platform::portio::Inport(pulserPort) != kPulserId) return Boards::NotFound;
-    return (platform::portio::Inport(adcPort) & kSignatureMask) == kADCId ? Boards::Found : Boards::NotFound;
+    if (platform::portio::Inport(BoardPort(pulserBase, kPulserIdPort)) != kPulserId) return Boards::NotFound;
+    const std::uint8_t adc = static_cast<std::uint8_t>(platform::portio::Inport(BoardPort(adcBase, kADCIdPort)));
+    return (adc & kSignatureMask) == kADCId ? Boards::Found : Boards::NotFound;
 }
 
 std::string Instrument::ChannelKey(const std::string& registryKey, int n) {

@@ -74,7 +74,7 @@ private:
     enum class Boards { Found, NotFound };
 
     // Both boards of a channel answer with their signatures; the ADC board is read only
-    // after the pulser board answered. A probe port beyond 32767 raises 6.
+    // after the pulser board answered. A probe port it reads beyond 32767 raises 6.
     [[nodiscard]] static Boards ProbeHardware(std::int16_t pulserBase, std::int16_t adcBase);
     // Millimetres unless "Metric" under HKLM\Software\Kelvark holds some other text;
     // a missing or empty value is written as "mm".

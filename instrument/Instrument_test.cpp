@@ -223,9 +223,11 @@ TEST_F(InstrumentTest, BadBaseArraysAndPortsFailAtTheirChannel) {
          platform::err::SubscriptOutOfRange, 1},
         {"pulser probe port past 32767", Bases(800, 32760), Bases(576, 832), platform::err::Overflow, 1},
         {"ADC probe port past 32767", Bases(800, 1056), Bases(32765, 832), platform::err::Overflow, 0},
+        {"ADC probe port past 32767, never read", Bases(800, 1056), Bases(576, 32765), 0, 2},
         {"base beyond 16 bits", Array::Of(VarType::Int32, {std::int32_t{800}, std::int32_t{70000}}), Bases(576, 832),
          platform::err::Overflow, 1},
     };
+    bus_->SetDefaultRead(800 + 11, 0xAF);  // only channel 1's pulser board answers
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         made.clear();
