@@ -47,6 +47,21 @@ PRWindowFactory& InstrumentSession::Windows() const {
     return *m_windows;
 }
 
+// A window counts as open only once it holds the channels: one whose attach failed is
+// unloaded again, so that the channels it reached let go of it, and the host gets the
+// attach's own error.
+void InstrumentSession::AttachOrUnload(PRWindow& window) const {
+    try {
+        window.AttachVoxtra(m_channels);
+    } catch (...) {
+        try {
+            window.Unload();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
 void InstrumentSession::ShowLargeWindow() {
     if (WindowOpen()) return;
     PRWindowFactory& windows = Windows();
@@ -55,8 +70,7 @@ void InstrumentSession::ShowLargeWindow() {
         Channel(channel).DGSEnabled(enabled);
     }
     auto window = Require(windows.NewLargeWindow());
-    window->AttachVoxtra(m_channels);
-    // The window counts as open once it holds the channels.
+    AttachOrUnload(*window);
     m_PRForm = window;
     m_formEvents.clear();
     m_formEvents.emplace_back(window->UnloadRequest.Connect([this] { OnUnloadRequest(); }));
@@ -70,17 +84,7 @@ void InstrumentSession::ShowSmallWindow(float left, float top, const platform::V
     if (WindowOpen()) return;
     const auto place = SmallWindowPlace(left, top, position);
     auto window = Require(Windows().NewSmallWindow());
-    try {
-        window->AttachVoxtra(m_channels);
-    } catch (...) {
-        // The channels attached before the failure let go of the window again; the
-        // host gets the attach's own error.
-        try {
-            window->Unload();
-        } catch (...) {
-        }
-        throw;
-    }
+    AttachOrUnload(*window);
     m_smallWindow = window;
     if (m_languageLibrary > 0) {
         window->SetCaption(LoadLanguageString(m_languageLibrary, kSmallWindowCaption));

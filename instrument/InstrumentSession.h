@@ -53,6 +53,7 @@ public:
 
 private:
     PRWindowFactory& Windows() const;  // 438 without a factory
+    void AttachOrUnload(PRWindow& window) const;
     void StopFiring() const;           // Fire False on every channel, in order
     void Notify(std::int16_t code) const;
     void OnUnloadRequest();
