@@ -425,6 +425,45 @@ TEST_F(InstrumentTest, DispatchNumbersFollowTheInterfaceOrder) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(inst->GetIdOfName(c.name), c.number);
     }
+    // Every member of the interface is served under its number.
+    const Case members[] = {
+        {"AScanTOFDMode", id::AScanTOFDMode}, {"AScanColorScheme", id::AScanColorScheme},
+        {"CurrentChannel", id::CurrentChannel}, {"FiringLevel", id::FiringLevel}, {"HotKeyManager", id::HotKeyManager},
+        {"InstrumentName", id::InstrumentName}, {"DGSEnabled", id::DGSEnabled}, {"PulseEnergy", id::PulseEnergy},
+        {"DGSAddGain", id::DGSAddGain}, {"Caption", id::Caption}, {"TOFDDirection", id::TOFDDirection},
+        {"TOFDDOn", id::TOFDDOn}, {"TOFDLineDC", id::TOFDLineDC}, {"DGSMode", id::DGSMode}, {"DGSDiam", id::DGSDiam},
+        {"Averaging", id::Averaging}, {"IsFreezed", id::IsFreezed}, {"AScan", id::AScan},
+        {"MeasureDisplay", id::MeasureDisplay}, {"GateLogic", id::GateLogic}, {"AScanPicture", id::AScanPicture},
+        {"FreezeButton", id::FreezeButton}, {"RangeMCS", id::RangeMCS}, {"ShowLangButton", id::ShowLangButton},
+        {"SpecialButton", id::SpecialButton}, {"DGSPrbCombobox", id::DGSPrbCombobox},
+        {"DGSDiamCombobox", id::DGSDiamCombobox}, {"MyFFTPanel", id::MyFFTPanel}, {"MyMenu", id::MyMenu},
+        {"Multilanguage", id::Multilanguage}, {"MultilanguageID", id::MultilanguageID}, {"Enabled", id::Enabled},
+        {"NotifyObject", id::NotifyObject}, {"MenuNo", id::MenuNo}, {"DGSProbName", id::DGSProbName},
+        {"DacCurve", id::DacCurve}, {"DacPoints", id::DacPoints}, {"DacMode", id::DacMode}, {"Angle", id::Angle},
+        {"MeasMode", id::MeasMode}, {"MeasValue", id::MeasValue}, {"AlarmSwitch", id::AlarmSwitch},
+        {"AlarmLogic", id::AlarmLogic}, {"SetupGate", id::SetupGate}, {"AStart", id::AStart},
+        {"AThreshold", id::AThreshold}, {"AWidth", id::AWidth}, {"ASwitch", id::ASwitch}, {"BStart", id::BStart},
+        {"BSwitch", id::BSwitch}, {"BThreshold", id::BThreshold}, {"BWidth", id::BWidth}, {"ProbeDelay", id::ProbeDelay},
+        {"HighFFT", id::HighFFT}, {"LowFFT", id::LowFFT}, {"Reject", id::Reject}, {"Display", id::Display},
+        {"DisplayDelay", id::DisplayDelay}, {"SpecialCaption", id::SpecialCaption}, {"SpecialPic", id::SpecialPic},
+        {"USVelocity", id::USVelocity}, {"Range", id::Range}, {"TransferLoss", id::TransferLoss},
+        {"MatAtten", id::MatAtten}, {"RefAtten", id::RefAtten}, {"Gain", id::Gain}, {"HPF", id::HPF}, {"BPF", id::BPF},
+        {"Frequency", id::Frequency}, {"MetricSystem", id::MetricSystem}, {"LPF", id::LPF},
+        {"PulserMode", id::PulserMode}, {"PRF", id::PRF}, {"Damping", id::Damping}, {"PulseWidth", id::PulseWidth},
+        {"Tuning", id::Tuning}, {"RegKeyName", id::RegKeyName}, {"CalibrateZero", id::CalibrateZero},
+        {"GetAveragedAScan", id::GetAveragedAScan}, {"GetMeasurement", id::GetMeasurement},
+        {"Initialize", id::Initialize}, {"ChangeDGS2DAC", id::ChangeDGS2DAC}, {"FindAllPoints", id::FindAllPoints},
+        {"Fire", id::Fire}, {"GetLangString", id::GetLangString}, {"GetValues", id::GetValues}, {"FindAll", id::FindAll},
+        {"InitializeFromRegistry", id::InitializeFromRegistry}, {"GetDacArray", id::GetDacArray},
+        {"GetPRParArray", id::GetPRParArray}, {"SetGate", id::SetGate}, {"PrintResults", id::PrintResults},
+        {"ShowSmallWindow", id::ShowSmallWindow}, {"ShowMediumWindow", id::ShowMediumWindow},
+        {"ShowLargeWindow", id::ShowLargeWindow}, {"HidePRWindow", id::HidePRWindow},
+        {"ParameterOpen", id::ParameterOpen}, {"ParameterSave", id::ParameterSave},
+        {"CreateDGSCurve", id::CreateDGSCurve},
+    };
+    for (const Case& c : members) {
+        EXPECT_EQ(inst->GetIdOfName(c.name), c.number) << c.name;
+    }
     // The four numbers after Initialize are not assigned; the let of MultilanguageID
     // (loading a language library) is not built.
     for (platform::DispId unassigned = 0x60030051; unassigned <= 0x60030054; ++unassigned) {
