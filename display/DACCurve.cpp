@@ -4,7 +4,6 @@
 #include <cmath>
 #include <utility>
 
-#include "controls/multiascan/PolyvaIds.h"
 #include "display/KovraDig.h"
 #include "instrument/PRModule.h"
 #include "instrument/PRProperty.h"
@@ -18,8 +17,6 @@ namespace display {
 namespace {
 
 using instrument::PRProperty;
-using platform::Args;
-using platform::InvokeKind;
 using platform::Variant;
 using Member = AScanLink::Member;
 
@@ -53,8 +50,6 @@ private:
 
 }  // namespace
 
-DACCurve::~DACCurve() { BindControl(nullptr); }
-
 void DACCurve::Attach(DigSetting setting, PRProperty& property) {
     void (DACCurve::*rule)() = nullptr;
     switch (setting) {
@@ -66,30 +61,16 @@ void DACCurve::Attach(DigSetting setting, PRProperty& property) {
     connections_.emplace_back(property.ValueChanged.Connect([this, rule] { (this->*rule)(); }));
 }
 
-void DACCurve::BindControl(const platform::DispatchPtr& control) {
-    if (eventSource_ && cookie_ != 0) {
-        if (auto* events = eventSource_->Events()) events->Disconnect(cookie_);
-    }
-    eventSource_.reset();
-    cookie_ = 0;
-    if (!control || !control->Events()) return;
-    eventSource_ = control;
-    cookie_ = control->Events()->Connect([this](platform::DispId event, Args& args) {
-        if (event == polyva::event::DBMMChange && args.size() >= 3)
-            OnDBMMChange(args[0].ToInt16(), args[1].ToInt16(), args[2]);
-        else if (event == polyva::event::DBMMCancelled && args.size() >= 2)
-            OnDBMMCancelled(args[0].ToInt16(), args[1]);
-    });
+void DACCurve::Bind(AScanBinding* binding) {
+    if (!binding) return;
+    binding->SetCurveEvents({[this](std::int16_t count, Variant& pointStruct) { OnDBMMChange(count, pointStruct); },
+                             [this](Variant& gain) { OnDBMMCancelled(gain); }});
 }
 
-Variant DACCurve::Call(platform::DispId id, InvokeKind kind, Args extra) {
-    const auto& control = dig_.AScan();
-    if (!control) throw platform::AutomationError(platform::err::ObjectNotSet);
-    Args args;
-    args.reserve(extra.size() + 1);
-    args.push_back(Variant::Ref(dig_.channelId_));
-    for (auto& a : extra) args.push_back(std::move(a));
-    return control->Invoke(id, kind, args);
+AScanBinding& DACCurve::Control() const {
+    AScanBinding* binding = dig_.Binding();
+    if (!binding) throw platform::AutomationError(platform::err::ObjectNotSet);
+    return *binding;
 }
 
 void DACCurve::ColourDBMMButton(std::uint32_t rgb) const {
@@ -194,28 +175,23 @@ void DACCurve::OnDacPoints() {
     }
     PRProperty& points = dig_.At(DigSetting::DacPoints);
     const float step = points.Value() - points.OldValue();
-    const bool dbmmOn = Call(polyva::id::DBMM, InvokeKind::PropertyGet, {}).ToSingle() > kDBMMActive;
+    const bool dbmmOn = Control().DBMM() > kDBMMActive;
     if (dbmmOn || Whole(dig_.At(DigSetting::DacMode).Value()) != kUpdate || std::fabs(step) != 1) {
         RevertPoints(points);
         return;
     }
     if (step > 0) {
-        const auto first = reinterpret_cast<std::intptr_t>(dig_.dacCurvePoints_.data());
-        const bool added =
-            Call(polyva::id::AddDACPoint, InvokeKind::Method, {dig_.gain_->Value(), Variant::FromAddress(first)})
-                .ToBool();
-        if (!added) RevertPoints(points);
+        if (!Control().AddDACPoint(dig_.gain_->Value(), dig_.dacCurvePoints_.data())) RevertPoints(points);
         return;
     }
-    Call(polyva::id::DelDACPoint, InvokeKind::Method, {});
+    Control().DelDACPoint();
     if (Whole(points.Value()) == 1) {
         dig_.curveSetInternally_ = true;
         dig_.At(DigSetting::DacCurve).SetValue(0);
     }
 }
 
-void DACCurve::OnDBMMChange(std::int16_t channelIndex, std::int16_t pointCount, Variant& pointStruct) {
-    if (channelIndex != dig_.channelId_) return;
+void DACCurve::OnDBMMChange(std::int16_t pointCount, Variant& pointStruct) {
     FlagScope active(dbmmChangeActive_);
     if (pointCount != 0) {
         dig_.At(DigSetting::DacPoints).SetValue(kCurvePoints);
@@ -227,8 +203,7 @@ void DACCurve::OnDBMMChange(std::int16_t channelIndex, std::int16_t pointCount, 
     }
 }
 
-void DACCurve::OnDBMMCancelled(std::int16_t index, Variant& gain) {
-    if (index != dig_.channelId_) return;
+void DACCurve::OnDBMMCancelled(Variant& gain) {
     if (!dig_.gain_) throw platform::AutomationError(platform::err::ObjectNotSet);
     const float receiverGain = dig_.gain_->Value();
     gain.Assign(receiverGain);
@@ -267,7 +242,7 @@ bool DACCurve::GetDacArray(platform::Array& dacArray) {
     if (!dig_.link_.Attached()) return false;
     const int mode = Whole(dig_.At(DigSetting::DacMode).Value());
     if (mode != kDac && mode != kUpdate && mode != kDgs) return false;
-    Call(polyva::id::GetDacArray, InvokeKind::Method, {Variant::Ref(dacArray)});
+    Control().GetDacArray(dacArray);
     return true;
 }
 

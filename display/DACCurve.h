@@ -2,7 +2,7 @@
 // DacCurve, recording and deleting points through the A-scan control, and taking over
 // the control's dB/mm curve. The part owns the point lists; this class keeps the rules.
 //   DACCurve curve(dig);  curve.Attach(DigSetting::DacMode, *dig.DacMode());
-//   curve.BindControl(ascan);                     // answers DBMMChange / DBMMCancelled
+//   curve.Bind(binding);                          // answers DBMMChange / DBMMCancelled
 //   std::int16_t n = curve.CopyDacPoints(points); // for the host's DAC data
 #pragma once
 
@@ -10,11 +10,10 @@
 #include <span>
 #include <vector>
 
+#include "display/AScanBinding.h"
 #include "display/DACPoint.h"
 #include "display/DigSetting.h"
 #include "platform/base/Signal.h"
-#include "platform/com/ConnectionPoint.h"
-#include "platform/com/Dispatch.h"
 
 namespace instrument {
 class PRProperty;
@@ -27,7 +26,7 @@ class KovraDig;
 class DACCurve {
 public:
     explicit DACCurve(KovraDig& dig) : dig_(dig) {}
-    ~DACCurve();
+    ~DACCurve() = default;
     DACCurve(const DACCurve&) = delete;
     DACCurve& operator=(const DACCurve&) = delete;
 
@@ -35,8 +34,8 @@ public:
     void Attach(DigSetting setting, instrument::PRProperty& property);
     void DetachAll() { connections_.clear(); }
 
-    // Listens to the dB/mm events of this control (null: of none).
-    void BindControl(const platform::DispatchPtr& control);
+    // Answers the dB/mm events that come through this binding (null: none).
+    void Bind(AScanBinding* binding);
 
     // The used points of the evaluation curve (DGS list in DGS mode) into `out`, at most
     // its size; 0 without a usable curve (DacMode 0 or 2, fewer than 2 points).
@@ -48,9 +47,9 @@ public:
     // no more than it holds); False without a control or outside DAC, update and DGS.
     [[nodiscard]] bool GetDacArray(platform::Array& dacArray);
 
-    // The control's events, answered inside the control call that raised them.
-    void OnDBMMChange(std::int16_t channelIndex, std::int16_t pointCount, platform::Variant& pointStruct);
-    void OnDBMMCancelled(std::int16_t index, platform::Variant& gain);
+    // The control's events for this channel, answered inside the control call that raised them.
+    void OnDBMMChange(std::int16_t pointCount, platform::Variant& pointStruct);
+    void OnDBMMCancelled(platform::Variant& gain);
 
     // The program writes DAC values (DGS curve, file read): the point rule stays out and
     // DacMode 4 is taken.
@@ -67,7 +66,8 @@ private:
     void DacModeEnd(int dacMode);
     // Undoes a refused DacPoints change; the nested run beeps.
     void RevertPoints(instrument::PRProperty& points);
-    platform::Variant Call(platform::DispId id, platform::InvokeKind kind, platform::Args extra);
+    // The binding of the attached control; raises 91 without one.
+    AScanBinding& Control() const;
     void ColourDBMMButton(std::uint32_t rgb) const;
 
     KovraDig& dig_;
@@ -75,8 +75,6 @@ private:
     bool pointsRevertPending_ = false;
     bool dbmmChangeActive_ = false;
     std::vector<platform::ScopedConnection> connections_;
-    platform::DispatchPtr eventSource_;
-    platform::ConnectionPoint::Cookie cookie_ = 0;
 };
 
 }  // namespace display

@@ -204,3 +204,27 @@ TEST_F(DACCurveTest, DacArrayOnlyWhileACurveIsShown) {
 
 }  // namespace
 }  // namespace display
+
+namespace display {
+namespace {
+
+TEST_F(DACCurveTest, DgsCurveBecomesTheDacCurve) {
+    LoadDacMode(kDgs);  // two DGS points in use
+    dig.DgsCurvePoints()[1] = DACPoint{12.5f, 300, 0, 24};
+    ascan->ClearLog();
+    dig.Curve().ConvertDGSToDAC();
+    EXPECT_EQ(S(DigSetting::DacMode).Value(), kDac);
+    EXPECT_FALSE(dig.DGSMode());
+    EXPECT_FLOAT_EQ(dig.DacCurvePoints()[1].time, 12.5f);
+    ASSERT_EQ(ascan->Curve(0, 0).size(), 2u);
+    EXPECT_EQ(ascan->Curve(0, 0)[1].amplitude, 300);
+
+    dig.SetAScan(nullptr);
+    LoadDacMode(kDgs);
+    EXPECT_THROW(dig.Curve().ConvertDGSToDAC(), platform::AutomationError);
+    EXPECT_EQ(S(DigSetting::DacMode).Value(), kDac) << "the lists and the mode changed before the error";
+    EXPECT_FALSE(dig.Curve().m_programDacChange);
+}
+
+}  // namespace
+}  // namespace display

@@ -6,6 +6,7 @@
 
 #include "display/DisplayTexts.h"
 #include "display/DisplayUnits.h"
+#include "display/PolyvaBinding.h"
 #include "instrument/PRModule.h"
 #include "instrument/WindowButton.h"
 #include "platform/base/Rounding.h"
@@ -276,10 +277,13 @@ std::string KovraDig::MeasCaption() const {
 
 void KovraDig::DrawMeasCaption(const std::string& indexText) { caption_.Draw(indexText, languageModule_); }
 
-void KovraDig::SetAScan(platform::DispatchPtr control) {
+void KovraDig::SetAScan(platform::DispatchPtr control, std::unique_ptr<AScanBinding> binding) {
+    binding_.reset();
+    if (control && !binding) binding = std::make_unique<PolyvaBinding>(control, [this] { return channelId_; });
+    binding_ = std::move(binding);
     link_.SetControl(std::move(control));
     // Bound first: loading a dB/mm list into the control raises its DBMMChange at once.
-    curve_.BindControl(link_.Control());
+    curve_.Bind(binding_.get());
     if (!link_.Attached()) return;
     link_.Refresh();
     link_.PutBoolean(AScanLink::Member::TOFDMode, tofdMode_);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "display/AScanBinding.h"
 #include "display/AScanLink.h"
 #include "display/DACCurve.h"
 #include "display/DACPoint.h"
@@ -107,7 +108,10 @@ public:
 
     // --- The A-scan control.
     // Keeps the control; a control (not null) gets every setting and the TOFD mode.
-    void SetAScan(platform::DispatchPtr control);
+    // The channel's calls and curve events go through `binding`, the multichannel
+    // control's when none is given.
+    void SetAScan(platform::DispatchPtr control, std::unique_ptr<AScanBinding> binding = nullptr);
+    AScanBinding* Binding() const noexcept { return binding_.get(); }
     const platform::DispatchPtr& AScan() const noexcept { return link_.Control(); }
     void RefreshAScan() { link_.Refresh(); }
     void PushTimebase() { link_.PushTimebase(); }
@@ -180,6 +184,8 @@ private:
     display::MeasCaption caption_;
     AScanLink link_{*this};
     DACCurve curve_{*this};
+    // After the curve: it goes first, and with it every curve event.
+    std::unique_ptr<AScanBinding> binding_;
     DisplayRules rules_{*this};
 };
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "engine/AScanBinding.h"
+#include "display/AScanBinding.h"
 
 namespace instrument {
 class KovraPul;
@@ -21,7 +21,7 @@ struct ChannelPolicy {
 
     // Whether the control is one this build draws into.
     std::function<bool(platform::Dispatch& control)> acceptsAScan;
-    std::function<std::unique_ptr<AScanBinding>(platform::DispatchPtr control, IndexFn index)> bindAScan;
+    std::function<std::unique_ptr<display::AScanBinding>(platform::DispatchPtr control, IndexFn index)> bindAScan;
     std::function<void(instrument::KovraPul& pulser, bool state)> fire;
 };
 

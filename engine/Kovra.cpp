@@ -38,7 +38,6 @@ Kovra::Kovra(ChannelPolicy policy) : policy_(std::move(policy)) {
 Kovra::~Kovra() {
     instrument::Module().ModelTag.clear();
     partConnections_.clear();
-    binding_.reset();
     dig_.reset();
     pul_.reset();  // clears the firing level on the board
     rec_.reset();
@@ -48,6 +47,8 @@ Kovra::~Kovra() {
     window_.reset();
     specialPic_.reset();
 }
+
+display::AScanBinding* Kovra::Binding() const noexcept { return dig_ ? dig_->Binding() : nullptr; }
 
 display::KovraDig& Kovra::Dig() const {
     if (!dig_) throw AutomationError(platform::err::ObjectNotSet);
@@ -75,7 +76,6 @@ void Kovra::Initialize(const Variant& RegistryKeyName, const Variant& VoxtraBase
     adBase_ = adBase;
 
     partConnections_.clear();
-    binding_.reset();
     dig_ = std::make_unique<display::KovraDig>();
     pul_ = std::make_unique<instrument::KovraPul>();
     rec_ = std::make_unique<instrument::KovraRec>();
@@ -105,10 +105,9 @@ void Kovra::Fire(bool State) { policy_.fire(Pul(), State); }
 void Kovra::AScan(Object control) {
     if (control && !policy_.acceptsAScan(*control)) throw AutomationError(platform::err::TypeMismatch);
     display::KovraDig& dig = Dig();
-    binding_.reset();
-    dig.SetAScan(control);
+    auto binding = control ? policy_.bindAScan(control, [&dig] { return dig.ChannelID(); }) : nullptr;
+    dig.SetAScan(control, std::move(binding));
     Pul().SetAScan(control);
-    if (control) binding_ = policy_.bindAScan(control, [this] { return dig_ ? dig_->ChannelID() : std::int16_t{0}; });
 }
 
 void Kovra::AScanPicture(Object pictureBox) {

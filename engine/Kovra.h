@@ -2,7 +2,7 @@
 // parts, holds the window controls it is given, and runs freeze, menus and change events.
 //   auto ch = std::make_shared<Kovra>(DualChannelPolicy());
 //   ch->Initialize(Variant("Kovra1"), Variant::Missing(), Variant::Missing());
-//   ch->AScan(control);  ch->Freeze();
+//   ch->AScan(control);  ch->Freeze();   // the control bound as the policy says
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "display/DACPoint.h"
-#include "engine/AScanBinding.h"
 #include "engine/ChannelPolicy.h"
 #include "engine/SinkRef.h"
 #include "instrument/VOXTRA.h"
@@ -205,7 +204,7 @@ private:
     instrument::KovraPul& Pul() const;
     instrument::KovraRec& Rec() const;
     // The binding while a control is attached, else null.
-    AScanBinding* Binding() const noexcept { return binding_.get(); }
+    display::AScanBinding* Binding() const noexcept;
 
     // Freeze helpers.
     void SetFreezeCaption(std::int32_t textId);
@@ -236,7 +235,6 @@ private:
     std::unique_ptr<instrument::KovraRec> rec_;
     std::vector<platform::ScopedConnection> partConnections_;
 
-    std::unique_ptr<AScanBinding> binding_;
     Object ascanPicture_;
     Object measureDisplay_;
     SinkRef menu_;

@@ -60,7 +60,8 @@ void Kovra::SetGainLimits(float low, float high) {
 void Kovra::Freeze() {
     auto& module = instrument::Module();
     module.GainFrozen = true;
-    if (freezeButton_) SetFreezeCaption(DisplayValue() < kRF ? kPeakText : kUnfreezeText);
+    // The caption depends on the display, so it needs the display part as well.
+    if (freezeButton_ && dig_) SetFreezeCaption(DisplayValue() < kRF ? kPeakText : kUnfreezeText);
     if (rec_ && rec_->Gain()) {
         module.FrozenGain = rec_->Gain()->Value();
         SetGainLimits(std::max(module.FrozenGain - kFrozenBand, kGainMin),

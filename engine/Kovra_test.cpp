@@ -659,3 +659,58 @@ TEST_F(KovraTest, MembersOfPartsNotBuiltRaise438) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// A control binding of another build: answers from fixed values, logs what reaches it.
+struct FakeBinding : display::AScanBinding {
+    explicit FakeBinding(platform::DispatchPtr c, std::vector<std::string>& l) : control(std::move(c)), log(l) {}
+    const platform::DispatchPtr& Control() const noexcept override { return control; }
+    std::int16_t Averaging() override { return 3; }
+    void SetAveraging(std::int16_t a) override { log.push_back("Averaging " + std::to_string(a)); }
+    std::int16_t GetAScanPoints(platform::Array&) override { return 0; }
+    std::int32_t GetMeasurement(std::int16_t, float& r) override {
+        r = 1.26f;
+        return 0;
+    }
+    void SetCurvature(float, float) override { log.push_back("SetCurvature"); }
+    float DBMM() override { return 0; }
+    bool AddDACPoint(float, display::DACPoint*) override { return false; }
+    void DelDACPoint() override {}
+    void GetDacArray(platform::Array&) override {}
+    void SetCurveEvents(display::CurveEvents) override { log.push_back("SetCurveEvents"); }
+    Variant GetByName(std::string_view name) override {
+        log.push_back(std::string(name));
+        return std::int32_t{7};
+    }
+    void PutByName(std::string_view, const Variant&) override {}
+    Variant CallByName(std::string_view, platform::Args) override { return {}; }
+
+    platform::DispatchPtr control;
+    std::vector<std::string>& log;
+};
+
+TEST_F(KovraTest, TheBuildsPolicyBindsTheControlAndFires) {
+    std::vector<std::string> log;
+    ChannelPolicy policy;
+    policy.acceptsAScan = [](platform::Dispatch&) { return true; };
+    policy.bindAScan = [&log](platform::DispatchPtr control, ChannelPolicy::IndexFn) {
+        return std::make_unique<FakeBinding>(std::move(control), log);
+    };
+    policy.fire = [&log](instrument::KovraPul&, bool state) { log.push_back(state ? "fire" : "stop"); };
+    ch = std::make_unique<Kovra>(policy);
+    Start();
+    ch->AScan(ascan);
+    ch->Fire(true);
+    ch->Averaging(2);
+    float result = 0;
+    EXPECT_EQ(ch->GetMeasurement(1, result), 0);
+    EXPECT_FLOAT_EQ(result, 1.26f);
+    EXPECT_EQ(ch->Averaging(), 3);
+    EXPECT_EQ(ch->TOFDLineDC(), 7);
+    EXPECT_EQ(log, (std::vector<std::string>{"SetCurveEvents", "fire", "Averaging 2", "LineDC"}));
+}
+
+}  // namespace
+}  // namespace engine

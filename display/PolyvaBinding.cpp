@@ -1,11 +1,12 @@
-#include "engine/PolyvaBinding.h"
+#include "display/PolyvaBinding.h"
 
 #include <utility>
 
 #include "controls/multiascan/PolyvaIds.h"
+#include "display/DACPoint.h"
 #include "platform/com/AutomationError.h"
 
-namespace engine {
+namespace display {
 
 namespace {
 using platform::Args;
@@ -15,6 +16,10 @@ using platform::Variant;
 
 PolyvaBinding::PolyvaBinding(platform::DispatchPtr control, IndexFn index)
     : control_(std::move(control)), index_(std::move(index)) {}
+
+PolyvaBinding::~PolyvaBinding() {
+    if (cookie_ != 0) control_->Events()->Disconnect(cookie_);
+}
 
 bool PolyvaBinding::Accepts(platform::Dispatch& control) {
     try {
@@ -55,6 +60,33 @@ void PolyvaBinding::SetCurvature(float diameter, float thickness) {
     Invoke(polyva::id::SetCurvature, InvokeKind::Method, {diameter, thickness});
 }
 
+float PolyvaBinding::DBMM() { return Invoke(polyva::id::DBMM, InvokeKind::PropertyGet, {}).ToSingle(); }
+
+bool PolyvaBinding::AddDACPoint(float gain, DACPoint* first) {
+    const auto address = reinterpret_cast<std::intptr_t>(first);
+    return Invoke(polyva::id::AddDACPoint, InvokeKind::Method, {gain, Variant::FromAddress(address)}).ToBool();
+}
+
+void PolyvaBinding::DelDACPoint() { Invoke(polyva::id::DelDACPoint, InvokeKind::Method, {}); }
+
+void PolyvaBinding::GetDacArray(platform::Array& heights) {
+    Invoke(polyva::id::GetDacArray, InvokeKind::Method, {Variant::Ref(heights)});
+}
+
+void PolyvaBinding::SetCurveEvents(CurveEvents events) {
+    events_ = std::move(events);
+    if (cookie_ != 0 || !control_->Events()) return;
+    cookie_ = control_->Events()->Connect([this](platform::DispId event, Args& args) { OnEvent(event, args); });
+}
+
+void PolyvaBinding::OnEvent(platform::DispId event, Args& args) {
+    if (event == polyva::event::DBMMChange && args.size() >= 3) {
+        if (args[0].ToInt16() == index_() && events_.dbmmChange) events_.dbmmChange(args[1].ToInt16(), args[2]);
+    } else if (event == polyva::event::DBMMCancelled && args.size() >= 2) {
+        if (args[0].ToInt16() == index_() && events_.dbmmCancelled) events_.dbmmCancelled(args[1]);
+    }
+}
+
 Variant PolyvaBinding::GetByName(std::string_view name) { return control_->GetByName(name); }
 
 void PolyvaBinding::PutByName(std::string_view name, const Variant& value) { control_->PutByName(name, value); }
@@ -63,4 +95,4 @@ Variant PolyvaBinding::CallByName(std::string_view name, Args args) {
     return control_->Invoke(control_->GetIdOfName(name), InvokeKind::Method, args);
 }
 
-}  // namespace engine
+}  // namespace display
