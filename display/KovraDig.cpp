@@ -6,6 +6,7 @@
 
 #include "display/DisplayTexts.h"
 #include "display/DisplayUnits.h"
+#include "display/PolyvaBinding.h"
 #include "instrument/PRModule.h"
 #include "instrument/WindowButton.h"
 #include "platform/base/NumberText.h"
@@ -98,7 +99,10 @@ constexpr DigSetting kEnabledOrder[] = {
 KovraDig::KovraDig() = default;
 
 // The rules go first: releasing the settings must not run them on a half-gone part.
-KovraDig::~KovraDig() { rules_.DetachAll(); }
+KovraDig::~KovraDig() {
+    rules_.DetachAll();
+    curve_.DetachAll();
+}
 
 PRProperty& KovraDig::Make(DigSetting setting) {
     auto& slot = settings_[static_cast<std::size_t>(setting)];
@@ -110,6 +114,7 @@ PRProperty& KovraDig::Make(DigSetting setting) {
 void KovraDig::SetBaseAddress(std::int16_t address) {
     baseAddress_ = address;
     rules_.DetachAll();
+    curve_.DetachAll();
     settings_ = {};
     CreateTimebase();
     CreateGates();
@@ -117,6 +122,8 @@ void KovraDig::SetBaseAddress(std::int16_t address) {
     ResetCurvature();
     At(DigSetting::DacMode).SetValue(0);
     At(DigSetting::DacPoints).SetValue(0);
+    // The curve rules start with a complete part at rest.
+    for (DigSetting s : {DigSetting::DacMode, DigSetting::DacPoints, DigSetting::DacCurve}) curve_.Attach(s, At(s));
     ApplyCaptions();
 }
 
@@ -271,8 +278,13 @@ std::string KovraDig::MeasCaption() const {
 
 void KovraDig::DrawMeasCaption(const std::string& indexText) { caption_.Draw(indexText, languageModule_); }
 
-void KovraDig::SetAScan(platform::DispatchPtr control) {
+void KovraDig::SetAScan(platform::DispatchPtr control, std::unique_ptr<AScanBinding> binding) {
+    binding_.reset();
+    if (control && !binding) binding = std::make_unique<PolyvaBinding>(control, [this] { return channelId_; });
+    binding_ = std::move(binding);
     link_.SetControl(std::move(control));
+    // Bound first: loading a dB/mm list into the control raises its DBMMChange at once.
+    curve_.Bind(binding_.get());
     if (!link_.Attached()) return;
     link_.Refresh();
     link_.PutBoolean(AScanLink::Member::TOFDMode, tofdMode_);

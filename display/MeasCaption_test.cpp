@@ -68,7 +68,7 @@ TEST_F(MeasCaptionTest, DifferenceValueDrawsItsDeltaInTheSymbolFont) {
     EXPECT_NE(shown, Expected({"Value: DT"}, "Value: DT").Image());  // not a Latin D
 
     // Only the letter after the mark changes font.
-    dig.DacMode()->SetValue(1);
+    LoadDacMode(1);
     dig.MeasValue()->SetValue(18);
     EXPECT_EQ(Saved("meas_caption_curve.png"), Expected({"Value: ", "\u0394", "VC(A)"}, "Value: DVC(A)").Image());
 }

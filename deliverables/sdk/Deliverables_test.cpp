@@ -27,12 +27,14 @@ using namespace platform::com;
 
 const fs::path kVistel = ORVEX_VISTEL_LIBRARY;
 const fs::path kMonela = ORVEX_MONELA_LIBRARY;
+const fs::path kDravon = ORVEX_DRAVON_LIBRARY;
 
 class DeliverablesTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(RegisterServer(kVistel), hresult::Ok);
         ASSERT_EQ(RegisterServer(kMonela), hresult::Ok);
+        ASSERT_EQ(RegisterServer(kDravon), hresult::Ok);
     }
 
     testsupport::TempRegistry registry_;
@@ -94,6 +96,25 @@ TEST_F(DeliverablesTest, UnregisteredClassesCannotBeCreated) {
         EXPECT_EQ(e.Number(), kCannotCreateObject);
     }
     EXPECT_NE(CreateObject("VISTEL.VistelCtrl.1"), nullptr);
+}
+
+// The instrument library registers its four public classes; hosts create two of them.
+TEST_F(DeliverablesTest, TheInstrumentLibraryCreatesOnlyItsCreatableClasses) {
+    struct Case {
+        const char* progId;
+        bool creatable;
+    };
+    for (const Case c : {Case{"Dravon.Instrument", true}, Case{"Dravon.PRNotify", true},
+                         Case{"Dravon.PRProperty", false}, Case{"Dravon.DACData", false}}) {
+        SCOPED_TRACE(c.progId);
+        try {
+            EXPECT_NE(CreateObject(c.progId), nullptr);
+            EXPECT_TRUE(c.creatable);
+        } catch (const AutomationError& e) {
+            EXPECT_FALSE(c.creatable);
+            EXPECT_EQ(e.Number(), kCannotCreateObject);
+        }
+    }
 }
 
 }  // namespace

@@ -22,8 +22,9 @@ bool ValidName(const std::string& name) { return !name.empty() && name.find('\\'
 ServerModule::ServerModule(std::vector<ClassEntry> classes)
     : classes_(std::move(classes)), live_(std::make_shared<std::atomic<int>>(0)) {
     for (const ClassEntry& entry : classes_) {
-        if (!ValidName(entry.clsid) || !ValidName(entry.progId) || !entry.create) {
-            throw std::logic_error("ServerModule: a class needs a class id, a ProgID and a creator");
+        const bool creatable = entry.kind != ClassKind::NotCreatable;
+        if (!ValidName(entry.clsid) || !ValidName(entry.progId) || creatable != static_cast<bool>(entry.create)) {
+            throw std::logic_error("ServerModule: a class needs a class id, a ProgID and, when creatable, a creator");
         }
     }
 }
@@ -32,6 +33,7 @@ HResult ServerModule::GetClassObject(std::string_view clsid, std::shared_ptr<Cla
     out.reset();
     for (const ClassEntry& entry : classes_) {
         if (EqualsAsciiNoCase(entry.clsid, clsid)) {
+            if (entry.kind == ClassKind::NotCreatable) return hresult::ClassNotAvailable;
             out = std::make_shared<ClassFactory>(entry.create, live_);
             return hresult::Ok;
         }

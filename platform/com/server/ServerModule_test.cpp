@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,22 @@ TEST_F(ServerModuleTest, ClassObjectsCountTheirLiveInstances) {
     EXPECT_EQ(module.CanUnloadNow(), hresult::False);
     b.reset();
     EXPECT_EQ(module.CanUnloadNow(), hresult::Ok);
+}
+
+// A class hosts receive but cannot create: registered, without a class object.
+TEST_F(ServerModuleTest, ANotCreatableClassIsRegisteredWithoutAClassObject) {
+    const char* const clsid = "{1E0A7D4C-2B6F-4A8E-9C3D-5F7B1A2E4C60}";
+    const ServerModule module({{clsid, "TEST.Setting", "Setting", ClassKind::NotCreatable, nullptr}});
+    ASSERT_EQ(module.Register("/opt/orvex/lib/libthing.so"), hresult::Ok);
+    EXPECT_EQ(Text("TEST.Setting\\CLSID"), clsid);
+    std::shared_ptr<ClassFactory> factory;
+    EXPECT_EQ(module.GetClassObject(clsid, factory), hresult::ClassNotAvailable);
+    EXPECT_EQ(factory, nullptr);
+    // A creatable class needs its creator, a not creatable one has none.
+    EXPECT_THROW(ServerModule({{clsid, "TEST.Setting", "Setting", ClassKind::NotCreatable,
+                                [] { return std::make_shared<Thing>(); }}}),
+                 std::logic_error);
+    EXPECT_THROW(ServerModule({{clsid, "TEST.Thing", "Thing", ClassKind::Object, nullptr}}), std::logic_error);
 }
 
 TEST_F(ServerModuleTest, CreateObjectLoadsOnlyAnAbsoluteRegisteredLibrary) {
