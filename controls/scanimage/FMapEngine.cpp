@@ -133,18 +133,24 @@ Recorded FMapEngine::SetAScan(float position, std::span<const std::int16_t> samp
 }
 
 void FMapEngine::RenderColumn(std::int32_t column) {
-    const AScanSlot& slot = slots_[static_cast<std::size_t>(column)];
+    RenderMapColumn(image_, dac_.get(), column, slots_[static_cast<std::size_t>(column)], rows_, setup_.rfMode, curve_);
+}
+
+void RenderMapColumn(platform::gfx::IndexedCanvas& image, platform::gfx::IndexedCanvas* dac, std::int32_t column,
+                     const AScanSlot& slot, std::span<const std::int16_t> rows, bool rf,
+                     std::span<const std::int16_t> curve) {
     if (!slot.Present()) {
-        for (int i = 0; i < kImageRows; ++i) image_.SetPixel(column, kImageRows - 1 - i, 255);
+        for (int i = 0; i < kImageRows; ++i) image.SetPixel(column, kImageRows - 1 - i, 255);
         return;
     }
     const auto s = slot.Samples();
-    for (int i = 0; i < kImageRows; ++i) {
-        const std::int32_t v = s[static_cast<std::size_t>(rows_[static_cast<std::size_t>(i)])];
-        const std::int32_t a = setup_.rfMode ? 2 * std::abs(v - 511) : v;
-        // The first sample stands in the bottom row.
-        image_.SetPixel(column, kImageRows - 1 - i, MapAmplitudeIndex(a));
-        if (dac_) dac_->SetPixel(column, kImageRows - 1 - i, MapDacIndex(a, curve_[static_cast<std::size_t>(i)]));
+    for (int i = 0; i < kImageRows && i < static_cast<int>(rows.size()); ++i) {
+        const std::int32_t v = s[static_cast<std::size_t>(rows[static_cast<std::size_t>(i)])];
+        const std::int32_t a = rf ? 2 * std::abs(v - 511) : v;
+        image.SetPixel(column, kImageRows - 1 - i, MapAmplitudeIndex(a));
+        if (dac && static_cast<std::size_t>(i) < curve.size()) {
+            dac->SetPixel(column, kImageRows - 1 - i, MapDacIndex(a, curve[static_cast<std::size_t>(i)]));
+        }
     }
 }
 

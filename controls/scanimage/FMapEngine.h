@@ -107,6 +107,11 @@ private:
 // Index of an amplitude in the map images, and of its level against a curve point.
 std::uint8_t MapAmplitudeIndex(std::int32_t amplitude);
 std::uint8_t MapDacIndex(std::int32_t amplitude, std::int32_t curvePoint);
+// Draws one column of a map image from its slot (white when absent), and of the DAC
+// image when one is given; the first sample stands in the bottom row.
+void RenderMapColumn(platform::gfx::IndexedCanvas& image, platform::gfx::IndexedCanvas* dac, std::int32_t column,
+                     const AScanSlot& slot, std::span<const std::int16_t> rows, bool rf,
+                     std::span<const std::int16_t> curve);
 // The control's date text, "12-Dec-2026".
 std::string ScanDateText();
 

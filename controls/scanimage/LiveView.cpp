@@ -46,13 +46,14 @@ void LiveView::ViewMoved() {
 }
 
 std::vector<std::int32_t> LiveView::TickValues() const {
+    return scanimage::TickValues(viewStartUnits_, layout_.tickStep, layout_.viewLength);
+}
+
+std::vector<std::int32_t> TickValues(double start, std::int32_t step, std::int32_t viewLength) {
     std::vector<std::int32_t> ticks;
-    const std::int32_t step = layout_.tickStep;
     if (step <= 0) return ticks;
-    const double end = viewStartUnits_ + layout_.viewLength;
-    for (auto b = static_cast<std::int32_t>(std::ceil(viewStartUnits_ / step)) * step; b <= end; b += step) {
-        ticks.push_back(b);
-    }
+    const double end = start + viewLength;
+    for (auto b = static_cast<std::int32_t>(std::ceil(start / step)) * step; b <= end; b += step) ticks.push_back(b);
     return ticks;
 }
 

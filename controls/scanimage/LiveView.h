@@ -57,6 +57,10 @@ private:
     ScrollButtons buttons_;
 };
 
+// Scale ticks over a view: from the first multiple of `step` not below `start`, every
+// `step` while not beyond start + viewLength.
+std::vector<std::int32_t> TickValues(double start, std::int32_t step, std::int32_t viewLength);
+
 // The 400 × 400 view of `image` from column `start`, with `palette`; white where the
 // image has no such column.
 platform::gfx::IndexedImage ViewOf(const platform::gfx::IndexedCanvas& image, std::int32_t start,

@@ -70,10 +70,17 @@ bool TofdEngine::Initialize(const TofdSetup& s) {
 }
 
 std::vector<std::uint8_t> TofdEngine::ColumnIndexes(std::span<const std::int16_t> samples) const {
+    return TofdColumnIndexes(samples, rows_, groups_, thresholds_);
+}
+
+std::vector<std::uint8_t> TofdColumnIndexes(std::span<const std::int16_t> samples, std::span<const std::int16_t> rows,
+                                            std::span<const std::int32_t> groups, const GreyThresholds& thresholds) {
     std::vector<std::uint8_t> out(kImageRows, 255);
-    auto index = [this](std::int32_t v) { return TofdGreyIndex(v, thresholds_); };
-    if (groups_.empty()) {
-        for (int i = 0; i < kImageRows && !rows_.empty(); ++i) out[static_cast<std::size_t>(i)] = index(samples[static_cast<std::size_t>(rows_[static_cast<std::size_t>(i)])]);
+    auto index = [&thresholds](std::int32_t v) { return TofdGreyIndex(v, thresholds); };
+    if (groups.empty()) {
+        for (std::size_t i = 0; i < out.size() && i < rows.size(); ++i) {
+            out[i] = index(samples[static_cast<std::size_t>(rows[i])]);
+        }
         return out;
     }
     // Each group of samples becomes two rows: its extremes in the order they occur. A
@@ -81,12 +88,12 @@ std::vector<std::uint8_t> TofdEngine::ColumnIndexes(std::span<const std::int16_t
     std::int32_t pending = -1;
     std::int32_t prev = 0;
     std::size_t at = 0;
-    for (std::size_t g = 0; g < groups_.size(); ++g) {
+    for (std::size_t g = 0; g < groups.size(); ++g) {
         const std::size_t first = 2 * g, second = 2 * g + 1;
         std::int32_t max = 511, min = 511;
         std::size_t maxAt = 0, minAt = 0;
         bool hasMax = false, hasMin = false;
-        for (std::int32_t k = 0; k < groups_[g]; ++k, ++at) {
+        for (std::int32_t k = 0; k < groups[g] && at < samples.size(); ++k, ++at) {
             const std::int32_t v = samples[at];
             if (v > max) {
                 max = v;
@@ -100,7 +107,7 @@ std::vector<std::uint8_t> TofdEngine::ColumnIndexes(std::span<const std::int16_t
         }
         if (!hasMax && !hasMin) {
             if (pending >= 0) out[static_cast<std::size_t>(pending)] = index((prev + 511) / 2);
-            out[first] = out[second] = TofdFlatIndex(thresholds_);
+            out[first] = out[second] = TofdFlatIndex(thresholds);
             pending = -1;
         } else if (hasMax && hasMin) {
             const std::int32_t early = maxAt < minAt ? max : min;

@@ -122,4 +122,9 @@ private:
     platform::gfx::IndexedCanvas image_;
 };
 
+// The 400 row indexes of one A-scan: a sample a row through `rows`, or with `groups`
+// two rows a group of consecutive samples.
+std::vector<std::uint8_t> TofdColumnIndexes(std::span<const std::int16_t> samples, std::span<const std::int16_t> rows,
+                                            std::span<const std::int32_t> groups, const GreyThresholds& thresholds);
+
 }  // namespace controls::scanimage
