@@ -76,6 +76,8 @@ public:
     std::int16_t Averaging() const { return averaging_; }
     void SetAveraging(std::int16_t v) { averaging_ = v; }
     const TofdSetup& Setup() const { return setup_; }
+    // The settings a stored control state brings back before Initialize.
+    void RestoreSetup(const TofdSetup& setup) { setup_ = setup; }
     double StartTime() const { return startTime_; }
     double EndTime() const { return endTime_; }
     const LiveView& View() const { return view_; }
