@@ -1,5 +1,6 @@
 #include "controls/scanimage/ScanFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "controls/scanimage/AScanStream.h"
 #include "controls/scanimage/ByteReader.h"
 #include "controls/scanimage/ByteWriter.h"
 #include "platform/base/Rounding.h"
@@ -24,7 +26,6 @@ namespace {
 using platform::RoundHalfAway;
 namespace zip = platform::zip;
 
-constexpr std::uint16_t kAbsentMarker = 0xFFFF;
 // Per-position values the signature bytes are combined with (exclusive-or).
 constexpr std::array<std::uint8_t, 7> kScramble{0x5A, 0x3C, 0xA5, 0x17, 0xC3, 0x6E, 0x91};
 
@@ -111,39 +112,6 @@ ByteWriter HeaderBytes(const TofdScanHeader& h, Mode08 mode08) {
     return w;
 }
 
-// The writer's feed position in the A-scan stream: a column and a byte within it.
-struct StreamFeed {
-    std::span<const AScanSlot> slots;
-    std::size_t column = 0;
-    std::size_t offset = 0;
-
-    // Places up to `room` bytes; true once the last column has been given.
-    bool Fill(std::uint8_t* out, std::uint32_t room, std::uint32_t& placed) {
-        placed = 0;
-        while (column < slots.size()) {
-            const AScanSlot& slot = slots[column];
-            if (!slot.Present()) {
-                if (room - placed < 2) return false;  // the marker goes whole
-                out[placed++] = 0xFF;
-                out[placed++] = 0xFF;
-                ++column;
-                continue;
-            }
-            const std::span<const std::uint16_t> s = slot.Samples();
-            const std::size_t total = s.size() * 2;
-            while (offset < total && placed < room) {
-                const std::uint16_t v = s[offset / 2];
-                out[placed++] = static_cast<std::uint8_t>((offset & 1) ? v >> 8 : v);
-                ++offset;
-            }
-            if (offset < total) return false;
-            offset = 0;
-            ++column;
-        }
-        return true;
-    }
-};
-
 // A temporary file beside the target; removed unless committed.
 class TempFile {
 public:
@@ -188,7 +156,7 @@ bool Save(const std::filesystem::path& path, const Header& header, std::span<con
     const ByteWriter head = HeaderBytes(header, mode08);
     if (std::fwrite(head.Bytes().data(), 1, head.Bytes().size(), f) != head.Bytes().size()) return false;
 
-    StreamFeed feed{slots};
+    AScanStreamFeed feed(slots);
     bool writeFailed = false;
     zip::ZipCommand command;
     command.entryName = "ASCANS";
@@ -328,57 +296,6 @@ std::int32_t ScanLength(const TofdScanHeader& h) { return h.scanDistance; }
 constexpr bool IsTofd(const MapScanHeader*) { return false; }
 constexpr bool IsTofd(const TofdScanHeader*) { return true; }
 
-// The reader's walk through the A-scan stream: a column, a byte within it, and the
-// first two bytes of a column until they tell absent from present.
-struct StreamSink {
-    std::vector<AScanSlot>& slots;
-    std::size_t column = 0;
-    std::size_t offset = 0;
-    std::uint8_t head[2] = {0, 0};
-
-    // False when bytes remain after the last column.
-    bool Take(const std::uint8_t* in, std::size_t n) {
-        std::size_t at = 0;
-        while (at < n) {
-            if (column >= slots.size()) return false;
-            AScanSlot& slot = slots[column];
-            if (offset < 2) {
-                head[offset++] = in[at++];
-                if (offset < 2) continue;
-                const std::uint16_t first = static_cast<std::uint16_t>(head[0] | head[1] << 8);
-                if (first == kAbsentMarker) {
-                    slot.MakeAbsent();
-                    NextColumn();
-                    continue;
-                }
-                slot.MakePresent()[0] = first;
-            }
-            const std::span<std::uint16_t> s = slot.MakePresent();
-            const std::size_t total = s.size() * 2;
-            while (offset < total && at < n) {
-                const std::size_t i = offset / 2;
-                if (offset & 1) {
-                    s[i] = static_cast<std::uint16_t>((s[i] & 0x00FF) | in[at] << 8);
-                } else {
-                    s[i] = in[at];
-                }
-                ++offset;
-                ++at;
-            }
-            if (offset == total) NextColumn();
-        }
-        return true;
-    }
-    void NextColumn() {
-        ++column;
-        offset = 0;
-    }
-    // A column the stream left half-done holds no whole A-scan.
-    void Finish() {
-        if (column < slots.size() && offset > 0) slots[column].MakeAbsent();
-    }
-};
-
 template <class Header>
 LoadResult<Header> Load(const std::filesystem::path& path, Mode08 mode08) {
     LoadResult<Header> result;
@@ -409,7 +326,7 @@ LoadResult<Header> Load(const std::filesystem::path& path, Mode08 mode08) {
     scan.slots.assign(static_cast<std::size_t>(scan.layout.columns),
                       AScanSlot(SlotMode::Replace, static_cast<std::int16_t>(h.rangePoints)));
 
-    StreamSink sink{scan.slots};
+    AScanStreamSink sink(scan.slots);
     std::FILE* f = file.get();
     std::uint64_t position = r.Position();
     zip::UnzipCommand command;
