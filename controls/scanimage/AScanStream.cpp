@@ -17,9 +17,22 @@ bool AScanStreamFeed::Fill(std::uint8_t* out, std::uint32_t room, std::uint32_t&
         }
         const std::span<const std::uint16_t> s = slot.Samples();
         const std::size_t total = s.size() * 2;
-        while (offset_ < total && placed < room) {
-            const std::uint16_t v = s[offset_ / 2];
-            out[placed++] = static_cast<std::uint8_t>((offset_ & 1) ? v >> 8 : v);
+        // The high byte of a sample that the previous piece began.
+        if ((offset_ & 1) != 0 && placed < room) {
+            out[placed++] = static_cast<std::uint8_t>(s[offset_ / 2] >> 8);
+            ++offset_;
+        }
+        const std::size_t whole = std::min((total - offset_) / 2, static_cast<std::size_t>(room - placed) / 2);
+        const std::uint16_t* samples = s.data() + offset_ / 2;
+        for (std::size_t k = 0; k < whole; ++k) {
+            out[placed + 2 * k] = static_cast<std::uint8_t>(samples[k]);
+            out[placed + 2 * k + 1] = static_cast<std::uint8_t>(samples[k] >> 8);
+        }
+        placed += static_cast<std::uint32_t>(2 * whole);
+        offset_ += 2 * whole;
+        // The low byte of a sample that the next piece ends.
+        if (offset_ < total && placed < room) {
+            out[placed++] = static_cast<std::uint8_t>(s[offset_ / 2]);
             ++offset_;
         }
         if (offset_ < total) return false;

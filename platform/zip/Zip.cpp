@@ -9,6 +9,8 @@ namespace platform::zip {
 namespace {
 
 constexpr std::uint32_t kPiece = 64 * 1024;
+// Output comes in larger pieces: inflate keeps a copy of each piece's last 32 KiB.
+constexpr std::uint32_t kOutPiece = 256 * 1024;
 
 // Asks the callback for one piece of input. Returns the callback's result, or -1 when
 // it left the result untouched or claimed more bytes than there was room for.
@@ -44,7 +46,7 @@ std::int32_t dzip(const ZipCommand& command) {
     if (deflateInit(&zs, command.level) != Z_OK) return status::OutOfMemory;
     StreamGuard<deflateEnd> guard{&zs};
 
-    std::vector<std::uint8_t> in(kPiece), out(kPiece);
+    std::vector<std::uint8_t> in(kPiece), out(kOutPiece);
     std::uint32_t taken = 0, delivered = 0;
     bool last = false;
     for (;;) {
@@ -60,10 +62,10 @@ std::int32_t dzip(const ZipCommand& command) {
         int rc = Z_OK;
         do {
             zs.next_out = out.data();
-            zs.avail_out = kPiece;
+            zs.avail_out = kOutPiece;
             rc = deflate(&zs, last ? Z_FINISH : Z_NO_FLUSH);
             if (rc == Z_STREAM_ERROR) return status::BadData;
-            const std::uint32_t produced = kPiece - zs.avail_out;
+            const std::uint32_t produced = kOutPiece - zs.avail_out;
             if (produced > 0) {
                 if (!GiveOutput(command.callback, out.data(), produced, taken, delivered)) return status::CallbackFailed;
                 delivered += produced;
@@ -79,7 +81,7 @@ std::int32_t dunzip(const UnzipCommand& command) {
     if (inflateInit(&zs) != Z_OK) return status::OutOfMemory;
     StreamGuard<inflateEnd> guard{&zs};
 
-    std::vector<std::uint8_t> in(kPiece), out(kPiece);
+    std::vector<std::uint8_t> in(kPiece), out(kOutPiece);
     std::uint32_t taken = 0, delivered = 0;
     bool last = false;
     auto pull = [&]() -> std::int32_t {
@@ -100,11 +102,11 @@ std::int32_t dunzip(const UnzipCommand& command) {
         int rc = Z_OK;
         do {
             zs.next_out = out.data();
-            zs.avail_out = kPiece;
+            zs.avail_out = kOutPiece;
             rc = inflate(&zs, Z_NO_FLUSH);
             if (rc == Z_NEED_DICT || rc == Z_DATA_ERROR || rc == Z_STREAM_ERROR) return status::BadData;
             if (rc == Z_MEM_ERROR) return status::OutOfMemory;
-            const std::uint32_t produced = kPiece - zs.avail_out;
+            const std::uint32_t produced = kOutPiece - zs.avail_out;
             if (produced > 0) {
                 if (!GiveOutput(command.callback, out.data(), produced, taken, delivered)) return status::CallbackFailed;
                 delivered += produced;
