@@ -189,38 +189,25 @@ bool Save(const std::filesystem::path& path, const Header& header, std::span<con
 
 std::string FromFileText(const std::string& bytes) { return platform::text::AnsiToUtf8(bytes); }
 
-// n UTF-16 code units to UTF-8, through the code page into at most n bytes.
+// n UTF-16 code units (the text ends at the first zero) to UTF-8, through the code
+// page into at most n bytes.
 bool ReadUtf16Text(ByteReader& r, std::string& out) {
     std::uint16_t n = 0;
     if (!r.U16(n) || n > 32767 || std::uint64_t{n} * 2 > r.Remaining()) return false;
+    std::vector<char16_t> units(n);
+    for (char16_t& unit : units) {
+        std::uint16_t v = 0;
+        if (!r.U16(v)) return false;
+        unit = v;
+    }
     std::string utf8;
-    for (std::uint16_t i = 0; i < n; ++i) {
-        std::uint16_t unit = 0;
-        if (!r.U16(unit)) return false;
-        if (unit == 0) {
-            // The rest of the count is still part of the field.
-            std::vector<std::uint8_t> skip((n - i - 1) * 2u);
-            if (!r.Bytes(skip.data(), skip.size())) return false;
-            break;
-        }
-        char32_t c = unit;
-        if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < n) {
-            std::uint16_t low = 0;
-            if (!r.U16(low)) return false;
-            ++i;
-            if (low >= 0xDC00 && low < 0xE000) {
-                c = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (low - 0xDC00);
-            } else {
-                c = U'?';
-                if (low == 0) {
-                    std::vector<std::uint8_t> skip((n - i - 1) * 2u);
-                    if (!r.Bytes(skip.data(), skip.size())) return false;
-                    platform::text::AppendUtf8(utf8, c);
-                    break;
-                }
-            }
-        } else if (unit >= 0xD800 && unit < 0xE000) {
-            c = U'?';
+    for (std::size_t i = 0; i < units.size() && units[i] != 0; ++i) {
+        char32_t c = units[i];
+        const bool high = c >= 0xD800 && c < 0xDC00;
+        if (high && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+        } else if (c >= 0xD800 && c < 0xE000) {
+            c = U'?';  // a lone surrogate
         }
         platform::text::AppendUtf8(utf8, c);
     }

@@ -246,6 +246,21 @@ TEST_F(ScanFileTest, VersionThreeDecodesUtf16NameAndRemapsInstrumentCodes) {
     EXPECT_EQ(h.common.instrument[5], 107.0f);
     EXPECT_EQ(h.common.instrument[14], 20.0f);
     EXPECT_EQ(h.common.instrument[6], 16.0f);
+
+    // What the code page has no byte for becomes '?'; the name ends at its first zero.
+    struct Case {
+        std::u16string name;
+        std::string loaded;
+    };
+    for (const Case& c : {Case{u"A\U0001F600b", "A?b"}, Case{u"x\xD800y", "x?y"}, Case{std::u16string(u"ab\0cd", 5), "ab"},
+                          Case{u"", ""}}) {
+        SCOPED_TRACE(c.loaded);
+        m.encoder16 = c.name;
+        WriteAll(Path("v3.fmp"), m.Build());
+        auto named = LoadMapScanFile(Path("v3.fmp"), Mode08::No);
+        ASSERT_EQ(named.error, LoadError::None);
+        EXPECT_EQ(named.scan->header.common.encoderName, c.loaded);
+    }
 }
 
 TEST(RemapInstrumentCodes, Table) {
