@@ -35,7 +35,8 @@ DemoParse DemoOptions::Parse(std::span<const std::string_view> args, DisplayAvai
             p.help = true;
             return p;
         }
-        const bool takesValue = arg == "--offscreen" || arg == "--png" || arg == "--registry" || arg == "--library";
+        const bool takesValue = arg == "--offscreen" || arg == "--png" || arg == "--registry" || arg == "--library" ||
+                                arg == "--scans";
         if (!takesValue) return Fail("unknown option " + std::string(arg));
         if (i + 1 >= args.size()) return Fail(std::string(arg) + " needs a value");
         const std::string_view value = args[++i];
@@ -49,6 +50,8 @@ DemoParse DemoOptions::Parse(std::span<const std::string_view> args, DisplayAvai
         } else if (arg == "--png") {
             o.png = value;
             pngGiven = true;
+        } else if (arg == "--scans") {
+            o.scans = std::filesystem::path(value);
         } else if (arg == "--registry") {
             o.registry = std::filesystem::path(value);
         } else {
@@ -65,13 +68,15 @@ DemoParse DemoOptions::Parse(std::span<const std::string_view> args, DisplayAvai
 }
 
 std::string DemoOptions::Usage() {
-    return "usage: orvex-demo [--offscreen SECONDS [--png FILE]] [--registry DIR] [--library FILE]\n"
+    return "usage: orvex-demo [--offscreen SECONDS [--png FILE]] [--registry DIR] [--library FILE] [--scans DIR]\n"
            "  Shows the live A-scan of a steel block on the virtual board.\n"
            "  --offscreen SECONDS  run without a window for SECONDS, then write the PNG\n"
            "                       (the default where no display exists, for 3 s)\n"
            "  --png FILE           the picture of an offscreen run (default demo.png)\n"
            "  --registry DIR       the registry store (default the per-user store)\n"
-           "  --library FILE       the A-scan control library to register\n";
+           "  --library FILE       the A-scan control library to register\n"
+           "  --scans DIR          instead: record a map and a TOFD scan of a virtual plate with\n"
+           "                       the imaging controls, save them and their pictures in DIR\n";
 }
 
 }  // namespace host
