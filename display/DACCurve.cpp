@@ -52,13 +52,24 @@ private:
 
 void DACCurve::Attach(DigSetting setting, PRProperty& property) {
     void (DACCurve::*rule)() = nullptr;
+    void (*locked)() = nullptr;  // the box while a DGS curve holds the setting
     switch (setting) {
-        case DigSetting::DacMode: rule = &DACCurve::OnDacMode; break;
-        case DigSetting::DacPoints: rule = &DACCurve::OnDacPoints; break;
+        case DigSetting::DacMode:
+            rule = &DACCurve::OnDacMode;
+            locked = &instrument::ModeLockedMessage;
+            break;
+        case DigSetting::DacPoints:
+            rule = &DACCurve::OnDacPoints;
+            locked = &instrument::ParamLockedMessage;
+            break;
         case DigSetting::DacCurve: rule = &DACCurve::OnDacCurve; break;
         default: return;
     }
     connections_.emplace_back(property.ValueChanged.Connect([this, rule] { (this->*rule)(); }));
+    if (locked)
+        connections_.emplace_back(property.DisabledMessage.Connect([locked] {
+            if (instrument::Module().DGSActive) locked();
+        }));
 }
 
 void DACCurve::Bind(AScanBinding* binding) {

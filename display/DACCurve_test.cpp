@@ -9,6 +9,7 @@
 #include "display/DisplayTestSupport.h"
 #include "platform/com/Array.h"
 #include "platform/sound/WarningBeepHook.h"
+#include "platform/ui/MessageBox.h"
 
 namespace display {
 namespace {
@@ -202,12 +203,6 @@ TEST_F(DACCurveTest, DacArrayOnlyWhileACurveIsShown) {
     EXPECT_EQ(heights.Get(399).ToInt16(), 77);
 }
 
-}  // namespace
-}  // namespace display
-
-namespace display {
-namespace {
-
 TEST_F(DACCurveTest, DgsCurveBecomesTheDacCurve) {
     LoadDacMode(kDgs);  // two DGS points in use
     dig.DgsCurvePoints()[1] = DACPoint{12.5f, 300, 0, 24};
@@ -224,6 +219,18 @@ TEST_F(DACCurveTest, DgsCurveBecomesTheDacCurve) {
     EXPECT_THROW(dig.Curve().ConvertDGSToDAC(), platform::AutomationError);
     EXPECT_EQ(S(DigSetting::DacMode).Value(), kDac) << "the lists and the mode changed before the error";
     EXPECT_FALSE(dig.Curve().m_programDacChange);
+}
+
+TEST_F(DACCurveTest, CurveSettingsLockedByADgsCurveExplainThemselves) {
+    platform::ui::ScopedMessageBoxRecorder boxes;
+    dig.DacMode()->DisabledMessage.Emit();
+    EXPECT_TRUE(boxes.Shown().empty());
+    instrument::Module().DGSActive = true;
+    dig.DacMode()->DisabledMessage.Emit();
+    dig.DacPoints()->DisabledMessage.Emit();
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Changing of this mode is impossible\rwhile DGS curve is active");
+    EXPECT_EQ(boxes.Shown()[1].text, "Modification of this parameter is impossible\rwhile DGS curve is active");
 }
 
 }  // namespace

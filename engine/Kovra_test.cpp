@@ -657,12 +657,6 @@ TEST_F(KovraTest, MembersOfPartsNotBuiltRaise438) {
     }
 }
 
-}  // namespace
-}  // namespace engine
-
-namespace engine {
-namespace {
-
 // A control binding of another build: answers from fixed values, logs what reaches it.
 struct FakeBinding : display::AScanBinding {
     explicit FakeBinding(platform::DispatchPtr c, std::vector<std::string>& l) : control(std::move(c)), log(l) {}
