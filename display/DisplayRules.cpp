@@ -6,6 +6,7 @@
 #include "display/KovraDig.h"
 #include "instrument/PRModule.h"
 #include "instrument/PRProperty.h"
+#include "platform/base/NumberText.h"
 #include "platform/base/Rounding.h"
 #include "platform/com/AutomationError.h"
 
@@ -321,7 +322,7 @@ void DisplayRules::AdjustCurveForDisplay(int display, int oldDisplay, int dacMod
 // Stepping walks on until it reaches a value whose gates (and curve) are there.
 void DisplayRules::OnMeasValue() {
     PRProperty& meas = dig_.At(DigSetting::MeasValue);
-    dig_.DrawMeasCaption(PRProperty::NumberText(meas.Value()));
+    dig_.DrawMeasCaption(platform::NumberText(meas.Value()));
     const int v = Whole(meas.Value());
     if (v == 0) return;
     const int old = Whole(meas.OldValue());

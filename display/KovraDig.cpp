@@ -9,6 +9,7 @@
 #include "display/PolyvaBinding.h"
 #include "instrument/PRModule.h"
 #include "instrument/WindowButton.h"
+#include "platform/base/NumberText.h"
 #include "platform/base/Rounding.h"
 #include "platform/com/AutomationError.h"
 
@@ -206,7 +207,7 @@ void KovraDig::ApplyCaptions() {
         if (setting == DigSetting::MeasValue) {
             p.SetList(list);
             caption_.SetTable(std::move(list));
-            DrawMeasCaption(PRProperty::NumberText(p.Value()));
+            DrawMeasCaption(platform::NumberText(p.Value()));
         } else {
             p.SetList(std::move(list));
         }
@@ -268,7 +269,7 @@ void KovraDig::ApplyUnitSystem() {
 
 void KovraDig::SetMeasureDisplay(platform::ui::PictureSurface* box) {
     caption_.SetBox(box);
-    if (Exists(DigSetting::MeasValue)) DrawMeasCaption(PRProperty::NumberText(At(DigSetting::MeasValue).Value()));
+    if (Exists(DigSetting::MeasValue)) DrawMeasCaption(platform::NumberText(At(DigSetting::MeasValue).Value()));
 }
 
 std::string KovraDig::MeasCaption() const {

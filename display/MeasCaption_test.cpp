@@ -10,6 +10,8 @@
 #include "platform/base/Rounding.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/ui/PictureBox.h"
+#include "testsupport/PanelLook.h"
+#include "testsupport/TempFolder.h"
 
 namespace display {
 namespace {
@@ -20,10 +22,7 @@ namespace colors = platform::gfx::colors;
 class MeasCaptionTest : public DisplayTest {
 protected:
     MeasCaptionTest() {
-        box.resize(160, 20);
-        box.SetBackColor(colors::Black);
-        box.SetForeColor(colors::Yellow);
-        box.SetFont(font);
+        testsupport::GivePanelLook(box, 160, 20, font);
         Create();
         Attach();
     }
@@ -45,10 +44,10 @@ protected:
 
     // Saves the box as PNG and reads it back.
     QImage Saved(const std::string& name) const {
-        const auto path = std::filesystem::path(testing::TempDir()) / name;
+        const testsupport::TempFolder temp;
+        const auto path = temp.Path() / name;
         EXPECT_TRUE(box.SavePicture(path.string()));
         QImage image(QString::fromStdString(path.string()));
-        std::filesystem::remove(path);
         return image.convertToFormat(QImage::Format_RGB32);
     }
 

@@ -9,11 +9,12 @@
 
 #include "display/DisplayTestSupport.h"
 #include "display/KovraDig.h"
-#include "engine/MenuPanelIds.h"
+#include "controls/menu/LadrinIds.h"
+#include "engine/WindowMembers.h"
 #include "instrument/KovraPul.h"
 #include "instrument/KovraRec.h"
 #include "instrument/PRModule.h"
-#include "instrument/RegisterTrace_test.h"
+#include "testsupport/RegisterTrace.h"
 #include "platform/com/AutomationError.h"
 #include "testsupport/ObjectDouble.h"
 #include "testsupport/PolyvaDouble.h"
@@ -83,7 +84,7 @@ protected:
     std::string Caption() const { return freezeButton->Prop("Caption").ToText(); }
     std::pair<float, float> GainLimits() const { return {ch->Gain()->MinValue(), ch->Gain()->MaxValue()}; }
 
-    instrument::RegisterTrace trace{800, 576};
+    testsupport::RegisterTrace trace{800, 576};
     std::unique_ptr<Kovra> ch;
     std::shared_ptr<testsupport::PolyvaDouble> ascan = std::make_shared<testsupport::PolyvaDouble>();
     std::shared_ptr<ObjectDouble> freezeButton = ObjectDouble::Button();
@@ -593,7 +594,7 @@ TEST_F(KovraTest, FFTDisplaySwapsTheMenuForThePanelAndBack) {
 
     ch->MenuNo(3);  // ignored in the FFT display
     EXPECT_EQ(ch->MenuNo(), 8);
-    menu->Put(menu_panel::id::MenuNo, std::int16_t{5});  // a click on another cell
+    menu->Put(ladrin::menu::MenuNo, std::int16_t{5});  // a click on another cell
     EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), 2);
     EXPECT_EQ(ch->MenuNo(), 8);
     EXPECT_FALSE(ch->Reject()->Editable());
@@ -615,7 +616,7 @@ TEST_F(KovraTest, FFTMeasurementStartUnfreezesWhileTheFrozenPictureShows) {
         SCOPED_TRACE(shown);
         picture->SetProp("Visible", shown);
         ch->Freeze();
-        panel->Raise(menu_panel::event::StartMeasure);
+        panel->Raise(static_cast<platform::DispId>(ladrin::FFTEvent::StartMeasure));
         EXPECT_EQ(ch->IsFreezed(), !shown);
     }
 }

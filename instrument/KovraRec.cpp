@@ -8,10 +8,10 @@
 
 #include "instrument/PRModule.h"
 #include "instrument/ParamFile.h"
+#include "platform/base/NumberText.h"
 #include "platform/base/Rounding.h"
 #include "platform/clock/Clock.h"
 #include "platform/com/AutomationError.h"
-#include "platform/com/Variant.h"
 #include "platform/portio/PortIO.h"
 #include "platform/registry/Registry.h"
 
@@ -319,11 +319,9 @@ LoadResult KovraRec::LoadReceiverSettings(const reg::RegKey& channelKey) {
     if (frozen.empty()) {
         Module().FrozenGain = -1;
     } else {
-        try {
-            Module().FrozenGain = platform::Variant(frozen).ToSingle();
-        } catch (const platform::AutomationError& error) {
-            return {error.Number()};
-        }
+        const platform::ParsedNumber gain = platform::ParseSingleText(frozen, platform::DecimalSeparator::PointOrComma);
+        if (gain.error != platform::NumberTextError::None) return {static_cast<int>(gain.error)};
+        Module().FrozenGain = static_cast<float>(gain.value);
     }
     if (auto result = m_freq->LoadFromRegistry(key, "Frequency"); !result) return result;
     if (auto result = m_bpf->LoadFromRegistry(key, "Filter"); !result) return result;

@@ -125,6 +125,8 @@ public:
     // mode the step index under `name` + "Step". A missing value is written back from
     // the setting; a text that is not a number fails with 13 (type mismatch), leaving
     // the value as it was and the step unread; a number beyond single range fails with 6.
+    // Reads take "," as well as "." for the decimal separator (texts written under a
+    // comma-decimal locale); writes always use ".".
     void SaveToRegistry(const platform::registry::RegKey& key, const std::string& name) const;
     LoadResult LoadFromRegistry(const platform::registry::RegKey& key, const std::string& name);
     void SaveRegString(const platform::registry::RegKey& key, const std::string& valueName,
@@ -148,10 +150,6 @@ public:
     // the step button's StepButton flag and redraws value and caption.
     void ActivateMenu(std::int16_t menuNo);
     bool Active() const noexcept { return m_active; }
-
-    // Settings' general number text: at most seven significant digits, no trailing
-    // zeros, "." as the decimal separator whatever the process locale.
-    static std::string NumberText(float value);
 
 private:
     friend class PRPropertyPanel;

@@ -291,7 +291,8 @@ TEST_F(PRPropertyRegistryTest, LoadRefusesTextsThatAreNoNumbers) {
     };
     const Case cases[] = {
         {"abc", "3", platform::err::TypeMismatch, 30, 0},    // value unchanged, step not read
-        {"1,5", "3", platform::err::TypeMismatch, 30, 0},    // "." is the only decimal separator
+        {"45,5", "3,5", 0, 45.5f, 4},                        // written where "," is the decimal separator
+        {"1,234.5", "3", platform::err::TypeMismatch, 30, 0},  // a thousands separator is no number
         {"1E+39", "3", platform::err::Overflow, 30, 0},      // beyond single range
         {"45.5", "x", platform::err::TypeMismatch, 45.5f, 0},
         {" 45.5 ", "2.5", 0, 45.5f, 2},                      // blanks around; step halves to even
@@ -307,18 +308,6 @@ TEST_F(PRPropertyRegistryTest, LoadRefusesTextsThatAreNoNumbers) {
         EXPECT_EQ(result.error, c.error);
         EXPECT_FLOAT_EQ(gain.Value(), c.expectedValue);
         EXPECT_EQ(gain.StepIndex(), c.expectedStep);
-    }
-}
-
-TEST(PRPropertyTest, NumberTextHasAtMostSevenSignificantDigits) {
-    const std::pair<float, const char*> cases[] = {
-        {30, "30"},         {22.5f, "22.5"},   {0.1f, "0.1"},       {119.8f, "119.8"},  {-0.5f, "-0.5"},
-        {0, "0"},           {-0.0f, "0"},      {1234567, "1234567"}, {2000.25f, "2000.25"},
-        {12345678, "1.234568E+07"},           {1.0f / 3, "0.3333333"},
-    };
-    for (const auto& [value, text] : cases) {
-        SCOPED_TRACE(text);
-        EXPECT_EQ(PRProperty::NumberText(value), text);
     }
 }
 

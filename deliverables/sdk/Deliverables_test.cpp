@@ -17,6 +17,7 @@
 #include "platform/portio/RecordingBus.h"
 #include "platform/portio/ScopedPortBus.h"
 #include "platform/registry/Registry.h"
+#include "testsupport/TempRegistry.h"
 
 namespace {
 
@@ -30,19 +31,11 @@ const fs::path kMonela = ORVEX_MONELA_LIBRARY;
 class DeliverablesTest : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::path(testing::TempDir()) / "deliverables-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        registry::SetStoreFolder(folder_);
         ASSERT_EQ(RegisterServer(kVistel), hresult::Ok);
         ASSERT_EQ(RegisterServer(kMonela), hresult::Ok);
     }
-    void TearDown() override {
-        registry::SetStoreFolder(folder_ / "gone");
-        fs::remove_all(folder_);
-    }
 
-    fs::path folder_;
+    testsupport::TempRegistry registry_;
 };
 
 TEST_F(DeliverablesTest, AHostCreatesTheControlByProgIdAndCallsItByNumber) {

@@ -10,6 +10,7 @@
 #include "platform/com/server/ClassRegistration.h"
 #include "platform/com/server/CreateObject.h"
 #include "platform/registry/Registry.h"
+#include "testsupport/TempRegistry.h"
 
 namespace {
 
@@ -34,17 +35,6 @@ ServerModule MakeModule() {
 // A registry of its own in a temporary folder.
 class ServerModuleTest : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::path(testing::TempDir()) / "server-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        SetStoreFolder(folder_ / "registry");
-    }
-    void TearDown() override {
-        SetStoreFolder(folder_ / "none");
-        fs::remove_all(folder_);
-    }
-
     static std::string Text(const std::string& path, const std::string& name = "") {
         RegKey key;
         if (RegOpenKey(RegKey::Root(RootKey::ClassesRoot), path, key) != RegStatus::Success) return "<no key>";
@@ -65,7 +55,8 @@ protected:
         return 0;
     }
 
-    fs::path folder_;
+    testsupport::TempRegistry registry_;
+    const fs::path& folder_ = registry_.Folder();
 };
 
 TEST_F(ServerModuleTest, RegisterWritesTheClassAndUnregisterRemovesIt) {
