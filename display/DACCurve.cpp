@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "display/KovraDig.h"
+#include "display/ModeNumbers.h"
 #include "instrument/PRModule.h"
 #include "instrument/PRProperty.h"
 #include "instrument/WindowButton.h"
@@ -20,13 +21,12 @@ using instrument::PRProperty;
 using platform::Variant;
 using Member = AScanLink::Member;
 
-// Curve modes as DacMode numbers them.
-constexpr int kNone = 0;
-constexpr int kDac = 1;
-constexpr int kTcg = 2;
-constexpr int kUpdate = 3;
-constexpr int kDgs = 4;
-constexpr int kRF = 3;
+using curve::kDac;
+using curve::kDgs;
+using curve::kNone;
+using curve::kTcg;
+using curve::kUpdate;
+using mode::kRF;
 constexpr int kDacPage = 6;
 constexpr int kLastPlainMeasValue = 17;
 // The control's dB/mm value above which a dB/mm curve is on.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "display/KovraDig.h"
+#include "display/ModeNumbers.h"
 #include "engine/Kovra.h"
 #include "controls/menu/LadrinIds.h"
 #include "engine/WindowMembers.h"
@@ -24,9 +25,9 @@ constexpr std::int32_t kPeakText = 321;      // "Peak"
 constexpr float kFrozenBand = 6;             // dB either side of the gain at freeze time
 constexpr float kGainMin = 0;
 constexpr float kGainMax = 120;
-constexpr float kRF = 3;
-constexpr float kFFT = 4;
-constexpr int kUpdate = 3;
+constexpr float kRF = display::mode::kRF;
+constexpr float kFFT = display::mode::kFFT;
+constexpr int kUpdate = display::curve::kUpdate;
 constexpr std::int16_t kDacPage = 6;
 constexpr std::int16_t kFFTSelectorCell = 2;
 constexpr std::int16_t kLastPage = 7;
