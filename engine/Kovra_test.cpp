@@ -635,6 +635,26 @@ TEST_F(KovraTest, SpecialButtonNotifiesOnlyThroughASink) {
     EXPECT_EQ(sink->codes.size(), 1u);
 }
 
+TEST_F(KovraTest, LanguageGoesToThePartsAndTheMenuAndADialogsChangeIsAnnounced) {
+    Start();
+    auto menu = ObjectDouble::Menu();
+    ch->MyMenu(menu);
+    EXPECT_EQ(menu->Prop("MultilinID").ToInt32(), 0) << "the handle the channel holds when the menu comes";
+    auto sink = std::make_shared<RecordingSink>();
+    ch->NotifyObject(sink);
+
+    ch->MultilanguageID(0);  // not from the language dialog: nothing to announce
+    EXPECT_TRUE(sink->codes.empty());
+    Module().LanguageChanged = true;
+    ch->MultilanguageID(0);
+    EXPECT_EQ(sink->codes, (std::vector<std::int16_t>{102}));
+    EXPECT_FALSE(Module().LanguageChanged);
+    EXPECT_EQ(ch->MultilanguageID(), 0);
+    EXPECT_EQ(menu->Log().back(), "MultilinID put 0");
+    EXPECT_EQ(ch->GetLangString(321), "Peak");
+    EXPECT_TRUE(ch->Multilanguage());
+}
+
 TEST_F(KovraTest, MembersOfPartsNotBuiltRaise438) {
     Start();
     VOXTRA::Object none;
