@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -223,13 +224,17 @@ TEST_F(KovraPulTest, SavesTheSettingsAndLoadsThemBack) {
     Pul().PRF()->SetStepIndex(2);
     Pul().Tuning()->SetValue(3);
     Pul().SetFiringLevelIndex(9);
-    Pul().SavePulserSettings(channel_.Key());
+    ASSERT_EQ(Pul().SavePulserSettings(channel_.Key()), reg::RegStatus::Success);
     EXPECT_EQ(Pulser("PulseWidth"), "20");
     EXPECT_EQ(Pulser("Damping"), "5");
     EXPECT_EQ(Pulser("PRF"), "1000");
     EXPECT_EQ(Pulser("PRFStep"), "2");
     EXPECT_EQ(Pulser("Tuning"), "3");
     EXPECT_EQ(Pulser("FiringLevel"), "9");
+    // A save the store cannot keep is reported: its folder has become a plain file.
+    std::filesystem::remove_all(registry_.Folder() / "store");
+    std::ofstream(registry_.Folder() / "store") << "a file, not a folder";
+    EXPECT_EQ(Pul().SavePulserSettings(channel_.Key()), reg::RegStatus::WriteFailed);
 
     KovraPul other;
     other.m_ADBase = kAdc;

@@ -298,16 +298,19 @@ void KovraRec::SetLanguage(std::uint32_t handle) {
     m_mode->SetList(std::move(modes));
 }
 
-void KovraRec::SaveReceiverSettings(const reg::RegKey& channelKey) const {
+reg::RegStatus KovraRec::SaveReceiverSettings(const reg::RegKey& channelKey) const {
     RequireSettings();
     reg::RegKey key;
-    if (reg::RegCreateKey(channelKey, "Receiver", key) != reg::RegStatus::Success) return;
+    if (const auto st = reg::RegCreateKey(channelKey, "Receiver", key); st != reg::RegStatus::Success) return st;
     const PRModule& module = Module();
-    m_gain->SaveToRegistry(key, "Gain");
-    RegWriteString(key, "FrzGain", module.GainFrozen ? OneDecimal(module.FrozenGain) : "-1.0");
-    m_freq->SaveToRegistry(key, "Frequency");
-    m_bpf->SaveToRegistry(key, "Filter");
-    m_mode->SaveToRegistry(key, "PulserMode");
+    // Braces run the writes in order; every setting is written even after a failure.
+    return reg::FirstFailure({
+        m_gain->SaveToRegistry(key, "Gain"),
+        RegWriteString(key, "FrzGain", module.GainFrozen ? OneDecimal(module.FrozenGain) : "-1.0"),
+        m_freq->SaveToRegistry(key, "Frequency"),
+        m_bpf->SaveToRegistry(key, "Filter"),
+        m_mode->SaveToRegistry(key, "PulserMode"),
+    });
 }
 
 LoadResult KovraRec::LoadReceiverSettings(const reg::RegKey& channelKey) {

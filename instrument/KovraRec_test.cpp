@@ -245,7 +245,7 @@ TEST_F(KovraRecTest, SavesFrozenGainAndLoadsEverySettingBack) {
     rec_.BPF()->SetValue(4);
     rec_.PulserMode()->SetValue(1);
 
-    rec_.SaveReceiverSettings(channel_.Key());
+    ASSERT_EQ(rec_.SaveReceiverSettings(channel_.Key()), reg::RegStatus::Success);
     EXPECT_EQ(Receiver("Gain"), "42.5");
     EXPECT_EQ(Receiver("GainStep"), "0");
     EXPECT_EQ(Receiver("FrzGain"), "-1.0");
@@ -255,8 +255,13 @@ TEST_F(KovraRecTest, SavesFrozenGainAndLoadsEverySettingBack) {
 
     Module().GainFrozen = true;
     Module().FrozenGain = 40;
-    rec_.SaveReceiverSettings(channel_.Key());
+    ASSERT_EQ(rec_.SaveReceiverSettings(channel_.Key()), reg::RegStatus::Success);
     EXPECT_EQ(Receiver("FrzGain"), "40.0");
+
+    // A save the store cannot keep is reported: its folder has become a plain file.
+    std::filesystem::remove_all(registry_.Folder() / "store");
+    std::ofstream(registry_.Folder() / "store") << "a file, not a folder";
+    EXPECT_EQ(rec_.SaveReceiverSettings(channel_.Key()), reg::RegStatus::WriteFailed);
 
     Module() = {};
     KovraRec other;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <limits>
 #include <string_view>
 
@@ -224,20 +225,33 @@ void PRProperty::SetCaptionText(std::string text) {
     if (m_active) RefreshCaption();
 }
 
-void PRProperty::SaveRegString(const platform::registry::RegKey& key, const std::string& valueName,
-                               const std::string& text) const {
-    RegWriteString(key, valueName, text);
+platform::registry::RegStatus PRProperty::SaveRegString(const platform::registry::RegKey& key,
+                                                        const std::string& valueName, const std::string& text) const {
+    return RegWriteString(key, valueName, text);
 }
 
-void PRProperty::SaveToRegistry(const platform::registry::RegKey& key, const std::string& name) const {
-    SaveRegString(key, name, platform::NumberText(m_value));
-    if (m_numericMode) SaveRegString(key, name + "Step", std::to_string(m_stepIndex));
+platform::registry::RegStatus PRProperty::SaveToRegistry(const platform::registry::RegKey& key,
+                                                         const std::string& name) const {
+    return platform::registry::FirstFailure(
+        {SaveRegString(key, name, platform::NumberText(m_value)),
+         m_numericMode ? SaveRegString(key, name + "Step", std::to_string(m_stepIndex))
+                       : platform::registry::RegStatus::Success});
+}
+
+// The write-back of a missing value: the load goes on with the setting's own value,
+// which the next save writes again.
+void PRProperty::WriteBack(const platform::registry::RegKey& key, const std::string& valueName,
+                           const std::string& text) const {
+    if (const auto st = SaveRegString(key, valueName, text); st != platform::registry::RegStatus::Success) {
+        std::cerr << "registry: \"" << valueName << "\" could not be written back (status "
+                  << static_cast<std::int32_t>(st) << ")\n";
+    }
 }
 
 LoadResult PRProperty::LoadFromRegistry(const platform::registry::RegKey& key, const std::string& name) {
     const std::string text = RegReadString(key, name);
     if (text.empty()) {
-        SaveRegString(key, name, platform::NumberText(m_value));
+        WriteBack(key, name, platform::NumberText(m_value));
     } else {
         float value = 0;
         if (const int error = ParseSingle(text, value)) return {error};
@@ -247,7 +261,7 @@ LoadResult PRProperty::LoadFromRegistry(const platform::registry::RegKey& key, c
     const std::string stepName = name + "Step";
     const std::string step = RegReadString(key, stepName);
     if (step.empty()) {
-        SaveRegString(key, stepName, std::to_string(m_stepIndex));
+        WriteBack(key, stepName, std::to_string(m_stepIndex));
     } else {
         std::int16_t index = 0;
         if (const int error = ParseInt16(step, index)) return {error};
@@ -335,14 +349,22 @@ const platform::DispatchTable<PRProperty>& PRProperty::DispatchMembers() {
                     })
             .Method(kSaveRegString, "SaveRegString", 3,
                     [](PRProperty& p, Args& a) {
-                        // The key comes as the address of an open key of the registry layer;
-                        // a plain number is no key.
-                        if (a[0].Type() != platform::VarType::Address)
-                            throw platform::AutomationError(platform::err::TypeMismatch);
-                        const auto* key = reinterpret_cast<const platform::registry::RegKey*>(a[0].ToAddress());
+                        // The key comes as a handle the registry layer handed out; any
+                        // other value stands for no key.
+                        namespace reg = platform::registry;
+                        reg::RegKey key;
+                        const auto type = a[0].Type();
+                        if ((type != platform::VarType::Int32 && type != platform::VarType::Int16) ||
+                            reg::RegKeyOfHandle(static_cast<std::uint32_t>(a[0].ToInt32()), key) != reg::RegStatus::Success)
+                            throw platform::AutomationError(platform::err::InvalidCall);
                         const std::string name = a[1].ToText();
                         const std::string text = a[2].ToText();
-                        if (key) p.SaveRegString(*key, name, text);
+                        // A write the store could not keep; a deleted key or a name no key
+                        // can hold is a bad argument.
+                        if (const auto st = p.SaveRegString(key, name, text); st == reg::RegStatus::WriteFailed)
+                            throw platform::AutomationError(platform::err::PathFileAccess);
+                        else if (st != reg::RegStatus::Success)
+                            throw platform::AutomationError(platform::err::InvalidCall);
                     })
             .Method(kSetMenus, "SetMenus", 1,
                     [](PRProperty& p, Args& a) {

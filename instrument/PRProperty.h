@@ -24,6 +24,7 @@ class DispatchTable;
 }
 namespace platform::registry {
 class RegKey;
+enum class RegStatus : std::int32_t;
 }
 namespace platform::outside {
 class IParamControl;
@@ -127,10 +128,14 @@ public:
     // the value as it was and the step unread; a number beyond single range fails with 6.
     // Reads take "," as well as "." for the decimal separator (texts written under a
     // comma-decimal locale); writes always use ".".
-    void SaveToRegistry(const platform::registry::RegKey& key, const std::string& name) const;
+    // The saves answer the first failed write (the rest is still written); a write-back
+    // the store refuses does not stop a load, it is reported on stderr.
+    [[nodiscard]] platform::registry::RegStatus SaveToRegistry(const platform::registry::RegKey& key,
+                                                               const std::string& name) const;
     LoadResult LoadFromRegistry(const platform::registry::RegKey& key, const std::string& name);
-    void SaveRegString(const platform::registry::RegKey& key, const std::string& valueName,
-                       const std::string& text) const;
+    [[nodiscard]] platform::registry::RegStatus SaveRegString(const platform::registry::RegKey& key,
+                                                              const std::string& valueName,
+                                                              const std::string& text) const;
 
     // --- Parameter-file record at a 1-based position, advanced past each value: the
     // raw value (single) and in numeric mode the step index (int16). A record cut short
@@ -164,6 +169,7 @@ private:
     float MappedValue(float raw) const;
     void RefreshCaption();
     void RefreshDisplay();
+    void WriteBack(const platform::registry::RegKey& key, const std::string& valueName, const std::string& text) const;
     static const platform::DispatchTable<PRProperty>& DispatchMembers();
 
     float m_value = 0;

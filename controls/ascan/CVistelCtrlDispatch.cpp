@@ -209,7 +209,10 @@ platform::com::ControlDispatchTable<Ctl> Build() {
                 })
         .Property(66, "ColorScheme", Any, Any, Get<&Ctl::ColorScheme>(), [](Ctl& c, const Variant& v) { c.SetColorScheme(v.ToInt16()); })
         .Method(67, "MeasOff", 0, [](Ctl& c, Args&) { c.MeasOff(); })
-        .Method(68, "CalibrateZero", 0, [](Ctl& c, Args&) { c.CalibrateZero(); });
+        .Method(68, "CalibrateZero", 0, [](Ctl& c, Args&) {
+            // The correction is in effect; the host hears that it will not survive a restart.
+            if (!c.CalibrateZero()) throw platform::AutomationError(platform::err::PathFileAccess);
+        });
 
     // 69 is not assigned.
     t.Property(70, "FreezePeak", Run, Run, Get<&Ctl::FreezePeak>(), [](Ctl& c, const Variant& v) { c.SetFreezePeak(v.ToBool()); })
