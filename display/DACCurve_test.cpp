@@ -145,6 +145,19 @@ TEST_F(DACCurveTest, CurveChoiceIsFreeOnlyInDacModeOutsideRF) {
     }
 }
 
+TEST_F(DACCurveTest, CurveOffFromABandSpringsBackAndLeavesNoFlagBehind) {
+    Record(2);
+    S(DigSetting::DacMode).SetValue(kDac);
+    auto& curve = S(DigSetting::DacCurve);
+    curve.SetValue(3);
+    beeps = 0;
+    curve.SetValue(0);
+    EXPECT_EQ(curve.Value(), 3);
+    EXPECT_EQ(beeps, 1);
+    curve.SetValue(4);  // the next change is a change like any other
+    EXPECT_EQ(ascan->Calls(id::CurveMode).back().Text(), "50 put 0, 4");
+}
+
 TEST_F(DACCurveTest, DbmmCurveFillsTheListInsideTheControlCall) {
     ascan->Put(id::DBMM, std::int16_t{0}, 0.05f);
     EXPECT_EQ(S(DigSetting::DacPoints).Value(), 40);
