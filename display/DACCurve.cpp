@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "display/KovraDig.h"
+#include "display/ModeNumbers.h"
 #include "instrument/PRModule.h"
 #include "instrument/PRProperty.h"
 #include "instrument/WindowButton.h"
@@ -20,13 +21,12 @@ using instrument::PRProperty;
 using platform::Variant;
 using Member = AScanLink::Member;
 
-// Curve modes as DacMode numbers them.
-constexpr int kNone = 0;
-constexpr int kDac = 1;
-constexpr int kTcg = 2;
-constexpr int kUpdate = 3;
-constexpr int kDgs = 4;
-constexpr int kRF = 3;
+using curve::kDac;
+using curve::kDgs;
+using curve::kNone;
+using curve::kTcg;
+using curve::kUpdate;
+using mode::kRF;
 constexpr int kDacPage = 6;
 constexpr int kLastPlainMeasValue = 17;
 // The control's dB/mm value above which a dB/mm curve is on.
@@ -52,13 +52,24 @@ private:
 
 void DACCurve::Attach(DigSetting setting, PRProperty& property) {
     void (DACCurve::*rule)() = nullptr;
+    void (*locked)() = nullptr;  // the box while a DGS curve holds the setting
     switch (setting) {
-        case DigSetting::DacMode: rule = &DACCurve::OnDacMode; break;
-        case DigSetting::DacPoints: rule = &DACCurve::OnDacPoints; break;
+        case DigSetting::DacMode:
+            rule = &DACCurve::OnDacMode;
+            locked = &instrument::ModeLockedMessage;
+            break;
+        case DigSetting::DacPoints:
+            rule = &DACCurve::OnDacPoints;
+            locked = &instrument::ParamLockedMessage;
+            break;
         case DigSetting::DacCurve: rule = &DACCurve::OnDacCurve; break;
         default: return;
     }
     connections_.emplace_back(property.ValueChanged.Connect([this, rule] { (this->*rule)(); }));
+    if (locked)
+        connections_.emplace_back(property.DisabledMessage.Connect([locked] {
+            if (instrument::Module().DGSActive) locked();
+        }));
 }
 
 void DACCurve::Bind(AScanBinding* binding) {

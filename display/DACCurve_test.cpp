@@ -9,6 +9,7 @@
 #include "display/DisplayTestSupport.h"
 #include "platform/com/Array.h"
 #include "platform/sound/WarningBeepHook.h"
+#include "platform/ui/MessageBox.h"
 
 namespace display {
 namespace {
@@ -144,6 +145,19 @@ TEST_F(DACCurveTest, CurveChoiceIsFreeOnlyInDacModeOutsideRF) {
     }
 }
 
+TEST_F(DACCurveTest, CurveOffFromABandSpringsBackAndLeavesNoFlagBehind) {
+    Record(2);
+    S(DigSetting::DacMode).SetValue(kDac);
+    auto& curve = S(DigSetting::DacCurve);
+    curve.SetValue(3);
+    beeps = 0;
+    curve.SetValue(0);
+    EXPECT_EQ(curve.Value(), 3);
+    EXPECT_EQ(beeps, 1);
+    curve.SetValue(4);  // the next change is a change like any other
+    EXPECT_EQ(ascan->Calls(id::CurveMode).back().Text(), "50 put 0, 4");
+}
+
 TEST_F(DACCurveTest, DbmmCurveFillsTheListInsideTheControlCall) {
     ascan->Put(id::DBMM, std::int16_t{0}, 0.05f);
     EXPECT_EQ(S(DigSetting::DacPoints).Value(), 40);
@@ -202,12 +216,6 @@ TEST_F(DACCurveTest, DacArrayOnlyWhileACurveIsShown) {
     EXPECT_EQ(heights.Get(399).ToInt16(), 77);
 }
 
-}  // namespace
-}  // namespace display
-
-namespace display {
-namespace {
-
 TEST_F(DACCurveTest, DgsCurveBecomesTheDacCurve) {
     LoadDacMode(kDgs);  // two DGS points in use
     dig.DgsCurvePoints()[1] = DACPoint{12.5f, 300, 0, 24};
@@ -224,6 +232,18 @@ TEST_F(DACCurveTest, DgsCurveBecomesTheDacCurve) {
     EXPECT_THROW(dig.Curve().ConvertDGSToDAC(), platform::AutomationError);
     EXPECT_EQ(S(DigSetting::DacMode).Value(), kDac) << "the lists and the mode changed before the error";
     EXPECT_FALSE(dig.Curve().m_programDacChange);
+}
+
+TEST_F(DACCurveTest, CurveSettingsLockedByADgsCurveExplainThemselves) {
+    platform::ui::ScopedMessageBoxRecorder boxes;
+    dig.DacMode()->DisabledMessage.Emit();
+    EXPECT_TRUE(boxes.Shown().empty());
+    instrument::Module().DGSActive = true;
+    dig.DacMode()->DisabledMessage.Emit();
+    dig.DacPoints()->DisabledMessage.Emit();
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Changing of this mode is impossible\rwhile DGS curve is active");
+    EXPECT_EQ(boxes.Shown()[1].text, "Modification of this parameter is impossible\rwhile DGS curve is active");
 }
 
 }  // namespace

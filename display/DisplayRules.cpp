@@ -4,6 +4,7 @@
 
 #include "display/DisplayUnits.h"
 #include "display/KovraDig.h"
+#include "display/ModeNumbers.h"
 #include "instrument/PRModule.h"
 #include "instrument/PRProperty.h"
 #include "platform/base/NumberText.h"
@@ -17,13 +18,12 @@ namespace {
 using instrument::PRProperty;
 using Member = AScanLink::Member;
 
-// Display modes and curve modes as the lists number them.
-constexpr int kRF = 3;
-constexpr int kFFT = 4;
-constexpr int kDacNone = 0;
-constexpr int kDac = 1;
-constexpr int kTcg = 2;
-constexpr int kDgs = 4;
+using mode::kFFT;
+using mode::kRF;
+constexpr int kDacNone = curve::kNone;
+using curve::kDac;
+using curve::kDgs;
+using curve::kTcg;
 
 // Thresholds outside the RF display stay at or above this; in it, at or below -this too.
 constexpr float kThresholdBand = 5;

@@ -3,7 +3,8 @@
 #include <utility>
 
 #include "display/KovraDig.h"
-#include "engine/MenuPanelIds.h"
+#include "controls/menu/LadrinIds.h"
+#include "engine/WindowMembers.h"
 #include "instrument/KovraPul.h"
 #include "instrument/KovraRec.h"
 #include "instrument/PRModule.h"
@@ -123,21 +124,21 @@ void Kovra::MeasureDisplay(Object pictureBox) {
 
 void Kovra::MyMenu(Object menu) {
     menu_.Hold(std::move(menu), [this](platform::DispId event, platform::Args&) {
-        if (event == menu_panel::event::MenuChanged) OnMenuChanged();
+        if (event == static_cast<platform::DispId>(ladrin::MenuEvent::MenuChanged)) OnMenuChanged();
     });
-    if (menu_) menu_->Put(menu_panel::id::MultilinID, Variant::Ref(languageHandle_));
+    if (menu_) menu_->Put(ladrin::menu::MultilinID, Variant::Ref(languageHandle_));
 }
 
 void Kovra::MyFFTPanel(Object panel) {
     fftPanel_.Hold(std::move(panel), [this](platform::DispId event, platform::Args&) {
-        if (event == menu_panel::event::StartMeasure) OnStartMeasure();
+        if (event == static_cast<platform::DispId>(ladrin::FFTEvent::StartMeasure)) OnStartMeasure();
     });
 }
 
 void Kovra::FreezeButton(Object button) {
     freezeButton_.Release();
     freezeButton_.Hold(std::move(button), [this](platform::DispId event, platform::Args&) {
-        if (event == menu_panel::kClickEvent) CycleFreeze();
+        if (event == window_member::kClickEvent) CycleFreeze();
     });
     if (!freezeButton_) return;
     if (instrument::Module().GainFrozen)
@@ -148,7 +149,7 @@ void Kovra::FreezeButton(Object button) {
 
 void Kovra::SpecialButton(Object button) {
     specialButton_.Hold(std::move(button), [this](platform::DispId event, platform::Args&) {
-        if (event == menu_panel::kClickEvent) NotifySpecialButton();
+        if (event == window_member::kClickEvent) NotifySpecialButton();
     });
 }
 
@@ -165,10 +166,10 @@ void Kovra::BigScreen(Object window) {
 }
 
 void Kovra::Caption(const std::string& caption) {
-    if (window_) window_->PutByName(menu_panel::kCaption, caption);
+    if (window_) window_->PutByName(window_member::kCaption, caption);
 }
 
-std::string Kovra::Caption() { return window_ ? window_->GetByName(menu_panel::kCaption).ToText() : std::string(); }
+std::string Kovra::Caption() { return window_ ? window_->GetByName(window_member::kCaption).ToText() : std::string(); }
 
 void Kovra::Enabled(bool enabled) {
     enabled_ = enabled;
@@ -177,7 +178,7 @@ void Kovra::Enabled(bool enabled) {
         Rec().SetEnabled(enabled);
         Dig().SetEnabled(enabled);
     }
-    if (menu_ && enabled) menu_->Put(menu_panel::id::MenuNo, menuNo_);
+    if (menu_ && enabled) menu_->Put(ladrin::menu::MenuNo, menuNo_);
 }
 
 void Kovra::HidePRWindow() {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -133,8 +134,9 @@ public:
     std::int16_t GateLogic(std::int16_t GateIndex) override;
     bool GetDacArray(platform::Array& DacArray) override;
     void SetGate(std::int16_t GateNum, float GateStart, float GateWidth) override;
-    // The used DAC (or DGS) points into `points`, never past its end; for the host's DAC data.
-    [[nodiscard]] std::int16_t GetDACData(std::vector<display::DACPoint>& points);
+    // The used DAC (or DGS) points into `points`, never past its end; for the host's DAC
+    // data (an array of 40 or a vector converts). Answers how many it wrote.
+    [[nodiscard]] std::int16_t GetDACData(std::span<display::DACPoint> points);
 
     std::int16_t Averaging() override;
     void Averaging(std::int16_t averaging) override;

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "display/KovraDig.h"
+#include "display/ModeNumbers.h"
 #include "engine/Kovra.h"
-#include "engine/MenuPanelIds.h"
+#include "controls/menu/LadrinIds.h"
+#include "engine/WindowMembers.h"
 #include "instrument/KovraPul.h"
 #include "instrument/KovraRec.h"
 #include "instrument/PRModule.h"
@@ -23,9 +25,9 @@ constexpr std::int32_t kPeakText = 321;      // "Peak"
 constexpr float kFrozenBand = 6;             // dB either side of the gain at freeze time
 constexpr float kGainMin = 0;
 constexpr float kGainMax = 120;
-constexpr float kRF = 3;
-constexpr float kFFT = 4;
-constexpr int kUpdate = 3;
+constexpr float kRF = display::mode::kRF;
+constexpr float kFFT = display::mode::kFFT;
+constexpr int kUpdate = display::curve::kUpdate;
 constexpr std::int16_t kDacPage = 6;
 constexpr std::int16_t kFFTSelectorCell = 2;
 constexpr std::int16_t kLastPage = 7;
@@ -46,7 +48,7 @@ float Kovra::DisplayValue() const { return Dig().Display()->Value(); }
 
 void Kovra::SetFreezeCaption(std::int32_t textId) {
     if (!freezeButton_) return;
-    freezeButton_->PutByName(menu_panel::kCaption,
+    freezeButton_->PutByName(window_member::kCaption,
                              instrument::LoadLanguageString(static_cast<std::uint32_t>(languageHandle_), textId));
 }
 
@@ -132,19 +134,19 @@ void Kovra::MenuNo(std::int16_t menuNo) {
         PassPage(menuNo_);
         return;
     }
-    menu_->Put(menu_panel::id::MenuNo, menuNo);  // its MenuChanged does the rest
+    menu_->Put(ladrin::menu::MenuNo, menuNo);  // its MenuChanged does the rest
 }
 
 void Kovra::OnMenuChanged() {
     if (!enabled_) return;
-    const std::int16_t selected = menu_->Get(menu_panel::id::MenuNo).ToInt16();
+    const std::int16_t selected = menu_->Get(ladrin::menu::MenuNo).ToInt16();
     if (DisplayValue() == kFFT) {
         if (selected == kFFTSelectorCell) return;
-        menu_->Put(menu_panel::id::MenuNo, kFFTSelectorCell);
+        menu_->Put(ladrin::menu::MenuNo, kFFTSelectorCell);
         menuNo_ = kFFTPage;
         PassPage(menuNo_);
         Dig().Reject()->SetEditable(false);
-        menu_->Put(menu_panel::id::Enabled, false);
+        menu_->Put(ladrin::menu::Enabled, false);
         return;
     }
     menuNo_ = selected;
@@ -160,20 +162,20 @@ void Kovra::OnFFTChange(bool on) {
     menuNo_ = on ? kFFTPage : kFFTSelectorCell;
     PassPage(menuNo_);
     if (!menu_) return;
-    menu_->Put(menu_panel::id::Enabled, !on);
+    menu_->Put(ladrin::menu::Enabled, !on);
     if (!fftPanel_) return;
     if (on) {
-        fftPanel_->PutByName(menu_panel::kVisible, true);
-        fftPanel_->CallByName(menu_panel::kZOrder, std::int16_t{0});
-        menu_->PutByName(menu_panel::kVisible, false);
+        fftPanel_->PutByName(window_member::kVisible, true);
+        fftPanel_->CallByName(window_member::kZOrder, std::int16_t{0});
+        menu_->PutByName(window_member::kVisible, false);
     } else {
-        menu_->PutByName(menu_panel::kVisible, true);
-        fftPanel_->PutByName(menu_panel::kVisible, false);
+        menu_->PutByName(window_member::kVisible, true);
+        fftPanel_->PutByName(window_member::kVisible, false);
     }
 }
 
 void Kovra::OnStartMeasure() {
-    if (ascanPicture_ && ascanPicture_->GetByName(menu_panel::kVisible).ToBool()) UnFreeze();
+    if (ascanPicture_ && ascanPicture_->GetByName(window_member::kVisible).ToBool()) UnFreeze();
 }
 
 // The pointer does not change: this build has no busy pointer of its own.

@@ -1,7 +1,8 @@
 // The channel's language: texts by number, the library handed to parts and menu.
 #include "display/KovraDig.h"
 #include "engine/Kovra.h"
-#include "engine/MenuPanelIds.h"
+#include "controls/menu/LadrinIds.h"
+#include "engine/WindowMembers.h"
 #include "instrument/KovraPul.h"
 #include "instrument/KovraRec.h"
 #include "instrument/PRModule.h"
@@ -22,7 +23,7 @@ void Kovra::MultilanguageID(std::int32_t languageModule) {
     Pul().SetLanguage(handle);
     Rec().SetLanguage(handle);
     Dig().SetLanguage(handle);
-    if (menu_) menu_->Put(menu_panel::id::MultilinID, platform::Variant::Ref(languageHandle_));
+    if (menu_) menu_->Put(ladrin::menu::MultilinID, platform::Variant::Ref(languageHandle_));
     if (module.LanguageChanged) {
         if (notify_) notify_->Notify(instrument::voxtra_notify::LanguageChanged);
         module.LanguageChanged = false;

@@ -108,9 +108,7 @@ void Kovra::SetGate(std::int16_t GateNum, float GateStart, float GateWidth) {
     Dig().SetGatePosition(GateNum, GateStart, GateWidth);
 }
 
-std::int16_t Kovra::GetDACData(std::vector<display::DACPoint>& points) {
-    return Dig().Curve().CopyDacPoints(std::span<display::DACPoint>(points));
-}
+std::int16_t Kovra::GetDACData(std::span<display::DACPoint> points) { return Dig().Curve().CopyDacPoints(points); }
 
 // --- The A-scan control.
 std::int16_t Kovra::Averaging() { return Binding() ? Binding()->Averaging() : std::int16_t{0}; }

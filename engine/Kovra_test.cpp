@@ -9,7 +9,8 @@
 
 #include "display/DisplayTestSupport.h"
 #include "display/KovraDig.h"
-#include "engine/MenuPanelIds.h"
+#include "controls/menu/LadrinIds.h"
+#include "engine/WindowMembers.h"
 #include "instrument/KovraPul.h"
 #include "instrument/KovraRec.h"
 #include "instrument/PRModule.h"
@@ -593,7 +594,7 @@ TEST_F(KovraTest, FFTDisplaySwapsTheMenuForThePanelAndBack) {
 
     ch->MenuNo(3);  // ignored in the FFT display
     EXPECT_EQ(ch->MenuNo(), 8);
-    menu->Put(menu_panel::id::MenuNo, std::int16_t{5});  // a click on another cell
+    menu->Put(ladrin::menu::MenuNo, std::int16_t{5});  // a click on another cell
     EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), 2);
     EXPECT_EQ(ch->MenuNo(), 8);
     EXPECT_FALSE(ch->Reject()->Editable());
@@ -615,7 +616,7 @@ TEST_F(KovraTest, FFTMeasurementStartUnfreezesWhileTheFrozenPictureShows) {
         SCOPED_TRACE(shown);
         picture->SetProp("Visible", shown);
         ch->Freeze();
-        panel->Raise(menu_panel::event::StartMeasure);
+        panel->Raise(static_cast<platform::DispId>(ladrin::FFTEvent::StartMeasure));
         EXPECT_EQ(ch->IsFreezed(), !shown);
     }
 }
@@ -632,6 +633,26 @@ TEST_F(KovraTest, SpecialButtonNotifiesOnlyThroughASink) {
     ch->SpecialButton(nullptr);
     button->Click();
     EXPECT_EQ(sink->codes.size(), 1u);
+}
+
+TEST_F(KovraTest, LanguageGoesToThePartsAndTheMenuAndADialogsChangeIsAnnounced) {
+    Start();
+    auto menu = ObjectDouble::Menu();
+    ch->MyMenu(menu);
+    EXPECT_EQ(menu->Prop("MultilinID").ToInt32(), 0) << "the handle the channel holds when the menu comes";
+    auto sink = std::make_shared<RecordingSink>();
+    ch->NotifyObject(sink);
+
+    ch->MultilanguageID(0);  // not from the language dialog: nothing to announce
+    EXPECT_TRUE(sink->codes.empty());
+    Module().LanguageChanged = true;
+    ch->MultilanguageID(0);
+    EXPECT_EQ(sink->codes, (std::vector<std::int16_t>{102}));
+    EXPECT_FALSE(Module().LanguageChanged);
+    EXPECT_EQ(ch->MultilanguageID(), 0);
+    EXPECT_EQ(menu->Log().back(), "MultilinID put 0");
+    EXPECT_EQ(ch->GetLangString(321), "Peak");
+    EXPECT_TRUE(ch->Multilanguage());
 }
 
 TEST_F(KovraTest, MembersOfPartsNotBuiltRaise438) {
@@ -656,12 +677,6 @@ TEST_F(KovraTest, MembersOfPartsNotBuiltRaise438) {
         EXPECT_EQ(ErrorOf(call), 438);
     }
 }
-
-}  // namespace
-}  // namespace engine
-
-namespace engine {
-namespace {
 
 // A control binding of another build: answers from fixed values, logs what reaches it.
 struct FakeBinding : display::AScanBinding {

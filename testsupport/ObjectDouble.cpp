@@ -4,7 +4,8 @@
 #include <cctype>
 #include <utility>
 
-#include "engine/MenuPanelIds.h"
+#include "controls/menu/LadrinIds.h"
+#include "engine/WindowMembers.h"
 #include "platform/com/AutomationError.h"
 
 namespace testsupport {
@@ -36,17 +37,17 @@ ObjectDouble::ObjectDouble(std::map<std::string, DispId> members, DispId raiseOn
 
 std::shared_ptr<ObjectDouble> ObjectDouble::Menu() {
     return std::make_shared<ObjectDouble>(
-        std::map<std::string, DispId>{{"MultilinID", menu_panel::id::MultilinID},
-                                      {"MenuNo", menu_panel::id::MenuNo},
-                                      {"Enabled", menu_panel::id::Enabled},
+        std::map<std::string, DispId>{{"MultilinID", ladrin::menu::MultilinID},
+                                      {"MenuNo", ladrin::menu::MenuNo},
+                                      {"Enabled", ladrin::menu::Enabled},
                                       {"Visible", 100},
                                       {"ZOrder", 101}},
-        menu_panel::id::MenuNo, menu_panel::event::MenuChanged);
+        ladrin::menu::MenuNo, static_cast<platform::DispId>(ladrin::MenuEvent::MenuChanged));
 }
 
 std::shared_ptr<ObjectDouble> ObjectDouble::FFTPanel() {
     return std::make_shared<ObjectDouble>(std::map<std::string, DispId>{
-        {"SetFFTResults", menu_panel::id::SetFFTResults}, {"Visible", 100}, {"ZOrder", 101}});
+        {"SetFFTResults", ladrin::fft::SetFFTResults}, {"Visible", 100}, {"ZOrder", 101}});
 }
 
 std::shared_ptr<ObjectDouble> ObjectDouble::Button() {
@@ -93,6 +94,6 @@ Variant ObjectDouble::Prop(const std::string& name) const {
 
 void ObjectDouble::SetProp(const std::string& name, Variant value) { values_[GetIdOfName(name)] = std::move(value); }
 
-void ObjectDouble::Click() { events_.Raise(menu_panel::kClickEvent); }
+void ObjectDouble::Click() { events_.Raise(window_member::kClickEvent); }
 
 }  // namespace testsupport

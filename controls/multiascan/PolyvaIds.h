@@ -65,7 +65,4 @@ constexpr std::int32_t DBMMChange = 1;
 constexpr std::int32_t DBMMCancelled = 2;
 }  // namespace event
 
-// Error of a time-base put for a channel the control does not have.
-constexpr std::int32_t kInvalidChannelIndex = 0x800A017D;
-
 }  // namespace polyva
