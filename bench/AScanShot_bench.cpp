@@ -20,15 +20,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include "controls/ascan/AScanScreen.h"
-#include "controls/ascan/BoardModel.h"
-#include "controls/ascan/CGate.h"
-#include "controls/ascan/GateEvaluation.h"
-#include "controls/ascan/MeasurementEngine.h"
-#include "controls/ascan/ShotSequence.h"
-#include "controls/ascan/SignalPath.h"
-#include "controls/ascan/Timebase.h"
-#include "controls/ascan/TraceReader.h"
+#include "controls/ascan/screen/AScanScreen.h"
+#include "controls/ascan/engine/BoardModel.h"
+#include "controls/ascan/engine/CGate.h"
+#include "controls/ascan/engine/GateEvaluation.h"
+#include "controls/ascan/engine/MeasurementEngine.h"
+#include "controls/ascan/engine/ShotSequence.h"
+#include "controls/ascan/engine/SignalPath.h"
+#include "controls/ascan/engine/Timebase.h"
+#include "controls/ascan/engine/TraceReader.h"
 #include "platform/board/VirtualBoard.h"
 #include "platform/clock/FakeClock.h"
 #include "platform/clock/ScopedClock.h"
@@ -40,7 +40,7 @@ using namespace controls::ascan;
 
 constexpr float kVelocity = 3255.0f;  // the control's default
 constexpr std::uint32_t kBins = 400;
-constexpr int kFullWave = 0;
+constexpr int kFullWave = vistel::FullWave;
 constexpr int kAveraging = 8;  // the most the control averages
 
 struct Window {
@@ -131,9 +131,9 @@ public:
         screen_.DrawAScan(view, engine_.Markers(), ScreenLayout::Large);
         // The window gets a copy of the trace and of the picture, as the worker hands them over.
         const std::vector<std::uint16_t> frame(view.points.begin(), view.points.end());
-        const IndexedImage picture = screen_.TraceCanvas(ScreenLayout::Large).ToImage();
+        const auto picture = screen_.Picture(ScreenLayout::Large);
         benchmark::DoNotOptimize(frame.data());
-        benchmark::DoNotOptimize(picture.bits.data());
+        benchmark::DoNotOptimize(picture->image.bits.data());
         benchmark::ClobberMemory();
     }
 

@@ -12,8 +12,6 @@ namespace {
 using platform::com::Extent;
 using platform::com::PropExchange;
 
-constexpr std::int16_t kRF = SignalPath::kRF;
-constexpr std::int16_t kSpectrum = SignalPath::kSpectrum;
 // A dB-per-mm curve counts as active above this.
 constexpr float kDbmmActive = 0.0009f;
 
@@ -36,7 +34,7 @@ std::shared_ptr<CVistelCtrl> CVistelCtrl::Create(BoardKind board) {
 
 CVistelCtrl::CVistelCtrl(BoardKind board) : Control(VistelProperties::kVersion), acquisition_(BoardModel(board)) {
     highestFFTChanged_ = acquisition_.HighestFFTChanged.Connect(
-        [this] { FireEvent(static_cast<platform::DispId>(VistelEvent::HighestFFTChanged)); });
+        [this] { FireEvent(vistel::event::HighestFFTChanged); });
     acquisition_.SetShotHook(this);
 }
 
@@ -205,25 +203,25 @@ void CVistelCtrl::SetTTMode(bool on) {
 }
 
 void CVistelCtrl::SetDisplayMode(std::int16_t mode) {
-    if (mode < 0 || mode > kSpectrum || (mode == kSpectrum && SmallScreen())) return;
+    if (mode < 0 || mode > vistel::Spectrum || (mode == vistel::Spectrum && SmallScreen())) return;
     const std::int16_t old = DisplayMode();
-    const bool leavesRF = old == kRF && mode != kRF;
+    const bool leavesRF = old == vistel::RF && mode != vistel::RF;
     SyncRunMode();
     // Takes the acquisition lock itself and raises its events only after releasing it,
     // as ClearFFTMarks below does, so that a handler may stop acquisition.
     if (acquisition_.SetDisplayMode(mode) == SetResult::Ignored) return;
-    if (mode != old && old == kSpectrum) ClearFFTMarks();
+    if (mode != old && old == vistel::Spectrum) ClearFFTMarks();
     GatesTakeGeometry();
     SetModifiedFlag();
     Refresh();
 
     // A negative threshold means the negative RF polarity; outside RF the host is
     // told so that it can set the positive one back.
-    if (leavesRF && mode != kSpectrum) {
+    if (leavesRF && mode != vistel::Spectrum) {
         for (GateIndex g : {GateIndex::A, GateIndex::B}) {
             const GateProperties& gate = gateProps_[Slot(g)];
             if (gate.threshold < 0) {
-                FireEvent(static_cast<platform::DispId>(VistelEvent::GateMouseMove),
+                FireEvent(vistel::event::GateMouseMove,
                           static_cast<std::int16_t>(Slot(g)), gate.start, gate.width,
                           static_cast<std::int16_t>(-gate.threshold));
             }

@@ -3,7 +3,7 @@
 // screen, gates and measurements live in plain classes it owns; this is the shell.
 //   auto ctl = CVistelCtrl::Create(BoardKind::Vistel);   // in its reset state
 //   ctl->SetSite(&site);  ctl->Load(bag);  ctl->CreateControlWindow(form);
-//   ctl->Put(2, 150.0f);  ctl->Call(27);                 // Range, StartOperation
+//   ctl->Put(vistel::id::Range, 150.0f);  ctl->Call(vistel::id::StartOperation);
 #pragma once
 
 #include <array>
@@ -15,30 +15,19 @@
 #include <string>
 #include <string_view>
 
-#include "controls/ascan/AScanScreen.h"
-#include "controls/ascan/Acquisition.h"
-#include "controls/ascan/BoardModel.h"
-#include "controls/ascan/CGate.h"
-#include "controls/ascan/MeasurementEngine.h"
+#include "controls/ascan/screen/AScanScreen.h"
+#include "controls/ascan/engine/Acquisition.h"
+#include "controls/ascan/engine/BoardModel.h"
+#include "controls/ascan/engine/CGate.h"
+#include "controls/ascan/engine/MeasurementEngine.h"
 #include "controls/ascan/PictureDispatch.h"
-#include "controls/ascan/ShotHook.h"
-#include "controls/ascan/Snapshots.h"
+#include "controls/ascan/engine/ShotHook.h"
+#include "controls/ascan/screen/Snapshots.h"
 #include "controls/ascan/VistelProperties.h"
+#include "controls/ascan/ids/VistelIds.h"
 #include "platform/com/control/Control.h"
 
 namespace controls::ascan {
-
-// Event numbers of the control's event interface.
-enum class VistelEvent : platform::DispId {
-    GateMouseMove = 1,      // GateIndex short, NewStart single, NewWidth single, NewThreshold short
-    HighestFFTChanged = 2,
-    NewFFTMeasure = 3,      // MeasMode short, Result1 single, Result2 single
-    BeforeZoom = 4,
-    AfterZoom = 5,
-    ZoomKey = 6,            // KeyIndex short
-    DBMMChange = 7,         // PointCount short, DACPointStruct long by reference
-    DBMMCancelled = 8,      // Gain single by reference
-};
 
 enum class GateIndex { A = 0, B = 1 };
 
@@ -228,7 +217,7 @@ private:
     // A still trace (stopped or frozen) is drawn again at once; a live one is drawn
     // by the next shot.
     void RedrawIfStill();
-    std::optional<FramePicture> TraceReady(std::span<const std::uint16_t> points, int displayMode) override;
+    std::shared_ptr<const FramePicture> TraceReady(std::span<const std::uint16_t> points, int displayMode) override;
     void OnFrameReady();
 
     // --- Measurement (CVistelCtrlMeasure.cpp) ---

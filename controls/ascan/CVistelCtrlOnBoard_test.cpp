@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "controls/ascan/AcquisitionTestSupport.h"
+#include "controls/ascan/engine/AcquisitionTestSupport.h"
 #include "platform/base/Rounding.h"
 #include "platform/board/VirtualBoard.h"
 #include "platform/com/control/AmbientSite.h"

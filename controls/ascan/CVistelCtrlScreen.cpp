@@ -45,14 +45,10 @@ void CVistelCtrl::RedrawIfStill() {
 
 // Under the acquisition lock: on the worker after a shot, or on this thread for a
 // still trace.
-std::optional<FramePicture> CVistelCtrl::TraceReady(std::span<const std::uint16_t> points, int displayMode) {
+std::shared_ptr<const FramePicture> CVistelCtrl::TraceReady(std::span<const std::uint16_t> points, int displayMode) {
     const ScreenLayout layout = Layout();
     screen_.DrawAScan({points, displayMode, acquisition_.TOFDMode()}, engine_.Markers(), layout);
-    const CDibCanvas& canvas = screen_.TraceCanvas(layout);
-    const int w = canvas.Width(), h = canvas.Height();
-    const auto placement = canvas.PlanDraw(0, 0, w, h, 0, 0, w, h);
-    if (!placement) return std::nullopt;
-    return FramePicture{canvas.ToImage(), *placement};
+    return screen_.Picture(layout);
 }
 
 // Only the palettes change; the window shows them with the next picture.

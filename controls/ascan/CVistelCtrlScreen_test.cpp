@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "controls/ascan/AcquisitionTestSupport.h"
+#include "controls/ascan/engine/AcquisitionTestSupport.h"
 #include "platform/clock/FakeClock.h"
 #include "platform/clock/ScopedClock.h"
 #include "platform/com/control/AmbientSite.h"
@@ -17,6 +17,8 @@
 
 namespace controls::ascan {
 namespace {
+
+namespace id = vistel::id;
 
 using platform::Array;
 using platform::Variant;
@@ -65,7 +67,7 @@ protected:
     void FeedTrace(std::int16_t level) {
         Array points(VarType::Int16, 400);
         for (std::int32_t i = 0; i < 400; ++i) points.Set(i, level);
-        ctl_->Call(44, Variant::Ref(points), std::int16_t{400});
+        ctl_->Call(id::SetAScanPoints, Variant::Ref(points), std::int16_t{400});
     }
 
     std::shared_ptr<platform::portio::RecordingBus> bus_ = std::make_shared<platform::portio::RecordingBus>();
@@ -89,8 +91,8 @@ TEST_F(CVistelCtrlScreenTest, GatesAreDrawnOverTheLiveTrace) {
     };
     for (const Case& c : {Case{true, false}, Case{true, true}, Case{false, true}, Case{false, false}}) {
         SCOPED_TRACE(testing::Message() << "A " << c.a << ", B " << c.b);
-        ctl_->Put(13, c.a);
-        ctl_->Put(14, c.b);
+        ctl_->Put(id::GateAVisible, c.a);
+        ctl_->Put(id::GateBVisible, c.b);
         Shoot(1);
         const IndexedImage& image = Shown().image;
         ASSERT_EQ(image.width, 400);
@@ -108,9 +110,9 @@ TEST_F(CVistelCtrlScreenTest, GatesAreDrawnOverTheLiveTrace) {
 }
 
 TEST_F(CVistelCtrlScreenTest, GateSettersMoveTheBar) {
-    ctl_->Put(13, true);
-    ctl_->Put(9, std::int16_t{50});   // row 199 - round(99.5) = 99
-    ctl_->Put(7, 10.0f);              // columns 40..199
+    ctl_->Put(id::GateAVisible, true);
+    ctl_->Put(id::GateAThreshold, std::int16_t{50});   // row 199 - round(99.5) = 99
+    ctl_->Put(id::GateAStart, 10.0f);              // columns 40..199
     const IndexedImage& image = Shown().image;
     EXPECT_EQ(image.At(60, 99), ink::kGateA);
     EXPECT_EQ(image.At(150, 139), ink::kBackground);
@@ -133,16 +135,16 @@ TEST_F(CVistelCtrlScreenTest, ColorSchemeRepaintsThePalettesOnly) {
     const auto bitsBefore = Shown().image.bits;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.put);
-        ctl_->Put(66, c.put);
-        EXPECT_EQ(ctl_->Get(66).ToInt32(), c.scheme);
+        ctl_->Put(id::ColorScheme, c.put);
+        EXPECT_EQ(ctl_->Get(id::ColorScheme).ToInt32(), c.scheme);
         const FramePicture& shown = Shown();
         EXPECT_EQ(shown.image.palette[ink::kBackground], c.background);
         EXPECT_EQ(shown.image.palette[ink::kTrace], c.trace);
         EXPECT_EQ(shown.image.palette[ink::kDac], RgbEntry(255, 0, 0)) << "the DAC curve stays red";
         EXPECT_EQ(shown.image.bits, bitsBefore);
     }
-    ctl_->Put(66, std::int16_t{3});
-    ctl_->Put(16, true);  // the small canvases take the scheme too
+    ctl_->Put(id::ColorScheme, std::int16_t{3});
+    ctl_->Put(id::SmallScreen, true);  // the small canvases take the scheme too
     const IndexedImage& small = Shown().image;
     EXPECT_EQ(small.width, 200);
     EXPECT_EQ(small.palette[ink::kBackground], kWhite);
@@ -150,43 +152,43 @@ TEST_F(CVistelCtrlScreenTest, ColorSchemeRepaintsThePalettesOnly) {
 }
 
 TEST_F(CVistelCtrlScreenTest, SnapshotIsTheScreenBlackOnWhite) {
-    EXPECT_EQ(ctl_->Get(53).ToObject(), nullptr) << "nothing before the first snapshot";
-    EXPECT_EQ(ctl_->Get(54).ToObject(), nullptr);
+    EXPECT_EQ(ctl_->Get(id::Snapshot).ToObject(), nullptr) << "nothing before the first snapshot";
+    EXPECT_EQ(ctl_->Get(id::FFTSnapshot).ToObject(), nullptr);
     FeedTrace(200);  // row 121
-    ctl_->Put(13, true);
+    ctl_->Put(id::GateAVisible, true);
 
     std::shared_ptr<platform::Dispatch> first;
     for (const std::int16_t scheme : {0, 3}) {
         SCOPED_TRACE(scheme);
-        ctl_->Put(66, scheme);
-        ctl_->Call(52);
-        const auto object = ctl_->Get(53).ToObject();
+        ctl_->Put(id::ColorScheme, scheme);
+        ctl_->Call(id::MakeSnapshot);
+        const auto object = ctl_->Get(id::Snapshot).ToObject();
         ASSERT_NE(object, nullptr);
         EXPECT_NE(object, first) << "each snapshot is a new picture";
-        EXPECT_EQ(ctl_->Get(53).ToObject(), object) << "until the next one";
+        EXPECT_EQ(ctl_->Get(id::Snapshot).ToObject(), object) << "until the next one";
         first = object;
-        EXPECT_EQ(object->Get(PictureDispatch::kWidth).ToInt32(), 400);
-        EXPECT_EQ(object->Get(PictureDispatch::kHeight).ToInt32(), 210);
+        EXPECT_EQ(object->Get(vistel::picture::Width).ToInt32(), 400);
+        EXPECT_EQ(object->Get(vistel::picture::Height).ToInt32(), 210);
         const SnapshotPicture& picture = std::dynamic_pointer_cast<PictureDispatch>(object)->Picture();
         EXPECT_EQ(picture.PixelAt(100, 60), colors::White);
         EXPECT_EQ(picture.PixelAt(0, 60), colors::Black) << "frame";
         EXPECT_EQ(picture.PixelAt(100, 121), colors::Black) << "trace";
         EXPECT_EQ(picture.PixelAt(150, 139), colors::Black) << "gate A";
 
-        const auto signal = ctl_->Get(54).ToObject();
+        const auto signal = ctl_->Get(id::FFTSnapshot).ToObject();
         ASSERT_NE(signal, nullptr);
-        EXPECT_EQ(signal->Get(PictureDispatch::kWidth).ToInt32(), 150);
-        EXPECT_EQ(signal->Get(PictureDispatch::kHeight).ToInt32(), 99);
+        EXPECT_EQ(signal->Get(vistel::picture::Width).ToInt32(), 150);
+        EXPECT_EQ(signal->Get(vistel::picture::Height).ToInt32(), 99);
     }
 
     const auto path = std::filesystem::temp_directory_path() / "vistel-snapshot-test.png";
-    EXPECT_TRUE(first->Call(PictureDispatch::kSavePng, path.string()).ToBool());
+    EXPECT_TRUE(first->Call(vistel::picture::SavePng, path.string()).ToBool());
     EXPECT_GT(std::filesystem::file_size(path), 0u);
     std::filesystem::remove(path);
 
-    ctl_->Put(16, true);  // the small screen keeps the last pictures
-    ctl_->Call(52);
-    EXPECT_EQ(ctl_->Get(53).ToObject(), first);
+    ctl_->Put(id::SmallScreen, true);  // the small screen keeps the last pictures
+    ctl_->Call(id::MakeSnapshot);
+    EXPECT_EQ(ctl_->Get(id::Snapshot).ToObject(), first);
 }
 
 }  // namespace
