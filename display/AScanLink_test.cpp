@@ -12,7 +12,7 @@
 namespace display {
 namespace {
 
-namespace id = testsupport::polyva_id;
+namespace id = polyva::id;
 
 int ErrorOf(auto&& call) {
     try {

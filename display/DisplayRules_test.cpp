@@ -12,9 +12,7 @@
 namespace display {
 namespace {
 
-namespace id = testsupport::polyva_id;
-
-enum Display { kFull = 0, kPosHalf = 1, kNegHalf = 2, kRF = 3, kFFT = 4 };
+namespace id = polyva::id;
 
 class DisplayRulesTest : public DisplayTest {
 protected:
@@ -29,7 +27,7 @@ protected:
 };
 
 TEST_F(DisplayRulesTest, RFThresholdsJumpOverTheBandAroundZero) {
-    dig.Display()->SetValue(kRF);
+    dig.Display()->SetValue(polyva::RF);
     EXPECT_FLOAT_EQ(dig.AThreshold()->MinValue(), -95);
     auto& a = *dig.AThreshold();
     a.SetValue(5);
@@ -44,7 +42,7 @@ TEST_F(DisplayRulesTest, RFThresholdsJumpOverTheBandAroundZero) {
     // Leaving RF makes a threshold below the zero line positive again.
     dig.BThreshold()->SetValue(-30);
     ascan->ClearLog();
-    dig.Display()->SetValue(kFull);
+    dig.Display()->SetValue(polyva::FullWave);
     EXPECT_FLOAT_EQ(dig.BThreshold()->Value(), 30);
     EXPECT_FLOAT_EQ(dig.BThreshold()->MinValue(), 5);
     EXPECT_FLOAT_EQ(dig.AThreshold()->MinValue(), 5);
@@ -54,12 +52,12 @@ TEST_F(DisplayRulesTest, RFThresholdsJumpOverTheBandAroundZero) {
 
 TEST_F(DisplayRulesTest, RejectIsKeptAroundTheRFAndFFTDisplays) {
     dig.Reject()->SetValue(20);
-    dig.Display()->SetValue(kRF);
+    dig.Display()->SetValue(polyva::RF);
     EXPECT_FLOAT_EQ(dig.Reject()->Value(), 0);
     EXPECT_FALSE(dig.Reject()->Editable());
-    dig.Display()->SetValue(kFFT);
+    dig.Display()->SetValue(polyva::Spectrum);
     EXPECT_FLOAT_EQ(dig.Reject()->Value(), 0);
-    dig.Display()->SetValue(kFull);
+    dig.Display()->SetValue(polyva::FullWave);
     EXPECT_FLOAT_EQ(dig.Reject()->Value(), 20);
     EXPECT_TRUE(dig.Reject()->Editable());
     // Reject is locked on the way from RF to FFT, so the second 0 is not pushed.
@@ -78,19 +76,19 @@ TEST_F(DisplayRulesTest, FFTIsSkippedBothWaysWhenItCannotBeShown) {
     const Case cases[] = {{"DAC curve", 1, true}, {"no FFT for this range", 0, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        dig.Display()->SetValue(kFull);
+        dig.Display()->SetValue(polyva::FullWave);
         dig.DacMode()->SetValue(static_cast<float>(c.dacMode));
         ascan->SetFFTPossible(c.fftPossible);
-        dig.Display()->SetValue(kRF);
+        dig.Display()->SetValue(polyva::RF);
         dig.AThreshold()->SetValue(-20);
 
         dig.Display()->Increment();  // RF -> FFT refused -> Full
-        EXPECT_FLOAT_EQ(dig.Display()->Value(), kFull);
-        EXPECT_EQ(ascan->Get(id::DisplayMode, std::int16_t{0}).ToInt16(), kFull);
+        EXPECT_FLOAT_EQ(dig.Display()->Value(), polyva::FullWave);
+        EXPECT_EQ(ascan->Get(id::DisplayMode, std::int16_t{0}).ToInt16(), polyva::FullWave);
         EXPECT_FLOAT_EQ(dig.AThreshold()->Value(), 20);  // no RF thresholds in Full
         EXPECT_FLOAT_EQ(dig.AThreshold()->MinValue(), 5);
         dig.Display()->Decrement();  // Full -> FFT refused -> RF
-        EXPECT_FLOAT_EQ(dig.Display()->Value(), kRF);
+        EXPECT_FLOAT_EQ(dig.Display()->Value(), polyva::RF);
         EXPECT_EQ(std::count(fft.begin(), fft.end(), true), 0);  // the FFT display never began
         fft.clear();
     }
@@ -99,9 +97,9 @@ TEST_F(DisplayRulesTest, FFTIsSkippedBothWaysWhenItCannotBeShown) {
 TEST_F(DisplayRulesTest, RFShowsTheBareDacCurveAndGivesTheBandBack) {
     dig.DacMode()->SetValue(1);
     dig.DacCurve()->SetValue(4);  // Curve±6dB
-    dig.Display()->SetValue(kRF);
+    dig.Display()->SetValue(polyva::RF);
     EXPECT_FLOAT_EQ(dig.DacCurve()->Value(), 1);
-    dig.Display()->SetValue(kPosHalf);
+    dig.Display()->SetValue(polyva::PositiveHalfWave);
     EXPECT_FLOAT_EQ(dig.DacCurve()->Value(), 4);
 }
 

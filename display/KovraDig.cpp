@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "controls/multiascan/ids/PolyvaIds.h"
 #include "display/DisplayTexts.h"
 #include "display/DisplayUnits.h"
 #include "instrument/PRModule.h"
@@ -145,7 +146,7 @@ void KovraDig::CreateGates() {
     const Numeric position{u.LengthDecimals(), u.LengthSteps(), u.Text(), 0, u.Length(7500), std::nullopt,
                            kGateStepIndex};
     // Negative thresholds exist only in the RF display.
-    const float thresholdMin = At(DigSetting::Display).Value() == 3 ? kRFThresholdMin : kThresholdMin;
+    const float thresholdMin = At(DigSetting::Display).Value() == static_cast<float>(polyva::RF) ? kRFThresholdMin : kThresholdMin;
     const Numeric threshold{0, kPercentSteps, "%", thresholdMin, 95, std::nullopt, 3};
 
     Configure(Make(DigSetting::AStart), position);

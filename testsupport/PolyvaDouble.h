@@ -2,7 +2,7 @@
 // dispatch number as the control does and logs each call with its kind and arguments.
 //   auto ascan = std::make_shared<PolyvaDouble>();
 //   channel.AttachAScan(ascan);
-//   EXPECT_EQ(ascan->Ids(), (std::vector<DispId>{polyva_id::Range, polyva_id::ProbeDelay}));
+//   EXPECT_EQ(ascan->Ids(), (std::vector<DispId>{polyva::id::Range, polyva::id::ProbeDelay}));
 #pragma once
 
 #include <array>
@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "controls/multiascan/ids/PolyvaIds.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/Dispatch.h"
 
@@ -21,59 +22,6 @@ class DispatchTable;
 }
 
 namespace testsupport {
-
-// Dispatch numbers of the control's members and events, as its callers use them.
-namespace polyva_id {
-using platform::DispId;
-constexpr DispId StopOperation = 17;
-constexpr DispId SetCurvature = 18;
-constexpr DispId SetCurveMileStones = 19;
-constexpr DispId Freeze = 20;
-constexpr DispId SetFFTMarks = 21;
-constexpr DispId SetFFTValues = 22;
-constexpr DispId AddDACPoint = 23;
-constexpr DispId DelDACPoint = 24;
-constexpr DispId UnFreeze = 25;
-constexpr DispId IsFFTPossible = 26;
-constexpr DispId GetMeasurement = 27;
-constexpr DispId ShowFFTSignal = 30;
-constexpr DispId GetAScanPoints = 31;
-constexpr DispId SetAScanPoints = 32;
-constexpr DispId GetFFTMark = 33;
-constexpr DispId GetFFT = 35;
-constexpr DispId Range = 39;
-constexpr DispId ProbeDelay = 40;
-constexpr DispId USVelocity = 41;
-constexpr DispId DisplayDelay = 42;
-constexpr DispId DisplayMode = 43;
-constexpr DispId GateAVisible = 44;
-constexpr DispId GateBVisible = 45;
-constexpr DispId GateAThreshold = 46;
-constexpr DispId GateBThreshold = 47;
-constexpr DispId ProbeAngle = 48;
-constexpr DispId DACMode = 49;
-constexpr DispId CurveMode = 50;
-constexpr DispId FreezePeak = 51;
-constexpr DispId HighFFT = 52;
-constexpr DispId LowFFT = 53;
-constexpr DispId TOFDMode = 55;
-constexpr DispId Reject = 56;
-constexpr DispId GateAStart = 57;
-constexpr DispId GateAWidth = 58;
-constexpr DispId GateBStart = 59;
-constexpr DispId GateBWidth = 60;
-constexpr DispId MeasMode = 61;
-constexpr DispId PRF = 62;
-constexpr DispId DBMM = 63;
-constexpr DispId GainChange = 64;
-constexpr DispId CurveVisible = 65;
-constexpr DispId Averaging = 67;
-constexpr DispId GetDacArray = 68;
-constexpr DispId ClearCurvePoints = 69;
-// Events.
-constexpr DispId DBMMChangeEvent = 1;
-constexpr DispId DBMMCancelledEvent = 2;
-}  // namespace polyva_id
 
 // Array arguments travel as a by-reference platform::Array (Variant::Ref(array)); the
 // array's size is the caller's capacity and no copy into it ever goes past that.

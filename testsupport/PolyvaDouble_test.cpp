@@ -18,7 +18,7 @@ using platform::DispId;
 using platform::Variant;
 using platform::VarType;
 using testsupport::PolyvaDouble;
-namespace id = testsupport::polyva_id;
+namespace id = polyva::id;
 
 int ErrorOf(auto&& call) {
     try {
@@ -155,8 +155,8 @@ TEST(PolyvaDouble, DBMMRaisesItsEventsInsideTheCall) {
     std::vector<std::string> seen;
     ctl.Events()->Connect([&](DispId event, Args& a) {
         seen.push_back(std::to_string(event) + ":" + a[0].ToText() + "," + a[1].ToText());
-        if (event == id::DBMMChangeEvent) a[2].Assign(Variant::FromAddress(reinterpret_cast<std::intptr_t>(host)));
-        if (event == id::DBMMCancelledEvent) a[1].Assign(12.5f);
+        if (event == polyva::event::DBMMChange) a[2].Assign(Variant::FromAddress(reinterpret_cast<std::intptr_t>(host)));
+        if (event == polyva::event::DBMMCancelled) a[1].Assign(12.5f);
     });
 
     ctl.Put(id::DBMM, std::int16_t{1}, 0.05f);
@@ -177,7 +177,7 @@ TEST(PolyvaDouble, DBMMRaisesItsEventsInsideTheCall) {
 TEST(PolyvaDouble, CurveMileStonesReadTheCallersRecords) {
     PolyvaDouble ctl;
     int raised = 0;
-    ctl.Events()->Connect([&](DispId event, Args&) { raised += event == id::DBMMChangeEvent; });
+    ctl.Events()->Connect([&](DispId event, Args&) { raised += event == polyva::event::DBMMChange; });
     unsigned char records[40 * 12] = {};
     const float time = 3.5f, gain = 20.0f, dbmmGain = -0.2f;
     const std::int16_t amp = 300;

@@ -1,8 +1,9 @@
 // A host outside the source tree: registers the A-scan control's library, creates the
-// control by its ProgID and reads Range by dispatch number 2.
+// control by its ProgID and reads Range by its dispatch number.
 //   external_host <registry folder> <absolute path of libvistel.so>
 #include <iostream>
 
+#include "controls/ascan/ids/VistelIds.h"
 #include "platform/com/AutomationError.h"
 #include "platform/com/Dispatch.h"
 #include "platform/com/server/CreateObject.h"
@@ -19,8 +20,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     try {
-        platform::DispatchPtr control = platform::com::CreateObject("VISTEL.VistelCtrl.1");
-        const float range = control->Get(2).ToSingle();
+        platform::DispatchPtr control = platform::com::CreateObject(vistel::kVistelProgId);
+        const float range = control->Get(vistel::id::Range).ToSingle();
         std::cout << "Range = " << range << "\n";
         return range == 100.0f ? 0 : 1;
     } catch (const platform::AutomationError& e) {
