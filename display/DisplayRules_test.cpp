@@ -12,6 +12,8 @@
 namespace display {
 namespace {
 
+constexpr auto Logged = &testsupport::PolyvaDouble::Logged;
+
 namespace id = polyva::id;
 
 class DisplayRulesTest : public DisplayTest {
@@ -35,7 +37,8 @@ TEST_F(DisplayRulesTest, RFThresholdsJumpOverTheBandAroundZero) {
     ascan->ClearLog();
     a.Decrement();
     EXPECT_FLOAT_EQ(a.Value(), -5);
-    EXPECT_EQ(Calls(id::GateAThreshold), (std::vector<std::string>{"46 put 0, -5"}));  // never -4
+    EXPECT_EQ(Calls(id::GateAThreshold),
+              (std::vector<std::string>{Logged(id::GateAThreshold, "put 0, -5")}));  // never -4
     a.Increment();
     EXPECT_FLOAT_EQ(a.Value(), 5);
 
@@ -46,8 +49,8 @@ TEST_F(DisplayRulesTest, RFThresholdsJumpOverTheBandAroundZero) {
     EXPECT_FLOAT_EQ(dig.BThreshold()->Value(), 30);
     EXPECT_FLOAT_EQ(dig.BThreshold()->MinValue(), 5);
     EXPECT_FLOAT_EQ(dig.AThreshold()->MinValue(), 5);
-    EXPECT_EQ(Calls(id::GateBThreshold), (std::vector<std::string>{"47 put 0, 30"}));
-    EXPECT_EQ(Calls(id::DisplayMode).back(), "43 put 0, 0");
+    EXPECT_EQ(Calls(id::GateBThreshold), (std::vector<std::string>{Logged(id::GateBThreshold, "put 0, 30")}));
+    EXPECT_EQ(Calls(id::DisplayMode).back(), Logged(id::DisplayMode, "put 0, 0"));
 }
 
 TEST_F(DisplayRulesTest, RejectIsKeptAroundTheRFAndFFTDisplays) {
@@ -61,10 +64,14 @@ TEST_F(DisplayRulesTest, RejectIsKeptAroundTheRFAndFFTDisplays) {
     EXPECT_FLOAT_EQ(dig.Reject()->Value(), 20);
     EXPECT_TRUE(dig.Reject()->Editable());
     // Reject is locked on the way from RF to FFT, so the second 0 is not pushed.
-    EXPECT_EQ(Calls(id::Reject), (std::vector<std::string>{"56 put 0, 20", "56 put 0, 0", "56 put 0, 20"}));
+    EXPECT_EQ(Calls(id::Reject),
+              (std::vector<std::string>{Logged(id::Reject, "put 0, 20"), Logged(id::Reject, "put 0, 0"),
+                                        Logged(id::Reject, "put 0, 20")}));
     EXPECT_EQ(fft, (std::vector<bool>{true, false}));
-    EXPECT_EQ(Calls(id::DisplayMode), (std::vector<std::string>{"43 put 0, 3", "43 get 0", "43 get 0", "43 put 0, 4",
-                                                                "43 put 0, 0"}));
+    EXPECT_EQ(Calls(id::DisplayMode),
+              (std::vector<std::string>{Logged(id::DisplayMode, "put 0, 3"), Logged(id::DisplayMode, "get 0"),
+                                        Logged(id::DisplayMode, "get 0"), Logged(id::DisplayMode, "put 0, 4"),
+                                        Logged(id::DisplayMode, "put 0, 0")}));
 }
 
 TEST_F(DisplayRulesTest, FFTIsSkippedBothWaysWhenItCannotBeShown) {
@@ -150,7 +157,7 @@ TEST_F(DisplayRulesTest, GateSwitchedOffTakesItsMeasuredValuesAlong) {
         dig.ASwitch()->SetValue(0);
         EXPECT_FLOAT_EQ(dig.MeasValue()->Value(), c.afterGateAOff);
     }
-    EXPECT_EQ(Calls(id::GateAVisible).back(), "44 put 0, False");
+    EXPECT_EQ(Calls(id::GateAVisible).back(), Logged(id::GateAVisible, "put 0, False"));
 
     // Without a control the switch rule does not run at all.
     dig.SetAScan(nullptr);
@@ -178,7 +185,8 @@ TEST_F(DisplayRulesTest, VelocitySetsTheRangeLimits) {
     ascan->ClearLog();
     dig.USVelocityParam()->SetValue(1000);
     EXPECT_FLOAT_EQ(dig.RangeParam()->Value(), 3500);
-    EXPECT_EQ(ascan->Texts(), (std::vector<std::string>{"39 put 0, 3500", "41 put 0, 1000"}));
+    EXPECT_EQ(ascan->Texts(),
+              (std::vector<std::string>{Logged(id::Range, "put 0, 3500"), Logged(id::USVelocity, "put 0, 1000")}));
 }
 
 TEST_F(DisplayRulesTest, FFTBandStaysATenthWide) {
@@ -186,8 +194,8 @@ TEST_F(DisplayRulesTest, FFTBandStaysATenthWide) {
     EXPECT_FLOAT_EQ(dig.LowFFT()->MaxValue(), 4.9f);
     dig.LowFFT()->SetValue(2);
     EXPECT_FLOAT_EQ(dig.HighFFT()->MinValue(), 2.1f);
-    EXPECT_EQ(Calls(id::HighFFT), (std::vector<std::string>{"52 put 0, 5"}));
-    EXPECT_EQ(Calls(id::LowFFT), (std::vector<std::string>{"53 put 0, 2"}));
+    EXPECT_EQ(Calls(id::HighFFT), (std::vector<std::string>{Logged(id::HighFFT, "put 0, 5")}));
+    EXPECT_EQ(Calls(id::LowFFT), (std::vector<std::string>{Logged(id::LowFFT, "put 0, 2")}));
 }
 
 TEST_F(DisplayRulesTest, StraightBeamSwitchesTheCurvatureOff) {
@@ -198,7 +206,9 @@ TEST_F(DisplayRulesTest, StraightBeamSwitchesTheCurvatureOff) {
     dig.Angle()->SetValue(0);
     EXPECT_FALSE(dig.m_curvedObject);
     EXPECT_FALSE(dig.m_finiteThickness);
-    EXPECT_EQ(ascan->Texts(), (std::vector<std::string>{"48 put 0, 45", "48 put 0, 0", "18 call 0, -1, -1"}));
+    EXPECT_EQ(ascan->Texts(),
+              (std::vector<std::string>{Logged(id::ProbeAngle, "put 0, 45"), Logged(id::ProbeAngle, "put 0, 0"),
+                                        Logged(id::SetCurvature, "call 0, -1, -1")}));
 }
 
 TEST_F(DisplayRulesTest, TimebaseAndDisplayChangesAreAnnounced) {
@@ -208,7 +218,8 @@ TEST_F(DisplayRulesTest, TimebaseAndDisplayChangesAreAnnounced) {
     dig.MeasMode()->SetValue(1);
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(ascan->Texts(),
-              (std::vector<std::string>{"39 put 0, 200", "42 put 0, 1", "40 put 0, 1", "61 put 0, 1"}));
+              (std::vector<std::string>{Logged(id::Range, "put 0, 200"), Logged(id::DisplayDelay, "put 0, 1"),
+                                        Logged(id::ProbeDelay, "put 0, 1"), Logged(id::MeasMode, "put 0, 1")}));
 }
 
 TEST_F(DisplayRulesTest, LockedSettingsExplainThemselvesOnlyWhileADGSCurveIsActive) {

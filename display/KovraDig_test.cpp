@@ -14,6 +14,8 @@
 namespace display {
 namespace {
 
+constexpr auto Logged = &testsupport::PolyvaDouble::Logged;
+
 struct Expected {
     DigSetting setting;
     float value;
@@ -136,8 +138,8 @@ TEST_F(DisplayTest, UnitSwitchRefitsVelocityRangeAndGates) {
     EXPECT_EQ(dig.AStart()->Decimals(), 3);
     EXPECT_FLOAT_EQ(dig.Display()->Value(), 1);  // only the control's display goes to Full
     ASSERT_FALSE(ascan->Log().empty());
-    EXPECT_EQ(ascan->Log().front().Text(), "43 put 0, 0");
-    EXPECT_EQ(Calls(41).back(), "41 put 0, 128.1");
+    EXPECT_EQ(ascan->Log().front().Text(), Logged(polyva::id::DisplayMode, "put 0, 0"));
+    EXPECT_EQ(Calls(41).back(), Logged(polyva::id::USVelocity, "put 0, 128.1"));
 
     UseUnits(Units::Millimetres);
     dig.ApplyUnitSystem();

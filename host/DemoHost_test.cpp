@@ -40,7 +40,8 @@ protected:
         platform::registry::SetStoreFolder(folder_ / "registry");
         ASSERT_EQ(platform::com::RegisterServer(ORVEX_VISTEL_LIBRARY), platform::com::hresult::Ok);
         ASSERT_TRUE(DemoBoard::Install());
-        control_ = std::dynamic_pointer_cast<platform::com::Control>(platform::com::CreateObject(vistel::kVistelProgId));
+        control_ =
+            std::dynamic_pointer_cast<platform::com::Control>(platform::com::CreateObject(vistel::kVistelProgId));
         ASSERT_TRUE(control_);
         control_->SetSite(&site_);
     }

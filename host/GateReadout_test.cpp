@@ -35,7 +35,8 @@ public:
 
 TEST(GateReadoutTest, ShowsGateAPathAndHeightAndGateBPathMeasuringGateALast) {
     MeasuringControl control;
-    control.answers = {{vistel::measure::GateAPath, {12.05f, 0}}, {vistel::measure::GateAHeight, {41.3f, 0}},
+    control.answers = {{vistel::measure::GateAPath, {12.05f, 0}},
+                       {vistel::measure::GateAHeight, {41.3f, 0}},
                        {vistel::measure::GateBPath, {25.0f, 0}}};
     EXPECT_EQ(GateReadout::Poll(control), "Gate A  12.1 mm  41 %    Gate B  25.0 mm");
     // The markers of the last measurement are the ones the control draws.

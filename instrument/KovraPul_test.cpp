@@ -20,6 +20,8 @@
 namespace instrument {
 namespace {
 
+constexpr auto Logged = &testsupport::PolyvaDouble::Logged;
+
 namespace reg = platform::registry;
 using testsupport::PolyvaDouble;
 
@@ -103,7 +105,7 @@ TEST_F(KovraPulTest, FiringWithAControlHandsItThePRF) {
 
     Pul().SetFiring(FiringState::On);
     EXPECT_EQ(trace_.Take(), (Steps{"P+4:=115"}));
-    EXPECT_EQ(ascan->Texts(), (std::vector<std::string>{"62 put 1, 500"}));
+    EXPECT_EQ(ascan->Texts(), (std::vector<std::string>{Logged(polyva::id::PRF, "put 1, 500")}));
     EXPECT_EQ(ascan->Get(polyva::id::PRF, std::int16_t{1}).ToInt16(), 500);
     ascan->ClearLog();
 

@@ -85,6 +85,10 @@ std::string PolyvaDouble::Entry::Text() const {
     return text;
 }
 
+std::string PolyvaDouble::Logged(DispId id, std::string_view kindAndArgs) {
+    return std::to_string(id) + " " + std::string(kindAndArgs);
+}
+
 PolyvaDouble::PolyvaDouble(int channelsCount) { SetChannelsCount(channelsCount); }
 
 void PolyvaDouble::SetChannelsCount(int count) { channels_.resize(static_cast<std::size_t>(std::max(count, 0))); }

@@ -37,6 +37,8 @@ public:
         // "41 put 0, 5900": number, kind, arguments; arrays as "array[n]".
         [[nodiscard]] std::string Text() const;
     };
+    // The Text() of a logged call to `id`: Logged(polyva::id::USVelocity, "put 0, 5900").
+    [[nodiscard]] static std::string Logged(platform::DispId id, std::string_view kindAndArgs);
 
     struct CurvePoint {
         float time = 0;

@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr auto Logged = &testsupport::PolyvaDouble::Logged;
+
 using platform::Args;
 using platform::Array;
 using platform::AutomationError;
@@ -37,7 +39,9 @@ TEST(PolyvaDouble, LogsEveryCallWithKindAndArguments) {
     (void)ctl.Get(id::PRF, Variant::Ref(index));
     ctl.Call(id::Freeze, Variant::Ref(index));
 
-    EXPECT_EQ(ctl.Texts(), (std::vector<std::string>{"39 put 1, 250", "44 put 1, True", "62 get 1", "20 call 1"}));
+    EXPECT_EQ(ctl.Texts(),
+              (std::vector<std::string>{Logged(id::Range, "put 1, 250"), Logged(id::GateAVisible, "put 1, True"),
+                                        Logged(id::PRF, "get 1"), Logged(id::Freeze, "call 1")}));
     EXPECT_EQ(ctl.Ids(), (std::vector<DispId>{id::Range, id::GateAVisible, id::PRF, id::Freeze}));
     ASSERT_EQ(ctl.Calls(id::Range).size(), 1u);
     EXPECT_EQ(ctl.Calls(id::Range)[0].args[1].ToSingle(), 250.0f);

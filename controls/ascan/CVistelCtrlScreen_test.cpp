@@ -111,8 +111,8 @@ TEST_F(CVistelCtrlScreenTest, GatesAreDrawnOverTheLiveTrace) {
 
 TEST_F(CVistelCtrlScreenTest, GateSettersMoveTheBar) {
     ctl_->Put(id::GateAVisible, true);
-    ctl_->Put(id::GateAThreshold, std::int16_t{50});   // row 199 - round(99.5) = 99
-    ctl_->Put(id::GateAStart, 10.0f);              // columns 40..199
+    ctl_->Put(id::GateAThreshold, std::int16_t{50});  // row 199 - round(99.5) = 99
+    ctl_->Put(id::GateAStart, 10.0f);                 // columns 40..199
     const IndexedImage& image = Shown().image;
     EXPECT_EQ(image.At(60, 99), ink::kGateA);
     EXPECT_EQ(image.At(150, 139), ink::kBackground);

@@ -94,14 +94,38 @@ TEST_F(CVistelCtrlTest, FreshControlHasTheDefaults) {
         Variant value;
     };
     const Case cases[] = {
-        {id::USVelocity, 3255.0f},          {id::Range, 100.0f},          {id::DisplayDelay, 0.0f},           {id::ProbeDelay, 0.0f},
-        {id::DisplayMode, std::int16_t{0}},  {id::TTMode, false},           {id::GateAStart, 30.0f},          {id::GateAWidth, 40.0f},
-        {id::GateAThreshold, std::int16_t{30}}, {id::GateBStart, 60.0f},          {id::GateBWidth, 20.0f},         {id::GateBThreshold, std::int16_t{40}},
-        {id::GateAVisible, false},           {id::GateBVisible, false},          {id::PRF, std::int16_t{500}}, {id::SmallScreen, false},
-        {id::MeasMode, 0},               {id::ProbeAngle, std::int16_t{0}}, {id::DACMode, 0},            {id::CurveMode, std::int16_t{0}},
-        {id::HighFFT, 10.0f},           {id::LowFFT, 10.0f},          {id::HighestFFTFreq, 10.0f},         {id::Reject, std::int16_t{0}},
-        {id::Averaging, 1},               {id::GainChange, 0.0f},           {id::OfficeMode, false},         {id::Diameter, -1.0f},
-        {id::Thickness, -1.0f},           {id::GainString, "Gain"},         {id::ColorScheme, std::int16_t{0}}, {id::MeasUnit, "mm"},
+        {id::USVelocity, 3255.0f},
+        {id::Range, 100.0f},
+        {id::DisplayDelay, 0.0f},
+        {id::ProbeDelay, 0.0f},
+        {id::DisplayMode, std::int16_t{0}},
+        {id::TTMode, false},
+        {id::GateAStart, 30.0f},
+        {id::GateAWidth, 40.0f},
+        {id::GateAThreshold, std::int16_t{30}},
+        {id::GateBStart, 60.0f},
+        {id::GateBWidth, 20.0f},
+        {id::GateBThreshold, std::int16_t{40}},
+        {id::GateAVisible, false},
+        {id::GateBVisible, false},
+        {id::PRF, std::int16_t{500}},
+        {id::SmallScreen, false},
+        {id::MeasMode, 0},
+        {id::ProbeAngle, std::int16_t{0}},
+        {id::DACMode, 0},
+        {id::CurveMode, std::int16_t{0}},
+        {id::HighFFT, 10.0f},
+        {id::LowFFT, 10.0f},
+        {id::HighestFFTFreq, 10.0f},
+        {id::Reject, std::int16_t{0}},
+        {id::Averaging, 1},
+        {id::GainChange, 0.0f},
+        {id::OfficeMode, false},
+        {id::Diameter, -1.0f},
+        {id::Thickness, -1.0f},
+        {id::GainString, "Gain"},
+        {id::ColorScheme, std::int16_t{0}},
+        {id::MeasUnit, "mm"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "member " << c.id);
@@ -285,8 +309,13 @@ TEST_F(CVistelCtrlTest, SettersMarkTheControlModifiedExceptOfficeModeAndColorSch
         bool modifies;
     };
     const Case cases[] = {
-        {id::Range, 150.0f, true},  {id::ProbeDelay, 1.5f, true},   {id::GateAStart, 12.0f, true}, {id::PRF, std::int16_t{1000}, true},
-        {id::ColorScheme, std::int16_t{2}, false}, {id::MeasUnit, "in", false}, {id::TOFDMode, true, false},
+        {id::Range, 150.0f, true},
+        {id::ProbeDelay, 1.5f, true},
+        {id::GateAStart, 12.0f, true},
+        {id::PRF, std::int16_t{1000}, true},
+        {id::ColorScheme, std::int16_t{2}, false},
+        {id::MeasUnit, "in", false},
+        {id::TOFDMode, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "member " << c.id);

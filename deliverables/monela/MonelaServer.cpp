@@ -9,9 +9,8 @@ using platform::com::ClassKind;
 using platform::com::ServerModule;
 
 const ServerModule& ThisServerModule() {
-    static const ServerModule module({{"{11CBFF62-979B-4731-8F41-B92E38EC1B56}", vistel::kMonelaProgId, "Monela Control",
-                                       ClassKind::Control, [] {
-                                           return controls::ascan::CVistelCtrl::Create(controls::ascan::BoardKind::Monela);
-                                       }}});
+    static const ServerModule module(
+        {{"{11CBFF62-979B-4731-8F41-B92E38EC1B56}", vistel::kMonelaProgId, "Monela Control", ClassKind::Control,
+          [] { return controls::ascan::CVistelCtrl::Create(controls::ascan::BoardKind::Monela); }}});
     return module;
 }

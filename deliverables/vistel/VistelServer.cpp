@@ -9,9 +9,8 @@ using platform::com::ClassKind;
 using platform::com::ServerModule;
 
 const ServerModule& ThisServerModule() {
-    static const ServerModule module({{"{AB884A47-7ADE-486F-A37E-C42E5EAE8888}", vistel::kVistelProgId, "Vistel Control",
-                                       ClassKind::Control, [] {
-                                           return controls::ascan::CVistelCtrl::Create(controls::ascan::BoardKind::Vistel);
-                                       }}});
+    static const ServerModule module(
+        {{"{AB884A47-7ADE-486F-A37E-C42E5EAE8888}", vistel::kVistelProgId, "Vistel Control", ClassKind::Control,
+          [] { return controls::ascan::CVistelCtrl::Create(controls::ascan::BoardKind::Vistel); }}});
     return module;
 }
