@@ -56,6 +56,7 @@ void Acquisition::Initialize(RunMode mode) {
                         ? BoardPresence::Present
                         : BoardPresence::Absent;
     Retime();
+    std::lock_guard lock(mutex_);
     if (runMode_ == RunMode::Run && BoardPresent()) WritePrfDivider();
 }
 
@@ -234,8 +235,11 @@ void Acquisition::SetTOFDMode(bool on) {
     if (wasRunning) StartOperation();
 }
 
+// The divider goes to the board under the lock, as the rate code does, so that it
+// never lands in the middle of a shot.
 SetResult Acquisition::SetPRF(std::int16_t hz) {
     if (hz <= 0) return SetResult::Ignored;  // the divider divides by it
+    std::lock_guard lock(mutex_);
     prf_ = hz;
     if (runMode_ == RunMode::Run && BoardPresent()) WritePrfDivider();
     return SetResult::Applied;

@@ -106,6 +106,21 @@ TEST_F(AcquisitionTest, PrfWritesTheDividerOnlyAtRunTimeWithABoard) {
     EXPECT_EQ(bus_->Writes().size(), 2u);
 }
 
+TEST_F(AcquisitionTest, PrfDividerWaitsForTheAcquisitionLock) {
+    Acquisition acq;
+    acq.Initialize(RunMode::Run);
+    bus_->ClearLog();
+    std::future<SetResult> set;
+    {
+        auto shot = acq.Lock();  // as the worker holds it through a shot
+        set = std::async(std::launch::async, [&] { return acq.SetPRF(1000); });
+        EXPECT_EQ(set.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+        EXPECT_TRUE(bus_->Writes().empty()) << "no divider while the lock is held";
+    }
+    EXPECT_EQ(set.get(), SetResult::Applied);
+    EXPECT_EQ(bus_->Writes(), (std::vector<PortWrite>{{0x246, 0xB1}, {0x247, 0xFF}}));
+}
+
 TEST_F(AcquisitionTest, GeometryThatCannotBeSampledIsIgnored) {
     Acquisition acq;
     acq.Initialize(RunMode::Run);
