@@ -316,6 +316,20 @@ TEST_F(AcquisitionTest, FrozenWithoutPeakHoldLeavesTheBoardAlone) {
     EXPECT_EQ(Points(acq)[100], 400);
 }
 
+TEST_F(AcquisitionTest, TcgBeforeAnyCurveLeavesTheTrace) {
+    Acquisition acq;
+    acq.Initialize(RunMode::Run);
+    acq.SetDACMode(2);
+    bus_->SetDefaultRead(kRegs.p1, 611);  // full wave 200, above the TCG's floor of 40
+    PassGate gate(clock_);
+    acq.StartOperation();
+    gate.WaitForPasses(1);
+    const auto points = Points(acq);
+    ASSERT_EQ(points.size(), 400u);
+    EXPECT_EQ(points[100], 200);
+    EXPECT_EQ(points[399], 200);
+}
+
 TEST_F(AcquisitionTest, FramesAreHandedOverOutsideTheLock) {
     Acquisition acq;
     acq.Initialize(RunMode::Run);
