@@ -304,6 +304,7 @@ SetResult Acquisition::SetAScanPoints(std::span<const std::int16_t> points, std:
         std::lock_guard lock(mutex_);
         if (running_ && !path_.IsFrozen() && office_ == OfficeMode::Off) return SetResult::Ignored;
         path_.SetHostPoints(points.first(static_cast<std::size_t>(count)), displayMode_);
+        if (hook_) hook_->TraceReplaced();
     }
     Redraw();
     return SetResult::Applied;
