@@ -143,12 +143,14 @@ int CVistelCtrl::OnCreate() {
     }
     BuildBackground();
     ClearFFTMarks();
+    CreateStateIconWindow();
     // The window starts with the background: the trace is empty.
     acquisition_.Redraw();
     return 0;
 }
 
 void CVistelCtrl::OnDestroy() {
+    stateIconWindow_ = nullptr;  // goes with the control window
     acquisition_.StopOperation();
     acquisition_.Frames().SetReadyHandler(nullptr);
     repaintPending_ = false;
@@ -250,11 +252,21 @@ void CVistelCtrl::SetGainChange(float db) {
     if (acquisition_.SetGainChange(db) == SetResult::Applied) SetModifiedFlag();
 }
 
-void CVistelCtrl::Freeze() { (void)acquisition_.Freeze(); }
+void CVistelCtrl::Freeze() {
+    if (acquisition_.Freeze() == SetResult::Applied) ShowStateIcon(CStateIcon::kFrozen);
+}
 
-void CVistelCtrl::Unfreeze() { (void)acquisition_.Unfreeze(); }
+void CVistelCtrl::Unfreeze() {
+    if (acquisition_.Unfreeze() != UnfreezeResult::NotFrozen) ShowStateIcon(CStateIcon::kBlank);
+}
 
-void CVistelCtrl::SetFreezePeak(bool on) { (void)acquisition_.SetFreezePeak(on); }
+void CVistelCtrl::SetFreezePeak(bool on) {
+    if (acquisition_.SetFreezePeak(on) == SetResult::Ignored) return;
+    if (on)
+        ShowStateIcon(CStateIcon::kPeakHold);
+    else
+        ShowStateIcon(acquisition_.IsFrozen() ? CStateIcon::kFrozen : CStateIcon::kBlank);
+}
 
 void CVistelCtrl::SetAScanPoints(std::span<const std::int16_t> points, std::int16_t count) {
     (void)acquisition_.SetAScanPoints(points, count);
@@ -327,35 +339,7 @@ void CVistelCtrl::BuildDACCurve() {}
 
 // --- Curves and spectrum -----------------------------------------------------------------------------
 
-bool CVistelCtrl::AddDACPoint(float gain, std::intptr_t points) { return false; }
-
-void CVistelCtrl::DelDACPoint() {}
-
-void CVistelCtrl::SetCurveMileStones(std::int16_t curve, std::int16_t count, std::intptr_t points) {}
-
-void CVistelCtrl::GetDACArray(std::span<std::int16_t> out) {}
-
-void CVistelCtrl::ClearCurvePoints() {}
-
 void CVistelCtrl::ClearFFTMarks() {}
 
-void CVistelCtrl::StartVisualFFT(std::int16_t measMode, std::intptr_t picture) {}
-
-bool CVistelCtrl::IsFFTPossible() const { return false; }
-
-std::int16_t CVistelCtrl::GetFFT(std::span<std::int16_t> fft, std::span<std::int16_t> signal) { return 0; }
-
-void CVistelCtrl::GetFFTMark(std::int16_t mark, float& freq, std::int16_t& x, std::int16_t& y) {}
-
-bool CVistelCtrl::FindFFTPoints(std::int16_t level, float& result1, float& result2) { return false; }
-
-float CVistelCtrl::FindFFTMax(float freq1, float freq2) { return 0.0f; }
-
-void CVistelCtrl::SetFFTValues(std::span<const std::int16_t> fft, std::span<const std::int16_t> signal,
-                               std::int16_t count) {}
-
-void CVistelCtrl::SetFFTMarks(std::intptr_t marks) {}
-
-void CVistelCtrl::ShowFFTSignal(bool show) {}
 
 }  // namespace controls::ascan

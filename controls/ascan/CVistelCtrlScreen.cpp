@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRect>
+#include <QWidget>
 
 #include "platform/gfx/IndexedImageQt.h"
 
@@ -14,6 +15,21 @@ namespace controls::ascan {
 namespace {
 
 QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+
+// The state icon's window: paints the icon's picture and takes no input.
+class StateIconView final : public QWidget {
+public:
+    StateIconView(const CStateIcon& icon, QWidget* parent) : QWidget(parent), icon_(icon) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.drawImage(0, 0, platform::gfx::ToQImage(icon_.Picture().ToImage()));
+    }
+
+private:
+    const CStateIcon& icon_;
+};
 
 }  // namespace
 
@@ -77,6 +93,23 @@ void CVistelCtrl::OnDraw(QPainter& painter, const QRect& bounds) {
     const FramePicture& picture = *frame->picture;
     painter.drawImage(ToQRect(picture.placement.destination), platform::gfx::ToQImage(picture.image),
                       ToQRect(picture.placement.source));
+}
+
+// Hidden and disabled, in the top-left corner, with a blank state.
+void CVistelCtrl::CreateStateIconWindow() {
+    auto* window = new StateIconView(stateIcon_, Window());
+    window->setGeometry(CStateIcon::kLeft, CStateIcon::kTop, CStateIcon::kSize, CStateIcon::kSize);
+    window->setEnabled(false);
+    window->hide();
+    stateIconWindow_ = window;
+    stateIcon_.SetState(CStateIcon::kBlank);
+}
+
+void CVistelCtrl::ShowStateIcon(std::int32_t state) {
+    stateIcon_.SetState(state);
+    if (!stateIconWindow_) return;
+    stateIconWindow_->setVisible(state != CStateIcon::kBlank);
+    stateIconWindow_->repaint();
 }
 
 // The pictures of an earlier snapshot stay on the small screen.
