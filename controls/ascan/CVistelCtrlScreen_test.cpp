@@ -176,11 +176,13 @@ TEST_F(CVistelCtrlScreenTest, StateIconShowsFrozenAndPeakHold) {
         {"Unfreeze", [&] { ctl_->Call(id::Unfreeze); }, CStateIcon::kBlank},
         {"FreezePeak on live", [&] { ctl_->Put(id::FreezePeak, true); }, CStateIcon::kPeakHold},
         {"FreezePeak off live", [&] { ctl_->Put(id::FreezePeak, false); }, CStateIcon::kBlank},
-        {"FreezePeak on, then Unfreeze ends it", [&] {
+        {"FreezePeak on, then Unfreeze ends it",
+         [&] {
              ctl_->Put(id::FreezePeak, true);
              ctl_->Call(id::Freeze);
              ctl_->Call(id::Unfreeze);
-         }, CStateIcon::kBlank},
+         },
+         CStateIcon::kBlank},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);

@@ -243,13 +243,20 @@ TEST_F(CVistelCtrlTest, UnbuiltCurveAndSpectrumMethodsAreNotSupported) {
         int arguments;
     };
     const Case cases[] = {
-        {"AddDACPoint", id::AddDACPoint, 2},     {"DelDACPoint", id::DelDACPoint, 0},
-        {"SetCurveMileStones", id::SetCurveMileStones, 3}, {"GetDACArray", id::GetDACArray, 1},
-        {"ClearCurvePoints", id::ClearCurvePoints, 0}, {"ClearFFTMarks", id::ClearFFTMarks, 0},
-        {"StartVisualFFT", id::StartVisualFFT, 2}, {"IsFFTPossible", id::IsFFTPossible, 0},
-        {"GetFFT", id::GetFFT, 2},               {"GetFFTMark", id::GetFFTMark, 4},
-        {"FindFFTPoints", id::FindFFTPoints, 3}, {"FindFFTMax", id::FindFFTMax, 2},
-        {"SetFFTValues", id::SetFFTValues, 3},   {"SetFFTMarks", id::SetFFTMarks, 1},
+        {"AddDACPoint", id::AddDACPoint, 2},
+        {"DelDACPoint", id::DelDACPoint, 0},
+        {"SetCurveMileStones", id::SetCurveMileStones, 3},
+        {"GetDACArray", id::GetDACArray, 1},
+        {"ClearCurvePoints", id::ClearCurvePoints, 0},
+        {"ClearFFTMarks", id::ClearFFTMarks, 0},
+        {"StartVisualFFT", id::StartVisualFFT, 2},
+        {"IsFFTPossible", id::IsFFTPossible, 0},
+        {"GetFFT", id::GetFFT, 2},
+        {"GetFFTMark", id::GetFFTMark, 4},
+        {"FindFFTPoints", id::FindFFTPoints, 3},
+        {"FindFFTMax", id::FindFFTMax, 2},
+        {"SetFFTValues", id::SetFFTValues, 3},
+        {"SetFFTMarks", id::SetFFTMarks, 1},
         {"ShowFFTSignal", id::ShowFFTSignal, 1},
     };
     for (const Case& c : cases) {
