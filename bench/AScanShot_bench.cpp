@@ -20,15 +20,16 @@
 
 #include "bench/CaseTimesReporter.h"
 
-#include "controls/ascan/AScanScreen.h"
-#include "controls/ascan/BoardModel.h"
-#include "controls/ascan/CGate.h"
-#include "controls/ascan/GateEvaluation.h"
-#include "controls/ascan/MeasurementEngine.h"
-#include "controls/ascan/ShotSequence.h"
-#include "controls/ascan/SignalPath.h"
-#include "controls/ascan/Timebase.h"
-#include "controls/ascan/TraceReader.h"
+#include "controls/ascan/engine/BoardModel.h"
+#include "controls/ascan/engine/CGate.h"
+#include "controls/ascan/engine/GateEvaluation.h"
+#include "controls/ascan/engine/MeasurementEngine.h"
+#include "controls/ascan/engine/ShotSequence.h"
+#include "controls/ascan/engine/SignalPath.h"
+#include "controls/ascan/engine/Timebase.h"
+#include "controls/ascan/engine/TraceReader.h"
+#include "controls/ascan/ids/VistelIds.h"
+#include "controls/ascan/screen/AScanScreen.h"
 #include "platform/board/VirtualBoard.h"
 #include "platform/clock/FakeClock.h"
 #include "platform/clock/ScopedClock.h"
@@ -40,7 +41,6 @@ using namespace controls::ascan;
 
 constexpr float kVelocity = 3255.0f;  // the control's default
 constexpr std::uint32_t kBins = 400;
-constexpr int kFullWave = 0;
 constexpr int kAveraging = 8;  // the most the control averages
 
 struct Window {
@@ -97,7 +97,7 @@ public:
         SetUpGate(gateA_, rangeMm, rangeMm * 0.15f, rangeMm * 0.1f, 20);  // over the flaw
         SetUpGate(gateB_, rangeMm, rangeMm * 0.4f, rangeMm * 0.2f, 50);   // over the back wall
         if (!board_->SetScene(0, Block(rangeMm))) throw std::logic_error("scene");
-        if (!path_.SetAveraging(kAveraging, kFullWave, tb_.samples, TraceSize::Normal)) throw std::logic_error("averaging");
+        if (!path_.SetAveraging(kAveraging, vistel::FullWave, tb_.samples, TraceSize::Normal)) throw std::logic_error("averaging");
         if (!screen_.Create()) throw std::logic_error("canvas");
         BackgroundState background;
         background.gateA = gateA_.Bar();
@@ -117,8 +117,8 @@ public:
     // What the worker does with a shot once the board has it, drawing included.
     void Shot() {
         const TraceReader reader(regs_, {tb_.samples, tb_.endIndex, 0, path_.RejectLevel(), bins_});
-        const std::uint32_t points = reader.Read(kFullWave, path_.TraceBuffer());
-        path_.FinishShot(kFullWave, points, nullptr);
+        const std::uint32_t points = reader.Read(vistel::FullWave, path_.TraceBuffer());
+        path_.FinishShot(vistel::FullWave, points, nullptr);
         const TraceView view{path_.Trace(), path_.TraceDisplayMode(), false};
         const GateEvaluation a = EvaluateGate(gateA_.Window(), view, kCrossing | kMaximum);
         const GateEvaluation b = EvaluateGate(gateB_.Window(), view, kCrossing | kMaximum);
@@ -131,9 +131,9 @@ public:
         screen_.DrawAScan(view, engine_.Markers(), ScreenLayout::Large);
         // The window gets a copy of the trace and of the picture, as the worker hands them over.
         const std::vector<std::uint16_t> frame(view.points.begin(), view.points.end());
-        const IndexedImage picture = screen_.TraceCanvas(ScreenLayout::Large).ToImage();
+        const auto picture = screen_.Picture(ScreenLayout::Large);
         benchmark::DoNotOptimize(frame.data());
-        benchmark::DoNotOptimize(picture.bits.data());
+        benchmark::DoNotOptimize(picture->image.bits.data());
         benchmark::ClobberMemory();
     }
 

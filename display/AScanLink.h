@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "controls/multiascan/ids/PolyvaIds.h"
 #include "platform/com/Dispatch.h"
 
 namespace display {
@@ -27,37 +28,37 @@ class AScanLink {
 public:
     // The control members the display part calls, by dispatch number.
     enum class Member : platform::DispId {
-        SetCurvature = 18,
-        SetCurveMileStones = 19,
-        Freeze = 20,
-        UnFreeze = 25,
-        IsFFTPossible = 26,
-        GetAScanPoints = 31,
-        GetFFTMark = 33,
-        GetFFT = 35,
-        Range = 39,
-        ProbeDelay = 40,
-        USVelocity = 41,
-        DisplayDelay = 42,
-        DisplayMode = 43,
-        GateAVisible = 44,
-        GateBVisible = 45,
-        GateAThreshold = 46,
-        GateBThreshold = 47,
-        ProbeAngle = 48,
-        DACMode = 49,
-        CurveMode = 50,
-        FreezePeak = 51,
-        HighFFT = 52,
-        LowFFT = 53,
-        TOFDMode = 55,
-        Reject = 56,
-        GateAStart = 57,
-        GateAWidth = 58,
-        GateBStart = 59,
-        GateBWidth = 60,
-        MeasMode = 61,
-        GainChange = 64,
+        SetCurvature = polyva::id::SetCurvature,
+        SetCurveMileStones = polyva::id::SetCurveMileStones,
+        Freeze = polyva::id::Freeze,
+        UnFreeze = polyva::id::UnFreeze,
+        IsFFTPossible = polyva::id::IsFFTPossible,
+        GetAScanPoints = polyva::id::GetAScanPoints,
+        GetFFTMark = polyva::id::GetFFTMark,
+        GetFFT = polyva::id::GetFFT,
+        Range = polyva::id::Range,
+        ProbeDelay = polyva::id::ProbeDelay,
+        USVelocity = polyva::id::USVelocity,
+        DisplayDelay = polyva::id::DisplayDelay,
+        DisplayMode = polyva::id::DisplayMode,
+        GateAVisible = polyva::id::GateAVisible,
+        GateBVisible = polyva::id::GateBVisible,
+        GateAThreshold = polyva::id::GateAThreshold,
+        GateBThreshold = polyva::id::GateBThreshold,
+        ProbeAngle = polyva::id::ProbeAngle,
+        DACMode = polyva::id::DACMode,
+        CurveMode = polyva::id::CurveMode,
+        FreezePeak = polyva::id::FreezePeak,
+        HighFFT = polyva::id::HighFFT,
+        LowFFT = polyva::id::LowFFT,
+        TOFDMode = polyva::id::TOFDMode,
+        Reject = polyva::id::Reject,
+        GateAStart = polyva::id::GateAStart,
+        GateAWidth = polyva::id::GateAWidth,
+        GateBStart = polyva::id::GateBStart,
+        GateBWidth = polyva::id::GateBWidth,
+        MeasMode = polyva::id::MeasMode,
+        GainChange = polyva::id::GainChange,
     };
 
     static constexpr int kTracePoints = 400;

@@ -12,16 +12,9 @@
 namespace display {
 namespace {
 
-namespace id = testsupport::polyva_id;
+constexpr auto Logged = &testsupport::PolyvaDouble::Logged;
 
-int ErrorOf(auto&& call) {
-    try {
-        call();
-    } catch (const platform::AutomationError& e) {
-        return e.Number();
-    }
-    return 0;
-}
+namespace id = polyva::id;
 
 TEST_F(DisplayTest, AttachPushesEverySettingInOrderThenTheTOFDMode) {
     Create();
@@ -30,12 +23,26 @@ TEST_F(DisplayTest, AttachPushesEverySettingInOrderThenTheTOFDMode) {
     dig.m_finiteThickness = true;
     S(DigSetting::Reject).SetValue(30);
     dig.SetAScan(ascan);
-    EXPECT_EQ(ascan->Texts(), (std::vector<std::string>{
-                                  "41 put 1, 3255", "39 put 1, 100", "42 put 1, 0.15", "52 put 1, 10", "53 put 1, 0",
-                                  "43 put 1, 0", "49 put 1, 0", "19 call 1, 0, 0, address", "44 put 1, False",
-                                  "46 put 1, 20", "45 put 1, False", "47 put 1, 40", "57 put 1, 30", "58 put 1, 40",
-                                  "59 put 1, 50", "60 put 1, 25", "40 put 1, 0", "48 put 1, 0",
-                                  "18 call 1, -1, 100", "55 put 1, True"}));
+    EXPECT_EQ(ascan->Texts(), (std::vector<std::string>{Logged(id::USVelocity, "put 1, 3255"),
+                                                        Logged(id::Range, "put 1, 100"),
+                                                        Logged(id::DisplayDelay, "put 1, 0.15"),
+                                                        Logged(id::HighFFT, "put 1, 10"),
+                                                        Logged(id::LowFFT, "put 1, 0"),
+                                                        Logged(id::DisplayMode, "put 1, 0"),
+                                                        Logged(id::DACMode, "put 1, 0"),
+                                                        Logged(id::SetCurveMileStones, "call 1, 0, 0, address"),
+                                                        Logged(id::GateAVisible, "put 1, False"),
+                                                        Logged(id::GateAThreshold, "put 1, 20"),
+                                                        Logged(id::GateBVisible, "put 1, False"),
+                                                        Logged(id::GateBThreshold, "put 1, 40"),
+                                                        Logged(id::GateAStart, "put 1, 30"),
+                                                        Logged(id::GateAWidth, "put 1, 40"),
+                                                        Logged(id::GateBStart, "put 1, 50"),
+                                                        Logged(id::GateBWidth, "put 1, 25"),
+                                                        Logged(id::ProbeDelay, "put 1, 0"),
+                                                        Logged(id::ProbeAngle, "put 1, 0"),
+                                                        Logged(id::SetCurvature, "call 1, -1, 100"),
+                                                        Logged(id::TOFDMode, "put 1, True")}));
     EXPECT_EQ(ascan->Calls(id::SetCurveMileStones)[0].args[3].ToAddress(),
               reinterpret_cast<std::intptr_t>(dig.DacCurvePoints().data()));
     EXPECT_TRUE(ascan->TOFD(1));
@@ -66,12 +73,14 @@ TEST_F(DisplayTest, FreezeStatesFollowTheCallsWithOrWithoutAControl) {
     dig.UnfreezeAScan();
     EXPECT_FALSE(dig.IsFreezed());
     EXPECT_FALSE(dig.IsFreezePeak());
-    EXPECT_EQ(ascan->Texts(), (std::vector<std::string>{"20 call 0", "51 put 0, True", "25 call 0"}));
+    EXPECT_EQ(ascan->Texts(),
+              (std::vector<std::string>{Logged(id::Freeze, "call 0"), Logged(id::FreezePeak, "put 0, True"),
+                                        Logged(id::UnFreeze, "call 0")}));
 
     instrument::Module().FrozenGain = 30;
     ascan->ClearLog();
     dig.SetGainChange(33.5f);
-    EXPECT_EQ(ascan->Texts(), (std::vector<std::string>{"64 put 0, 3.5"}));
+    EXPECT_EQ(ascan->Texts(), (std::vector<std::string>{Logged(id::GainChange, "put 0, 3.5")}));
 }
 
 TEST_F(DisplayTest, TraceAndSpectrumComeBackAtTheirLength) {

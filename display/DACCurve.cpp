@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "display/KovraDig.h"
+#include "controls/multiascan/ids/PolyvaIds.h"
 #include "display/ModeNumbers.h"
 #include "instrument/PRModule.h"
 #include "instrument/PRProperty.h"
@@ -26,7 +27,7 @@ using curve::kDgs;
 using curve::kNone;
 using curve::kTcg;
 using curve::kUpdate;
-using mode::kRF;
+constexpr int kRF = polyva::RF;
 constexpr int kDacPage = 6;
 constexpr int kLastPlainMeasValue = 17;
 // The control's dB/mm value above which a dB/mm curve is on.

@@ -14,7 +14,7 @@
 namespace display {
 namespace {
 
-namespace id = testsupport::polyva_id;
+namespace id = polyva::id;
 using platform::Variant;
 
 enum Mode { kNone = 0, kDac = 1, kTcg = 2, kUpdate = 3, kDgs = 4 };

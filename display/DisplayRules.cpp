@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "controls/multiascan/ids/PolyvaIds.h"
 #include "display/DisplayUnits.h"
 #include "display/KovraDig.h"
 #include "display/ModeNumbers.h"
@@ -18,8 +19,6 @@ namespace {
 using instrument::PRProperty;
 using Member = AScanLink::Member;
 
-using mode::kFFT;
-using mode::kRF;
 constexpr int kDacNone = curve::kNone;
 using curve::kDac;
 using curve::kDgs;
@@ -174,7 +173,7 @@ void DisplayRules::OnThreshold(DigSetting threshold) {
     if (!link.Attached()) return;
     PRProperty& setting = dig_.At(threshold);
     const float value = setting.Value();
-    if (link.DisplayMode() == kRF && value > -kThresholdBand && value < kThresholdBand) {
+    if (link.DisplayMode() == polyva::RF && value > -kThresholdBand && value < kThresholdBand) {
         setting.SetValue(value > setting.OldValue() ? kThresholdBand : -kThresholdBand);
         return;
     }
@@ -248,16 +247,16 @@ void DisplayRules::OnDisplay() {
     const int old = Whole(display.OldValue());
 
     // The FFT display is skipped in the direction of travel.
-    if (v == kFFT && !link.IsFFTPossible()) {
-        display.SetValue(old == kRF ? 0 : kRF);
+    if (v == polyva::Spectrum && !link.IsFFTPossible()) {
+        display.SetValue(old == polyva::RF ? polyva::FullWave : polyva::RF);
         return;
     }
     if (dig_.Exists(DigSetting::AThreshold) && dig_.Exists(DigSetting::BThreshold)) AdjustThresholds(v, old);
     if (dig_.Exists(DigSetting::Reject)) AdjustReject(v, old);
     if (dig_.Exists(DigSetting::DacMode)) {
         const int dacMode = Whole(dig_.At(DigSetting::DacMode).Value());
-        if (v == kFFT && dacMode != kDacNone) {
-            display.SetValue(old == kRF ? 0 : kRF);
+        if (v == polyva::Spectrum && dacMode != kDacNone) {
+            display.SetValue(old == polyva::RF ? polyva::FullWave : polyva::RF);
             return;
         }
         AdjustCurveForDisplay(v, old, dacMode);
@@ -271,12 +270,12 @@ void DisplayRules::OnDisplay() {
 void DisplayRules::AdjustThresholds(int display, int oldDisplay) {
     PRProperty& a = dig_.At(DigSetting::AThreshold);
     PRProperty& b = dig_.At(DigSetting::BThreshold);
-    if (display == kRF) {
+    if (display == polyva::RF) {
         a.SetMinValue(kRFThresholdMin);
         b.SetMinValue(kRFThresholdMin);
         return;
     }
-    if (oldDisplay != kRF && a.MinValue() >= kThresholdBand && b.MinValue() >= kThresholdBand) return;
+    if (oldDisplay != polyva::RF && a.MinValue() >= kThresholdBand && b.MinValue() >= kThresholdBand) return;
     a.SetValue(std::fabs(a.Value()));
     b.SetValue(std::fabs(b.Value()));
     a.SetMinValue(kThresholdBand);
@@ -288,32 +287,32 @@ void DisplayRules::AdjustThresholds(int display, int oldDisplay) {
 void DisplayRules::AdjustReject(int display, int oldDisplay) {
     PRProperty& reject = dig_.At(DigSetting::Reject);
     if (display > 2) {
-        if (oldDisplay < kRF) dig_.savedReject_ = static_cast<std::int16_t>(Whole(reject.Value()));
+        if (oldDisplay < polyva::RF) dig_.savedReject_ = static_cast<std::int16_t>(Whole(reject.Value()));
         reject.SetValue(0);
         reject.SetEditable(false);
     } else {
         reject.SetEditable(true);
-        if (oldDisplay > 2) reject.SetValue(dig_.savedReject_);
+        if (oldDisplay >= polyva::RF) reject.SetValue(dig_.savedReject_);
     }
 }
 
 // The RF display of a DAC curve shows the bare curve; the chosen band comes back after.
 void DisplayRules::AdjustCurveForDisplay(int display, int oldDisplay, int dacMode) {
     if (dacMode == kDacNone || dacMode == kTcg) {
-        if (display == kFFT)
+        if (display == polyva::Spectrum)
             dig_.FFTChange.Emit(true);
-        else if (oldDisplay == kFFT)
+        else if (oldDisplay == polyva::Spectrum)
             dig_.FFTChange.Emit(false);
         return;
     }
-    if (oldDisplay == kFFT) dig_.FFTChange.Emit(false);
+    if (oldDisplay == polyva::Spectrum) dig_.FFTChange.Emit(false);
     if (dacMode != kDac || !dig_.Exists(DigSetting::DacCurve)) return;
     PRProperty& curve = dig_.At(DigSetting::DacCurve);
-    if (display == kRF) {
+    if (display == polyva::RF) {
         dig_.savedDacCurve_ = static_cast<std::int16_t>(Whole(curve.Value()));
         dig_.curveSetInternally_ = true;
         curve.SetValue(1);
-    } else if (oldDisplay > 2) {
+    } else if (oldDisplay >= polyva::RF) {
         dig_.curveSetInternally_ = true;
         curve.SetValue(dig_.savedDacCurve_);
     }

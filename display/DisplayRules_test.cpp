@@ -12,9 +12,9 @@
 namespace display {
 namespace {
 
-namespace id = testsupport::polyva_id;
+constexpr auto Logged = &testsupport::PolyvaDouble::Logged;
 
-enum Display { kFull = 0, kPosHalf = 1, kNegHalf = 2, kRF = 3, kFFT = 4 };
+namespace id = polyva::id;
 
 class DisplayRulesTest : public DisplayTest {
 protected:
@@ -29,7 +29,7 @@ protected:
 };
 
 TEST_F(DisplayRulesTest, RFThresholdsJumpOverTheBandAroundZero) {
-    dig.Display()->SetValue(kRF);
+    dig.Display()->SetValue(polyva::RF);
     EXPECT_FLOAT_EQ(dig.AThreshold()->MinValue(), -95);
     auto& a = *dig.AThreshold();
     a.SetValue(5);
@@ -37,36 +37,41 @@ TEST_F(DisplayRulesTest, RFThresholdsJumpOverTheBandAroundZero) {
     ascan->ClearLog();
     a.Decrement();
     EXPECT_FLOAT_EQ(a.Value(), -5);
-    EXPECT_EQ(Calls(id::GateAThreshold), (std::vector<std::string>{"46 put 0, -5"}));  // never -4
+    EXPECT_EQ(Calls(id::GateAThreshold),
+              (std::vector<std::string>{Logged(id::GateAThreshold, "put 0, -5")}));  // never -4
     a.Increment();
     EXPECT_FLOAT_EQ(a.Value(), 5);
 
     // Leaving RF makes a threshold below the zero line positive again.
     dig.BThreshold()->SetValue(-30);
     ascan->ClearLog();
-    dig.Display()->SetValue(kFull);
+    dig.Display()->SetValue(polyva::FullWave);
     EXPECT_FLOAT_EQ(dig.BThreshold()->Value(), 30);
     EXPECT_FLOAT_EQ(dig.BThreshold()->MinValue(), 5);
     EXPECT_FLOAT_EQ(dig.AThreshold()->MinValue(), 5);
-    EXPECT_EQ(Calls(id::GateBThreshold), (std::vector<std::string>{"47 put 0, 30"}));
-    EXPECT_EQ(Calls(id::DisplayMode).back(), "43 put 0, 0");
+    EXPECT_EQ(Calls(id::GateBThreshold), (std::vector<std::string>{Logged(id::GateBThreshold, "put 0, 30")}));
+    EXPECT_EQ(Calls(id::DisplayMode).back(), Logged(id::DisplayMode, "put 0, 0"));
 }
 
 TEST_F(DisplayRulesTest, RejectIsKeptAroundTheRFAndFFTDisplays) {
     dig.Reject()->SetValue(20);
-    dig.Display()->SetValue(kRF);
+    dig.Display()->SetValue(polyva::RF);
     EXPECT_FLOAT_EQ(dig.Reject()->Value(), 0);
     EXPECT_FALSE(dig.Reject()->Editable());
-    dig.Display()->SetValue(kFFT);
+    dig.Display()->SetValue(polyva::Spectrum);
     EXPECT_FLOAT_EQ(dig.Reject()->Value(), 0);
-    dig.Display()->SetValue(kFull);
+    dig.Display()->SetValue(polyva::FullWave);
     EXPECT_FLOAT_EQ(dig.Reject()->Value(), 20);
     EXPECT_TRUE(dig.Reject()->Editable());
     // Reject is locked on the way from RF to FFT, so the second 0 is not pushed.
-    EXPECT_EQ(Calls(id::Reject), (std::vector<std::string>{"56 put 0, 20", "56 put 0, 0", "56 put 0, 20"}));
+    EXPECT_EQ(Calls(id::Reject),
+              (std::vector<std::string>{Logged(id::Reject, "put 0, 20"), Logged(id::Reject, "put 0, 0"),
+                                        Logged(id::Reject, "put 0, 20")}));
     EXPECT_EQ(fft, (std::vector<bool>{true, false}));
-    EXPECT_EQ(Calls(id::DisplayMode), (std::vector<std::string>{"43 put 0, 3", "43 get 0", "43 get 0", "43 put 0, 4",
-                                                                "43 put 0, 0"}));
+    EXPECT_EQ(Calls(id::DisplayMode),
+              (std::vector<std::string>{Logged(id::DisplayMode, "put 0, 3"), Logged(id::DisplayMode, "get 0"),
+                                        Logged(id::DisplayMode, "get 0"), Logged(id::DisplayMode, "put 0, 4"),
+                                        Logged(id::DisplayMode, "put 0, 0")}));
 }
 
 TEST_F(DisplayRulesTest, FFTIsSkippedBothWaysWhenItCannotBeShown) {
@@ -78,19 +83,19 @@ TEST_F(DisplayRulesTest, FFTIsSkippedBothWaysWhenItCannotBeShown) {
     const Case cases[] = {{"DAC curve", 1, true}, {"no FFT for this range", 0, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        dig.Display()->SetValue(kFull);
+        dig.Display()->SetValue(polyva::FullWave);
         LoadDacMode(c.dacMode);
         ascan->SetFFTPossible(c.fftPossible);
-        dig.Display()->SetValue(kRF);
+        dig.Display()->SetValue(polyva::RF);
         dig.AThreshold()->SetValue(-20);
 
         dig.Display()->Increment();  // RF -> FFT refused -> Full
-        EXPECT_FLOAT_EQ(dig.Display()->Value(), kFull);
-        EXPECT_EQ(ascan->Get(id::DisplayMode, std::int16_t{0}).ToInt16(), kFull);
+        EXPECT_FLOAT_EQ(dig.Display()->Value(), polyva::FullWave);
+        EXPECT_EQ(ascan->Get(id::DisplayMode, std::int16_t{0}).ToInt16(), polyva::FullWave);
         EXPECT_FLOAT_EQ(dig.AThreshold()->Value(), 20);  // no RF thresholds in Full
         EXPECT_FLOAT_EQ(dig.AThreshold()->MinValue(), 5);
         dig.Display()->Decrement();  // Full -> FFT refused -> RF
-        EXPECT_FLOAT_EQ(dig.Display()->Value(), kRF);
+        EXPECT_FLOAT_EQ(dig.Display()->Value(), polyva::RF);
         EXPECT_EQ(std::count(fft.begin(), fft.end(), true), 0);  // the FFT display never began
         fft.clear();
     }
@@ -99,9 +104,9 @@ TEST_F(DisplayRulesTest, FFTIsSkippedBothWaysWhenItCannotBeShown) {
 TEST_F(DisplayRulesTest, RFShowsTheBareDacCurveAndGivesTheBandBack) {
     LoadDacMode(1);
     dig.DacCurve()->SetValue(4);  // Curve±6dB
-    dig.Display()->SetValue(kRF);
+    dig.Display()->SetValue(polyva::RF);
     EXPECT_FLOAT_EQ(dig.DacCurve()->Value(), 1);
-    dig.Display()->SetValue(kPosHalf);
+    dig.Display()->SetValue(polyva::PositiveHalfWave);
     EXPECT_FLOAT_EQ(dig.DacCurve()->Value(), 4);
 }
 
@@ -152,7 +157,7 @@ TEST_F(DisplayRulesTest, GateSwitchedOffTakesItsMeasuredValuesAlong) {
         dig.ASwitch()->SetValue(0);
         EXPECT_FLOAT_EQ(dig.MeasValue()->Value(), c.afterGateAOff);
     }
-    EXPECT_EQ(Calls(id::GateAVisible).back(), "44 put 0, False");
+    EXPECT_EQ(Calls(id::GateAVisible).back(), Logged(id::GateAVisible, "put 0, False"));
 
     // Without a control the switch rule does not run at all.
     dig.SetAScan(nullptr);
@@ -180,7 +185,8 @@ TEST_F(DisplayRulesTest, VelocitySetsTheRangeLimits) {
     ascan->ClearLog();
     dig.USVelocityParam()->SetValue(1000);
     EXPECT_FLOAT_EQ(dig.RangeParam()->Value(), 3500);
-    EXPECT_EQ(ascan->Texts(), (std::vector<std::string>{"39 put 0, 3500", "41 put 0, 1000"}));
+    EXPECT_EQ(ascan->Texts(),
+              (std::vector<std::string>{Logged(id::Range, "put 0, 3500"), Logged(id::USVelocity, "put 0, 1000")}));
 }
 
 TEST_F(DisplayRulesTest, FFTBandStaysATenthWide) {
@@ -188,8 +194,8 @@ TEST_F(DisplayRulesTest, FFTBandStaysATenthWide) {
     EXPECT_FLOAT_EQ(dig.LowFFT()->MaxValue(), 4.9f);
     dig.LowFFT()->SetValue(2);
     EXPECT_FLOAT_EQ(dig.HighFFT()->MinValue(), 2.1f);
-    EXPECT_EQ(Calls(id::HighFFT), (std::vector<std::string>{"52 put 0, 5"}));
-    EXPECT_EQ(Calls(id::LowFFT), (std::vector<std::string>{"53 put 0, 2"}));
+    EXPECT_EQ(Calls(id::HighFFT), (std::vector<std::string>{Logged(id::HighFFT, "put 0, 5")}));
+    EXPECT_EQ(Calls(id::LowFFT), (std::vector<std::string>{Logged(id::LowFFT, "put 0, 2")}));
 }
 
 TEST_F(DisplayRulesTest, StraightBeamSwitchesTheCurvatureOff) {
@@ -200,7 +206,9 @@ TEST_F(DisplayRulesTest, StraightBeamSwitchesTheCurvatureOff) {
     dig.Angle()->SetValue(0);
     EXPECT_FALSE(dig.m_curvedObject);
     EXPECT_FALSE(dig.m_finiteThickness);
-    EXPECT_EQ(ascan->Texts(), (std::vector<std::string>{"48 put 0, 45", "48 put 0, 0", "18 call 0, -1, -1"}));
+    EXPECT_EQ(ascan->Texts(),
+              (std::vector<std::string>{Logged(id::ProbeAngle, "put 0, 45"), Logged(id::ProbeAngle, "put 0, 0"),
+                                        Logged(id::SetCurvature, "call 0, -1, -1")}));
 }
 
 TEST_F(DisplayRulesTest, TimebaseAndDisplayChangesAreAnnounced) {
@@ -210,7 +218,8 @@ TEST_F(DisplayRulesTest, TimebaseAndDisplayChangesAreAnnounced) {
     dig.MeasMode()->SetValue(1);
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(ascan->Texts(),
-              (std::vector<std::string>{"39 put 0, 200", "42 put 0, 1", "40 put 0, 1", "61 put 0, 1"}));
+              (std::vector<std::string>{Logged(id::Range, "put 0, 200"), Logged(id::DisplayDelay, "put 0, 1"),
+                                        Logged(id::ProbeDelay, "put 0, 1"), Logged(id::MeasMode, "put 0, 1")}));
 }
 
 TEST_F(DisplayRulesTest, LockedSettingsExplainThemselvesOnlyWhileADGSCurveIsActive) {

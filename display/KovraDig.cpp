@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "controls/multiascan/ids/PolyvaIds.h"
 #include "display/DisplayTexts.h"
 #include "display/DisplayUnits.h"
 #include "display/PolyvaBinding.h"
@@ -104,6 +105,12 @@ KovraDig::~KovraDig() {
     curve_.DetachAll();
 }
 
+PRProperty& KovraDig::At(DigSetting setting) const {
+    const SettingPtr& p = Setting(setting);
+    if (!p) throw platform::AutomationError(platform::err::ObjectNotSet);
+    return *p;
+}
+
 PRProperty& KovraDig::Make(DigSetting setting) {
     auto& slot = settings_[static_cast<std::size_t>(setting)];
     slot = std::make_shared<PRProperty>();
@@ -153,7 +160,8 @@ void KovraDig::CreateGates() {
     const Numeric position{u.LengthDecimals(), u.LengthSteps(), u.Text(), 0, u.Length(7500), std::nullopt,
                            kGateStepIndex};
     // Negative thresholds exist only in the RF display.
-    const float thresholdMin = At(DigSetting::Display).Value() == 3 ? kRFThresholdMin : kThresholdMin;
+    const float thresholdMin =
+        At(DigSetting::Display).Value() == static_cast<float>(polyva::RF) ? kRFThresholdMin : kThresholdMin;
     const Numeric threshold{0, kPercentSteps, "%", thresholdMin, 95, std::nullopt, 3};
 
     Configure(Make(DigSetting::AStart), position);
@@ -193,6 +201,7 @@ void KovraDig::CreateRest() {
 }
 
 void KovraDig::SetLanguage(std::uint32_t languageModule) {
+    RequireSettings();
     languageModule_ = languageModule;
     ApplyCaptions();
 }
@@ -279,6 +288,7 @@ std::string KovraDig::MeasCaption() const {
 void KovraDig::DrawMeasCaption(const std::string& indexText) { caption_.Draw(indexText, languageModule_); }
 
 void KovraDig::SetAScan(platform::DispatchPtr control, std::unique_ptr<AScanBinding> binding) {
+    if (control) RequireSettings();
     binding_.reset();
     if (control && !binding) binding = std::make_unique<PolyvaBinding>(control, [this] { return channelId_; });
     binding_ = std::move(binding);
@@ -292,6 +302,7 @@ void KovraDig::SetAScan(platform::DispatchPtr control, std::unique_ptr<AScanBind
 
 void KovraDig::SetMenuNo(std::int16_t menuNo) {
     if (!link_.Attached()) return;
+    RequireSettings();
     menuNo_ = menuNo;
     for (DigSetting s : kMenuOrder) At(s).ActivateMenu(menuNo);
     const auto& button = instrument::Module().MeasToolButton;
@@ -308,6 +319,7 @@ std::int16_t KovraDig::GateLogic(std::int16_t gateIndex) const {
 // The alarm settings follow when they show this gate; their rules write the same again.
 void KovraDig::SetGateLogic(std::int16_t gateIndex, std::int16_t logic) {
     if (gateIndex < 0 || gateIndex > 1) throw platform::AutomationError(platform::err::SubscriptOutOfRange);
+    RequireSettings();
     const auto g = static_cast<std::size_t>(gateIndex);
     const bool shown = At(DigSetting::SetupGate).Value() == gateIndex;
     if (logic == 0) {

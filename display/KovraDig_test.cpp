@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,6 +15,8 @@
 
 namespace display {
 namespace {
+
+constexpr auto Logged = &testsupport::PolyvaDouble::Logged;
 
 struct Expected {
     DigSetting setting;
@@ -87,6 +91,30 @@ TEST_F(DisplayTest, NewPartHasItsDefaultsInMillimetres) {
     EXPECT_FALSE(dig.m_finiteThickness);
 }
 
+// Before SetBaseAddress no setting exists: what needs one raises 91 and keeps nothing.
+TEST_F(DisplayTest, MembersNeedingSettingsRaise91BeforeTheBase) {
+    const std::vector<std::pair<const char*, std::function<void()>>> calls = {
+        {"SetAScan", [&] { dig.SetAScan(ascan); }},
+        {"RefreshAScan", [&] { dig.RefreshAScan(); }},
+        {"ApplyUnitSystem", [&] { dig.ApplyUnitSystem(); }},
+        {"SetLanguage", [&] { dig.SetLanguage(0); }},
+        {"ApplyCaptions", [&] { dig.ApplyCaptions(); }},
+        {"MeasCaption", [&] { (void)dig.MeasCaption(); }},
+        {"SetGateLogic", [&] { dig.SetGateLogic(0, 1); }},
+        {"SetGatePosition", [&] { dig.SetGatePosition(0, 10, 20); }},
+        {"SetEnabled", [&] { dig.SetEnabled(false); }},
+    };
+    for (const auto& [what, call] : calls) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(ErrorOf(call), platform::err::ObjectNotSet);
+    }
+    EXPECT_EQ(dig.AScan(), nullptr) << "the control is not kept";
+    EXPECT_TRUE(ascan->Log().empty());
+    EXPECT_EQ(dig.GateLogic(0), 0);
+    Create();
+    EXPECT_EQ(ErrorOf([&] { dig.SetAScan(ascan); }), 0);
+}
+
 TEST_F(DisplayTest, NewPartHasItsDefaultsInInches) {
     UseUnits(Units::Inches);
     Create();
@@ -136,8 +164,8 @@ TEST_F(DisplayTest, UnitSwitchRefitsVelocityRangeAndGates) {
     EXPECT_EQ(dig.AStart()->Decimals(), 3);
     EXPECT_FLOAT_EQ(dig.Display()->Value(), 1);  // only the control's display goes to Full
     ASSERT_FALSE(ascan->Log().empty());
-    EXPECT_EQ(ascan->Log().front().Text(), "43 put 0, 0");
-    EXPECT_EQ(Calls(41).back(), "41 put 0, 128.1");
+    EXPECT_EQ(ascan->Log().front().Text(), Logged(polyva::id::DisplayMode, "put 0, 0"));
+    EXPECT_EQ(Calls(41).back(), Logged(polyva::id::USVelocity, "put 0, 128.1"));
 
     UseUnits(Units::Millimetres);
     dig.ApplyUnitSystem();

@@ -1,15 +1,10 @@
-// The numbers of the display mode (Display) and the curve mode (DacMode) as their lists
-// number them; the rules of the display part and the channel compare against these.
-//   if (Whole(dig.Display()->Value()) == mode::kRF) ...
+// The numbers of the curve mode (DacMode) as its list numbers them; the rules of the
+// display part and the channel compare against these. Display modes are the controls'
+// DisplayMode (VistelIds.h).
+//   if (Whole(dig.DacMode()->Value()) == curve::kDgs) ...
 #pragma once
 
 namespace display {
-
-namespace mode {
-constexpr int kFull = 0;
-constexpr int kRF = 3;
-constexpr int kFFT = 4;
-}  // namespace mode
 
 namespace curve {
 constexpr int kNone = 0;

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "controls/multiascan/PolyvaIds.h"
+#include "controls/multiascan/ids/PolyvaIds.h"
 #include "display/DACPoint.h"
 #include "platform/com/AutomationError.h"
 

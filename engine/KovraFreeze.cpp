@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "display/KovraDig.h"
+#include "controls/multiascan/ids/PolyvaIds.h"
 #include "display/ModeNumbers.h"
 #include "engine/Kovra.h"
 #include "controls/menu/LadrinIds.h"
@@ -25,8 +26,8 @@ constexpr std::int32_t kPeakText = 321;      // "Peak"
 constexpr float kFrozenBand = 6;             // dB either side of the gain at freeze time
 constexpr float kGainMin = 0;
 constexpr float kGainMax = 120;
-constexpr float kRF = display::mode::kRF;
-constexpr float kFFT = display::mode::kFFT;
+constexpr float kRF = polyva::RF;
+constexpr float kFFT = polyva::Spectrum;
 constexpr int kUpdate = display::curve::kUpdate;
 constexpr std::int16_t kDacPage = 6;
 constexpr std::int16_t kFFTSelectorCell = 2;

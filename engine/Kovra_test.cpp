@@ -22,7 +22,7 @@
 namespace engine {
 namespace {
 
-namespace id = testsupport::polyva_id;
+namespace id = polyva::id;
 using display::RecordingButton;
 using instrument::VOXTRA;
 using instrument::Module;

@@ -1,23 +1,23 @@
 #include "host/ControlSetup.h"
 
 #include "host/DemoBoard.h"
-#include "host/VistelMembers.h"
+#include "controls/ascan/ids/VistelIds.h"
 
 namespace host {
 
 void ControlSetup::Apply(platform::Dispatch& control) {
-    control.Put(vistel::kUSVelocity, static_cast<float>(DemoBoard::kVelocityMps));
-    control.Put(vistel::kRange, kRangeMm);
+    control.Put(vistel::id::USVelocity, static_cast<float>(DemoBoard::kVelocityMps));
+    control.Put(vistel::id::Range, kRangeMm);
 
-    control.Put(vistel::kGateAStart, kGateAStartMm);
-    control.Put(vistel::kGateAWidth, kGateAWidthMm);
-    control.Put(vistel::kGateAThreshold, kGateAThreshold);
-    control.Put(vistel::kGateAVisible, true);
+    control.Put(vistel::id::GateAStart, kGateAStartMm);
+    control.Put(vistel::id::GateAWidth, kGateAWidthMm);
+    control.Put(vistel::id::GateAThreshold, kGateAThreshold);
+    control.Put(vistel::id::GateAVisible, true);
 
-    control.Put(vistel::kGateBStart, kGateBStartMm);
-    control.Put(vistel::kGateBWidth, kGateBWidthMm);
-    control.Put(vistel::kGateBThreshold, kGateBThreshold);
-    control.Put(vistel::kGateBVisible, true);
+    control.Put(vistel::id::GateBStart, kGateBStartMm);
+    control.Put(vistel::id::GateBWidth, kGateBWidthMm);
+    control.Put(vistel::id::GateBThreshold, kGateBThreshold);
+    control.Put(vistel::id::GateBVisible, true);
 }
 
 }  // namespace host

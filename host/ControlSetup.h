@@ -1,7 +1,7 @@
 // How the demo sets the A-scan control up for the steel block, by dispatch number:
 // a screen that holds the flaw, the back wall and its repeat, gate A over the flaw
 // and gate B over the back wall.
-//   ControlSetup::Apply(*control);  control->Call(vistel::kStartOperation);
+//   ControlSetup::Apply(*control);  control->Call(vistel::id::StartOperation);
 #pragma once
 
 #include <cstdint>

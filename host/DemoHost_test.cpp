@@ -13,7 +13,7 @@
 #include "host/ControlSetup.h"
 #include "host/DemoBoard.h"
 #include "host/DemoWindow.h"
-#include "host/VistelMembers.h"
+#include "controls/ascan/ids/VistelIds.h"
 #include "platform/com/control/AmbientSite.h"
 #include "platform/com/control/Control.h"
 #include "platform/com/server/CreateObject.h"
@@ -37,7 +37,8 @@ protected:
     void SetUp() override {
         ASSERT_EQ(platform::com::RegisterServer(ORVEX_VISTEL_LIBRARY), platform::com::hresult::Ok);
         ASSERT_TRUE(DemoBoard::Install());
-        control_ = std::dynamic_pointer_cast<platform::com::Control>(platform::com::CreateObject(vistel::kProgId));
+        control_ =
+            std::dynamic_pointer_cast<platform::com::Control>(platform::com::CreateObject(vistel::kVistelProgId));
         ASSERT_TRUE(control_);
         control_->SetSite(&site_);
     }
@@ -56,7 +57,7 @@ protected:
         while (std::chrono::steady_clock::now() < deadline) {
             QApplication::processEvents();
             Array points(VarType::Int16, 400);
-            const int n = control_->Call(vistel::kGetAScanPoints, Variant::Ref(points)).ToInt16();
+            const int n = control_->Call(vistel::id::GetAScanPoints, Variant::Ref(points)).ToInt16();
             std::vector<int> trace;
             for (int i = 0; i < n; ++i) trace.push_back(points.Get(i).ToInt16());
             if (n == 400 && *std::max_element(trace.begin() + 50, trace.end()) > 100) return trace;
@@ -75,7 +76,7 @@ TEST_F(DemoHostTest, TheLiveTraceShowsTheFlawAndTheBackWallWhereTheScreenPutsThe
     DemoWindow window(control_);
     ASSERT_TRUE(window.HasControl());
     ControlSetup::Apply(*control_);
-    control_->Call(vistel::kStartOperation);
+    control_->Call(vistel::id::StartOperation);
 
     const std::vector<int> trace = LiveTrace();
     ASSERT_EQ(trace.size(), 400u) << "no live trace";
@@ -92,7 +93,7 @@ TEST_F(DemoHostTest, TheLiveTraceShowsTheFlawAndTheBackWallWhereTheScreenPutsThe
     EXPECT_GT(*flaw, ControlSetup::kGateAThreshold * 511 / 100);
     EXPECT_GT(*wall, ControlSetup::kGateBThreshold * 511 / 100);
     EXPECT_LT(*flaw, *wall);
-    control_->Call(vistel::kStopOperation);
+    control_->Call(vistel::id::StopOperation);
 }
 
 TEST_F(DemoHostTest, ThePictureIsTheWindowAsShown) {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "host/VistelMembers.h"
+#include "controls/ascan/ids/VistelIds.h"
 
 namespace host {
 namespace {
@@ -12,16 +12,16 @@ constexpr std::int32_t kNotAnswered = -1;
 std::string Measure(platform::Dispatch& control, std::int16_t code, const char* format) {
     float result = 0.0f;
     std::int32_t flag = kNotAnswered;
-    control.Call(vistel::kGetMeasurement, code, platform::Variant::Ref(result), platform::Variant::Ref(flag));
+    control.Call(vistel::id::GetMeasurement, code, platform::Variant::Ref(result), platform::Variant::Ref(flag));
     return GateReadout::Describe(result, flag, format);
 }
 
 }  // namespace
 
 std::string GateReadout::Poll(platform::Dispatch& control) {
-    const std::string bPath = Measure(control, vistel::kGateBPath, "%.1f mm");
-    const std::string aHeight = Measure(control, vistel::kGateAHeight, "%.0f %%");
-    const std::string aPath = Measure(control, vistel::kGateAPath, "%.1f mm");
+    const std::string bPath = Measure(control, vistel::measure::GateBPath, "%.1f mm");
+    const std::string aHeight = Measure(control, vistel::measure::GateAHeight, "%.0f %%");
+    const std::string aPath = Measure(control, vistel::measure::GateAPath, "%.1f mm");
     return "Gate A  " + aPath + "  " + aHeight + "    Gate B  " + bPath;
 }
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/VistelMembers.h"
+#include "controls/ascan/ids/VistelIds.h"
 #include "platform/com/AutomationError.h"
 
 namespace host {
@@ -19,7 +19,7 @@ public:
     std::vector<std::int16_t> asked;
 
     platform::Variant Invoke(platform::DispId id, platform::InvokeKind, platform::Args& args) override {
-        if (id != vistel::kGetMeasurement) throw platform::AutomationError(platform::err::MemberNotSupported);
+        if (id != vistel::id::GetMeasurement) throw platform::AutomationError(platform::err::MemberNotSupported);
         const std::int16_t code = args.at(0).ToInt16();
         asked.push_back(code);
         if (const auto it = answers.find(code); it != answers.end()) {
@@ -35,12 +35,13 @@ public:
 
 TEST(GateReadoutTest, ShowsGateAPathAndHeightAndGateBPathMeasuringGateALast) {
     MeasuringControl control;
-    control.answers = {{vistel::kGateAPath, {12.05f, 0}}, {vistel::kGateAHeight, {41.3f, 0}},
-                       {vistel::kGateBPath, {25.0f, 0}}};
+    control.answers = {{vistel::measure::GateAPath, {12.05f, 0}},
+                       {vistel::measure::GateAHeight, {41.3f, 0}},
+                       {vistel::measure::GateBPath, {25.0f, 0}}};
     EXPECT_EQ(GateReadout::Poll(control), "Gate A  12.1 mm  41 %    Gate B  25.0 mm");
     // The markers of the last measurement are the ones the control draws.
     ASSERT_EQ(control.asked.size(), 3u);
-    EXPECT_EQ(control.asked.back(), vistel::kGateAPath);
+    EXPECT_EQ(control.asked.back(), vistel::measure::GateAPath);
 }
 
 TEST(GateReadoutTest, AFlagSaysWhyThereIsNoValue) {

@@ -14,8 +14,8 @@
 #include "host/DemoBoard.h"
 #include "host/DemoOptions.h"
 #include "host/DemoWindow.h"
+#include "controls/ascan/ids/VistelIds.h"
 #include "host/ScanDemo.h"
-#include "host/VistelMembers.h"
 #include "platform/com/AutomationError.h"
 #include "platform/com/control/AmbientSite.h"
 #include "platform/com/control/Control.h"
@@ -40,9 +40,9 @@ host::DisplayAvailable DisplayState() {
 
 int Run(const DemoOptions& options, QApplication& app) {
     using namespace platform::com;
-    auto control = std::dynamic_pointer_cast<Control>(CreateObject(host::vistel::kProgId));
+    auto control = std::dynamic_pointer_cast<Control>(CreateObject(vistel::kVistelProgId));
     if (!control) {
-        std::cerr << host::vistel::kProgId << " is not a control\n";
+        std::cerr << vistel::kVistelProgId << " is not a control\n";
         return 1;
     }
     AmbientSite site(UserMode::Run);
@@ -55,7 +55,7 @@ int Run(const DemoOptions& options, QApplication& app) {
             return 1;
         }
         host::ControlSetup::Apply(*control);
-        control->Call(host::vistel::kStartOperation);
+        control->Call(vistel::id::StartOperation);
         window.show();
         if (options.presentation == Presentation::Offscreen) {
             QTimer::singleShot(static_cast<int>(options.seconds * 1000), Qt::PreciseTimer, &app, [&] {
@@ -70,7 +70,7 @@ int Run(const DemoOptions& options, QApplication& app) {
             });
         }
         app.exec();
-        control->Call(host::vistel::kStopOperation);
+        control->Call(vistel::id::StopOperation);
         control->DestroyControlWindow();
     }
     control->SetSite(nullptr);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/multiascan/ids/PolyvaIds.h"
 #include "instrument/PRModule.h"
 #include "instrument/ParamFile.h"
 #include "instrument/WindowButton.h"
@@ -39,7 +40,7 @@ constexpr int kDividerLow = 6;
 constexpr int kDividerHigh = 7;
 
 // The multichannel A-scan control's indexed PRF property.
-constexpr platform::DispId kControlPRF = 62;
+constexpr platform::DispId kControlPRF = polyva::id::PRF;
 
 constexpr std::array<int, KovraPul::kFiringLevels> kFiringLevelCodes = {
     17, 26, 32, 38, 46, 52, 58, 66, 73, 79, 85, 92, 99, 107, 115, 121, 128, 135};

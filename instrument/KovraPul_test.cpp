@@ -21,6 +21,8 @@
 namespace instrument {
 namespace {
 
+constexpr auto Logged = &testsupport::PolyvaDouble::Logged;
+
 namespace reg = platform::registry;
 using testsupport::RegisterTrace;
 using testsupport::Steps;
@@ -94,8 +96,8 @@ TEST_F(KovraPulTest, FiringWithAControlHandsItThePRF) {
 
     Pul().SetFiring(FiringState::On);
     EXPECT_EQ(trace_.Take(), (Steps{"P+4:=115"}));
-    EXPECT_EQ(ascan->Texts(), (std::vector<std::string>{"62 put 1, 500"}));
-    EXPECT_EQ(ascan->Get(testsupport::polyva_id::PRF, std::int16_t{1}).ToInt16(), 500);
+    EXPECT_EQ(ascan->Texts(), (std::vector<std::string>{Logged(polyva::id::PRF, "put 1, 500")}));
+    EXPECT_EQ(ascan->Get(polyva::id::PRF, std::int16_t{1}).ToInt16(), 500);
     ascan->ClearLog();
 
     // A change while firing still reprograms the digitizer; the control keeps its PRF.

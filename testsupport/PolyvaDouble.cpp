@@ -85,6 +85,10 @@ std::string PolyvaDouble::Entry::Text() const {
     return text;
 }
 
+std::string PolyvaDouble::Logged(DispId id, std::string_view kindAndArgs) {
+    return std::to_string(id) + " " + std::string(kindAndArgs);
+}
+
 PolyvaDouble::PolyvaDouble(int channelsCount) { SetChannelsCount(channelsCount); }
 
 void PolyvaDouble::SetChannelsCount(int count) { channels_.resize(static_cast<std::size_t>(std::max(count, 0))); }
@@ -165,7 +169,7 @@ std::vector<std::string> PolyvaDouble::Texts() const {
 // receives the 40 records before the call returns.
 void PolyvaDouble::RaiseDBMMChange(std::int16_t index, Channel& ch, std::int16_t pointCount) {
     std::intptr_t address = 0;
-    events_.Raise(polyva_id::DBMMChangeEvent, index, pointCount, Variant::RefAddress(address));
+    events_.Raise(polyva::event::DBMMChange, index, pointCount, Variant::RefAddress(address));
     if (address != 0 && pointCount > 0) WriteRecords(address, ch.curves[0]);
 }
 
@@ -180,7 +184,7 @@ DispId PolyvaDouble::GetIdOfName(std::string_view name) const { return Table().I
 
 const platform::DispatchTable<PolyvaDouble>& PolyvaDouble::Table() {
     using T = PolyvaDouble;
-    using namespace polyva_id;
+    using namespace polyva::id;
     // A time-base put on a bad index raises; every other member ignores it.
     auto timeBase = [](T& d, Args& a) { (void)d.Checked(a[0]); };
     auto ignore = [](T&, Args&) {};
@@ -215,7 +219,7 @@ const platform::DispatchTable<PolyvaDouble>& PolyvaDouble::Table() {
             .Method(SetFFTValues, "SetFFTValues", 4,
                     [](T& d, Args& a) {
                         Channel* ch = d.Find(a[0]);
-                        if (!ch || !ch->frozen || ch->displayMode != 4) return;
+                        if (!ch || !ch->frozen || ch->displayMode != polyva::Spectrum) return;
                         ch->spectrum = CopyIn(a[1], kFFTSpectrumPoints);
                         ch->signal = CopyIn(a[2], a[3].ToInt16());
                     })
@@ -243,7 +247,7 @@ const platform::DispatchTable<PolyvaDouble>& PolyvaDouble::Table() {
                         if (ch->dbmm > 0) {
                             ch->dbmm = 0;
                             float gain = 0;
-                            d.events_.Raise(DBMMCancelledEvent, a[0].ToInt16(), Variant::Ref(gain));
+                            d.events_.Raise(polyva::event::DBMMCancelled, a[0].ToInt16(), Variant::Ref(gain));
                             for (auto& p : points) p.gain = gain;
                         }
                     })
@@ -272,14 +276,14 @@ const platform::DispatchTable<PolyvaDouble>& PolyvaDouble::Table() {
             .Method(GetAScanPoints, "GetAScanPoints", 2,
                     [](T& d, Args& a) -> std::int16_t {
                         Channel* ch = d.Find(a[0]);
-                        if (!ch || ch->displayMode == 4) return 0;
+                        if (!ch || ch->displayMode == polyva::Spectrum) return 0;
                         const auto limit = static_cast<std::size_t>(ch->tofd ? kTOFDTracePoints : kTracePoints);
                         return CopyOut(a[1], ch->frozen ? ch->frozenTrace : ch->trace, limit);
                     })
             .Method(SetAScanPoints, "SetAScanPoints", 3,
                     [](T& d, Args& a) {
                         Channel* ch = d.Find(a[0]);
-                        if (!ch || !ch->frozen || ch->displayMode == 4) return;
+                        if (!ch || !ch->frozen || ch->displayMode == polyva::Spectrum) return;
                         ch->frozenTrace = CopyIn(a[1], a[2].ToInt16());
                     })
             .Method(GetFFTMark, "GetFFTMark", 5,
@@ -298,7 +302,7 @@ const platform::DispatchTable<PolyvaDouble>& PolyvaDouble::Table() {
             .Method(GetFFT, "GetFFT", 3,
                     [](T& d, Args& a) -> std::int16_t {
                         Channel* ch = d.Find(a[0]);
-                        if (!ch || ch->displayMode != 4) return 0;
+                        if (!ch || ch->displayMode != polyva::Spectrum) return 0;
                         CopyOut(a[1], ch->spectrum, kFFTSpectrumPoints);
                         return CopyOut(a[2], ch->signal, kFFTSignalPointsMax);
                     })
@@ -312,7 +316,7 @@ const platform::DispatchTable<PolyvaDouble>& PolyvaDouble::Table() {
                         [](T& d, Args& a) {
                             Channel& ch = d.Checked(a[0]);
                             const std::int16_t mode = a[1].ToInt16();
-                            if (mode >= 0 && mode <= 4) ch.displayMode = mode;
+                            if (mode >= polyva::FullWave && mode <= polyva::Spectrum) ch.displayMode = mode;
                         })
             .IndexedPut(GateAVisible, "GateAVisible", 1,
                         [](T& d, Args& a) {
@@ -332,7 +336,7 @@ const platform::DispatchTable<PolyvaDouble>& PolyvaDouble::Table() {
                             Channel* ch = d.Find(a[0]);
                             if (!ch) return;
                             const bool on = a[1].ToBool();
-                            if (on && (ch->displayMode == 3 || ch->displayMode == 4)) return;
+                            if (on && (ch->displayMode == polyva::RF || ch->displayMode == polyva::Spectrum)) return;
                             ch->peakHold = on;
                         })
             .IndexedPut(HighFFT, "HighFFT", 1, ignore)

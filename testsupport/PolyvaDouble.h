@@ -2,7 +2,7 @@
 // dispatch number as the control does and logs each call with its kind and arguments.
 //   auto ascan = std::make_shared<PolyvaDouble>();
 //   channel.AttachAScan(ascan);
-//   EXPECT_EQ(ascan->Ids(), (std::vector<DispId>{polyva_id::Range, polyva_id::ProbeDelay}));
+//   EXPECT_EQ(ascan->Ids(), (std::vector<DispId>{polyva::id::Range, polyva::id::ProbeDelay}));
 #pragma once
 
 #include <array>
@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "controls/multiascan/PolyvaIds.h"
+#include "controls/multiascan/ids/PolyvaIds.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/Dispatch.h"
 
@@ -22,13 +22,6 @@ class DispatchTable;
 }
 
 namespace testsupport {
-
-// The control's numbers under the names its tests already use.
-namespace polyva_id {
-using namespace ::polyva::id;
-constexpr platform::DispId DBMMChangeEvent = ::polyva::event::DBMMChange;
-constexpr platform::DispId DBMMCancelledEvent = ::polyva::event::DBMMCancelled;
-}  // namespace polyva_id
 
 // Array arguments travel as a by-reference platform::Array (Variant::Ref(array)); the
 // array's size is the caller's capacity and no copy into it ever goes past that.
@@ -44,6 +37,8 @@ public:
         // "41 put 0, 5900": number, kind, arguments; arrays as "array[n]".
         [[nodiscard]] std::string Text() const;
     };
+    // The Text() of a logged call to `id`: Logged(polyva::id::USVelocity, "put 0, 5900").
+    [[nodiscard]] static std::string Logged(platform::DispId id, std::string_view kindAndArgs);
 
     struct CurvePoint {
         float time = 0;

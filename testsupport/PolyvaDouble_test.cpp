@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr auto Logged = &testsupport::PolyvaDouble::Logged;
+
 using platform::Args;
 using platform::Array;
 using platform::AutomationError;
@@ -18,7 +20,7 @@ using platform::DispId;
 using platform::Variant;
 using platform::VarType;
 using testsupport::PolyvaDouble;
-namespace id = testsupport::polyva_id;
+namespace id = polyva::id;
 
 int ErrorOf(auto&& call) {
     try {
@@ -37,7 +39,9 @@ TEST(PolyvaDouble, LogsEveryCallWithKindAndArguments) {
     (void)ctl.Get(id::PRF, Variant::Ref(index));
     ctl.Call(id::Freeze, Variant::Ref(index));
 
-    EXPECT_EQ(ctl.Texts(), (std::vector<std::string>{"39 put 1, 250", "44 put 1, True", "62 get 1", "20 call 1"}));
+    EXPECT_EQ(ctl.Texts(),
+              (std::vector<std::string>{Logged(id::Range, "put 1, 250"), Logged(id::GateAVisible, "put 1, True"),
+                                        Logged(id::PRF, "get 1"), Logged(id::Freeze, "call 1")}));
     EXPECT_EQ(ctl.Ids(), (std::vector<DispId>{id::Range, id::GateAVisible, id::PRF, id::Freeze}));
     ASSERT_EQ(ctl.Calls(id::Range).size(), 1u);
     EXPECT_EQ(ctl.Calls(id::Range)[0].args[1].ToSingle(), 250.0f);
@@ -155,8 +159,9 @@ TEST(PolyvaDouble, DBMMRaisesItsEventsInsideTheCall) {
     std::vector<std::string> seen;
     ctl.Events()->Connect([&](DispId event, Args& a) {
         seen.push_back(std::to_string(event) + ":" + a[0].ToText() + "," + a[1].ToText());
-        if (event == id::DBMMChangeEvent) a[2].Assign(Variant::FromAddress(reinterpret_cast<std::intptr_t>(host)));
-        if (event == id::DBMMCancelledEvent) a[1].Assign(12.5f);
+        if (event == polyva::event::DBMMChange)
+            a[2].Assign(Variant::FromAddress(reinterpret_cast<std::intptr_t>(host)));
+        if (event == polyva::event::DBMMCancelled) a[1].Assign(12.5f);
     });
 
     ctl.Put(id::DBMM, std::int16_t{1}, 0.05f);
@@ -177,7 +182,7 @@ TEST(PolyvaDouble, DBMMRaisesItsEventsInsideTheCall) {
 TEST(PolyvaDouble, CurveMileStonesReadTheCallersRecords) {
     PolyvaDouble ctl;
     int raised = 0;
-    ctl.Events()->Connect([&](DispId event, Args&) { raised += event == id::DBMMChangeEvent; });
+    ctl.Events()->Connect([&](DispId event, Args&) { raised += event == polyva::event::DBMMChange; });
     unsigned char records[40 * 12] = {};
     const float time = 3.5f, gain = 20.0f, dbmmGain = -0.2f;
     const std::int16_t amp = 300;

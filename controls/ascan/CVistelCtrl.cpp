@@ -12,8 +12,6 @@ namespace {
 using platform::com::Extent;
 using platform::com::PropExchange;
 
-constexpr std::int16_t kRF = SignalPath::kRF;
-constexpr std::int16_t kSpectrum = SignalPath::kSpectrum;
 // A dB-per-mm curve counts as active above this.
 constexpr float kDbmmActive = 0.0009f;
 
@@ -36,7 +34,7 @@ std::shared_ptr<CVistelCtrl> CVistelCtrl::Create(BoardKind board) {
 
 CVistelCtrl::CVistelCtrl(BoardKind board) : Control(VistelProperties::kVersion), acquisition_(BoardModel(board)) {
     highestFFTChanged_ = acquisition_.HighestFFTChanged.Connect(
-        [this] { FireEvent(static_cast<platform::DispId>(VistelEvent::HighestFFTChanged)); });
+        [this] { FireEvent(vistel::event::HighestFFTChanged); });
     acquisition_.SetShotHook(this);
 }
 
@@ -145,12 +143,14 @@ int CVistelCtrl::OnCreate() {
     }
     BuildBackground();
     ClearFFTMarks();
+    CreateStateIconWindow();
     // The window starts with the background: the trace is empty.
     acquisition_.Redraw();
     return 0;
 }
 
 void CVistelCtrl::OnDestroy() {
+    stateIconWindow_ = nullptr;  // goes with the control window
     acquisition_.StopOperation();
     acquisition_.Frames().SetReadyHandler(nullptr);
     repaintPending_ = false;
@@ -205,25 +205,25 @@ void CVistelCtrl::SetTTMode(bool on) {
 }
 
 void CVistelCtrl::SetDisplayMode(std::int16_t mode) {
-    if (mode < 0 || mode > kSpectrum || (mode == kSpectrum && SmallScreen())) return;
+    if (mode < 0 || mode > vistel::Spectrum || (mode == vistel::Spectrum && SmallScreen())) return;
     const std::int16_t old = DisplayMode();
-    const bool leavesRF = old == kRF && mode != kRF;
+    const bool leavesRF = old == vistel::RF && mode != vistel::RF;
     SyncRunMode();
     // Takes the acquisition lock itself and raises its events only after releasing it,
     // as ClearFFTMarks below does, so that a handler may stop acquisition.
     if (acquisition_.SetDisplayMode(mode) == SetResult::Ignored) return;
-    if (mode != old && old == kSpectrum) ClearFFTMarks();
+    if (mode != old && old == vistel::Spectrum) ClearFFTMarks();
     GatesTakeGeometry();
     SetModifiedFlag();
     Refresh();
 
     // A negative threshold means the negative RF polarity; outside RF the host is
     // told so that it can set the positive one back.
-    if (leavesRF && mode != kSpectrum) {
+    if (leavesRF && mode != vistel::Spectrum) {
         for (GateIndex g : {GateIndex::A, GateIndex::B}) {
             const GateProperties& gate = gateProps_[Slot(g)];
             if (gate.threshold < 0) {
-                FireEvent(static_cast<platform::DispId>(VistelEvent::GateMouseMove),
+                FireEvent(vistel::event::GateMouseMove,
                           static_cast<std::int16_t>(Slot(g)), gate.start, gate.width,
                           static_cast<std::int16_t>(-gate.threshold));
             }
@@ -252,11 +252,21 @@ void CVistelCtrl::SetGainChange(float db) {
     if (acquisition_.SetGainChange(db) == SetResult::Applied) SetModifiedFlag();
 }
 
-void CVistelCtrl::Freeze() { (void)acquisition_.Freeze(); }
+void CVistelCtrl::Freeze() {
+    if (acquisition_.Freeze() == SetResult::Applied) ShowStateIcon(CStateIcon::kFrozen);
+}
 
-void CVistelCtrl::Unfreeze() { (void)acquisition_.Unfreeze(); }
+void CVistelCtrl::Unfreeze() {
+    if (acquisition_.Unfreeze() != UnfreezeResult::NotFrozen) ShowStateIcon(CStateIcon::kBlank);
+}
 
-void CVistelCtrl::SetFreezePeak(bool on) { (void)acquisition_.SetFreezePeak(on); }
+void CVistelCtrl::SetFreezePeak(bool on) {
+    if (acquisition_.SetFreezePeak(on) == SetResult::Ignored) return;
+    if (on)
+        ShowStateIcon(CStateIcon::kPeakHold);
+    else
+        ShowStateIcon(acquisition_.IsFrozen() ? CStateIcon::kFrozen : CStateIcon::kBlank);
+}
 
 void CVistelCtrl::SetAScanPoints(std::span<const std::int16_t> points, std::int16_t count) {
     (void)acquisition_.SetAScanPoints(points, count);
@@ -329,35 +339,7 @@ void CVistelCtrl::BuildDACCurve() {}
 
 // --- Curves and spectrum -----------------------------------------------------------------------------
 
-bool CVistelCtrl::AddDACPoint(float gain, std::intptr_t points) { return false; }
-
-void CVistelCtrl::DelDACPoint() {}
-
-void CVistelCtrl::SetCurveMileStones(std::int16_t curve, std::int16_t count, std::intptr_t points) {}
-
-void CVistelCtrl::GetDACArray(std::span<std::int16_t> out) {}
-
-void CVistelCtrl::ClearCurvePoints() {}
-
 void CVistelCtrl::ClearFFTMarks() {}
 
-void CVistelCtrl::StartVisualFFT(std::int16_t measMode, std::intptr_t picture) {}
-
-bool CVistelCtrl::IsFFTPossible() const { return false; }
-
-std::int16_t CVistelCtrl::GetFFT(std::span<std::int16_t> fft, std::span<std::int16_t> signal) { return 0; }
-
-void CVistelCtrl::GetFFTMark(std::int16_t mark, float& freq, std::int16_t& x, std::int16_t& y) {}
-
-bool CVistelCtrl::FindFFTPoints(std::int16_t level, float& result1, float& result2) { return false; }
-
-float CVistelCtrl::FindFFTMax(float freq1, float freq2) { return 0.0f; }
-
-void CVistelCtrl::SetFFTValues(std::span<const std::int16_t> fft, std::span<const std::int16_t> signal,
-                               std::int16_t count) {}
-
-void CVistelCtrl::SetFFTMarks(std::intptr_t marks) {}
-
-void CVistelCtrl::ShowFFTSignal(bool show) {}
 
 }  // namespace controls::ascan

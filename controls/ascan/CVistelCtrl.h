@@ -3,7 +3,7 @@
 // screen, gates and measurements live in plain classes it owns; this is the shell.
 //   auto ctl = CVistelCtrl::Create(BoardKind::Vistel);   // in its reset state
 //   ctl->SetSite(&site);  ctl->Load(bag);  ctl->CreateControlWindow(form);
-//   ctl->Put(2, 150.0f);  ctl->Call(27);                 // Range, StartOperation
+//   ctl->Put(vistel::id::Range, 150.0f);  ctl->Call(vistel::id::StartOperation);
 #pragma once
 
 #include <array>
@@ -15,30 +15,20 @@
 #include <string>
 #include <string_view>
 
-#include "controls/ascan/AScanScreen.h"
-#include "controls/ascan/Acquisition.h"
-#include "controls/ascan/BoardModel.h"
-#include "controls/ascan/CGate.h"
-#include "controls/ascan/MeasurementEngine.h"
+#include "controls/ascan/screen/AScanScreen.h"
+#include "controls/ascan/engine/Acquisition.h"
+#include "controls/ascan/engine/BoardModel.h"
+#include "controls/ascan/engine/CGate.h"
+#include "controls/ascan/engine/MeasurementEngine.h"
 #include "controls/ascan/PictureDispatch.h"
-#include "controls/ascan/ShotHook.h"
-#include "controls/ascan/Snapshots.h"
+#include "controls/ascan/engine/ShotHook.h"
+#include "controls/ascan/screen/Snapshots.h"
 #include "controls/ascan/VistelProperties.h"
+#include "controls/ascan/screen/CStateIcon.h"
+#include "controls/ascan/ids/VistelIds.h"
 #include "platform/com/control/Control.h"
 
 namespace controls::ascan {
-
-// Event numbers of the control's event interface.
-enum class VistelEvent : platform::DispId {
-    GateMouseMove = 1,      // GateIndex short, NewStart single, NewWidth single, NewThreshold short
-    HighestFFTChanged = 2,
-    NewFFTMeasure = 3,      // MeasMode short, Result1 single, Result2 single
-    BeforeZoom = 4,
-    AfterZoom = 5,
-    ZoomKey = 6,            // KeyIndex short
-    DBMMChange = 7,         // PointCount short, DACPointStruct long by reference
-    DBMMCancelled = 8,      // Gain single by reference
-};
 
 enum class GateIndex { A = 0, B = 1 };
 
@@ -171,26 +161,9 @@ public:
     std::int16_t FindAll(std::int16_t gate, bool normalizeToDac, std::int16_t measMode, std::span<float> results);
     void MeasOff();
 
-    // --- Curves and spectrum: the members keep their numbers; these answer as a control
-    //     without curves or spectrum yet -------------------------------------------------
-    // `points` is the address of the host's DAC point records.
-    bool AddDACPoint(float gain, std::intptr_t points);
-    void DelDACPoint();
-    void SetCurveMileStones(std::int16_t curve, std::int16_t count, std::intptr_t points);
-    void GetDACArray(std::span<std::int16_t> out);
-    void ClearCurvePoints();
+    // The curve, spectrum and mouse members are not built: their dispatch entries
+    // raise 438. What the control itself calls of them does nothing yet.
     void ClearFFTMarks();
-    void StartVisualFFT(std::int16_t measMode, std::intptr_t picture);
-    bool IsFFTPossible() const;
-    // At most fft.size() and signal.size() values are copied; returns the signal point count.
-    std::int16_t GetFFT(std::span<std::int16_t> fft, std::span<std::int16_t> signal);
-    void GetFFTMark(std::int16_t mark, float& freq, std::int16_t& x, std::int16_t& y);
-    bool FindFFTPoints(std::int16_t level, float& result1, float& result2);
-    float FindFFTMax(float freq1, float freq2);
-    void SetFFTValues(std::span<const std::int16_t> fft, std::span<const std::int16_t> signal, std::int16_t count);
-    // `marks` is the address of the host's three FFT mark records.
-    void SetFFTMarks(std::intptr_t marks);
-    void ShowFFTSignal(bool show);
 
     // --- Snapshots ------------------------------------------------------------------------------
     void MakeSnapshot();
@@ -201,6 +174,10 @@ public:
     Acquisition& GetAcquisition() { return acquisition_; }
     // The frame the window shows; null before the first.
     std::shared_ptr<const AScanFrame> ShownFrame() const { return shownFrame_; }
+    // The frozen and peak-hold icon and its window (a child of the control's, while
+    // that exists).
+    const CStateIcon& StateIcon() const { return stateIcon_; }
+    QWidget* StateIconWindow() const { return stateIconWindow_; }
 
 protected:
     void DoPropExchange(platform::com::PropExchange& px) override;
@@ -228,8 +205,12 @@ private:
     // A still trace (stopped or frozen) is drawn again at once; a live one is drawn
     // by the next shot.
     void RedrawIfStill();
-    std::optional<FramePicture> TraceReady(std::span<const std::uint16_t> points, int displayMode) override;
+    std::shared_ptr<const FramePicture> TraceReady(std::span<const std::uint16_t> points, int displayMode) override;
+    void TraceReplaced() override;
     void OnFrameReady();
+    void CreateStateIconWindow();
+    // Sets the icon's state and shows its window, or hides it for the blank state.
+    void ShowStateIcon(std::int32_t state);
 
     // --- Measurement (CVistelCtrlMeasure.cpp) ---
     // What the engine reads; call it under the acquisition lock.
@@ -264,6 +245,8 @@ private:
     std::string measUnit_ = "mm";
 
     std::shared_ptr<const AScanFrame> shownFrame_;  // user-interface thread
+    CStateIcon stateIcon_;                          // user-interface thread
+    QWidget* stateIconWindow_ = nullptr;            // owned by the control window
     std::atomic<bool> repaintPending_{false};
     platform::ScopedConnection highestFFTChanged_;
 };

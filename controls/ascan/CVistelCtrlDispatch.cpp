@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "controls/ascan/CVistelCtrl.h"
+#include "controls/ascan/ids/VistelIds.h"
+#include "platform/com/AutomationError.h"
 
 namespace controls::ascan {
 
@@ -15,6 +17,7 @@ using platform::Array;
 using platform::Variant;
 using platform::com::Access;
 using Ctl = CVistelCtrl;
+namespace id = vistel::id;
 
 // "Short array" arguments: the caller's array, passed by reference; its size is the
 // most the control reads or writes.
@@ -42,6 +45,9 @@ GateProperties GateArgs(const Args& a, std::size_t first) {
     return GateProperties{a[first + 2].ToSingle(), a[first + 3].ToSingle(), a[first + 1].ToInt16(), a[first].ToBool()};
 }
 
+// A member whose behaviour is not built yet: an error, never a made-up answer.
+void NotBuilt(Ctl&, Args&) { throw platform::AutomationError(platform::err::MemberNotSupported); }
+
 template <auto Getter>
 auto Get() {
     return [](Ctl& c) { return (c.*Getter)(); };
@@ -67,34 +73,33 @@ platform::com::ControlDispatchTable<Ctl> Build() {
     platform::com::ControlDispatchTable<Ctl> t;
 
     // Geometry.
-    t.Property(1, "USVelocity", Any, Any, Get<&Ctl::USVelocity>(), [](Ctl& c, const Variant& v) { c.SetUSVelocity(v.ToSingle()); })
-        .Property(2, "Range", Any, Any, Get<&Ctl::Range>(), [](Ctl& c, const Variant& v) { c.SetRange(v.ToSingle()); })
-        .Property(3, "DisplayDelay", Any, Any, Get<&Ctl::DisplayDelay>(), [](Ctl& c, const Variant& v) { c.SetDisplayDelay(v.ToSingle()); })
-        .Property(4, "ProbeDelay", Any, Any, Get<&Ctl::ProbeDelay>(), [](Ctl& c, const Variant& v) { c.SetProbeDelay(v.ToSingle()); })
-        .Property(5, "DisplayMode", Any, Any, Get<&Ctl::DisplayMode>(), [](Ctl& c, const Variant& v) { c.SetDisplayMode(v.ToInt16()); })
-        .Property(6, "TTMode", Any, Any, Get<&Ctl::TTMode>(), [](Ctl& c, const Variant& v) { c.SetTTMode(v.ToBool()); });
+    t.Property(id::USVelocity, "USVelocity", Any, Any, Get<&Ctl::USVelocity>(), [](Ctl& c, const Variant& v) { c.SetUSVelocity(v.ToSingle()); })
+        .Property(id::Range, "Range", Any, Any, Get<&Ctl::Range>(), [](Ctl& c, const Variant& v) { c.SetRange(v.ToSingle()); })
+        .Property(id::DisplayDelay, "DisplayDelay", Any, Any, Get<&Ctl::DisplayDelay>(), [](Ctl& c, const Variant& v) { c.SetDisplayDelay(v.ToSingle()); })
+        .Property(id::ProbeDelay, "ProbeDelay", Any, Any, Get<&Ctl::ProbeDelay>(), [](Ctl& c, const Variant& v) { c.SetProbeDelay(v.ToSingle()); })
+        .Property(id::DisplayMode, "DisplayMode", Any, Any, Get<&Ctl::DisplayMode>(), [](Ctl& c, const Variant& v) { c.SetDisplayMode(v.ToInt16()); })
+        .Property(id::TTMode, "TTMode", Any, Any, Get<&Ctl::TTMode>(), [](Ctl& c, const Variant& v) { c.SetTTMode(v.ToBool()); });
 
-    // Gates: A at 7, 8, 9 and 13; B at 10, 11, 12 and 14.
-    AddGate(t, GateIndex::A, 7, 8, 9, 13, "GateA");
-    AddGate(t, GateIndex::B, 10, 11, 12, 14, "GateB");
+    AddGate(t, GateIndex::A, id::GateAStart, id::GateAWidth, id::GateAThreshold, id::GateAVisible, "GateA");
+    AddGate(t, GateIndex::B, id::GateBStart, id::GateBWidth, id::GateBThreshold, id::GateBVisible, "GateB");
 
-    t.Property(15, "PRF", Any, Any, Get<&Ctl::PRF>(), [](Ctl& c, const Variant& v) { c.SetPRF(v.ToInt16()); })
-        .Property(16, "SmallScreen", Any, Any, Get<&Ctl::SmallScreen>(), [](Ctl& c, const Variant& v) { c.SetSmallScreen(v.ToBool()); })
-        .Property(17, "MeasMode", Any, Any, Get<&Ctl::MeasMode>(), [](Ctl& c, const Variant& v) { c.SetMeasMode(v.ToInt32()); })
-        .Property(18, "ProbeAngle", Any, Any, Get<&Ctl::ProbeAngle>(), [](Ctl& c, const Variant& v) { c.SetProbeAngle(v.ToInt16()); })
-        .Property(19, "DACMode", Run, Run, Get<&Ctl::DACMode>(), [](Ctl& c, const Variant& v) { c.SetDACMode(v.ToInt32()); })
-        .Property(20, "CurveMode", Run, Run, Get<&Ctl::CurveMode>(), [](Ctl& c, const Variant& v) { c.SetCurveMode(v.ToInt16()); })
-        .Property(21, "HighFFT", Run, Run, Get<&Ctl::HighFFT>(), [](Ctl& c, const Variant& v) { c.SetHighFFT(v.ToSingle()); })
-        .Property(22, "LowFFT", Run, Run, Get<&Ctl::LowFFT>(), [](Ctl& c, const Variant& v) { c.SetLowFFT(v.ToSingle()); })
-        .ReadOnly(23, "HighestFFTFreq", Run, Get<&Ctl::HighestFFTFreq>())
-        .Property(24, "Reject", Run, Run, Get<&Ctl::Reject>(), [](Ctl& c, const Variant& v) { c.SetReject(v.ToInt16()); })
-        .Property(25, "Averaging", Any, Any, Get<&Ctl::Averaging>(), [](Ctl& c, const Variant& v) { c.SetAveraging(v.ToInt32()); })
-        .Property(26, "GainChange", Any, Any, Get<&Ctl::GainChange>(), [](Ctl& c, const Variant& v) { c.SetGainChange(v.ToSingle()); });
+    t.Property(id::PRF, "PRF", Any, Any, Get<&Ctl::PRF>(), [](Ctl& c, const Variant& v) { c.SetPRF(v.ToInt16()); })
+        .Property(id::SmallScreen, "SmallScreen", Any, Any, Get<&Ctl::SmallScreen>(), [](Ctl& c, const Variant& v) { c.SetSmallScreen(v.ToBool()); })
+        .Property(id::MeasMode, "MeasMode", Any, Any, Get<&Ctl::MeasMode>(), [](Ctl& c, const Variant& v) { c.SetMeasMode(v.ToInt32()); })
+        .Property(id::ProbeAngle, "ProbeAngle", Any, Any, Get<&Ctl::ProbeAngle>(), [](Ctl& c, const Variant& v) { c.SetProbeAngle(v.ToInt16()); })
+        .Property(id::DACMode, "DACMode", Run, Run, Get<&Ctl::DACMode>(), [](Ctl& c, const Variant& v) { c.SetDACMode(v.ToInt32()); })
+        .Property(id::CurveMode, "CurveMode", Run, Run, Get<&Ctl::CurveMode>(), [](Ctl& c, const Variant& v) { c.SetCurveMode(v.ToInt16()); })
+        .Property(id::HighFFT, "HighFFT", Run, Run, Get<&Ctl::HighFFT>(), [](Ctl& c, const Variant& v) { c.SetHighFFT(v.ToSingle()); })
+        .Property(id::LowFFT, "LowFFT", Run, Run, Get<&Ctl::LowFFT>(), [](Ctl& c, const Variant& v) { c.SetLowFFT(v.ToSingle()); })
+        .ReadOnly(id::HighestFFTFreq, "HighestFFTFreq", Run, Get<&Ctl::HighestFFTFreq>())
+        .Property(id::Reject, "Reject", Run, Run, Get<&Ctl::Reject>(), [](Ctl& c, const Variant& v) { c.SetReject(v.ToInt16()); })
+        .Property(id::Averaging, "Averaging", Any, Any, Get<&Ctl::Averaging>(), [](Ctl& c, const Variant& v) { c.SetAveraging(v.ToInt32()); })
+        .Property(id::GainChange, "GainChange", Any, Any, Get<&Ctl::GainChange>(), [](Ctl& c, const Variant& v) { c.SetGainChange(v.ToSingle()); });
 
     // Acquisition, measurement, curves and spectrum.
-    t.Method(27, "StartOperation", 0, [](Ctl& c, Args&) { c.StartOperation(); })
-        .Method(28, "StopOperation", 0, [](Ctl& c, Args&) { c.StopOperation(); })
-        .Method(29, "GetMeasurement", 3,
+    t.Method(id::StartOperation, "StartOperation", 0, [](Ctl& c, Args&) { c.StartOperation(); })
+        .Method(id::StopOperation, "StopOperation", 0, [](Ctl& c, Args&) { c.StopOperation(); })
+        .Method(id::GetMeasurement, "GetMeasurement", 3,
                 [](Ctl& c, Args& a) {
                     float result = a[1].ToSingle();
                     std::int32_t errorFlag = a[2].ToInt32();
@@ -102,99 +107,69 @@ platform::com::ControlDispatchTable<Ctl> Build() {
                     a[1].Assign(result);
                     a[2].Assign(errorFlag);
                 })
-        .Method(30, "GetLogic", 2, [](Ctl& c, Args& a) { return c.GetLogic(a[0].ToInt16(), a[1].ToInt16()); })
-        .Method(31, "AddDACPoint", 2, [](Ctl& c, Args& a) { return c.AddDACPoint(a[0].ToSingle(), a[1].ToAddress()); })
-        .Method(32, "DelDACPoint", 0, [](Ctl& c, Args&) { c.DelDACPoint(); })
-        .Method(33, "SetCurveMileStones", 3,
-                [](Ctl& c, Args& a) { c.SetCurveMileStones(a[0].ToInt16(), a[1].ToInt16(), a[2].ToAddress()); })
-        .Method(34, "ClearFFTMarks", 0, [](Ctl& c, Args&) { c.ClearFFTMarks(); })
-        .Method(35, "StartVisualFFT", 2, [](Ctl& c, Args& a) { c.StartVisualFFT(a[0].ToInt16(), a[1].ToAddress()); })
-        .Method(36, "Freeze", 0, [](Ctl& c, Args&) { c.Freeze(); })
-        .Method(37, "Unfreeze", 0, [](Ctl& c, Args&) { c.Unfreeze(); })
-        .Method(38, "IsFFTPossible", 0, [](Ctl& c, Args&) { return c.IsFFTPossible(); })
-        .Method(39, "GetAScanPoints", 1,
+        .Method(id::GetLogic, "GetLogic", 2, [](Ctl& c, Args& a) { return c.GetLogic(a[0].ToInt16(), a[1].ToInt16()); })
+        .Method(id::AddDACPoint, "AddDACPoint", 2, NotBuilt)
+        .Method(id::DelDACPoint, "DelDACPoint", 0, NotBuilt)
+        .Method(id::SetCurveMileStones, "SetCurveMileStones", 3, NotBuilt)
+        .Method(id::ClearFFTMarks, "ClearFFTMarks", 0, NotBuilt)
+        .Method(id::StartVisualFFT, "StartVisualFFT", 2, NotBuilt)
+        .Method(id::Freeze, "Freeze", 0, [](Ctl& c, Args&) { c.Freeze(); })
+        .Method(id::Unfreeze, "Unfreeze", 0, [](Ctl& c, Args&) { c.Unfreeze(); })
+        .Method(id::IsFFTPossible, "IsFFTPossible", 0, NotBuilt)
+        .Method(id::GetAScanPoints, "GetAScanPoints", 1,
                 [](Ctl& c, Args& a) {
                     std::vector<std::int16_t> points = Buffer(a[0]);
                     const std::int16_t n = c.GetAScanPoints(points);
                     WriteShorts(a[0], points, n);
                     return n;
                 })
-        .Method(40, "GetFFT", 2,
-                [](Ctl& c, Args& a) {
-                    std::vector<std::int16_t> fft = Buffer(a[0]);
-                    std::vector<std::int16_t> signal = Buffer(a[1]);
-                    const std::int16_t n = c.GetFFT(fft, signal);
-                    WriteShorts(a[0], fft, static_cast<std::int32_t>(fft.size()));
-                    WriteShorts(a[1], signal, static_cast<std::int32_t>(signal.size()));
-                    return n;
-                })
-        .Method(41, "GetFFTMark", 4,
-                [](Ctl& c, Args& a) {
-                    float freq = a[1].ToSingle();
-                    std::int16_t x = a[2].ToInt16(), y = a[3].ToInt16();
-                    c.GetFFTMark(a[0].ToInt16(), freq, x, y);
-                    a[1].Assign(freq);
-                    a[2].Assign(x);
-                    a[3].Assign(y);
-                })
-        .Method(42, "FindFFTPoints", 3,
-                [](Ctl& c, Args& a) {
-                    float r1 = a[1].ToSingle(), r2 = a[2].ToSingle();
-                    const bool found = c.FindFFTPoints(a[0].ToInt16(), r1, r2);
-                    a[1].Assign(r1);
-                    a[2].Assign(r2);
-                    return found;
-                })
-        .Method(43, "FindFFTMax", 2, [](Ctl& c, Args& a) { return c.FindFFTMax(a[0].ToSingle(), a[1].ToSingle()); })
-        .Method(44, "SetAScanPoints", 2,
+        .Method(id::GetFFT, "GetFFT", 2, NotBuilt)
+        .Method(id::GetFFTMark, "GetFFTMark", 4, NotBuilt)
+        .Method(id::FindFFTPoints, "FindFFTPoints", 3, NotBuilt)
+        .Method(id::FindFFTMax, "FindFFTMax", 2, NotBuilt)
+        .Method(id::SetAScanPoints, "SetAScanPoints", 2,
                 [](Ctl& c, Args& a) {
                     const std::vector<std::int16_t> points = ReadShorts(a[0]);
                     c.SetAScanPoints(points, a[1].ToInt16());
                 })
-        .Method(45, "SetFFTValues", 3,
-                [](Ctl& c, Args& a) { c.SetFFTValues(ReadShorts(a[0]), ReadShorts(a[1]), a[2].ToInt16()); })
-        .Method(46, "SetFFTMarks", 1, [](Ctl& c, Args& a) { c.SetFFTMarks(a[0].ToAddress()); })
-        .Method(47, "GetAveragedAScan", 1,
+        .Method(id::SetFFTValues, "SetFFTValues", 3, NotBuilt)
+        .Method(id::SetFFTMarks, "SetFFTMarks", 1, NotBuilt)
+        .Method(id::GetAveragedAScan, "GetAveragedAScan", 1,
                 [](Ctl& c, Args& a) {
                     std::vector<std::int16_t> points = Buffer(a[0]);
                     const std::int16_t n = c.GetAveragedAScan(points);
                     WriteShorts(a[0], points, n);
                     return n;
                 })
-        .Method(48, "ShowFFTSignal", 1, [](Ctl& c, Args& a) { c.ShowFFTSignal(a[0].ToBool()); })
-        .Method(49, "GetDACArray", 1,
-                [](Ctl& c, Args& a) {
-                    std::vector<std::int16_t> curve = Buffer(a[0]);
-                    c.GetDACArray(curve);
-                    WriteShorts(a[0], curve, static_cast<std::int32_t>(curve.size()));
-                })
+        .Method(id::ShowFFTSignal, "ShowFFTSignal", 1, NotBuilt)
+        .Method(id::GetDACArray, "GetDACArray", 1, NotBuilt)
         .IndexedProperty(
-            50, "CurveVisible", 1, Run, Run, [](Ctl& c, Args& a) { return c.CurveVisible(a[0].ToInt16()); },
+            id::CurveVisible, "CurveVisible", 1, Run, Run, [](Ctl& c, Args& a) { return c.CurveVisible(a[0].ToInt16()); },
             [](Ctl& c, Args& a) { c.SetCurveVisible(a[0].ToInt16(), a[1].ToBool()); });
 
     // View, snapshots, curvature and zoom texts.
-    t.Property(51, "OfficeMode", Any, Access::DesignTime, Get<&Ctl::OfficeMode>(),
+    t.Property(id::OfficeMode, "OfficeMode", Any, Access::DesignTime, Get<&Ctl::OfficeMode>(),
                [](Ctl& c, const Variant& v) { c.SetOfficeMode(v.ToBool()); })
-        .Method(52, "MakeSnapshot", 0, [](Ctl& c, Args&) { c.MakeSnapshot(); })
-        .ReadOnly(53, "Snapshot", Any, Get<&Ctl::Snapshot>())
-        .ReadOnly(54, "FFTSnapshot", Any, Get<&Ctl::FFTSnapshot>())
-        .Method(55, "SetCurvature", 2, [](Ctl& c, Args& a) { c.SetCurvature(a[0].ToSingle(), a[1].ToSingle()); })
+        .Method(id::MakeSnapshot, "MakeSnapshot", 0, [](Ctl& c, Args&) { c.MakeSnapshot(); })
+        .ReadOnly(id::Snapshot, "Snapshot", Any, Get<&Ctl::Snapshot>())
+        .ReadOnly(id::FFTSnapshot, "FFTSnapshot", Any, Get<&Ctl::FFTSnapshot>())
+        .Method(id::SetCurvature, "SetCurvature", 2, [](Ctl& c, Args& a) { c.SetCurvature(a[0].ToSingle(), a[1].ToSingle()); })
         // Named "Radius" in the control's own table; hosts know it as Diameter.
-        .ReadOnly(56, "Diameter", Run, Get<&Ctl::Diameter>())
-        .Alias("Radius", 56)
-        .ReadOnly(57, "Thickness", Run, Get<&Ctl::Thickness>())
-        .Property(58, "GainString", Any, Any, [](Ctl& c) { return c.GainString(); },
+        .ReadOnly(id::Diameter, "Diameter", Run, Get<&Ctl::Diameter>())
+        .Alias("Radius", id::Diameter)
+        .ReadOnly(id::Thickness, "Thickness", Run, Get<&Ctl::Thickness>())
+        .Property(id::GainString, "GainString", Any, Any, [](Ctl& c) { return c.GainString(); },
                   [](Ctl& c, const Variant& v) { c.SetGainString(v.ToText()); })
-        .Property(59, "GainValue", Run, Run, Get<&Ctl::GainValue>(), [](Ctl& c, const Variant& v) { c.SetGainValue(v.ToSingle()); })
-        .Property(60, "OffString", Run, Run, [](Ctl& c) { return c.OffString(); },
+        .Property(id::GainValue, "GainValue", Run, Run, Get<&Ctl::GainValue>(), [](Ctl& c, const Variant& v) { c.SetGainValue(v.ToSingle()); })
+        .Property(id::OffString, "OffString", Run, Run, [](Ctl& c) { return c.OffString(); },
                   [](Ctl& c, const Variant& v) { c.SetOffString(v.ToText()); })
-        .Property(61, "MeasString", Run, Run, [](Ctl& c) { return c.MeasString(); },
+        .Property(id::MeasString, "MeasString", Run, Run, [](Ctl& c) { return c.MeasString(); },
                   [](Ctl& c, const Variant& v) { c.SetMeasString(v.ToText()); })
-        .WriteOnly(62, "ZoomMeasure", Run, [](Ctl& c, const Variant& v) { c.SetZoomMeasure(v.ToInt16()); })
-        .WriteOnly(63, "ZoomValue", Run, [](Ctl& c, const Variant& v) { c.SetZoomValue(v.ToText()); })
-        .Method(64, "SetGates", 9,
+        .WriteOnly(id::ZoomMeasure, "ZoomMeasure", Run, [](Ctl& c, const Variant& v) { c.SetZoomMeasure(v.ToInt16()); })
+        .WriteOnly(id::ZoomValue, "ZoomValue", Run, [](Ctl& c, const Variant& v) { c.SetZoomValue(v.ToText()); })
+        .Method(id::SetGates, "SetGates", 9,
                 [](Ctl& c, Args& a) { c.SetGates(a[0].ToInt16(), GateArgs(a, 1), GateArgs(a, 5)); })
-        .Method(65, "FindAll", 4,
+        .Method(id::FindAll, "FindAll", 4,
                 [](Ctl& c, Args& a) {
                     Array& out = a[3].MutableArray();
                     std::vector<float> results(static_cast<std::size_t>(out.Size()));
@@ -207,23 +182,23 @@ platform::com::ControlDispatchTable<Ctl> Build() {
                     }
                     return n;
                 })
-        .Property(66, "ColorScheme", Any, Any, Get<&Ctl::ColorScheme>(), [](Ctl& c, const Variant& v) { c.SetColorScheme(v.ToInt16()); })
-        .Method(67, "MeasOff", 0, [](Ctl& c, Args&) { c.MeasOff(); })
-        .Method(68, "CalibrateZero", 0, [](Ctl& c, Args&) {
+        .Property(id::ColorScheme, "ColorScheme", Any, Any, Get<&Ctl::ColorScheme>(), [](Ctl& c, const Variant& v) { c.SetColorScheme(v.ToInt16()); })
+        .Method(id::MeasOff, "MeasOff", 0, [](Ctl& c, Args&) { c.MeasOff(); })
+        .Method(id::CalibrateZero, "CalibrateZero", 0, [](Ctl& c, Args&) {
             // The correction is in effect; the host hears that it will not survive a restart.
             if (!c.CalibrateZero()) throw platform::AutomationError(platform::err::PathFileAccess);
         });
 
     // 69 is not assigned.
-    t.Property(70, "FreezePeak", Run, Run, Get<&Ctl::FreezePeak>(), [](Ctl& c, const Variant& v) { c.SetFreezePeak(v.ToBool()); })
-        .Property(71, "MeasUnit", Any, Any, [](Ctl& c) { return c.MeasUnit(); },
+    t.Property(id::FreezePeak, "FreezePeak", Run, Run, Get<&Ctl::FreezePeak>(), [](Ctl& c, const Variant& v) { c.SetFreezePeak(v.ToBool()); })
+        .Property(id::MeasUnit, "MeasUnit", Any, Any, [](Ctl& c) { return c.MeasUnit(); },
                   [](Ctl& c, const Variant& v) { c.SetMeasUnit(v.ToText()); })
-        .Property(72, "TOFDMode", Run, Run, Get<&Ctl::TOFDMode>(), [](Ctl& c, const Variant& v) { c.SetTOFDMode(v.ToBool()); })
-        .Property(73, "DBMM", Run, Run, Get<&Ctl::DBMM>(), [](Ctl& c, const Variant& v) { c.SetDBMM(v.ToSingle()); })
-        .Method(74, "AllowSmallZoom", 0, [](Ctl& c, Args&) { c.AllowSmallZoom(); })
-        .Method(75, "NoZoomGain", 0, [](Ctl& c, Args&) { c.NoZoomGain(); })
-        .Method(76, "DisableSmallZoom", 0, [](Ctl& c, Args&) { c.DisableSmallZoom(); })
-        .Method(77, "ClearCurvePoints", 0, [](Ctl& c, Args&) { c.ClearCurvePoints(); });
+        .Property(id::TOFDMode, "TOFDMode", Run, Run, Get<&Ctl::TOFDMode>(), [](Ctl& c, const Variant& v) { c.SetTOFDMode(v.ToBool()); })
+        .Property(id::DBMM, "DBMM", Run, Run, Get<&Ctl::DBMM>(), [](Ctl& c, const Variant& v) { c.SetDBMM(v.ToSingle()); })
+        .Method(id::AllowSmallZoom, "AllowSmallZoom", 0, [](Ctl& c, Args&) { c.AllowSmallZoom(); })
+        .Method(id::NoZoomGain, "NoZoomGain", 0, [](Ctl& c, Args&) { c.NoZoomGain(); })
+        .Method(id::DisableSmallZoom, "DisableSmallZoom", 0, [](Ctl& c, Args&) { c.DisableSmallZoom(); })
+        .Method(id::ClearCurvePoints, "ClearCurvePoints", 0, NotBuilt);
     return t;
 }
 

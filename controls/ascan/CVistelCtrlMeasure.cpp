@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "controls/ascan/FindAll.h"
+#include "controls/ascan/engine/FindAll.h"
 
 namespace controls::ascan {
 
@@ -16,7 +16,7 @@ void CVistelCtrl::TakeGeometry(CGate& gate) const {
     gate.SetDisplayDelay(DisplayDelay());
     gate.SetProbeDelay(probeDelay_);
     gate.SetTTMode(TTMode() ? Transmission::Through : Transmission::PulseEcho);
-    gate.SetRFMode(DisplayMode() == kRFMode ? ThresholdScale::RF : ThresholdScale::Rectified);
+    gate.SetRFMode(DisplayMode() == vistel::RF ? ThresholdScale::RF : ThresholdScale::Rectified);
 }
 
 void CVistelCtrl::GatesTakeGeometry() {
@@ -129,6 +129,9 @@ std::int16_t CVistelCtrl::FindAll(std::int16_t gate, bool normalizeToDac, std::i
     }
     return found.count;
 }
+
+// Under the acquisition lock, before the host's trace is drawn.
+void CVistelCtrl::TraceReplaced() { engine_.MeasOff(); }
 
 void CVistelCtrl::MeasOff() {
     {

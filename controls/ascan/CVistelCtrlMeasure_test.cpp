@@ -1,5 +1,6 @@
 #include "controls/ascan/CVistelCtrl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -7,13 +8,15 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "controls/ascan/AcquisitionTestSupport.h"
+#include "controls/ascan/engine/AcquisitionTestSupport.h"
 #include "platform/com/control/AmbientSite.h"
 #include "platform/portio/EmptyBus.h"
 #include "platform/portio/ScopedPortBus.h"
 
 namespace controls::ascan {
 namespace {
+
+namespace id = vistel::id;
 
 using platform::Array;
 using platform::Variant;
@@ -30,7 +33,7 @@ protected:
     CVistelCtrlMeasureTest() {
         ctl_->SetSite(&site_);
         site_.SetUserMode(UserMode::Design);
-        ctl_->Put(51, true);
+        ctl_->Put(id::OfficeMode, true);
         site_.SetUserMode(UserMode::Run);
         EXPECT_NE(ctl_->CreateControlWindow(&form_), nullptr);
     }
@@ -40,7 +43,7 @@ protected:
     void FeedEcho(std::int16_t amplitude) {
         Array points(VarType::Int16, 400);
         points.Set(200, amplitude);
-        ctl_->Call(44, Variant::Ref(points), std::int16_t{400});
+        ctl_->Call(id::SetAScanPoints, Variant::Ref(points), std::int16_t{400});
     }
 
     struct Measured {
@@ -49,7 +52,7 @@ protected:
     };
     Measured Measure(std::int16_t code) {
         Measured m;
-        ctl_->Call(29, code, Variant::Ref(m.result), Variant::Ref(m.flag));
+        ctl_->Call(id::GetMeasurement, code, Variant::Ref(m.result), Variant::Ref(m.flag));
         return m;
     }
 
@@ -61,6 +64,15 @@ protected:
         return frame->picture->image.At(x, y);
     }
 
+    // Pixels in the marker's colour in the picture the window shows now.
+    int MarkerPixels() {
+        QApplication::processEvents();
+        const auto frame = ctl_->ShownFrame();
+        if (!frame || !frame->picture) return -1;
+        const auto& bits = frame->picture->image.bits;
+        return static_cast<int>(std::count(bits.begin(), bits.end(), 5));
+    }
+
     platform::portio::ScopedPortBus bus_{std::make_shared<platform::portio::EmptyBus>()};
     testing_support::ScopedTempRegistry registry_;
     AmbientSite site_{UserMode::Run};
@@ -69,7 +81,7 @@ protected:
 };
 
 TEST_F(CVistelCtrlMeasureTest, MeasuresTheHostsTraceByCode) {
-    ctl_->Put(13, true);  // gate A: 30..70 mm, 30 %
+    ctl_->Put(id::GateAVisible, true);  // gate A: 30..70 mm, 30 %
     FeedEcho(400);
     struct Case {
         std::int16_t code;
@@ -95,14 +107,14 @@ TEST_F(CVistelCtrlMeasureTest, MeasuresTheHostsTraceByCode) {
 }
 
 TEST_F(CVistelCtrlMeasureTest, NoTraceNoMeasurement) {
-    ctl_->Put(13, true);
+    ctl_->Put(id::GateAVisible, true);
     const Measured m = Measure(2);
     EXPECT_EQ(m.flag, 5);
     EXPECT_EQ(m.result, kUntouched);
 }
 
 TEST_F(CVistelCtrlMeasureTest, GetLogicAnswersTheGateAlarms) {
-    ctl_->Put(13, true);
+    ctl_->Put(id::GateAVisible, true);
     FeedEcho(400);
     struct Case {
         std::int16_t gate, mode;
@@ -115,54 +127,65 @@ TEST_F(CVistelCtrlMeasureTest, GetLogicAnswersTheGateAlarms) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "gate " << c.gate << ", mode " << c.mode);
-        EXPECT_EQ(ctl_->Call(30, c.gate, c.mode).ToBool(), c.alarm);
+        EXPECT_EQ(ctl_->Call(id::GetLogic, c.gate, c.mode).ToBool(), c.alarm);
     }
     FeedEcho(100);  // below the threshold
-    EXPECT_FALSE(ctl_->Call(30, std::int16_t{0}, std::int16_t{1}).ToBool());
+    EXPECT_FALSE(ctl_->Call(id::GetLogic, std::int16_t{0}, std::int16_t{1}).ToBool());
 }
 
 TEST_F(CVistelCtrlMeasureTest, SetGatesReachesTheGatesButNotTheProperties) {
     FeedEcho(400);
     // Gate B on at 40..70 mm, 30 %; gate A left alone.
-    ctl_->Call(64, std::int16_t{2}, false, std::int16_t{0}, 0.0f, 0.0f, true, std::int16_t{30}, 40.0f, 30.0f);
+    ctl_->Call(id::SetGates, std::int16_t{2}, false, std::int16_t{0}, 0.0f, 0.0f, true, std::int16_t{30}, 40.0f, 30.0f);
     const Measured m = Measure(8);
     EXPECT_EQ(m.flag, 0);
     EXPECT_NEAR(m.result, 50.125f, 0.001f);
     EXPECT_EQ(Measure(2).flag, 6) << "gate A stays off";
-    EXPECT_EQ(ctl_->Get(10).ToSingle(), 60.0f);
-    EXPECT_FALSE(ctl_->Get(14).ToBool());
+    EXPECT_EQ(ctl_->Get(id::GateBStart).ToSingle(), 60.0f);
+    EXPECT_FALSE(ctl_->Get(id::GateBVisible).ToBool());
 }
 
 // The echo rises from 0 at point 199 to 400 at point 200, crossing the 30 % line
 // (row 139) at column 199: the marker sits there on the still trace.
+TEST_F(CVistelCtrlMeasureTest, ANewHostTraceClearsTheMarkers) {
+    ctl_->Put(id::GateAVisible, true);
+    FeedEcho(400);
+    ASSERT_EQ(Measure(2).flag, 0);
+    ASSERT_GT(MarkerPixels(), 0);
+    FeedEcho(300);
+    EXPECT_EQ(MarkerPixels(), 0) << "the old trace's marker is gone";
+    ASSERT_EQ(Measure(2).flag, 0);
+    EXPECT_GT(MarkerPixels(), 0) << "measuring marks the new trace";
+}
+
 TEST_F(CVistelCtrlMeasureTest, MarkersShowOnTheStillTraceUntilMeasOff) {
-    ctl_->Put(13, true);
+    ctl_->Put(id::GateAVisible, true);
     FeedEcho(400);
     EXPECT_NE(ShownIndex(199, 139), 5);
     ASSERT_EQ(Measure(2).flag, 0);
     EXPECT_EQ(ShownIndex(199, 139), 5);
     EXPECT_EQ(ShownIndex(199, 136), 5) << "top of the diamond";
-    ctl_->Call(67);
+    ctl_->Call(id::MeasOff);
     EXPECT_NE(ShownIndex(199, 139), 5);
     ASSERT_EQ(Measure(8).flag, 6);
     EXPECT_NE(ShownIndex(199, 139), 5) << "a failed measurement clears the markers";
 }
 
 TEST_F(CVistelCtrlMeasureTest, FindAllCopiesNoMoreThanTheHostsArrayHolds) {
-    ctl_->Put(13, true);
+    ctl_->Put(id::GateAVisible, true);
     FeedEcho(400);
     for (const std::int32_t capacity : {16, 3}) {
         SCOPED_TRACE(capacity);
         Array results(VarType::Single, capacity);
         for (std::int32_t i = 0; i < capacity; ++i) results.Set(i, kUntouched);
-        EXPECT_EQ(ctl_->Call(65, std::int16_t{0}, false, std::int16_t{0}, Variant::Ref(results)).ToInt32(), 1);
+        EXPECT_EQ(ctl_->Call(id::FindAll, std::int16_t{0}, false, std::int16_t{0}, Variant::Ref(results)).ToInt32(), 1);
         EXPECT_NEAR(results.Get(0).ToSingle(), 30.799f, 0.001f);
         EXPECT_NEAR(results.Get(1).ToSingle(), 20 * std::log10(400 / 255.0f), 0.001f);
         EXPECT_EQ(results.Get(capacity - 1).ToSingle(), 0.0f) << "no second echo";
     }
     Array results(VarType::Single, 16);
     results.Set(0, kUntouched);
-    EXPECT_EQ(ctl_->Call(65, std::int16_t{1}, false, std::int16_t{0}, Variant::Ref(results)).ToInt32(), 0);
+    EXPECT_EQ(ctl_->Call(id::FindAll, std::int16_t{1}, false, std::int16_t{0}, Variant::Ref(results)).ToInt32(), 0);
     EXPECT_EQ(results.Get(0).ToSingle(), kUntouched) << "gate B is off: nothing written";
 }
 

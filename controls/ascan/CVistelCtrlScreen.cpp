@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRect>
+#include <QWidget>
 
 #include "platform/gfx/IndexedImageQt.h"
 
@@ -14,6 +15,21 @@ namespace controls::ascan {
 namespace {
 
 QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+
+// The state icon's window: paints the icon's picture and takes no input.
+class StateIconView final : public QWidget {
+public:
+    StateIconView(const CStateIcon& icon, QWidget* parent) : QWidget(parent), icon_(icon) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.drawImage(0, 0, platform::gfx::ToQImage(icon_.Picture().ToImage()));
+    }
+
+private:
+    const CStateIcon& icon_;
+};
 
 }  // namespace
 
@@ -45,14 +61,10 @@ void CVistelCtrl::RedrawIfStill() {
 
 // Under the acquisition lock: on the worker after a shot, or on this thread for a
 // still trace.
-std::optional<FramePicture> CVistelCtrl::TraceReady(std::span<const std::uint16_t> points, int displayMode) {
+std::shared_ptr<const FramePicture> CVistelCtrl::TraceReady(std::span<const std::uint16_t> points, int displayMode) {
     const ScreenLayout layout = Layout();
     screen_.DrawAScan({points, displayMode, acquisition_.TOFDMode()}, engine_.Markers(), layout);
-    const CDibCanvas& canvas = screen_.TraceCanvas(layout);
-    const int w = canvas.Width(), h = canvas.Height();
-    const auto placement = canvas.PlanDraw(0, 0, w, h, 0, 0, w, h);
-    if (!placement) return std::nullopt;
-    return FramePicture{canvas.ToImage(), *placement};
+    return screen_.Picture(layout);
 }
 
 // Only the palettes change; the window shows them with the next picture.
@@ -81,6 +93,23 @@ void CVistelCtrl::OnDraw(QPainter& painter, const QRect& bounds) {
     const FramePicture& picture = *frame->picture;
     painter.drawImage(ToQRect(picture.placement.destination), platform::gfx::ToQImage(picture.image),
                       ToQRect(picture.placement.source));
+}
+
+// Hidden and disabled, in the top-left corner, with a blank state.
+void CVistelCtrl::CreateStateIconWindow() {
+    auto* window = new StateIconView(stateIcon_, Window());
+    window->setGeometry(CStateIcon::kLeft, CStateIcon::kTop, CStateIcon::kSize, CStateIcon::kSize);
+    window->setEnabled(false);
+    window->hide();
+    stateIconWindow_ = window;
+    stateIcon_.SetState(CStateIcon::kBlank);
+}
+
+void CVistelCtrl::ShowStateIcon(std::int32_t state) {
+    stateIcon_.SetState(state);
+    if (!stateIconWindow_) return;
+    stateIconWindow_->setVisible(state != CStateIcon::kBlank);
+    stateIconWindow_->repaint();
 }
 
 // The pictures of an earlier snapshot stay on the small screen.

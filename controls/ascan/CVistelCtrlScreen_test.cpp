@@ -1,13 +1,16 @@
 #include "controls/ascan/CVistelCtrl.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include <QApplication>
+#include <QColor>
+#include <QImage>
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "controls/ascan/AcquisitionTestSupport.h"
+#include "controls/ascan/engine/AcquisitionTestSupport.h"
 #include "platform/clock/FakeClock.h"
 #include "platform/clock/ScopedClock.h"
 #include "platform/com/control/AmbientSite.h"
@@ -17,6 +20,8 @@
 
 namespace controls::ascan {
 namespace {
+
+namespace id = vistel::id;
 
 using platform::Array;
 using platform::Variant;
@@ -65,7 +70,7 @@ protected:
     void FeedTrace(std::int16_t level) {
         Array points(VarType::Int16, 400);
         for (std::int32_t i = 0; i < 400; ++i) points.Set(i, level);
-        ctl_->Call(44, Variant::Ref(points), std::int16_t{400});
+        ctl_->Call(id::SetAScanPoints, Variant::Ref(points), std::int16_t{400});
     }
 
     std::shared_ptr<platform::portio::RecordingBus> bus_ = std::make_shared<platform::portio::RecordingBus>();
@@ -89,8 +94,8 @@ TEST_F(CVistelCtrlScreenTest, GatesAreDrawnOverTheLiveTrace) {
     };
     for (const Case& c : {Case{true, false}, Case{true, true}, Case{false, true}, Case{false, false}}) {
         SCOPED_TRACE(testing::Message() << "A " << c.a << ", B " << c.b);
-        ctl_->Put(13, c.a);
-        ctl_->Put(14, c.b);
+        ctl_->Put(id::GateAVisible, c.a);
+        ctl_->Put(id::GateBVisible, c.b);
         Shoot(1);
         const IndexedImage& image = Shown().image;
         ASSERT_EQ(image.width, 400);
@@ -108,9 +113,9 @@ TEST_F(CVistelCtrlScreenTest, GatesAreDrawnOverTheLiveTrace) {
 }
 
 TEST_F(CVistelCtrlScreenTest, GateSettersMoveTheBar) {
-    ctl_->Put(13, true);
-    ctl_->Put(9, std::int16_t{50});   // row 199 - round(99.5) = 99
-    ctl_->Put(7, 10.0f);              // columns 40..199
+    ctl_->Put(id::GateAVisible, true);
+    ctl_->Put(id::GateAThreshold, std::int16_t{50});  // row 199 - round(99.5) = 99
+    ctl_->Put(id::GateAStart, 10.0f);                 // columns 40..199
     const IndexedImage& image = Shown().image;
     EXPECT_EQ(image.At(60, 99), ink::kGateA);
     EXPECT_EQ(image.At(150, 139), ink::kBackground);
@@ -133,60 +138,105 @@ TEST_F(CVistelCtrlScreenTest, ColorSchemeRepaintsThePalettesOnly) {
     const auto bitsBefore = Shown().image.bits;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.put);
-        ctl_->Put(66, c.put);
-        EXPECT_EQ(ctl_->Get(66).ToInt32(), c.scheme);
+        ctl_->Put(id::ColorScheme, c.put);
+        EXPECT_EQ(ctl_->Get(id::ColorScheme).ToInt32(), c.scheme);
         const FramePicture& shown = Shown();
         EXPECT_EQ(shown.image.palette[ink::kBackground], c.background);
         EXPECT_EQ(shown.image.palette[ink::kTrace], c.trace);
         EXPECT_EQ(shown.image.palette[ink::kDac], RgbEntry(255, 0, 0)) << "the DAC curve stays red";
         EXPECT_EQ(shown.image.bits, bitsBefore);
     }
-    ctl_->Put(66, std::int16_t{3});
-    ctl_->Put(16, true);  // the small canvases take the scheme too
+    ctl_->Put(id::ColorScheme, std::int16_t{3});
+    ctl_->Put(id::SmallScreen, true);  // the small canvases take the scheme too
     const IndexedImage& small = Shown().image;
     EXPECT_EQ(small.width, 200);
     EXPECT_EQ(small.palette[ink::kBackground], kWhite);
     EXPECT_EQ(small.palette[ink::kTrace], kBlack);
 }
 
+// The icon window is the control's child at (2, 2); it shows while the trace is
+// frozen or held at its peaks.
+TEST_F(CVistelCtrlScreenTest, StateIconShowsFrozenAndPeakHold) {
+    QWidget* icon = ctl_->StateIconWindow();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->parentWidget(), ctl_->Window());
+    EXPECT_EQ(icon->geometry(), QRect(2, 2, 32, 32));
+    EXPECT_FALSE(icon->isEnabled());
+    EXPECT_TRUE(icon->isHidden());
+
+    struct Step {
+        const char* what;
+        std::function<void()> call;
+        std::int32_t state;
+    };
+    const Step steps[] = {
+        {"Freeze", [&] { ctl_->Call(id::Freeze); }, CStateIcon::kFrozen},
+        {"FreezePeak on", [&] { ctl_->Put(id::FreezePeak, true); }, CStateIcon::kPeakHold},
+        {"FreezePeak off while frozen", [&] { ctl_->Put(id::FreezePeak, false); }, CStateIcon::kFrozen},
+        {"Unfreeze", [&] { ctl_->Call(id::Unfreeze); }, CStateIcon::kBlank},
+        {"FreezePeak on live", [&] { ctl_->Put(id::FreezePeak, true); }, CStateIcon::kPeakHold},
+        {"FreezePeak off live", [&] { ctl_->Put(id::FreezePeak, false); }, CStateIcon::kBlank},
+        {"FreezePeak on, then Unfreeze ends it",
+         [&] {
+             ctl_->Put(id::FreezePeak, true);
+             ctl_->Call(id::Freeze);
+             ctl_->Call(id::Unfreeze);
+         },
+         CStateIcon::kBlank},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.call();
+        EXPECT_EQ(ctl_->StateIcon().State(), s.state);
+        EXPECT_EQ(icon->isHidden(), s.state == CStateIcon::kBlank);
+    }
+
+    ctl_->Call(id::Freeze);
+    const QImage shown = icon->grab().toImage();
+    int green = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) green += shown.pixelColor(x, y) == QColor(0, 255, 0);
+    EXPECT_GT(green, 0) << "the window paints the snowflake";
+}
+
 TEST_F(CVistelCtrlScreenTest, SnapshotIsTheScreenBlackOnWhite) {
-    EXPECT_EQ(ctl_->Get(53).ToObject(), nullptr) << "nothing before the first snapshot";
-    EXPECT_EQ(ctl_->Get(54).ToObject(), nullptr);
+    EXPECT_EQ(ctl_->Get(id::Snapshot).ToObject(), nullptr) << "nothing before the first snapshot";
+    EXPECT_EQ(ctl_->Get(id::FFTSnapshot).ToObject(), nullptr);
     FeedTrace(200);  // row 121
-    ctl_->Put(13, true);
+    ctl_->Put(id::GateAVisible, true);
 
     std::shared_ptr<platform::Dispatch> first;
     for (const std::int16_t scheme : {0, 3}) {
         SCOPED_TRACE(scheme);
-        ctl_->Put(66, scheme);
-        ctl_->Call(52);
-        const auto object = ctl_->Get(53).ToObject();
+        ctl_->Put(id::ColorScheme, scheme);
+        ctl_->Call(id::MakeSnapshot);
+        const auto object = ctl_->Get(id::Snapshot).ToObject();
         ASSERT_NE(object, nullptr);
         EXPECT_NE(object, first) << "each snapshot is a new picture";
-        EXPECT_EQ(ctl_->Get(53).ToObject(), object) << "until the next one";
+        EXPECT_EQ(ctl_->Get(id::Snapshot).ToObject(), object) << "until the next one";
         first = object;
-        EXPECT_EQ(object->Get(PictureDispatch::kWidth).ToInt32(), 400);
-        EXPECT_EQ(object->Get(PictureDispatch::kHeight).ToInt32(), 210);
+        EXPECT_EQ(object->Get(vistel::picture::Width).ToInt32(), 400);
+        EXPECT_EQ(object->Get(vistel::picture::Height).ToInt32(), 210);
         const SnapshotPicture& picture = std::dynamic_pointer_cast<PictureDispatch>(object)->Picture();
         EXPECT_EQ(picture.PixelAt(100, 60), colors::White);
         EXPECT_EQ(picture.PixelAt(0, 60), colors::Black) << "frame";
         EXPECT_EQ(picture.PixelAt(100, 121), colors::Black) << "trace";
         EXPECT_EQ(picture.PixelAt(150, 139), colors::Black) << "gate A";
 
-        const auto signal = ctl_->Get(54).ToObject();
+        const auto signal = ctl_->Get(id::FFTSnapshot).ToObject();
         ASSERT_NE(signal, nullptr);
-        EXPECT_EQ(signal->Get(PictureDispatch::kWidth).ToInt32(), 150);
-        EXPECT_EQ(signal->Get(PictureDispatch::kHeight).ToInt32(), 99);
+        EXPECT_EQ(signal->Get(vistel::picture::Width).ToInt32(), 150);
+        EXPECT_EQ(signal->Get(vistel::picture::Height).ToInt32(), 99);
     }
 
     const auto path = std::filesystem::temp_directory_path() / "vistel-snapshot-test.png";
-    EXPECT_TRUE(first->Call(PictureDispatch::kSavePng, path.string()).ToBool());
+    EXPECT_TRUE(first->Call(vistel::picture::SavePng, path.string()).ToBool());
     EXPECT_GT(std::filesystem::file_size(path), 0u);
     std::filesystem::remove(path);
 
-    ctl_->Put(16, true);  // the small screen keeps the last pictures
-    ctl_->Call(52);
-    EXPECT_EQ(ctl_->Get(53).ToObject(), first);
+    ctl_->Put(id::SmallScreen, true);  // the small screen keeps the last pictures
+    ctl_->Call(id::MakeSnapshot);
+    EXPECT_EQ(ctl_->Get(id::Snapshot).ToObject(), first);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "controls/ascan/AcquisitionTestSupport.h"
+#include "controls/ascan/engine/AcquisitionTestSupport.h"
 #include "platform/com/AutomationError.h"
 #include "platform/com/control/AmbientSite.h"
 #include "platform/clock/FakeClock.h"
@@ -18,6 +18,8 @@
 
 namespace controls::ascan {
 namespace {
+
+namespace id = vistel::id;
 
 using platform::Args;
 using platform::Array;
@@ -92,14 +94,38 @@ TEST_F(CVistelCtrlTest, FreshControlHasTheDefaults) {
         Variant value;
     };
     const Case cases[] = {
-        {1, 3255.0f},          {2, 100.0f},          {3, 0.0f},           {4, 0.0f},
-        {5, std::int16_t{0}},  {6, false},           {7, 30.0f},          {8, 40.0f},
-        {9, std::int16_t{30}}, {10, 60.0f},          {11, 20.0f},         {12, std::int16_t{40}},
-        {13, false},           {14, false},          {15, std::int16_t{500}}, {16, false},
-        {17, 0},               {18, std::int16_t{0}}, {19, 0},            {20, std::int16_t{0}},
-        {21, 10.0f},           {22, 10.0f},          {23, 10.0f},         {24, std::int16_t{0}},
-        {25, 1},               {26, 0.0f},           {51, false},         {56, -1.0f},
-        {57, -1.0f},           {58, "Gain"},         {66, std::int16_t{0}}, {71, "mm"},
+        {id::USVelocity, 3255.0f},
+        {id::Range, 100.0f},
+        {id::DisplayDelay, 0.0f},
+        {id::ProbeDelay, 0.0f},
+        {id::DisplayMode, std::int16_t{0}},
+        {id::TTMode, false},
+        {id::GateAStart, 30.0f},
+        {id::GateAWidth, 40.0f},
+        {id::GateAThreshold, std::int16_t{30}},
+        {id::GateBStart, 60.0f},
+        {id::GateBWidth, 20.0f},
+        {id::GateBThreshold, std::int16_t{40}},
+        {id::GateAVisible, false},
+        {id::GateBVisible, false},
+        {id::PRF, std::int16_t{500}},
+        {id::SmallScreen, false},
+        {id::MeasMode, 0},
+        {id::ProbeAngle, std::int16_t{0}},
+        {id::DACMode, 0},
+        {id::CurveMode, std::int16_t{0}},
+        {id::HighFFT, 10.0f},
+        {id::LowFFT, 10.0f},
+        {id::HighestFFTFreq, 10.0f},
+        {id::Reject, std::int16_t{0}},
+        {id::Averaging, 1},
+        {id::GainChange, 0.0f},
+        {id::OfficeMode, false},
+        {id::Diameter, -1.0f},
+        {id::Thickness, -1.0f},
+        {id::GainString, "Gain"},
+        {id::ColorScheme, std::int16_t{0}},
+        {id::MeasUnit, "mm"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "member " << c.id);
@@ -185,15 +211,15 @@ TEST_F(CVistelCtrlTest, MembersAnswerByDesignAndRunTime) {
         Variant value;
     };
     const Case cases[] = {
-        {"run-time DACMode at design time", UserMode::Design, 19, 394, 383, 2},
-        {"run-time Reject at design time", UserMode::Design, 24, 394, 383, std::int16_t{5}},
-        {"Diameter at design time", UserMode::Design, 56, 394, 383, 5.0f},
-        {"Diameter at run time", UserMode::Run, 56, 0, 383, 5.0f},
-        {"HighestFFTFreq at run time", UserMode::Run, 23, 0, 383, 5.0f},
-        {"ZoomMeasure at run time", UserMode::Run, 62, 394, 0, std::int16_t{1}},
-        {"OfficeMode at run time", UserMode::Run, 51, 0, 383, true},
-        {"OfficeMode at design time", UserMode::Design, 51, 0, 0, true},
-        {"Range at design time", UserMode::Design, 2, 0, 0, 120.0f},
+        {"run-time DACMode at design time", UserMode::Design, id::DACMode, 394, 383, 2},
+        {"run-time Reject at design time", UserMode::Design, id::Reject, 394, 383, std::int16_t{5}},
+        {"Diameter at design time", UserMode::Design, id::Diameter, 394, 383, 5.0f},
+        {"Diameter at run time", UserMode::Run, id::Diameter, 0, 383, 5.0f},
+        {"HighestFFTFreq at run time", UserMode::Run, id::HighestFFTFreq, 0, 383, 5.0f},
+        {"ZoomMeasure at run time", UserMode::Run, id::ZoomMeasure, 394, 0, std::int16_t{1}},
+        {"OfficeMode at run time", UserMode::Run, id::OfficeMode, 0, 383, true},
+        {"OfficeMode at design time", UserMode::Design, id::OfficeMode, 0, 0, true},
+        {"Range at design time", UserMode::Design, id::Range, 0, 0, 120.0f},
         {"unassigned 69", UserMode::Run, 69, 438, 438, 1},
     };
     for (const Case& c : cases) {
@@ -205,8 +231,40 @@ TEST_F(CVistelCtrlTest, MembersAnswerByDesignAndRunTime) {
     EXPECT_EQ(ErrorOf([&] { ctl_->Call(69); }), 438);
     site_.SetUserMode(UserMode::Run);
     EXPECT_TRUE(ctl_->OfficeMode()) << "set once, at design time";
-    EXPECT_EQ(ctl_->GetIdOfName("diameter"), 56);
-    EXPECT_EQ(ctl_->GetIdOfName("Radius"), 56);
+    EXPECT_EQ(ctl_->GetIdOfName("diameter"), id::Diameter);
+    EXPECT_EQ(ctl_->GetIdOfName("Radius"), id::Diameter);
+}
+
+// Curves and spectrum are not built yet: their methods answer nothing made up.
+TEST_F(CVistelCtrlTest, UnbuiltCurveAndSpectrumMethodsAreNotSupported) {
+    struct Case {
+        const char* name;
+        DispId id;
+        int arguments;
+    };
+    const Case cases[] = {
+        {"AddDACPoint", id::AddDACPoint, 2},
+        {"DelDACPoint", id::DelDACPoint, 0},
+        {"SetCurveMileStones", id::SetCurveMileStones, 3},
+        {"GetDACArray", id::GetDACArray, 1},
+        {"ClearCurvePoints", id::ClearCurvePoints, 0},
+        {"ClearFFTMarks", id::ClearFFTMarks, 0},
+        {"StartVisualFFT", id::StartVisualFFT, 2},
+        {"IsFFTPossible", id::IsFFTPossible, 0},
+        {"GetFFT", id::GetFFT, 2},
+        {"GetFFTMark", id::GetFFTMark, 4},
+        {"FindFFTPoints", id::FindFFTPoints, 3},
+        {"FindFFTMax", id::FindFFTMax, 2},
+        {"SetFFTValues", id::SetFFTValues, 3},
+        {"SetFFTMarks", id::SetFFTMarks, 1},
+        {"ShowFFTSignal", id::ShowFFTSignal, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Args args(static_cast<std::size_t>(c.arguments), Variant(std::int16_t{0}));
+        EXPECT_EQ(ErrorOf([&] { ctl_->Invoke(c.id, platform::InvokeKind::Method, args); }), 438);
+        EXPECT_EQ(ctl_->GetIdOfName(c.name), c.id) << "the member keeps its name and number";
+    }
 }
 
 TEST_F(CVistelCtrlTest, LeavingRFReportsNegativeThresholds) {
@@ -219,13 +277,13 @@ TEST_F(CVistelCtrlTest, LeavingRFReportsNegativeThresholds) {
     const Case cases[] = {{0, 1}, {4, 0}, {3, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "3 -> " << c.to);
-        ctl_->Put(5, std::int16_t{3});
+        ctl_->Put(id::DisplayMode, std::int16_t{3});
         raised_.clear();
-        ctl_->Put(5, c.to);
+        ctl_->Put(id::DisplayMode, c.to);
         EXPECT_EQ(ctl_->DisplayMode(), c.to);
         ASSERT_EQ(raised_.size(), c.events);
         if (c.events == 0) continue;
-        EXPECT_EQ(raised_[0].id, 1);
+        EXPECT_EQ(raised_[0].id, vistel::event::GateMouseMove);
         ASSERT_EQ(raised_[0].args.size(), 4u);
         EXPECT_EQ(raised_[0].args[0].ToInt32(), 0);
         EXPECT_EQ(raised_[0].args[1].ToSingle(), 30.0f);
@@ -237,18 +295,18 @@ TEST_F(CVistelCtrlTest, LeavingRFReportsNegativeThresholds) {
 
 TEST_F(CVistelCtrlTest, SpectrumAndSmallScreenExcludeEachOther) {
     ASSERT_NE(CreateWindow(), nullptr);
-    ctl_->Put(5, std::int16_t{4});
-    ctl_->Put(16, true);
+    ctl_->Put(id::DisplayMode, std::int16_t{4});
+    ctl_->Put(id::SmallScreen, true);
     EXPECT_FALSE(ctl_->SmallScreen());
     EXPECT_EQ(ctl_->Window()->size(), QSize(400, 210));
 
-    ctl_->Put(5, std::int16_t{0});
-    ctl_->Put(16, true);
+    ctl_->Put(id::DisplayMode, std::int16_t{0});
+    ctl_->Put(id::SmallScreen, true);
     EXPECT_TRUE(ctl_->SmallScreen());
     EXPECT_EQ(ctl_->Window()->size(), QSize(200, 160));
-    ctl_->Put(5, std::int16_t{4});
+    ctl_->Put(id::DisplayMode, std::int16_t{4});
     EXPECT_EQ(ctl_->DisplayMode(), 0);
-    ctl_->Put(5, std::int16_t{5});
+    ctl_->Put(id::DisplayMode, std::int16_t{5});
     EXPECT_EQ(ctl_->DisplayMode(), 0);
     ctl_->SetExtent({500, 500});
     EXPECT_EQ(ctl_->Window()->size(), QSize(200, 160));
@@ -269,8 +327,8 @@ TEST_F(CVistelCtrlTest, MeasUnitChoosesTheReadoutFormat) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.unit);
-        ctl_->Put(71, c.unit);
-        EXPECT_EQ(ctl_->Get(71).ToText(), c.stored);
+        ctl_->Put(id::MeasUnit, c.unit);
+        EXPECT_EQ(ctl_->Get(id::MeasUnit).ToText(), c.stored);
         EXPECT_EQ(ctl_->ReadoutFormat().Format(1.5), c.shown);
     }
     EXPECT_FALSE(ctl_->IsModified());
@@ -283,8 +341,13 @@ TEST_F(CVistelCtrlTest, SettersMarkTheControlModifiedExceptOfficeModeAndColorSch
         bool modifies;
     };
     const Case cases[] = {
-        {2, 150.0f, true},  {4, 1.5f, true},   {7, 12.0f, true}, {15, std::int16_t{1000}, true},
-        {66, std::int16_t{2}, false}, {71, "in", false}, {72, true, false},
+        {id::Range, 150.0f, true},
+        {id::ProbeDelay, 1.5f, true},
+        {id::GateAStart, 12.0f, true},
+        {id::PRF, std::int16_t{1000}, true},
+        {id::ColorScheme, std::int16_t{2}, false},
+        {id::MeasUnit, "in", false},
+        {id::TOFDMode, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "member " << c.id);
@@ -296,7 +359,7 @@ TEST_F(CVistelCtrlTest, SettersMarkTheControlModifiedExceptOfficeModeAndColorSch
     site_.SetUserMode(UserMode::Design);
     PropertyBag bag;
     ctl_->Save(bag);
-    ctl_->Put(51, true);
+    ctl_->Put(id::OfficeMode, true);
     EXPECT_FALSE(ctl_->IsModified());
 
     auto copy = CVistelCtrl::Create(BoardKind::Vistel);
@@ -310,10 +373,10 @@ TEST_F(CVistelCtrlTest, SettersMarkTheControlModifiedExceptOfficeModeAndColorSch
 
 TEST_F(CVistelCtrlTest, ArraysAreCopiedUpToTheCallersCapacity) {
     site_.SetUserMode(UserMode::Design);
-    ctl_->Put(51, true);  // office mode: the host supplies the trace
+    ctl_->Put(id::OfficeMode, true);  // office mode: the host supplies the trace
     site_.SetUserMode(UserMode::Run);
     Array points = Array::Of(VarType::Int16, {10, 20, 30, 40, 50, 60});
-    ctl_->Call(44, Variant::Ref(points), std::int16_t{6});
+    ctl_->Call(id::SetAScanPoints, Variant::Ref(points), std::int16_t{6});
 
     struct Case {
         std::int32_t capacity;
@@ -322,7 +385,7 @@ TEST_F(CVistelCtrlTest, ArraysAreCopiedUpToTheCallersCapacity) {
     for (const Case& c : {Case{3, 3}, Case{1600, 6}}) {
         SCOPED_TRACE(c.capacity);
         Array out(VarType::Int16, c.capacity, 1);
-        EXPECT_EQ(ctl_->Call(39, Variant::Ref(out)).ToInt32(), c.copied);
+        EXPECT_EQ(ctl_->Call(id::GetAScanPoints, Variant::Ref(out)).ToInt32(), c.copied);
         for (std::int16_t i = 0; i < c.copied; ++i) EXPECT_EQ(out.Get(1 + i).ToInt32(), 10 * (i + 1));
         if (c.capacity > c.copied) {
             EXPECT_EQ(out.Get(1 + c.copied).ToInt32(), 0);
@@ -330,9 +393,9 @@ TEST_F(CVistelCtrlTest, ArraysAreCopiedUpToTheCallersCapacity) {
     }
     // A count beyond the caller's array is refused rather than read past its end.
     Array few = Array::Of(VarType::Int16, {7, 7});
-    ctl_->Call(44, Variant::Ref(few), std::int16_t{100});
+    ctl_->Call(id::SetAScanPoints, Variant::Ref(few), std::int16_t{100});
     Array out(VarType::Int16, 10);
-    EXPECT_EQ(ctl_->Call(39, Variant::Ref(out)).ToInt32(), 6);
+    EXPECT_EQ(ctl_->Call(id::GetAScanPoints, Variant::Ref(out)).ToInt32(), 6);
 }
 
 TEST_F(CVistelCtrlTest, TheWindowShowsTheWorkersFramesAndDestructionStopsIt) {

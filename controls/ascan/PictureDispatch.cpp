@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "controls/ascan/ids/VistelIds.h"
 #include "platform/com/DispatchTable.h"
 
 namespace controls::ascan {
@@ -17,10 +18,10 @@ constexpr std::int32_t kBitmap = 1;
 
 const platform::DispatchTable<Pic>& Table() {
     static const auto table = platform::DispatchTable<Pic>()
-        .Get(Pic::kType, "Type", [](Pic&) { return kBitmap; })
-        .Get(Pic::kWidth, "Width", [](Pic& p) { return static_cast<std::int32_t>(p.Picture().Width()); })
-        .Get(Pic::kHeight, "Height", [](Pic& p) { return static_cast<std::int32_t>(p.Picture().Height()); })
-        .Method(Pic::kSavePng, "SavePng", 1, [](Pic& p, Args& a) { return p.Picture().SavePng(a[0].ToText()); });
+        .Get(vistel::picture::Type, "Type", [](Pic&) { return kBitmap; })
+        .Get(vistel::picture::Width, "Width", [](Pic& p) { return static_cast<std::int32_t>(p.Picture().Width()); })
+        .Get(vistel::picture::Height, "Height", [](Pic& p) { return static_cast<std::int32_t>(p.Picture().Height()); })
+        .Method(vistel::picture::SavePng, "SavePng", 1, [](Pic& p, Args& a) { return p.Picture().SavePng(a[0].ToText()); });
     return table;
 }
 

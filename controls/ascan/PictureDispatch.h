@@ -1,25 +1,19 @@
 // The picture object a host reads from the A-scan control's Snapshot and
 // FFTSnapshot: a fixed image with its size, which the host can save as PNG.
-//   DispatchPtr pic = ctl->Get(53).ToObject();       // Nothing before MakeSnapshot
-//   pic->Get(4);  pic->Call(7, "/tmp/ascan.png");     // width; save
+//   DispatchPtr pic = ctl->Get(vistel::id::Snapshot).ToObject();  // Nothing before MakeSnapshot
+//   pic->Call(vistel::picture::SavePng, "/tmp/ascan.png");
 #pragma once
 
 #include <memory>
 #include <string_view>
 
-#include "controls/ascan/SnapshotPicture.h"
+#include "controls/ascan/screen/SnapshotPicture.h"
 #include "platform/com/Dispatch.h"
 
 namespace controls::ascan {
 
 class PictureDispatch final : public platform::Dispatch {
 public:
-    // Members by number.
-    static constexpr platform::DispId kType = 3;    // 1: a bitmap
-    static constexpr platform::DispId kWidth = 4;   // pixels
-    static constexpr platform::DispId kHeight = 5;  // pixels
-    static constexpr platform::DispId kSavePng = 7; // (path) -> Boolean
-
     explicit PictureDispatch(std::shared_ptr<const SnapshotPicture> picture);
 
     platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;

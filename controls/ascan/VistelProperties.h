@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "controls/ascan/Acquisition.h"
+#include "controls/ascan/engine/Acquisition.h"
 #include "platform/com/control/PropExchange.h"
 
 namespace controls::ascan {

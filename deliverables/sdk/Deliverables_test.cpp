@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "controls/ascan/ids/VistelIds.h"
 #include "platform/com/AutomationError.h"
 #include "platform/com/control/AmbientSite.h"
 #include "platform/com/control/Control.h"
@@ -41,10 +42,10 @@ protected:
 };
 
 TEST_F(DeliverablesTest, AHostCreatesTheControlByProgIdAndCallsItByNumber) {
-    DispatchPtr ctl = CreateObject("VISTEL.VistelCtrl.1");
+    DispatchPtr ctl = CreateObject(vistel::kVistelProgId);
     ASSERT_NE(ctl, nullptr);
-    EXPECT_EQ(ctl->Get(2).ToSingle(), 100.0f);
-    ctl->Put(2, 250.0f);
+    EXPECT_EQ(ctl->Get(vistel::id::Range).ToSingle(), 100.0f);
+    ctl->Put(vistel::id::Range, 250.0f);
     EXPECT_EQ(ctl->GetByName("Range").ToSingle(), 250.0f);
     try {
         ctl->Get(69);
@@ -75,7 +76,7 @@ TEST_F(DeliverablesTest, BothBuildsLiveInOneProcessWithTheirOwnBoards) {
         const char* progId;
         std::size_t dividerWrites;
     };
-    for (const Case& c : {Case{"VISTEL.VistelCtrl.1", 0}, Case{"MONELA.MonelaCtrl.1", 2}}) {
+    for (const Case& c : {Case{vistel::kVistelProgId, 0}, Case{vistel::kMonelaProgId, 2}}) {
         SCOPED_TRACE(c.progId);
         auto ctl = std::dynamic_pointer_cast<Control>(CreateObject(c.progId));
         ASSERT_NE(ctl, nullptr);
@@ -90,12 +91,12 @@ TEST_F(DeliverablesTest, BothBuildsLiveInOneProcessWithTheirOwnBoards) {
 TEST_F(DeliverablesTest, UnregisteredClassesCannotBeCreated) {
     ASSERT_EQ(UnregisterServer(kMonela), hresult::Ok);
     try {
-        CreateObject("MONELA.MonelaCtrl.1");
+        CreateObject(vistel::kMonelaProgId);
         ADD_FAILURE() << "created after unregistering";
     } catch (const AutomationError& e) {
         EXPECT_EQ(e.Number(), kCannotCreateObject);
     }
-    EXPECT_NE(CreateObject("VISTEL.VistelCtrl.1"), nullptr);
+    EXPECT_NE(CreateObject(vistel::kVistelProgId), nullptr);
 }
 
 // The instrument library registers its four public classes; hosts create two of them.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/ascan/ids/VistelIds.h"
 #include "instrument/InstrumentIds.h"
 #include "platform/com/AutomationError.h"
 #include "platform/com/ConnectionPoint.h"
@@ -30,8 +31,8 @@ void Check(bool ok, const std::string& what) {
 }
 
 void Vistel() {
-    DispatchPtr control = CreateObject("VISTEL.VistelCtrl.1");
-    Check(control->Get(2).ToSingle() == 100.0f, "Vistel Range is 100");
+    DispatchPtr control = CreateObject(vistel::kVistelProgId);
+    Check(control->Get(vistel::id::Range).ToSingle() == 100.0f, "Vistel Range is 100");
 }
 
 void Dravon() {

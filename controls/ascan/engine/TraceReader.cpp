@@ -1,0 +1,310 @@
+#include "controls/ascan/engine/TraceReader.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+#include "platform/portio/PortIO.h"
+
+namespace controls::ascan {
+namespace {
+
+constexpr std::uint32_t kCounterTop = 0x80000;
+constexpr std::uint32_t kUnusableSamples = 6;
+
+// Words fetched from the data register per bus call: few calls per shot, and a chunk
+// stays in the L1 cache while it is converted.
+constexpr std::size_t kChunkWords = 4096;
+
+std::int16_t Corrected(std::uint16_t word, std::int16_t corVal) {
+    return static_cast<std::int16_t>((word & 0x3FF) + corVal);
+}
+
+template <int Mode>
+std::uint16_t ConvertAs(std::int16_t v) {
+    if constexpr (Mode == 0) {
+        if (v <= 0 || v >= 1023) return TraceReader::kSaturated;
+        return static_cast<std::uint16_t>(v > 511 ? 2 * v - 1022 : 1022 - 2 * v);
+    } else if constexpr (Mode == 1) {
+        if (v >= 1023) return TraceReader::kSaturated;
+        return static_cast<std::uint16_t>(v > 511 ? 2 * v - 1022 : 0);
+    } else if constexpr (Mode == 2) {
+        if (v <= 0) return TraceReader::kSaturated;
+        return static_cast<std::uint16_t>(v > 511 ? 0 : 1022 - 2 * v);
+    } else {
+        return static_cast<std::uint16_t>(std::clamp<int>(v, 0, 1023));
+    }
+}
+
+// Saturation is never rejected.
+std::uint16_t Rejected(std::uint16_t x, std::uint16_t rejectLevel) {
+    return x != TraceReader::kSaturated && x < rejectLevel ? 0 : x;
+}
+
+// Reads `count` words from the data register a chunk at a time, handing each chunk to
+// `take` in order.
+template <typename Take>
+void ReadChunks(std::uint16_t port, std::uint64_t count, Take&& take) {
+    std::array<std::uint16_t, kChunkWords> chunk;
+    while (count > 0) {
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(count, kChunkWords));
+        platform::portio::InportWords(port, std::span(chunk).first(n));
+        take(std::span<const std::uint16_t>(chunk.data(), n));
+        count -= n;
+    }
+}
+
+struct Extremes {
+    std::int16_t low = std::numeric_limits<std::int16_t>::max();
+    std::int16_t high = std::numeric_limits<std::int16_t>::min();
+};
+
+// The lowest and highest corrected sample of `words`, joined with `e`. The lanes have a
+// fixed width so that the compiler keeps them in vector registers, also at -O2.
+Extremes ExtremesOf(std::span<const std::uint16_t> words, std::int16_t corVal, Extremes e) {
+    constexpr std::size_t kLanes = 16;
+    std::size_t i = 0;
+    if (words.size() >= kLanes) {
+        std::array<std::int16_t, kLanes> low, high;
+        for (std::size_t k = 0; k < kLanes; ++k) low[k] = e.low, high[k] = e.high;
+        for (; i + kLanes <= words.size(); i += kLanes) {
+            const std::uint16_t* group = words.data() + i;
+#pragma GCC unroll 16
+            for (std::size_t k = 0; k < kLanes; ++k) {
+                const std::int16_t v = Corrected(group[k], corVal);
+                low[k] = std::min(low[k], v);
+                high[k] = std::max(high[k], v);
+            }
+        }
+        for (std::size_t k = 0; k < kLanes; ++k) {
+            e.low = std::min(e.low, low[k]);
+            e.high = std::max(e.high, high[k]);
+        }
+    }
+    for (; i < words.size(); ++i) {
+        const std::int16_t v = Corrected(words[i], corVal);
+        e.low = std::min(e.low, v);
+        e.high = std::max(e.high, v);
+    }
+    return e;
+}
+
+// A bin's point from its lowest and highest corrected sample. Each conversion falls
+// towards the zero line and rises away from it, and reject only lowers values to 0, so
+// the largest converted value of a bin is that of one of its two extremes.
+template <int Mode>
+std::uint16_t PeakOf(Extremes e, std::uint16_t rejectLevel) {
+    return std::max(Rejected(ConvertAs<Mode>(e.low), rejectLevel), Rejected(ConvertAs<Mode>(e.high), rejectLevel));
+}
+
+// Walks bins 0..k-1 over the samples as they arrive. The skipped samples come off the
+// first bins; a bin wholly among them, and an empty bin, is finished unread. `take` gets
+// a bin's samples a segment at a time (a bin may span chunks) with the segment's offset
+// in the bin; `finish(j, read)` is called for every bin in order.
+template <typename Take, typename Finish>
+void WalkBins(std::uint16_t port, std::span<const std::uint32_t> bins, std::uint32_t skip, Take&& take,
+              Finish&& finish) {
+    const std::size_t k = bins.size();
+    std::size_t j = 0;
+    for (; j < k && skip >= bins[j]; ++j) {
+        skip -= bins[j];
+        finish(j, false);
+    }
+    if (j == k) return;
+    std::uint64_t total = 0;
+    for (std::size_t i = j; i < k; ++i) total += bins[i];
+    total -= skip;
+
+    std::uint32_t left = bins[j] - skip;  // samples of bin j still to come
+    std::uint32_t offset = 0;             // samples of bin j already taken
+    ReadChunks(port, total, [&](std::span<const std::uint16_t> chunk) {
+        while (!chunk.empty()) {
+            if (left == 0) {  // an empty bin: samples remain, so a later bin holds them
+                finish(j++, false);
+                left = bins[j];
+                continue;
+            }
+            const std::size_t n = std::min<std::size_t>(left, chunk.size());
+            take(chunk.first(n), offset);
+            chunk = chunk.subspan(n);
+            left -= static_cast<std::uint32_t>(n);
+            offset += static_cast<std::uint32_t>(n);
+            if (left == 0) {
+                finish(j++, true);
+                offset = 0;
+                left = j < k ? bins[j] : 0;
+            }
+        }
+    });
+    for (; j < k; ++j) finish(j, false);
+}
+
+// One point per sample; RF values are never rejected.
+template <int Mode>
+void ReadPoints(std::uint16_t port, std::int16_t corVal, std::uint16_t rejectLevel, std::span<std::uint16_t> out) {
+    std::size_t i = 0;
+    ReadChunks(port, out.size(), [&](std::span<const std::uint16_t> chunk) {
+        for (const std::uint16_t word : chunk) {
+            const std::uint16_t x = ConvertAs<Mode>(Corrected(word, corVal));
+            if constexpr (Mode == vistel::RF) out[i++] = x;
+            else out[i++] = Rejected(x, rejectLevel);
+        }
+    });
+}
+
+template <int Mode>
+void ReadPeaks(std::uint16_t port, std::span<const std::uint32_t> bins, std::uint32_t skip, std::int16_t corVal,
+               std::uint16_t rejectLevel, std::span<std::uint16_t> trace) {
+    Extremes e;
+    WalkBins(
+        port, bins, skip, [&](std::span<const std::uint16_t> segment, std::uint32_t) {
+            e = ExtremesOf(segment, corVal, e);
+        },
+        [&](std::size_t j, bool read) {
+            trace[j] = read ? PeakOf<Mode>(e, rejectLevel) : 0;
+            e = {};
+        });
+}
+
+}  // namespace
+
+std::uint32_t TraceReader::Skip() const {
+    const auto lead = static_cast<std::uint32_t>(w_.endIndex) - w_.samples;
+    return lead < kUnusableSamples ? w_.samples - static_cast<std::uint32_t>(w_.endIndex) + kUnusableSamples
+                                   : 0;
+}
+
+void TraceReader::WriteReadAddress() const {
+    using platform::portio::Outp;
+    const std::uint32_t a = kCounterTop - w_.samples + Skip();
+    Outp(RegisterTable::kAddressLow, a & 0xFF);
+    Outp(regs_.p4, (a >> 8) & 0xFF);
+    Outp(regs_.p5, (a >> 16) & 0xFF);
+}
+
+std::uint16_t TraceReader::ReadRaw() const {
+    return platform::portio::InportWord(regs_.p1) & 0x3FF;
+}
+
+std::int16_t TraceReader::ReadCorrected() const {
+    return static_cast<std::int16_t>(ReadRaw() + w_.corVal);
+}
+
+std::uint16_t TraceReader::Convert(int mode, std::int16_t v) {
+    switch (mode) {
+        case 0: return ConvertAs<0>(v);
+        case 1: return ConvertAs<1>(v);
+        case 2: return ConvertAs<2>(v);
+        default: return ConvertAs<vistel::RF>(v);
+    }
+}
+
+std::uint32_t TraceReader::Read(int mode, std::span<std::uint16_t> trace) const {
+    const std::size_t k = w_.bins.size();
+    switch (mode) {
+        case 0: return w_.samples < k ? ReadFullWave(trace) : ReadFullWaveBinned(trace);
+        case 1: return w_.samples < k ? ReadPositiveHalf(trace) : ReadPositiveHalfBinned(trace);
+        case 2: return w_.samples < k ? ReadNegativeHalf(trace) : ReadNegativeHalfBinned(trace);
+        case vistel::RF: return w_.samples <= k ? ReadRF(trace) : ReadRFBinned(trace);
+        default: return 0;
+    }
+}
+
+std::uint32_t TraceReader::ReadFullWave(std::span<std::uint16_t> t) const { return ReadDirect(0, t); }
+std::uint32_t TraceReader::ReadPositiveHalf(std::span<std::uint16_t> t) const { return ReadDirect(1, t); }
+std::uint32_t TraceReader::ReadNegativeHalf(std::span<std::uint16_t> t) const { return ReadDirect(2, t); }
+std::uint32_t TraceReader::ReadRF(std::span<std::uint16_t> t) const { return ReadDirect(vistel::RF, t); }
+
+std::uint32_t TraceReader::ReadFullWaveBinned(std::span<std::uint16_t> t) const {
+    return ReadBinned(vistel::FullWave, t);
+}
+std::uint32_t TraceReader::ReadPositiveHalfBinned(std::span<std::uint16_t> t) const {
+    return ReadBinned(vistel::PositiveHalfWave, t);
+}
+std::uint32_t TraceReader::ReadNegativeHalfBinned(std::span<std::uint16_t> t) const {
+    return ReadBinned(vistel::NegativeHalfWave, t);
+}
+
+std::uint32_t TraceReader::ReadDirect(int mode, std::span<std::uint16_t> trace) const {
+    WriteReadAddress();
+    const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(w_.samples, trace.size()));
+    const std::uint32_t skip = std::min(Skip(), n);
+    std::fill_n(trace.begin(), skip, mode == vistel::RF ? kZeroLine : 0);
+    const auto out = trace.subspan(skip, n - skip);
+    switch (mode) {
+        case 0: ReadPoints<0>(regs_.p1, w_.corVal, w_.rejectLevel, out); break;
+        case 1: ReadPoints<1>(regs_.p1, w_.corVal, w_.rejectLevel, out); break;
+        case 2: ReadPoints<2>(regs_.p1, w_.corVal, w_.rejectLevel, out); break;
+        default: ReadPoints<vistel::RF>(regs_.p1, w_.corVal, w_.rejectLevel, out); break;
+    }
+    return n;
+}
+
+std::uint32_t TraceReader::ReadBinned(vistel::DisplayMode rectification, std::span<std::uint16_t> trace) const {
+    WriteReadAddress();
+    const auto k = static_cast<std::uint32_t>(std::min(w_.bins.size(), trace.size()));
+    const auto bins = w_.bins.first(k);
+    const std::uint32_t skip = Skip();
+    switch (rectification) {
+        case vistel::FullWave: ReadPeaks<0>(regs_.p1, bins, skip, w_.corVal, w_.rejectLevel, trace); break;
+        case vistel::PositiveHalfWave: ReadPeaks<1>(regs_.p1, bins, skip, w_.corVal, w_.rejectLevel, trace); break;
+        case vistel::NegativeHalfWave: ReadPeaks<2>(regs_.p1, bins, skip, w_.corVal, w_.rejectLevel, trace); break;
+        default: return 0;  // not a rectification
+    }
+    return k;
+}
+
+// Each bin gives two points, its highest and lowest excursion from the zero line in
+// the order they came; a bin with only one excursion fills its second point with the
+// mean towards the next bin's first point, so the RF line joins up.
+std::uint32_t TraceReader::ReadRFBinned(std::span<std::uint16_t> trace) const {
+    WriteReadAddress();
+    const auto k = static_cast<std::uint32_t>(std::min(w_.bins.size(), trace.size() / 2));
+    const std::int16_t corVal = w_.corVal;
+    struct Bin {
+        std::uint16_t high = kZeroLine, low = kZeroLine;
+        // Where each extreme first came; only their order counts.
+        std::uint32_t highAt = 0, lowAt = 0;
+    } bin;
+    constexpr std::uint32_t kNone = ~0u;
+    std::uint32_t pending = kNone;  // index of a point waiting for the next bin
+
+    auto take = [&](std::span<const std::uint16_t> segment, std::uint32_t offset) {
+        const Extremes e = ExtremesOf(segment, corVal, {});
+        const std::uint16_t high = ConvertAs<vistel::RF>(e.high), low = ConvertAs<vistel::RF>(e.low);
+        const bool higher = high > bin.high, lower = low < bin.low;
+        if (!higher && !lower) return;
+        // The segment's first sample at either new extreme: the other one, if new too,
+        // comes later in the segment.
+        std::size_t i = 0;
+        std::uint16_t v = ConvertAs<vistel::RF>(Corrected(segment[0], corVal));
+        while (!(higher && v >= high) && !(lower && v <= low)) v = ConvertAs<vistel::RF>(Corrected(segment[++i], corVal));
+        const bool highFirst = higher && v >= high;
+        const std::uint32_t at = offset + static_cast<std::uint32_t>(i);
+        if (higher) bin.high = high, bin.highAt = highFirst ? at : at + 1;
+        if (lower) bin.low = low, bin.lowAt = highFirst ? at + 1 : at;
+    };
+    auto finish = [&](std::size_t j, bool) {
+        std::uint16_t first = kZeroLine;
+        std::uint16_t second = kZeroLine;
+        bool half = false;
+        const bool up = bin.high > kZeroLine, down = bin.low < kZeroLine;
+        if (up && down) {
+            first = bin.highAt < bin.lowAt ? bin.high : bin.low;
+            second = bin.highAt < bin.lowAt ? bin.low : bin.high;
+        } else if (up || down) {
+            first = up ? bin.high : bin.low;
+            half = true;
+        }
+        bin = {};
+        trace[2 * j] = first;
+        trace[2 * j + 1] = second;
+        if (pending != kNone) trace[pending] = static_cast<std::uint16_t>((trace[pending - 1] + first) / 2);
+        pending = half ? static_cast<std::uint32_t>(2 * j + 1) : kNone;
+    };
+    WalkBins(regs_.p1, w_.bins.first(k), Skip(), take, finish);
+    if (pending != kNone) trace[pending] = trace[pending - 1];
+    return 2 * k;
+}
+
+}  // namespace controls::ascan

@@ -1,0 +1,67 @@
+// Reads one shot's samples from the digitizer and turns them into trace points:
+// zero correction, rectification or RF, reject, and reduction to display bins.
+//   TraceReader reader(regs, {tb.samples, tb.endIndex, corVal, rejectLevel, bins});
+//   std::uint32_t points = reader.Read(displayMode, trace);
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "controls/ascan/engine/RegisterTable.h"
+#include "controls/ascan/ids/VistelIds.h"
+
+namespace controls::ascan {
+
+// Display modes of the trace; 4 is the spectrum, read elsewhere.
+
+struct ReadWindow {
+    std::uint32_t samples = 0;           // N
+    std::int32_t endIndex = 0;           // E
+    std::int16_t corVal = 0;             // zero correction added to every sample
+    std::uint16_t rejectLevel = 0;       // rectified values below it become 0
+    std::span<const std::uint32_t> bins; // samples per display bin
+};
+
+class TraceReader {
+public:
+    static constexpr std::uint16_t kZeroLine = 511;
+    static constexpr std::uint16_t kSaturated = 1023;
+
+    TraceReader(const RegisterTable& regs, const ReadWindow& window) : regs_(regs), w_(window) {}
+
+    // The first six samples after the trigger are not usable; this many samples of
+    // the window fall among them.
+    std::uint32_t Skip() const;
+    // Points the board at the first sample read (the window start plus the skip).
+    void WriteReadAddress() const;
+    // The next sample word from the data register, its 10 bits only.
+    std::uint16_t ReadRaw() const;
+    // The next sample with the zero correction added, in 16-bit arithmetic.
+    std::int16_t ReadCorrected() const;
+
+    // Converts a corrected sample for display mode 0..3 (3 = RF).
+    static std::uint16_t Convert(int mode, std::int16_t v);
+
+    // Picks the reader for display mode 0..3: per sample while N is below the
+    // bin count (RF: up to it), binned otherwise. Returns the point count; 0 for other modes.
+    std::uint32_t Read(int mode, std::span<std::uint16_t> trace) const;
+
+    // The eight readers; each writes the read address and returns the point count.
+    std::uint32_t ReadFullWave(std::span<std::uint16_t> trace) const;
+    std::uint32_t ReadPositiveHalf(std::span<std::uint16_t> trace) const;
+    std::uint32_t ReadNegativeHalf(std::span<std::uint16_t> trace) const;
+    std::uint32_t ReadFullWaveBinned(std::span<std::uint16_t> trace) const;
+    std::uint32_t ReadPositiveHalfBinned(std::span<std::uint16_t> trace) const;
+    std::uint32_t ReadNegativeHalfBinned(std::span<std::uint16_t> trace) const;
+    std::uint32_t ReadRF(std::span<std::uint16_t> trace) const;
+    std::uint32_t ReadRFBinned(std::span<std::uint16_t> trace) const;
+
+private:
+    std::uint32_t ReadDirect(int mode, std::span<std::uint16_t> trace) const;
+    std::uint32_t ReadBinned(vistel::DisplayMode rectification, std::span<std::uint16_t> trace) const;
+
+    RegisterTable regs_;
+    ReadWindow w_;
+};
+
+}  // namespace controls::ascan

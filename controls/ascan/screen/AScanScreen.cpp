@@ -1,0 +1,60 @@
+#include "controls/ascan/screen/AScanScreen.h"
+
+#include <array>
+
+namespace controls::ascan {
+
+bool AScanScreen::Create() {
+    const Palette& palette = InitialPalette();
+    if (!largeBackground_.Create(400, 210, &palette) || !smallBackground_.Create(200, 160, &palette) ||
+        !smallTrace_.Create(200, 160, &palette) || !largeTrace_.Create(400, 210, &palette))
+        return false;
+    smallTrace_.SetClipRect(0, 0, 200, 150);
+    largeTrace_.SetClipRect(0, 0, 400, 200);
+    ApplyColorScheme();
+    return true;
+}
+
+bool AScanScreen::SetColorScheme(std::int16_t scheme) {
+    if (scheme < 0 || scheme >= kColorSchemeCount || scheme == scheme_) return false;
+    scheme_ = scheme;
+    ApplyColorScheme();
+    return true;
+}
+
+void AScanScreen::ApplyColorScheme() {
+    const SchemeColors& c = Colors();
+    largeTrace_.SetPaletteEntry(ink::kBackground, c.background);
+    largeTrace_.SetPaletteEntry(ink::kTrace, c.trace);
+    largeTrace_.SetPaletteEntry(ink::kGateA, c.trace);
+    largeTrace_.SetPaletteEntry(ink::kGateB, c.accent);
+    largeTrace_.SetPaletteEntry(ink::kDraggedGate, c.dragged);
+    largeTrace_.SetPaletteEntry(ink::kUpper, c.accent);
+    largeTrace_.SetPaletteEntry(ink::kLower, c.text);
+    for (CDibCanvas* other : std::array{&largeBackground_, &smallBackground_, &smallTrace_})
+        for (int i = 0; i <= ink::kLower; ++i) other->SetPaletteEntry(i, largeTrace_.PaletteAt(i));
+}
+
+void AScanScreen::BuildBackground(const BackgroundState& state, ScreenLayout layout) {
+    if (layout == ScreenLayout::Small)
+        BuildSmallBackground(smallBackground_, state);
+    else
+        BuildLargeBackground(largeBackground_, state);
+}
+
+void AScanScreen::DrawAScan(const TraceView& trace, const MarkerSlots& markers, ScreenLayout layout) {
+    if (layout == ScreenLayout::Small)
+        DrawSmallTrace(smallBackground_, smallTrace_, trace);
+    else
+        DrawLargeTrace(largeBackground_, largeTrace_, trace, markers, spectrum_ ? &spectrum_ : nullptr);
+}
+
+std::shared_ptr<const FramePicture> AScanScreen::Picture(ScreenLayout layout) const {
+    const CDibCanvas& canvas = TraceCanvas(layout);
+    const int w = canvas.Width(), h = canvas.Height();
+    const auto placement = canvas.PlanDraw(0, 0, w, h, 0, 0, w, h);
+    if (!placement) return nullptr;
+    return std::make_shared<const FramePicture>(FramePicture{canvas.ToImage(), *placement});
+}
+
+}  // namespace controls::ascan

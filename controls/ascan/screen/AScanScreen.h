@@ -1,0 +1,68 @@
+// The A-scan control's four canvases and colour scheme: builds the backgrounds
+// and draws each shot into the trace canvas that the view shows.
+//   AScanScreen screen;  if (!screen.Create()) ...;  screen.BuildBackground(state, layout);
+//   screen.DrawAScan(trace, markers, layout);       // worker, under the acquisition lock
+//   IndexedImage frame = screen.TraceCanvas(layout).ToImage();
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+
+#include "controls/ascan/screen/CDibCanvas.h"
+#include "controls/ascan/screen/ColorScheme.h"
+#include "controls/ascan/screen/FramePicture.h"
+#include "controls/ascan/screen/ScreenBackground.h"
+#include "controls/ascan/screen/TraceDrawing.h"
+#include "controls/ascan/engine/TraceView.h"
+
+namespace controls::ascan {
+
+// Small: `SmallScreen` on and not zoomed; a zoomed control always draws large.
+enum class ScreenLayout { Large, Small };
+constexpr ScreenLayout LayoutFor(bool smallScreen, bool zoomed) {
+    return smallScreen && !zoomed ? ScreenLayout::Small : ScreenLayout::Large;
+}
+
+// Holds no lock: the caller serialises the worker's drawing with the rebuilds.
+class AScanScreen {
+public:
+    // Creates the four canvases with the initial palette and applies the scheme.
+    [[nodiscard]] bool Create();
+
+    // The stored scheme as the property exchange loads it; no check, no repaint.
+    void LoadColorScheme(std::int16_t scheme) { scheme_ = scheme; }
+    std::int16_t ColorScheme() const { return scheme_; }
+    // False (ignored) for a negative value, one above 3, or the current one.
+    [[nodiscard]] bool SetColorScheme(std::int16_t scheme);
+    // Repaints the palettes of all four canvases from the scheme.
+    void ApplyColorScheme();
+    // The scheme's colours; an unknown stored number counts as scheme 0.
+    const SchemeColors& Colors() const { return SchemeColorsOf(scheme_); }
+
+    void BuildBackground(const BackgroundState& state, ScreenLayout layout);
+    // Background copy, trace, markers (large only); a spectrum shot is left to `spectrum`.
+    void DrawAScan(const TraceView& trace, const MarkerSlots& markers, ScreenLayout layout);
+    void SetSpectrumPainter(SpectrumPainter painter) { spectrum_ = std::move(painter); }
+    // A copy of the trace canvas for the window, placed at the window's origin;
+    // null when the canvas does not exist.
+    std::shared_ptr<const FramePicture> Picture(ScreenLayout layout) const;
+
+    const CDibCanvas& TraceCanvas(ScreenLayout layout) const {
+        return layout == ScreenLayout::Small ? smallTrace_ : largeTrace_;
+    }
+    CDibCanvas& TraceCanvas(ScreenLayout layout) { return layout == ScreenLayout::Small ? smallTrace_ : largeTrace_; }
+    const CDibCanvas& Background(ScreenLayout layout) const {
+        return layout == ScreenLayout::Small ? smallBackground_ : largeBackground_;
+    }
+
+private:
+    CDibCanvas largeBackground_;  // 400 × 210
+    CDibCanvas smallBackground_;  // 200 × 160
+    CDibCanvas smallTrace_;       // 200 × 160, clipped to the 200 × 150 plot
+    CDibCanvas largeTrace_;       // 400 × 210, clipped to the 400 × 200 plot
+    std::int16_t scheme_ = 0;
+    SpectrumPainter spectrum_;
+};
+
+}  // namespace controls::ascan

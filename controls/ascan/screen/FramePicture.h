@@ -1,0 +1,16 @@
+// The picture a frame carries to the window: the trace canvas's pixels and colours
+// as drawn for one shot, and where they go on the window.
+//   auto picture = screen.Picture(layout);           // after DrawAScan
+//   painter.drawImage(dest(picture->placement), ToQImage(picture->image), ...);
+#pragma once
+
+#include "controls/ascan/screen/CDibCanvas.h"
+
+namespace controls::ascan {
+
+struct FramePicture {
+    IndexedImage image;
+    BlitRects placement;
+};
+
+}  // namespace controls::ascan

@@ -1,0 +1,35 @@
+// Builds the still part of the A-scan screen into a background canvas: frame,
+// grid, scale, the DAC, level and reference curves and the gate bars.
+//   BackgroundState s;  s.gateA = {true, 120, 279, 139};
+//   BuildLargeBackground(largeBackground, s);
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "controls/ascan/engine/ScreenGeometry.h"
+#include "controls/ascan/screen/CDibCanvas.h"
+
+namespace controls::ascan {
+
+// Everything the background shows, copied from the control's settings.
+struct BackgroundState {
+    int displayMode = 0;
+    std::int32_t dacMode = 0;
+    std::int16_t curveMode = 0;
+    int dacPointCount = 0;
+    ScreenCurve dacCurve{};
+    ScreenCurve reference1{};
+    ScreenCurve reference2{};
+    GateBar gateA;
+    GateBar gateB;
+    std::optional<GateBar> dragPreview;  // the bar of a gate being dragged
+};
+
+// 400 × 210: plot 400 × 200 and a 10-row scale strip.
+void BuildLargeBackground(CDibCanvas& canvas, const BackgroundState& state);
+// 200 × 160: plot 200 × 150; no drag preview.
+void BuildSmallBackground(CDibCanvas& canvas, const BackgroundState& state);
+
+}  // namespace controls::ascan
