@@ -12,9 +12,6 @@ namespace {
 using platform::com::Extent;
 using platform::com::PropExchange;
 
-// A dB-per-mm curve counts as active above this.
-constexpr float kDbmmActive = 0.0009f;
-
 std::string TrimmedLower(std::string_view text) {
     const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
     while (!text.empty() && blank(text.front())) text.remove_prefix(1);
@@ -116,7 +113,8 @@ void CVistelCtrl::Apply(const VistelProperties& p) {
 int CVistelCtrl::OnCreate() {
     smallZoomAllowed_ = false;
     noZoomGain_ = false;
-    dbmm_ = 0.0f;
+    dac_.SetDbmm(0.0f);
+    dac_.SetPointCount(0);
     measUnit_ = "mm";
     engine_.SetReadoutFormat(controls::ascan::ReadoutFormat::ForUnit(measUnit_));
     offString_ = "OFF";
@@ -190,7 +188,7 @@ void CVistelCtrl::SetProbeDelay(float us) {
     probeDelay_ = us;
     GatesTakeGeometry();
     SetModifiedFlag();
-    if (dbmm_ > kDbmmActive) BuildDACCurve();
+    if (dac_.DbmmOn()) BuildDACCurve();
     Refresh();
 }
 
@@ -282,27 +280,7 @@ void CVistelCtrl::SetMeasUnit(std::string_view unit) {
     engine_.SetReadoutFormat(controls::ascan::ReadoutFormat::ForUnit(measUnit_));
 }
 
-// --- Curves, spectrum, zoom texts -------------------------------------------------
-
-void CVistelCtrl::SetDACMode(std::int32_t mode) {
-    acquisition_.SetDACMode(mode);
-    SetModifiedFlag();
-}
-
-void CVistelCtrl::SetCurveMode(std::int16_t mode) {
-    curveMode_ = mode;
-    SetModifiedFlag();
-}
-
-bool CVistelCtrl::CurveVisible(std::int16_t curve) const {
-    return curve >= 0 && curve < kCurveCount && curveVisible_[static_cast<std::size_t>(curve)];
-}
-
-void CVistelCtrl::SetCurveVisible(std::int16_t curve, bool on) {
-    if (curve < 0 || curve >= kCurveCount) return;
-    curveVisible_[static_cast<std::size_t>(curve)] = on;
-    InvalidateControl();
-}
+// --- Spectrum and zoom texts -------------------------------------------------
 
 void CVistelCtrl::SetHighFFT(float mhz) {
     highFFT_ = mhz;
@@ -323,19 +301,7 @@ void CVistelCtrl::SetGainString(std::string text) {
 
 void CVistelCtrl::SyncRunMode() { acquisition_.SetRunMode(IsDesignTime() ? RunMode::Design : RunMode::Run); }
 
-void CVistelCtrl::BuildDACCurve() {}
-
 // --- Curves and spectrum -----------------------------------------------------------------------------
-
-bool CVistelCtrl::AddDACPoint(float gain, std::intptr_t points) { return false; }
-
-void CVistelCtrl::DelDACPoint() {}
-
-void CVistelCtrl::SetCurveMileStones(std::int16_t curve, std::int16_t count, std::intptr_t points) {}
-
-void CVistelCtrl::GetDACArray(std::span<std::int16_t> out) {}
-
-void CVistelCtrl::ClearCurvePoints() {}
 
 void CVistelCtrl::ClearFFTMarks() {}
 

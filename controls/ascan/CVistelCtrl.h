@@ -19,6 +19,7 @@
 #include "controls/ascan/engine/Acquisition.h"
 #include "controls/ascan/engine/BoardModel.h"
 #include "controls/ascan/engine/CGate.h"
+#include "controls/ascan/engine/DacCurves.h"
 #include "controls/ascan/engine/MeasurementEngine.h"
 #include "controls/ascan/PictureDispatch.h"
 #include "controls/ascan/engine/ShotHook.h"
@@ -125,8 +126,9 @@ public:
     void SetDACMode(std::int32_t mode);
     std::int16_t CurveMode() const { return curveMode_; }
     void SetCurveMode(std::int16_t mode);
-    float DBMM() const { return dbmm_; }
-    void SetDBMM(float dbPerMm) { dbmm_ = dbPerMm; }
+    float DBMM() const { return dac_.Dbmm(); }
+    // Above 0.0009 generates the 40 points of the attenuation; else ends recording.
+    void SetDBMM(float dbPerMm);
     // False for an index outside 0..2.
     bool CurveVisible(std::int16_t curve) const;
     void SetCurveVisible(std::int16_t curve, bool on);
@@ -160,13 +162,14 @@ public:
     std::int16_t FindAll(std::int16_t gate, bool normalizeToDac, std::int16_t measMode, std::span<float> results);
     void MeasOff();
 
-    // --- Curves and spectrum: the members keep their numbers; these answer as a control
-    //     without curves or spectrum yet -------------------------------------------------
-    // `points` is the address of the host's DAC point records.
+    // --- Curves and spectrum ---------------------------------------------------------------
+    // `points` is the address of the host's DAC point records (12 bytes each).
     bool AddDACPoint(float gain, std::intptr_t points);
     void DelDACPoint();
     void SetCurveMileStones(std::int16_t curve, std::int16_t count, std::intptr_t points);
     void GetDACArray(std::span<std::int16_t> out);
+    // The DAC points as the control holds them.
+    std::span<const DACPoint> DACPoints() const { return dac_.Points(DacCurves::kDac); }
     void ClearCurvePoints();
     void ClearFFTMarks();
     void StartVisualFFT(std::int16_t measMode, std::intptr_t picture);
@@ -206,11 +209,18 @@ private:
     // The gate takes the current timebase and display scale.
     void TakeGeometry(CGate& gate) const;
     void GatesTakeGeometry();
+
+    // --- Curves (CVistelCtrlCurves.cpp) ---
     void BuildDACCurve();
+    // Builds list `curve`'s curve (and for the DAC curve its TCG table) and swaps it in.
+    void RebuildCurve(int curve);
+    void RaiseDbmmChange(std::int16_t count);
 
     // --- Screen (CVistelCtrlScreen.cpp) ---
     ScreenLayout Layout() const { return LayoutFor(SmallScreen(), false); }
     BackgroundState CurrentBackground() const;
+    // Under the acquisition lock.
+    void TakeCurves(BackgroundState& state) const;
     // Rebuilds the background with the gate bars and shows it on a still trace.
     void Refresh();
     void BuildBackground();
@@ -238,7 +248,8 @@ private:
     std::shared_ptr<PictureDispatch> screenPicture_;
     std::shared_ptr<PictureDispatch> signalPicture_;
     std::int16_t curveMode_ = 0;
-    float dbmm_ = 0.0f;
+    DacCurves dac_;     // user-interface thread
+    CurveSet curves_;   // guarded by acquisition_.Lock()
     std::array<bool, kCurveCount> curveVisible_{};
     float highFFT_ = 10.0f;
     float lowFFT_ = 10.0f;

@@ -90,6 +90,8 @@ MeasurementScene CVistelCtrl::Scene() const {
     scene.gateB = gates_[1].Window();
     scene.timebase = CurrentTimebase();
     scene.dacMode = DACMode();
+    scene.dacPointCount = curves_.dacPointCount;
+    scene.dacCurve = &curves_.curves[0];
     const bool live = !IsDesignTime() && IsRunning();
     scene.data = live || acquisition_.HasHostData() ? TraceData::Available : TraceData::None;
     return scene;

@@ -27,10 +27,18 @@ BackgroundState CVistelCtrl::CurrentBackground() const {
     return state;
 }
 
+void CVistelCtrl::TakeCurves(BackgroundState& state) const {
+    state.dacPointCount = curves_.dacPointCount;
+    state.dacCurve = curves_.curves[0];
+    state.reference1 = curves_.curves[1];
+    state.reference2 = curves_.curves[2];
+}
+
 // The worker copies the background at every shot, so it is rebuilt under the lock.
 void CVistelCtrl::BuildBackground() {
-    const BackgroundState state = CurrentBackground();
+    BackgroundState state = CurrentBackground();
     auto lock = acquisition_.Lock();
+    TakeCurves(state);
     screen_.BuildBackground(state, Layout());
 }
 
