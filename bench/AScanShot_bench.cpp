@@ -20,7 +20,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "controls/ascan/screen/AScanScreen.h"
 #include "controls/ascan/engine/BoardModel.h"
 #include "controls/ascan/engine/CGate.h"
 #include "controls/ascan/engine/GateEvaluation.h"
@@ -29,6 +28,8 @@
 #include "controls/ascan/engine/SignalPath.h"
 #include "controls/ascan/engine/Timebase.h"
 #include "controls/ascan/engine/TraceReader.h"
+#include "controls/ascan/ids/VistelIds.h"
+#include "controls/ascan/screen/AScanScreen.h"
 #include "platform/board/VirtualBoard.h"
 #include "platform/clock/FakeClock.h"
 #include "platform/clock/ScopedClock.h"

@@ -228,6 +228,7 @@ private:
     // by the next shot.
     void RedrawIfStill();
     std::shared_ptr<const FramePicture> TraceReady(std::span<const std::uint16_t> points, int displayMode) override;
+    void TraceReplaced() override;
     void OnFrameReady();
 
     // --- Measurement (CVistelCtrlMeasure.cpp) ---

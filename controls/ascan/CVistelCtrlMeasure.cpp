@@ -132,6 +132,9 @@ std::int16_t CVistelCtrl::FindAll(std::int16_t gate, bool normalizeToDac, std::i
     return found.count;
 }
 
+// Under the acquisition lock, before the host's trace is drawn.
+void CVistelCtrl::TraceReplaced() { engine_.MeasOff(); }
+
 void CVistelCtrl::MeasOff() {
     {
         auto lock = acquisition_.Lock();

@@ -1,5 +1,6 @@
 #include "controls/ascan/CVistelCtrl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -61,6 +62,15 @@ protected:
         const auto frame = ctl_->ShownFrame();
         if (!frame || !frame->picture) return -1;
         return frame->picture->image.At(x, y);
+    }
+
+    // Pixels in the marker's colour in the picture the window shows now.
+    int MarkerPixels() {
+        QApplication::processEvents();
+        const auto frame = ctl_->ShownFrame();
+        if (!frame || !frame->picture) return -1;
+        const auto& bits = frame->picture->image.bits;
+        return static_cast<int>(std::count(bits.begin(), bits.end(), 5));
     }
 
     platform::portio::ScopedPortBus bus_{std::make_shared<platform::portio::EmptyBus>()};
@@ -137,6 +147,17 @@ TEST_F(CVistelCtrlMeasureTest, SetGatesReachesTheGatesButNotTheProperties) {
 
 // The echo rises from 0 at point 199 to 400 at point 200, crossing the 30 % line
 // (row 139) at column 199: the marker sits there on the still trace.
+TEST_F(CVistelCtrlMeasureTest, ANewHostTraceClearsTheMarkers) {
+    ctl_->Put(id::GateAVisible, true);
+    FeedEcho(400);
+    ASSERT_EQ(Measure(2).flag, 0);
+    ASSERT_GT(MarkerPixels(), 0);
+    FeedEcho(300);
+    EXPECT_EQ(MarkerPixels(), 0) << "the old trace's marker is gone";
+    ASSERT_EQ(Measure(2).flag, 0);
+    EXPECT_GT(MarkerPixels(), 0) << "measuring marks the new trace";
+}
+
 TEST_F(CVistelCtrlMeasureTest, MarkersShowOnTheStillTraceUntilMeasOff) {
     ctl_->Put(id::GateAVisible, true);
     FeedEcho(400);

@@ -56,6 +56,7 @@ void Acquisition::Initialize(RunMode mode) {
                         ? BoardPresence::Present
                         : BoardPresence::Absent;
     Retime();
+    std::lock_guard lock(mutex_);
     if (runMode_ == RunMode::Run && BoardPresent()) WritePrfDivider();
 }
 
@@ -234,8 +235,11 @@ void Acquisition::SetTOFDMode(bool on) {
     if (wasRunning) StartOperation();
 }
 
+// The divider goes to the board under the lock, as the rate code does, so that it
+// never lands in the middle of a shot.
 SetResult Acquisition::SetPRF(std::int16_t hz) {
     if (hz <= 0) return SetResult::Ignored;  // the divider divides by it
+    std::lock_guard lock(mutex_);
     prf_ = hz;
     if (runMode_ == RunMode::Run && BoardPresent()) WritePrfDivider();
     return SetResult::Applied;
@@ -300,6 +304,7 @@ SetResult Acquisition::SetAScanPoints(std::span<const std::int16_t> points, std:
         std::lock_guard lock(mutex_);
         if (running_ && !path_.IsFrozen() && office_ == OfficeMode::Off) return SetResult::Ignored;
         path_.SetHostPoints(points.first(static_cast<std::size_t>(count)), displayMode_);
+        if (hook_) hook_->TraceReplaced();
     }
     Redraw();
     return SetResult::Applied;

@@ -49,6 +49,12 @@ struct StoredAcquisition {
 class Acquisition {
 public:
     using TcgTable = std::array<float, SignalPath::kTcgPoints>;
+    // The table before any curve: TCG leaves the trace as it is.
+    static TcgTable UnityTcg() {
+        TcgTable table;
+        table.fill(1.0f);
+        return table;
+    }
 
     explicit Acquisition(BoardModel board = BoardModel(), RegisterTable regs = RegisterTable::Default());
     ~Acquisition();  // stops the worker
@@ -180,7 +186,7 @@ private:
     std::uint8_t rateCode_ = 0;           // guarded by mutex_
     std::vector<std::uint32_t> bins_;     // guarded by mutex_
     SignalPath path_;                     // guarded by mutex_
-    TcgTable tcg_{};                      // guarded by mutex_
+    TcgTable tcg_ = UnityTcg();           // guarded by mutex_; factor 1 until a curve exists
     ShotHook* hook_ = nullptr;            // guarded by mutex_
 
     FrameSlot frames_;

@@ -106,6 +106,21 @@ TEST_F(AcquisitionTest, PrfWritesTheDividerOnlyAtRunTimeWithABoard) {
     EXPECT_EQ(bus_->Writes().size(), 2u);
 }
 
+TEST_F(AcquisitionTest, PrfDividerWaitsForTheAcquisitionLock) {
+    Acquisition acq;
+    acq.Initialize(RunMode::Run);
+    bus_->ClearLog();
+    std::future<SetResult> set;
+    {
+        auto shot = acq.Lock();  // as the worker holds it through a shot
+        set = std::async(std::launch::async, [&] { return acq.SetPRF(1000); });
+        EXPECT_EQ(set.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+        EXPECT_TRUE(bus_->Writes().empty()) << "no divider while the lock is held";
+    }
+    EXPECT_EQ(set.get(), SetResult::Applied);
+    EXPECT_EQ(bus_->Writes(), (std::vector<PortWrite>{{0x246, 0xB1}, {0x247, 0xFF}}));
+}
+
 TEST_F(AcquisitionTest, GeometryThatCannotBeSampledIsIgnored) {
     Acquisition acq;
     acq.Initialize(RunMode::Run);
@@ -299,6 +314,20 @@ TEST_F(AcquisitionTest, FrozenWithoutPeakHoldLeavesTheBoardAlone) {
     gate.WaitForPasses(5);
     EXPECT_EQ(Count(AccessKind::ReadWord, kRegs.p1), 2457u - 6) << "peak hold shoots while frozen";
     EXPECT_EQ(Points(acq)[100], 400);
+}
+
+TEST_F(AcquisitionTest, TcgBeforeAnyCurveLeavesTheTrace) {
+    Acquisition acq;
+    acq.Initialize(RunMode::Run);
+    acq.SetDACMode(2);
+    bus_->SetDefaultRead(kRegs.p1, 611);  // full wave 200, above the TCG's floor of 40
+    PassGate gate(clock_);
+    acq.StartOperation();
+    gate.WaitForPasses(1);
+    const auto points = Points(acq);
+    ASSERT_EQ(points.size(), 400u);
+    EXPECT_EQ(points[100], 200);
+    EXPECT_EQ(points[399], 200);
 }
 
 TEST_F(AcquisitionTest, FramesAreHandedOverOutsideTheLock) {

@@ -25,6 +25,10 @@ public:
     // Returns the number of points shown.
     virtual std::uint32_t ReadSpectrum(const TraceReader& reader, std::span<std::uint16_t> trace) { return 0; }
 
+    // The host gave the trace (SetAScanPoints); it is drawn next. Marks placed on
+    // the old trace no longer belong to it.
+    virtual void TraceReplaced() {}
+
     // The trace is final, `points` in `displayMode`: after a shot, or when a still
     // trace changed. Returns the picture the window is to show, if one was drawn.
     virtual std::shared_ptr<const FramePicture> TraceReady(std::span<const std::uint16_t> points, int displayMode) {
