@@ -3,7 +3,9 @@
 #include <cctype>
 #include <utility>
 
+#include "controls/ascan/CFreqLabel.h"
 #include "controls/ascan/CVistelCtrlDispatch.h"
+#include "controls/ascan/FFTPopupView.h"
 
 namespace controls::ascan {
 
@@ -138,15 +140,19 @@ int CVistelCtrl::OnCreate() {
         // A second window finds the canvases made; a state loaded since may bring
         // another scheme. A canvas that cannot be made draws nothing.
         if (!screen_.Create()) screen_.ApplyColorScheme();
+        screen_.SetSpectrumPainter([this](CDibCanvas& canvas) { PaintSpectrum(canvas); });
     }
     BuildBackground();
     ClearFFTMarks();
+    if (DisplayMode() == vistel::Spectrum) CreateFFTPopup();
     // The window starts with the background: the trace is empty.
     acquisition_.Redraw();
     return 0;
 }
 
 void CVistelCtrl::OnDestroy() {
+    freqLabel_.reset();
+    DestroyFFTPopup();
     acquisition_.StopOperation();
     acquisition_.Frames().SetReadyHandler(nullptr);
     repaintPending_ = false;
@@ -202,13 +208,19 @@ void CVistelCtrl::SetTTMode(bool on) {
 
 void CVistelCtrl::SetDisplayMode(std::int16_t mode) {
     if (mode < 0 || mode > vistel::Spectrum || (mode == vistel::Spectrum && SmallScreen())) return;
+    // The transform takes at most 4096 samples: a longer window has no spectrum.
+    if (mode == vistel::Spectrum && !IsFFTPossible()) return;
     const std::int16_t old = DisplayMode();
     const bool leavesRF = old == vistel::RF && mode != vistel::RF;
     SyncRunMode();
     // Takes the acquisition lock itself and raises its events only after releasing it,
     // as ClearFFTMarks below does, so that a handler may stop acquisition.
     if (acquisition_.SetDisplayMode(mode) == SetResult::Ignored) return;
-    if (mode != old && old == vistel::Spectrum) ClearFFTMarks();
+    if (mode != old && old == vistel::Spectrum) {
+        DestroyFFTPopup();
+        ClearFFTMarks();
+    }
+    if (mode != old && mode == vistel::Spectrum) CreateFFTPopup();
     GatesTakeGeometry();
     SetModifiedFlag();
     Refresh();
@@ -282,16 +294,6 @@ void CVistelCtrl::SetMeasUnit(std::string_view unit) {
 
 // --- Spectrum and zoom texts -------------------------------------------------
 
-void CVistelCtrl::SetHighFFT(float mhz) {
-    highFFT_ = mhz;
-    SetModifiedFlag();
-}
-
-void CVistelCtrl::SetLowFFT(float mhz) {
-    lowFFT_ = mhz;
-    SetModifiedFlag();
-}
-
 void CVistelCtrl::SetGainString(std::string text) {
     gainString_ = std::move(text);
     SetModifiedFlag();
@@ -302,26 +304,5 @@ void CVistelCtrl::SetGainString(std::string text) {
 void CVistelCtrl::SyncRunMode() { acquisition_.SetRunMode(IsDesignTime() ? RunMode::Design : RunMode::Run); }
 
 // --- Curves and spectrum -----------------------------------------------------------------------------
-
-void CVistelCtrl::ClearFFTMarks() {}
-
-void CVistelCtrl::StartVisualFFT(std::int16_t measMode, std::intptr_t picture) {}
-
-bool CVistelCtrl::IsFFTPossible() const { return false; }
-
-std::int16_t CVistelCtrl::GetFFT(std::span<std::int16_t> fft, std::span<std::int16_t> signal) { return 0; }
-
-void CVistelCtrl::GetFFTMark(std::int16_t mark, float& freq, std::int16_t& x, std::int16_t& y) {}
-
-bool CVistelCtrl::FindFFTPoints(std::int16_t level, float& result1, float& result2) { return false; }
-
-float CVistelCtrl::FindFFTMax(float freq1, float freq2) { return 0.0f; }
-
-void CVistelCtrl::SetFFTValues(std::span<const std::int16_t> fft, std::span<const std::int16_t> signal,
-                               std::int16_t count) {}
-
-void CVistelCtrl::SetFFTMarks(std::intptr_t marks) {}
-
-void CVistelCtrl::ShowFFTSignal(bool show) {}
 
 }  // namespace controls::ascan

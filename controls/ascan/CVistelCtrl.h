@@ -20,6 +20,8 @@
 #include "controls/ascan/engine/BoardModel.h"
 #include "controls/ascan/engine/CGate.h"
 #include "controls/ascan/engine/DacCurves.h"
+#include "controls/ascan/engine/FFTSpectrum.h"
+#include "controls/ascan/screen/CFFTPopupDlg.h"
 #include "controls/ascan/engine/MeasurementEngine.h"
 #include "controls/ascan/PictureDispatch.h"
 #include "controls/ascan/engine/ShotHook.h"
@@ -31,6 +33,17 @@
 namespace controls::ascan {
 
 enum class GateIndex { A = 0, B = 1 };
+
+class CFreqLabel;
+class FFTPopupView;
+
+// A frequency mark on the spectrum display.
+struct FFTMark {
+    int x = 0;
+    int y = 0;
+    bool visible = false;
+    float frequency = 0.0f;  // MHz
+};
 
 class CVistelCtrl final : public platform::com::Control, private ShotHook {
 public:
@@ -180,7 +193,7 @@ public:
     bool FindFFTPoints(std::int16_t level, float& result1, float& result2);
     float FindFFTMax(float freq1, float freq2);
     void SetFFTValues(std::span<const std::int16_t> fft, std::span<const std::int16_t> signal, std::int16_t count);
-    // `marks` is the address of the host's three FFT mark records.
+    // `marks` is the address of the host's three FFT mark records (8 bytes each).
     void SetFFTMarks(std::intptr_t marks);
     void ShowFFTSignal(bool show);
 
@@ -229,6 +242,21 @@ private:
     void RedrawIfStill();
     std::shared_ptr<const FramePicture> TraceReady(std::span<const std::uint16_t> points, int displayMode) override;
     void TraceReplaced() override;
+
+    // --- Spectrum (CVistelCtrlSpectrum.cpp) ---
+    std::uint32_t ReadSpectrum(const TraceReader& reader, std::span<std::uint16_t> trace) override;
+    // Under the acquisition lock, on the worker or for a still trace.
+    void PaintSpectrum(CDibCanvas& canvas);
+    SpectrumBand Band() const { return {lowFFT_, highFFT_, HighestFFTFreq()}; }
+    void UpdateFFTMarks();
+    void CreateFFTPopup();
+    void DestroyFFTPopup();
+    void ShowPopupSignal();
+    // Interactive measurement (CVistelCtrlMouse.cpp).
+    void FFTMouseMove(int x);
+    void FFTClick(int x, int y);
+    void EndVisualFFT();
+    void CancelVisualFFT();
     void OnFrameReady();
 
     // --- Measurement (CVistelCtrlMeasure.cpp) ---
@@ -252,8 +280,17 @@ private:
     DacCurves dac_;     // user-interface thread
     CurveSet curves_;   // guarded by acquisition_.Lock()
     std::array<bool, kCurveCount> curveVisible_{};
+    // The band and the spectrum are read by the worker: written under acquisition_.Lock().
     float highFFT_ = 10.0f;
     float lowFFT_ = 10.0f;
+    FFTSpectrum fft_;                    // guarded by acquisition_.Lock()
+    std::array<FFTMark, 3> marks_{};     // guarded by acquisition_.Lock()
+    CFFTPopupDlg popup_;                 // canvases guarded by acquisition_.Lock()
+    std::unique_ptr<FFTPopupView> popupView_;
+    std::unique_ptr<CFreqLabel> freqLabel_;
+    std::int16_t fftMeasMode_ = -1;      // user-interface thread from here on
+    int fftClicks_ = 0;
+    bool passOnMove_ = false;
     std::string gainString_ = "Gain";
     float gainValue_ = 0.0f;
     std::string offString_ = "OFF";
