@@ -5,6 +5,7 @@
 
 #include "controls/ascan/CFreqLabel.h"
 #include "controls/ascan/CVistelCtrlDispatch.h"
+#include "controls/ascan/CZoomReadout.h"
 #include "controls/ascan/FFTPopupView.h"
 
 namespace controls::ascan {
@@ -31,7 +32,8 @@ std::shared_ptr<CVistelCtrl> CVistelCtrl::Create(BoardKind board) {
     return control;
 }
 
-CVistelCtrl::CVistelCtrl(BoardKind board) : Control(VistelProperties::kVersion), acquisition_(BoardModel(board)) {
+CVistelCtrl::CVistelCtrl(BoardKind board)
+    : Control(VistelProperties::kVersion), acquisition_(BoardModel(board)), readout_(std::make_unique<CZoomReadout>()) {
     highestFFTChanged_ = acquisition_.HighestFFTChanged.Connect(
         [this] { FireEvent(vistel::event::HighestFFTChanged); });
     acquisition_.SetShotHook(this);
@@ -119,8 +121,8 @@ int CVistelCtrl::OnCreate() {
     dac_.SetPointCount(0);
     measUnit_ = "mm";
     engine_.SetReadoutFormat(controls::ascan::ReadoutFormat::ForUnit(measUnit_));
-    offString_ = "OFF";
-    measString_ = "Value: ";
+    readout_->SetOffString("OFF");
+    readout_->SetMeasString("Value: ");
     gainValue_ = 0.0f;
     curveVisible_ = {};
 
@@ -142,8 +144,11 @@ int CVistelCtrl::OnCreate() {
         if (!screen_.Create()) screen_.ApplyColorScheme();
         screen_.SetSpectrumPainter([this](CDibCanvas& canvas) { PaintSpectrum(canvas); });
     }
+    {
+        auto lock = acquisition_.Lock();
+        marks_ = {};
+    }
     BuildBackground();
-    ClearFFTMarks();
     if (DisplayMode() == vistel::Spectrum) CreateFFTPopup();
     // The window starts with the background: the trace is empty.
     acquisition_.Redraw();
@@ -151,6 +156,8 @@ int CVistelCtrl::OnCreate() {
 }
 
 void CVistelCtrl::OnDestroy() {
+    if (zoomed_) ZoomOut();
+    readout_->Destroy();
     freqLabel_.reset();
     DestroyFFTPopup();
     acquisition_.StopOperation();

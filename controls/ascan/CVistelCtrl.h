@@ -35,6 +35,8 @@ namespace controls::ascan {
 enum class GateIndex { A = 0, B = 1 };
 
 class CFreqLabel;
+class CZoomReadout;
+struct ZoomLayout;
 class FFTPopupView;
 
 // A frequency mark on the spectrum display.
@@ -156,16 +158,22 @@ public:
     const std::string& GainString() const { return gainString_; }
     void SetGainString(std::string text);
     float GainValue() const { return gainValue_; }
-    void SetGainValue(float db) { gainValue_ = db; }
-    const std::string& OffString() const { return offString_; }
-    void SetOffString(std::string text) { offString_ = std::move(text); }
-    const std::string& MeasString() const { return measString_; }
-    void SetMeasString(std::string text) { measString_ = std::move(text); }
-    void SetZoomMeasure(std::int16_t measure) { zoomMeasure_ = measure; }
-    void SetZoomValue(std::string text) { zoomValue_ = std::move(text); }
+    void SetGainValue(float db);
+    const std::string& OffString() const;
+    void SetOffString(std::string text);
+    const std::string& MeasString() const;
+    void SetMeasString(std::string text);
+    void SetZoomMeasure(std::int16_t measure);
+    void SetZoomValue(std::string text);
     void AllowSmallZoom() { smallZoomAllowed_ = true; }
     void DisableSmallZoom() { smallZoomAllowed_ = false; }
     void NoZoomGain() { noZoomGain_ = true; }
+    // The double click's zoom: the control fills its parent, whose other windows hide.
+    void ZoomIn();
+    void ZoomOut();
+    bool IsZoomed() const { return zoomed_.load(); }
+    // The read-out beside the zoomed trace; null while not zoomed or in the spectrum display.
+    const CZoomReadout* ZoomReadout() const;
 
     // --- Measurement --------------------------------------------------------------------------
     // By-reference results keep the caller's value unless a result is found.
@@ -213,6 +221,7 @@ protected:
     void OnDestroy() override;
     void OnSetExtent(platform::com::Extent& extent) override;
     void OnDraw(QPainter& painter, const QRect& bounds) override;
+    bool OnWindowEvent(QEvent& event) override;
 
 private:
     static std::size_t Slot(GateIndex gate) { return gate == GateIndex::A ? 0 : 1; }
@@ -230,7 +239,7 @@ private:
     void RaiseDbmmChange(std::int16_t count);
 
     // --- Screen (CVistelCtrlScreen.cpp) ---
-    ScreenLayout Layout() const { return LayoutFor(SmallScreen(), false); }
+    ScreenLayout Layout() const { return LayoutFor(SmallScreen(), zoomed_); }
     BackgroundState CurrentBackground() const;
     // Under the acquisition lock.
     void TakeCurves(BackgroundState& state) const;
@@ -252,7 +261,18 @@ private:
     void CreateFFTPopup();
     void DestroyFFTPopup();
     void ShowPopupSignal();
-    // Interactive measurement (CVistelCtrlMouse.cpp).
+    // --- Mouse and keys (CVistelCtrlMouse.cpp) ---
+    struct LogicalPoint {
+        int x = 0;
+        int y = 0;
+    };
+    LogicalPoint Logical(int x, int y) const;
+    void OnMouseMove(int x, int y);
+    void OnLButtonDown(int x, int y);
+    void OnLButtonUp(int x, int y);
+    void OnRButtonUp();
+    void OnLButtonDblClk();
+    // Interactive measurement (CVistelCtrlSpectrum.cpp).
     void FFTMouseMove(int x);
     void FFTClick(int x, int y);
     void EndVisualFFT();
@@ -293,10 +313,17 @@ private:
     bool passOnMove_ = false;
     std::string gainString_ = "Gain";
     float gainValue_ = 0.0f;
-    std::string offString_ = "OFF";
-    std::string measString_ = "Value: ";
-    std::int16_t zoomMeasure_ = 0;
-    std::string zoomValue_;
+    // The read-out keeps the texts and values of its window; it lives as long as the control.
+    std::unique_ptr<CZoomReadout> readout_;
+    std::atomic<bool> zoomed_{false};
+    std::unique_ptr<ZoomLayout> zoomLayout_;
+    float zoomScaleX_ = 1.0f, zoomScaleY_ = 1.0f;
+    // Gate dragging.
+    int hoveredGate_ = 0;  // 0 none, 1 gate A, 2 gate B
+    bool customCursor_ = false;
+    GateZone dragZone_ = GateZone::None;
+    LogicalPoint dragOrigin_;
+    std::optional<DragGeometry> dragGeometry_;
     bool smallZoomAllowed_ = false;
     bool noZoomGain_ = false;
     std::string measUnit_ = "mm";

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRect>
+#include <QWidget>
 
 #include "platform/gfx/IndexedImageQt.h"
 
@@ -24,6 +25,8 @@ BackgroundState CVistelCtrl::CurrentBackground() const {
     state.curveMode = curveMode_;
     state.gateA = gates_[0].Bar();
     state.gateB = gates_[1].Bar();
+    if (dragZone_ != GateZone::None && dragGeometry_)
+        state.dragPreview = GateBar{true, dragGeometry_->startColumn, dragGeometry_->endColumn, dragGeometry_->row};
     return state;
 }
 
@@ -83,8 +86,9 @@ void CVistelCtrl::OnDraw(QPainter& painter, const QRect& bounds) {
         return;
     }
     const FramePicture& picture = *frame->picture;
-    painter.drawImage(ToQRect(picture.placement.destination), platform::gfx::ToQImage(picture.image),
-                      ToQRect(picture.placement.source));
+    // Zoomed, the picture stretches over the whole window.
+    const QRect target = zoomed_ && Window() ? Window()->rect() : ToQRect(picture.placement.destination);
+    painter.drawImage(target, platform::gfx::ToQImage(picture.image), ToQRect(picture.placement.source));
 }
 
 // The pictures of an earlier snapshot stay on the small screen.
