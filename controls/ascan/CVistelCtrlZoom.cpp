@@ -23,10 +23,6 @@ void CVistelCtrl::ZoomIn() {
 
     zoomLayout_ = std::make_unique<ZoomLayout>();
     zoomLayout_->saved = control->geometry();
-    if (parent->isWindow()) {
-        zoomLayout_->parentHadCaption = !parent->windowFlags().testFlag(Qt::FramelessWindowHint);
-        parent->setWindowFlag(Qt::FramelessWindowHint, true);
-    }
     // A window hidden with its parent comes back with it: only the visible ones
     // at the top of each branch are hidden and remembered.
     for (QWidget* w : parent->findChildren<QWidget*>()) {
@@ -34,10 +30,18 @@ void CVistelCtrl::ZoomIn() {
         zoomLayout_->hidden.emplace_back(w);
         w->hide();
     }
-    if (parent->isWindow()) parent->showMaximized();
+    // Changing a window's flags hides it: first the others are hidden, then the caption goes.
+    if (parent->isWindow()) {
+        zoomLayout_->parentHadCaption = !parent->windowFlags().testFlag(Qt::FramelessWindowHint);
+        parent->setWindowFlag(Qt::FramelessWindowHint, true);
+        parent->showMaximized();
+    }
 
     zoomed_ = true;
     if (SmallScreen()) BuildBackground();
+    // The control's fixed size gives way while zoomed.
+    control->setMinimumSize(0, 0);
+    control->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     control->setGeometry(parent->rect());
     const QRect r = control->rect();
     zoomScaleX_ = 400.0f / static_cast<float>(r.width());
@@ -66,6 +70,7 @@ void CVistelCtrl::ZoomOut() {
     }
     zoomed_ = false;
     if (SmallScreen()) BuildBackground();
+    control->setFixedSize(zoomLayout_->saved.size());
     control->setGeometry(zoomLayout_->saved);
     for (const QPointer<QWidget>& w : zoomLayout_->hidden)
         if (w) w->show();
