@@ -41,7 +41,6 @@ using namespace controls::ascan;
 
 constexpr float kVelocity = 3255.0f;  // the control's default
 constexpr std::uint32_t kBins = 400;
-constexpr int kFullWave = vistel::FullWave;
 constexpr int kAveraging = 8;  // the most the control averages
 
 struct Window {
@@ -98,7 +97,7 @@ public:
         SetUpGate(gateA_, rangeMm, rangeMm * 0.15f, rangeMm * 0.1f, 20);  // over the flaw
         SetUpGate(gateB_, rangeMm, rangeMm * 0.4f, rangeMm * 0.2f, 50);   // over the back wall
         if (!board_->SetScene(0, Block(rangeMm))) throw std::logic_error("scene");
-        if (!path_.SetAveraging(kAveraging, kFullWave, tb_.samples, TraceSize::Normal)) throw std::logic_error("averaging");
+        if (!path_.SetAveraging(kAveraging, vistel::FullWave, tb_.samples, TraceSize::Normal)) throw std::logic_error("averaging");
         if (!screen_.Create()) throw std::logic_error("canvas");
         BackgroundState background;
         background.gateA = gateA_.Bar();
@@ -118,8 +117,8 @@ public:
     // What the worker does with a shot once the board has it, drawing included.
     void Shot() {
         const TraceReader reader(regs_, {tb_.samples, tb_.endIndex, 0, path_.RejectLevel(), bins_});
-        const std::uint32_t points = reader.Read(kFullWave, path_.TraceBuffer());
-        path_.FinishShot(kFullWave, points, nullptr);
+        const std::uint32_t points = reader.Read(vistel::FullWave, path_.TraceBuffer());
+        path_.FinishShot(vistel::FullWave, points, nullptr);
         const TraceView view{path_.Trace(), path_.TraceDisplayMode(), false};
         const GateEvaluation a = EvaluateGate(gateA_.Window(), view, kCrossing | kMaximum);
         const GateEvaluation b = EvaluateGate(gateB_.Window(), view, kCrossing | kMaximum);

@@ -16,15 +16,6 @@ constexpr auto Logged = &testsupport::PolyvaDouble::Logged;
 
 namespace id = polyva::id;
 
-int ErrorOf(auto&& call) {
-    try {
-        call();
-    } catch (const platform::AutomationError& e) {
-        return e.Number();
-    }
-    return 0;
-}
-
 TEST_F(DisplayTest, AttachPushesEverySettingInOrderThenTheTOFDMode) {
     Create();
     dig.SetChannelID(1);

@@ -1,7 +1,7 @@
 // One point of a DAC or DGS curve as the A-scan control reads and writes it in place:
 // 12 bytes, time (µs), amplitude (511 = full screen), two spare bytes, gain (dB).
 //   std::array<DACPoint, kCurvePoints> points{};
-//   control->Call(19, Variant::Ref(channel), std::int16_t{0}, count, AddressOf(points));
+//   control->Call(polyva::id::SetCurveMileStones, Variant::Ref(ch), std::int16_t{0}, n, AddressOf(points));
 #pragma once
 
 #include <array>

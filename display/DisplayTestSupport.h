@@ -11,6 +11,7 @@
 
 #include "display/KovraDig.h"
 #include "instrument/PRModule.h"
+#include "platform/com/AutomationError.h"
 #include "testsupport/PolyvaDouble.h"
 
 namespace display {
@@ -21,6 +22,16 @@ inline void UseUnits(Units units) {
     auto& module = instrument::Module();
     module.UnitFactor = units == Units::Millimetres ? 1.0f : 25.4f;
     module.UnitText = units == Units::Millimetres ? "mm" : "in";
+}
+
+// The automation error number a call raises; 0 when it raises none.
+inline int ErrorOf(auto&& call) {
+    try {
+        call();
+    } catch (const platform::AutomationError& e) {
+        return e.Number();
+    }
+    return 0;
 }
 
 class DisplayTest : public testing::Test {

@@ -100,6 +100,12 @@ KovraDig::KovraDig() = default;
 // The rules go first: releasing the settings must not run them on a half-gone part.
 KovraDig::~KovraDig() { rules_.DetachAll(); }
 
+PRProperty& KovraDig::At(DigSetting setting) const {
+    const SettingPtr& p = Setting(setting);
+    if (!p) throw platform::AutomationError(platform::err::ObjectNotSet);
+    return *p;
+}
+
 PRProperty& KovraDig::Make(DigSetting setting) {
     auto& slot = settings_[static_cast<std::size_t>(setting)];
     slot = std::make_shared<PRProperty>();
@@ -146,7 +152,8 @@ void KovraDig::CreateGates() {
     const Numeric position{u.LengthDecimals(), u.LengthSteps(), u.Text(), 0, u.Length(7500), std::nullopt,
                            kGateStepIndex};
     // Negative thresholds exist only in the RF display.
-    const float thresholdMin = At(DigSetting::Display).Value() == static_cast<float>(polyva::RF) ? kRFThresholdMin : kThresholdMin;
+    const float thresholdMin =
+        At(DigSetting::Display).Value() == static_cast<float>(polyva::RF) ? kRFThresholdMin : kThresholdMin;
     const Numeric threshold{0, kPercentSteps, "%", thresholdMin, 95, std::nullopt, 3};
 
     Configure(Make(DigSetting::AStart), position);
@@ -186,6 +193,7 @@ void KovraDig::CreateRest() {
 }
 
 void KovraDig::SetLanguage(std::uint32_t languageModule) {
+    RequireSettings();
     languageModule_ = languageModule;
     ApplyCaptions();
 }
@@ -272,6 +280,7 @@ std::string KovraDig::MeasCaption() const {
 void KovraDig::DrawMeasCaption(const std::string& indexText) { caption_.Draw(indexText, languageModule_); }
 
 void KovraDig::SetAScan(platform::DispatchPtr control) {
+    if (control) RequireSettings();
     link_.SetControl(std::move(control));
     if (!link_.Attached()) return;
     link_.Refresh();
@@ -280,6 +289,7 @@ void KovraDig::SetAScan(platform::DispatchPtr control) {
 
 void KovraDig::SetMenuNo(std::int16_t menuNo) {
     if (!link_.Attached()) return;
+    RequireSettings();
     menuNo_ = menuNo;
     for (DigSetting s : kMenuOrder) At(s).ActivateMenu(menuNo);
     const auto& button = instrument::Module().MeasToolButton;
@@ -296,6 +306,7 @@ std::int16_t KovraDig::GateLogic(std::int16_t gateIndex) const {
 // The alarm settings follow when they show this gate; their rules write the same again.
 void KovraDig::SetGateLogic(std::int16_t gateIndex, std::int16_t logic) {
     if (gateIndex < 0 || gateIndex > 1) throw platform::AutomationError(platform::err::SubscriptOutOfRange);
+    RequireSettings();
     const auto g = static_cast<std::size_t>(gateIndex);
     const bool shown = At(DigSetting::SetupGate).Value() == gateIndex;
     if (logic == 0) {

@@ -63,7 +63,8 @@ public:
     void SetLanguage(std::uint32_t languageModule);
     void ApplyCaptions();
 
-    // --- The settings: null before SetBaseAddress.
+    // --- The settings: null before SetBaseAddress. The members below that use them
+    //     raise AutomationError 91 until then, before they change anything.
     const SettingPtr& Setting(DigSetting setting) const { return settings_[static_cast<std::size_t>(setting)]; }
     const SettingPtr& USVelocityParam() const { return Setting(DigSetting::USVelocity); }
     const SettingPtr& RangeParam() const { return Setting(DigSetting::Range); }
@@ -152,7 +153,10 @@ private:
     void CreateGates();
     void CreateRest();
     bool Exists(DigSetting setting) const { return Setting(setting) != nullptr; }
-    instrument::PRProperty& At(DigSetting setting) const { return *Setting(setting); }
+    // A setting that does not exist yet (before SetBaseAddress) raises 91, as any
+    // unset object does.
+    instrument::PRProperty& At(DigSetting setting) const;
+    void RequireSettings() const { (void)At(DigSetting::USVelocity); }
 
     std::array<SettingPtr, kDigSettingCount> settings_;
     std::int16_t channelId_ = 0;

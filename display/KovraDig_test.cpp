@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -87,6 +89,30 @@ TEST_F(DisplayTest, NewPartHasItsDefaultsInMillimetres) {
     EXPECT_EQ(dig.m_diameter, 500);
     EXPECT_FALSE(dig.m_curvedObject);
     EXPECT_FALSE(dig.m_finiteThickness);
+}
+
+// Before SetBaseAddress no setting exists: what needs one raises 91 and keeps nothing.
+TEST_F(DisplayTest, MembersNeedingSettingsRaise91BeforeTheBase) {
+    const std::vector<std::pair<const char*, std::function<void()>>> calls = {
+        {"SetAScan", [&] { dig.SetAScan(ascan); }},
+        {"RefreshAScan", [&] { dig.RefreshAScan(); }},
+        {"ApplyUnitSystem", [&] { dig.ApplyUnitSystem(); }},
+        {"SetLanguage", [&] { dig.SetLanguage(0); }},
+        {"ApplyCaptions", [&] { dig.ApplyCaptions(); }},
+        {"MeasCaption", [&] { (void)dig.MeasCaption(); }},
+        {"SetGateLogic", [&] { dig.SetGateLogic(0, 1); }},
+        {"SetGatePosition", [&] { dig.SetGatePosition(0, 10, 20); }},
+        {"SetEnabled", [&] { dig.SetEnabled(false); }},
+    };
+    for (const auto& [what, call] : calls) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(ErrorOf(call), platform::err::ObjectNotSet);
+    }
+    EXPECT_EQ(dig.AScan(), nullptr) << "the control is not kept";
+    EXPECT_TRUE(ascan->Log().empty());
+    EXPECT_EQ(dig.GateLogic(0), 0);
+    Create();
+    EXPECT_EQ(ErrorOf([&] { dig.SetAScan(ascan); }), 0);
 }
 
 TEST_F(DisplayTest, NewPartHasItsDefaultsInInches) {

@@ -159,7 +159,8 @@ TEST(PolyvaDouble, DBMMRaisesItsEventsInsideTheCall) {
     std::vector<std::string> seen;
     ctl.Events()->Connect([&](DispId event, Args& a) {
         seen.push_back(std::to_string(event) + ":" + a[0].ToText() + "," + a[1].ToText());
-        if (event == polyva::event::DBMMChange) a[2].Assign(Variant::FromAddress(reinterpret_cast<std::intptr_t>(host)));
+        if (event == polyva::event::DBMMChange)
+            a[2].Assign(Variant::FromAddress(reinterpret_cast<std::intptr_t>(host)));
         if (event == polyva::event::DBMMCancelled) a[1].Assign(12.5f);
     });
 

@@ -149,6 +149,7 @@ int CVistelCtrl::OnCreate() {
         marks_ = {};
     }
     BuildBackground();
+    CreateStateIconWindow();
     if (DisplayMode() == vistel::Spectrum) CreateFFTPopup();
     // The window starts with the background: the trace is empty.
     acquisition_.Redraw();
@@ -160,6 +161,7 @@ void CVistelCtrl::OnDestroy() {
     readout_->Destroy();
     freqLabel_.reset();
     DestroyFFTPopup();
+    stateIconWindow_ = nullptr;  // goes with the control window
     acquisition_.StopOperation();
     acquisition_.Frames().SetReadyHandler(nullptr);
     repaintPending_ = false;
@@ -267,11 +269,21 @@ void CVistelCtrl::SetGainChange(float db) {
     if (acquisition_.SetGainChange(db) == SetResult::Applied) SetModifiedFlag();
 }
 
-void CVistelCtrl::Freeze() { (void)acquisition_.Freeze(); }
+void CVistelCtrl::Freeze() {
+    if (acquisition_.Freeze() == SetResult::Applied) ShowStateIcon(CStateIcon::kFrozen);
+}
 
-void CVistelCtrl::Unfreeze() { (void)acquisition_.Unfreeze(); }
+void CVistelCtrl::Unfreeze() {
+    if (acquisition_.Unfreeze() != UnfreezeResult::NotFrozen) ShowStateIcon(CStateIcon::kBlank);
+}
 
-void CVistelCtrl::SetFreezePeak(bool on) { (void)acquisition_.SetFreezePeak(on); }
+void CVistelCtrl::SetFreezePeak(bool on) {
+    if (acquisition_.SetFreezePeak(on) == SetResult::Ignored) return;
+    if (on)
+        ShowStateIcon(CStateIcon::kPeakHold);
+    else
+        ShowStateIcon(acquisition_.IsFrozen() ? CStateIcon::kFrozen : CStateIcon::kBlank);
+}
 
 void CVistelCtrl::SetAScanPoints(std::span<const std::int16_t> points, std::int16_t count) {
     (void)acquisition_.SetAScanPoints(points, count);

@@ -27,6 +27,7 @@
 #include "controls/ascan/engine/ShotHook.h"
 #include "controls/ascan/screen/Snapshots.h"
 #include "controls/ascan/VistelProperties.h"
+#include "controls/ascan/screen/CStateIcon.h"
 #include "controls/ascan/ids/VistelIds.h"
 #include "platform/com/control/Control.h"
 
@@ -214,6 +215,10 @@ public:
     Acquisition& GetAcquisition() { return acquisition_; }
     // The frame the window shows; null before the first.
     std::shared_ptr<const AScanFrame> ShownFrame() const { return shownFrame_; }
+    // The frozen and peak-hold icon and its window (a child of the control's, while
+    // that exists).
+    const CStateIcon& StateIcon() const { return stateIcon_; }
+    QWidget* StateIconWindow() const { return stateIconWindow_; }
 
 protected:
     void DoPropExchange(platform::com::PropExchange& px) override;
@@ -278,6 +283,9 @@ private:
     void EndVisualFFT();
     void CancelVisualFFT();
     void OnFrameReady();
+    void CreateStateIconWindow();
+    // Sets the icon's state and shows its window, or hides it for the blank state.
+    void ShowStateIcon(std::int32_t state);
 
     // --- Measurement (CVistelCtrlMeasure.cpp) ---
     // What the engine reads; call it under the acquisition lock.
@@ -329,6 +337,8 @@ private:
     std::string measUnit_ = "mm";
 
     std::shared_ptr<const AScanFrame> shownFrame_;  // user-interface thread
+    CStateIcon stateIcon_;                          // user-interface thread
+    QWidget* stateIconWindow_ = nullptr;            // owned by the control window
     std::atomic<bool> repaintPending_{false};
     platform::ScopedConnection highestFFTChanged_;
 };

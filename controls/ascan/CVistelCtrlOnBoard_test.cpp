@@ -52,12 +52,12 @@ TEST(CVistelCtrlOnBoardTest, TheWindowShowsTheBackWallAndTheGate) {
     auto ctl = CVistelCtrl::Create(BoardKind::Monela);
     ASSERT_NE(ctl->CreateControlWindow(&form), nullptr);
     ASSERT_TRUE(ctl->BoardPresent());
-    ctl->Put(1, 5920.0f);  // 100 mm of steel on the screen
-    ctl->Put(13, true);    // gate A, 30..70 mm: columns 120..279 on row 139
+    ctl->Put(vistel::id::USVelocity, 5920.0f);  // 100 mm of steel on the screen
+    ctl->Put(vistel::id::GateAVisible, true);   // gate A, 30..70 mm: columns 120..279 on row 139
     WriteGain(30);
     QApplication::processEvents();
     const std::uint64_t before = ctl->ShownFrame() ? ctl->ShownFrame()->sequence : 0;
-    ctl->Call(27);
+    ctl->Call(vistel::id::StartOperation);
     ASSERT_TRUE(ctl->IsRunning());
 
     std::shared_ptr<const AScanFrame> frame;
@@ -68,7 +68,7 @@ TEST(CVistelCtrlOnBoardTest, TheWindowShowsTheBackWallAndTheGate) {
         if (frame && frame->picture && frame->points.size() == 400 && frame->sequence >= before + 3) break;
         std::this_thread::sleep_for(10ms);
     }
-    ctl->Call(28);
+    ctl->Call(vistel::id::StopOperation);
     ASSERT_TRUE(frame && frame->picture && frame->points.size() == 400) << "no frame from the worker";
     const IndexedImage& image = frame->picture->image;
     // The back wall at 25 mm is column 99.75; between it and the gate the trace

@@ -16,6 +16,21 @@ namespace {
 
 QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 
+// The state icon's window: paints the icon's picture and takes no input.
+class StateIconView final : public QWidget {
+public:
+    StateIconView(const CStateIcon& icon, QWidget* parent) : QWidget(parent), icon_(icon) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.drawImage(0, 0, platform::gfx::ToQImage(icon_.Picture().ToImage()));
+    }
+
+private:
+    const CStateIcon& icon_;
+};
+
 }  // namespace
 
 BackgroundState CVistelCtrl::CurrentBackground() const {
@@ -89,6 +104,23 @@ void CVistelCtrl::OnDraw(QPainter& painter, const QRect& bounds) {
     // Zoomed, the picture stretches over the whole window.
     const QRect target = zoomed_ && Window() ? Window()->rect() : ToQRect(picture.placement.destination);
     painter.drawImage(target, platform::gfx::ToQImage(picture.image), ToQRect(picture.placement.source));
+}
+
+// Hidden and disabled, in the top-left corner, with a blank state.
+void CVistelCtrl::CreateStateIconWindow() {
+    auto* window = new StateIconView(stateIcon_, Window());
+    window->setGeometry(CStateIcon::kLeft, CStateIcon::kTop, CStateIcon::kSize, CStateIcon::kSize);
+    window->setEnabled(false);
+    window->hide();
+    stateIconWindow_ = window;
+    stateIcon_.SetState(CStateIcon::kBlank);
+}
+
+void CVistelCtrl::ShowStateIcon(std::int32_t state) {
+    stateIcon_.SetState(state);
+    if (!stateIconWindow_) return;
+    stateIconWindow_->setVisible(state != CStateIcon::kBlank);
+    stateIconWindow_->repaint();
 }
 
 // The pictures of an earlier snapshot stay on the small screen.

@@ -1,9 +1,12 @@
 #include "controls/ascan/CVistelCtrl.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include <QApplication>
+#include <QColor>
+#include <QImage>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -149,6 +152,51 @@ TEST_F(CVistelCtrlScreenTest, ColorSchemeRepaintsThePalettesOnly) {
     EXPECT_EQ(small.width, 200);
     EXPECT_EQ(small.palette[ink::kBackground], kWhite);
     EXPECT_EQ(small.palette[ink::kTrace], kBlack);
+}
+
+// The icon window is the control's child at (2, 2); it shows while the trace is
+// frozen or held at its peaks.
+TEST_F(CVistelCtrlScreenTest, StateIconShowsFrozenAndPeakHold) {
+    QWidget* icon = ctl_->StateIconWindow();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->parentWidget(), ctl_->Window());
+    EXPECT_EQ(icon->geometry(), QRect(2, 2, 32, 32));
+    EXPECT_FALSE(icon->isEnabled());
+    EXPECT_TRUE(icon->isHidden());
+
+    struct Step {
+        const char* what;
+        std::function<void()> call;
+        std::int32_t state;
+    };
+    const Step steps[] = {
+        {"Freeze", [&] { ctl_->Call(id::Freeze); }, CStateIcon::kFrozen},
+        {"FreezePeak on", [&] { ctl_->Put(id::FreezePeak, true); }, CStateIcon::kPeakHold},
+        {"FreezePeak off while frozen", [&] { ctl_->Put(id::FreezePeak, false); }, CStateIcon::kFrozen},
+        {"Unfreeze", [&] { ctl_->Call(id::Unfreeze); }, CStateIcon::kBlank},
+        {"FreezePeak on live", [&] { ctl_->Put(id::FreezePeak, true); }, CStateIcon::kPeakHold},
+        {"FreezePeak off live", [&] { ctl_->Put(id::FreezePeak, false); }, CStateIcon::kBlank},
+        {"FreezePeak on, then Unfreeze ends it",
+         [&] {
+             ctl_->Put(id::FreezePeak, true);
+             ctl_->Call(id::Freeze);
+             ctl_->Call(id::Unfreeze);
+         },
+         CStateIcon::kBlank},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.call();
+        EXPECT_EQ(ctl_->StateIcon().State(), s.state);
+        EXPECT_EQ(icon->isHidden(), s.state == CStateIcon::kBlank);
+    }
+
+    ctl_->Call(id::Freeze);
+    const QImage shown = icon->grab().toImage();
+    int green = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) green += shown.pixelColor(x, y) == QColor(0, 255, 0);
+    EXPECT_GT(green, 0) << "the window paints the snowflake";
 }
 
 TEST_F(CVistelCtrlScreenTest, SnapshotIsTheScreenBlackOnWhite) {

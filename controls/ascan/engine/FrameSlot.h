@@ -9,14 +9,14 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <vector>
 
 #include "controls/ascan/engine/SignalPath.h"
 
 namespace controls::ascan {
 
-// The drawn screen and where it goes on the window; the screen defines it.
+// The drawn screen and where it goes on the window: the screen defines it, so the
+// engine hands it on without knowing the canvas.
 struct FramePicture;
 
 struct AScanFrame {
