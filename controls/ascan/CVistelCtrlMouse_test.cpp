@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "controls/ascan/CFreqLabel.h"
 #include "controls/ascan/CZoomReadout.h"
 #include "controls/ascan/engine/AcquisitionTestSupport.h"
 #include "platform/com/control/AmbientSite.h"
@@ -182,6 +183,21 @@ TEST_F(CVistelCtrlMouseTest, ReadoutSizeAndTexts) {
     ctl_->ZoomOut();
 }
 
+// The transform takes 4096 samples: a window holding more has no spectrum display.
+TEST_F(CVistelCtrlMouseTest, ALongWindowHasNoSpectrum) {
+    struct Case {
+        float range;  // mm at 3255 m/s
+        bool possible;
+    };
+    for (const Case c : {Case{400.0f, false}, Case{100.0f, true}}) {  // 4915 and 2457 samples
+        SCOPED_TRACE(c.range);
+        ctl_->Put(id::Range, c.range);
+        EXPECT_EQ(ctl_->Call(id::IsFFTPossible).ToBool(), c.possible);
+        ctl_->Put(id::DisplayMode, std::int16_t{vistel::Spectrum});
+        EXPECT_EQ(ctl_->DisplayMode() == vistel::Spectrum, c.possible);
+    }
+}
+
 // A triangle spectrum around bin 512 (5 MHz with HighestFFTFreq 10) from the host.
 class SpectrumClicks : public CVistelCtrlMouseTest {
 protected:
@@ -227,6 +243,22 @@ TEST_F(SpectrumClicks, TwoClicksRightToLeftGiveAPositiveDifference) {
     raised_.clear();
     Mouse(QEvent::MouseButtonRelease, 50, 100);
     EXPECT_TRUE(Measures().empty()) << "the measurement has ended";
+}
+
+TEST_F(SpectrumClicks, TheHostsPictureShowsTheFrequencyUnderTheCursor) {
+    QWidget picture(&form_);
+    picture.setGeometry(0, 300, 120, 30);
+    ctl_->Call(id::StartVisualFFT, std::int16_t{0}, Variant::FromAddress(reinterpret_cast<std::intptr_t>(&picture)));
+    const auto* label = picture.findChild<CFreqLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->Text(), "FFTScreen");
+    EXPECT_EQ(label->size(), picture.size());
+    Mouse(QEvent::MouseMove, 200, 100);
+    EXPECT_EQ(label->Text(), "5.01 MHz");
+    Mouse(QEvent::MouseButtonRelease, 200, 100);
+    EXPECT_EQ(picture.findChild<CFreqLabel*>(), nullptr) << "the click ends the measurement";
+    ASSERT_EQ(Measures().size(), 1u);
+    EXPECT_FLOAT_EQ(Measures()[0].args[1].ToSingle(), 5.01f);
 }
 
 TEST_F(SpectrumClicks, PeakBetweenClicksBandEdgesAndCancel) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include <QCursor>
 #include <QWidget>
 
 #include "controls/ascan/CFreqLabel.h"
@@ -199,6 +200,7 @@ void CVistelCtrl::StartVisualFFT(std::int16_t measMode, std::intptr_t picture) {
             w->activateWindow();
             w->setFocus();
             w->setCursor(Qt::CrossCursor);
+            if (w->isVisible()) QCursor::setPos(w->mapToGlobal(QPoint(200, 100)));
         }
         return;
     }
@@ -225,6 +227,18 @@ void CVistelCtrl::StartVisualFFT(std::int16_t measMode, std::intptr_t picture) {
 void CVistelCtrl::FFTMouseMove(int x) {
     const SpectrumBand band = Band();
     const double f = band.FrequencyOf(x);
+    const double g = f / band.highest * 1024;
+    if (g >= 0 && g <= FFTSpectrum::kBins - 1) {
+        int y;
+        {
+            auto lock = acquisition_.Lock();
+            const auto s = fft_.Values();
+            const auto low = static_cast<std::size_t>(std::floor(g)), high = static_cast<std::size_t>(std::ceil(g));
+            y = low == high ? 199 - s[low] : static_cast<int>(std::trunc(199 - (s[low] + (g - low) * (s[high] - s[low]))));
+        }
+        // The cursor rides on the line; the move this causes is passed on unchanged.
+        if (QWidget* w = Window(); w && w->isVisible()) QCursor::setPos(w->mapToGlobal(QPoint(x, y)));
+    }
     if (freqLabel_) {
         if (fftMeasMode_ == 2 && fftClicks_ == 1) {
             float first;
