@@ -9,16 +9,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 #include <benchmark/benchmark.h>
+
+#include "bench/CaseTimesReporter.h"
 
 #include "controls/ascan/engine/BoardModel.h"
 #include "controls/ascan/engine/CGate.h"
@@ -179,47 +179,17 @@ void PlainCopy(benchmark::State& state, float rangeMm) {
     state.counters["samples"] = n;
 }
 
-// The console table, then each window's pipeline time as a multiple of its plain copy
-// (the median when the runs are repeated).
-class RatioReporter final : public benchmark::ConsoleReporter {
-public:
-    explicit RatioReporter(OutputOptions options) : ConsoleReporter(options) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.error_occurred || (run.run_type != Run::RT_Iteration && !median)) continue;
-            const std::string name = run.run_name.str();
-            const auto slash = name.find('/');
-            if (slash == std::string::npos) continue;
-            const std::string window = name.substr(slash + 1), kind = name.substr(0, slash);
-            Entry& e = entries_[window][kind];
-            if (e.median && !median) continue;
-            e = {run.GetAdjustedRealTime(), median};
-            if (const auto it = run.counters.find("samples"); it != run.counters.end()) samples_[window] = it->second.value;
-        }
+// Each window's pipeline time as a multiple of its plain copy.
+void Summarise(const CaseTimesReporter& reporter) {
+    std::printf("\nPer shot against a plain copy of the same samples:\n");
+    for (const std::string& window : reporter.Cases()) {
+        const double samples = reporter.Counter(window, "samples");
+        const double t = reporter.Time(window, "ShotPipeline"), c = reporter.Time(window, "PlainCopy");
+        if (samples == 0 || t == 0 || c == 0) continue;
+        std::printf("  %-8s %7.0f samples: shot %9.1f us (%5.2f ns a sample), copy %7.2f us, ratio %5.0fx\n",
+                    window.c_str(), samples, t, t * 1e3 / samples, c, t / c);
     }
-
-    void Summarise() const {
-        std::printf("\nPer shot against a plain copy of the same samples:\n");
-        for (const auto& [window, kinds] : entries_) {
-            const auto shot = kinds.find("ShotPipeline"), copy = kinds.find("PlainCopy");
-            if (shot == kinds.end() || copy == kinds.end() || !samples_.contains(window)) continue;
-            const double samples = samples_.at(window), t = shot->second.us, c = copy->second.us;
-            std::printf("  %-8s %7.0f samples: shot %9.1f us (%5.2f ns a sample), copy %7.2f us, ratio %5.0fx\n",
-                        window.c_str(), samples, t, t * 1e3 / samples, c, t / c);
-        }
-    }
-
-private:
-    struct Entry {
-        double us = 0;
-        bool median = false;
-    };
-    std::map<std::string, std::map<std::string, Entry>> entries_;
-    std::map<std::string, double> samples_;
-};
+}
 
 }  // namespace
 
@@ -230,12 +200,5 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark((std::string("PlainCopy/") + w.name).c_str(), PlainCopy, w.rangeMm)
             ->Unit(benchmark::kMicrosecond);
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter(isatty(fileno(stdout)) ? benchmark::ConsoleReporter::OO_ColorTabular
-                                                  : benchmark::ConsoleReporter::OO_Tabular);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.Summarise();
-    benchmark::Shutdown();
-    return 0;
+    return RunAndSummarise(argc, argv, Summarise);
 }

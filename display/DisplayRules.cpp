@@ -5,8 +5,10 @@
 #include "controls/multiascan/ids/PolyvaIds.h"
 #include "display/DisplayUnits.h"
 #include "display/KovraDig.h"
+#include "display/ModeNumbers.h"
 #include "instrument/PRModule.h"
 #include "instrument/PRProperty.h"
+#include "platform/base/NumberText.h"
 #include "platform/base/Rounding.h"
 #include "platform/com/AutomationError.h"
 
@@ -17,11 +19,10 @@ namespace {
 using instrument::PRProperty;
 using Member = AScanLink::Member;
 
-// Display modes and curve modes as the lists number them.
-constexpr int kDacNone = 0;
-constexpr int kDac = 1;
-constexpr int kTcg = 2;
-constexpr int kDgs = 4;
+constexpr int kDacNone = curve::kNone;
+using curve::kDac;
+using curve::kDgs;
+using curve::kTcg;
 
 // Thresholds outside the RF display stay at or above this; in it, at or below -this too.
 constexpr float kThresholdBand = 5;
@@ -320,7 +321,7 @@ void DisplayRules::AdjustCurveForDisplay(int display, int oldDisplay, int dacMod
 // Stepping walks on until it reaches a value whose gates (and curve) are there.
 void DisplayRules::OnMeasValue() {
     PRProperty& meas = dig_.At(DigSetting::MeasValue);
-    dig_.DrawMeasCaption(PRProperty::NumberText(meas.Value()));
+    dig_.DrawMeasCaption(platform::NumberText(meas.Value()));
     const int v = Whole(meas.Value());
     if (v == 0) return;
     const int old = Whole(meas.OldValue());

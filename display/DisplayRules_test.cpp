@@ -84,7 +84,7 @@ TEST_F(DisplayRulesTest, FFTIsSkippedBothWaysWhenItCannotBeShown) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         dig.Display()->SetValue(polyva::FullWave);
-        dig.DacMode()->SetValue(static_cast<float>(c.dacMode));
+        LoadDacMode(c.dacMode);
         ascan->SetFFTPossible(c.fftPossible);
         dig.Display()->SetValue(polyva::RF);
         dig.AThreshold()->SetValue(-20);
@@ -102,7 +102,7 @@ TEST_F(DisplayRulesTest, FFTIsSkippedBothWaysWhenItCannotBeShown) {
 }
 
 TEST_F(DisplayRulesTest, RFShowsTheBareDacCurveAndGivesTheBandBack) {
-    dig.DacMode()->SetValue(1);
+    LoadDacMode(1);
     dig.DacCurve()->SetValue(4);  // Curve±6dB
     dig.Display()->SetValue(polyva::RF);
     EXPECT_FLOAT_EQ(dig.DacCurve()->Value(), 1);
@@ -136,7 +136,7 @@ TEST_F(DisplayRulesTest, MeasuredValueWalkSkipsValuesWhoseGatesAreOff) {
         dig.MeasValue()->SetValue(static_cast<float>(c.from));
         dig.ASwitch()->SetValue(c.gateA ? 1 : 0);
         dig.BSwitch()->SetValue(c.gateB ? 1 : 0);
-        dig.DacMode()->SetValue(static_cast<float>(c.dacMode));
+        LoadDacMode(c.dacMode);
         c.step > 0 ? dig.MeasValue()->Increment() : dig.MeasValue()->Decrement();
         EXPECT_FLOAT_EQ(dig.MeasValue()->Value(), c.expected);
     }
@@ -148,7 +148,7 @@ TEST_F(DisplayRulesTest, GateSwitchedOffTakesItsMeasuredValuesAlong) {
         int afterGateAOff;
     };
     const Case cases[] = {{2, 0}, {13, 0}, {18, 0}, {7, 7}, {19, 19}};  // s(A), ΔT, ΔVC(A); T(B), ΔVC(B) stay
-    dig.DacMode()->SetValue(1);
+    LoadDacMode(1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         dig.ASwitch()->SetValue(1);

@@ -11,12 +11,21 @@
 
 #include "display/KovraDig.h"
 #include "instrument/PRModule.h"
+#include "instrument/WindowButton.h"
 #include "platform/com/AutomationError.h"
 #include "testsupport/PolyvaDouble.h"
 
 namespace display {
 
 enum class Units { Millimetres, Inches };
+
+// A window button that keeps what it was last told.
+struct RecordingButton : instrument::WindowButton {
+    void SetVisible(bool v) override { visible = v; }
+    void SetBackColor(std::uint32_t rgb) override { colour = rgb; }
+    bool visible = false;
+    std::uint32_t colour = 0;
+};
 
 inline void UseUnits(Units units) {
     auto& module = instrument::Module();
@@ -53,6 +62,16 @@ protected:
         std::vector<std::string> texts;
         for (const auto& e : ascan->Calls(id)) texts.push_back(e.Text());
         return texts;
+    }
+    // Sets the curve mode as a loaded file does: the program's flag up, and for the
+    // modes that need a curve two points recorded (the DGS list says two as well).
+    void LoadDacMode(int mode) {
+        DACCurve& curve = dig.Curve();
+        curve.m_programDacChange = true;
+        curve.m_dgsPointCount = 2;
+        if (mode != 0) dig.DacPoints()->SetValue(2);
+        dig.DacMode()->SetValue(static_cast<float>(mode));
+        curve.m_programDacChange = false;
     }
     instrument::PRProperty& S(DigSetting setting) const { return *dig.Setting(setting); }
 

@@ -7,8 +7,10 @@
 #include "controls/multiascan/ids/PolyvaIds.h"
 #include "display/DisplayTexts.h"
 #include "display/DisplayUnits.h"
+#include "display/PolyvaBinding.h"
 #include "instrument/PRModule.h"
 #include "instrument/WindowButton.h"
+#include "platform/base/NumberText.h"
 #include "platform/base/Rounding.h"
 #include "platform/com/AutomationError.h"
 
@@ -98,7 +100,10 @@ constexpr DigSetting kEnabledOrder[] = {
 KovraDig::KovraDig() = default;
 
 // The rules go first: releasing the settings must not run them on a half-gone part.
-KovraDig::~KovraDig() { rules_.DetachAll(); }
+KovraDig::~KovraDig() {
+    rules_.DetachAll();
+    curve_.DetachAll();
+}
 
 PRProperty& KovraDig::At(DigSetting setting) const {
     const SettingPtr& p = Setting(setting);
@@ -116,6 +121,7 @@ PRProperty& KovraDig::Make(DigSetting setting) {
 void KovraDig::SetBaseAddress(std::int16_t address) {
     baseAddress_ = address;
     rules_.DetachAll();
+    curve_.DetachAll();
     settings_ = {};
     CreateTimebase();
     CreateGates();
@@ -123,6 +129,8 @@ void KovraDig::SetBaseAddress(std::int16_t address) {
     ResetCurvature();
     At(DigSetting::DacMode).SetValue(0);
     At(DigSetting::DacPoints).SetValue(0);
+    // The curve rules start with a complete part at rest.
+    for (DigSetting s : {DigSetting::DacMode, DigSetting::DacPoints, DigSetting::DacCurve}) curve_.Attach(s, At(s));
     ApplyCaptions();
 }
 
@@ -208,7 +216,7 @@ void KovraDig::ApplyCaptions() {
         if (setting == DigSetting::MeasValue) {
             p.SetList(list);
             caption_.SetTable(std::move(list));
-            DrawMeasCaption(PRProperty::NumberText(p.Value()));
+            DrawMeasCaption(platform::NumberText(p.Value()));
         } else {
             p.SetList(std::move(list));
         }
@@ -270,7 +278,7 @@ void KovraDig::ApplyUnitSystem() {
 
 void KovraDig::SetMeasureDisplay(platform::ui::PictureSurface* box) {
     caption_.SetBox(box);
-    if (Exists(DigSetting::MeasValue)) DrawMeasCaption(PRProperty::NumberText(At(DigSetting::MeasValue).Value()));
+    if (Exists(DigSetting::MeasValue)) DrawMeasCaption(platform::NumberText(At(DigSetting::MeasValue).Value()));
 }
 
 std::string KovraDig::MeasCaption() const {
@@ -279,9 +287,14 @@ std::string KovraDig::MeasCaption() const {
 
 void KovraDig::DrawMeasCaption(const std::string& indexText) { caption_.Draw(indexText, languageModule_); }
 
-void KovraDig::SetAScan(platform::DispatchPtr control) {
+void KovraDig::SetAScan(platform::DispatchPtr control, std::unique_ptr<AScanBinding> binding) {
     if (control) RequireSettings();
+    binding_.reset();
+    if (control && !binding) binding = std::make_unique<PolyvaBinding>(control, [this] { return channelId_; });
+    binding_ = std::move(binding);
     link_.SetControl(std::move(control));
+    // Bound first: loading a dB/mm list into the control raises its DBMMChange at once.
+    curve_.Bind(binding_.get());
     if (!link_.Attached()) return;
     link_.Refresh();
     link_.PutBoolean(AScanLink::Member::TOFDMode, tofdMode_);

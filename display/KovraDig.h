@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "display/AScanBinding.h"
 #include "display/AScanLink.h"
+#include "display/DACCurve.h"
 #include "display/DACPoint.h"
 #include "display/DigSetting.h"
 #include "display/DisplayRules.h"
@@ -107,7 +109,10 @@ public:
 
     // --- The A-scan control.
     // Keeps the control; a control (not null) gets every setting and the TOFD mode.
-    void SetAScan(platform::DispatchPtr control);
+    // The channel's calls and curve events go through `binding`, the multichannel
+    // control's when none is given.
+    void SetAScan(platform::DispatchPtr control, std::unique_ptr<AScanBinding> binding = nullptr);
+    AScanBinding* Binding() const noexcept { return binding_.get(); }
     const platform::DispatchPtr& AScan() const noexcept { return link_.Control(); }
     void RefreshAScan() { link_.Refresh(); }
     void PushTimebase() { link_.PushTimebase(); }
@@ -143,9 +148,13 @@ public:
     DACPointList& DgsCurvePoints() noexcept { return dgsCurvePoints_; }
     // The DGS curve is the evaluation curve.
     bool DGSMode() const noexcept { return dgsMode_; }
+    // The rules and control protocol of the DAC curve.
+    DACCurve& Curve() noexcept { return curve_; }
+    const DACCurve& Curve() const noexcept { return curve_; }
 
 private:
     friend class AScanLink;
+    friend class DACCurve;
     friend class DisplayRules;
 
     instrument::PRProperty& Make(DigSetting setting);
@@ -178,6 +187,9 @@ private:
     DACPointList dgsCurvePoints_{};
     display::MeasCaption caption_;
     AScanLink link_{*this};
+    DACCurve curve_{*this};
+    // After the curve: it goes first, and with it every curve event.
+    std::unique_ptr<AScanBinding> binding_;
     DisplayRules rules_{*this};
 };
 

@@ -179,7 +179,7 @@ TEST_F(DisplayTest, ListsWrapButTheCurveChoiceStopsAtItsEnds) {
     Create();
     const DigSetting wrapping[] = {DigSetting::Display,     DigSetting::ASwitch,    DigSetting::BSwitch,
                                    DigSetting::SetupGate,   DigSetting::AlarmSwitch, DigSetting::AlarmLogic,
-                                   DigSetting::MeasMode,    DigSetting::DacMode};
+                                   DigSetting::MeasMode};
     for (DigSetting s : wrapping) {
         SCOPED_TRACE(static_cast<int>(s));
         auto& p = S(s);
@@ -188,9 +188,8 @@ TEST_F(DisplayTest, ListsWrapButTheCurveChoiceStopsAtItsEnds) {
         p.Increment();
         EXPECT_EQ(p.Value(), 0);
     }
+    LoadDacMode(1);  // the curve choice is free in DAC mode only
     auto& curve = S(DigSetting::DacCurve);
-    curve.Decrement();
-    EXPECT_EQ(curve.Value(), 0);
     curve.SetValue(8);
     curve.Increment();
     EXPECT_EQ(curve.Value(), 8);

@@ -10,6 +10,8 @@
 #include "platform/base/Rounding.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/ui/PictureBox.h"
+#include "testsupport/PanelLook.h"
+#include "testsupport/TempFolder.h"
 
 namespace display {
 namespace {
@@ -20,10 +22,7 @@ namespace colors = platform::gfx::colors;
 class MeasCaptionTest : public DisplayTest {
 protected:
     MeasCaptionTest() {
-        box.resize(160, 20);
-        box.SetBackColor(colors::Black);
-        box.SetForeColor(colors::Yellow);
-        box.SetFont(font);
+        testsupport::GivePanelLook(box, 160, 20, font);
         Create();
         Attach();
     }
@@ -45,10 +44,10 @@ protected:
 
     // Saves the box as PNG and reads it back.
     QImage Saved(const std::string& name) const {
-        const auto path = std::filesystem::path(testing::TempDir()) / name;
+        const testsupport::TempFolder temp;
+        const auto path = temp.Path() / name;
         EXPECT_TRUE(box.SavePicture(path.string()));
         QImage image(QString::fromStdString(path.string()));
-        std::filesystem::remove(path);
         return image.convertToFormat(QImage::Format_RGB32);
     }
 
@@ -69,7 +68,7 @@ TEST_F(MeasCaptionTest, DifferenceValueDrawsItsDeltaInTheSymbolFont) {
     EXPECT_NE(shown, Expected({"Value: DT"}, "Value: DT").Image());  // not a Latin D
 
     // Only the letter after the mark changes font.
-    dig.DacMode()->SetValue(1);
+    LoadDacMode(1);
     dig.MeasValue()->SetValue(18);
     EXPECT_EQ(Saved("meas_caption_curve.png"), Expected({"Value: ", "\u0394", "VC(A)"}, "Value: DVC(A)").Image());
 }

@@ -18,6 +18,7 @@
 #include "platform/com/control/Control.h"
 #include "platform/com/server/CreateObject.h"
 #include "platform/registry/Registry.h"
+#include "testsupport/TempRegistry.h"
 
 namespace host {
 namespace {
@@ -34,10 +35,6 @@ double ColumnOf(double mm) { return mm * 399.0 / ControlSetup::kRangeMm; }
 class DemoHostTest : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::path(testing::TempDir()) / "demo-host-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        platform::registry::SetStoreFolder(folder_ / "registry");
         ASSERT_EQ(platform::com::RegisterServer(ORVEX_VISTEL_LIBRARY), platform::com::hresult::Ok);
         ASSERT_TRUE(DemoBoard::Install());
         control_ =
@@ -52,8 +49,6 @@ protected:
             control_.reset();
         }
         DemoBoard::Remove();
-        platform::registry::SetStoreFolder(folder_ / "gone");
-        fs::remove_all(folder_);
     }
 
     // The displayed trace once the worker has drawn the screen's echoes; empty on a timeout.
@@ -71,7 +66,8 @@ protected:
         return {};
     }
 
-    fs::path folder_;
+    testsupport::TempRegistry registry_;
+    const fs::path& folder_ = registry_.Folder();
     platform::com::AmbientSite site_{platform::com::UserMode::Run};
     std::shared_ptr<platform::com::Control> control_;
 };

@@ -41,7 +41,8 @@ DemoParse DemoOptions::Parse(std::span<const std::string_view> args, DisplayAvai
             o.view = view;
             continue;
         }
-        const bool takesValue = arg == "--offscreen" || arg == "--png" || arg == "--registry" || arg == "--library";
+        const bool takesValue = arg == "--offscreen" || arg == "--png" || arg == "--registry" || arg == "--library" ||
+                                arg == "--scans";
         if (!takesValue) return Fail("unknown option " + std::string(arg));
         if (i + 1 >= args.size()) return Fail(std::string(arg) + " needs a value");
         const std::string_view value = args[++i];
@@ -55,6 +56,8 @@ DemoParse DemoOptions::Parse(std::span<const std::string_view> args, DisplayAvai
         } else if (arg == "--png") {
             o.png = value;
             pngGiven = true;
+        } else if (arg == "--scans") {
+            o.scans = std::filesystem::path(value);
         } else if (arg == "--registry") {
             o.registry = std::filesystem::path(value);
         } else {
@@ -72,6 +75,7 @@ DemoParse DemoOptions::Parse(std::span<const std::string_view> args, DisplayAvai
 
 std::string DemoOptions::Usage() {
     return "usage: orvex-demo [--dac | --spectrum] [--offscreen SECONDS [--png FILE]] [--registry DIR] [--library FILE]\n"
+           "                  [--scans DIR]\n"
            "  Shows the live A-scan of a steel block on the virtual board.\n"
            "  --dac                record a DAC curve on the flaw at three depths and show it\n"
            "  --spectrum           show the spectrum of the echoes, with the -20 dB band marked\n"
@@ -79,7 +83,9 @@ std::string DemoOptions::Usage() {
            "                       (the default where no display exists, for 3 s)\n"
            "  --png FILE           the picture of an offscreen run (default demo.png)\n"
            "  --registry DIR       the registry store (default the per-user store)\n"
-           "  --library FILE       the A-scan control library to register\n";
+           "  --library FILE       the A-scan control library to register\n"
+           "  --scans DIR          instead: record a map and a TOFD scan of a virtual plate with\n"
+           "                       the imaging controls, save them and their pictures in DIR\n";
 }
 
 }  // namespace host

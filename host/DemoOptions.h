@@ -30,6 +30,8 @@ struct DemoOptions {
     std::filesystem::path png = "demo.png";         // written by an offscreen run
     std::optional<std::filesystem::path> registry;  // empty: the per-user store
     std::filesystem::path library;                  // the control library to register
+    // Set: record a map and a TOFD scan of the virtual plate into this folder instead.
+    std::optional<std::filesystem::path> scans;
 
     // `args` without the program name. Without a display the run is offscreen.
     [[nodiscard]] static DemoParse Parse(std::span<const std::string_view> args, DisplayAvailable display,

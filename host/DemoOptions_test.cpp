@@ -48,6 +48,14 @@ TEST(DemoOptionsTest, RegistryAndLibraryPathsAreTheCallersAndTheLibraryBecomesAb
     EXPECT_EQ(p.options->library.filename(), "libvistel.so");
 }
 
+TEST(DemoOptionsTest, ScansNameTheFolderOfTheRecording) {
+    const DemoParse p = ParseOf({"--scans", "out/scans"}, DisplayAvailable::Yes);
+    ASSERT_TRUE(p.options) << p.error;
+    EXPECT_EQ(p.options->scans, std::filesystem::path("out/scans"));
+    EXPECT_FALSE(ParseOf({"--scans"}, DisplayAvailable::Yes).options);
+    EXPECT_FALSE(ParseOf({}, DisplayAvailable::Yes).options->scans);
+}
+
 TEST(DemoOptionsTest, BadArgumentsAreRefusedWithAReason) {
     const std::vector<std::vector<std::string_view>> cases = {
         {"--offscreen"},          {"--offscreen", "0"},   {"--offscreen", "-1"}, {"--offscreen", "2s"},

@@ -18,6 +18,7 @@
 #include "host/DemoViews.h"
 #include "host/DemoWindow.h"
 #include "controls/ascan/ids/VistelIds.h"
+#include "host/ScanDemo.h"
 #include "platform/com/AutomationError.h"
 #include "platform/com/control/AmbientSite.h"
 #include "platform/com/control/Control.h"
@@ -98,6 +99,30 @@ int Run(const DemoOptions& options, QApplication& app, platform::board::VirtualB
 
 }  // namespace
 
+// The imaging controls record the virtual plate; no window is shown.
+int RecordScans(const std::filesystem::path& folder, const DemoOptions& options, int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (options.registry) platform::registry::SetStoreFolder(*options.registry);
+    if (platform::com::RegisterServer(ORVEX_TERVASK_LIBRARY) != platform::com::hresult::Ok) {
+        std::cerr << "cannot register " << ORVEX_TERVASK_LIBRARY << "\n";
+        return 1;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    QApplication app(argc, argv);
+    const host::ScanDemo::Files files = host::ScanDemo::FilesIn(folder);
+    try {
+        if (!host::ScanDemo::Record(files, std::cerr)) return 1;
+    } catch (const platform::AutomationError& e) {
+        std::cerr << "error " << e.Number() << ": " << e.Text() << "\n";
+        return 1;
+    }
+    for (const auto& f : {files.map, files.tofd, files.mapPng, files.tofdPng}) {
+        std::cout << "wrote " << std::filesystem::absolute(f).string() << "\n";
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     const host::DemoParse parse = DemoOptions::Parse(args, DisplayState(), ORVEX_VISTEL_LIBRARY);
@@ -110,6 +135,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const DemoOptions& options = *parse.options;
+    if (options.scans) return RecordScans(*options.scans, options, argc, argv);
     if (options.presentation == Presentation::Offscreen) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (options.registry) platform::registry::SetStoreFolder(*options.registry);
 

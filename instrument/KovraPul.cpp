@@ -302,15 +302,18 @@ void KovraPul::SetLanguage(std::uint32_t handle) {
     m_pulseWidth->SetCaptionText(kPulseWidthCaption);
 }
 
-void KovraPul::SavePulserSettings(const reg::RegKey& channelKey) const {
+reg::RegStatus KovraPul::SavePulserSettings(const reg::RegKey& channelKey) const {
     RequireSettings();
     reg::RegKey key;
-    if (reg::RegCreateKey(channelKey, "Pulser", key) != reg::RegStatus::Success) return;
-    m_pulseWidth->SaveToRegistry(key, "PulseWidth");
-    m_damping->SaveToRegistry(key, "Damping");
-    m_prf->SaveToRegistry(key, "PRF");
-    m_tuning->SaveToRegistry(key, "Tuning");
-    RegWriteString(key, "FiringLevel", std::to_string(m_firingLevel));
+    if (const auto st = reg::RegCreateKey(channelKey, "Pulser", key); st != reg::RegStatus::Success) return st;
+    // Braces run the writes in order; every setting is written even after a failure.
+    return reg::FirstFailure({
+        m_pulseWidth->SaveToRegistry(key, "PulseWidth"),
+        m_damping->SaveToRegistry(key, "Damping"),
+        m_prf->SaveToRegistry(key, "PRF"),
+        m_tuning->SaveToRegistry(key, "Tuning"),
+        RegWriteString(key, "FiringLevel", std::to_string(m_firingLevel)),
+    });
 }
 
 LoadResult KovraPul::LoadPulserSettings(const reg::RegKey& channelKey) {

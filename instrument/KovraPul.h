@@ -17,6 +17,7 @@ class Dispatch;
 }
 namespace platform::registry {
 class RegKey;
+enum class RegStatus : std::int32_t;
 }
 
 namespace instrument {
@@ -80,9 +81,10 @@ public:
     void SetLanguage(std::uint32_t handle);
 
     // Subkey "Pulser" of an open channel key. A key that cannot be opened is passed over
-    // silently. A stored setting that is not a number ends the load with its error; a bad
-    // firing level gives level 14.
-    void SavePulserSettings(const platform::registry::RegKey& channelKey) const;
+    // by the load. A stored setting that is not a number ends the load with its error; a
+    // bad firing level gives level 14. The save answers the first failure to create the
+    // key or write a value.
+    [[nodiscard]] platform::registry::RegStatus SavePulserSettings(const platform::registry::RegKey& channelKey) const;
     LoadResult LoadPulserSettings(const platform::registry::RegKey& channelKey);
 
     // The pulser record of a parameter file: pulse width, damping, PRF, tuning, firing

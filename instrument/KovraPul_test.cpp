@@ -1,21 +1,22 @@
 #include "instrument/KovraPul.h"
 
-
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include <gtest/gtest.h>
 
 #include "instrument/PRModule.h"
 #include "instrument/ParamFile.h"
-#include "instrument/RegisterTrace_test.h"
 #include "instrument/WindowButton.h"
-#include "testsupport/TempRegistry.h"
 #include "platform/com/AutomationError.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/MessageBox.h"
+#include "testsupport/ChannelKey.h"
 #include "testsupport/PolyvaDouble.h"
+#include "testsupport/RegisterTrace.h"
+#include "testsupport/TempRegistry.h"
 
 namespace instrument {
 namespace {
@@ -23,6 +24,8 @@ namespace {
 constexpr auto Logged = &testsupport::PolyvaDouble::Logged;
 
 namespace reg = platform::registry;
+using testsupport::RegisterTrace;
+using testsupport::Steps;
 using testsupport::PolyvaDouble;
 
 constexpr std::int16_t kBase = 800;
@@ -32,9 +35,6 @@ class KovraPulTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Module() = {};
-        ASSERT_EQ(reg::RegCreateKey(reg::RegKey::Root(reg::RootKey::LocalMachine), "Software\\Kelvark\\Kovra1",
-                                    channelKey_),
-                  reg::RegStatus::Success);
         pul_.emplace();
         changes_ = pul_->ChangeOccured.Connect([this] { ++changes; });
         pul_->m_ADBase = kAdc;
@@ -42,7 +42,6 @@ protected:
     void TearDown() override {
         changes_.Disconnect();
         pul_.reset();
-        channelKey_.Close();
     }
 
     KovraPul& Pul() { return *pul_; }
@@ -52,19 +51,11 @@ protected:
         trace_.Take();
         changes = 0;
     }
-    void SetPulser(const std::string& name, const std::string& text) {
-        reg::RegKey key;
-        ASSERT_EQ(reg::RegCreateKey(channelKey_, "Pulser", key), reg::RegStatus::Success);
-        RegWriteString(key, name, text);
-    }
-    std::string Pulser(const std::string& name) {
-        reg::RegKey key;
-        if (reg::RegOpenKey(channelKey_, "Pulser", key) != reg::RegStatus::Success) return "<no key>";
-        return RegReadString(key, name);
-    }
+    void SetPulser(const std::string& name, const std::string& text) { channel_.SetText("Pulser", name, text); }
+    std::string Pulser(const std::string& name) const { return channel_.Text("Pulser", name); }
 
     testsupport::TempRegistry registry_;
-    reg::RegKey channelKey_;
+    testsupport::ChannelKey channel_{"Software\\Kelvark\\Kovra1"};
     RegisterTrace trace_{static_cast<std::uint16_t>(kBase), static_cast<std::uint16_t>(kAdc)};
     std::optional<KovraPul> pul_;
     platform::ScopedConnection changes_;
@@ -235,19 +226,23 @@ TEST_F(KovraPulTest, SavesTheSettingsAndLoadsThemBack) {
     Pul().PRF()->SetStepIndex(2);
     Pul().Tuning()->SetValue(3);
     Pul().SetFiringLevelIndex(9);
-    Pul().SavePulserSettings(channelKey_);
+    ASSERT_EQ(Pul().SavePulserSettings(channel_.Key()), reg::RegStatus::Success);
     EXPECT_EQ(Pulser("PulseWidth"), "20");
     EXPECT_EQ(Pulser("Damping"), "5");
     EXPECT_EQ(Pulser("PRF"), "1000");
     EXPECT_EQ(Pulser("PRFStep"), "2");
     EXPECT_EQ(Pulser("Tuning"), "3");
     EXPECT_EQ(Pulser("FiringLevel"), "9");
+    // A save the store cannot keep is reported: its folder has become a plain file.
+    std::filesystem::remove_all(registry_.Folder() / "store");
+    std::ofstream(registry_.Folder() / "store") << "a file, not a folder";
+    EXPECT_EQ(Pul().SavePulserSettings(channel_.Key()), reg::RegStatus::WriteFailed);
 
     KovraPul other;
     other.m_ADBase = kAdc;
     other.SetBaseAddress(kBase);
     trace_.Take();
-    ASSERT_TRUE(other.LoadPulserSettings(channelKey_));
+    ASSERT_TRUE(other.LoadPulserSettings(channel_.Key()));
     EXPECT_FLOAT_EQ(other.PulseWidth()->Value(), 91);
     EXPECT_FLOAT_EQ(other.Damping()->Value(), 28);
     EXPECT_FLOAT_EQ(other.PRF()->Value(), 1000);
@@ -270,13 +265,13 @@ TEST_F(KovraPulTest, StoredFiringLevelOutsideTheLevelsLoadsLevel14) {
     for (const Case& c : {Case{"abc", 14}, Case{"18", 14}, Case{"-1", 14}, Case{nullptr, 14}, Case{"2.5", 2},
                           Case{"3.5", 4}, Case{"17", 17}}) {
         SCOPED_TRACE(c.text ? c.text : "missing");
-        (void)reg::RegDeleteTree(channelKey_, "Pulser");
+        (void)reg::RegDeleteTree(channel_.Key(), "Pulser");
         if (c.text) SetPulser("FiringLevel", c.text);
         Pul().SetFiringLevelIndex(c.level == 14 ? 0 : 14);
         changes = 0;
         trace_.Take();
 
-        ASSERT_TRUE(Pul().LoadPulserSettings(channelKey_));
+        ASSERT_TRUE(Pul().LoadPulserSettings(channel_.Key()));
         EXPECT_EQ(Pul().FiringLevelIndex(), c.level);
         const Steps steps = trace_.Take();
         ASSERT_FALSE(steps.empty());

@@ -8,10 +8,10 @@
 
 #include "instrument/PRModule.h"
 #include "instrument/ParamFile.h"
+#include "platform/base/NumberText.h"
 #include "platform/base/Rounding.h"
 #include "platform/clock/Clock.h"
 #include "platform/com/AutomationError.h"
-#include "platform/com/Variant.h"
 #include "platform/portio/PortIO.h"
 #include "platform/registry/Registry.h"
 
@@ -298,16 +298,19 @@ void KovraRec::SetLanguage(std::uint32_t handle) {
     m_mode->SetList(std::move(modes));
 }
 
-void KovraRec::SaveReceiverSettings(const reg::RegKey& channelKey) const {
+reg::RegStatus KovraRec::SaveReceiverSettings(const reg::RegKey& channelKey) const {
     RequireSettings();
     reg::RegKey key;
-    if (reg::RegCreateKey(channelKey, "Receiver", key) != reg::RegStatus::Success) return;
+    if (const auto st = reg::RegCreateKey(channelKey, "Receiver", key); st != reg::RegStatus::Success) return st;
     const PRModule& module = Module();
-    m_gain->SaveToRegistry(key, "Gain");
-    RegWriteString(key, "FrzGain", module.GainFrozen ? OneDecimal(module.FrozenGain) : "-1.0");
-    m_freq->SaveToRegistry(key, "Frequency");
-    m_bpf->SaveToRegistry(key, "Filter");
-    m_mode->SaveToRegistry(key, "PulserMode");
+    // Braces run the writes in order; every setting is written even after a failure.
+    return reg::FirstFailure({
+        m_gain->SaveToRegistry(key, "Gain"),
+        RegWriteString(key, "FrzGain", module.GainFrozen ? OneDecimal(module.FrozenGain) : "-1.0"),
+        m_freq->SaveToRegistry(key, "Frequency"),
+        m_bpf->SaveToRegistry(key, "Filter"),
+        m_mode->SaveToRegistry(key, "PulserMode"),
+    });
 }
 
 LoadResult KovraRec::LoadReceiverSettings(const reg::RegKey& channelKey) {
@@ -319,11 +322,9 @@ LoadResult KovraRec::LoadReceiverSettings(const reg::RegKey& channelKey) {
     if (frozen.empty()) {
         Module().FrozenGain = -1;
     } else {
-        try {
-            Module().FrozenGain = platform::Variant(frozen).ToSingle();
-        } catch (const platform::AutomationError& error) {
-            return {error.Number()};
-        }
+        const platform::ParsedNumber gain = platform::ParseSingleText(frozen, platform::DecimalSeparator::PointOrComma);
+        if (gain.error != platform::NumberTextError::None) return {static_cast<int>(gain.error)};
+        Module().FrozenGain = static_cast<float>(gain.value);
     }
     if (auto result = m_freq->LoadFromRegistry(key, "Frequency"); !result) return result;
     if (auto result = m_bpf->LoadFromRegistry(key, "Filter"); !result) return result;

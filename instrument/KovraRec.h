@@ -14,6 +14,7 @@
 
 namespace platform::registry {
 class RegKey;
+enum class RegStatus : std::int32_t;
 }
 
 namespace instrument {
@@ -55,8 +56,9 @@ public:
     void SetLanguage(std::uint32_t handle);
 
     // Subkey "Receiver" of an open channel key. A key that cannot be opened is passed
-    // over silently. A stored text that is not a number ends the load with its error.
-    void SaveReceiverSettings(const platform::registry::RegKey& channelKey) const;
+    // over by the load. A stored text that is not a number ends the load with its error.
+    // The save answers the first failure to create the key or write a value.
+    [[nodiscard]] platform::registry::RegStatus SaveReceiverSettings(const platform::registry::RegKey& channelKey) const;
     LoadResult LoadReceiverSettings(const platform::registry::RegKey& channelKey);
 
     // The receiver record of a parameter file: gain, band, filter, pulser mode.

@@ -7,18 +7,21 @@
 
 #include "instrument/PRModule.h"
 #include "instrument/ParamFile.h"
-#include "instrument/RegisterTrace_test.h"
-#include "testsupport/TempRegistry.h"
 #include "platform/com/AutomationError.h"
 #include "platform/registry/Registry.h"
 #include "platform/sound/WarningBeepHook.h"
 #include "platform/text/LanguageLibrary.h"
 #include "platform/ui/MessageBox.h"
+#include "testsupport/ChannelKey.h"
+#include "testsupport/RegisterTrace.h"
+#include "testsupport/TempRegistry.h"
 
 namespace instrument {
 namespace {
 
 namespace reg = platform::registry;
+using testsupport::RegisterTrace;
+using testsupport::Steps;
 
 constexpr std::int16_t kBase = 800;
 
@@ -26,16 +29,12 @@ class KovraRecTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Module() = {};
-        ASSERT_EQ(reg::RegCreateKey(reg::RegKey::Root(reg::RootKey::LocalMachine), "Software\\Kelvark\\Kovra1",
-                                    channelKey_),
-                  reg::RegStatus::Success);
         changes_ = rec_.ChangeOccured.Connect([this] {
             ++changes;
             gainChangingSeen = Module().GainChanging;
         });
     }
     void TearDown() override {
-        channelKey_.Close();
     }
 
     // The receiver with its defaults on the board, and the trace and counters cleared.
@@ -44,19 +43,11 @@ protected:
         trace_.Take();
         changes = 0;
     }
-    std::string Receiver(const std::string& name) {
-        reg::RegKey key;
-        if (reg::RegOpenKey(channelKey_, "Receiver", key) != reg::RegStatus::Success) return "<no key>";
-        return RegReadString(key, name);
-    }
-    void SetReceiver(const std::string& name, const std::string& text) {
-        reg::RegKey key;
-        ASSERT_EQ(reg::RegCreateKey(channelKey_, "Receiver", key), reg::RegStatus::Success);
-        RegWriteString(key, name, text);
-    }
+    std::string Receiver(const std::string& name) const { return channel_.Text("Receiver", name); }
+    void SetReceiver(const std::string& name, const std::string& text) { channel_.SetText("Receiver", name, text); }
 
     testsupport::TempRegistry registry_;
-    reg::RegKey channelKey_;
+    testsupport::ChannelKey channel_{"Software\\Kelvark\\Kovra1"};
     RegisterTrace trace_{kBase, 576};
     KovraRec rec_;
     platform::ScopedConnection changes_;
@@ -254,7 +245,7 @@ TEST_F(KovraRecTest, SavesFrozenGainAndLoadsEverySettingBack) {
     rec_.BPF()->SetValue(4);
     rec_.PulserMode()->SetValue(1);
 
-    rec_.SaveReceiverSettings(channelKey_);
+    ASSERT_EQ(rec_.SaveReceiverSettings(channel_.Key()), reg::RegStatus::Success);
     EXPECT_EQ(Receiver("Gain"), "42.5");
     EXPECT_EQ(Receiver("GainStep"), "0");
     EXPECT_EQ(Receiver("FrzGain"), "-1.0");
@@ -264,14 +255,19 @@ TEST_F(KovraRecTest, SavesFrozenGainAndLoadsEverySettingBack) {
 
     Module().GainFrozen = true;
     Module().FrozenGain = 40;
-    rec_.SaveReceiverSettings(channelKey_);
+    ASSERT_EQ(rec_.SaveReceiverSettings(channel_.Key()), reg::RegStatus::Success);
     EXPECT_EQ(Receiver("FrzGain"), "40.0");
+
+    // A save the store cannot keep is reported: its folder has become a plain file.
+    std::filesystem::remove_all(registry_.Folder() / "store");
+    std::ofstream(registry_.Folder() / "store") << "a file, not a folder";
+    EXPECT_EQ(rec_.SaveReceiverSettings(channel_.Key()), reg::RegStatus::WriteFailed);
 
     Module() = {};
     KovraRec other;
     other.SetBaseAddress(kBase);
     trace_.Take();
-    ASSERT_TRUE(other.LoadReceiverSettings(channelKey_));
+    ASSERT_TRUE(other.LoadReceiverSettings(channel_.Key()));
     EXPECT_FLOAT_EQ(Module().FrozenGain, 40);
     EXPECT_FLOAT_EQ(other.Gain()->Value(), 42.5f);
     EXPECT_FLOAT_EQ(other.Freq()->Value(), 27);
@@ -284,10 +280,17 @@ TEST_F(KovraRecTest, SavesFrozenGainAndLoadsEverySettingBack) {
 TEST_F(KovraRecTest, LoadWithoutFrozenGainClearsIt) {
     Start();
     Module().FrozenGain = 40;
-    ASSERT_TRUE(rec_.LoadReceiverSettings(channelKey_));
+    ASSERT_TRUE(rec_.LoadReceiverSettings(channel_.Key()));
     EXPECT_FLOAT_EQ(Module().FrozenGain, -1);
     EXPECT_EQ(Receiver("Gain"), "30");       // missing settings are written back
     EXPECT_EQ(Receiver("FrzGain"), "");      // but not the frozen gain
+}
+
+TEST_F(KovraRecTest, FrozenGainWrittenWithADecimalCommaLoads) {
+    Start();
+    SetReceiver("FrzGain", "40,5");
+    ASSERT_TRUE(rec_.LoadReceiverSettings(channel_.Key()));
+    EXPECT_FLOAT_EQ(Module().FrozenGain, 40.5f);
 }
 
 TEST_F(KovraRecTest, FrozenGainThatIsNoNumberStopsTheLoadAfterTheGain) {
@@ -296,7 +299,7 @@ TEST_F(KovraRecTest, FrozenGainThatIsNoNumberStopsTheLoadAfterTheGain) {
     SetReceiver("FrzGain", "frozen");
     SetReceiver("Frequency", "3");
 
-    const LoadResult result = rec_.LoadReceiverSettings(channelKey_);
+    const LoadResult result = rec_.LoadReceiverSettings(channel_.Key());
     EXPECT_EQ(result.error, platform::err::TypeMismatch);
     EXPECT_FLOAT_EQ(rec_.Gain()->Value(), 50);
     EXPECT_FLOAT_EQ(rec_.Freq()->Value(), 22);

@@ -58,13 +58,12 @@ PRModule& Module() {
     return module;
 }
 
-void RegWriteString(const reg::RegKey& key, const std::string& valueName, const std::string& text) {
+reg::RegStatus RegWriteString(const reg::RegKey& key, const std::string& valueName, const std::string& text) {
     auto bytes = platform::text::Utf8ToAnsi(text);
     if (!bytes) throw platform::AutomationError(platform::err::Overflow);
     if (!bytes->empty()) bytes->push_back('\0');
-    static_cast<void>(reg::RegSetValue(key, valueName, reg::ValueType::Sz,
-                                       reinterpret_cast<const std::uint8_t*>(bytes->data()),
-                                       static_cast<std::uint32_t>(bytes->size())));
+    return reg::RegSetValue(key, valueName, reg::ValueType::Sz, reinterpret_cast<const std::uint8_t*>(bytes->data()),
+                            static_cast<std::uint32_t>(bytes->size()));
 }
 
 std::string RegReadString(const reg::RegKey& key, const std::string& valueName) {
@@ -91,6 +90,8 @@ reg::RegStatus ImportRegistryHive(const std::filesystem::path& file, const std::
     if (const auto st = reg::RegLoadKey(reg::RootKey::LocalMachine, kHiveName, file); st != reg::RegStatus::Success) {
         return st;
     }
+    // Deleting the old tree and writing the new one is one replace of the store's file.
+    reg::RegWriteGroup group;
     reg::RegKey hive;
     reg::RegKey target;
     auto st = reg::RegOpenKey(machine, kHiveName, hive);
@@ -103,8 +104,9 @@ reg::RegStatus ImportRegistryHive(const std::filesystem::path& file, const std::
     if (st == reg::RegStatus::Success) st = CopyRegistryTree(hive, target);
     hive.Close();
     target.Close();
-    static_cast<void>(reg::RegUnloadKey(reg::RootKey::LocalMachine, kHiveName));
-    return st;
+    static_cast<void>(reg::RegUnloadKey(reg::RootKey::LocalMachine, kHiveName));  // only a hive loaded above
+    const auto written = group.Commit();
+    return st != reg::RegStatus::Success ? st : written;
 }
 
 reg::RegStatus CopyRegistryTree(const reg::RegKey& source, const reg::RegKey& target) {

@@ -2,7 +2,7 @@
 // struct, the registry text helpers, the hive import, the language texts, the DGS lock
 // messages and the warning beep.
 //   Module().DGSActive = true;
-//   RegWriteString(key, "Gain", "30");          // REG_SZ "30\0"
+//   if (RegWriteString(key, "Gain", "30") != RegStatus::Success) ...   // REG_SZ "30\0"
 //   std::string t = LoadLanguageString(Module().LanguageModule, 113);   // "Attention!"
 #pragma once
 
@@ -93,9 +93,10 @@ struct PRModule {
 PRModule& Module();
 
 // Writes Text as REG_SZ: its Windows-1252 bytes and one NUL (an empty text: no bytes).
-// A registry failure is not reported; a character without a single-byte code throws
-// AutomationError(err::Overflow).
-void RegWriteString(const platform::registry::RegKey& key, const std::string& valueName, const std::string& text);
+// Answers the registry's status, so that a change the store could not keep is not lost
+// unnoticed; a character without a single-byte code throws AutomationError(err::Overflow).
+[[nodiscard]] platform::registry::RegStatus RegWriteString(const platform::registry::RegKey& key,
+                                                           const std::string& valueName, const std::string& text);
 // The value's bytes but the last, as text; empty when the value is missing, holds at
 // most one byte or cannot be read.
 std::string RegReadString(const platform::registry::RegKey& key, const std::string& valueName);
@@ -103,9 +104,10 @@ std::string RegReadString(const platform::registry::RegKey& key, const std::stri
 // The system folder with a trailing "/": callers append further components with "/".
 std::string GetSystemDir();
 
-// Replaces HKEY_LOCAL_MACHINE\keyPath whole with the tree of a hive file. When the
-// file cannot be loaded the key stays untouched and the load's status is answered;
-// a non-empty keyPath is required (InvalidParameter).
+// Replaces HKEY_LOCAL_MACHINE\keyPath whole with the tree of a hive file, as one write
+// of the store (a crash leaves the old tree or the new one). When the file cannot be
+// loaded the key stays untouched and the load's status is answered; a non-empty keyPath
+// is required (InvalidParameter).
 [[nodiscard]] platform::registry::RegStatus ImportRegistryHive(const std::filesystem::path& file,
                                                                const std::string& keyPath);
 // Copies the subkeys (recursively) and then the values of `source` into `target`. At

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "instrument/WindowButton.h"
+#include "testsupport/ForeignHive.h"
 #include "testsupport/TempRegistry.h"
 #include "platform/com/AutomationError.h"
 #include "platform/fs/SystemFolders.h"
@@ -82,7 +83,7 @@ TEST_F(PRModuleTest, RegWriteStringStoresAnsiBytesWithOneNulAndReadsBack) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        RegWriteString(key_, "Gain", c.text);
+        ASSERT_EQ(RegWriteString(key_, "Gain", c.text), reg::RegStatus::Success);
         reg::ValueType type{};
         Bytes data(16);
         std::uint32_t size = 16;
@@ -107,10 +108,20 @@ TEST_F(PRModuleTest, RegReadStringGivesEmptyForMissingShortOrUnreadableValues) {
     EXPECT_EQ(RegReadString(reg::RegKey(), "Nul"), "") << "a closed key";
 }
 
+TEST_F(PRModuleTest, WritesTheStoreCannotKeepAreReported) {
+    const auto file = registry_.Folder() / "snapshot.hive";
+    ASSERT_EQ(reg::RegSaveKey(Create(Machine(), "Snapshot"), file), reg::RegStatus::Success);
+    WriteFile("plain", "a file, not a folder");
+    reg::SetStoreFolder(registry_.Folder() / "plain" / "store");
+    EXPECT_EQ(RegWriteString(Machine(), "Metric", "mm"), reg::RegStatus::WriteFailed);
+    EXPECT_EQ(RegReadString(Machine(), "Metric"), "mm") << "kept in memory for the next write";
+    EXPECT_EQ(ImportRegistryHive(file, "Software\\Kelvark\\Kovra\\PreDGS"), reg::RegStatus::WriteFailed);
+}
+
 TEST_F(PRModuleTest, RegWriteStringOfACharacterOutsideTheCodePageRaisesOverflow) {
-    RegWriteString(key_, "Caption", "old");
+    ASSERT_EQ(RegWriteString(key_, "Caption", "old"), reg::RegStatus::Success);
     try {
-        RegWriteString(key_, "Caption", "10 \u03A9");
+        static_cast<void>(RegWriteString(key_, "Caption", "10 \u03A9"));
         FAIL() << "no error";
     } catch (const platform::AutomationError& e) {
         EXPECT_EQ(e.HResult(), 0x800A0006u);
@@ -145,15 +156,14 @@ TEST_F(PRModuleTest, CopyRegistryTreeCopiesSubkeysRecursivelyAndStopsAtOversized
 }
 
 TEST_F(PRModuleTest, ImportRegistryHiveReplacesTheTargetWithTheHiveTree) {
-    const char* data = std::getenv("ORVEX_TESTDATA");
-    ASSERT_NE(data, nullptr);
+    if (!testsupport::HaveHivexregedit()) GTEST_SKIP() << "hivexregedit is not installed";
+    const auto file = registry_.Folder() / "special.hive";
+    ASSERT_TRUE(testsupport::WriteForeignHive(file, testsupport::kSpecialHiveText, testsupport::kSpecialNulNames));
     const reg::RegKey target = Create(key_, "PreDGS");
     Set(Create(target, "Old\\Deeper"), "Stale", reg::ValueType::Sz, {'1', 0});
     Set(target, "Stale", reg::ValueType::Sz, {'1', 0});
 
-    ASSERT_EQ(ImportRegistryHive(std::filesystem::path(data) / "hives" / "special.hive",
-                                 "Software\\Kelvark\\Kovra\\PreDGS"),
-              reg::RegStatus::Success);
+    ASSERT_EQ(ImportRegistryHive(file, "Software\\Kelvark\\Kovra\\PreDGS"), reg::RegStatus::Success);
 
     reg::RegKey imported;
     ASSERT_EQ(reg::RegOpenKey(Machine(), "Software\\Kelvark\\Kovra\\PreDGS", imported), reg::RegStatus::Success);
@@ -178,9 +188,9 @@ TEST_F(PRModuleTest, ImportRegistryHiveReplacesTheTargetWithTheHiveTree) {
 
 TEST_F(PRModuleTest, ImportRegistryHiveTakesBackWhatRegSaveKeyWrote) {
     const reg::RegKey snapshot = Create(Machine(), "Snapshot");
-    RegWriteString(Create(snapshot, "Receiver"), "Gain", "30.5");
-    RegWriteString(Create(snapshot, "Pulser"), "PRF", "1000");
-    RegWriteString(snapshot, "Unit", "mm");
+    ASSERT_EQ(RegWriteString(Create(snapshot, "Receiver"), "Gain", "30.5"), reg::RegStatus::Success);
+    ASSERT_EQ(RegWriteString(Create(snapshot, "Pulser"), "PRF", "1000"), reg::RegStatus::Success);
+    ASSERT_EQ(RegWriteString(snapshot, "Unit", "mm"), reg::RegStatus::Success);
     const auto file = registry_.Folder() / "predgs.hive";
     ASSERT_EQ(reg::RegSaveKey(snapshot, file), reg::RegStatus::Success);
 
@@ -196,8 +206,8 @@ TEST_F(PRModuleTest, ImportRegistryHiveTakesBackWhatRegSaveKeyWrote) {
 
 TEST_F(PRModuleTest, ImportRegistryHiveThatCannotLoadLeavesTheTargetAndReportsIt) {
     const reg::RegKey target = Create(key_, "PreDGS");
-    RegWriteString(Create(target, "Receiver"), "Gain", "12");
-    RegWriteString(target, "Unit", "mm");
+    ASSERT_EQ(RegWriteString(Create(target, "Receiver"), "Gain", "12"), reg::RegStatus::Success);
+    ASSERT_EQ(RegWriteString(target, "Unit", "mm"), reg::RegStatus::Success);
     struct Case {
         const char* what;
         std::filesystem::path file;

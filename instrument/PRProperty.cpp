@@ -1,14 +1,15 @@
 #include "instrument/PRProperty.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <iostream>
 #include <limits>
 #include <string_view>
 
 #include "instrument/PRModule.h"
 #include "instrument/PRPropertyPanel.h"
 #include "instrument/ParamFile.h"
+#include "platform/base/NumberText.h"
 #include "platform/base/Rounding.h"
 #include "platform/com/AutomationError.h"
 #include "platform/com/DispatchTable.h"
@@ -26,41 +27,19 @@ float Rounded(double value, int decimals) {
     return static_cast<float>(platform::RoundHalfEven(value, decimals));
 }
 
-// Reads a general number text (C locale, blanks around it allowed). Answers 0, 13 when
-// the text is not a number, or 6 when it lies beyond single range.
-int ParseNumber(std::string_view text, double& out) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return platform::err::TypeMismatch;
-    text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
-    bool negative = false;
-    if (text.front() == '+' || text.front() == '-') {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    // from_chars also takes "inf" and "nan", which are no numbers here.
-    if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '.'))
-        return platform::err::TypeMismatch;
-    double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec == std::errc::invalid_argument || end != text.data() + text.size()) return platform::err::TypeMismatch;
-    if (ec == std::errc::result_out_of_range || std::fabs(value) > std::numeric_limits<float>::max())
-        return platform::err::Overflow;
-    out = negative ? -value : value;
-    return 0;
-}
-
+// Registry texts may come from a comma-decimal locale; the system itself writes ".".
 int ParseSingle(std::string_view text, float& out) {
-    double value = 0;
-    if (const int error = ParseNumber(text, value)) return error;
-    out = static_cast<float>(value);
+    const platform::ParsedNumber number = platform::ParseSingleText(text, platform::DecimalSeparator::PointOrComma);
+    if (number.error != platform::NumberTextError::None) return static_cast<int>(number.error);
+    out = static_cast<float>(number.value);
     return 0;
 }
 
 // A 16-bit whole number, halves to even.
 int ParseInt16(std::string_view text, std::int16_t& out) {
-    double value = 0;
-    if (const int error = ParseNumber(text, value)) return error;
-    const double whole = platform::RoundHalfEven(value, 0);
+    const platform::ParsedNumber number = platform::ParseNumberText(text, platform::DecimalSeparator::PointOrComma);
+    if (number.error != platform::NumberTextError::None) return static_cast<int>(number.error);
+    const double whole = platform::RoundHalfEven(number.value, 0);
     if (whole < std::numeric_limits<std::int16_t>::min() || whole > std::numeric_limits<std::int16_t>::max())
         return platform::err::Overflow;
     out = static_cast<std::int16_t>(whole);
@@ -82,18 +61,6 @@ T* BoundAs(const platform::DispatchPtr& object) {
 PRProperty::PRProperty() : m_panel(std::make_unique<PRPropertyPanel>(*this)) {}
 
 PRProperty::~PRProperty() = default;
-
-std::string PRProperty::NumberText(float value) {
-    if (value == 0) return "0";  // also for -0
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
-                                      std::chars_format::general, 7);
-    std::string text(buffer, result.ptr);
-    for (char& c : text) {
-        if (c == 'e') c = 'E';
-    }
-    return text;
-}
 
 bool PRProperty::ApplyRounding(double compared) {
     if (!m_dualPrecision) {
@@ -258,20 +225,33 @@ void PRProperty::SetCaptionText(std::string text) {
     if (m_active) RefreshCaption();
 }
 
-void PRProperty::SaveRegString(const platform::registry::RegKey& key, const std::string& valueName,
-                               const std::string& text) const {
-    RegWriteString(key, valueName, text);
+platform::registry::RegStatus PRProperty::SaveRegString(const platform::registry::RegKey& key,
+                                                        const std::string& valueName, const std::string& text) const {
+    return RegWriteString(key, valueName, text);
 }
 
-void PRProperty::SaveToRegistry(const platform::registry::RegKey& key, const std::string& name) const {
-    SaveRegString(key, name, NumberText(m_value));
-    if (m_numericMode) SaveRegString(key, name + "Step", std::to_string(m_stepIndex));
+platform::registry::RegStatus PRProperty::SaveToRegistry(const platform::registry::RegKey& key,
+                                                         const std::string& name) const {
+    return platform::registry::FirstFailure(
+        {SaveRegString(key, name, platform::NumberText(m_value)),
+         m_numericMode ? SaveRegString(key, name + "Step", std::to_string(m_stepIndex))
+                       : platform::registry::RegStatus::Success});
+}
+
+// The write-back of a missing value: the load goes on with the setting's own value,
+// which the next save writes again.
+void PRProperty::WriteBack(const platform::registry::RegKey& key, const std::string& valueName,
+                           const std::string& text) const {
+    if (const auto st = SaveRegString(key, valueName, text); st != platform::registry::RegStatus::Success) {
+        std::cerr << "registry: \"" << valueName << "\" could not be written back (status "
+                  << static_cast<std::int32_t>(st) << ")\n";
+    }
 }
 
 LoadResult PRProperty::LoadFromRegistry(const platform::registry::RegKey& key, const std::string& name) {
     const std::string text = RegReadString(key, name);
     if (text.empty()) {
-        SaveRegString(key, name, NumberText(m_value));
+        WriteBack(key, name, platform::NumberText(m_value));
     } else {
         float value = 0;
         if (const int error = ParseSingle(text, value)) return {error};
@@ -281,7 +261,7 @@ LoadResult PRProperty::LoadFromRegistry(const platform::registry::RegKey& key, c
     const std::string stepName = name + "Step";
     const std::string step = RegReadString(key, stepName);
     if (step.empty()) {
-        SaveRegString(key, stepName, std::to_string(m_stepIndex));
+        WriteBack(key, stepName, std::to_string(m_stepIndex));
     } else {
         std::int16_t index = 0;
         if (const int error = ParseInt16(step, index)) return {error};
@@ -369,14 +349,22 @@ const platform::DispatchTable<PRProperty>& PRProperty::DispatchMembers() {
                     })
             .Method(kSaveRegString, "SaveRegString", 3,
                     [](PRProperty& p, Args& a) {
-                        // The key comes as the address of an open key of the registry layer;
-                        // a plain number is no key.
-                        if (a[0].Type() != platform::VarType::Address)
-                            throw platform::AutomationError(platform::err::TypeMismatch);
-                        const auto* key = reinterpret_cast<const platform::registry::RegKey*>(a[0].ToAddress());
+                        // The key comes as a handle the registry layer handed out; any
+                        // other value stands for no key.
+                        namespace reg = platform::registry;
+                        reg::RegKey key;
+                        const auto type = a[0].Type();
+                        if ((type != platform::VarType::Int32 && type != platform::VarType::Int16) ||
+                            reg::RegKeyOfHandle(static_cast<std::uint32_t>(a[0].ToInt32()), key) != reg::RegStatus::Success)
+                            throw platform::AutomationError(platform::err::InvalidCall);
                         const std::string name = a[1].ToText();
                         const std::string text = a[2].ToText();
-                        if (key) p.SaveRegString(*key, name, text);
+                        // A write the store could not keep; a deleted key or a name no key
+                        // can hold is a bad argument.
+                        if (const auto st = p.SaveRegString(key, name, text); st == reg::RegStatus::WriteFailed)
+                            throw platform::AutomationError(platform::err::PathFileAccess);
+                        else if (st != reg::RegStatus::Success)
+                            throw platform::AutomationError(platform::err::InvalidCall);
                     })
             .Method(kSetMenus, "SetMenus", 1,
                     [](PRProperty& p, Args& a) {

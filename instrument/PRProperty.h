@@ -24,6 +24,7 @@ class DispatchTable;
 }
 namespace platform::registry {
 class RegKey;
+enum class RegStatus : std::int32_t;
 }
 namespace platform::outside {
 class IParamControl;
@@ -125,10 +126,16 @@ public:
     // mode the step index under `name` + "Step". A missing value is written back from
     // the setting; a text that is not a number fails with 13 (type mismatch), leaving
     // the value as it was and the step unread; a number beyond single range fails with 6.
-    void SaveToRegistry(const platform::registry::RegKey& key, const std::string& name) const;
+    // Reads take "," as well as "." for the decimal separator (texts written under a
+    // comma-decimal locale); writes always use ".".
+    // The saves answer the first failed write (the rest is still written); a write-back
+    // the store refuses does not stop a load, it is reported on stderr.
+    [[nodiscard]] platform::registry::RegStatus SaveToRegistry(const platform::registry::RegKey& key,
+                                                               const std::string& name) const;
     LoadResult LoadFromRegistry(const platform::registry::RegKey& key, const std::string& name);
-    void SaveRegString(const platform::registry::RegKey& key, const std::string& valueName,
-                       const std::string& text) const;
+    [[nodiscard]] platform::registry::RegStatus SaveRegString(const platform::registry::RegKey& key,
+                                                              const std::string& valueName,
+                                                              const std::string& text) const;
 
     // --- Parameter-file record at a 1-based position, advanced past each value: the
     // raw value (single) and in numeric mode the step index (int16). A record cut short
@@ -149,10 +156,6 @@ public:
     void ActivateMenu(std::int16_t menuNo);
     bool Active() const noexcept { return m_active; }
 
-    // Settings' general number text: at most seven significant digits, no trailing
-    // zeros, "." as the decimal separator whatever the process locale.
-    static std::string NumberText(float value);
-
 private:
     friend class PRPropertyPanel;
 
@@ -166,6 +169,7 @@ private:
     float MappedValue(float raw) const;
     void RefreshCaption();
     void RefreshDisplay();
+    void WriteBack(const platform::registry::RegKey& key, const std::string& valueName, const std::string& text) const;
     static const platform::DispatchTable<PRProperty>& DispatchMembers();
 
     float m_value = 0;

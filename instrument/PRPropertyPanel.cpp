@@ -1,13 +1,13 @@
 #include "instrument/PRPropertyPanel.h"
 
-#include <algorithm>
-
 #include "instrument/PRModule.h"
 #include "instrument/PRProperty.h"
+#include "platform/base/NumberText.h"
 #include "platform/base/Rounding.h"
 #include "platform/com/AutomationError.h"
 #include "platform/outside/IParamControl.h"
 #include "platform/outside/ISpin.h"
+#include "platform/text/SymbolMarks.h"
 #include "platform/ui/LabelControl.h"
 #include "platform/ui/PictureSurface.h"
 
@@ -16,14 +16,6 @@ namespace instrument {
 namespace {
 
 namespace keys = platform::ui::keys;
-
-// Length in bytes of the UTF-8 character that starts at `at`.
-std::size_t CharLength(const std::string& text, std::size_t at) {
-    if (at >= text.size()) return 0;
-    std::size_t n = 1;
-    while (at + n < text.size() && (static_cast<unsigned char>(text[at + n]) & 0xC0) == 0x80) ++n;
-    return n;
-}
 
 // Clears the box and sets the print position so that a text of `measured` is centred.
 void ClearAndCentre(platform::ui::PictureSurface& box, const std::string& measured) {
@@ -97,7 +89,7 @@ void PRPropertyPanel::RefreshCaption() {
     const PRProperty& s = setting_;
     std::string caption = s.m_captionText;
     if (s.m_numericMode && s.m_steps.empty()) throw platform::AutomationError(platform::err::SubscriptOutOfRange);
-    if (s.CaptionShowsStep()) caption += "  " + PRProperty::NumberText(s.StepSize());
+    if (s.CaptionShowsStep()) caption += "  " + platform::NumberText(s.StepSize());
     label_->SetCaption(std::move(caption));
 }
 
@@ -108,7 +100,7 @@ void PRPropertyPanel::RefreshDisplay() {
         DrawListText();
         return;
     }
-    std::string text = PRProperty::NumberText(s.m_value);
+    std::string text = platform::NumberText(s.m_value);
     if (!s.m_units.empty()) text += " " + s.m_units;
     ClearAndCentre(*box_, text);
     box_->Print(text);
@@ -121,27 +113,11 @@ void PRPropertyPanel::DrawListText() {
     const double index = platform::RoundHalfEven(s.m_value, 0);
     if (!(index >= 0 && index < static_cast<double>(s.m_texts.size())))
         throw platform::AutomationError(platform::err::SubscriptOutOfRange);
-    std::string text = s.m_texts[static_cast<std::size_t>(index)];
-    if (text.find('_') == std::string::npos) {
-        ClearAndCentre(box, text);
-        box.Print(text);
-        return;
-    }
+    const std::string& text = s.m_texts[static_cast<std::size_t>(index)];
     // The character after each "_" prints in the Symbol font; the centring measures
     // the text without the marks in the box's own font.
-    const std::string fontName = box.Font().name;
-    std::string measured = text;
-    std::erase(measured, '_');
-    ClearAndCentre(box, measured);
-    for (auto mark = text.find('_'); mark != std::string::npos; mark = text.find('_')) {
-        box.Print(text.substr(0, mark));
-        const std::size_t length = CharLength(text, mark + 1);
-        box.SetFontName("Symbol");
-        box.Print(text.substr(mark + 1, length));
-        box.SetFontName(fontName);
-        text.erase(0, mark + 1 + length);
-    }
-    if (!text.empty()) box.Print(text);
+    ClearAndCentre(box, platform::text::WithoutSymbolMarks(text));
+    platform::text::PrintSymbolMarked(box, text);
 }
 
 void PRPropertyPanel::RefuseInput() {

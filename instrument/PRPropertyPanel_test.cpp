@@ -1,16 +1,14 @@
 #include "instrument/PRPropertyPanel.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <functional>
 
 #include <QApplication>
 #include <QImage>
-#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 #include "instrument/PRProperty.h"
+#include "platform/base/NumberText.h"
 #include "platform/base/Rounding.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/outside/ISpin.h"
@@ -19,6 +17,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/PictureSurface.h"
+#include "testsupport/PanelLook.h"
+#include "testsupport/TempFolder.h"
+#include "testsupport/WidgetInput.h"
 
 namespace instrument {
 namespace {
@@ -48,8 +49,8 @@ public:
     void FillBox(double, double, double, double, gfx::Color) override { drawn.push_back("fill"); }
     void Cls() override { drawn.push_back("cls"); }
     void Print(std::string_view text) override {
-        drawn.push_back("print " + std::string(text) + " " + font_.name + " at " + PRProperty::NumberText(x_) + "," +
-                        PRProperty::NumberText(y_));
+        drawn.push_back("print " + std::string(text) + " " + font_.name + " at " + platform::NumberText(x_) + "," +
+                        platform::NumberText(y_));
         x_ += TextWidth(text);
     }
     const gfx::FontDesc& Font() const override { return font_; }
@@ -90,15 +91,6 @@ void MakeList(PRProperty& p, std::vector<std::string> items) {
     p.SetList(std::move(items));
 }
 
-void Click(QWidget& widget, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), widget.mapToGlobal(QPointF(at)), button, button,
-                      Qt::NoModifier);
-    QApplication::sendEvent(&widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), widget.mapToGlobal(QPointF(at)), button,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(&widget, &release);
-}
-
 // One panel slot shared by a gain (page 0) and a second setting (page 1).
 class SharedSlot : public testing::Test {
 protected:
@@ -131,12 +123,12 @@ TEST_F(SharedSlot, OnlyTheSettingOfTheShownPageDrawsAndTakesTheClick) {
     EXPECT_EQ(label.Caption(), "Range  1");
 
     box.drawn.clear();
-    Click(button, button.PartRect(ParamControl::Part::Up).center());
+    testsupport::WidgetInput(button).Click(button.PartRect(ParamControl::Part::Up).center());
     EXPECT_FLOAT_EQ(first.Value(), 30);
     EXPECT_FLOAT_EQ(second.Value(), 61);
     EXPECT_EQ(box.drawn, (std::vector<std::string>{"fill", "print 61 dB MS Sans Serif at 39,4.5"}));
 
-    Click(button, button.PartRect(ParamControl::Part::Step).center());
+    testsupport::WidgetInput(button).Click(button.PartRect(ParamControl::Part::Step).center());
     EXPECT_EQ(second.StepIndex(), 1);
     EXPECT_EQ(first.StepIndex(), 0);
     EXPECT_EQ(label.Caption(), "Range  2");
@@ -314,23 +306,19 @@ TEST(PRPropertyPanelTest, ListTextsPrintTheMarkedCharacterInTheSymbolFont) {
 // The damping text on a real value box, saved as PNG: "25 " in the box font and the ohm
 // sign of the Symbol font, centred by the width of "25 W".
 TEST(PRPropertyPanelTest, DampingTextDrawsTheOhmSign) {
-    const auto dir = std::filesystem::temp_directory_path() / ("orvex-prpanel-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const testsupport::TempFolder dir;
     const gfx::FontDesc boxFont{"MS Sans Serif", 12, true};
     const gfx::FontDesc symbol{"Symbol", 12, true};
 
     ui::PictureBox box;
-    box.resize(113, 22);
-    box.SetBackColor(gfx::colors::Black);
-    box.SetForeColor(gfx::colors::Yellow);
-    box.SetFont(boxFont);
+    testsupport::GivePanelLook(box, 113, 22, boxFont);
     PRProperty damping;
     MakeList(damping, {"50 _W", "25 _W"});
     damping.SetValue(1);
     damping.SetValueDisplay(&box);
     damping.SetMenus({1});
     damping.ActivateMenu(1);
-    const auto png = dir / "damping.png";
+    const auto png = dir.Path() / "damping.png";
     ASSERT_TRUE(box.SavePicture(png.string()));
 
     // What the box must show, drawn independently on a canvas of the same size.
@@ -362,7 +350,6 @@ TEST(PRPropertyPanelTest, DampingTextDrawsTheOhmSign) {
     }
     EXPECT_EQ(differences, 0);
     EXPECT_GT(differencesFromPlainW, 10);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

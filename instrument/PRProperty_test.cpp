@@ -3,8 +3,10 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "instrument/PRModule.h"
@@ -246,7 +248,7 @@ TEST_F(PRPropertyRegistryTest, ListWithValueMapReadsMappedButStoresTheIndex) {
     EXPECT_FLOAT_EQ(list.Value(), 10);
     EXPECT_FLOAT_EQ(list.OldValue(), 5);
 
-    list.SaveToRegistry(key_, "Freq");
+    ASSERT_EQ(list.SaveToRegistry(key_, "Freq"), reg::RegStatus::Success);
     EXPECT_EQ(Stored("Freq"), std::string("2\0", 2));
     EXPECT_EQ(Stored("FreqStep"), std::nullopt);  // lists keep no step
 }
@@ -255,7 +257,7 @@ TEST_F(PRPropertyRegistryTest, SaveWritesGeneralNumberTextAndTheStepIndex) {
     PRProperty gain;
     MakeGain(gain, 22.5f);
     gain.SetStepIndex(3);
-    gain.SaveToRegistry(key_, "Gain");
+    ASSERT_EQ(gain.SaveToRegistry(key_, "Gain"), reg::RegStatus::Success);
     EXPECT_EQ(Stored("Gain"), std::string("22.5\0", 5));
     EXPECT_EQ(Stored("GainStep"), std::string("3\0", 2));
 
@@ -291,7 +293,8 @@ TEST_F(PRPropertyRegistryTest, LoadRefusesTextsThatAreNoNumbers) {
     };
     const Case cases[] = {
         {"abc", "3", platform::err::TypeMismatch, 30, 0},    // value unchanged, step not read
-        {"1,5", "3", platform::err::TypeMismatch, 30, 0},    // "." is the only decimal separator
+        {"45,5", "3,5", 0, 45.5f, 4},                        // written where "," is the decimal separator
+        {"1,234.5", "3", platform::err::TypeMismatch, 30, 0},  // a thousands separator is no number
         {"1E+39", "3", platform::err::Overflow, 30, 0},      // beyond single range
         {"45.5", "x", platform::err::TypeMismatch, 45.5f, 0},
         {" 45.5 ", "2.5", 0, 45.5f, 2},                      // blanks around; step halves to even
@@ -299,26 +302,14 @@ TEST_F(PRPropertyRegistryTest, LoadRefusesTextsThatAreNoNumbers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        RegWriteString(key_, "Gain", c.value);
-        RegWriteString(key_, "GainStep", c.step);
+        ASSERT_EQ(RegWriteString(key_, "Gain", c.value), reg::RegStatus::Success);
+        ASSERT_EQ(RegWriteString(key_, "GainStep", c.step), reg::RegStatus::Success);
         PRProperty gain;
         MakeGain(gain, 30);
         const LoadResult result = gain.LoadFromRegistry(key_, "Gain");
         EXPECT_EQ(result.error, c.error);
         EXPECT_FLOAT_EQ(gain.Value(), c.expectedValue);
         EXPECT_EQ(gain.StepIndex(), c.expectedStep);
-    }
-}
-
-TEST(PRPropertyTest, NumberTextHasAtMostSevenSignificantDigits) {
-    const std::pair<float, const char*> cases[] = {
-        {30, "30"},         {22.5f, "22.5"},   {0.1f, "0.1"},       {119.8f, "119.8"},  {-0.5f, "-0.5"},
-        {0, "0"},           {-0.0f, "0"},      {1234567, "1234567"}, {2000.25f, "2000.25"},
-        {12345678, "1.234568E+07"},           {1.0f / 3, "0.3333333"},
-    };
-    for (const auto& [value, text] : cases) {
-        SCOPED_TRACE(text);
-        EXPECT_EQ(PRProperty::NumberText(value), text);
     }
 }
 
@@ -464,9 +455,6 @@ TEST_F(PRPropertyDispatchTest, ValueAndLimitsByNumber) {
         {"Value not a number", [&] { d.Put(PRProperty::kValue, std::string("abc")); }, platform::err::TypeMismatch},
         {"a setting is no step button",
          [&] { d.PutRef(PRProperty::kParamControl, std::make_shared<PRProperty>()); }, platform::err::TypeMismatch},
-        {"a plain number is no registry key",
-         [&] { d.Call(PRProperty::kSaveRegString, 1234, std::string("Gain"), std::string("1")); },
-         platform::err::TypeMismatch},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -509,10 +497,70 @@ TEST_F(PRPropertyDispatchTest, SinkReceivesBothEventsAfterTheLibraryHandlers) {
     EXPECT_EQ(events.size(), 2u);
 }
 
-TEST_F(PRPropertyDispatchTest, SaveRegStringTakesTheAddressOfAnOpenKey) {
-    d.Call(PRProperty::kSaveRegString, platform::Variant::FromAddress(reinterpret_cast<std::intptr_t>(&key_)),
-           std::string("Gain"), std::string("30"));
+TEST_F(PRPropertyDispatchTest, SaveRegStringTakesOnlyAHandleTheRegistryHandedOut) {
+    const auto handle = static_cast<std::int32_t>(reg::RegOpenHandle(key_));
+    ASSERT_NE(handle, 0);
+    d.Call(PRProperty::kSaveRegString, handle, std::string("Gain"), std::string("30"));
     EXPECT_EQ(Stored("Gain"), std::string("30\0", 3));
+    const auto closed = static_cast<std::int32_t>(reg::RegOpenHandle(key_));
+    ASSERT_EQ(reg::RegCloseHandle(static_cast<std::uint32_t>(closed)), reg::RegStatus::Success);
+
+    struct Case {
+        const char* what;
+        platform::Variant key;
+    };
+    const Case cases[] = {
+        {"a number never handed out", platform::Variant(handle + 1000)},
+        {"a closed handle", platform::Variant(closed)},
+        {"zero", platform::Variant(std::int32_t{0})},
+        {"the address of an open key", platform::Variant::FromAddress(reinterpret_cast<std::intptr_t>(&key_))},
+        {"a text", platform::Variant(std::to_string(handle))},
+        {"nothing", platform::Variant()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            d.Call(PRProperty::kSaveRegString, c.key, std::string("Other"), std::string("1"));
+            ADD_FAILURE() << "no error";
+        } catch (const platform::AutomationError& e) {
+            EXPECT_EQ(e.Number(), platform::err::InvalidCall);
+        }
+        EXPECT_EQ(Stored("Other"), std::nullopt);
+    }
+    try {
+        d.Call(PRProperty::kSaveRegString, handle, std::string("zero\0name", 9), std::string("1"));
+        ADD_FAILURE() << "no error";
+    } catch (const platform::AutomationError& e) {
+        EXPECT_EQ(e.Number(), platform::err::InvalidCall) << "a name no key can hold";
+    }
+
+    // A write the store cannot keep fails the call.
+    std::ofstream(registry_.Folder() / "plain") << "a file, not a folder";
+    reg::SetStoreFolder(registry_.Folder() / "plain" / "store");
+    const auto root = static_cast<std::int32_t>(reg::RegOpenHandle(reg::RegKey::Root(reg::RootKey::LocalMachine)));
+    try {
+        d.Call(PRProperty::kSaveRegString, root, std::string("Gain"), std::string("30"));
+        ADD_FAILURE() << "no error";
+    } catch (const platform::AutomationError& e) {
+        EXPECT_EQ(e.Number(), platform::err::PathFileAccess);
+    }
+    EXPECT_EQ(reg::RegCloseHandle(static_cast<std::uint32_t>(handle)), reg::RegStatus::Success);
+    EXPECT_EQ(reg::RegCloseHandle(static_cast<std::uint32_t>(root)), reg::RegStatus::Success);
+}
+
+TEST_F(PRPropertyRegistryTest, SavesReportWritesTheStoreCannotKeepAndLoadsGoOn) {
+    std::ofstream(registry_.Folder() / "plain") << "a file, not a folder";
+    reg::SetStoreFolder(registry_.Folder() / "plain" / "store");
+    const reg::RegKey root = reg::RegKey::Root(reg::RootKey::LocalMachine);
+    PRProperty gain;
+    MakeGain(gain, 30);
+    EXPECT_EQ(gain.SaveToRegistry(root, "Gain"), reg::RegStatus::WriteFailed);
+
+    reg::SetStoreFolder(registry_.Folder() / "plain" / "store");  // forgets the unwritten value
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(gain.LoadFromRegistry(root, "Missing"));
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("\"Missing\" could not be written back"));
+    EXPECT_FLOAT_EQ(gain.Value(), 30);
 }
 
 }  // namespace

@@ -1,27 +1,25 @@
 #include "instrument/ParamFile.h"
 
-#include <bit>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+
+#include "platform/base/LittleEndian.h"
 
 namespace instrument {
 
 namespace {
 
-template <typename T>
-void ToLittleEndian(T value, std::uint8_t* out) {
-    using U = std::make_unsigned_t<T>;
-    auto u = static_cast<U>(value);
-    for (std::size_t i = 0; i < sizeof(T); ++i) out[i] = static_cast<std::uint8_t>(u >> (8 * i));
-}
-
-template <typename T>
-T FromLittleEndian(const std::uint8_t* in) {
-    using U = std::make_unsigned_t<T>;
-    U u = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i) u |= static_cast<U>(static_cast<U>(in[i]) << (8 * i));
-    return static_cast<T>(u);
+// Runs `read` on a reader at the 1-based `position` and, when it answers, moves the
+// position past what it read.
+template <class Read>
+auto ReadAt(const std::vector<std::uint8_t>& bytes, std::int32_t& position, Read read)
+    -> decltype(read(std::declval<platform::LittleEndianReader&>())) {
+    if (position < 1) return std::nullopt;
+    platform::LittleEndianReader reader(bytes, static_cast<std::size_t>(position) - 1);
+    auto value = read(reader);
+    if (value) position = static_cast<std::int32_t>(reader.Position() + 1);
+    return value;
 }
 
 }  // namespace
@@ -50,31 +48,24 @@ void ParamFile::Put(std::int32_t& position, const std::uint8_t* data, std::size_
     position += static_cast<std::int32_t>(count);
 }
 
-bool ParamFile::Get(std::int32_t& position, std::uint8_t* data, std::size_t count) const {
-    if (position < 1) return false;
-    const std::size_t at = static_cast<std::size_t>(position) - 1;
-    if (at > bytes_.size() || bytes_.size() - at < count) return false;
-    if (count > 0) std::memcpy(data, bytes_.data() + at, count);
-    position += static_cast<std::int32_t>(count);
-    return true;
-}
-
 void ParamFile::WriteByte(std::int32_t& position, std::uint8_t value) { Put(position, &value, 1); }
 
 void ParamFile::WriteInt16(std::int32_t& position, std::int16_t value) {
     std::uint8_t b[2];
-    ToLittleEndian(value, b);
+    platform::PutLe(b, value);
     Put(position, b, sizeof b);
 }
 
 void ParamFile::WriteInt32(std::int32_t& position, std::int32_t value) {
     std::uint8_t b[4];
-    ToLittleEndian(value, b);
+    platform::PutLe(b, value);
     Put(position, b, sizeof b);
 }
 
 void ParamFile::WriteSingle(std::int32_t& position, float value) {
-    WriteInt32(position, std::bit_cast<std::int32_t>(value));
+    std::uint8_t b[4];
+    platform::PutLeSingle(b, value);
+    Put(position, b, sizeof b);
 }
 
 void ParamFile::WriteBytes(std::int32_t& position, std::span<const std::uint8_t> bytes) {
@@ -82,34 +73,28 @@ void ParamFile::WriteBytes(std::int32_t& position, std::span<const std::uint8_t>
 }
 
 std::optional<std::uint8_t> ParamFile::ReadByte(std::int32_t& position) const {
-    std::uint8_t b;
-    if (!Get(position, &b, 1)) return std::nullopt;
-    return b;
+    return ReadAt(bytes_, position, [](platform::LittleEndianReader& in) { return in.U8(); });
 }
 
 std::optional<std::int16_t> ParamFile::ReadInt16(std::int32_t& position) const {
-    std::uint8_t b[2];
-    if (!Get(position, b, sizeof b)) return std::nullopt;
-    return FromLittleEndian<std::int16_t>(b);
+    return ReadAt(bytes_, position, [](platform::LittleEndianReader& in) { return in.I16(); });
 }
 
 std::optional<std::int32_t> ParamFile::ReadInt32(std::int32_t& position) const {
-    std::uint8_t b[4];
-    if (!Get(position, b, sizeof b)) return std::nullopt;
-    return FromLittleEndian<std::int32_t>(b);
+    return ReadAt(bytes_, position, [](platform::LittleEndianReader& in) { return in.I32(); });
 }
 
 std::optional<float> ParamFile::ReadSingle(std::int32_t& position) const {
-    auto bits = ReadInt32(position);
-    if (!bits) return std::nullopt;
-    return std::bit_cast<float>(*bits);
+    return ReadAt(bytes_, position, [](platform::LittleEndianReader& in) { return in.Single(); });
 }
 
 std::optional<std::vector<std::uint8_t>> ParamFile::ReadBytes(std::int32_t& position, std::int32_t count) const {
     if (count < 0) return std::nullopt;
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(count));
-    if (!Get(position, out.data(), out.size())) return std::nullopt;
-    return out;
+    const auto bytes = ReadAt(bytes_, position, [count](platform::LittleEndianReader& in) {
+        return in.Bytes(static_cast<std::size_t>(count));
+    });
+    if (!bytes) return std::nullopt;
+    return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
 }
 
 }  // namespace instrument

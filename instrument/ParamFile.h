@@ -47,7 +47,6 @@ public:
 
 private:
     void Put(std::int32_t& position, const std::uint8_t* data, std::size_t count);
-    [[nodiscard]] bool Get(std::int32_t& position, std::uint8_t* data, std::size_t count) const;
 
     std::vector<std::uint8_t> bytes_;
 };

@@ -1,8 +1,8 @@
 #include "instrument/ParamFile.h"
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+
+#include "testsupport/TempFolder.h"
 
 namespace instrument {
 namespace {
@@ -43,7 +43,8 @@ TEST(ParamFileTest, GapsReadAsZeroAndShortReadsKeepThePosition) {
 }
 
 TEST(ParamFileTest, SavesAndLoadsTheBytes) {
-    const auto path = std::filesystem::temp_directory_path() / ("orvex-paramfile-" + std::to_string(getpid()) + ".PAR");
+    const testsupport::TempFolder temp;
+    const auto path = temp.Path() / "PU1.PAR";
     ParamFile file({1, 2, 3});
     ASSERT_TRUE(file.Save(path));
     const auto back = ParamFile::Load(path);

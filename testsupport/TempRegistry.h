@@ -1,25 +1,38 @@
 // A registry store in a fresh temporary folder for the life of a test; the folder
 // goes when the object does, and the store then points at nothing persistent.
+// Header-only, so that a test linking the shared platform runtime sets that store.
 //   testsupport::TempRegistry registry;            // in a fixture
 //   registry.Folder() / "extra.hive";              // room for the test's own files
 #pragma once
 
 #include <filesystem>
 
+#include "platform/registry/Registry.h"
+#include "testsupport/TempFolder.h"
+
 namespace testsupport {
 
 class TempRegistry {
 public:
-    TempRegistry();
-    ~TempRegistry();
+    TempRegistry() {
+        std::filesystem::create_directories(Store());
+        platform::registry::SetStoreFolder(Store());
+    }
+    ~TempRegistry() {
+        // Leaves the store on an empty folder that is never written, so that nothing a
+        // later test does reaches the user's own store.
+        platform::registry::SetStoreFolder(folder_.Path() / "gone");
+    }
     TempRegistry(const TempRegistry&) = delete;
     TempRegistry& operator=(const TempRegistry&) = delete;
 
     // The test's own folder; the store lives in its subfolder "store".
-    const std::filesystem::path& Folder() const { return folder_; }
+    const std::filesystem::path& Folder() const { return folder_.Path(); }
 
 private:
-    std::filesystem::path folder_;
+    std::filesystem::path Store() const { return folder_.Path() / "store"; }
+
+    TempFolder folder_;
 };
 
 }  // namespace testsupport

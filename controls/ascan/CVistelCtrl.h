@@ -94,7 +94,7 @@ public:
     void StartOperation() { acquisition_.StartOperation(); }
     void StopOperation() { acquisition_.StopOperation(); }
     bool IsRunning() const { return acquisition_.IsRunning(); }
-    void CalibrateZero() { acquisition_.CalibrateZero(); }
+    [[nodiscard]] bool CalibrateZero() { return acquisition_.CalibrateZero(); }
     bool TOFDMode() const { return acquisition_.TOFDMode(); }
     void SetTOFDMode(bool on);
     bool BoardPresent() const { return acquisition_.BoardPresent(); }

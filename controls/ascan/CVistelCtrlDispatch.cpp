@@ -210,7 +210,10 @@ platform::com::ControlDispatchTable<Ctl> Build() {
                 })
         .Property(id::ColorScheme, "ColorScheme", Any, Any, Get<&Ctl::ColorScheme>(), [](Ctl& c, const Variant& v) { c.SetColorScheme(v.ToInt16()); })
         .Method(id::MeasOff, "MeasOff", 0, [](Ctl& c, Args&) { c.MeasOff(); })
-        .Method(id::CalibrateZero, "CalibrateZero", 0, [](Ctl& c, Args&) { c.CalibrateZero(); });
+        .Method(id::CalibrateZero, "CalibrateZero", 0, [](Ctl& c, Args&) {
+            // The correction is in effect; the host hears that it will not survive a restart.
+            if (!c.CalibrateZero()) throw platform::AutomationError(platform::err::PathFileAccess);
+        });
 
     // 69 is not assigned.
     t.Property(id::FreezePeak, "FreezePeak", Run, Run, Get<&Ctl::FreezePeak>(), [](Ctl& c, const Variant& v) { c.SetFreezePeak(v.ToBool()); })

@@ -18,6 +18,7 @@
 #include "platform/portio/RecordingBus.h"
 #include "platform/portio/ScopedPortBus.h"
 #include "platform/registry/Registry.h"
+#include "testsupport/TempRegistry.h"
 
 namespace {
 
@@ -27,23 +28,17 @@ using namespace platform::com;
 
 const fs::path kVistel = ORVEX_VISTEL_LIBRARY;
 const fs::path kMonela = ORVEX_MONELA_LIBRARY;
+const fs::path kDravon = ORVEX_DRAVON_LIBRARY;
 
 class DeliverablesTest : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::path(testing::TempDir()) / "deliverables-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        registry::SetStoreFolder(folder_);
         ASSERT_EQ(RegisterServer(kVistel), hresult::Ok);
         ASSERT_EQ(RegisterServer(kMonela), hresult::Ok);
-    }
-    void TearDown() override {
-        registry::SetStoreFolder(folder_ / "gone");
-        fs::remove_all(folder_);
+        ASSERT_EQ(RegisterServer(kDravon), hresult::Ok);
     }
 
-    fs::path folder_;
+    testsupport::TempRegistry registry_;
 };
 
 TEST_F(DeliverablesTest, AHostCreatesTheControlByProgIdAndCallsItByNumber) {
@@ -102,6 +97,25 @@ TEST_F(DeliverablesTest, UnregisteredClassesCannotBeCreated) {
         EXPECT_EQ(e.Number(), kCannotCreateObject);
     }
     EXPECT_NE(CreateObject(vistel::kVistelProgId), nullptr);
+}
+
+// The instrument library registers its four public classes; hosts create two of them.
+TEST_F(DeliverablesTest, TheInstrumentLibraryCreatesOnlyItsCreatableClasses) {
+    struct Case {
+        const char* progId;
+        bool creatable;
+    };
+    for (const Case c : {Case{"Dravon.Instrument", true}, Case{"Dravon.PRNotify", true},
+                         Case{"Dravon.PRProperty", false}, Case{"Dravon.DACData", false}}) {
+        SCOPED_TRACE(c.progId);
+        try {
+            EXPECT_NE(CreateObject(c.progId), nullptr);
+            EXPECT_TRUE(c.creatable);
+        } catch (const AutomationError& e) {
+            EXPECT_FALSE(c.creatable);
+            EXPECT_EQ(e.Number(), kCannotCreateObject);
+        }
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@ std::string AutomationError::DefaultText(int number) {
         case err::SubscriptOutOfRange: return "Subscript out of range";
         case err::TypeMismatch: return "Type mismatch";
         case err::FileNotFound: return "File not found";
+        case err::PathFileAccess: return "Path/File access error";
         case err::ObjectNotSet: return "Object variable or With block variable not set";
         case err::ResourceNotFound: return "Resource with identifier not found";
         case err::InvalidChannelIndex: return "Invalid Channel Index";

@@ -18,6 +18,7 @@ constexpr int OutOfMemory = 7;
 constexpr int SubscriptOutOfRange = 9;
 constexpr int TypeMismatch = 13;
 constexpr int FileNotFound = 53;
+constexpr int PathFileAccess = 75;  // a file or the registry store could not be written
 constexpr int ObjectNotSet = 91;
 constexpr int ResourceNotFound = 326;
 constexpr int InvalidPropertyValue = 380;

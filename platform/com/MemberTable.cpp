@@ -3,19 +3,11 @@
 #include <stdexcept>
 
 #include "platform/com/AutomationError.h"
+#include "platform/base/AsciiText.h"
 
 namespace platform {
 
 namespace {
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    return true;
-}
 
 std::size_t Slot(InvokeKind kind) { return static_cast<std::size_t>(kind); }
 
@@ -24,13 +16,13 @@ std::size_t Slot(InvokeKind kind) { return static_cast<std::size_t>(kind); }
 void MemberTable::Add(DispId id, std::string_view name, InvokeKind kind, int params, Handler handler) {
     if (params < 0 || !handler) throw std::logic_error("bad accessor for member " + std::string(name));
     for (const auto& [otherId, other] : members_) {
-        if (otherId != id && SameName(other.name, name))
+        if (otherId != id && EqualsAsciiNoCase(other.name, name))
             throw std::logic_error("member name used twice: " + std::string(name));
     }
     Member& member = members_[id];
     if (member.name.empty()) {
         member.name = name;
-    } else if (!SameName(member.name, name)) {
+    } else if (!EqualsAsciiNoCase(member.name, name)) {
         throw std::logic_error("member " + std::to_string(id) + " has two names");
     }
     Accessor& accessor = member.accessors[Slot(kind)];
@@ -55,7 +47,7 @@ Variant MemberTable::Invoke(void* self, DispId id, InvokeKind kind, Args& args) 
 
 DispId MemberTable::IdOfName(std::string_view name) const {
     for (const auto& [id, member] : members_)
-        if (SameName(member.name, name)) return id;
+        if (EqualsAsciiNoCase(member.name, name)) return id;
     throw AutomationError(err::MemberNotSupported);
 }
 

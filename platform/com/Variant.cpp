@@ -1,11 +1,12 @@
 #include "platform/com/Variant.h"
 
 #include <cfloat>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string_view>
 
+#include "platform/base/AsciiText.h"
+#include "platform/base/NumberText.h"
 #include "platform/base/Rounding.h"
 #include "platform/com/Dispatch.h"
 
@@ -15,51 +16,11 @@ namespace {
 
 [[noreturn]] void Fail(int number) { throw AutomationError(number); }
 
-std::string_view Trim(std::string_view s) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
-// Text as a number, independent of the process locale: "." is the decimal point.
+// Text as a number, independent of the process locale: "." is the only decimal point.
 double ParseNumber(std::string_view text) {
-    std::string_view s = Trim(text);
-    bool negative = false;
-    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
-        negative = s.front() == '-';
-        s.remove_prefix(1);
-    }
-    // from_chars also reads "inf" and "nan", which are not numbers here.
-    if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s.front())) || s.front() == '.'))
-        Fail(err::TypeMismatch);
-    double value = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
-    if (ec == std::errc::result_out_of_range) Fail(err::Overflow);
-    if (ec != std::errc() || end != s.data() + s.size()) Fail(err::TypeMismatch);
-    return negative ? -value : value;
-}
-
-// General number text: at most `digits` significant digits, no trailing zeros,
-// exponent form only for very large or small values ("1E+16").
-template <class F>
-std::string FormatNumber(F value, int digits) {
-    if (value == 0) return "0";  // also -0
-    char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
-    std::string text(buffer, ec == std::errc() ? end : buffer);
-    for (char& c : text)
-        if (c == 'e') c = 'E';
-    return text;
+    const ParsedNumber number = ParseNumberText(text, DecimalSeparator::Point);
+    if (number.error != NumberTextError::None) Fail(static_cast<int>(number.error));
+    return number.value;
 }
 
 template <class Int>
@@ -190,9 +151,9 @@ bool Variant::ToBool() const {
     if (IsByRef()) return Value().ToBool();
     if (auto* v = std::get_if<Bool>(&value_)) return v->value != 0;
     if (auto* text = std::get_if<std::string>(&value_)) {
-        const std::string_view s = Trim(*text);
-        if (EqualsNoCase(s, "True")) return true;
-        if (EqualsNoCase(s, "False")) return false;
+        const std::string_view s = TrimBlanks(*text);
+        if (EqualsAsciiNoCase(s, "True")) return true;
+        if (EqualsAsciiNoCase(s, "False")) return false;
     }
     return NumericValue() != 0;
 }
@@ -203,8 +164,8 @@ std::string Variant::ToText() const {
         case 1: Fail(err::ArgumentNotOptional);
         case 2: return std::to_string(std::get<std::int16_t>(value_));
         case 3: return std::to_string(std::get<std::int32_t>(value_));
-        case 4: return FormatNumber(std::get<float>(value_), 7);
-        case 5: return FormatNumber(std::get<double>(value_), 15);
+        case 4: return NumberText(std::get<float>(value_));
+        case 5: return NumberText(std::get<double>(value_), 15);
         case 6: return std::get<Bool>(value_).value ? "True" : "False";
         case 7: return std::get<std::string>(value_);
         case 8: return DefaultMember().ToText();

@@ -67,6 +67,34 @@ int Canvas::DrawText(int x, int y, std::string_view text, const FontDesc& font, 
     return fonts.TextWidth(font, text);
 }
 
+int Canvas::DrawTextUp(int x, int y, std::string_view text, const FontDesc& font, Color color) {
+    FontResolver& fonts = FontResolver::Instance();
+    if (!text.empty() && !impl_->image.isNull()) {
+        QPainter painter(&impl_->image);
+        painter.setFont(fonts.ToQFont(font));
+        painter.setPen(ToQColor(color));
+        painter.translate(x, y);
+        painter.rotate(-90);
+        painter.drawText(QPoint(0, fonts.Ascent(font)), fonts.DrawableText(font, text));
+    }
+    return fonts.TextWidth(font, text);
+}
+
+void Canvas::DrawImage(int x, int y, const IndexedImage& image) {
+    QImage& target = impl_->image;
+    for (int row = 0; row < image.height; ++row) {
+        const int ty = y + row;
+        if (ty < 0 || ty >= target.height()) continue;
+        auto* line = reinterpret_cast<QRgb*>(target.scanLine(ty));
+        for (int col = 0; col < image.width; ++col) {
+            const int tx = x + col;
+            if (tx < 0 || tx >= target.width()) continue;
+            const PaletteEntry& e = image.palette[image.bits[static_cast<std::size_t>(row) * image.stride + col]];
+            line[tx] = qRgb(e.red, e.green, e.blue);
+        }
+    }
+}
+
 int Canvas::TextWidth(std::string_view text, const FontDesc& font) {
     return FontResolver::Instance().TextWidth(font, text);
 }

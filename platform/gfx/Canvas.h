@@ -11,6 +11,7 @@
 
 #include "platform/gfx/Color.h"
 #include "platform/gfx/FontDesc.h"
+#include "platform/gfx/IndexedCanvas.h"
 
 class QImage;
 
@@ -36,6 +37,12 @@ public:
     // One line of UTF-8 text with its top-left at (x, y), background untouched;
     // returns the advance, TextWidth of the same text and font.
     int DrawText(int x, int y, std::string_view text, const FontDesc& font, Color color);
+
+    // The same text turned by 90° to read upward: it starts at (x, y) and runs towards
+    // smaller y, its cell to the right of x; returns the advance.
+    int DrawTextUp(int x, int y, std::string_view text, const FontDesc& font, Color color);
+    // An indexed image in its palette's colours with its top-left at (x, y), clipped.
+    void DrawImage(int x, int y, const IndexedImage& image);
 
     static int TextWidth(std::string_view text, const FontDesc& font);
     static int TextHeight(const FontDesc& font);

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include "testsupport/TempFolder.h"
+
 namespace {
 
 using namespace platform::gfx;
@@ -114,13 +116,13 @@ TEST(Canvas, SavesAsPngThatLoadsBackTheSame) {
     Canvas canvas(113, 22, colors::Black);
     canvas.FillBox(0, 0, 20, 21, colors::Yellow);
     canvas.DrawText(30, 2, "D", {"Symbol", 12, true}, colors::White);
-    const std::filesystem::path path = std::filesystem::path(testing::TempDir()) / "canvas_save.png";
+    const testsupport::TempFolder temp;
+    const std::filesystem::path path = temp.Path() / "canvas_save.png";
     ASSERT_TRUE(canvas.SavePng(path.string()));
     QImage loaded(QString::fromStdString(path.string()));
     ASSERT_FALSE(loaded.isNull());
     EXPECT_EQ(loaded.size(), canvas.Image().size());
     EXPECT_EQ(loaded.convertToFormat(QImage::Format_RGB32), canvas.Image());
-    std::filesystem::remove(path);
     EXPECT_FALSE(canvas.SavePng("/nonexistent-folder/x.png"));
 }
 

@@ -1,7 +1,6 @@
 #include "platform/gfx/FontResolver.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include <QRawFont>
 #include <QStringList>
 
+#include "platform/base/AsciiText.h"
 #include "platform/base/Rounding.h"
 #include "platform/gfx/SymbolEncoding.h"
 
@@ -30,13 +30,6 @@ const std::vector<Alias>& Aliases() {
         {"times new roman", {"Liberation Serif", "Tinos"}},
     };
     return aliases;
-}
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
 }
 
 // Qt names a family held by several foundries "Family [Foundry]".
@@ -107,7 +100,7 @@ FontResolver& FontResolver::Instance() {
 }
 
 const FontResolver::Face& FontResolver::FaceFor(std::string_view faceName) {
-    const std::string key = Lower(faceName);
+    const std::string key = AsciiLower(faceName);
     std::lock_guard lock(mutex_);
     if (auto it = faces_.find(key); it != faces_.end()) return it->second;
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/base/LittleEndian.h"
 #include "platform/base/Rounding.h"
 
 namespace platform::gfx {
@@ -14,14 +15,6 @@ namespace {
 constexpr std::size_t kInfoSize = 40;
 
 bool ValidIndex(int index) { return index >= 0 && index <= 255; }
-
-void PutLe32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-void PutLe16(std::uint8_t* p, std::uint16_t v) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
 
 // Walks a line along its major axis, from..to inclusive, and calls run(minor, first, last)
 // for each stretch where the minor coordinate stays the same. The minor coordinate is

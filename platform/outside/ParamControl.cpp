@@ -1,8 +1,6 @@
 #include "platform/outside/ParamControl.h"
 
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 
 #include "platform/com/DispatchTable.h"
 #include "platform/outside/ControlSupport.h"
@@ -24,24 +22,6 @@ const DispatchTable<ParamControl>& Members() {
     return table;
 }
 
-// A filled triangle pointing up or down, centred in `r`.
-void DrawArrow(QPainter& p, const QRect& r, bool up, const QColor& color) {
-    const int half = std::max(2, std::min(r.width(), r.height()) / 4);
-    const QPointF c = QRectF(r).center();
-    QPainterPath path;
-    if (up) {
-        path.moveTo(c.x() - half, c.y() + half / 2.0);
-        path.lineTo(c.x() + half, c.y() + half / 2.0);
-        path.lineTo(c.x(), c.y() - half / 2.0);
-    } else {
-        path.moveTo(c.x() - half, c.y() - half / 2.0);
-        path.lineTo(c.x() + half, c.y() - half / 2.0);
-        path.lineTo(c.x(), c.y() + half / 2.0);
-    }
-    path.closeSubpath();
-    p.fillPath(path, color);
-}
-
 // Two small stairs: the sign of the step part.
 void DrawStepSign(QPainter& p, const QRect& r, const QColor& color) {
     const int s = std::max(3, std::min(r.width(), r.height()) / 6);
@@ -52,23 +32,9 @@ void DrawStepSign(QPainter& p, const QRect& r, const QColor& color) {
                              QPoint(c.x() + s, c.y() - 2 * s), QPoint(c.x() + 2 * s, c.y() - 2 * s)}));
 }
 
-void DrawFace(QPainter& p, const QRect& r, bool sunken, const QPalette& pal) {
-    p.fillRect(r, pal.color(QPalette::Button));
-    p.setPen(sunken ? pal.color(QPalette::Dark) : pal.color(QPalette::Light));
-    p.drawLine(r.topLeft(), r.topRight());
-    p.drawLine(r.topLeft(), r.bottomLeft());
-    p.setPen(sunken ? pal.color(QPalette::Light) : pal.color(QPalette::Dark));
-    p.drawLine(r.bottomLeft(), r.bottomRight());
-    p.drawLine(r.topRight(), r.bottomRight());
-}
-
 }  // namespace
 
-ParamControl::ParamControl(QWidget* parent) : QWidget(parent) {
-    // The value box keeps the keyboard; the button takes the mouse only.
-    setFocusPolicy(Qt::NoFocus);
-    resize(sizeHint());
-}
+ParamControl::ParamControl(QWidget* parent) : PartButton(parent) { resize(sizeHint()); }
 
 ParamControl::~ParamControl() = default;
 
@@ -131,33 +97,20 @@ void ParamControl::paintEvent(QPaintEvent*) {
     for (Part part : {Part::Up, Part::Down, Part::Step}) {
         const QRect r = PartRect(part);
         if (r.isEmpty()) continue;
-        DrawFace(p, r.adjusted(0, 0, -1, -1), pressed_ == part, palette());
+        DrawPartFace(p, r.adjusted(0, 0, -1, -1), PressedPart() == static_cast<int>(part), palette());
         if (part == Part::Step) {
             DrawStepSign(p, r, ink);
         } else {
-            DrawArrow(p, r, part == Part::Up, ink);
+            DrawPartArrow(p, r, part == Part::Up, std::max(2, std::min(r.width(), r.height()) / 4), ink);
         }
     }
 }
 
-void ParamControl::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::RightButton) {
-        FireGuarded([&] {
-            HelpRequest.Emit();
-            events_.Raise(kEventHelpRequest, std::int16_t{0});
-        });
-        return;
-    }
-    if (event->button() != Qt::LeftButton) return;
-    const Part part = PartAt(event->position().toPoint());
-    pressed_ = part;
-    update();
-    Fire(part);
-}
-
-void ParamControl::mouseReleaseEvent(QMouseEvent*) {
-    pressed_ = Part::None;
-    update();
+void ParamControl::FireHelp() {
+    FireGuarded([&] {
+        HelpRequest.Emit();
+        events_.Raise(kEventHelpRequest, std::int16_t{0});
+    });
 }
 
 }  // namespace platform::outside

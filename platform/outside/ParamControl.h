@@ -5,15 +5,14 @@
 //   button->Put(ParamControl::kStepButton, true);         // through automation
 #pragma once
 
-#include <QWidget>
-
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/Dispatch.h"
 #include "platform/outside/IParamControl.h"
+#include "platform/outside/PartButton.h"
 
 namespace platform::outside {
 
-class ParamControl : public QWidget, public Dispatch, public IParamControl {
+class ParamControl : public PartButton, public Dispatch, public IParamControl {
 public:
     // Dispatch numbers.
     static constexpr DispId kEnabled = 1;
@@ -24,7 +23,7 @@ public:
     static constexpr DispId kEventNextStep = 3;
     static constexpr DispId kEventHelpRequest = 4;  // one argument, always 0
 
-    enum class Part { None, Up, Down, Step };
+    enum class Part { None, Up, Down, Step };  // PartButton's part indexes
 
     explicit ParamControl(QWidget* parent = nullptr);
     ~ParamControl() override;
@@ -49,14 +48,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    int PartIndexAt(const QPoint& point) const override { return static_cast<int>(PartAt(point)); }
+    void FirePart(int part) override { Fire(static_cast<Part>(part)); }
+    void FireHelp() override;
 
 private:
     void Fire(Part part);
 
     bool stepButton_ = true;
-    Part pressed_ = Part::None;
     ConnectionPoint events_;
 };
 

@@ -1,25 +1,15 @@
 #include "platform/outside/ParamControl.h"
 
-#include <QApplication>
-#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 #include "platform/com/AutomationError.h"
 #include "platform/outside/ControlSupport.h"
+#include "testsupport/WidgetInput.h"
 
 namespace platform::outside {
 namespace {
 
 using Part = ParamControl::Part;
-
-void Click(QWidget& widget, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), widget.mapToGlobal(QPointF(at)), button, button,
-                      Qt::NoModifier);
-    QApplication::sendEvent(&widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), widget.mapToGlobal(QPointF(at)), button,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(&widget, &release);
-}
 
 // A button with its events recorded twice: as the library's raised and as a host's sink.
 class Button : public testing::Test {
@@ -70,7 +60,7 @@ TEST_F(Button, EachPartRaisesItsEvent) {
         sunk.clear();
         argCounts.clear();
         button->SetStepButton(c.stepOffered);
-        Click(*button, c.at, c.mouse);
+        testsupport::WidgetInput(*button).Click(c.at, c.mouse);
         const std::vector<int> expected = c.event ? std::vector<int>{c.event} : std::vector<int>{};
         EXPECT_EQ(raised, expected);
         EXPECT_EQ(std::vector<int>(sunk.begin(), sunk.end()), expected);
@@ -83,8 +73,8 @@ TEST_F(Button, EachPartRaisesItsEvent) {
 TEST_F(Button, DisabledButtonTakesNoInput) {
     button->Put(ParamControl::kEnabled, false);
     EXPECT_FALSE(button->Get(ParamControl::kEnabled).ToBool());
-    Click(*button, button->PartRect(Part::Up).center());
-    Click(*button, button->PartRect(Part::Step).center());
+    testsupport::WidgetInput(*button).Click(button->PartRect(Part::Up).center());
+    testsupport::WidgetInput(*button).Click(button->PartRect(Part::Step).center());
     button->Activate();
     EXPECT_TRUE(raised.empty());
     EXPECT_TRUE(sunk.empty());
@@ -114,8 +104,8 @@ TEST_F(Button, AFailingHandlerDoesNotEscapeIntoTheWidget) {
     int later = 0;
     connections.emplace_back(button->StepUp.Connect([] { throw AutomationError(err::Overflow); }));
     connections.emplace_back(button->StepDown.Connect([&] { ++later; }));
-    Click(*button, button->PartRect(Part::Up).center());
-    Click(*button, button->PartRect(Part::Down).center());
+    testsupport::WidgetInput(*button).Click(button->PartRect(Part::Up).center());
+    testsupport::WidgetInput(*button).Click(button->PartRect(Part::Down).center());
     EXPECT_EQ(later, 1);
 }
 

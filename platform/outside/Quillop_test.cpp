@@ -1,8 +1,9 @@
 #include "platform/outside/Quillop.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <gtest/gtest.h>
+
+#include "testsupport/WidgetInput.h"
 
 namespace platform::outside {
 namespace {
@@ -16,17 +17,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override { keys.push_back(event->key()); }
 };
 
-void Press(QWidget& target, int key) {
-    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(&target, &event);
-}
-
 TEST(QuillopTest, FunctionKeysOfAnyWindowGiveTheirIndexWhileSomeoneListens) {
     QWidget host;
     Quillop notifier(&host);
     KeyTarget otherWindow;
 
-    Press(otherWindow, Qt::Key_F5);  // nobody listens: the key goes on
+    testsupport::WidgetInput(otherWindow).Key(Qt::Key_F5);  // nobody listens: the key goes on
     EXPECT_EQ(otherWindow.keys, (std::vector<int>{Qt::Key_F5}));
 
     std::vector<std::int16_t> sunk;
@@ -38,7 +34,7 @@ TEST(QuillopTest, FunctionKeysOfAnyWindowGiveTheirIndexWhileSomeoneListens) {
     auto c = notifier.HotKeyPressed.Connect([&](std::int16_t index) { signalled.push_back(index); });
 
     otherWindow.keys.clear();
-    for (int key : {Qt::Key_F1, Qt::Key_F12, Qt::Key_F13, Qt::Key_Up}) Press(otherWindow, key);
+    for (int key : {Qt::Key_F1, Qt::Key_F12, Qt::Key_F13, Qt::Key_Up}) testsupport::WidgetInput(otherWindow).Key(key);
     EXPECT_EQ(sunk, (std::vector<std::int16_t>{1, 12}));
     EXPECT_EQ(signalled, sunk);
     EXPECT_EQ(otherWindow.keys, (std::vector<int>{Qt::Key_F13, Qt::Key_Up}));  // hot keys are taken

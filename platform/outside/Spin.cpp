@@ -1,8 +1,6 @@
 #include "platform/outside/Spin.h"
 
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 
 #include "platform/com/DispatchTable.h"
 #include "platform/outside/ControlSupport.h"
@@ -20,10 +18,7 @@ const DispatchTable<Spin>& Members() {
 
 }  // namespace
 
-Spin::Spin(QWidget* parent) : QWidget(parent) {
-    setFocusPolicy(Qt::NoFocus);
-    resize(sizeHint());
-}
+Spin::Spin(QWidget* parent) : PartButton(parent) { resize(sizeHint()); }
 
 Spin::~Spin() = default;
 
@@ -49,56 +44,31 @@ Spin::Part Spin::PartAt(const QPoint& point) const {
 
 void Spin::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const QPalette& pal = palette();
-    const QColor ink = isEnabled() ? pal.color(QPalette::ButtonText) : pal.color(QPalette::Mid);
+    const QColor ink = isEnabled() ? palette().color(QPalette::ButtonText) : palette().color(QPalette::Mid);
     for (Part part : {Part::Up, Part::Down}) {
         const QRect r = PartRect(part).adjusted(0, 0, -1, -1);
-        const bool sunken = pressed_ == part;
-        p.fillRect(r, pal.color(QPalette::Button));
-        p.setPen(sunken ? pal.color(QPalette::Dark) : pal.color(QPalette::Light));
-        p.drawLine(r.topLeft(), r.topRight());
-        p.drawLine(r.topLeft(), r.bottomLeft());
-        p.setPen(sunken ? pal.color(QPalette::Light) : pal.color(QPalette::Dark));
-        p.drawLine(r.bottomLeft(), r.bottomRight());
-        p.drawLine(r.topRight(), r.bottomRight());
-        const int half = std::max(2, std::min(r.width(), r.height()) / 3);
-        const QPointF c = QRectF(r).center();
-        const double tip = part == Part::Up ? -half / 2.0 : half / 2.0;
-        QPainterPath arrow;
-        arrow.moveTo(c.x() - half, c.y() - tip);
-        arrow.lineTo(c.x() + half, c.y() - tip);
-        arrow.lineTo(c.x(), c.y() + tip);
-        arrow.closeSubpath();
-        p.fillPath(arrow, ink);
+        DrawPartFace(p, r, PressedPart() == static_cast<int>(part), palette());
+        DrawPartArrow(p, r, part == Part::Up, std::max(2, std::min(r.width(), r.height()) / 3), ink);
     }
 }
 
-void Spin::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::RightButton) {
-        FireGuarded([&] {
-            HelpRequest.Emit();
-            events_.Raise(kEventHelpRequest, std::int16_t{0});
-        });
-        return;
-    }
-    if (event->button() != Qt::LeftButton) return;
-    const Part part = PartAt(event->position().toPoint());
-    pressed_ = part;
-    update();
+void Spin::FirePart(int part) {
     FireGuarded([&] {
-        if (part == Part::Up) {
+        if (part == static_cast<int>(Part::Up)) {
             SpinUp.Emit();
             events_.Raise(kEventSpinUp);
-        } else if (part == Part::Down) {
+        } else if (part == static_cast<int>(Part::Down)) {
             SpinDown.Emit();
             events_.Raise(kEventSpinDown);
         }
     });
 }
 
-void Spin::mouseReleaseEvent(QMouseEvent*) {
-    pressed_ = Part::None;
-    update();
+void Spin::FireHelp() {
+    FireGuarded([&] {
+        HelpRequest.Emit();
+        events_.Raise(kEventHelpRequest, std::int16_t{0});
+    });
 }
 
 }  // namespace platform::outside

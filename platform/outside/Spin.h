@@ -4,22 +4,21 @@
 //   spin.Put(Spin::kEnabled, false);   // through automation
 #pragma once
 
-#include <QWidget>
-
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/Dispatch.h"
 #include "platform/outside/ISpin.h"
+#include "platform/outside/PartButton.h"
 
 namespace platform::outside {
 
-class Spin : public QWidget, public Dispatch, public ISpin {
+class Spin : public PartButton, public Dispatch, public ISpin {
 public:
     static constexpr DispId kEnabled = 1;
     static constexpr DispId kEventSpinUp = 1;
     static constexpr DispId kEventSpinDown = 2;
     static constexpr DispId kEventHelpRequest = 3;  // one argument, always 0
 
-    enum class Part { None, Up, Down };
+    enum class Part { None, Up, Down };  // PartButton's part indexes
 
     explicit Spin(QWidget* parent = nullptr);
     ~Spin() override;
@@ -38,11 +37,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    int PartIndexAt(const QPoint& point) const override { return static_cast<int>(PartAt(point)); }
+    void FirePart(int part) override;
+    void FireHelp() override;
 
 private:
-    Part pressed_ = Part::None;
     ConnectionPoint events_;
 };
 

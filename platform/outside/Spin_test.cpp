@@ -1,20 +1,11 @@
 #include "platform/outside/Spin.h"
 
-#include <QApplication>
-#include <QMouseEvent>
 #include <gtest/gtest.h>
+
+#include "testsupport/WidgetInput.h"
 
 namespace platform::outside {
 namespace {
-
-void Press(QWidget& widget, QPoint at, Qt::MouseButton button) {
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), widget.mapToGlobal(QPointF(at)), button, button,
-                      Qt::NoModifier);
-    QApplication::sendEvent(&widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), widget.mapToGlobal(QPointF(at)), button,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(&widget, &release);
-}
 
 TEST(SpinTest, ArrowsAndHelpRaiseTheirEventsWhileEnabled) {
     Spin spin;
@@ -25,15 +16,16 @@ TEST(SpinTest, ArrowsAndHelpRaiseTheirEventsWhileEnabled) {
     auto a = spin.SpinUp.Connect([&] { ++up; });
     auto b = spin.SpinDown.Connect([&] { ++down; });
     auto c = spin.HelpRequest.Connect([&] { ++help; });
+    testsupport::WidgetInput input(spin);
 
-    Press(spin, {8, 3}, Qt::LeftButton);
-    Press(spin, {8, 20}, Qt::LeftButton);
-    Press(spin, {8, 20}, Qt::RightButton);
+    input.Click({8, 3}, Qt::LeftButton);
+    input.Click({8, 20}, Qt::LeftButton);
+    input.Click({8, 20}, Qt::RightButton);
     EXPECT_EQ(sunk, (std::vector<DispId>{Spin::kEventSpinUp, Spin::kEventSpinDown, Spin::kEventHelpRequest}));
     EXPECT_EQ(up + down + help, 3);
 
     spin.Put(Spin::kEnabled, false);
-    Press(spin, {8, 3}, Qt::LeftButton);
+    input.Click({8, 3}, Qt::LeftButton);
     EXPECT_EQ(up, 1);
     EXPECT_FALSE(spin.Enabled());
 }

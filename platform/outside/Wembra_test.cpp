@@ -1,17 +1,17 @@
 #include "platform/outside/Wembra.h"
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "platform/fs/DrivePaths.h"
 #include "platform/outside/FileDialog.h"
+#include "testsupport/TempFolder.h"
 
 namespace platform::outside {
 namespace {
 
 TEST(WembraTest, DialogsStartInTheInitialFolderAndAnswerThePathOrNothing) {
-    const auto root = std::filesystem::temp_directory_path() / ("orvex-wembra-" + std::to_string(getpid()));
+    const testsupport::TempFolder temp;
+    const auto& root = temp.Path();
     fs::SetDriveRoot('C', root);
     Wembra saveOpen;
     ScopedFileDialogRecorder dialogs;

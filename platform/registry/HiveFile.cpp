@@ -1,11 +1,14 @@
 #include "platform/registry/HiveFile.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <hivex.h>
+#include <string_view>
 #include <sys/stat.h>
+#include <type_traits>
 #include <unistd.h>
 #include <unordered_set>
 #include <vector>
@@ -17,6 +20,22 @@ namespace platform::registry {
 namespace {
 
 constexpr std::uint32_t kSzType = 1;
+
+// libhivex carries a value's type in its enum, which holds 0..15 in C++; the file holds
+// any 32-bit number. The type goes through the enum's bytes, never as an enum value.
+using HiveTypeBits = std::underlying_type_t<hive_type>;
+static_assert(sizeof(HiveTypeBits) == sizeof(std::uint32_t));
+
+std::uint32_t TypeNumber(const hive_type& type) {
+    HiveTypeBits bits{};
+    std::memcpy(&bits, &type, sizeof bits);
+    return static_cast<std::uint32_t>(bits);
+}
+
+void SetTypeNumber(hive_type& type, std::uint32_t number) {
+    const auto bits = static_cast<HiveTypeBits>(number);
+    std::memcpy(&type, &bits, sizeof bits);
+}
 
 struct FreeDeleter {
     void operator()(void* p) const noexcept { std::free(p); }
@@ -119,7 +138,7 @@ private:
             Malloced<char> data(hivex_value_value(h_, *v, &type, &size));
             if (!data && (errno != 0 || size != 0)) return false;
             const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.get());
-            value.type = static_cast<std::uint32_t>(type);
+            value.type = TypeNumber(type);
             if (value.type == kSzType) {
                 value.data = Utf16ToAnsi(bytes, size);
             } else if (size > 0) {
@@ -159,9 +178,11 @@ bool NamesStorable(const KeyNode& node, HiveFile::LoadedHives loaded) {
         for (const auto& v : node.Values()) {
             converted.push_back(v.type == kSzType ? AnsiToUtf16(v.data) : v.data);
             auto& bytes = converted.back();
-            set.push_back(hive_set_value{const_cast<char*>(v.name.c_str()), static_cast<hive_type>(v.type),
-                                         bytes.size(),
-                                         bytes.empty() ? &none : reinterpret_cast<char*>(bytes.data())});
+            hive_set_value& sv = set.emplace_back();
+            sv.key = const_cast<char*>(v.name.c_str());
+            SetTypeNumber(sv.t, v.type);
+            sv.len = bytes.size();
+            sv.value = bytes.empty() ? &none : reinterpret_cast<char*>(bytes.data());
         }
         if (hivex_node_set_values(h, target, set.size(), set.data(), 0) != 0) return false;
     }
@@ -207,7 +228,35 @@ private:
     std::string path_;
 };
 
+// The pid in a temporary name "<file>.<pid>.XXXXXX" of `file`'s writes; 0 when `name` is
+// no such name.
+pid_t WriterOfTemp(std::string_view name, std::string_view file) {
+    constexpr std::size_t kSuffix = 6;  // what mkostemp puts in place of XXXXXX
+    if (name.size() < file.size() + 3 + kSuffix || !name.starts_with(file) || name[file.size()] != '.') return 0;
+    const std::string_view pid = name.substr(file.size() + 1, name.size() - file.size() - 2 - kSuffix);
+    if (name[name.size() - kSuffix - 1] != '.' || pid.empty() || pid.size() > 9) return 0;
+    pid_t n = 0;
+    for (const char c : pid) {
+        if (c < '0' || c > '9') return 0;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
 }  // namespace
+
+void HiveFile::RemoveLeftoverTemps(const std::filesystem::path& file) {
+    std::error_code ec;
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    const std::string own = file.filename().string();
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const pid_t writer = WriterOfTemp(it->path().filename().string(), own);
+        // A live writer's file is left alone: another process may be about to rename it.
+        if (writer <= 0 || (writer != ::getpid() && (::kill(writer, 0) == 0 || errno != ESRCH))) continue;
+        std::error_code removed;
+        std::filesystem::remove(it->path(), removed);
+    }
+}
 
 RegStatus HiveFile::Read(const std::filesystem::path& file, std::string topName, KeyNode::Kind topKind,
                          std::shared_ptr<KeyNode>& out) {
@@ -229,7 +278,7 @@ RegStatus HiveFile::Read(const std::filesystem::path& file, std::string topName,
 RegStatus HiveFile::Write(const KeyNode& top, const std::filesystem::path& file, LoadedHives loaded) {
     if (!NamesStorable(top, loaded)) return RegStatus::InvalidParameter;
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-    std::string pattern = (folder / (file.filename().string() + ".XXXXXX")).string();
+    std::string pattern = (folder / (file.filename().string() + "." + std::to_string(::getpid()) + ".XXXXXX")).string();
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) return RegStatus::WriteFailed;
     TempFile temp(pattern);

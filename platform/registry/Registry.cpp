@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iostream>
 #include <mutex>
+#include <unordered_map>
 #include <pwd.h>
 #include <string_view>
 #include <unistd.h>
@@ -27,6 +29,12 @@ struct Store {
     std::shared_ptr<KeyNode> roots[kRootCount];  // contents guarded by mutex
     std::filesystem::path folder;                // guarded by mutex
     bool loaded = false;                         // guarded by mutex
+    // Write groups open and the roots changed since their file was last written.
+    int groupDepth = 0;
+    bool dirty[kRootCount] = {};
+    // Handles handed out for open keys.
+    std::unordered_map<std::uint32_t, std::shared_ptr<KeyNode>> handles;
+    std::uint32_t lastHandle = 0;
 
     Store() {
         for (int i = 0; i < kRootCount; ++i) roots[i] = std::make_shared<KeyNode>(kRootNames[i], KeyNode::Kind::StoreRoot);
@@ -52,33 +60,105 @@ std::filesystem::path DefaultFolder() {
     return home / ".local" / "share" / "orvex" / "registry";
 }
 
+// A free name beside `file` for keeping it: "<file><suffix>", then "<file><suffix>.1" and on.
+std::filesystem::path AsideName(const std::filesystem::path& file, const std::string& suffix) {
+    std::error_code ec;
+    for (int n = 0; n < 1000; ++n) {
+        std::filesystem::path aside = file;
+        aside += suffix + (n == 0 ? std::string() : "." + std::to_string(n));
+        if (!std::filesystem::exists(aside, ec)) return aside;
+    }
+    return {};
+}
+
 // Keeps an unreadable store file beside the store under a new name, so that the next
 // change, which writes the root anew, cannot destroy what may still be recovered.
 void SetAside(const std::filesystem::path& file) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return;
-    for (int n = 0; n < 1000; ++n) {
-        std::filesystem::path aside = file;
-        aside += ".unreadable" + (n == 0 ? std::string() : "." + std::to_string(n));
-        if (std::filesystem::exists(aside, ec)) continue;
-        std::filesystem::rename(file, aside, ec);
-        return;
+    if (const auto aside = AsideName(file, ".unreadable"); !aside.empty()) std::filesystem::rename(file, aside, ec);
+}
+
+std::string Printable(std::string_view name) {
+    std::string out;
+    for (const char c : name) {
+        if (c == '\0') out += "\\0"; else out += c;
+    }
+    return out;
+}
+
+// Drops the keys and values below `node` whose names hold a NUL: hivex takes names as C
+// strings, so such a name would make every later write of the root fail.
+void DropUnwritableNames(KeyNode& node, const std::string& path, std::vector<std::string>& dropped) {
+    std::vector<std::string> values;
+    for (const auto& v : node.Values()) {
+        if (v.name.find('\0') != std::string::npos) values.push_back(v.name);
+    }
+    for (const auto& name : values) {
+        dropped.push_back("value \"" + Printable(name) + "\" of " + path);
+        static_cast<void>(node.DeleteValue(name));
+    }
+    const std::vector<std::shared_ptr<KeyNode>> children = node.Children();
+    for (const auto& child : children) {
+        const std::string childPath = path + "\\" + Printable(child->Name());
+        if (child->Name().find('\0') != std::string::npos) {
+            dropped.push_back("key " + childPath);
+            node.RemoveChild(*child);
+        } else {
+            DropUnwritableNames(*child, childPath, dropped);
+        }
     }
 }
 
+// Tells what a load dropped and keeps the file as it was beside the store.
+void ReportDropped(const std::filesystem::path& file, const std::vector<std::string>& dropped) {
+    for (const auto& what : dropped) {
+        std::cerr << "registry: " << file.string() << ": dropped " << what
+                  << " (a name holding a NUL cannot be written back)\n";
+    }
+    std::error_code ec;
+    const auto kept = AsideName(file, ".dropped");
+    if (!kept.empty() && std::filesystem::copy_file(file, kept, ec)) {
+        std::cerr << "registry: " << file.string() << ": the file as it was is kept as " << kept.string() << "\n";
+    } else {
+        std::cerr << "registry: " << file.string() << ": the file as it was could not be kept\n";
+    }
+}
+
+// Writes root i's file. On failure the root stays dirty: its changes stay in memory and
+// go to disk with the next successful write.
+RegStatus WriteRoot(Store& s, int i) {
+    std::error_code ec;
+    std::filesystem::create_directories(s.folder, ec);
+    if (HiveFile::Write(*s.roots[i], s.folder / kRootFiles[i], HiveFile::LoadedHives::Skip) != RegStatus::Success) {
+        s.dirty[i] = true;
+        return RegStatus::WriteFailed;
+    }
+    s.dirty[i] = false;
+    return RegStatus::Success;
+}
+
 // Replaces the roots' contents by what the folder holds; an unreadable file leaves its
-// root empty and is set aside.
+// root empty and is set aside. A root that lost unwritable names is written at once, so
+// that the next load does not drop them again.
 void LoadFolder(Store& s) {
     for (int i = 0; i < kRootCount; ++i) {
         KeyNode& root = *s.roots[i];
         root.Clear();
+        s.dirty[i] = false;
+        const std::filesystem::path file = s.folder / kRootFiles[i];
+        HiveFile::RemoveLeftoverTemps(file);
         std::shared_ptr<KeyNode> tree;
-        if (HiveFile::Read(s.folder / kRootFiles[i], root.Name(), KeyNode::Kind::StoreRoot, tree) != RegStatus::Success) {
-            SetAside(s.folder / kRootFiles[i]);
+        if (HiveFile::Read(file, root.Name(), KeyNode::Kind::StoreRoot, tree) != RegStatus::Success) {
+            SetAside(file);
             continue;
         }
+        std::vector<std::string> dropped;
+        DropUnwritableNames(*tree, root.Name(), dropped);
+        if (!dropped.empty()) ReportDropped(file, dropped);
         for (const auto& child : tree->Children()) root.AddChild(child);
         for (const auto& value : tree->Values()) root.SetValue(value);
+        if (!dropped.empty()) static_cast<void>(WriteRoot(s, i));  // a failure leaves the root dirty
     }
     s.loaded = true;
 }
@@ -105,17 +185,25 @@ int PersistedRoot(const Store& s, const KeyNode& node) {
     return -1;
 }
 
-// Writes the root file holding `node` after a change to it. On failure the change stays
-// in memory and goes to disk with the next successful write.
+// Writes the root file holding `node` after a change to it, or marks it for the end of
+// the write group.
 RegStatus Persist(Store& s, const KeyNode& node) {
     const int i = PersistedRoot(s, node);
     if (i < 0) return RegStatus::Success;
-    std::error_code ec;
-    std::filesystem::create_directories(s.folder, ec);
-    if (HiveFile::Write(*s.roots[i], s.folder / kRootFiles[i], HiveFile::LoadedHives::Skip) != RegStatus::Success) {
-        return RegStatus::WriteFailed;
+    if (s.groupDepth > 0) {
+        s.dirty[i] = true;
+        return RegStatus::Success;
     }
-    return RegStatus::Success;
+    return WriteRoot(s, i);
+}
+
+// Writes every root changed since its file was last written: the end of a write group.
+RegStatus WriteDirtyRoots(Store& s) {
+    RegStatus status = RegStatus::Success;
+    for (int i = 0; i < kRootCount; ++i) {
+        if (s.dirty[i] && WriteRoot(s, i) != RegStatus::Success) status = RegStatus::WriteFailed;
+    }
+    return status;
 }
 
 RegStatus CheckKey(const RegKey& key) {
@@ -354,6 +442,54 @@ std::filesystem::path StoreFolder() {
     Store& s = TheStore();
     const auto lock = Lock(s);
     return s.folder;
+}
+
+std::uint32_t RegOpenHandle(const RegKey& key) {
+    if (!key.IsOpen()) return 0;
+    Store& s = TheStore();
+    const auto lock = Lock(s);
+    // Numbers go round only after 4 billion handles; one still open is skipped.
+    do {
+        ++s.lastHandle;
+    } while (s.lastHandle == 0 || s.handles.contains(s.lastHandle));
+    s.handles.emplace(s.lastHandle, key.Node());
+    return s.lastHandle;
+}
+
+RegStatus RegKeyOfHandle(std::uint32_t handle, RegKey& out) {
+    Store& s = TheStore();
+    const auto lock = Lock(s);
+    const auto it = s.handles.find(handle);
+    if (it == s.handles.end()) return RegStatus::InvalidHandle;
+    out = RegKey(it->second);
+    return RegStatus::Success;
+}
+
+RegStatus RegCloseHandle(std::uint32_t handle) {
+    Store& s = TheStore();
+    const auto lock = Lock(s);
+    return s.handles.erase(handle) == 1 ? RegStatus::Success : RegStatus::InvalidHandle;
+}
+
+RegWriteGroup::RegWriteGroup() {
+    Store& s = TheStore();
+    const auto lock = Lock(s);
+    ++s.groupDepth;
+}
+
+RegWriteGroup::~RegWriteGroup() {
+    if (open_ && Commit() != RegStatus::Success) {
+        std::cerr << "registry: changes could not be written to " << StoreFolder().string()
+                  << "; they stay in memory for the next write\n";
+    }
+}
+
+RegStatus RegWriteGroup::Commit() {
+    if (!open_) return RegStatus::Success;
+    open_ = false;
+    Store& s = TheStore();
+    const auto lock = Lock(s);
+    return --s.groupDepth == 0 ? WriteDirtyRoots(s) : RegStatus::Success;
 }
 
 }  // namespace platform::registry

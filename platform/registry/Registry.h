@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,14 @@ enum class RegStatus : std::int32_t {
     WriteFailed = 1013,
     KeyDeleted = 1018,         // the key behind the handle was deleted or unloaded
 };
+
+// The first status of a series of writes that is not Success; Success when there is none.
+[[nodiscard]] inline RegStatus FirstFailure(std::initializer_list<RegStatus> statuses) {
+    for (const RegStatus st : statuses) {
+        if (st != RegStatus::Success) return st;
+    }
+    return RegStatus::Success;
+}
 
 class KeyNode;  // implementation detail of the store
 
@@ -92,13 +101,48 @@ private:
 [[nodiscard]] RegStatus RegLoadKey(RootKey root, const std::string& name, const std::filesystem::path& file);
 [[nodiscard]] RegStatus RegUnloadKey(RootKey root, const std::string& name);
 
-// Where the store persists. Every change is written before the call returns, to a
-// temporary file then renamed, so a crash leaves the last complete state.
+// Handles: 32-bit numbers standing for open keys where a key crosses the automation
+// boundary. Only numbers handed out here and not yet closed stand for a key; 0 never does.
+[[nodiscard]] std::uint32_t RegOpenHandle(const RegKey& key);  // 0 for a closed key
+[[nodiscard]] RegStatus RegKeyOfHandle(std::uint32_t handle, RegKey& out);  // InvalidHandle otherwise
+[[nodiscard]] RegStatus RegCloseHandle(std::uint32_t handle);
+
+// Where the store persists. Every change is written before the call returns (unless a
+// RegWriteGroup defers it), to a temporary file then renamed, so a crash leaves the last
+// complete state; temporary files that an interrupted write left are removed when the
+// store loads a folder. Keys and values of a store file whose names no hive can hold
+// again (a NUL inside) are dropped with a warning on stderr when it loads; the file
+// itself is kept beside the store as "<file>.dropped".
 // Default: $XDG_DATA_HOME/orvex/registry (~/.local/share/orvex/registry).
 // Switching folders (tests use a temporary one) drops the in-memory state and loads
 // what the new folder holds. A change that cannot be written answers WriteFailed; it
 // stays in memory and goes to disk with the next successful write.
 void SetStoreFolder(const std::filesystem::path& folder);
 std::filesystem::path StoreFolder();
+
+// Groups the changes of one operation (a channel's save, a hive import, a parameter
+// file's open) into one write of each store file they touch. While a group lives, the
+// changes of every caller stay in memory (reads see them) and the calls answer as if
+// written; Commit, or the end of the outermost group, writes each touched root file
+// once, as one atomic replace. Groups nest: an inner group folds into the outermost.
+//   RegWriteGroup group;   // around a channel's save, a hive import, a parameter file's open
+//   RegStatus st = FirstFailure({RegSetValue(key, "Gain", ...), RegSetValue(key, "PRF", ...)});
+//   st = FirstFailure({st, group.Commit()});   // one write; WriteFailed: kept in memory
+class RegWriteGroup {
+public:
+    RegWriteGroup();
+    // Ends the group if Commit did not; a failed write is then reported on stderr.
+    ~RegWriteGroup();
+    RegWriteGroup(const RegWriteGroup&) = delete;
+    RegWriteGroup& operator=(const RegWriteGroup&) = delete;
+
+    // Ends the group. The outermost writes what the groups changed: WriteFailed when a
+    // file could not be written (the changes stay in memory and go with the next write).
+    // An inner group writes nothing and answers Success; calling Commit again does too.
+    [[nodiscard]] RegStatus Commit();
+
+private:
+    bool open_ = true;
+};
 
 }  // namespace platform::registry

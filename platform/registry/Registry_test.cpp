@@ -4,11 +4,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,12 +14,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-extern char** environ;
+#include "testsupport/ForeignHive.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace platform::registry;
+using testsupport::HaveHivexregedit;
+using testsupport::RunTool;
 using Bytes = std::vector<std::uint8_t>;
 
 fs::path MakeTempFolder() {
@@ -120,33 +120,6 @@ std::string Dump(const RegKey& key) {
     std::ostringstream out;
     Dump(key, "", out);
     return out.str();
-}
-
-// Runs a tool without a shell; stdout goes to `output` when given. -1 when it is missing.
-int RunTool(const std::vector<std::string>& args, const fs::path& output = {}) {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!output.empty()) {
-        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    }
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-}
-
-bool HaveHivexregedit() {
-    std::istringstream path(std::getenv("PATH") != nullptr ? std::getenv("PATH") : "");
-    for (std::string dir; std::getline(path, dir, ':');) {
-        if (!dir.empty() && access((fs::path(dir) / "hivexregedit").c_str(), X_OK) == 0) return true;
-    }
-    return false;
 }
 
 class RegistryTest : public testing::Test {
@@ -295,10 +268,10 @@ TEST_F(RegistryTest, ReportsWritesThatFail) {
     EXPECT_EQ(GetDword(hkcu_, "V"), 1u);  // kept in memory for the next write
 }
 
-TEST_F(RegistryTest, LoadsHiveWrittenOnWindowsWithoutChangingIt) {
-    const char* testdata = std::getenv("ORVEX_TESTDATA");
-    ASSERT_NE(testdata, nullptr);
-    const fs::path file = fs::path(testdata) / "hives" / "special.hive";
+TEST_F(RegistryTest, LoadsForeignHiveWithoutChangingIt) {
+    if (!HaveHivexregedit()) GTEST_SKIP() << "hivexregedit is not installed";
+    const fs::path file = folder_ / "special.hive";
+    ASSERT_TRUE(testsupport::WriteForeignHive(file, testsupport::kSpecialHiveText, testsupport::kSpecialNulNames));
     const Bytes before = ReadFile(file);
     ASSERT_EQ(RegLoadKey(RootKey::LocalMachine, "NEW_HIVE", file), RegStatus::Success);
 
@@ -358,8 +331,10 @@ TEST_F(RegistryTest, SavedKeyLoadsBackWithItsTree) {
     EXPECT_THAT(Dump(key), testing::HasSubstr("\\Grüße\\Maß™ [Große Zahl] 4: 239 190 173 222"));
 
     // Names that a hive file cannot take in are refused, not cut short.
-    const char* testdata = std::getenv("ORVEX_TESTDATA");
-    ASSERT_EQ(RegLoadKey(RootKey::CurrentUser, "Special", fs::path(testdata) / "hives" / "special.hive"), RegStatus::Success);
+    if (!HaveHivexregedit()) GTEST_SKIP() << "hivexregedit is not installed";
+    const fs::path special = folder_ / "special.hive";
+    ASSERT_TRUE(testsupport::WriteForeignHive(special, testsupport::kSpecialHiveText, testsupport::kSpecialNulNames));
+    ASSERT_EQ(RegLoadKey(RootKey::CurrentUser, "Special", special), RegStatus::Success);
     EXPECT_EQ(RegSaveKey(Open(hkcu_, "Special"), folder_ / "special-copy.hive"), RegStatus::InvalidParameter);
     EXPECT_FALSE(fs::exists(folder_ / "special-copy.hive"));
 }
@@ -396,13 +371,10 @@ TEST_F(RegistryTest, LoadRefusesWhatIsNoHive) {
 TEST_F(RegistryTest, LoadsHiveThatHivexregeditFilled) {
     if (!HaveHivexregedit()) GTEST_SKIP() << "hivexregedit is not installed";
     const fs::path hive = folder_ / "merged.hive";
-    ASSERT_EQ(RegSaveKey(Create(hklm_, "Empty"), hive), RegStatus::Success);
-    const fs::path reg = folder_ / "input.reg";
-    WriteFile(reg,
-              "Windows Registry Editor Version 5.00\n\n"
+    ASSERT_TRUE(testsupport::WriteForeignHive(
+        hive, "Windows Registry Editor Version 5.00\n\n"
               "[\\Settings]\n\"Text\"=\"30\"\n\"Count\"=dword:0000002a\n\"Blob\"=hex:01,02,ff\n\n"
-              "[\\Settings\\Grüße]\n@=\"default\"\n");
-    ASSERT_EQ(RunTool({"hivexregedit", "--merge", hive.string(), reg.string()}), 0);
+              "[\\Settings\\Grüße]\n@=\"default\"\n"));
 
     ASSERT_EQ(RegLoadKey(RootKey::LocalMachine, "NEW_HIVE", hive), RegStatus::Success);
     const RegKey settings = Open(hklm_, "NEW_HIVE\\Settings");
@@ -464,8 +436,10 @@ TEST_F(RegistryTest, StoreWrittenByOneProcessIsReadByTheNext) {
 }
 
 TEST_F(RegistryTest, WriterKilledAtAnyPointLeavesACompleteState) {
-    for (int delayMs : {0, 3, 11, 29}) {
-        SCOPED_TRACE(delayMs);
+    struct Case { int delayMs; bool grouped; };
+    const Case cases[] = {{0, false}, {3, false}, {11, false}, {29, false}, {0, true}, {3, true}, {11, true}, {29, true}};
+    for (const auto [delayMs, grouped] : cases) {
+        SCOPED_TRACE(testing::Message() << delayMs << " ms, " << (grouped ? "a group a round" : "no group"));
         SetStoreFolder(folder_);
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
@@ -477,9 +451,12 @@ TEST_F(RegistryTest, WriterKilledAtAnyPointLeavesACompleteState) {
             RegKey key;
             if (RegCreateKey(hklm_, "Software\\Kelvark", key) != RegStatus::Success) _exit(1);
             for (std::uint32_t n = 1;; ++n) {
+                std::optional<RegWriteGroup> group;
+                if (grouped) group.emplace();
                 if (Set(key, "A", ValueType::Dword, Dword(n)) != RegStatus::Success ||
                     Set(key, "Blob", ValueType::Binary, Bytes(20000, static_cast<std::uint8_t>(n))) != RegStatus::Success ||
-                    Set(key, "B", ValueType::Dword, Dword(n)) != RegStatus::Success) {
+                    Set(key, "B", ValueType::Dword, Dword(n)) != RegStatus::Success ||
+                    (group && group->Commit() != RegStatus::Success)) {
                     _exit(1);
                 }
                 if (n == 2 && write(ready[1], "r", 1) != 1) _exit(1);
@@ -503,8 +480,12 @@ TEST_F(RegistryTest, WriterKilledAtAnyPointLeavesACompleteState) {
         ASSERT_EQ(blob->size(), 20000u);
         EXPECT_EQ(std::count(blob->begin(), blob->end(), blob->front()), 20000);
         EXPECT_GE(a, 2u);
-        EXPECT_TRUE(b == a || b + 1 == a) << a << " " << b;
+        EXPECT_TRUE(b == a || (!grouped && b + 1 == a)) << a << " " << b;
         EXPECT_TRUE(blob->front() == static_cast<std::uint8_t>(a) || blob->front() == static_cast<std::uint8_t>(b));
+        // The reload removed what the killed write left half done.
+        for (const auto& entry : fs::directory_iterator(folder_)) {
+            EXPECT_THAT(entry.path().filename().string(), testing::Not(testing::HasSubstr(".hive."))) << "a leftover";
+        }
     }
 }
 
@@ -521,3 +502,167 @@ TEST_F(RegistryTest, UnreadableStoreFileIsSetAsideNotOverwritten) {
     std::string kept((std::istreambuf_iterator<char>(aside)), std::istreambuf_iterator<char>());
     EXPECT_EQ(kept, "not a hive");
 }
+
+namespace {
+
+TEST_F(RegistryTest, ValueTypesBeyondTheKnownOnesKeepTheirNumber) {
+    const std::uint32_t types[] = {0, 11, 15, 16, 0x20, 0x12345678, 0x7FFFFFFF, 0xFFFFFFFF};
+    const RegKey key = Create(hklm_, "Types");
+    for (const std::uint32_t type : types) {
+        SCOPED_TRACE(type);
+        const std::string name = "T" + std::to_string(type);
+        ASSERT_EQ(Set(key, name, static_cast<ValueType>(type), Bytes{1, 2, 3}), RegStatus::Success);
+    }
+    ASSERT_EQ(RegSaveKey(key, folder_ / "types.hive"), RegStatus::Success);
+    ASSERT_EQ(RegLoadKey(RootKey::CurrentUser, "Loaded", folder_ / "types.hive"), RegStatus::Success);
+    SetStoreFolder(folder_);  // the store's own file, read back
+    ASSERT_EQ(RegLoadKey(RootKey::CurrentUser, "Loaded", folder_ / "types.hive"), RegStatus::Success);
+    for (const RegKey& read : {Open(hklm_, "Types"), Open(hkcu_, "Loaded")}) {
+        for (const std::uint32_t type : types) {
+            SCOPED_TRACE(type);
+            ValueType got{};
+            EXPECT_EQ(Get(read, "T" + std::to_string(type), &got), (Bytes{1, 2, 3}));
+            EXPECT_EQ(static_cast<std::uint32_t>(got), type);
+        }
+    }
+}
+
+TEST_F(RegistryTest, StoreDropsNamesItCouldNotWriteBackAndKeepsTheFile) {
+    if (!HaveHivexregedit()) GTEST_SKIP() << "hivexregedit is not installed";
+    SetStoreFolder(folder_ / "none");
+    const std::string text = std::string(testsupport::kSpecialHiveText) + "[\\weird\u2122\\Deep]\n\"zeroXdeep\"=dword:00000001\n\"Kept\"=dword:00000002\n\n";
+    ASSERT_TRUE(testsupport::WriteForeignHive(folder_ / "HKLM.hive", text, {"zeroXkey", "zeroXval", "zeroXdeep"}));
+
+    testing::internal::CaptureStderr();
+    SetStoreFolder(folder_);
+    const std::string warning = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(warning, testing::HasSubstr("dropped key HKEY_LOCAL_MACHINE\\zero\\0key"));
+    EXPECT_THAT(warning, testing::HasSubstr("dropped value \"zero\\0deep\" of HKEY_LOCAL_MACHINE\\weird\u2122\\Deep"));
+    EXPECT_THAT(warning, testing::HasSubstr("HKLM.hive.dropped"));
+    EXPECT_TRUE(fs::exists(folder_ / "HKLM.hive.dropped"));
+
+    EXPECT_THAT(SubkeyNames(hklm_), testing::ElementsAre("abcd_äöüß", "weird™"));
+    EXPECT_THAT(ValueNames(Open(hklm_, "weird™\\Deep")), testing::ElementsAre("Kept"));
+    ASSERT_EQ(Set(hklm_, "After", ValueType::Dword, Dword(9)), RegStatus::Success);
+    ASSERT_EQ(Set(Create(hklm_, "Software"), "V", ValueType::Dword, Dword(1)), RegStatus::Success);
+
+    testing::internal::CaptureStderr();
+    SetStoreFolder(folder_);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "dropped once";
+    EXPECT_EQ(GetDword(hklm_, "After"), 9u);
+    EXPECT_EQ(GetDword(Open(hklm_, "weird™\\Deep"), "Kept"), 2u);
+    EXPECT_THAT(SubkeyNames(hklm_), testing::ElementsAre("abcd_äöüß", "Software", "weird™"));
+}
+
+TEST_F(RegistryTest, LeftoverTemporaryFilesOfGoneWritersAreRemovedWhenTheStoreOpens) {
+    SetStoreFolder(folder_ / "none");
+    const pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) _exit(0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const pid_t alive = fork();
+    ASSERT_GE(alive, 0);
+    if (alive == 0) {
+        pause();
+        _exit(0);
+    }
+    const std::string g = std::to_string(gone);
+    const std::string own = std::to_string(getpid());
+    const std::string live = std::to_string(alive);
+    struct Case { std::string name; bool removed; };
+    const Case cases[] = {
+        {"HKLM.hive." + g + ".a1B2c3", true},
+        {"HKCU.hive." + own + ".zzzzzz", true},  // this process writes nothing while it loads
+        {"HKCR.hive." + g + ".Qq9_0x", true},
+        {"HKLM.hive." + live + ".a1B2c3", false},  // a write of a running process
+        {"HKLM.hive." + g + ".short", false},
+        {"HKLM.hive.unreadable", false},
+        {"HKLM.hive." + g + ".a1B2c3.keep", false},
+        {"other.hive." + g + ".a1B2c3", false},
+    };
+    for (const auto& c : cases) WriteFile(folder_ / c.name, "partial");
+    SetStoreFolder(folder_);
+    kill(alive, SIGKILL);
+    waitpid(alive, nullptr, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fs::exists(folder_ / c.name), !c.removed);
+    }
+}
+
+TEST_F(RegistryTest, WriteGroupWritesItsChangesOnceAtTheEnd) {
+    ASSERT_EQ(Set(Create(hklm_, "Software\\Kelvark"), "Before", ValueType::Dword, Dword(1)), RegStatus::Success);
+    const Bytes before = ReadFile(folder_ / "HKLM.hive");
+    {
+        RegWriteGroup outer;
+        const RegKey channel = Create(hklm_, "Software\\Kelvark\\Channel1");
+        {
+            RegWriteGroup inner;
+            ASSERT_EQ(Set(channel, "Gain", ValueType::Sz, Sz("30")), RegStatus::Success);
+            EXPECT_EQ(inner.Commit(), RegStatus::Success);
+            EXPECT_EQ(inner.Commit(), RegStatus::Success);
+        }
+        ASSERT_EQ(Set(hkcu_, "Other", ValueType::Dword, Dword(2)), RegStatus::Success);
+        ASSERT_EQ(RegDeleteValue(Open(hklm_, "Software\\Kelvark"), "Before"), RegStatus::Success);
+        EXPECT_EQ(Get(Open(hklm_, "Software\\Kelvark\\Channel1"), "Gain"), Sz("30")) << "reads see the changes";
+        EXPECT_EQ(ReadFile(folder_ / "HKLM.hive"), before) << "nothing written inside the group";
+        EXPECT_FALSE(fs::exists(folder_ / "HKCU.hive"));
+        EXPECT_EQ(outer.Commit(), RegStatus::Success);
+    }
+    SetStoreFolder(folder_);
+    EXPECT_EQ(Get(Open(hklm_, "Software\\Kelvark\\Channel1"), "Gain"), Sz("30"));
+    EXPECT_FALSE(Get(Open(hklm_, "Software\\Kelvark"), "Before").has_value());
+    EXPECT_EQ(GetDword(hkcu_, "Other"), 2u);
+
+    {  // the group's end writes without Commit
+        RegWriteGroup group;
+        ASSERT_EQ(Set(hkcu_, "Other", ValueType::Dword, Dword(3)), RegStatus::Success);
+    }
+    SetStoreFolder(folder_);
+    EXPECT_EQ(GetDword(hkcu_, "Other"), 3u);
+}
+
+TEST_F(RegistryTest, WriteGroupReportsAFailedWriteAndKeepsTheChanges) {
+    WriteFile(folder_ / "plain", "a file, not a folder");
+    SetStoreFolder(folder_ / "plain" / "store");
+    RegWriteGroup group;
+    ASSERT_EQ(Set(hkcu_, "V", ValueType::Dword, Dword(1)), RegStatus::Success);
+    EXPECT_EQ(group.Commit(), RegStatus::WriteFailed);
+    EXPECT_EQ(GetDword(hkcu_, "V"), 1u);
+
+    SetStoreFolder(folder_ / "plain" / "store");  // a reload drops what was never written
+    testing::internal::CaptureStderr();
+    {
+        RegWriteGroup unchecked;
+        ASSERT_EQ(Set(hkcu_, "V", ValueType::Dword, Dword(2)), RegStatus::Success);
+    }
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("could not be written"));
+}
+
+TEST_F(RegistryTest, HandlesStandOnlyForKeysHandedOut) {
+    const RegKey key = Create(hkcu_, "Software\\Kelvark");
+    const std::uint32_t handle = RegOpenHandle(key);
+    const std::uint32_t second = RegOpenHandle(key);
+    ASSERT_NE(handle, 0u);
+    EXPECT_NE(second, handle);
+    EXPECT_EQ(RegOpenHandle(RegKey()), 0u);
+    RegKey out;
+    ASSERT_EQ(RegKeyOfHandle(handle, out), RegStatus::Success);
+    EXPECT_EQ(out.Node(), key.Node());
+    ASSERT_EQ(RegCloseHandle(second), RegStatus::Success);
+
+    struct Case { const char* what; std::uint32_t handle; };
+    const Case cases[] = {{"zero", 0}, {"closed", second}, {"never handed out", handle + 1000},
+                          {"an address", static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&key))}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(RegKeyOfHandle(c.handle, out), RegStatus::InvalidHandle);
+        EXPECT_EQ(RegCloseHandle(c.handle), RegStatus::InvalidHandle);
+    }
+    ASSERT_EQ(RegDeleteTree(hkcu_, "Software"), RegStatus::Success);
+    ASSERT_EQ(RegKeyOfHandle(handle, out), RegStatus::Success);  // the handle outlives its key
+    EXPECT_EQ(Set(out, "V", ValueType::Dword, Dword(1)), RegStatus::KeyDeleted);
+    EXPECT_EQ(RegCloseHandle(handle), RegStatus::Success);
+}
+
+}  // namespace

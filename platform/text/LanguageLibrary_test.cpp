@@ -5,26 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include "testsupport/TempFolder.h"
+
 namespace platform::text {
 namespace {
 
 class LanguageLibraryTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("orvex-lang-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
     std::filesystem::path Write(const std::string& name, const std::string& content) {
         const auto file = dir_ / name;
         std::ofstream(file, std::ios::binary) << content;
         return file;
     }
 
-    std::filesystem::path dir_;
+    testsupport::TempFolder temp_;
+    const std::filesystem::path& dir_ = temp_.Path();
 };
 
 TEST_F(LanguageLibraryTest, ParsesTextsWithEscapesCommentsAndLineEnds) {

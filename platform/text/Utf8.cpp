@@ -50,4 +50,11 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
+std::size_t Utf8CharLength(std::string_view s, std::size_t at) {
+    if (at >= s.size()) return 0;
+    std::size_t n = 1;
+    while (at + n < s.size() && (static_cast<unsigned char>(s[at + n]) & 0xC0) == 0x80) ++n;
+    return n;
+}
+
 }  // namespace platform::text

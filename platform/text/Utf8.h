@@ -1,5 +1,5 @@
-// UTF-8 decoding and encoding of single characters, shared by the code-page
-// conversion and the language-library reader.
+// UTF-8 decoding, encoding and stepping of single characters, shared by the code-page
+// conversion, the language-library reader and the Symbol-marked texts.
 //   std::size_t at = 0;
 //   while (at < s.size()) if (auto c = DecodeUtf8(s, at)) AppendUtf8(out, *c); else break;
 #pragma once
@@ -15,5 +15,9 @@ namespace platform::text {
 // a malformed, truncated, overlong or surrogate sequence.
 std::optional<char32_t> DecodeUtf8(std::string_view s, std::size_t& at);
 void AppendUtf8(std::string& out, char32_t c);
+
+// Bytes of the character that starts at `at`: its first byte and the continuation
+// bytes after it (a lone ANSI byte counts as one); 0 at or past the end.
+std::size_t Utf8CharLength(std::string_view s, std::size_t at);
 
 }  // namespace platform::text

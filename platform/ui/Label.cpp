@@ -5,7 +5,6 @@
 
 #include "platform/gfx/FontResolver.h"
 #include "platform/gfx/QtColor.h"
-#include "platform/ui/QtInput.h"
 
 namespace platform::ui {
 
@@ -74,20 +73,12 @@ void Label::paintEvent(QPaintEvent*) {
 }
 
 void Label::mousePressEvent(QMouseEvent* event) {
-    pressed_ = true;
+    clicks_.Press();
     QWidget::mousePressEvent(event);
 }
 
-void Label::mouseReleaseEvent(QMouseEvent* event) {
-    const QPointF at = event->position();
-    MouseUp.Emit(ButtonFromQt(event->button()), ShiftFromQt(event->modifiers()), at.x(), at.y());
-    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(at.toPoint());
-    pressed_ = false;
-    if (click) Click.Emit();
-}
+void Label::mouseReleaseEvent(QMouseEvent* event) { clicks_.Release(*event, rect()); }
 
-void Label::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) DblClick.Emit();
-}
+void Label::mouseDoubleClickEvent(QMouseEvent* event) { clicks_.DoubleClick(*event); }
 
 }  // namespace platform::ui

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include "platform/ui/ClickTracker.h"
 #include "platform/ui/LabelControl.h"
 
 namespace platform::ui {
@@ -46,7 +47,7 @@ private:
     gfx::Color back_;
     gfx::FontDesc font_;
     TextAlignment alignment_ = TextAlignment::Left;
-    bool pressed_ = false;  // a click needs its press on this label
+    ClickTracker clicks_{*this};
 };
 
 }  // namespace platform::ui

@@ -7,17 +7,16 @@
 #include <string>
 #include <utility>
 
-#include "platform/base/Signal.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/FontDesc.h"
 #include "platform/ui/FontHolder.h"
-#include "platform/ui/KeyCodes.h"
+#include "platform/ui/MouseEvents.h"
 
 namespace platform::ui {
 
 enum class TextAlignment : int { Left = 0, Right = 1, Center = 2 };
 
-class LabelControl : public FontHolder {
+class LabelControl : public FontHolder, public MouseEvents {
 public:
     ~LabelControl() override = default;
 
@@ -40,9 +39,7 @@ public:
     virtual bool Enabled() const = 0;
     virtual void SetEnabled(bool enabled) = 0;
 
-    Signal<> Click;
-    Signal<> DblClick;
-    Signal<MouseButton, KeyShift, double, double> MouseUp;  // button, shift, x, y
+    // Click, DblClick and MouseUp: MouseEvents.
 };
 
 }  // namespace platform::ui

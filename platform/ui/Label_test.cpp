@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QMouseEvent>
 #include <gtest/gtest.h>
+
+#include "testsupport/PanelLook.h"
+#include "testsupport/WidgetInput.h"
 
 namespace platform::ui {
 namespace {
@@ -16,10 +18,7 @@ namespace colors = gfx::colors;
 class CaptionLabel : public testing::Test {
 protected:
     CaptionLabel() {
-        label.resize(113, 17);
-        label.SetBackColor(colors::Black);
-        label.SetForeColor(colors::Yellow);
-        label.SetFont({"MS Sans Serif", 8.25, true});
+        testsupport::GivePanelLook(label, 113, 17, {"MS Sans Serif", 8.25, true});
         label.SetCaption("Gain  0.5");
     }
 
@@ -121,10 +120,8 @@ TEST_F(CaptionLabel, ClickAndRightButtonMouseUp) {
     });
     label.Click.Connect([&] { order += 'c'; });
     label.DblClick.Connect([&] { order += 'd'; });
-    auto send = [&](QEvent::Type type, Qt::MouseButton b) {
-        QMouseEvent event(type, QPointF(4, 4), label.mapToGlobal(QPointF(4, 4)), b, b, Qt::NoModifier);
-        QApplication::sendEvent(&label, &event);
-    };
+    testsupport::WidgetInput input(label);
+    auto send = [&](QEvent::Type type, Qt::MouseButton b) { input.Mouse(type, {4, 4}, b); };
     send(QEvent::MouseButtonPress, Qt::RightButton);
     send(QEvent::MouseButtonRelease, Qt::RightButton);
     EXPECT_EQ(button, MouseButton::Right);

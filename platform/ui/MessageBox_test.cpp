@@ -3,11 +3,12 @@
 #include <functional>
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include "testsupport/WidgetInput.h"
 
 namespace platform::ui {
 namespace {
@@ -93,8 +94,7 @@ TEST(MessageBoxTest, DefaultButtonAndEscape) {
         Seen seen;
         const MsgResult got = ShowAndAct({"Text", "Attention!", c.buttons, MsgIcon::None, c.defaultButton}, seen,
                                          [&](QMessageBox& box) {
-                                             QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
-                                             QApplication::sendEvent(&box, &press);
+                                             testsupport::WidgetInput(box).Key(c.key);
                                          });
         EXPECT_EQ(got, c.expected);
         EXPECT_EQ(seen.title, "Attention!");

@@ -107,20 +107,12 @@ void PictureBox::focusOutEvent(QFocusEvent* event) {
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {
-    pressed_ = true;
+    clicks_.Press();
     QWidget::mousePressEvent(event);
 }
 
-void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
-    const QPointF at = event->position();
-    MouseUp.Emit(ButtonFromQt(event->button()), ShiftFromQt(event->modifiers()), at.x(), at.y());
-    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(at.toPoint());
-    pressed_ = false;
-    if (click) Click.Emit();
-}
+void PictureBox::mouseReleaseEvent(QMouseEvent* event) { clicks_.Release(*event, rect()); }
 
-void PictureBox::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) DblClick.Emit();
-}
+void PictureBox::mouseDoubleClickEvent(QMouseEvent* event) { clicks_.DoubleClick(*event); }
 
 }  // namespace platform::ui

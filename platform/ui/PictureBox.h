@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "platform/gfx/Canvas.h"
+#include "platform/ui/ClickTracker.h"
 #include "platform/ui/PictureSurface.h"
 
 namespace platform::ui {
@@ -69,7 +70,7 @@ private:
     gfx::FontDesc font_;
     double x_ = 0;
     double y_ = 0;
-    bool pressed_ = false;  // a click needs its press on this box
+    ClickTracker clicks_{*this};
 };
 
 }  // namespace platform::ui

@@ -6,11 +6,12 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 #include "platform/base/Rounding.h"
+#include "testsupport/WidgetInput.h"
+#include "testsupport/PanelLook.h"
+#include "testsupport/TempFolder.h"
 
 namespace platform::ui {
 namespace {
@@ -21,10 +22,7 @@ namespace colors = gfx::colors;
 class ValueBox : public testing::Test {
 protected:
     ValueBox() {
-        box.resize(113, 22);
-        box.SetBackColor(colors::Black);
-        box.SetForeColor(colors::Yellow);
-        box.SetFont(font);
+        testsupport::GivePanelLook(box, 113, 22, font);
     }
 
     int Inked(int left, int top, int right, int bottom) const {
@@ -34,11 +32,6 @@ protected:
         return n;
     }
     int InkedAll() const { return Inked(0, 0, 113, 22); }
-
-    void SendMouse(QEvent::Type type, Qt::MouseButton button, QPointF at, Qt::KeyboardModifiers mods = {}) {
-        QMouseEvent event(type, at, box.mapToGlobal(at), button, button, mods);
-        QApplication::sendEvent(&box, &event);
-    }
 
     const gfx::FontDesc font{"MS Sans Serif", 12, true};
     PictureBox box;
@@ -166,14 +159,14 @@ TEST_F(ValueBox, SavesThePictureAsPng) {
     box.FillBox(0, 0, 30, 21, colors::Red);
     box.SetCurrentX(40);
     box.Print("D");
-    const std::filesystem::path path = std::filesystem::path(testing::TempDir()) / "value_box.png";
+    const testsupport::TempFolder temp;
+    const std::filesystem::path path = temp.Path() / "value_box.png";
     ASSERT_TRUE(box.SavePicture(path.string()));
     const QImage loaded(QString::fromStdString(path.string()));
     ASSERT_FALSE(loaded.isNull());
     EXPECT_EQ(loaded.width(), 113);
     EXPECT_EQ(loaded.height(), 22);
     EXPECT_EQ(loaded.convertToFormat(QImage::Format_RGB32), box.Picture().Image());
-    std::filesystem::remove(path);
     EXPECT_FALSE(box.SavePicture("/nonexistent-folder/value_box.png"));
 }
 
@@ -199,15 +192,13 @@ TEST_F(ValueBox, KeyDownPassesKeyCodeAndShiftState) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.qtKey);
         got.clear();
-        QKeyEvent event(QEvent::KeyPress, c.qtKey, c.mods);
-        QApplication::sendEvent(&box, &event);
+        testsupport::WidgetInput(box).Key(c.qtKey, c.mods);
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(got[0].first, c.code);
         EXPECT_EQ(got[0].second, c.shift);
     }
     got.clear();
-    QKeyEvent unknown(QEvent::KeyPress, Qt::Key_MediaPlay, Qt::NoModifier);
-    QApplication::sendEvent(&box, &unknown);
+    testsupport::WidgetInput(box).Key(Qt::Key_MediaPlay);
     EXPECT_TRUE(got.empty());
 }
 
@@ -239,17 +230,18 @@ TEST_F(ValueBox, MouseUpClickAndDoubleClick) {
     box.Click.Connect([&] { order += 'c'; });
     box.DblClick.Connect([&] { order += 'd'; });
 
-    SendMouse(QEvent::MouseButtonPress, Qt::RightButton, {5, 6});
-    SendMouse(QEvent::MouseButtonRelease, Qt::RightButton, {5, 6}, Qt::ShiftModifier);
+    testsupport::WidgetInput input(box);
+    input.Mouse(QEvent::MouseButtonPress, {5, 6}, Qt::RightButton);
+    input.Mouse(QEvent::MouseButtonRelease, {5, 6}, Qt::RightButton, Qt::ShiftModifier);
     ASSERT_EQ(ups.size(), 1u);
     EXPECT_EQ(ups[0], std::make_tuple(MouseButton::Right, KeyShift::Shift, 5.0, 6.0));
     EXPECT_EQ(order, "u");  // the right button only reports its release
 
     order.clear();
-    SendMouse(QEvent::MouseButtonPress, Qt::LeftButton, {5, 6});
-    SendMouse(QEvent::MouseButtonRelease, Qt::LeftButton, {5, 6});
-    SendMouse(QEvent::MouseButtonDblClick, Qt::LeftButton, {5, 6});
-    SendMouse(QEvent::MouseButtonRelease, Qt::LeftButton, {5, 6});
+    input.Mouse(QEvent::MouseButtonPress, {5, 6}, Qt::LeftButton);
+    input.Mouse(QEvent::MouseButtonRelease, {5, 6}, Qt::LeftButton);
+    input.Mouse(QEvent::MouseButtonDblClick, {5, 6}, Qt::LeftButton);
+    input.Mouse(QEvent::MouseButtonRelease, {5, 6}, Qt::LeftButton);
     EXPECT_EQ(order, "ucdu");
 }
 

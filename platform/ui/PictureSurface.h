@@ -14,10 +14,11 @@
 #include "platform/gfx/FontDesc.h"
 #include "platform/ui/FontHolder.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/MouseEvents.h"
 
 namespace platform::ui {
 
-class PictureSurface : public FontHolder {
+class PictureSurface : public FontHolder, public MouseEvents {
 public:
     ~PictureSurface() override = default;
 
@@ -58,9 +59,7 @@ public:
     Signal<> Paint;                 // the picture should be drawn again
     Signal<> GotFocus;
     Signal<> LostFocus;
-    Signal<> Click;
-    Signal<> DblClick;
-    Signal<MouseButton, KeyShift, double, double> MouseUp;  // button, shift, x, y
+    // Click, DblClick and MouseUp: MouseEvents.
 };
 
 }  // namespace platform::ui

@@ -367,7 +367,7 @@ void Acquisition::SetTcgTable(const TcgTable& table) {
 
 // Shifts the zero so that the displayed trace averages to the RF zero line. With
 // no live trace, or none displayed yet, the correction stays as it is.
-void Acquisition::CalibrateZero() {
+bool Acquisition::CalibrateZero() {
     std::int16_t value;
     {
         std::lock_guard lock(mutex_);
@@ -382,7 +382,7 @@ void Acquisition::CalibrateZero() {
         value = static_cast<std::int16_t>(corVal_ + TraceReader::kZeroLine - mean);
         corVal_ = value;
     }
-    ZeroCorrection::Store(value);
+    return ZeroCorrection::Store(value);
 }
 
 }  // namespace controls::ascan

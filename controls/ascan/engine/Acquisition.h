@@ -127,7 +127,8 @@ public:
     bool HasHostData() const;
 
     // --- zero correction and curves ------------------------------------------------
-    void CalibrateZero();
+    // False when the new correction could not be stored; it is in effect all the same.
+    [[nodiscard]] bool CalibrateZero();
     std::int16_t CorVal() const { return corVal_.load(); }
     void SetDACMode(std::int32_t mode) { dacMode_ = mode; }
     std::int32_t DACMode() const { return dacMode_.load(); }

@@ -2,9 +2,12 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <memory>
 #include <tuple>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -381,7 +384,7 @@ TEST_F(AcquisitionTest, CalibrateZeroCentresTheDisplayedTraceAndPersists) {
         PassGate gate(clock_);
         acq.StartOperation();
         gate.WaitForPasses(1);
-        acq.CalibrateZero();
+        EXPECT_TRUE(acq.CalibrateZero());
         EXPECT_EQ(acq.CorVal(), -9);
         gate.Open();
         acq.StopOperation();
@@ -397,12 +400,20 @@ TEST_F(AcquisitionTest, CalibrateZeroCentresTheDisplayedTraceAndPersists) {
     EXPECT_EQ(type, reg::ValueType::Dword);
     EXPECT_EQ(std::vector<std::uint8_t>(data, data + 4), (std::vector<std::uint8_t>{0xF7, 0xFF, 0xFF, 0xFF}));
 
-    acq.CalibrateZero();  // stopped: unchanged
+    EXPECT_TRUE(acq.CalibrateZero());  // stopped: unchanged
     EXPECT_EQ(acq.CorVal(), -9);
 
     Acquisition next;
     next.Initialize(RunMode::Run);
     EXPECT_EQ(next.CorVal(), -9) << "read back at creation";
+
+    // A store that cannot keep the correction is reported; the correction holds.
+    const auto plain = std::filesystem::temp_directory_path() / ("ascan-plain-" + std::to_string(getpid()));
+    std::ofstream(plain) << "a file, not a folder";
+    reg::SetStoreFolder(plain / "store");
+    EXPECT_FALSE(next.CalibrateZero());
+    EXPECT_EQ(next.CorVal(), -9);
+    std::filesystem::remove(plain);
 }
 
 TEST_F(AcquisitionTest, CalibrateZeroWithoutDisplayedPointsKeepsTheCorrection) {
@@ -412,7 +423,7 @@ TEST_F(AcquisitionTest, CalibrateZeroWithoutDisplayedPointsKeepsTheCorrection) {
     PassGate gate(clock_);
     acq.StartOperation();
     gate.WaitForPasses(1);
-    acq.CalibrateZero();
+    EXPECT_TRUE(acq.CalibrateZero());
     EXPECT_EQ(acq.CorVal(), 0);
     EXPECT_EQ(ZeroCorrection::Load(), 0);
 }

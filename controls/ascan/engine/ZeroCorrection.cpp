@@ -25,14 +25,14 @@ std::int16_t ZeroCorrection::Load() {
     return static_cast<std::int16_t>(data[0] | (data[1] << 8));
 }
 
-void ZeroCorrection::Store(std::int16_t corVal) {
+bool ZeroCorrection::Store(std::int16_t corVal) {
     reg::RegKey key;
     if (reg::RegCreateKey(reg::RegKey::Root(reg::RootKey::LocalMachine), kKey, key) != reg::RegStatus::Success)
-        return;
+        return false;
     const auto v = static_cast<std::uint32_t>(static_cast<std::int32_t>(corVal));
     const std::array<std::uint8_t, 4> data{static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
                                            static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
-    (void)reg::RegSetValue(key, kValue, reg::ValueType::Dword, data.data(), data.size());
+    return reg::RegSetValue(key, kValue, reg::ValueType::Dword, data.data(), data.size()) == reg::RegStatus::Success;
 }
 
 }  // namespace controls::ascan

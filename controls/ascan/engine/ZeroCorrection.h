@@ -1,7 +1,7 @@
 // The zero correction the control adds to every raw sample, kept in the registry
 // (HKEY_LOCAL_MACHINE Software\Ombrik "CorVal", REG_DWORD) so it survives restarts.
 //   std::int16_t corVal = ZeroCorrection::Load();   // 0 when missing or unreadable
-//   ZeroCorrection::Store(corVal);                   // failures are ignored
+//   if (!ZeroCorrection::Store(corVal)) ...          // the store could not keep it
 #pragma once
 
 #include <cstdint>
@@ -12,9 +12,9 @@ class ZeroCorrection {
 public:
     // The low 16 bits of the stored value, as a signed number.
     static std::int16_t Load();
-    // Writes the value extended with its sign; the correction stays in effect for
-    // this control even when the write fails.
-    static void Store(std::int16_t corVal);
+    // Writes the value extended with its sign; false when the key cannot be created or
+    // the value written (the correction stays in effect for this control).
+    [[nodiscard]] static bool Store(std::int16_t corVal);
 };
 
 }  // namespace controls::ascan

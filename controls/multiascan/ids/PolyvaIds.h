@@ -31,6 +31,7 @@ inline constexpr DispId GetAScanPoints = 31;
 inline constexpr DispId SetAScanPoints = 32;
 inline constexpr DispId GetFFTMark = 33;
 inline constexpr DispId GetFFT = 35;
+inline constexpr DispId CalibrateZero = 36;
 inline constexpr DispId Range = 39;
 inline constexpr DispId ProbeDelay = 40;
 inline constexpr DispId USVelocity = 41;

@@ -6,12 +6,12 @@
 //       .ReadOnly(2, "Peak", Access::RunTime, getPeak);
 #pragma once
 
-#include <cctype>
 #include <map>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "platform/base/AsciiText.h"
 #include "platform/com/DispatchTable.h"
 #include "platform/com/control/Control.h"
 
@@ -72,14 +72,14 @@ public:
 
     // A second name that resolves to member `id`.
     ControlDispatchTable& Alias(std::string_view name, DispId id) {
-        aliases_[Lower(name)] = id;
+        aliases_[AsciiLower(name)] = id;
         return *this;
     }
 
     Variant Invoke(T& self, DispId id, InvokeKind kind, Args& args) const { return table_.Invoke(self, id, kind, args); }
 
     DispId IdOfName(std::string_view name) const {
-        if (auto it = aliases_.find(Lower(name)); it != aliases_.end()) return it->second;
+        if (auto it = aliases_.find(AsciiLower(name)); it != aliases_.end()) return it->second;
         return table_.IdOfName(name);
     }
 
@@ -98,11 +98,6 @@ private:
     }
     static void CheckPut(const Control& self, Access access) {
         if (!Allowed(self, access)) throw AutomationError(err::SetNotSupported);
-    }
-    static std::string Lower(std::string_view name) {
-        std::string lower(name);
-        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return lower;
     }
 
     DispatchTable<T> table_;

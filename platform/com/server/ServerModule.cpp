@@ -8,17 +8,11 @@
 #include <utility>
 
 #include "platform/com/server/ClassRegistration.h"
+#include "platform/base/AsciiText.h"
 
 namespace platform::com {
 
 namespace {
-
-bool SameClass(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
-}
 
 // A registry path component: not empty, no separator.
 bool ValidName(const std::string& name) { return !name.empty() && name.find('\\') == std::string::npos; }
@@ -28,8 +22,9 @@ bool ValidName(const std::string& name) { return !name.empty() && name.find('\\'
 ServerModule::ServerModule(std::vector<ClassEntry> classes)
     : classes_(std::move(classes)), live_(std::make_shared<std::atomic<int>>(0)) {
     for (const ClassEntry& entry : classes_) {
-        if (!ValidName(entry.clsid) || !ValidName(entry.progId) || !entry.create) {
-            throw std::logic_error("ServerModule: a class needs a class id, a ProgID and a creator");
+        const bool creatable = entry.kind != ClassKind::NotCreatable;
+        if (!ValidName(entry.clsid) || !ValidName(entry.progId) || creatable != static_cast<bool>(entry.create)) {
+            throw std::logic_error("ServerModule: a class needs a class id, a ProgID and, when creatable, a creator");
         }
     }
 }
@@ -37,7 +32,8 @@ ServerModule::ServerModule(std::vector<ClassEntry> classes)
 HResult ServerModule::GetClassObject(std::string_view clsid, std::shared_ptr<ClassFactory>& out) const {
     out.reset();
     for (const ClassEntry& entry : classes_) {
-        if (SameClass(entry.clsid, clsid)) {
+        if (EqualsAsciiNoCase(entry.clsid, clsid)) {
+            if (entry.kind == ClassKind::NotCreatable) return hresult::ClassNotAvailable;
             out = std::make_shared<ClassFactory>(entry.create, live_);
             return hresult::Ok;
         }

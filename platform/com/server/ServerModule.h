@@ -18,14 +18,16 @@
 
 namespace platform::com {
 
-enum class ClassKind { Object, Control };
+// NotCreatable: a public class that hosts receive but cannot create; it is registered
+// like the others, and its class object is not available.
+enum class ClassKind { Object, Control, NotCreatable };
 
 struct ClassEntry {
     std::string clsid;     // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"
     std::string progId;    // "VISTEL.VistelCtrl.1"
     std::string typeName;  // "Vistel Control"
     ClassKind kind = ClassKind::Object;
-    ClassFactory::Creator create;
+    ClassFactory::Creator create;  // empty for NotCreatable
 };
 
 class ServerModule {

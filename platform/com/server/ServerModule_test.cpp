@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "platform/com/server/ClassRegistration.h"
 #include "platform/com/server/CreateObject.h"
 #include "platform/registry/Registry.h"
+#include "testsupport/TempRegistry.h"
 
 namespace {
 
@@ -34,17 +36,6 @@ ServerModule MakeModule() {
 // A registry of its own in a temporary folder.
 class ServerModuleTest : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::path(testing::TempDir()) / "server-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        SetStoreFolder(folder_ / "registry");
-    }
-    void TearDown() override {
-        SetStoreFolder(folder_ / "none");
-        fs::remove_all(folder_);
-    }
-
     static std::string Text(const std::string& path, const std::string& name = "") {
         RegKey key;
         if (RegOpenKey(RegKey::Root(RootKey::ClassesRoot), path, key) != RegStatus::Success) return "<no key>";
@@ -65,7 +56,8 @@ protected:
         return 0;
     }
 
-    fs::path folder_;
+    testsupport::TempRegistry registry_;
+    const fs::path& folder_ = registry_.Folder();
 };
 
 TEST_F(ServerModuleTest, RegisterWritesTheClassAndUnregisterRemovesIt) {
@@ -107,6 +99,22 @@ TEST_F(ServerModuleTest, ClassObjectsCountTheirLiveInstances) {
     EXPECT_EQ(module.CanUnloadNow(), hresult::False);
     b.reset();
     EXPECT_EQ(module.CanUnloadNow(), hresult::Ok);
+}
+
+// A class hosts receive but cannot create: registered, without a class object.
+TEST_F(ServerModuleTest, ANotCreatableClassIsRegisteredWithoutAClassObject) {
+    const char* const clsid = "{1E0A7D4C-2B6F-4A8E-9C3D-5F7B1A2E4C60}";
+    const ServerModule module({{clsid, "TEST.Setting", "Setting", ClassKind::NotCreatable, nullptr}});
+    ASSERT_EQ(module.Register("/opt/orvex/lib/libthing.so"), hresult::Ok);
+    EXPECT_EQ(Text("TEST.Setting\\CLSID"), clsid);
+    std::shared_ptr<ClassFactory> factory;
+    EXPECT_EQ(module.GetClassObject(clsid, factory), hresult::ClassNotAvailable);
+    EXPECT_EQ(factory, nullptr);
+    // A creatable class needs its creator, a not creatable one has none.
+    EXPECT_THROW(ServerModule({{clsid, "TEST.Setting", "Setting", ClassKind::NotCreatable,
+                                [] { return std::make_shared<Thing>(); }}}),
+                 std::logic_error);
+    EXPECT_THROW(ServerModule({{clsid, "TEST.Thing", "Thing", ClassKind::Object, nullptr}}), std::logic_error);
 }
 
 TEST_F(ServerModuleTest, CreateObjectLoadsOnlyAnAbsoluteRegisteredLibrary) {

@@ -1,0 +1,66 @@
+#include "controls/scanimage/CTofdCtrl.h"
+
+#include <gtest/gtest.h>
+
+#include "controls/scanimage/CFMapCtrl.h"
+#include "platform/com/control/PropertyBag.h"
+
+namespace controls::scanimage {
+namespace {
+
+using platform::com::PropertyBag;
+
+TEST(CTofdCtrl, PersistedPropertiesByVersion) {
+    auto tofd = CTofdCtrl::Create();
+    tofd->SetDiscrete(true);
+    tofd->SetTOFDLogic(1);
+    tofd->SetTOFDRange(2);
+    tofd->SetComments("weld 4");
+    ASSERT_TRUE(tofd->Initialize({1, 50.0f, 3.0f, 30.0f, 256, 0.5f, 3230.0f, 120}));
+    PropertyBag bag;
+    tofd->Save(bag);
+    EXPECT_EQ(bag.Version(), (platform::com::ExchangeVersion{1, 2}));
+
+    struct Case {
+        platform::com::ExchangeVersion version;
+        bool discrete;
+        std::int16_t logic, range;
+    };
+    for (const Case& c : {Case{{1, 2}, true, 1, 2}, Case{{1, 1}, true, 0, 0}, Case{{1, 0}, false, 0, 0}}) {
+        SCOPED_TRACE(c.version.minor);
+        PropertyBag stored = bag;
+        stored.SetVersion(c.version);
+        auto loaded = CTofdCtrl::Create();
+        loaded->Load(stored);
+        EXPECT_EQ(loaded->Discrete(), c.discrete);
+        EXPECT_EQ(loaded->TOFDLogic(), c.logic);
+        EXPECT_EQ(loaded->TOFDRange(), c.range);
+        EXPECT_EQ(loaded->Comments(), "weld 4");
+        EXPECT_EQ(loaded->Setup().scanDistance, 120);
+        EXPECT_EQ(loaded->Setup().usVelocity, 3230.0f);
+        EXPECT_EQ(loaded->Setup().measUnit, 1);
+        EXPECT_FALSE(loaded->IsModified());
+    }
+}
+
+TEST(CFMapCtrl, PersistedPropertiesAndTheirDefaults) {
+    auto fresh = CFMapCtrl::Create();
+    EXPECT_EQ(fresh->EncoderName(), "Default");
+    fresh->SetColorMode(2);
+    fresh->SetTime(1);
+    fresh->SetTimeOut(30);
+    fresh->SetEncoderName("Wheel");
+    EXPECT_TRUE(fresh->IsModified());
+    PropertyBag bag;
+    fresh->Save(bag);
+    auto loaded = CFMapCtrl::Create();
+    loaded->Load(bag);
+    EXPECT_EQ(loaded->ColorMode(), 2);
+    EXPECT_EQ(loaded->Time(), 1);
+    EXPECT_EQ(loaded->TimeOut(), 30);
+    EXPECT_EQ(loaded->EncoderName(), "Wheel");
+    EXPECT_EQ(loaded->Engine().Palette()[100], platform::gfx::RgbEntry(100, 100, 100));
+}
+
+}  // namespace
+}  // namespace controls::scanimage

@@ -1,0 +1,389 @@
+#include "controls/scanimage/ScanFile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "controls/scanimage/AScanStream.h"
+#include "controls/scanimage/ByteReader.h"
+#include "controls/scanimage/ByteWriter.h"
+#include "platform/base/Rounding.h"
+#include "platform/text/Ansi.h"
+#include "platform/text/Utf8.h"
+#include "platform/zip/Zip.h"
+
+namespace controls::scanimage {
+
+namespace {
+
+using platform::RoundHalfAway;
+namespace zip = platform::zip;
+
+// Per-position values the signature bytes are combined with (exclusive-or).
+constexpr std::array<std::uint8_t, 7> kScramble{0x5A, 0x3C, 0xA5, 0x17, 0xC3, 0x6E, 0x91};
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+std::string Signature(bool tofd, Mode08 mode08) {
+    return std::string(tofd ? "TFD" : "FMP") + (mode08 == Mode08::Yes ? "2008" : "2005");
+}
+
+// UTF-8 to the code page, one character at a time: what has no code becomes '?'.
+std::string ToFileText(std::string_view utf8) {
+    if (auto whole = platform::text::Utf8ToAnsi(utf8)) return *whole;
+    std::string out;
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        const std::size_t start = at;
+        const auto c = platform::text::DecodeUtf8(utf8, at);
+        if (!c || at == start) {
+            out += '?';
+            if (at == start) ++at;
+            continue;
+        }
+        auto one = platform::text::Utf8ToAnsi(utf8.substr(start, at - start));
+        out += one && one->size() == 1 ? *one : std::string("?");
+    }
+    return out;
+}
+
+// --- Writing ---------------------------------------------------------------------
+
+void WriteCommonHead(ByteWriter& w, const ScanCommon& c, bool tofd, Mode08 mode08) {
+    w.U32(0);  // TotalLength, written last
+    const std::string sig = Signature(tofd, mode08);
+    for (std::size_t i = 0; i < kScramble.size(); ++i) w.U8(static_cast<std::uint8_t>(sig[i]) ^ kScramble[i]);
+    w.U32(kWrittenVersion);
+    for (float v : c.instrument) w.F32(v);
+    w.CountedText(ToFileText(c.date));
+    w.CountedText(ToFileText(c.comments));
+    w.I32(c.commentsCharset);
+    w.U32(c.measUnit);
+}
+
+void WriteTimeFields(ByteWriter& w, const ScanCommon& c) {
+    w.I16(c.time);
+    if (c.time != 0) {
+        w.I16(c.timeOut);
+    } else {
+        w.CountedText(ToFileText(c.encoderName));
+    }
+}
+
+ByteWriter HeaderBytes(const MapScanHeader& h, Mode08 mode08) {
+    ByteWriter w;
+    WriteCommonHead(w, h.common, false, mode08);
+    w.I32(h.regionLength);
+    w.F32(h.regionWidth);
+    w.U32(h.rfMode ? 1 : 0);
+    w.I32(h.rangePoints);
+    w.U32(h.colorMode);
+    WriteTimeFields(w, h.common);
+    w.I16(h.curveMode);
+    if (h.curveMode != 0) {
+        for (std::int16_t v : h.curve) w.I16(v);
+    }
+    return w;
+}
+
+ByteWriter HeaderBytes(const TofdScanHeader& h, Mode08 mode08) {
+    ByteWriter w;
+    WriteCommonHead(w, h.common, true, mode08);
+    w.I16(h.scanDistance);
+    w.F32(h.base);
+    w.F32(h.displayDelay);
+    w.F32(h.range);
+    w.I32(h.rangePoints);
+    w.F32(h.probeDelay);
+    w.F32(h.usVelocity);
+    w.I16(h.colorMode);
+    w.I16(h.averaging);
+    WriteTimeFields(w, h.common);
+    return w;
+}
+
+// A temporary file beside the target; removed unless committed.
+class TempFile {
+public:
+    explicit TempFile(const std::filesystem::path& target) : target_(target) {
+        std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+        const int fd = ::mkstemp(pattern.data());
+        if (fd < 0) return;
+        ::fchmod(fd, 0644);
+        file_.reset(::fdopen(fd, "w+b"));
+        if (!file_) {
+            ::close(fd);
+            ::unlink(pattern.c_str());
+            return;
+        }
+        path_ = pattern;
+    }
+    ~TempFile() {
+        file_.reset();
+        if (!path_.empty()) ::unlink(path_.c_str());
+    }
+    std::FILE* Get() const { return file_.get(); }
+    [[nodiscard]] bool Commit() {
+        const bool flushed = std::fflush(file_.get()) == 0 && ::fsync(::fileno(file_.get())) == 0;
+        const bool closed = std::fclose(file_.release()) == 0;
+        if (!flushed || !closed) return false;
+        if (std::rename(path_.c_str(), target_.c_str()) != 0) return false;
+        path_.clear();
+        return true;
+    }
+
+private:
+    std::filesystem::path target_;
+    std::string path_;
+    File file_;
+};
+
+template <class Header>
+bool Save(const std::filesystem::path& path, const Header& header, std::span<const AScanSlot> slots, Mode08 mode08) {
+    TempFile temp(path);
+    std::FILE* f = temp.Get();
+    if (f == nullptr) return false;
+    const ByteWriter head = HeaderBytes(header, mode08);
+    if (std::fwrite(head.Bytes().data(), 1, head.Bytes().size(), f) != head.Bytes().size()) return false;
+
+    AScanStreamFeed feed(slots);
+    bool writeFailed = false;
+    zip::ZipCommand command;
+    command.entryName = "ASCANS";
+    command.callback = [&](const zip::CallbackRequest& r) {
+        if (r.function == zip::Function::Output) {
+            if (std::fwrite(r.buffer, 1, *r.length, f) != *r.length) {
+                writeFailed = true;
+                *r.result = zip::result::Error;
+                return;
+            }
+            *r.result = zip::result::More;
+        } else if (r.function == zip::Function::Input) {
+            std::uint32_t placed = 0;
+            const bool done = feed.Fill(r.buffer, *r.length, placed);
+            *r.length = placed;
+            *r.result = done ? zip::result::LastPiece : zip::result::More;
+        }
+    };
+    if (zip::dzip(command) != 0 || writeFailed) return false;
+
+    const long length = std::ftell(f);
+    if (length < 0 || static_cast<unsigned long>(length) > 0xFFFFFFFFul) return false;
+    ByteWriter total;
+    total.U32(static_cast<std::uint32_t>(length));
+    if (std::fseek(f, 0, SEEK_SET) != 0 || std::fwrite(total.Bytes().data(), 1, 4, f) != 4) return false;
+    return temp.Commit();
+}
+
+// --- Reading ---------------------------------------------------------------------
+
+std::string FromFileText(const std::string& bytes) { return platform::text::AnsiToUtf8(bytes); }
+
+// n UTF-16 code units (the text ends at the first zero) to UTF-8, through the code
+// page into at most n bytes.
+bool ReadUtf16Text(ByteReader& r, std::string& out) {
+    std::uint16_t n = 0;
+    if (!r.U16(n) || n > 32767 || std::uint64_t{n} * 2 > r.Remaining()) return false;
+    std::vector<char16_t> units(n);
+    for (char16_t& unit : units) {
+        std::uint16_t v = 0;
+        if (!r.U16(v)) return false;
+        unit = v;
+    }
+    std::string utf8;
+    for (std::size_t i = 0; i < units.size() && units[i] != 0; ++i) {
+        char32_t c = units[i];
+        const bool high = c >= 0xD800 && c < 0xDC00;
+        if (high && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+        } else if (c >= 0xD800 && c < 0xE000) {
+            c = U'?';  // a lone surrogate
+        }
+        platform::text::AppendUtf8(utf8, c);
+    }
+    std::string ansi = ToFileText(utf8);
+    if (ansi.size() > n) ansi.resize(n);
+    out = FromFileText(ansi);
+    return true;
+}
+
+// Signature, version and the settings and texts both variants open with.
+LoadError ReadCommonHead(ByteReader& r, std::uint64_t fileLength, bool tofd, Mode08 mode08, ScanCommon& c) {
+    std::uint32_t total = 0;
+    if (!r.U32(total)) return LoadError::Length;
+    if (total != fileLength) return LoadError::Length;
+    std::uint8_t sig[7];
+    if (!r.Bytes(sig, sizeof sig)) return LoadError::Truncated;
+    for (std::size_t i = 0; i < kScramble.size(); ++i) sig[i] ^= kScramble[i];
+    if (std::string_view(reinterpret_cast<const char*>(sig), 7) != Signature(tofd, mode08)) return LoadError::Signature;
+    if (!r.U32(c.version)) return LoadError::Truncated;
+    for (float& v : c.instrument) {
+        if (!r.F32(v)) return LoadError::Truncated;
+    }
+    if (c.version >= 3) RemapInstrumentCodes(c.instrument);
+    std::string date, comments;
+    if (!r.CountedText(date) || !r.CountedText(comments)) return LoadError::Truncated;
+    c.date = FromFileText(date);
+    c.comments = FromFileText(comments);
+    c.commentsCharset = 0;
+    if (c.version >= 2 && !r.I32(c.commentsCharset)) return LoadError::Truncated;
+    if (!r.U32(c.measUnit)) return LoadError::Truncated;
+    return LoadError::None;
+}
+
+bool ReadTimeFields(ByteReader& r, ScanCommon& c) {
+    if (!r.I16(c.time)) return false;
+    if (c.time != 0) return r.I16(c.timeOut);
+    if (c.version >= 3) return ReadUtf16Text(r, c.encoderName);
+    std::string name;
+    if (!r.CountedText(name)) return false;
+    c.encoderName = FromFileText(name);
+    return true;
+}
+
+LoadError ReadParams(ByteReader& r, MapScanHeader& h) {
+    std::uint32_t rf = 0;
+    if (!r.I32(h.regionLength) || !r.F32(h.regionWidth) || !r.U32(rf) || !r.I32(h.rangePoints) ||
+        !r.U32(h.colorMode) || !ReadTimeFields(r, h.common))
+        return LoadError::Truncated;
+    h.rfMode = rf != 0;
+    h.curveMode = 0;
+    if (h.common.version >= 2) {
+        if (!r.I16(h.curveMode)) return LoadError::Truncated;
+        if (h.curveMode != 0) {
+            for (std::int16_t& v : h.curve) {
+                if (!r.I16(v)) return LoadError::Truncated;
+            }
+        }
+        h.curveMode = PostCurveMode(h.curveMode, h.rfMode);
+    }
+    return LoadError::None;
+}
+
+LoadError ReadParams(ByteReader& r, TofdScanHeader& h) {
+    if (!r.I16(h.scanDistance) || !r.F32(h.base) || !r.F32(h.displayDelay) || !r.F32(h.range) ||
+        !r.I32(h.rangePoints) || !r.F32(h.probeDelay) || !r.F32(h.usVelocity) || !r.I16(h.colorMode) ||
+        !r.I16(h.averaging) || !ReadTimeFields(r, h.common))
+        return LoadError::Truncated;
+    return LoadError::None;
+}
+
+std::int32_t ScanLength(const MapScanHeader& h) { return h.regionLength; }
+std::int32_t ScanLength(const TofdScanHeader& h) { return h.scanDistance; }
+constexpr bool IsTofd(const MapScanHeader*) { return false; }
+constexpr bool IsTofd(const TofdScanHeader*) { return true; }
+
+template <class Header>
+LoadResult<Header> Load(const std::filesystem::path& path, Mode08 mode08) {
+    LoadResult<Header> result;
+    auto fail = [&result](LoadError e) {
+        result.error = e;
+        result.scan.reset();
+        return result;
+    };
+    File file(std::fopen(path.c_str(), "rb"));
+    if (!file) return fail(LoadError::Open);
+    struct stat st {};
+    if (::fstat(::fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode)) return fail(LoadError::Open);
+    const std::uint64_t fileLength = static_cast<std::uint64_t>(st.st_size);
+    ByteReader r(file.get(), fileLength);
+
+    Header h;
+    if (LoadError e = ReadCommonHead(r, fileLength, IsTofd(&h), mode08, h.common); e != LoadError::None) return fail(e);
+    if (LoadError e = ReadParams(r, h); e != LoadError::None) return fail(e);
+
+    // Sizes a writer can have written, before anything is allocated for them.
+    const MeasUnit unit = UnitOf(h.common.measUnit);
+    const ScanRule rule = IsTofd(&h) ? ScanRule::Tofd : ScanRule::Map;
+    const std::int32_t length = ScanLength(h);
+    if (h.rangePoints < 1 || h.rangePoints > 32767) return fail(LoadError::OutOfRange);
+    if (length < 1 || length > MaxScanLength(unit, rule)) return fail(LoadError::OutOfRange);
+
+    LoadedScan<Header> scan{h, ColumnGeometry(unit, length, rule), {}};
+    scan.slots.assign(static_cast<std::size_t>(scan.layout.columns),
+                      AScanSlot(SlotMode::Replace, static_cast<std::int16_t>(h.rangePoints)));
+
+    AScanStreamSink sink(scan.slots);
+    std::FILE* f = file.get();
+    std::uint64_t position = r.Position();
+    zip::UnzipCommand command;
+    command.entryName = "ASCANS";
+    command.callback = [&](const zip::CallbackRequest& q) {
+        if (q.function == zip::Function::Input) {
+            const std::uint64_t rest = fileLength - position;
+            const std::uint32_t n = *q.length;
+            const std::size_t want = n < rest ? n : static_cast<std::size_t>(rest);
+            const std::size_t got = std::fread(q.buffer, 1, want, f);
+            position += got;
+            *q.length = static_cast<std::uint32_t>(got);
+            if (got != want) {
+                *q.result = zip::result::Error;
+            } else {
+                *q.result = n < rest ? zip::result::More : zip::result::LastPiece;
+            }
+        } else if (q.function == zip::Function::Output) {
+            *q.result = sink.Take(q.buffer, *q.length) ? zip::result::More : zip::result::Error;
+        }
+    };
+    if (zip::dunzip(command) != 0) return fail(LoadError::Decompress);
+    sink.Finish();
+    result.scan = std::move(scan);
+    return result;
+}
+
+}  // namespace
+
+bool SaveScanFile(const std::filesystem::path& path, const MapScanHeader& header, std::span<const AScanSlot> slots,
+                  Mode08 mode08) {
+    return Save(path, header, slots, mode08);
+}
+
+bool SaveScanFile(const std::filesystem::path& path, const TofdScanHeader& header, std::span<const AScanSlot> slots,
+                  Mode08 mode08) {
+    return Save(path, header, slots, mode08);
+}
+
+LoadResult<MapScanHeader> LoadMapScanFile(const std::filesystem::path& path, Mode08 mode08) {
+    return Load<MapScanHeader>(path, mode08);
+}
+
+LoadResult<TofdScanHeader> LoadTofdScanFile(const std::filesystem::path& path, Mode08 mode08) {
+    return Load<TofdScanHeader>(path, mode08);
+}
+
+void RemapInstrumentCodes(std::array<float, kInstrumentValues>& instrument) {
+    static constexpr std::array<int, 21> kCode4{62, 22, 26, 50, 2,  28, 12, 20, 4,  56, 24,
+                                                40, 8,  48, 16, 32, 0,  49, 21, 51, 7};
+    const std::int32_t r4 = RoundHalfAway(instrument[4]);
+    if (r4 >= 0 && r4 <= 20) instrument[4] = static_cast<float>(kCode4[static_cast<std::size_t>(r4)]);
+
+    if (RoundHalfAway(instrument[14]) != 0) instrument[14] = static_cast<float>(RoundHalfAway(32.0 - instrument[14]));
+
+    // Negative codes have no new meaning: they stay as read.
+    static constexpr std::array<int, 4> kLow5{117, 114, 112, 108};
+    const std::int32_t r5 = RoundHalfAway(instrument[5]);
+    if (r5 > 3) {
+        instrument[5] = static_cast<float>(111 - r5);
+    } else if (r5 >= 0) {
+        instrument[5] = static_cast<float>(kLow5[static_cast<std::size_t>(r5)]);
+    }
+}
+
+std::int16_t PostCurveMode(std::int16_t stored, bool rfMode) {
+    if (rfMode) return 16;
+    if (stored <= 1) return stored;
+    if (stored <= 8) return static_cast<std::int16_t>(2 * stored - 1);
+    return static_cast<std::int16_t>(2 * stored - 16);
+}
+
+}  // namespace controls::scanimage

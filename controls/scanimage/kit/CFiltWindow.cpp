@@ -1,0 +1,164 @@
+#include "controls/scanimage/kit/CFiltWindow.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWidget>
+#include <algorithm>
+
+#include "platform/gfx/IndexedImageQt.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/ModalDialog.h"
+#include "platform/ui/QtInput.h"
+
+namespace controls::scanimage::kit {
+
+namespace {
+
+using platform::gfx::RgbEntry;
+
+constexpr platform::gfx::PaletteEntry kMarkerColour = RgbEntry(255, 0, 255);
+
+// The strip's window: a sunken edge around the pixels, input handed to the object.
+class FilterStripView : public QWidget {
+public:
+    FilterStripView(CFiltWindow& owner, QWidget* parent) : QWidget(parent), owner_(owner) {
+        setWindowTitle(QStringLiteral("FiltWindow"));
+        platform::ui::SetControlId(*this, CFiltWindow::kControlId);
+        setMouseTracking(true);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const int e = CFiltWindow::kEdge;
+        painter.fillRect(0, 0, width(), e, QColor(128, 128, 128));
+        painter.fillRect(0, 0, e, height(), QColor(128, 128, 128));
+        painter.fillRect(0, height() - e, width(), e, QColor(255, 255, 255));
+        painter.fillRect(width() - e, 0, e, height(), QColor(255, 255, 255));
+        if (!Attached()) return;
+        const platform::gfx::IndexedImage image = owner_.Pixels().ToImage();
+        painter.drawImage(e, e, platform::gfx::ToQImage(image));
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (Attached() && owner_.Tracking()) owner_.OnMouseMove(event->position().toPoint().x() - CFiltWindow::kEdge);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (!Attached()) return;
+        if (event->button() == Qt::LeftButton) owner_.OnLButtonUp();
+        if (event->button() == Qt::RightButton) owner_.OnRButtonUp();
+    }
+    void keyPressEvent(QKeyEvent* event) override { Key(event, true); }
+    void keyReleaseEvent(QKeyEvent* event) override { Key(event, false); }
+
+private:
+    // A strip that ended itself waits for deletion detached from the object.
+    bool Attached() const { return owner_.Window() == this; }
+    void Key(QKeyEvent* event, bool pressed) {
+        if (!Attached()) return;
+        const int key = platform::ui::KeyCodeFromQt(event->key(), event->modifiers());
+        if (!owner_.OnKey(key, pressed)) event->ignore();
+    }
+
+    CFiltWindow& owner_;
+};
+
+}  // namespace
+
+CFiltWindow::CFiltWindow(FilterStripStyle style) : style_(style) {}
+
+CFiltWindow::~CFiltWindow() = default;
+
+bool CFiltWindow::Create(QWidget* owner, const platform::gfx::Rect& geometry) {
+    window_.Destroy();
+    const int height = geometry.Height() - 2 * kEdge;
+    palette_ = {};
+    if (style_.forceMarkerColour) palette_[style_.markerIndex] = kMarkerColour;
+    pixels_.Destroy();
+    if (height <= 0 || !pixels_.Create(style_.levels, height, &palette_)) return false;
+    for (int x = 0; x < style_.levels; ++x) pixels_.FillRect({x, 0, x + 1, height}, x);
+    tracking_ = false;
+    auto* view = new FilterStripView(*this, owner);
+    window_.Adopt(view, [this] { OnDestroyed(); });
+    view->setGeometry(geometry.left, geometry.top, geometry.Width(), geometry.Height());
+    view->show();
+    return true;
+}
+
+void CFiltWindow::SetPalette(const platform::gfx::Palette& palette) {
+    palette_ = palette;
+    if (style_.forceMarkerColour) palette_[style_.markerIndex] = kMarkerColour;
+    for (int i = 0; i < 256; ++i) pixels_.SetPaletteEntry(i, palette_[i]);
+    if (window_) window_->update();
+}
+
+void CFiltWindow::StartTracking(int level) {
+    if (!window_ || !pixels_.IsCreated()) return;
+    tracking_ = true;
+    window_->setFocus();
+    level_ = std::clamp(level, 0, style_.levels - 1);
+    const QPoint origin = window_->mapToGlobal(QPoint(kEdge, kEdge));
+    const QPoint point = origin + QPoint(level_, pixels_.Height() / 2);
+    window_->grabMouse();
+    confiner_.Restrict({origin.x(), origin.y(), origin.x() + style_.levels, origin.y() + pixels_.Height()});
+    platform::ui::SetCursorPos(point.x(), point.y());
+}
+
+void CFiltWindow::OnMouseMove(int x) {
+    if (!tracking_) return;
+    x = std::clamp(x, 0, style_.levels - 1);
+    const int height = pixels_.Height();
+    pixels_.FillRect({level_, 0, level_ + 1, height}, level_);
+    pixels_.FillRect({x, 0, x + 1, height}, style_.markerIndex);
+    level_ = x;
+    if (window_) window_->repaint();
+    FilterLevel.Emit(x);
+}
+
+void CFiltWindow::OnLButtonUp() {
+    if (tracking_) End();
+}
+
+void CFiltWindow::OnRButtonUp() {
+    if (!tracking_) return;
+    FilterLevel.Emit(style_.offLevel);
+    End();
+}
+
+bool CFiltWindow::OnKey(int key, bool pressed) {
+    namespace keys = platform::ui::keys;
+    if (!tracking_ || !window_) return false;
+    if (pressed && (key == keys::Left || key == keys::Right)) {
+        const platform::ui::ScreenPoint cursor = platform::ui::CursorPos();
+        const QPoint client = window_->mapFromGlobal(QPoint(cursor.x, cursor.y)) - QPoint(kEdge, kEdge);
+        const int x = client.x() + (key == keys::Left ? -1 : 1);
+        if (x < 0 || x >= style_.levels || client.y() < 0 || client.y() >= pixels_.Height()) return false;
+        platform::ui::SetCursorPos(cursor.x + (key == keys::Left ? -1 : 1), cursor.y);
+        OnMouseMove(x);  // as the move of the cursor reports it
+        return true;
+    }
+    if (!pressed && key == keys::Return) {
+        OnLButtonUp();
+        return true;
+    }
+    if (!pressed && key == keys::Escape) {
+        OnRButtonUp();
+        return true;
+    }
+    return false;
+}
+
+void CFiltWindow::End() {
+    confiner_.Free();
+    if (window_) window_->releaseMouse();
+    window_.DestroyLater();  // we may be inside the window's own handler
+}
+
+void CFiltWindow::OnDestroyed() {
+    tracking_ = false;
+    confiner_.Free();
+    pixels_.Destroy();
+}
+
+}  // namespace controls::scanimage::kit

@@ -1,0 +1,161 @@
+#include "controls/scanimage/kit/CFiltWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+namespace controls::scanimage::kit {
+namespace {
+
+using platform::ui::CursorPos;
+using platform::ui::MouseRestriction;
+using platform::ui::ScreenPoint;
+
+class CFiltWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        owner.setGeometry(50, 50, 430, 455);
+        owner.show();
+    }
+    void TearDown() override { platform::ui::FreeMouse(); }
+
+    // Makes the strip of `style` as the map control does and starts it at `level`.
+    void Start(CFiltWindow& s, int levels, int level) {
+        s.FilterLevel.Connect([this](int l) { sent.push_back(l); });
+        ASSERT_TRUE(s.Create(&owner, {80, 400, 80 + levels + 2 * CFiltWindow::kEdge, 420}));
+        s.SetPalette({});
+        s.StartTracking(level);
+    }
+    ScreenPoint Client(const CFiltWindow& s, int x, int y) const {
+        const QPoint p = s.Window()->mapToGlobal(QPoint(x + CFiltWindow::kEdge, y + CFiltWindow::kEdge));
+        return {p.x(), p.y()};
+    }
+    void Key(QWidget* w, int qtKey, QEvent::Type type) {
+        QKeyEvent e(type, qtKey, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+
+    QWidget owner;
+    std::vector<int> sent;
+};
+
+TEST_F(CFiltWindowTest, StartedAtTheOffLevelTheMarkerIsOnTheLastColumnAndCancelReportsOff) {
+    struct Case {
+        const char* what;
+        FilterStripStyle style;
+        int highest;
+    };
+    const Case cases[] = {{"map", FilterStripStyle::ScanImage(), 254}, {"weld", FilterStripStyle::Weld(), 244}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sent.clear();
+        CFiltWindow strip(c.style);
+        Start(strip, c.style.levels, c.style.offLevel);
+        EXPECT_TRUE(strip.Tracking());
+        EXPECT_EQ(strip.Level(), c.highest);
+        EXPECT_EQ(CursorPos(), Client(strip, c.highest, 8));
+        const ScreenPoint corner = Client(strip, 0, 0);
+        EXPECT_EQ(MouseRestriction(),
+                  (platform::ui::ScreenRect{corner.x, corner.y, corner.x + c.style.levels, corner.y + 16}));
+        strip.Cancel();
+        EXPECT_EQ(sent, std::vector<int>{c.style.offLevel}) << "even though the mouse never moved";
+        EXPECT_FALSE(MouseRestriction());
+        EXPECT_EQ(strip.Window(), nullptr);
+        EXPECT_FALSE(strip.Tracking());
+    }
+}
+
+TEST_F(CFiltWindowTest, MovesPutTheMarkerUnderTheCursorAndReportTheLevel) {
+    CFiltWindow strip;
+    Start(strip, 255, 100);
+    QWidget* w = strip.Window();
+    for (const int x : {30, 31, 400}) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(x + CFiltWindow::kEdge, 9), w->mapToGlobal(QPointF(x + 2, 9)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &move);
+    }
+    EXPECT_EQ(sent, (std::vector<int>{30, 31, 254})) << "the confinement keeps moves on the strip";
+    EXPECT_EQ(strip.Pixels().PixelAt(254, 10), 255) << "marker";
+    EXPECT_EQ(strip.Pixels().PixelAt(30, 10), 30) << "an old column gets its level back";
+    EXPECT_EQ(strip.Pixels().PixelAt(31, 0), 31);
+    strip.OnMouseMove(-7);  // a move that escaped the confinement still names a column of the strip
+    EXPECT_EQ(sent.back(), 0);
+    strip.OnMouseMove(254);
+
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(40, 9), w->mapToGlobal(QPointF(40, 9)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+    EXPECT_EQ(sent.back(), 254) << "accepting keeps the last level";
+    EXPECT_EQ(strip.Window(), nullptr);
+    EXPECT_FALSE(MouseRestriction());
+    QApplication::sendEvent(w, &release);  // the strip waits for deletion: nothing happens
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(CFiltWindowTest, ArrowKeysStepTheCursorWithinTheStripAndEnterOrEscEnd) {
+    CFiltWindow strip;
+    Start(strip, 255, 1);
+    QWidget* w = strip.Window();
+    Key(w, Qt::Key_Left, QEvent::KeyPress);
+    Key(w, Qt::Key_Left, QEvent::KeyPress);  // at the left end: stays
+    EXPECT_EQ(sent, std::vector<int>{0});
+    EXPECT_EQ(CursorPos(), Client(strip, 0, 8));
+    Key(w, Qt::Key_Right, QEvent::KeyPress);
+    EXPECT_EQ(strip.Level(), 1);
+    Key(w, Qt::Key_Return, QEvent::KeyRelease);
+    EXPECT_EQ(sent, (std::vector<int>{0, 1}));
+    EXPECT_EQ(strip.Window(), nullptr);
+
+    CFiltWindow other;
+    Start(other, 255, 300);
+    Key(other.Window(), Qt::Key_Right, QEvent::KeyPress);  // at the right end: stays
+    Key(other.Window(), Qt::Key_Escape, QEvent::KeyRelease);
+    EXPECT_EQ(sent, (std::vector<int>{0, 1, 255}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(CFiltWindowTest, PaletteKeepsTheMarkerColourOfItsStyle) {
+    platform::gfx::Palette palette{};
+    palette.fill(platform::gfx::RgbEntry(1, 2, 3));
+    CFiltWindow map;
+    CFiltWindow weld(FilterStripStyle::Weld());
+    ASSERT_TRUE(map.Create(&owner, {0, 0, 259, 20}));
+    ASSERT_TRUE(weld.Create(&owner, {0, 30, 249, 50}));
+    map.SetPalette(palette);
+    weld.SetPalette(palette);
+    EXPECT_EQ(map.Pixels().PaletteAt(255), platform::gfx::RgbEntry(255, 0, 255));
+    EXPECT_EQ(weld.Pixels().PaletteAt(253), platform::gfx::RgbEntry(1, 2, 3));
+    EXPECT_EQ(map.Pixels().Stride(), 256);
+    EXPECT_EQ(weld.Pixels().Stride(), 248);
+    EXPECT_EQ(weld.Pixels().Width(), 245);
+
+    weld.OnLButtonUp();  // not tracking: nothing
+    weld.OnRButtonUp();
+    EXPECT_NE(weld.Window(), nullptr);
+}
+
+TEST_F(CFiltWindowTest, DestroyingTheOwnerWhileTrackingFreesTheCursor) {
+    auto host = std::make_unique<QWidget>();
+    host->show();
+    CFiltWindow strip;
+    ASSERT_TRUE(strip.Create(host.get(), {0, 0, 259, 20}));
+    strip.StartTracking(10);
+    EXPECT_TRUE(MouseRestriction());
+    host.reset();
+    EXPECT_FALSE(MouseRestriction());
+    EXPECT_FALSE(strip.Tracking());
+
+    auto object = std::make_unique<CFiltWindow>();
+    ASSERT_TRUE(object->Create(&owner, {0, 0, 259, 20}));
+    object->StartTracking(10);
+    object.reset();
+    EXPECT_FALSE(MouseRestriction()) << "the strip's object went with its mode";
+}
+
+}  // namespace
+}  // namespace controls::scanimage::kit

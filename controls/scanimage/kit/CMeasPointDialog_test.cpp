@@ -1,0 +1,77 @@
+#include "controls/scanimage/kit/CMeasPointDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+
+#include "platform/ui/ModalDialog.h"
+
+namespace controls::scanimage::kit {
+namespace {
+
+using platform::gfx::Color;
+using platform::gfx::Rgb;
+
+TEST(CMeasPointDialogTest, EachButtonAndEscEndsWithItsOwnResult) {
+    struct Case {
+        const char* what;
+        int id;  // 0: Esc
+        int result;
+    };
+    const Case cases[] = {
+        {"check mark: 0, not the usual OK", CMeasPointDialog::kCloseId, 0},
+        {"printer", CMeasPointDialog::kOutputId, 801},
+        {"cross", CMeasPointDialog::kDeleteId, 229},
+        {"Esc", 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMeasPointDialog box;
+        box.centreOn = {100, 200, 530, 655};
+        QRect placed;
+        platform::ui::ScopedDialogAnswers answers;
+        answers.Add([&](QDialog& d) {
+            placed = d.geometry();
+            if (c.id == 0) {
+                d.reject();
+            } else {
+                ASSERT_TRUE(platform::ui::ClickControl(d, c.id));
+            }
+        });
+        EXPECT_EQ(box.DoModal(), c.result);
+        EXPECT_EQ(placed, QRect(315 - 175 / 2, 427 - 119 / 2, 175, 119)) << "centred on (315, 427), the owner's centre";
+    }
+}
+
+// Whether the band of line `i` holds a pixel of `colour` (in columns from..to-1).
+bool BandHolds(const platform::gfx::Canvas& c, int i, Color colour, int from = 0, int to = 173) {
+    const int band = c.Height() / 4;
+    for (int y = i * band; y < (i + 1) * band; ++y)
+        for (int x = from; x < to; ++x)
+            if (c.PixelAt(x, y) == colour) return true;
+    return false;
+}
+
+TEST(CMeasPointDialogTest, LinesAreCentredInTheirBandsAndNeverWrap) {
+    CMeasPointDialog box;
+    box.line1 = "Point 3";
+    box.line3 = "H = 2.5 mm";
+    box.DrawText();
+    const auto& c = box.TextSurface();
+    EXPECT_EQ(c.Width(), 173);
+    EXPECT_EQ(c.Height(), 82);
+    EXPECT_TRUE(BandHolds(c, 0, Rgb(0, 0, 0)));
+    EXPECT_FALSE(BandHolds(c, 1, Rgb(0, 0, 192)));
+    EXPECT_TRUE(BandHolds(c, 2, Rgb(0, 0, 192)));
+    EXPECT_FALSE(BandHolds(c, 0, Rgb(0, 0, 0), 0, 20)) << "a short line leaves the edges free";
+
+    box.line1 = std::string(80, 'W');
+    box.line3.clear();
+    box.DrawText();
+    EXPECT_TRUE(BandHolds(c, 0, Rgb(0, 0, 0), 0, 3)) << "a long line runs to the edge";
+    EXPECT_FALSE(BandHolds(c, 1, Rgb(0, 0, 0))) << "and is cut there, not wrapped";
+    EXPECT_FALSE(BandHolds(c, 2, Rgb(0, 0, 192))) << "the previous lines are gone";
+}
+
+}  // namespace
+}  // namespace controls::scanimage::kit

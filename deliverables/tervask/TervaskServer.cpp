@@ -1,0 +1,19 @@
+// The Tervask library: serves the live scan map and live TOFD imaging controls.
+#include "platform/com/server/ServerExports.h"
+
+#include "controls/scanimage/CFMapCtrl.h"
+#include "controls/scanimage/CTofdCtrl.h"
+#include "controls/scanimage/TervaskIds.h"
+#include "platform/com/server/ServerModule.h"
+
+using platform::com::ClassKind;
+using platform::com::ServerModule;
+
+const ServerModule& ThisServerModule() {
+    static const ServerModule module(
+        {{"{5C1E2B7A-3D44-4F0B-9A61-2E8C7D104A01}", tervask::fmap::kProgId, "FMap Control", ClassKind::Control,
+          [] { return controls::scanimage::CFMapCtrl::Create(); }},
+         {"{5C1E2B7A-3D44-4F0B-9A61-2E8C7D104A02}", tervask::tofd::kProgId, "Tofd Control", ClassKind::Control,
+          [] { return controls::scanimage::CTofdCtrl::Create(); }}});
+    return module;
+}

@@ -1,0 +1,31 @@
+// What differs between the builds of a channel: the binding to its A-scan control and
+// how the pulser starts and stops firing. Each deliverable's entry file picks one.
+//   Kovra channel(DualChannelPolicy());
+//   channel.AScan(control);          // bound through policy.bindAScan
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "display/AScanBinding.h"
+
+namespace instrument {
+class KovraPul;
+}
+
+namespace engine {
+
+struct ChannelPolicy {
+    using IndexFn = std::function<std::int16_t()>;
+
+    // Whether the control is one this build draws into.
+    std::function<bool(platform::Dispatch& control)> acceptsAScan;
+    std::function<std::unique_ptr<display::AScanBinding>(platform::DispatchPtr control, IndexFn index)> bindAScan;
+    std::function<void(instrument::KovraPul& pulser, bool state)> fire;
+};
+
+// The dual-channel build: the multichannel control, firing through the pulser part.
+ChannelPolicy DualChannelPolicy();
+
+}  // namespace engine

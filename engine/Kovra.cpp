@@ -1,0 +1,212 @@
+#include "engine/Kovra.h"
+
+#include <utility>
+
+#include "display/KovraDig.h"
+#include "controls/menu/LadrinIds.h"
+#include "engine/WindowMembers.h"
+#include "instrument/KovraPul.h"
+#include "instrument/KovraRec.h"
+#include "instrument/PRModule.h"
+#include "platform/com/AutomationError.h"
+#include "platform/ui/PictureSurface.h"
+
+namespace engine {
+
+namespace {
+
+using platform::AutomationError;
+using platform::Variant;
+
+// The picture box the window hands over, as the surface the display part draws the
+// caption on; any other object is the wrong kind.
+[[noreturn]] void NotBuilt() { throw AutomationError(platform::err::MemberNotSupported); }
+
+platform::ui::PictureSurface* AsPictureBox(const instrument::VOXTRA::Object& object) {
+    if (!object) return nullptr;
+    auto* surface = dynamic_cast<platform::ui::PictureSurface*>(object.get());
+    if (!surface) throw AutomationError(platform::err::TypeMismatch);
+    return surface;
+}
+
+}  // namespace
+
+Kovra::Kovra(ChannelPolicy policy) : policy_(std::move(policy)) {
+    // Library-wide state that every channel's creation sets afresh.
+    instrument::Module().ResetForChannelCreation();
+}
+
+Kovra::~Kovra() {
+    instrument::Module().ModelTag.clear();
+    partConnections_.clear();
+    dig_.reset();
+    pul_.reset();  // clears the firing level on the board
+    rec_.reset();
+    menu_.Release();
+    freezeButton_.Release();
+    dgsButton_.Release();
+    window_.reset();
+    specialPic_.reset();
+}
+
+display::AScanBinding* Kovra::Binding() const noexcept { return dig_ ? dig_->Binding() : nullptr; }
+
+display::KovraDig& Kovra::Dig() const {
+    if (!dig_) throw AutomationError(platform::err::ObjectNotSet);
+    return *dig_;
+}
+
+instrument::KovraPul& Kovra::Pul() const {
+    if (!pul_) throw AutomationError(platform::err::ObjectNotSet);
+    return *pul_;
+}
+
+instrument::KovraRec& Kovra::Rec() const {
+    if (!rec_) throw AutomationError(platform::err::ObjectNotSet);
+    return *rec_;
+}
+
+void Kovra::Initialize(const Variant& RegistryKeyName, const Variant& VoxtraBase, const Variant& ADBase) {
+    // Converted before anything changes, so a bad base leaves the channel as it was.
+    const bool keyGiven = !RegistryKeyName.IsMissing();
+    const std::string key = keyGiven ? RegistryKeyName.ToText() : regKeyName_;
+    const std::int16_t pulserBase = VoxtraBase.IsMissing() ? pulserBase_ : VoxtraBase.ToInt16();
+    const std::int16_t adBase = ADBase.IsMissing() ? adBase_ : ADBase.ToInt16();
+    regKeyName_ = key;
+    pulserBase_ = pulserBase;
+    adBase_ = adBase;
+
+    partConnections_.clear();
+    dig_ = std::make_unique<display::KovraDig>();
+    pul_ = std::make_unique<instrument::KovraPul>();
+    rec_ = std::make_unique<instrument::KovraRec>();
+    ConnectParts();
+
+    pul_->m_ADBase = adBase_;
+    pul_->SetBaseAddress(pulserBase_);
+    rec_->SetBaseAddress(pulserBase_);
+    dig_->SetBaseAddress(adBase_);
+    dig_->SetGainProperty(rec_->Gain());
+
+    const auto language = static_cast<std::uint32_t>(languageHandle_);
+    pul_->SetLanguage(language);
+    rec_->SetLanguage(language);
+    dig_->SetLanguage(language);
+}
+
+std::int16_t Kovra::ChannelID() { return Dig().ChannelID(); }
+
+void Kovra::ChannelID(std::int16_t id) {
+    Dig().SetChannelID(id);
+    Pul().SetChannelID(id);
+}
+
+void Kovra::Fire(bool State) { policy_.fire(Pul(), State); }
+
+void Kovra::AScan(Object control) {
+    if (control && !policy_.acceptsAScan(*control)) throw AutomationError(platform::err::TypeMismatch);
+    display::KovraDig& dig = Dig();
+    auto binding = control ? policy_.bindAScan(control, [&dig] { return dig.ChannelID(); }) : nullptr;
+    dig.SetAScan(control, std::move(binding));
+    Pul().SetAScan(control);
+}
+
+void Kovra::AScanPicture(Object pictureBox) {
+    // The frozen picture lives in the control; the box is kept for its visibility.
+    Dig().SetAScanPicture(nullptr);
+    ascanPicture_ = std::move(pictureBox);
+}
+
+void Kovra::MeasureDisplay(Object pictureBox) {
+    Dig().SetMeasureDisplay(AsPictureBox(pictureBox));
+    measureDisplay_ = std::move(pictureBox);
+}
+
+void Kovra::MyMenu(Object menu) {
+    menu_.Hold(std::move(menu), [this](platform::DispId event, platform::Args&) {
+        if (event == static_cast<platform::DispId>(ladrin::MenuEvent::MenuChanged)) OnMenuChanged();
+    });
+    if (menu_) menu_->Put(ladrin::menu::MultilinID, Variant::Ref(languageHandle_));
+}
+
+void Kovra::MyFFTPanel(Object panel) {
+    fftPanel_.Hold(std::move(panel), [this](platform::DispId event, platform::Args&) {
+        if (event == static_cast<platform::DispId>(ladrin::FFTEvent::StartMeasure)) OnStartMeasure();
+    });
+}
+
+void Kovra::FreezeButton(Object button) {
+    freezeButton_.Release();
+    freezeButton_.Hold(std::move(button), [this](platform::DispId event, platform::Args&) {
+        if (event == window_member::kClickEvent) CycleFreeze();
+    });
+    if (!freezeButton_) return;
+    if (instrument::Module().GainFrozen)
+        Freeze();
+    else
+        UnFreeze();
+}
+
+void Kovra::SpecialButton(Object button) {
+    specialButton_.Hold(std::move(button), [this](platform::DispId event, platform::Args&) {
+        if (event == window_member::kClickEvent) NotifySpecialButton();
+    });
+}
+
+void Kovra::BigScreen(Object window) {
+    if (window_ && window) return;
+    window_ = std::move(window);
+    if (!window_) {
+        dgsButton_.Release();
+        return;
+    }
+    // The window's DGS button; its click runs the DGS setup, which this channel does not
+    // have yet, so it is held without a handler.
+    dgsButton_.Hold(window_->GetByName("CmdDGS").ToObject(), [](platform::DispId, platform::Args&) {});
+}
+
+void Kovra::Caption(const std::string& caption) {
+    if (window_) window_->PutByName(window_member::kCaption, caption);
+}
+
+std::string Kovra::Caption() { return window_ ? window_->GetByName(window_member::kCaption).ToText() : std::string(); }
+
+void Kovra::Enabled(bool enabled) {
+    enabled_ = enabled;
+    if (!Dig().DGSMode()) {
+        Pul().SetEnabled(enabled);
+        Rec().SetEnabled(enabled);
+        Dig().SetEnabled(enabled);
+    }
+    if (menu_ && enabled) menu_->Put(ladrin::menu::MenuNo, menuNo_);
+}
+
+void Kovra::HidePRWindow() {
+    // Saving the settings and unloading the window come with the registry persistence.
+    if (window_) NotBuilt();
+    Fire(false);
+}
+
+std::string Kovra::MetricSystem() { return instrument::Module().UnitText; }
+
+// Registry and parameter-file persistence, the DGS setup and the printed report.
+void Kovra::SaveToRegistry() { NotBuilt(); }
+void Kovra::InitializeFromRegistry(Object&) { NotBuilt(); }
+void Kovra::ParameterOpen() { NotBuilt(); }
+void Kovra::ParameterSave() { NotBuilt(); }
+void Kovra::ChangeDGS2DAC() { NotBuilt(); }
+bool Kovra::DGSEnabled() { NotBuilt(); }
+void Kovra::DGSEnabled(bool&) { NotBuilt(); }
+void Kovra::DGSAddGain(float) { NotBuilt(); }
+float Kovra::DGSAddGain() { NotBuilt(); }
+bool Kovra::DGSMode() { NotBuilt(); }
+void Kovra::DGSMode(bool) { NotBuilt(); }
+std::string Kovra::DGSDiam() { NotBuilt(); }
+std::string Kovra::DGSProbName() { NotBuilt(); }
+void Kovra::DGSProbName(std::string&) { NotBuilt(); }
+bool Kovra::CreateDGSCurve(bool) { NotBuilt(); }
+void Kovra::PrintResults() { NotBuilt(); }
+void Kovra::DGSPrbCombobox(Object) { NotBuilt(); }
+void Kovra::DGSDiamCombobox(Object) { NotBuilt(); }
+
+}  // namespace engine

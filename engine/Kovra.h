@@ -1,0 +1,250 @@
+// The engine of one pulser-receiver channel: owns its display, pulser and receiver
+// parts, holds the window controls it is given, and runs freeze, menus and change events.
+//   auto ch = std::make_shared<Kovra>(DualChannelPolicy());
+//   ch->Initialize(Variant("Kovra1"), Variant::Missing(), Variant::Missing());
+//   ch->AScan(control);  ch->Freeze();   // the control bound as the policy says
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "display/DACPoint.h"
+#include "engine/ChannelPolicy.h"
+#include "engine/SinkRef.h"
+#include "instrument/VOXTRA.h"
+#include "platform/base/Signal.h"
+
+namespace display {
+class KovraDig;
+}
+namespace instrument {
+class KovraPul;
+class KovraRec;
+}  // namespace instrument
+
+namespace engine {
+
+class Kovra : public instrument::VOXTRA {
+public:
+    static constexpr std::int16_t kDefaultPulserBase = 800;
+    static constexpr std::int16_t kDefaultADBase = 576;
+    static constexpr std::int16_t kFFTPage = 8;
+
+    explicit Kovra(ChannelPolicy policy = DualChannelPolicy());
+    ~Kovra() override;
+
+    // --- Life cycle and wiring.
+    void Initialize(const platform::Variant& RegistryKeyName, const platform::Variant& VoxtraBase,
+                    const platform::Variant& ADBase) override;
+    std::int16_t ChannelID() override;
+    void ChannelID(std::int16_t id) override;
+    std::int16_t VoxtraBase() override { return pulserBase_; }
+    std::string RegKeyName() override { return regKeyName_; }
+    std::int16_t ADBase() const noexcept { return adBase_; }
+    void Fire(bool State) override;
+    void AScan(Object control) override;
+    void AScanPicture(Object pictureBox) override;
+    void MeasureDisplay(Object pictureBox) override;
+    void MyMenu(Object menu) override;
+    void MyFFTPanel(Object panel) override;
+    void FreezeButton(Object button) override;
+    void SpecialButton(Object button) override;
+    void SpecialCaption(const std::string& caption) override { specialCaption_ = caption; }
+    std::string SpecialCaption() override { return specialCaption_; }
+    Object SpecialPic() override { return specialPic_; }
+    void SpecialPic(Object picture) override { specialPic_ = std::move(picture); }
+    void NotifyObject(std::shared_ptr<instrument::PRNotifySink> sink) override { notify_ = std::move(sink); }
+    void BigScreen(Object window) override;
+    Object BigScreen() override { return window_; }
+    void Caption(const std::string& caption) override;
+    std::string Caption() override;
+    void Enabled(bool enabled) override;
+    bool Enabled() override { return enabled_; }
+    void HidePRWindow() override;
+    void ShowSmallWindow(float, float, const platform::Variant&) override {}
+    void ShowMediumWindow(float, float, const platform::Variant&) override {}
+    void ShowLargeWindow() override {}
+    void DGSPrbCombobox(Object comboBox) override;
+    void DGSDiamCombobox(Object comboBox) override;
+
+    // Names for the printed setup list, by the register code a pulser setting holds.
+    static const std::vector<std::string>& DampingNames();
+    static const std::vector<std::string>& TuningNames();
+    static const std::vector<std::string>& PulseWidthNames();
+
+    // --- Member routing.
+    Setting DacCurve() override;
+    Setting DacPoints() override;
+    Setting DacMode() override;
+    Setting Angle() override;
+    Setting MeasMode() override;
+    Setting MeasValue() override;
+    Setting AlarmSwitch() override;
+    Setting AlarmLogic() override;
+    Setting SetupGate() override;
+    Setting AStart() override;
+    Setting AThreshold() override;
+    Setting AWidth() override;
+    Setting ASwitch() override;
+    Setting BStart() override;
+    Setting BSwitch() override;
+    Setting BThreshold() override;
+    Setting BWidth() override;
+    Setting ProbeDelay() override;
+    Setting HighFFT() override;
+    Setting LowFFT() override;
+    Setting Reject() override;
+    Setting Display() override;
+    Setting DisplayDelay() override;
+    Setting USVelocity() override;
+    Setting Range() override;
+    Setting TransferLoss() override;
+    Setting MatAtten() override;
+    Setting RefAtten() override;
+    Setting Gain() override;
+    Setting HPF() override;
+    Setting BPF() override;
+    Setting Frequency() override;
+    Setting LPF() override;
+    Setting PulserMode() override;
+    Setting PRF() override;
+    Setting Damping() override;
+    Setting PulseWidth() override;
+    Setting Tuning() override;
+    Setting PulseEnergy() override { return nullptr; }
+
+    bool AScanTOFDMode() override;
+    void AScanTOFDMode(bool on) override;
+    bool CurvedObject() override;
+    void CurvedObject(bool curved) override;
+    float Diameter() override;
+    void Diameter(float diameter) override;
+    bool FiniteThickness() override;
+    void FiniteThickness(bool finite) override;
+    float Thickness() override;
+    void Thickness(float thickness) override;
+    std::int16_t FiringLevel() override;
+    void FiringLevel(std::int16_t level) override;
+    bool Slave() override;
+    void Slave(bool slave) override;
+    bool IsFreezed() override;
+    std::int16_t GateLogic(std::int16_t GateIndex) override;
+    bool GetDacArray(platform::Array& DacArray) override;
+    void SetGate(std::int16_t GateNum, float GateStart, float GateWidth) override;
+    // The used DAC (or DGS) points into `points`, never past its end; for the host's DAC
+    // data (an array of 40 or a vector converts). Answers how many it wrote.
+    [[nodiscard]] std::int16_t GetDACData(std::span<display::DACPoint> points);
+
+    std::int16_t Averaging() override;
+    void Averaging(std::int16_t averaging) override;
+    std::int16_t GetValues(platform::Array& ValArray) override;
+    std::int32_t GetMeasurement(std::int16_t MeasType, float& MeasResult) override;
+    void UpdateCTParams() override;
+    std::int16_t GetAverageValues(platform::Array& ValArray) override;
+    std::int32_t RangeMCS() override;
+    std::int16_t TOFDDirection() override;
+    void TOFDDirection(std::int16_t direction) override;
+    bool TOFDDOn() override;
+    void TOFDDOn(bool on) override;
+    std::int32_t TOFDLineDC() override;
+    void CalibrateZero() override {}
+    std::int16_t FindAll(platform::Array&) override { return -1; }
+    std::int16_t FindAllPoints(platform::Array&) override { return -1; }
+    void GetPRParArray(platform::Array& PRArray) override;
+
+    // --- Freeze, peak hold, menus and change events.
+    void Freeze() override;
+    void FreezePeak();
+    void UnFreeze() override;
+    // The freeze button's click: live, frozen, peak hold (rectified displays), live.
+    void CycleFreeze();
+    std::int16_t MenuNo() override { return menuNo_; }
+    void MenuNo(std::int16_t menuNo) override;
+    // The host's extra button was clicked.
+    void NotifySpecialButton();
+
+    // --- Language texts.
+    std::string GetLangString(std::int32_t IDNumber) override;
+    bool Multilanguage() override { return true; }
+    void Multilanguage(bool) override {}
+    std::int32_t MultilanguageID() override { return languageHandle_; }
+    void MultilanguageID(std::int32_t languageModule) override;
+    bool ShowLangButton() override;
+    void ShowLangButton(bool show) override;
+
+    // --- Members of settings persistence, DGS and the report; not built in this
+    // channel yet: they raise 438.
+    void SaveToRegistry() override;
+    void InitializeFromRegistry(Object& AScanPicture) override;
+    std::string MetricSystem() override;
+    void ParameterOpen() override;
+    void ParameterSave() override;
+    void ChangeDGS2DAC() override;
+    bool DGSEnabled() override;
+    void DGSEnabled(bool& enabled) override;
+    void DGSAddGain(float gain) override;
+    float DGSAddGain() override;
+    bool DGSMode() override;
+    void DGSMode(bool on) override;
+    std::string DGSDiam() override;
+    std::string DGSProbName() override;
+    void DGSProbName(std::string& name) override;
+    bool CreateDGSCurve(bool RefBlock) override;
+    void PrintResults() override;
+
+    // The parts, for the procedures of this library; null before Initialize.
+    display::KovraDig* Digital() const noexcept { return dig_.get(); }
+    instrument::KovraPul* Pulser() const noexcept { return pul_.get(); }
+    instrument::KovraRec* Receiver() const noexcept { return rec_.get(); }
+
+private:
+    // Each raises AutomationError 91 while the part does not exist.
+    display::KovraDig& Dig() const;
+    instrument::KovraPul& Pul() const;
+    instrument::KovraRec& Rec() const;
+    // The binding while a control is attached, else null.
+    display::AScanBinding* Binding() const noexcept;
+
+    // Freeze helpers.
+    void SetFreezeCaption(std::int32_t textId);
+    void SetGainLimits(float low, float high);
+    [[nodiscard]] float DisplayValue() const;
+    // Change events.
+    void ConnectParts();
+    void OnPartChanged();
+    void OnReceiverChanged();
+    void OnFFTChange(bool on);
+    void OnMenuChanged();
+    void OnStartMeasure();
+    void PassPage(std::int16_t page);
+
+    ChannelPolicy policy_;
+    std::string regKeyName_ = "Kovra";
+    std::int16_t pulserBase_ = kDefaultPulserBase;
+    std::int16_t adBase_ = kDefaultADBase;
+    std::int32_t languageHandle_ = 0;
+    bool enabled_ = true;
+    std::int16_t menuNo_ = 0;
+    std::string specialCaption_;
+    Object specialPic_;
+    std::shared_ptr<instrument::PRNotifySink> notify_;
+
+    std::unique_ptr<display::KovraDig> dig_;
+    std::unique_ptr<instrument::KovraPul> pul_;
+    std::unique_ptr<instrument::KovraRec> rec_;
+    std::vector<platform::ScopedConnection> partConnections_;
+
+    Object ascanPicture_;
+    Object measureDisplay_;
+    SinkRef menu_;
+    SinkRef fftPanel_;
+    SinkRef freezeButton_;
+    SinkRef dgsButton_;
+    SinkRef specialButton_;
+    Object window_;
+};
+
+}  // namespace engine

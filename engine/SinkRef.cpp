@@ -1,0 +1,22 @@
+#include "engine/SinkRef.h"
+
+#include <utility>
+
+namespace engine {
+
+void SinkRef::Hold(platform::DispatchPtr object, platform::ConnectionPoint::Sink sink) {
+    Release();
+    object_ = std::move(object);
+    if (!object_) return;
+    if (auto* events = object_->Events()) cookie_ = events->Connect(std::move(sink));
+}
+
+void SinkRef::Release() {
+    if (object_ && cookie_ != 0) {
+        if (auto* events = object_->Events()) events->Disconnect(cookie_);
+    }
+    cookie_ = 0;
+    object_.reset();
+}
+
+}  // namespace engine

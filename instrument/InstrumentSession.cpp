@@ -1,0 +1,167 @@
+#include "instrument/InstrumentSession.h"
+
+#include <algorithm>
+
+#include "instrument/InstrumentIds.h"
+#include "instrument/PRModule.h"
+#include "instrument/PRNotify.h"
+#include "instrument/VOXTRA.h"
+#include "platform/com/AutomationError.h"
+#include "platform/outside/HotKeyNotifier.h"
+#include "platform/text/LanguageLibrary.h"
+#include "platform/ui/WaitCursor.h"
+
+namespace instrument {
+
+namespace {
+
+using platform::AutomationError;
+
+// The small window's caption from a language library.
+constexpr std::int32_t kSmallWindowCaption = 107;
+// The distance the corner rules keep from the given point.
+constexpr float kCornerOffset = 3535.0f;
+
+template <class W>
+std::shared_ptr<W> Require(std::shared_ptr<W> window) {
+    if (!window) throw AutomationError(platform::err::MemberNotSupported);
+    return window;
+}
+
+VOXTRA& Channel(const std::shared_ptr<VOXTRA>& channel) {
+    if (!channel) throw AutomationError(platform::err::ObjectNotSet);
+    return *channel;
+}
+
+}  // namespace
+
+InstrumentSession::InstrumentSession(const ChannelList& channels, std::shared_ptr<PRWindowFactory> windows)
+    : m_channels(channels), m_windows(std::move(windows)) {}
+
+InstrumentSession::~InstrumentSession() {
+    if (m_languageLibrary != 0) platform::text::FreeLanguageLibrary(m_languageLibrary);
+}
+
+PRWindowFactory& InstrumentSession::Windows() const {
+    if (!m_windows) throw AutomationError(platform::err::MemberNotSupported);
+    return *m_windows;
+}
+
+// A window counts as open only once it holds the channels: one whose attach failed is
+// unloaded again, so that the channels it reached let go of it, and the host gets the
+// attach's own error.
+void InstrumentSession::AttachOrUnload(PRWindow& window) const {
+    try {
+        window.AttachVoxtra(m_channels);
+    } catch (...) {
+        try {
+            window.Unload();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+void InstrumentSession::ShowLargeWindow() {
+    if (WindowOpen()) return;
+    PRWindowFactory& windows = Windows();
+    for (const auto& channel : m_channels) {
+        bool enabled = true;
+        Channel(channel).DGSEnabled(enabled);
+    }
+    auto window = Require(windows.NewLargeWindow());
+    AttachOrUnload(*window);
+    m_PRForm = window;
+    m_formEvents.clear();
+    m_formEvents.emplace_back(window->UnloadRequest.Connect([this] { OnUnloadRequest(); }));
+    m_formEvents.emplace_back(window->SpecialClick.Connect([this] { OnButton(prnotify_id::kSpecialPressed); }));
+    m_formEvents.emplace_back(window->IPressed.Connect([this] { OnButton(prnotify_id::kSpecialPressed); }));
+    m_formEvents.emplace_back(window->IPressedD.Connect([this] { OnButton(prnotify_id::kTwoChannelPressed); }));
+    window->Show();
+}
+
+void InstrumentSession::ShowSmallWindow(float left, float top, const platform::Variant& position) {
+    if (WindowOpen()) return;
+    const auto place = SmallWindowPlace(left, top, position);
+    auto window = Require(Windows().NewSmallWindow());
+    AttachOrUnload(*window);
+    m_smallWindow = window;
+    if (m_languageLibrary > 0) {
+        window->SetCaption(LoadLanguageString(m_languageLibrary, kSmallWindowCaption));
+    }
+    if (place) window->Move(place->first, place->second);
+    window->Show();
+}
+
+std::optional<std::pair<float, float>> InstrumentSession::SmallWindowPlace(float left, float top,
+                                                                          const platform::Variant& position) {
+    const std::int16_t rule = position.IsMissing() ? std::int16_t{0} : position.ToInt16();
+    const float l = std::max(left - kCornerOffset, 0.0f);
+    const float t = std::max(top - kCornerOffset, 0.0f);
+    switch (rule) {
+    case 0: return std::pair{left, top};
+    case 1: return std::pair{l, top};
+    case 2: return std::pair{l, t};
+    case 3: return std::pair{left, t};
+    case 4: return std::pair{left + l / 2, top + t / 2};
+    default: return std::nullopt;
+    }
+}
+
+void InstrumentSession::HidePRWindow() {
+    if (m_PRForm) {
+        m_PRForm->BeforeUnload();
+        StopFiring();
+        CloseLargeWindow();
+    } else if (m_smallWindow) {
+        StopFiring();
+        m_smallWindow->StopOperation();
+        auto window = std::move(m_smallWindow);
+        window->Unload();
+        Notify(prnotify_id::kSmallWindowHidden);
+    }
+}
+
+void InstrumentSession::CalibrateZero() {
+    if (WindowOpen()) return;
+    auto dialog = Require(Windows().NewZeroCalibDialog());
+    dialog->AttachVoxtra(m_channels);
+    dialog->ShowModal();
+}
+
+void InstrumentSession::SetHotKeyManager(const platform::DispatchPtr& notifier) {
+    if (notifier && !platform::outside::IsHotKeyNotifier(*notifier)) {
+        throw AutomationError(platform::err::TypeMismatch);
+    }
+    Module().HotKeyNotifier = notifier;
+}
+
+void InstrumentSession::StopFiring() const {
+    for (const auto& channel : m_channels) Channel(channel).Fire(false);
+}
+
+void InstrumentSession::Notify(std::int16_t code) const {
+    if (m_notifySink) m_notifySink->Notify(code);
+}
+
+void InstrumentSession::CloseLargeWindow() {
+    m_formEvents.clear();
+    auto window = std::move(m_PRForm);
+    window->Unload();
+}
+
+void InstrumentSession::OnUnloadRequest() {
+    {
+        platform::ui::WaitCursor busy;
+        StopFiring();
+        CloseLargeWindow();
+    }
+    Notify(prnotify_id::kWindowClosed);
+}
+
+void InstrumentSession::OnButton(std::int16_t code) const {
+    platform::ui::WaitCursor busy;
+    Notify(code);
+}
+
+}  // namespace instrument

@@ -1,0 +1,72 @@
+// What an instrument holds besides its channels: the instrument windows it opens and
+// closes, the zero-calibration dialog, the language library and the host's notification
+// object. One session serves all the channels of an instrument (two, or one).
+//   InstrumentSession session(channels, windowFactory);
+//   session.SetNotifyObject(sink);
+//   session.ShowSmallWindow(5000, 2000, Variant(std::int16_t{2}));   session.HidePRWindow();  // sends 104
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "instrument/PRWindows.h"
+#include "platform/base/Signal.h"
+#include "platform/com/Dispatch.h"
+
+namespace instrument {
+
+class PRNotify;
+
+class InstrumentSession {
+public:
+    // `channels` is the owner's list, read at each call; `windows` may be null (no windows).
+    InstrumentSession(const ChannelList& channels, std::shared_ptr<PRWindowFactory> windows);
+    // Frees the language library; open windows stay open (the host hides them first).
+    ~InstrumentSession();
+    InstrumentSession(const InstrumentSession&) = delete;
+    InstrumentSession& operator=(const InstrumentSession&) = delete;
+
+    // The window members raise AutomationError 438 while the build has no such window,
+    // and 91 when a channel entry is empty. While one window is open the requests for
+    // the other window and for the dialog return at once.
+    bool WindowOpen() const noexcept { return m_PRForm || m_smallWindow; }
+    void ShowLargeWindow();
+    // Left and top in twips; `position` (missing, or 0..4) picks the corner rule.
+    void ShowSmallWindow(float left, float top, const platform::Variant& position);
+    void HidePRWindow();
+    void CalibrateZero();
+
+    // Nothing clears it. Only this session sends through it; the channels never get it.
+    void SetNotifyObject(std::shared_ptr<PRNotify> sink) { m_notifySink = std::move(sink); }
+    // The hot-key notifier every window binds when it loads; anything but the notifier
+    // raises 13 (type mismatch).
+    void SetHotKeyManager(const platform::DispatchPtr& notifier);
+
+    std::uint32_t LanguageLibrary() const noexcept { return m_languageLibrary; }
+
+    // Where the small window's top-left corner goes; nullopt: where its design puts it.
+    static std::optional<std::pair<float, float>> SmallWindowPlace(float left, float top,
+                                                                   const platform::Variant& position);
+
+private:
+    PRWindowFactory& Windows() const;  // 438 without a factory
+    void AttachOrUnload(PRWindow& window) const;
+    void StopFiring() const;           // Fire False on every channel, in order
+    void Notify(std::int16_t code) const;
+    void OnUnloadRequest();
+    void OnButton(std::int16_t code) const;
+    void CloseLargeWindow();
+
+    const ChannelList& m_channels;
+    std::shared_ptr<PRWindowFactory> m_windows;
+    std::shared_ptr<LargePRWindow> m_PRForm;
+    std::vector<platform::ScopedConnection> m_formEvents;  // to m_PRForm
+    std::shared_ptr<SmallPRWindow> m_smallWindow;
+    std::shared_ptr<PRNotify> m_notifySink;
+    std::uint32_t m_languageLibrary = 0;
+};
+
+}  // namespace instrument

@@ -1,0 +1,123 @@
+#include "platform/ui/MouseConfinement.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+namespace platform::ui {
+namespace {
+
+class MouseConfinementTest : public testing::Test {
+protected:
+    void SetUp() override {
+        FreeMouse();
+        SetCursorPos(500, 500);
+    }
+    void TearDown() override { FreeMouse(); }
+};
+
+TEST_F(MouseConfinementTest, CursorStaysInsideWithRightAndBottomEdgesOutside) {
+    const ScreenRect rect{100, 50, 355, 70};
+    RestrictMouse(&rect);
+    EXPECT_EQ(CursorPos(), (ScreenPoint{354, 69})) << "the cursor is pulled inside at once";
+    struct Case {
+        const char* what;
+        ScreenPoint to;
+        ScreenPoint expected;
+    };
+    const Case cases[] = {
+        {"inside", {200, 60}, {200, 60}},
+        {"on the left and top edges", {100, 50}, {100, 50}},
+        {"right edge is outside", {355, 60}, {354, 60}},
+        {"bottom edge is outside", {200, 70}, {200, 69}},
+        {"far above and left", {-40, -40}, {100, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetCursorPos(c.to.x, c.to.y);
+        EXPECT_EQ(CursorPos(), c.expected);
+    }
+}
+
+TEST_F(MouseConfinementTest, RestrictReplacesAndFreeEndsWithoutEffectWhenNoneIsInForce) {
+    FreeMouse();
+    EXPECT_FALSE(MouseRestriction());
+    const ScreenRect wide{0, 0, 400, 400};
+    const ScreenRect right{200, 0, 400, 400};
+    RestrictMouse(&wide);
+    RestrictMouse(&right);
+    EXPECT_EQ(MouseRestriction(), right);
+    SetCursorPos(10, 10);
+    EXPECT_EQ(CursorPos(), (ScreenPoint{200, 10}));
+    RestrictMouse(nullptr);
+    EXPECT_EQ(MouseRestriction(), right) << "a null rectangle changes nothing";
+    FreeMouse();
+    SetCursorPos(10, 10);
+    EXPECT_EQ(CursorPos(), (ScreenPoint{10, 10}));
+}
+
+// Records the positions of the mouse moves it receives.
+class MoveRecorder : public QWidget {
+public:
+    std::vector<QPoint> local;
+    std::vector<QPoint> global;
+
+protected:
+    void mouseMoveEvent(QMouseEvent* e) override {
+        local.push_back(e->position().toPoint());
+        global.push_back(e->globalPosition().toPoint());
+    }
+};
+
+TEST_F(MouseConfinementTest, MouseMovesOutsideArriveAsMovesToTheNearestPointInside) {
+    MoveRecorder w;
+    w.setMouseTracking(true);
+    w.setGeometry(100, 100, 300, 40);
+    w.show();
+    const QPoint origin = w.mapToGlobal(QPoint(0, 0));
+    const ScreenRect client{origin.x(), origin.y(), origin.x() + 255, origin.y() + 20};
+    RestrictMouse(&client);
+
+    QMouseEvent outside(QEvent::MouseMove, QPointF(280, 30), QPointF(origin + QPoint(280, 30)), Qt::NoButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &outside);
+    QMouseEvent inside(QEvent::MouseMove, QPointF(10, 5), QPointF(origin + QPoint(10, 5)), Qt::NoButton, Qt::NoButton,
+                       Qt::NoModifier);
+    QApplication::sendEvent(&w, &inside);
+    EXPECT_EQ(w.local, (std::vector<QPoint>{{254, 19}, {10, 5}}));
+    EXPECT_EQ(w.global.front(), origin + QPoint(254, 19));
+
+    FreeMouse();
+    QApplication::sendEvent(&w, &outside);
+    EXPECT_EQ(w.local.back(), QPoint(280, 30)) << "free again";
+}
+
+// A window whose mode confines the cursor.
+struct ConfiningWindow : QWidget {
+    MouseConfiner confiner;
+};
+
+TEST_F(MouseConfinementTest, ConfinerFreesWhenItsOwnerIsDestroyedUnlessReplaced) {
+    auto owner = std::make_unique<ConfiningWindow>();
+    owner->confiner.Restrict({0, 0, 100, 100});
+    EXPECT_TRUE(owner->confiner.Holds());
+    owner.reset();
+    EXPECT_FALSE(MouseRestriction()) << "destroying the owner ends its confinement";
+
+    auto first = std::make_unique<ConfiningWindow>();
+    auto second = std::make_unique<ConfiningWindow>();
+    first->confiner.Restrict({0, 0, 100, 100});
+    second->confiner.Restrict({10, 10, 50, 50});
+    first.reset();
+    EXPECT_EQ(MouseRestriction(), (ScreenRect{10, 10, 50, 50})) << "another mode's confinement stays";
+    second->confiner.Free();
+    EXPECT_FALSE(MouseRestriction());
+    second->confiner.Free();  // twice: harmless
+}
+
+}  // namespace
+}  // namespace platform::ui
