@@ -30,6 +30,7 @@
 #include "controls/ascan/screen/CStateIcon.h"
 #include "controls/ascan/ids/VistelIds.h"
 #include "platform/com/control/Control.h"
+#include "platform/ui/MouseConfinement.h"
 
 namespace controls::ascan {
 
@@ -332,6 +333,10 @@ private:
     GateZone dragZone_ = GateZone::None;
     LogicalPoint dragOrigin_;
     std::optional<DragGeometry> dragGeometry_;
+    // Holds the cursor in the plot while a gate is dragged or the spectrum measured.
+    platform::ui::MouseConfiner confiner_;
+    // The control's client rectangle (x, y, width, height) on the screen.
+    void ConfineCursor(int left, int top, int width, int height);
     bool smallZoomAllowed_ = false;
     bool noZoomGain_ = false;
     std::string measUnit_ = "mm";

@@ -108,6 +108,9 @@ void CVistelCtrl::OnLButtonDown(int x, int y) {
     dragOrigin_ = Logical(x, y);
     dragZone_ = gates_[static_cast<std::size_t>(hoveredGate_ - 1)].HitTest(dragOrigin_.x, dragOrigin_.y);
     if (QWidget* w = Window()) w->grabMouse();  // the release arrives even outside the window
+    // The plot's 400 × 200 logical pixels, as large as the zoom makes them.
+    ConfineCursor(0, 0, RoundHalfAway(400 / static_cast<double>(zoomed_ ? zoomScaleX_ : 1.0f)),
+                  RoundHalfAway(200 / static_cast<double>(zoomed_ ? zoomScaleY_ : 1.0f)));
     OnMouseMove(x, y);
 }
 
@@ -125,10 +128,18 @@ void CVistelCtrl::OnLButtonUp(int x, int y) {
     dragZone_ = GateZone::None;
     dragGeometry_.reset();
     if (QWidget* w = Window()) w->releaseMouse();
+    confiner_.Free();
     // The container moves the gate by answering; the control does not.
     if (values)
         FireEvent(vistel::event::GateMouseMove, static_cast<std::int16_t>(gate - 1), values->start, values->width,
                   values->threshold);
+}
+
+void CVistelCtrl::ConfineCursor(int left, int top, int width, int height) {
+    QWidget* w = Window();
+    if (!w || !w->isVisible()) return;
+    const QPoint origin = w->mapToGlobal(QPoint(left, top));
+    confiner_.Restrict({origin.x(), origin.y(), origin.x() + width, origin.y() + height});
 }
 
 void CVistelCtrl::OnRButtonUp() {

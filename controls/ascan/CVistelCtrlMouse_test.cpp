@@ -80,8 +80,13 @@ TEST_F(CVistelCtrlMouseTest, DraggingTheRightEndReportsTheNewGate) {
     Mouse(QEvent::MouseMove, 281, 139);
     EXPECT_EQ(window_->cursor().shape(), Qt::SizeHorCursor);
     Mouse(QEvent::MouseButtonPress, 281, 139);
+    const auto held = platform::ui::MouseRestriction();
+    ASSERT_TRUE(held.has_value()) << "the cursor stays in the plot while dragging";
+    EXPECT_EQ(held->right - held->left, 400);
+    EXPECT_EQ(held->bottom - held->top, 200);
     Mouse(QEvent::MouseMove, 251, 139);
     Mouse(QEvent::MouseButtonRelease, 251, 139);
+    EXPECT_FALSE(platform::ui::MouseRestriction().has_value());
     const auto moves = Of(event::GateMouseMove);
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_EQ(moves[0].args[0].ToInt16(), 0);

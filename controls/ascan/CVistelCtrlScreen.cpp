@@ -132,6 +132,9 @@ void CVistelCtrl::MakeSnapshot() {
     spectrum.highestFFTFreq = HighestFFTFreq();
     {
         auto lock = acquisition_.Lock();
+        spectrum.bins = fft_.Values();
+        for (std::size_t m = 0; m < marks_.size(); ++m) spectrum.marks[m] = {marks_[m].visible, marks_[m].x, marks_[m].y};
+        if (popup_.IsCreated()) spectrum.signal = &popup_.Signal();
         const TraceView trace{acquisition_.Trace(), acquisition_.TraceDisplayMode(), acquisition_.TOFDMode()};
         snapshots_.MakeSnapshot({ScreenSize::Large, screen_.Background(ScreenLayout::Large), trace, &spectrum});
     }

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstring>
 
-#include <QCursor>
 #include <QWidget>
 
 #include "controls/ascan/CFreqLabel.h"
@@ -200,7 +199,11 @@ void CVistelCtrl::StartVisualFFT(std::int16_t measMode, std::intptr_t picture) {
             w->activateWindow();
             w->setFocus();
             w->setCursor(Qt::CrossCursor);
-            if (w->isVisible()) QCursor::setPos(w->mapToGlobal(QPoint(200, 100)));
+            ConfineCursor(0, 1, 400, 198);
+            if (w->isVisible()) {
+                const QPoint centre = w->mapToGlobal(QPoint(200, 100));
+                platform::ui::SetCursorPos(centre.x(), centre.y());
+            }
         }
         return;
     }
@@ -237,7 +240,10 @@ void CVistelCtrl::FFTMouseMove(int x) {
             y = low == high ? 199 - s[low] : static_cast<int>(std::trunc(199 - (s[low] + (g - low) * (s[high] - s[low]))));
         }
         // The cursor rides on the line; the move this causes is passed on unchanged.
-        if (QWidget* w = Window(); w && w->isVisible()) QCursor::setPos(w->mapToGlobal(QPoint(x, y)));
+        if (QWidget* w = Window(); w && w->isVisible()) {
+            const QPoint at = w->mapToGlobal(QPoint(x, y));
+            platform::ui::SetCursorPos(at.x(), at.y());
+        }
     }
     if (freqLabel_) {
         if (fftMeasMode_ == 2 && fftClicks_ == 1) {
@@ -311,12 +317,14 @@ void CVistelCtrl::FFTClick(int x, int y) {
 
 void CVistelCtrl::EndVisualFFT() {
     passOnMove_ = true;
+    confiner_.Free();
     fftMeasMode_ = -1;
     if (QWidget* w = Window()) w->setCursor(Qt::ArrowCursor);
     freqLabel_.reset();
 }
 
 void CVistelCtrl::CancelVisualFFT() {
+    confiner_.Free();
     fftMeasMode_ = -1;
     ClearFFTMarks();
     FireEvent(vistel::event::NewFFTMeasure, std::int16_t{-1}, -1.0f, -1.0f);

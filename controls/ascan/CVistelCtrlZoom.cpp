@@ -43,6 +43,7 @@ void CVistelCtrl::ZoomIn() {
     control->setMinimumSize(0, 0);
     control->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     control->setGeometry(parent->rect());
+    if (stateIconWindow_) stateIconWindow_->move(4, 4);
     const QRect r = control->rect();
     zoomScaleX_ = 400.0f / static_cast<float>(r.width());
     zoomScaleY_ = 210.0f / static_cast<float>(r.height());
@@ -72,6 +73,7 @@ void CVistelCtrl::ZoomOut() {
     if (SmallScreen()) BuildBackground();
     control->setFixedSize(zoomLayout_->saved.size());
     control->setGeometry(zoomLayout_->saved);
+    if (stateIconWindow_) stateIconWindow_->move(CStateIcon::kLeft, CStateIcon::kTop);
     for (const QPointer<QWidget>& w : zoomLayout_->hidden)
         if (w) w->show();
     zoomLayout_.reset();
