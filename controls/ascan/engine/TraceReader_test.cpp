@@ -374,5 +374,21 @@ TEST_F(TraceReaderTest, SpectrumReadsSamplesOrBinsAndFillsTheTransformInput) {
     }
 }
 
+// A window longer than the transform fills its input and no further; the signal
+// still shows the whole window.
+TEST_F(TraceReaderTest, SpectrumInputStopsAtItsSize) {
+    constexpr std::uint32_t kSamples = 5000;
+    std::vector<std::uint16_t> samples(kSamples);
+    for (std::uint32_t i = 0; i < kSamples; ++i) samples[i] = static_cast<std::uint16_t>(512 + i % 7);
+    Feed(samples);
+    const auto bins = Timebase::PartitionBins(kSamples, 150);
+    const TraceReader reader(kRegs, {kSamples, 6000, 0, 0, bins});
+    std::vector<float> input(4097, -7.0f);
+    EXPECT_EQ(reader.ReadSpectrum(trace_, std::span(input).first(4096)), 300u);
+    EXPECT_EQ(DataReads(), kSamples);
+    EXPECT_EQ(input[4095], static_cast<float>(1 + 4095 % 7));
+    EXPECT_EQ(input[4096], -7.0f) << "nothing written past the input";
+}
+
 }  // namespace
 }  // namespace controls::ascan
