@@ -33,7 +33,7 @@ namespace {
 using namespace controls::ascan;
 
 constexpr float kVelocity = 5920.0f;
-constexpr float kRangeMm = 100.0f;  // 33.8 µs at 40 MHz: 1352 samples
+constexpr float kRangeMm = 100.0f;  // 33.8 µs at 40 MHz: 1351 samples
 
 class SpectrumBench {
 public:
@@ -111,7 +111,7 @@ void FftwRealTransform(benchmark::State& state) {
     float* in = fftwf_alloc_real(n);
     fftwf_complex* out = fftwf_alloc_complex(n / 2 + 1);
     const fftwf_plan plan = fftwf_plan_dft_r2c_1d(n, in, out, FFTW_MEASURE);
-    for (int i = 0; i < n; ++i) in[i] = i < 1352 ? static_cast<float>((i * 7919) % 300) - 150.0f : 0.0f;
+    for (int i = 0; i < n; ++i) in[i] = i < 1351 ? static_cast<float>((i * 7919) % 300) - 150.0f : 0.0f;
     for (auto _ : state) {
         fftwf_execute(plan);
         benchmark::DoNotOptimize(out);

@@ -79,5 +79,41 @@ TEST(CVistelCtrlOnBoardTest, TheWindowShowsTheBackWallAndTheGate) {
     EXPECT_EQ(image.At(279, 139), ink::kGateA);
 }
 
+// The spectrum display's shots: a 5 MHz probe peaks at bin 512 of the 10 MHz scale,
+// and the window's 1351 samples reach the pop-up as 300 binned points.
+TEST(CVistelCtrlOnBoardTest, TheSpectrumPeaksAtTheProbesFrequency) {
+    testing_support::ScopedTempRegistry registry;
+    auto board = std::make_shared<VirtualBoard>(BoardConfig{.model = DigitizerModel::First, .channels = 1});
+    platform::board::Scene scene;
+    scene.block = {25.0, 5920.0, 0.0, {{12.0, 0.5}}};
+    scene.probe = {5.0, 0.0};
+    ASSERT_TRUE(board->SetScene(0, scene));
+    platform::portio::ScopedPortBus bus(board);
+
+    QWidget form;
+    auto ctl = CVistelCtrl::Create(BoardKind::Vistel);
+    ASSERT_NE(ctl->CreateControlWindow(&form), nullptr);
+    ASSERT_TRUE(ctl->BoardPresent());
+    ctl->Put(vistel::id::USVelocity, 5920.0f);
+    WriteGain(30);
+    ctl->Put(vistel::id::DisplayMode, std::int16_t{vistel::Spectrum});
+    ASSERT_EQ(ctl->DisplayMode(), vistel::Spectrum);
+    EXPECT_FLOAT_EQ(ctl->HighestFFTFreq(), 10.0f);
+    ctl->Call(vistel::id::StartOperation);
+
+    platform::Array fft(platform::VarType::Int16, 1024), signal(platform::VarType::Int16, 300);
+    std::int16_t points = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (std::chrono::steady_clock::now() < deadline && points == 0) {
+        QApplication::processEvents();
+        points = ctl->Call(vistel::id::GetFFT, platform::Variant::Ref(fft), platform::Variant::Ref(signal)).ToInt16();
+        std::this_thread::sleep_for(10ms);
+    }
+    const float peak = ctl->Call(vistel::id::FindFFTMax, 0.5f, 10.0f).ToSingle();
+    ctl->Call(vistel::id::StopOperation);
+    EXPECT_EQ(points, 300);
+    EXPECT_NEAR(peak, 5.0f, 0.3f);
+}
+
 }  // namespace
 }  // namespace controls::ascan
