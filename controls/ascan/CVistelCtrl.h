@@ -316,6 +316,7 @@ private:
     std::array<FFTMark, 3> marks_{};     // guarded by acquisition_.Lock()
     CFFTPopupDlg popup_;                 // canvases guarded by acquisition_.Lock()
     std::unique_ptr<FFTPopupView> popupView_;
+    std::atomic<bool> popupPending_{false};
     std::unique_ptr<CFreqLabel> freqLabel_;
     std::int16_t fftMeasMode_ = -1;      // user-interface thread from here on
     int fftClicks_ = 0;

@@ -34,8 +34,13 @@ std::uint32_t CVistelCtrl::ReadSpectrum(const TraceReader& reader, std::span<std
     fft_.Transform();
     if (popup_.IsCreated()) {
         popup_.DrawSignal(trace.first(n));
-        // The worker never waits for the window; the view takes the picture later.
-        PostToWindow([this] { ShowPopupSignal(); });
+        // The worker never waits for the window; the view takes the latest picture
+        // later, with at most one request queued.
+        if (!popupPending_.exchange(true) && !PostToWindow([this] {
+                popupPending_ = false;
+                ShowPopupSignal();
+            }))
+            popupPending_ = false;
     }
     return n;
 }
