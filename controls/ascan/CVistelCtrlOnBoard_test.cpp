@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include <QApplication>
 #include <QWidget>
@@ -113,6 +114,45 @@ TEST(CVistelCtrlOnBoardTest, TheSpectrumPeaksAtTheProbesFrequency) {
     ctl->Call(vistel::id::StopOperation);
     EXPECT_EQ(points, 300);
     EXPECT_NEAR(peak, 5.0f, 0.3f);
+}
+
+// A DAC point from the live echo under gate A lands in the host's list, 12 bytes a
+// point, and a second one too close to it is refused.
+TEST(CVistelCtrlOnBoardTest, AddDACPointRecordsTheLiveEchoIntoTheHostsList) {
+    testing_support::ScopedTempRegistry registry;
+    auto board = std::make_shared<VirtualBoard>(BoardConfig{.model = DigitizerModel::First, .channels = 1});
+    platform::board::Scene scene;
+    scene.block = {25.0, 5920.0, 0.0, {{12.0, 0.5}}};
+    ASSERT_TRUE(board->SetScene(0, scene));
+    platform::portio::ScopedPortBus bus(board);
+
+    QWidget form;
+    auto ctl = CVistelCtrl::Create(BoardKind::Vistel);
+    ASSERT_NE(ctl->CreateControlWindow(&form), nullptr);
+    ctl->Put(vistel::id::USVelocity, 5920.0f);
+    ctl->Put(vistel::id::Range, 60.0f);
+    ctl->Put(vistel::id::GateAStart, 10.0f);  // over the flaw at 12 mm
+    ctl->Put(vistel::id::GateAWidth, 4.0f);
+    ctl->Put(vistel::id::GateAThreshold, std::int16_t{10});
+    ctl->Put(vistel::id::GateAVisible, true);
+    ctl->Put(vistel::id::DACMode, 3);
+    WriteGain(30);
+    ctl->Call(vistel::id::StartOperation);
+    std::this_thread::sleep_for(300ms);
+
+    std::vector<std::byte> host(40 * DACPoint::kBytes, std::byte{0x55});
+    const auto address = platform::Variant::FromAddress(reinterpret_cast<std::intptr_t>(host.data()));
+    const bool first = ctl->Call(vistel::id::AddDACPoint, 20.0f, address).ToBool();
+    const bool again = ctl->Call(vistel::id::AddDACPoint, 20.0f, address).ToBool();
+    ctl->Call(vistel::id::StopOperation);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(again) << "the same echo again lies within the spacing";
+    const DACPoint p = DACPoint::ReadFrom(host.data());
+    EXPECT_NEAR(p.time, 2 * 12.0 / 5.92, 0.15) << "the flaw's echo time in us";
+    EXPECT_GT(p.amplitude, 25);
+    EXPECT_LE(p.amplitude, 511);
+    EXPECT_EQ(p.gain, 20.0f);
+    EXPECT_EQ(host[DACPoint::kBytes], std::byte{0x55}) << "one point copied, nothing more";
 }
 
 }  // namespace
