@@ -267,6 +267,7 @@ private:
     void CreateFFTPopup();
     void DestroyFFTPopup();
     void ShowPopupSignal();
+
     // --- Mouse and keys (CVistelCtrlMouse.cpp) ---
     struct LogicalPoint {
         int x = 0;
@@ -278,6 +279,8 @@ private:
     void OnLButtonUp(int x, int y);
     void OnRButtonUp();
     void OnLButtonDblClk();
+    // Confines the cursor to a rectangle of the control's window (left, top, width, height).
+    void ConfineCursor(int left, int top, int width, int height);
     // Interactive measurement (CVistelCtrlSpectrum.cpp).
     void FFTMouseMove(int x);
     void FFTClick(int x, int y);
@@ -336,8 +339,6 @@ private:
     std::optional<DragGeometry> dragGeometry_;
     // Holds the cursor in the plot while a gate is dragged or the spectrum measured.
     platform::ui::MouseConfiner confiner_;
-    // The control's client rectangle (x, y, width, height) on the screen.
-    void ConfineCursor(int left, int top, int width, int height);
     bool smallZoomAllowed_ = false;
     bool noZoomGain_ = false;
     std::string measUnit_ = "mm";
