@@ -159,7 +159,7 @@ int CVistelCtrl::OnCreate() {
 void CVistelCtrl::OnDestroy() {
     if (zoomed_) ZoomOut();
     readout_->Destroy();
-    freqLabel_.reset();
+    delete freqLabel_.data();
     DestroyFFTPopup();
     stateIconWindow_ = nullptr;  // goes with the control window
     acquisition_.StopOperation();

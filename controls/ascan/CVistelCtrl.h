@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include <QPointer>
+
 #include "controls/ascan/screen/AScanScreen.h"
 #include "controls/ascan/engine/Acquisition.h"
 #include "controls/ascan/engine/BoardModel.h"
@@ -318,9 +320,10 @@ private:
     FFTSpectrum fft_;                    // guarded by acquisition_.Lock()
     std::array<FFTMark, 3> marks_{};     // guarded by acquisition_.Lock()
     CFFTPopupDlg popup_;                 // canvases guarded by acquisition_.Lock()
-    std::unique_ptr<FFTPopupView> popupView_;
+    // Windows inside windows the control does not own: their parents may delete them first.
+    QPointer<FFTPopupView> popupView_;
     std::atomic<bool> popupPending_{false};
-    std::unique_ptr<CFreqLabel> freqLabel_;
+    QPointer<CFreqLabel> freqLabel_;
     std::int16_t fftMeasMode_ = -1;      // user-interface thread from here on
     int fftClicks_ = 0;
     bool passOnMove_ = false;

@@ -103,6 +103,17 @@ TEST_F(CVistelCtrlMouseTest, DraggingTheRightEndReportsTheNewGate) {
     Mouse(QEvent::MouseButtonPress, 200, 20);
     Mouse(QEvent::MouseButtonRelease, 200, 20);
     EXPECT_TRUE(Of(event::GateMouseMove).empty()) << "no gate under the press";
+
+    // Zoomed, the zones are where the stretched bar is drawn.
+    ctl_->ZoomIn();
+    const QSize zoomed = window_->size();
+    ASSERT_GT(zoomed.width(), 400);
+    auto at = [&](int x, int y) { return QPoint(x * zoomed.width() / 400, y * zoomed.height() / 210); };
+    Mouse(QEvent::MouseMove, at(200, 139).x(), at(200, 139).y());
+    EXPECT_EQ(window_->cursor().shape(), Qt::SizeAllCursor);
+    Mouse(QEvent::MouseMove, 200, 139);
+    EXPECT_EQ(window_->cursor().shape(), Qt::ArrowCursor) << "the unzoomed spot is off the bar";
+    ctl_->ZoomOut();
 }
 
 TEST_F(CVistelCtrlMouseTest, ZoomHidesAndRestoresExactlyTheParentsWindows) {
@@ -264,6 +275,15 @@ TEST_F(SpectrumClicks, TheHostsPictureShowsTheFrequencyUnderTheCursor) {
     EXPECT_EQ(picture.findChild<CFreqLabel*>(), nullptr) << "the click ends the measurement";
     ASSERT_EQ(Measures().size(), 1u);
     EXPECT_FLOAT_EQ(Measures()[0].args[1].ToSingle(), 5.01f);
+
+    // The host may close its picture, and the label with it, while a measurement runs.
+    {
+        QWidget closing(&form_);
+        ctl_->Call(id::StartVisualFFT, std::int16_t{1}, Variant::FromAddress(reinterpret_cast<std::intptr_t>(&closing)));
+    }
+    Mouse(QEvent::MouseMove, 100, 100);
+    Mouse(QEvent::MouseButtonRelease, 10, 100, Qt::RightButton);
+    EXPECT_EQ(Measures().size(), 3u) << "cancelled as usual";
 }
 
 TEST_F(SpectrumClicks, PeakBetweenClicksBandEdgesAndCancel) {

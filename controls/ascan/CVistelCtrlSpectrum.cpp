@@ -191,8 +191,8 @@ void CVistelCtrl::StartVisualFFT(std::int16_t measMode, std::intptr_t picture) {
     if (SmallScreen() || DisplayMode() != vistel::Spectrum || measMode < 0 || measMode > 4) return;
     if (measMode <= 2) {
         // A second start replaces the first one's label.
-        freqLabel_.reset();
-        if (picture != 0) freqLabel_ = std::make_unique<CFreqLabel>(reinterpret_cast<QWidget*>(picture));
+        delete freqLabel_.data();
+        if (picture != 0) freqLabel_ = new CFreqLabel(reinterpret_cast<QWidget*>(picture));
         {
             auto lock = acquisition_.Lock();
             for (FFTMark& mark : marks_) mark.visible = false;
@@ -325,7 +325,7 @@ void CVistelCtrl::EndVisualFFT() {
     confiner_.Free();
     fftMeasMode_ = -1;
     if (QWidget* w = Window()) w->setCursor(Qt::ArrowCursor);
-    freqLabel_.reset();
+    delete freqLabel_.data();
 }
 
 void CVistelCtrl::CancelVisualFFT() {
@@ -334,7 +334,7 @@ void CVistelCtrl::CancelVisualFFT() {
     ClearFFTMarks();
     FireEvent(vistel::event::NewFFTMeasure, std::int16_t{-1}, -1.0f, -1.0f);
     if (QWidget* w = Window()) w->setCursor(Qt::ArrowCursor);
-    freqLabel_.reset();
+    delete freqLabel_.data();
 }
 
 // --- The signal pop-up -----------------------------------------------------------------------------
@@ -347,13 +347,14 @@ void CVistelCtrl::CreateFFTPopup() {
         const SchemeColors& colors = screen_.Colors();
         if (!popup_.Init(colors.background, colors.trace)) return;
     }
-    popupView_ = std::make_unique<FFTPopupView>(w, OfficeMode() ? PopupPlacement::InParent : PopupPlacement::Floating);
+    delete popupView_.data();
+    popupView_ = new FFTPopupView(w, OfficeMode() ? PopupPlacement::InParent : PopupPlacement::Floating);
     ShowPopupSignal();
     if (w->parentWidget()) w->parentWidget()->setFocus();
 }
 
 void CVistelCtrl::DestroyFFTPopup() {
-    popupView_.reset();
+    delete popupView_.data();
     auto lock = acquisition_.Lock();
     popup_.Destroy();
 }
