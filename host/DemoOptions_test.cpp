@@ -87,7 +87,9 @@ TEST(DemoOptionsTest, TheViewIsChosenOnce) {
         SCOPED_TRACE(c.args.size());
         const DemoParse p = ParseOf(c.args, DisplayAvailable::No);
         ASSERT_EQ(p.options.has_value(), c.view.has_value()) << p.error;
-        if (c.view) EXPECT_EQ(p.options->view, *c.view);
+        if (c.view) {
+            EXPECT_EQ(p.options->view, *c.view);
+        }
     }
 }
 
