@@ -15,8 +15,8 @@ using platform::RoundHalfAway;
 using platform::gfx::Rect;
 
 std::vector<std::uint16_t> ToSamples(std::span<const std::int16_t> signal, std::int32_t count) {
-    std::vector<std::uint16_t> out(static_cast<std::size_t>(count), 0);
-    for (std::size_t i = 0; i < out.size() && i < signal.size(); ++i) out[i] = static_cast<std::uint16_t>(signal[i]);
+    std::vector<std::uint16_t> out(static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<std::uint16_t>(signal[i]);
     return out;
 }
 
@@ -103,7 +103,8 @@ void QuarnEngine::StartScan() {
 }
 
 void QuarnEngine::SetAScan(float position, std::span<const std::int16_t> signal) {
-    if (!scanning_) return;
+    // A signal shorter than the A-scan format has no whole A-scan to store.
+    if (!scanning_ || signal.size() < static_cast<std::size_t>(header_.rangePoints)) return;
     const std::int32_t n = Layout().columns;
     const std::int32_t c = RoundHalfAway((n - 1) * static_cast<double>(position) / header_.geometry.scanLength);
     const std::int32_t last = lastColumn_;

@@ -83,3 +83,12 @@ inline constexpr int kROIChanged = 14;
 inline constexpr int kIHaveLabel = 15;  // parentHWnd, LblLeft, LblTop, LblWidth, LblHeight, all by reference
 
 }  // namespace quarn
+
+namespace quarn::picture {
+// Members of the SnapshotPicture and SnapshotAScan objects, numbered as the A-scan
+// control's pictures so that a host reads both alike.
+inline constexpr int kType = 3;     // 1: a bitmap
+inline constexpr int kWidth = 4;    // pixels
+inline constexpr int kHeight = 5;   // pixels
+inline constexpr int kSavePng = 7;  // (path) -> Boolean
+}  // namespace quarn::picture
