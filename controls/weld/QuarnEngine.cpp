@@ -127,7 +127,7 @@ void QuarnEngine::SetAScan(float position, std::span<const std::int16_t> signal)
         for (std::int32_t col = m - 1; col >= k; --col) fill(col);
     }
     if (k != m) {
-        const std::int32_t p = Layout().beamOffset - viewStart_ + c;
+        const std::int64_t p = std::int64_t{Layout().beamOffset} - viewStart_ + c;
         if (p > kViewWidth - 10) {
             ScrollTo(std::min(viewStart_ + 200, Layout().width - kViewWidth));
         } else if (p < 10) {
@@ -152,6 +152,10 @@ bool QuarnEngine::Save(const std::filesystem::path& path, Mode08 mode08) const {
 }
 
 void QuarnEngine::ResetAnalysis() {
+    if (mode_ != Mode::Idle) {
+        mode_ = Mode::Idle;
+        site_.FreeCursor();
+    }
     buttonsVisible_ = false;
     snapshots_.clear();
     site_.SnapCountChanged();
@@ -189,7 +193,6 @@ bool QuarnEngine::Load(const std::filesystem::path& path, Mode08 mode08) {
         if (column.Present()) std::ranges::copy(column.Samples(), backup[c].MakePresent().begin());
     }
     SetGate(RoiGate{});
-    mode_ = Mode::Idle;
     ScrollTo(std::clamp(Layout().beamOffset - 300, 0, Layout().width - kViewWidth));
     ComposeImage(true);
     initialized_ = true;

@@ -236,6 +236,33 @@ TEST_F(WeldFile, RefusesFilesNoImageCanComeFrom) {
     }
 }
 
+TEST_F(WeldFile, CurveModesAsTheAScanWindowDrawsThem) {
+    struct Case {
+        bool rf;
+        std::int16_t hostMode;
+        std::int16_t saved;
+        std::int16_t loaded;
+    };
+    const Case cases[] = {{true, 3, 9, 16}, {false, 3, 3, 5}, {false, 0, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hostMode);
+        QuarnTestSite site;
+        site.rf = c.rf;
+        site.curveMode = c.hostMode;
+        site.curve.fill(300);
+        QuarnEngine recorder(site, Work::Inspection);
+        ASSERT_TRUE(recorder.Initialize());
+        EXPECT_EQ(recorder.CurveMode(), c.saved);
+        recorder.StartScan();
+        recorder.SetAScan(0.0f, std::vector<std::int16_t>(100, 600));
+        ASSERT_TRUE(recorder.Save(Path("curve.qrn"), Mode08::Yes));
+        QuarnEngine analyser(site, Work::PostProcessing);
+        ASSERT_TRUE(analyser.Load(Path("curve.qrn"), Mode08::Yes));
+        EXPECT_EQ(analyser.CurveMode(), c.loaded);
+        EXPECT_EQ(analyser.CurvePoints()[399], c.hostMode != 0 ? 300 : 0);
+    }
+}
+
 TEST_F(WeldFile, FailedLoadsComeAfterTheResetEvents) {
     HandFile good;
     WriteAll(Path("good.qrn"), good.Build(Path("scratch")));
