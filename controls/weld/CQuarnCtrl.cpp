@@ -244,12 +244,8 @@ bool CQuarnCtrl::LoadFromFile(const std::string& fileName) {
 }
 
 void CQuarnCtrl::GetSnapshot(std::int32_t index) {
-    if (!snapshotPicture_) snapshotPicture_ = std::make_shared<WeldPicture>(kControlWidth, kControlHeight);
-    if (!snapshotAScan_) {
-        snapshotAScan_ = std::make_shared<WeldPicture>(QuarnScreen::kAScanPictureWidth, QuarnScreen::kAScanPictureHeight);
-    }
     RenderedSnapshot shot;
-    if (!engine_->GetSnapshot(index, shot)) return;
+    if (!snapshotPicture_ || !engine_->GetSnapshot(index, shot)) return;
     QuarnScreen::ComposeSnapshot(*engine_, shot, snapshotPicture_->Picture());
     QuarnScreen::ComposeSnapshotAScan(*engine_, shot, snapshotAScan_->Picture());
 }
@@ -403,6 +399,10 @@ int CQuarnCtrl::OnCreate() {
     mode08_ = false;
     left_.Create(Window(), false, 0, 0, false, false, kButtonId);
     right_.Create(Window(), true, 0, 0, false, false, kButtonId);
+    if (!IsDesignTime() && workingMode_ == 1) {
+        snapshotPicture_ = std::make_shared<WeldPicture>(kControlWidth, kControlHeight);
+        snapshotAScan_ = std::make_shared<WeldPicture>(QuarnScreen::kAScanPictureWidth, QuarnScreen::kAScanPictureHeight);
+    }
     Window()->setMouseTracking(true);
     Window()->setFocusPolicy(Qt::StrongFocus);
     Changed();

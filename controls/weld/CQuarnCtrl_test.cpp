@@ -92,7 +92,8 @@ TEST_F(QuarnShell, MembersFollowTheWorkingMode) {
     EXPECT_EQ(weld->Get(quarn::kColorMode).ToInt32(), 0);
     weld->Put(quarn::kColorMode, std::int16_t{2});
     EXPECT_EQ(weld->Engine().ShownPalette()[100], platform::gfx::RgbEntry(100, 100, 100));
-    EXPECT_EQ(weld->Get(quarn::kSnapshotPicture).ToObject(), nullptr) << "before the first GetSnapshot";
+    EXPECT_NE(weld->Get(quarn::kSnapshotPicture).ToObject(), nullptr);
+    EXPECT_NE(weld->Get(quarn::kSnapshotAScan).ToObject(), nullptr);
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #include "controls/weld/WeldScanFile.h"
 
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include "controls/scanimage/AScanStream.h"
@@ -300,13 +302,29 @@ TEST_F(WeldFile, AFailedSaveKeepsTheOldFile) {
     QuarnEngine recorder(site, Work::Inspection);
     ASSERT_TRUE(recorder.Initialize());
     recorder.StartScan();
-    recorder.SetAScan(10.0f, std::vector<std::int16_t>(100, 3));
+    std::uint32_t seed = 1;
+    for (int c = 0; c < recorder.Layout().columns; ++c) {
+        std::vector<std::int16_t> noise(100);
+        for (auto& v : noise) v = static_cast<std::int16_t>((seed = seed * 1664525u + 1013904223u) >> 22);
+        recorder.SetAScan(static_cast<float>(c * 200.0 / (recorder.Layout().columns - 1)), noise);
+    }
     WriteAll(Path("old.qrn"), Bytes{1, 2, 3});
-    fs::permissions(temp.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+
+    // The file system refuses the compressed bytes part way.
+    struct rlimit old {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = old;
+    limited.rlim_cur = 20000;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
     const bool saved = recorder.Save(Path("old.qrn"), Mode08::No);
-    fs::permissions(temp.Path(), fs::perms::owner_all);
-    if (::geteuid() != 0) EXPECT_FALSE(saved);
-    if (!saved) EXPECT_EQ(ReadAll(Path("old.qrn")), (Bytes{1, 2, 3}));
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(ReadAll(Path("old.qrn")), (Bytes{1, 2, 3}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(temp.Path()), fs::directory_iterator()), 1) << "no temporary left";
+    EXPECT_TRUE(recorder.Save(Path("old.qrn"), Mode08::No));
 }
 
 }  // namespace

@@ -82,6 +82,7 @@ TEST_F(QuarnTest, RecordsSavesAndReopensAWeld) {
     analyser->Put(quarn::kWorkingMode, 1);
     EXPECT_THROW(analyser->Get(quarn::kScanLength), AutomationError);
     site.SetUserMode(UserMode::Run);
+    ASSERT_NE(control->CreateControlWindow(nullptr), nullptr);
     std::vector<std::string> seen;
     analyser->Events()->Connect([&seen](DispId event, Args&) { seen.push_back(std::to_string(event)); });
     EXPECT_FALSE(analyser->Call(quarn::kInitialize).ToBool());
@@ -100,6 +101,7 @@ TEST_F(QuarnTest, RecordsSavesAndReopensAWeld) {
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->Get(quarn::picture::kWidth).ToInt32(), 634);
     EXPECT_TRUE(picture->Call(quarn::picture::kSavePng, (folder_ / "weld.png").string()).ToBool());
+    control->DestroyControlWindow();
     control->SetSite(nullptr);
 }
 
