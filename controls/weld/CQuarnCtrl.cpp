@@ -15,6 +15,7 @@
 #include "controls/weld/QuarnScreen.h"
 #include "platform/com/Array.h"
 #include "platform/com/control/ControlDispatchTable.h"
+#include "platform/ui/QtInput.h"
 
 namespace controls::weld {
 
@@ -417,19 +418,19 @@ void CQuarnCtrl::OnDestroy() {
 }
 
 bool CQuarnCtrl::OnKey(int key, bool down) {
+    namespace keys = platform::ui::keys;
     if (filter_.Window() != nullptr) {
-        if (!down && (key == Qt::Key_Return || key == Qt::Key_Enter)) filter_.Accept();
-        if (!down && key == Qt::Key_Escape) filter_.Cancel();
-        return down;
+        // The strip takes arrows, Enter and Esc; no other key-down gets past it.
+        return filter_.OnKey(key, down) || down;
     }
     if (engine_->InteractionMode() == Mode::Idle || !HasWindow()) return false;
     const QPoint at = Window()->mapFromGlobal(QCursor::pos());
     if (down) {
         int dx = 0, dy = 0;
-        if (key == Qt::Key_Left) dx = -1;
-        if (key == Qt::Key_Right) dx = 1;
-        if (key == Qt::Key_Up) dy = -1;
-        if (key == Qt::Key_Down) dy = 1;
+        if (key == keys::Left) dx = -1;
+        if (key == keys::Right) dx = 1;
+        if (key == keys::Up) dy = -1;
+        if (key == keys::Down) dy = 1;
         if ((dx != 0 || dy != 0) && engine_->Confinement().Contains(at.x() + dx, at.y() + dy)) {
             const QPoint to = Window()->mapToGlobal(QPoint(at.x() + dx, at.y() + dy));
             platform::ui::SetCursorPos(to.x(), to.y());
@@ -437,8 +438,8 @@ bool CQuarnCtrl::OnKey(int key, bool down) {
         }
         return true;
     }
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) engine_->OnLButtonUp(at.x(), at.y());
-    if (key == Qt::Key_Escape) engine_->OnRButtonUp();
+    if (key == keys::Return) engine_->OnLButtonUp(at.x(), at.y());
+    if (key == keys::Escape) engine_->OnRButtonUp();
     return true;
 }
 
@@ -459,8 +460,10 @@ bool CQuarnCtrl::OnWindowEvent(QEvent& event) {
             engine_->OnKillFocus();
             return false;
         case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-            return OnKey(static_cast<QKeyEvent&>(event).key(), event.type() == QEvent::KeyPress);
+        case QEvent::KeyRelease: {
+            const auto& k = static_cast<QKeyEvent&>(event);
+            return OnKey(platform::ui::KeyCodeFromQt(k.key(), k.modifiers()), event.type() == QEvent::KeyPress);
+        }
         default:
             return false;
     }

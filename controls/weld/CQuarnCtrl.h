@@ -63,7 +63,7 @@ public:
     void OnMouseMove(int x, int y) { engine_->OnMouseMove(x, y); }
     void OnLButtonUp(int x, int y) { engine_->OnLButtonUp(x, y); }
     void OnRButtonUp() { engine_->OnRButtonUp(); }
-    // Keys examined before dispatch; true when swallowed.
+    // Keys (platform key codes) examined before dispatch; true when swallowed.
     bool OnKey(int key, bool down);
 
 protected:

@@ -7,6 +7,7 @@
 #include "controls/weld/QuarnIds.h"
 #include "controls/weld/QuarnTestSite.h"
 #include "platform/com/control/AmbientSite.h"
+#include "platform/ui/KeyCodes.h"
 #include "testsupport/TempFolder.h"
 
 namespace controls::weld {
@@ -81,6 +82,18 @@ TEST_F(QuarnShell, OpensTheAScanWindowOnlyInAWindowOfThisProcess) {
             EXPECT_EQ(events, (std::vector<DispId>{quarn::kIHaveAScan, quarn::kAScanClosed}));
         }
     }
+}
+
+TEST_F(QuarnShell, EscapeCancelsTheFilterStripWithTheFilterOff) {
+    weld->Engine().FilterLevelChanged(100);
+    events.clear();
+    weld->Call(quarn::kStartFiltering);
+    EXPECT_TRUE(weld->OnKey(int{'A'}, true)) << "swallowed while the strip is open";
+    weld->OnKey(platform::ui::keys::Escape, true);
+    weld->OnKey(platform::ui::keys::Escape, false);
+    EXPECT_EQ(weld->Engine().FilterLevel(), 245);
+    EXPECT_FLOAT_EQ(weld->Get(quarn::kFiltLevel).ToSingle(), -20.0f);
+    EXPECT_EQ(events, (std::vector<DispId>{quarn::kFilterChanged}));
 }
 
 TEST_F(QuarnShell, MembersFollowTheWorkingMode) {
