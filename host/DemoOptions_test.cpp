@@ -54,6 +54,8 @@ TEST(DemoOptionsTest, ScansNameTheFolderOfTheRecording) {
     EXPECT_EQ(p.options->scans, std::filesystem::path("out/scans"));
     EXPECT_FALSE(ParseOf({"--scans"}, DisplayAvailable::Yes).options);
     EXPECT_FALSE(ParseOf({}, DisplayAvailable::Yes).options->scans);
+    EXPECT_EQ(ParseOf({"--weld", "out/weld"}, DisplayAvailable::Yes).options->weld, std::filesystem::path("out/weld"));
+    EXPECT_FALSE(ParseOf({"--weld"}, DisplayAvailable::Yes).options);
 }
 
 TEST(DemoOptionsTest, BadArgumentsAreRefusedWithAReason) {
