@@ -36,7 +36,7 @@ DemoParse DemoOptions::Parse(std::span<const std::string_view> args, DisplayAvai
             return p;
         }
         const bool takesValue = arg == "--offscreen" || arg == "--png" || arg == "--registry" || arg == "--library" ||
-                                arg == "--scans";
+                                arg == "--scans" || arg == "--review-map";
         if (!takesValue) return Fail("unknown option " + std::string(arg));
         if (i + 1 >= args.size()) return Fail(std::string(arg) + " needs a value");
         const std::string_view value = args[++i];
@@ -50,8 +50,9 @@ DemoParse DemoOptions::Parse(std::span<const std::string_view> args, DisplayAvai
         } else if (arg == "--png") {
             o.png = value;
             pngGiven = true;
-        } else if (arg == "--scans") {
+        } else if (arg == "--scans" || arg == "--review-map") {
             o.scans = std::filesystem::path(value);
+            o.reviewMap = o.reviewMap || arg == "--review-map";
         } else if (arg == "--registry") {
             o.registry = std::filesystem::path(value);
         } else {
@@ -69,6 +70,7 @@ DemoParse DemoOptions::Parse(std::span<const std::string_view> args, DisplayAvai
 
 std::string DemoOptions::Usage() {
     return "usage: orvex-demo [--offscreen SECONDS [--png FILE]] [--registry DIR] [--library FILE] [--scans DIR]\n"
+           "                   [--review-map DIR]\n"
            "  Shows the live A-scan of a steel block on the virtual board.\n"
            "  --offscreen SECONDS  run without a window for SECONDS, then write the PNG\n"
            "                       (the default where no display exists, for 3 s)\n"
@@ -76,7 +78,9 @@ std::string DemoOptions::Usage() {
            "  --registry DIR       the registry store (default the per-user store)\n"
            "  --library FILE       the A-scan control library to register\n"
            "  --scans DIR          instead: record a map and a TOFD scan of a virtual plate with\n"
-           "                       the imaging controls, save them and their pictures in DIR\n";
+           "                       the imaging controls, save them and their pictures in DIR\n"
+           "  --review-map DIR     as --scans, then reopen the map for review, measure a flaw's\n"
+           "                       length and height and save the report pictures in DIR\n";
 }
 
 }  // namespace host

@@ -15,6 +15,7 @@
 #include "host/DemoOptions.h"
 #include "host/DemoWindow.h"
 #include "controls/ascan/ids/VistelIds.h"
+#include "host/MapReviewDemo.h"
 #include "host/ScanDemo.h"
 #include "platform/com/AutomationError.h"
 #include "platform/com/control/AmbientSite.h"
@@ -98,6 +99,17 @@ int RecordScans(const std::filesystem::path& folder, const DemoOptions& options,
         return 1;
     }
     for (const auto& f : {files.map, files.tofd, files.mapPng, files.tofdPng}) {
+        std::cout << "wrote " << std::filesystem::absolute(f).string() << "\n";
+    }
+    if (!options.reviewMap) return 0;
+    const host::MapReviewDemo::Files review = host::MapReviewDemo::FilesIn(folder);
+    try {
+        if (!host::MapReviewDemo::Review(review, std::cout, std::cerr)) return 1;
+    } catch (const platform::AutomationError& e) {
+        std::cerr << "error " << e.Number() << ": " << e.Text() << "\n";
+        return 1;
+    }
+    for (const auto& f : {review.viewPng, review.fullPng}) {
         std::cout << "wrote " << std::filesystem::absolute(f).string() << "\n";
     }
     return 0;

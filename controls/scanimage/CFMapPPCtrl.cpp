@@ -66,6 +66,8 @@ void CFMapPPCtrl::DoPropExchange(platform::com::PropExchange& px) {
 int CFMapPPCtrl::OnCreate() {
     if (IsDesignTime()) return 0;
     QWidget* w = Window();
+    // The modes follow the pointer whether or not a button is down.
+    w->setMouseTracking(true);
     left_.Create(w, false, 14, 5, false, false, kLeftButtonId);
     right_.Create(w, true, 401, 5, false, false, kRightButtonId);
     for (kit::CRepeatButton* b : {&left_, &right_}) {
@@ -470,6 +472,8 @@ void CFMapPPCtrl::OnLButtonUp(int x, int y) {
             return;
         case MapMode::Height:
             if (stage_ == 0) {
+                // A click with no move before it (Enter) measures where it is.
+                if (heightColumn_ < 0) heightColumn_ = std::clamp(FirstColumn() + x - 15, 0, Columns() - 1);
                 row1_ = y - 21;
                 stage_ = 1;
                 RedrawView();
@@ -488,6 +492,7 @@ void CFMapPPCtrl::OnLButtonUp(int x, int y) {
             return;
         case MapMode::Length:
             if (stage_ == 0) {
+                if (row1_ < 0) row1_ = y - 21;
                 lengthColumn1_ = FirstColumn() + x - 15;
                 stage_ = 1;
                 RedrawView();
