@@ -68,11 +68,7 @@ int CFMapPPCtrl::OnCreate() {
     QWidget* w = Window();
     // The modes follow the pointer whether or not a button is down.
     w->setMouseTracking(true);
-    left_.Create(w, false, 14, 5, false, false, kLeftButtonId);
-    right_.Create(w, true, 401, 5, false, false, kRightButtonId);
-    for (kit::CRepeatButton* b : {&left_, &right_}) {
-        b->Scroll.Connect([this](kit::ScrollBar, int code) { OnHScroll(code); });
-    }
+    arrows_.Create(w, {14, 5}, {401, 5}, [this](int code) { OnHScroll(code); });
     timer_ = new QTimer(w);
     timer_->setInterval(100);
     QObject::connect(timer_, &QTimer::timeout, [this] { OnTimer(); });
@@ -229,17 +225,7 @@ void CFMapPPCtrl::SetColorMode(std::int32_t mode) {
     SetModifiedFlag();
 }
 
-void CFMapPPCtrl::SyncButtons() {
-    const ScrollButtons& b = view_.Buttons();
-    if (QWidget* w = left_.Window()) {
-        w->setVisible(b.shown);
-        w->setEnabled(b.leftEnabled);
-    }
-    if (QWidget* w = right_.Window()) {
-        w->setVisible(b.shown);
-        w->setEnabled(b.rightEnabled);
-    }
-}
+void CFMapPPCtrl::SyncButtons() { arrows_.Apply(view_.Buttons()); }
 
 MapScale CFMapPPCtrl::Scale() const {
     return {header_.regionLength, view_.Layout().columns, header_.regionWidth, MeasUnit() != 0};

@@ -16,10 +16,10 @@
 #include "controls/scanimage/MapMeasures.h"
 #include "controls/scanimage/MapPostRender.h"
 #include "controls/scanimage/MapPostScan.h"
+#include "controls/scanimage/ScrollArrows.h"
 #include "controls/scanimage/kit/CAScanWnd.h"
 #include "controls/scanimage/kit/CFiltWindow.h"
 #include "controls/scanimage/kit/CMeasLabel.h"
-#include "controls/scanimage/kit/CRepeatButton.h"
 #include "platform/com/control/Control.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/ui/MouseConfinement.h"
@@ -51,8 +51,6 @@ public:
     static constexpr platform::com::ExchangeVersion kVersion{1, 2};
     static constexpr platform::com::Extent kSize{430, 455};
     static constexpr int kMaxSnapshots = 10;
-    static constexpr int kLeftButtonId = 4660;
-    static constexpr int kRightButtonId = 4661;
     static constexpr int kFilterStripId = 4661;
 
     static std::shared_ptr<CFMapPPCtrl> Create();
@@ -154,6 +152,7 @@ public:
     const kit::CAScanWnd& Popup() const { return popup_; }
     const kit::CMeasLabel& ReadoutLabel() const { return label_; }
     const kit::CFiltWindow& FilterStrip() const { return strip_; }
+    const ScrollArrows& Arrows() const { return arrows_; }
 
 protected:
     void DoPropExchange(platform::com::PropExchange& px) override;
@@ -259,7 +258,7 @@ private:
     kit::CAScanWnd popup_;
     kit::CMeasLabel label_;
     kit::CFiltWindow strip_;
-    kit::CRepeatButton left_, right_;
+    ScrollArrows arrows_;
     platform::ui::MouseConfiner confiner_;
     QTimer* timer_ = nullptr;
 };
