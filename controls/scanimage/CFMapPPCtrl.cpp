@@ -143,6 +143,10 @@ void CFMapPPCtrl::Release() {
 bool CFMapPPCtrl::LoadFromFile(const std::string& fileName) {
     loaded_ = false;
     if (PopupOpen()) StopAScanRecovery();
+    // A mode in progress ends with the scan it worked on.
+    mode_ = MapMode::Idle;
+    StopAutoScroll();
+    Free();
     view_.Buttons().shown = false;
     SyncButtons();
     Release();

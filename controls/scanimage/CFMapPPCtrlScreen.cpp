@@ -243,10 +243,12 @@ std::string CFMapPPCtrl::SnapMeasurement(std::int16_t index) const {
 }
 
 bool CFMapPPCtrl::IsSnapMeasVisible(std::int16_t index) const {
+    // The count is the one the last GetSnapshot chose; the rectangles are the chosen
+    // measurements' own (the live ones for the current state).
     const MapSnapshot& s = chosen_ == 0 ? chosenState_ : snapshots_[static_cast<std::size_t>(chosen_ - 1)];
     if (index < 0 || index >= s.count) return false;
-    const Rect& label = chosen_ == 0 ? fullPicLabels_[static_cast<std::size_t>(index)] : s.measures[static_cast<std::size_t>(index)].label;
-    return !label.IsEmpty();
+    const auto& records = chosen_ == 0 ? measures_ : s.measures;
+    return !records[static_cast<std::size_t>(index)].label.IsEmpty();
 }
 
 Variant CFMapPPCtrl::FullPic() { return fullPicObject_ ? Variant(fullPicObject_) : Variant(nullptr); }

@@ -6,13 +6,16 @@
 #include <string>
 #include <vector>
 
+#include <QDialog>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include "controls/scanimage/FMapEngine.h"
 #include "controls/scanimage/RowTables.h"
 #include "controls/scanimage/ScaleDrawing.h"
+#include "controls/scanimage/kit/CROIDialog.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/ModalDialog.h"
 #include "controls/scanimage/TervaskIds.h"
 #include "platform/com/Variant.h"
 #include "platform/ui/WindowHandles.h"
@@ -288,6 +291,51 @@ TEST_F(MapPPTest, FilterLevelInDbFollowsNormalisation) {
     pp_->OnFilterLevel(255);
     EXPECT_EQ(pp_->FiltLevel(), -100.0f);
     EXPECT_NE(pp_->WorkingPalette()[254], platform::gfx::RgbEntry(255, 255, 255));
+}
+
+TEST_F(MapPPTest, RegionOfInterestFromTheDialogBlanksTheRowsOutside) {
+    ASSERT_TRUE(pp_->LoadFromFile(Record(300, false, 400, Flat(400, 300)).string()));
+    platform::ui::ScopedDialogAnswers answers;
+    using D = kit::CROIDialog;
+    answers.Add([](QDialog& d) {
+        for (int id : {int{D::kWidthDown}, int{D::kWidthDown}, int{D::kStartRight}, D::kOk}) ASSERT_TRUE(platform::ui::ClickControl(d, id));
+    });
+    answers.Add([](QDialog& d) { ASSERT_TRUE(platform::ui::ClickControl(d, D::kOk)); });
+    pp_->StartROI(handle_, 0, 0);
+    pp_->OnMouseMove(100, 100);
+    events_.clear();
+    pp_->OnLButtonUp(100, 100);
+    EXPECT_EQ(events_, (std::vector<DispId>{id::kAScanClosed, id::kROIChanged}));
+    const MapRoi roi = pp_->Roi();
+    ASSERT_FALSE(roi.IsDefault());
+    EXPECT_TRUE(pp_->ROIState());
+    for (int i : {0, 2 * roi.start - 1, 2 * roi.start, 2 * (roi.start + roi.width) - 1, 2 * (roi.start + roi.width), 399}) {
+        SCOPED_TRACE(i);
+        const bool inside = i >= 2 * roi.start && i < 2 * (roi.start + roi.width);
+        EXPECT_EQ(pp_->Image().At(0, 399 - i), inside ? 104 : 253);
+    }
+    // Confirming the region unchanged keeps it; StopROI gives back the whole A-scan.
+    pp_->StartROI(handle_, 0, 0);
+    pp_->OnLButtonUp(100, 100);
+    EXPECT_EQ(pp_->Roi(), roi);
+    pp_->StopROI();
+    EXPECT_FALSE(pp_->ROIState());
+    EXPECT_EQ(pp_->Image().At(0, 0), 104);
+}
+
+TEST_F(MapPPTest, NormalisationNeedsTheFilesCurve) {
+    ASSERT_TRUE(pp_->LoadFromFile(Record(300, false, 64, Flat(64, 100)).string()));
+    ASSERT_FALSE(pp_->HasDAC());
+    const int amplitude = pp_->Image().At(0, 399);
+    pp_->SetDACNormalize(true);
+    EXPECT_FALSE(pp_->DACNormalize());
+    EXPECT_EQ(pp_->Image().At(0, 399), amplitude);
+
+    ASSERT_TRUE(pp_->LoadFromFile(Record(300, false, 64, Flat(64, 100), 100).string()));
+    pp_->SetDACNormalize(true);
+    EXPECT_EQ(pp_->Image().At(0, 399), 127);  // the sample equals the curve
+    pp_->GetSnapshot(0);
+    EXPECT_TRUE(pp_->SnapNormalized());
 }
 
 TEST_F(MapPPTest, FlipTwiceRestoresTheColumnOrderAndResetsTheWork) {
