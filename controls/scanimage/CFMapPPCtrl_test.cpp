@@ -13,6 +13,7 @@
 #include "controls/scanimage/FMapEngine.h"
 #include "controls/scanimage/RowTables.h"
 #include "controls/scanimage/ScaleDrawing.h"
+#include "controls/scanimage/kit/CMeasPointDialog.h"
 #include "controls/scanimage/kit/CROIDialog.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/ModalDialog.h"
@@ -46,6 +47,7 @@ protected:
             if (event == id::kGainChangeRequest && gainAnswer_) a[0].Assign(*gainAnswer_);
             if (event == id::kSnapAScan) a[0].Assign(handle_);
             if (event == id::kNewLengthMeas) lastL2_ = a[1].ToSingle();
+            if (event == id::kMeasPrintRequest) printed_ = a[1].ToText() + " @ " + std::to_string(a[2].ToSingle());
         });
     }
     void TearDown() override {
@@ -108,6 +110,7 @@ protected:
     std::vector<DispId> events_;
     std::optional<float> gainAnswer_;
     float lastL2_ = 0;
+    std::string printed_;
 };
 
 TEST_F(MapPPTest, LoadShowsTheRecordersImageAndFiresEachSettingEventOnce) {
@@ -321,6 +324,30 @@ TEST_F(MapPPTest, RegionOfInterestFromTheDialogBlanksTheRowsOutside) {
     pp_->StopROI();
     EXPECT_FALSE(pp_->ROIState());
     EXPECT_EQ(pp_->Image().At(0, 0), 104);
+}
+
+TEST_F(MapPPTest, DoubleClickOnALabelPrintsOrDeletesItsMeasurement) {
+    ASSERT_TRUE(pp_->LoadFromFile(Record(300, false, 64, Flat(64, 200)).string()));
+    Length(50, 100, 100);
+    Length(150, 250, 200);
+    ASSERT_EQ(pp_->MeasCount(), 2);
+    const platform::gfx::Rect label = pp_->Measure(0).label;
+    ASSERT_FALSE(label.IsEmpty());
+    platform::ui::ScopedDialogAnswers answers;
+    using D = kit::CMeasPointDialog;
+    answers.Add([](QDialog& d) { ASSERT_TRUE(platform::ui::ClickControl(d, D::kOutputId)); });
+    answers.Add([](QDialog& d) { ASSERT_TRUE(platform::ui::ClickControl(d, D::kDeleteId)); });
+    pp_->OnLButtonDblClk(label.left + 1, label.top + 1);
+    EXPECT_EQ(printed_, pp_->SnapMeasurement(0) + " @ -1.000000");
+    EXPECT_EQ(pp_->MeasCount(), 2);
+    events_.clear();
+    pp_->OnLButtonDblClk(label.left + 1, label.top + 1);
+    EXPECT_EQ(pp_->MeasCount(), 1);
+    EXPECT_EQ(Count(id::kMeasCountChanged), 1);
+    EXPECT_EQ(pp_->Measure(0).col1, 135);  // the second moved down
+    // Outside every label nothing happens.
+    pp_->OnLButtonDblClk(2, 2);
+    EXPECT_EQ(answers.Shown().size(), 2u);
 }
 
 TEST_F(MapPPTest, NormalisationNeedsTheFilesCurve) {
