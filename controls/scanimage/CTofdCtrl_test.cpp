@@ -89,6 +89,11 @@ TEST(LiveArrows, FollowTheMapsViewAndScrollIt) {
     ASSERT_TRUE(platform::ui::ClickControl(*map->Window(), ScrollArrows::kRightId));
     EXPECT_EQ(map->Engine().View().ViewStart(), 30);
     EXPECT_TRUE(left->isEnabled());
+    // A window made again scrolls one step a press, as before.
+    map->DestroyControlWindow();
+    ASSERT_NE(map->CreateControlWindow(&host), nullptr);
+    ASSERT_TRUE(platform::ui::ClickControl(*map->Window(), ScrollArrows::kRightId));
+    EXPECT_EQ(map->Engine().View().ViewStart(), 60);
     map->DestroyControlWindow();
 }
 

@@ -34,6 +34,8 @@ public:
 
 private:
     kit::CRepeatButton left_, right_;
+    std::function<void(int code)> onScroll_;
+    bool connected_ = false;
 };
 
 }  // namespace controls::scanimage
