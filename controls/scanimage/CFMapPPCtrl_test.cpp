@@ -216,6 +216,15 @@ TEST_F(MapPPTest, HeightClickedBottomUpStoresTheUpperPointFirst) {
     EXPECT_FALSE(pp_->PopupOpen());
     EXPECT_EQ(pp_->SnapMeasurement(0), "L = 150.4 mm|H=24.8 mm|dH=50.1 mm");
     EXPECT_EQ(Count(id::kMeasFinished), 1);
+
+    // Clicks with no move before them (Enter) measure at the first click's column.
+    pp_->AddMeasure(1, handle_, 10, 10);
+    pp_->OnLButtonUp(65, 321);
+    pp_->OnLButtonUp(65, 121);
+    pp_->OnLButtonUp(65, 121);
+    ASSERT_EQ(pp_->MeasCount(), 2);
+    EXPECT_EQ(pp_->Measure(1).kind, 50);
+    EXPECT_FALSE(pp_->Measure(1).IsLength());
 }
 
 TEST_F(MapPPTest, AnEleventhMeasurementIsIgnoredUntilOneIsCleared) {
@@ -422,7 +431,7 @@ TEST(MapRenderer, TableCases) {
                           Case{false, false, 0, 0, 253}, Case{true, false, 0, 255, 0}, Case{true, false, 0, 767, 0},
                           Case{true, false, 0, 300, 44}, Case{true, false, 0, 511, 253}, Case{false, true, 0, 300, 127},
                           Case{false, true, 0, 0, 253}, Case{false, true, 0, 1023, 0}, Case{false, true, 5, 10, 0},
-                          Case{true, true, 0, 511 + 150, 127}}) {
+                          Case{true, true, 0, 511 + 150, 127}, Case{false, false, 0, 65535, 253}}) {
         SCOPED_TRACE(std::to_string(c.rf) + " " + std::to_string(c.normalise) + " " + std::to_string(c.sample));
         r.Configure(c.rf, curve);
         EXPECT_EQ(c.normalise ? r.LevelIndex(c.row, c.sample) : r.AmplitudeIndex(c.sample), c.index);
