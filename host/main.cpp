@@ -20,6 +20,7 @@
 #include "host/DemoViews.h"
 #include "host/DemoWindow.h"
 #include "controls/ascan/ids/VistelIds.h"
+#include "host/MapReviewDemo.h"
 #include "host/ScanDemo.h"
 #include "host/WeldDemo.h"
 #include "platform/com/AutomationError.h"
@@ -128,10 +129,15 @@ int RecordOffscreen(const char* library, const std::filesystem::path& folder, co
 }
 
 int RecordScans(const std::filesystem::path& folder, const DemoOptions& options, int argc, char** argv) {
-    return RecordOffscreen(ORVEX_TERVASK_LIBRARY, folder, options, argc, argv, [&folder] {
+    return RecordOffscreen(ORVEX_TERVASK_LIBRARY, folder, options, argc, argv, [&folder, &options] {
         const host::ScanDemo::Files files = host::ScanDemo::FilesIn(folder);
         if (!host::ScanDemo::Record(files, std::cerr)) return std::vector<std::filesystem::path>{};
-        return std::vector<std::filesystem::path>{files.map, files.tofd, files.mapPng, files.tofdPng};
+        std::vector<std::filesystem::path> written{files.map, files.tofd, files.mapPng, files.tofdPng};
+        if (!options.reviewMap) return written;
+        const host::MapReviewDemo::Files review = host::MapReviewDemo::FilesIn(folder);
+        if (!host::MapReviewDemo::Review(review, std::cout, std::cerr)) return std::vector<std::filesystem::path>{};
+        written.insert(written.end(), {review.viewPng, review.fullPng});
+        return written;
     });
 }
 
