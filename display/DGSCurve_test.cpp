@@ -11,6 +11,7 @@
 #include "display/DisplayTestSupport.h"
 #include "display/ModeNumbers.h"
 #include "platform/fs/SystemFolders.h"
+#include "platform/outside/ISpin.h"
 #include "platform/ui/MessageBox.h"
 #include "testsupport/DGSFixture.h"
 #include "testsupport/ObjectDouble.h"
@@ -219,6 +220,57 @@ TEST_F(DGSCurveTest, AttenuationRebuildsCurvesOnlyWhileTheDialogShowsIt) {
     dig.MaterialAtten()->SetValue(100);  // no spin buttons bound: the copy stays
     EXPECT_EQ(dig.Dgs().Values().matAtten, 0);
     EXPECT_TRUE(Calls(id::SetCurveMileStones).empty());
+}
+
+TEST_F(DGSCurveTest, AttenuationShownInTheDialogRebuildsTheCurves) {
+    struct Spin : platform::outside::ISpin {
+        bool Enabled() const override { return true; }
+        void SetEnabled(bool) override {}
+    } spin;
+    // Before any reflector was chosen there is no curve to rebuild: only the copy changes.
+    dig.ReferenseAtten()->SetSpin(&spin);
+    EXPECT_EQ(ErrorOf([&] { dig.ReferenseAtten()->SetValue(50); }), 0);
+    dig.ReferenseAtten()->SetSpin(nullptr);
+    EXPECT_EQ(dig.Dgs().Values().refAtten, 50);
+    dig.ReferenseAtten()->SetValue(0);
+    dig.Dgs().Values().refAtten = 0;
+    FlatCurves();
+    dig.Dgs().SetDGSMode(true);
+    const std::int16_t before = ascan->Curve(0, 2).front().amplitude;
+    dig.MaterialAtten()->SetSpin(&spin);
+    ascan->ClearLog();
+    dig.MaterialAtten()->SetValue(100);
+    dig.MaterialAtten()->SetSpin(nullptr);
+    EXPECT_EQ(dig.Dgs().Values().matAtten, 100);
+    // The reflector and evaluation curves, not the back wall.
+    EXPECT_EQ(Calls(id::SetCurveMileStones).size(), 2u);
+    EXPECT_LT(ascan->Curve(0, 2).back().amplitude, before);
+}
+
+// The dialog's boxes: a probe click lists the diameters and picks the kept one, whose
+// click builds the curves; handing the probe box over keeps the settings to go back to.
+TEST_F(DGSCurveTest, ComboBoxClicksChooseProbeAndDiameter) {
+    Probe();
+    Table(testsupport::FlatTable(20));
+    const std::map<std::string, platform::DispId> members = {{"Text", 1}, {"ListIndex", 2}, {"Clear", 3}, {"AddItem", 4}};
+    auto probeBox = std::make_shared<testsupport::ObjectDouble>(members);
+    auto diamBox = std::make_shared<testsupport::ObjectDouble>(members, 2, -600);  // a put of ListIndex clicks
+    dig.RangeParam()->SetValue(250);
+    dig.Dgs().SetProbCombobox(probeBox);
+    dig.Dgs().SetDiamCombobox(diamBox);
+    EXPECT_EQ(dig.Dgs().Values().oldRange, 250);
+    EXPECT_EQ(dig.Dgs().Values().oldGain, 20);
+    probeBox->SetProp("Text", std::string("PROBE1"));
+    diamBox->SetProp("Text", std::string("0.5 mm"));
+    probeBox->Click();
+    EXPECT_EQ(dig.RangeParam()->Value(), 200);
+    EXPECT_EQ(dig.DacMode()->Value(), curve::kDgs);
+    EXPECT_EQ(ascan->Curve(0, 1).size(), 21u);
+    // Handed back outside DGS mode: the time base and the curve mode are free again.
+    dig.Dgs().SetProbCombobox(nullptr);
+    dig.Dgs().SetDiamCombobox(nullptr);
+    EXPECT_TRUE(dig.Angle()->Editable());
+    EXPECT_TRUE(dig.DacMode()->Editable());
 }
 
 // The committed set of probes and table is what the generator writes, and it makes a
