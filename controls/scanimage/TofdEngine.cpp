@@ -77,7 +77,7 @@ namespace {
 
 template <class Sample>
 void ColumnIndexesOf(std::span<const Sample> samples, std::span<const std::int16_t> rows,
-                     std::span<const std::int32_t> groups, const GreyThresholds& thresholds,
+                     std::span<const std::int32_t> groups, const GreyThresholds& thresholds, std::uint8_t flat,
                      std::vector<std::uint8_t>& out) {
     auto index = [&thresholds](std::int32_t v) { return TofdGreyIndex(v, thresholds); };
     if (groups.empty()) {
@@ -110,7 +110,7 @@ void ColumnIndexesOf(std::span<const Sample> samples, std::span<const std::int16
         }
         if (!hasMax && !hasMin) {
             if (pending >= 0) out[static_cast<std::size_t>(pending)] = index((prev + 511) / 2);
-            out[first] = out[second] = TofdFlatIndex(thresholds);
+            out[first] = out[second] = flat;
             pending = -1;
         } else if (hasMax && hasMin) {
             const std::int32_t early = maxAt < minAt ? max : min;
@@ -135,15 +135,15 @@ void ColumnIndexesOf(std::span<const Sample> samples, std::span<const std::int16
 std::vector<std::uint8_t> TofdColumnIndexes(std::span<const std::int16_t> samples, std::span<const std::int16_t> rows,
                                             std::span<const std::int32_t> groups, const GreyThresholds& thresholds) {
     std::vector<std::uint8_t> out(kImageRows, 255);
-    ColumnIndexesOf(samples, rows, groups, thresholds, out);
+    ColumnIndexesOf(samples, rows, groups, thresholds, TofdFlatIndex(thresholds), out);
     return out;
 }
 
 void TofdColumnIndexes(std::span<const std::uint16_t> samples, std::span<const std::int16_t> rows,
                        std::span<const std::int32_t> groups, const GreyThresholds& thresholds,
-                       std::vector<std::uint8_t>& out) {
+                       std::uint8_t flatIndex, std::vector<std::uint8_t>& out) {
     out.assign(groups.empty() ? rows.size() : 2 * groups.size(), 255);
-    ColumnIndexesOf(samples, rows, groups, thresholds, out);
+    ColumnIndexesOf(samples, rows, groups, thresholds, flatIndex, out);
 }
 
 Recorded TofdEngine::SetAScan(float position, std::span<const std::int16_t> samples) {

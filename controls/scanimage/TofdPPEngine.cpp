@@ -19,6 +19,9 @@ bool& PopupDetailMode() {
 
 namespace {
 
+// A group of samples all at the zero line: mid-grey whatever the thresholds.
+constexpr std::uint8_t kFlatGroupIndex = 128;
+
 LabelSize DefaultLabelSize(int number) {
     return {static_cast<int>(std::to_string(number).size()) * 6 + 4, 17};
 }
@@ -81,7 +84,8 @@ std::int16_t TofdPPEngine::Load(const std::filesystem::path& path, Mode08 mode08
     topRow_ = 0;
     viewTopTime_ = startTime_;
     zoom_ = 0;
-    SetZoom(0);
+    // The zero line is not known yet: the load announces it once it is.
+    ApplyZoom(0, false);
 
     if (!(velocity_ > 0)) return 1;
     const std::optional<std::int16_t> geometry = FindLateralSample();
@@ -217,7 +221,9 @@ void TofdPPEngine::SetRowsForZoom() {
     viewTimeSpan_ = timeSpan_ * kImageRows / rows_;
 }
 
-void TofdPPEngine::SetZoom(std::int32_t zoom) {
+void TofdPPEngine::SetZoom(std::int32_t zoom) { ApplyZoom(zoom, true); }
+
+void TofdPPEngine::ApplyZoom(std::int32_t zoom, bool announce) {
     if (!loaded_) return;
     // The depth image has its own 400 rows: a zoom shows the time image again.
     if (linearized_) {
@@ -230,7 +236,7 @@ void TofdPPEngine::SetZoom(std::int32_t zoom) {
     topRow_ = timeSpan_ > 0 ? RoundHalfAway((viewTopTime_ - startTime_) * (rows_ - 1) / timeSpan_) : 0;
     topRow_ = std::clamp(topRow_, 0, rows_ - kImageRows);
     if (lateralSample_ >= 0) lateralRow_ = RowOfSample(lateralSample_);
-    events_.CanMeasureLength(CanMeasure());
+    if (announce) events_.CanMeasureLength(CanMeasure());
     if (zoom_ == 0) PopupDetailMode() = false;
     ApplyBandRule();
     BuildRowTable();
@@ -298,15 +304,24 @@ void TofdPPEngine::Render() {
     }
 }
 
+bool TofdPPEngine::PrepareImage(std::int32_t rows) {
+    const std::int32_t n = std::max(Columns(), 1);
+    if (!image_.IsCreated() || image_.Width() != n || image_.Height() != rows) {
+        image_.Destroy();
+        if (!image_.Create(n, rows, &palette_)) return false;
+    }
+    image_.FillRect({0, 0, n, rows}, 255);
+    return true;
+}
+
 void TofdPPEngine::RenderTime(const std::vector<AScanSlot>& slots) {
     const std::int32_t n = Columns();
-    if (!image_.Create(std::max(n, 1), rows_, &palette_)) return;
-    image_.FillRect({0, 0, n, rows_}, 255);
+    if (!PrepareImage(rows_)) return;
     std::vector<std::uint8_t> column;
     for (std::int32_t c = 0; c < n; ++c) {
         const AScanSlot& slot = slots[static_cast<std::size_t>(c)];
         if (!slot.Present()) continue;
-        TofdColumnIndexes(slot.Samples(), rowTable_, groups_, thresholds_, column);
+        TofdColumnIndexes(slot.Samples(), rowTable_, groups_, thresholds_, kFlatGroupIndex, column);
         for (std::int32_t y = 0; y < rows_ && y < static_cast<std::int32_t>(column.size()); ++y)
             image_.SetPixel(c, y, column[static_cast<std::size_t>(y)]);
     }
@@ -314,8 +329,7 @@ void TofdPPEngine::RenderTime(const std::vector<AScanSlot>& slots) {
 
 void TofdPPEngine::RenderDepth(const std::vector<AScanSlot>& slots) {
     const std::int32_t n = Columns();
-    if (!image_.Create(std::max(n, 1), kImageRows, &palette_)) return;
-    image_.FillRect({0, 0, n, kImageRows}, 255);
+    if (!PrepareImage(kImageRows)) return;
     const std::vector<std::int32_t> depthRows =
         DepthRows({header_.rangePoints, lateralSample_, timeSpan_, header_.displayDelay, probeDelay_, velocity_,
                    base_, depthTop_, depthBottom_});

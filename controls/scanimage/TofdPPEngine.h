@@ -216,10 +216,12 @@ private:
     std::optional<std::int16_t> FindLateralSample();
     void BuildRowTable();
     void Render();
+    bool PrepareImage(std::int32_t rows);
     void RenderTime(const std::vector<AScanSlot>& slots);
     void RenderDepth(const std::vector<AScanSlot>& slots);
     void RebuildPalette();
     void SetRowsForZoom();
+    void ApplyZoom(std::int32_t zoom, bool announce);
     void ApplyBandRule();
     void ClearMeasurements();
     void Rebuild();  // working from untouched: gain, shifts, subtraction
