@@ -58,15 +58,15 @@ public:
         h.probeDelay = g.probeDelay;
         h.usVelocity = g.usVelocity;
         const ColumnLayout layout = ColumnGeometry(MeasUnit::Millimetres, g.scanDistance, ScanRule::Tofd);
-        std::vector<AScanSlot> slots(static_cast<std::size_t>(layout.columns),
+        std::vector<AScanSlot> columns(static_cast<std::size_t>(layout.columns),
                                      AScanSlot(SlotMode::Replace, static_cast<std::int16_t>(g.rangePoints)));
         std::vector<std::uint16_t> samples(static_cast<std::size_t>(g.rangePoints));
         for (int c = 0; c < layout.columns; ++c) {
             std::fill(samples.begin(), samples.end(), std::uint16_t{511});
-            if (fill(c, samples)) (void)slots[static_cast<std::size_t>(c)].Store(samples);
+            if (fill(c, samples)) (void)columns[static_cast<std::size_t>(c)].Store(samples);
         }
         const auto path = dir_ / file;
-        if (!SaveScanFile(path, h, slots, Mode08::No)) return {};
+        if (!SaveScanFile(path, h, columns, Mode08::No)) return {};
         return path;
     }
 
