@@ -13,6 +13,7 @@
 #include "controls/scanimage/PostFrames.h"
 #include "controls/scanimage/ShellSupport.h"
 #include "controls/scanimage/TervaskIds.h"
+#include "controls/scanimage/TofdPictures.h"
 #include "controls/scanimage/TofdSettings.h"
 #include "controls/scanimage/kit/CMeasPointDialog.h"
 #include "platform/base/Rounding.h"
@@ -31,9 +32,7 @@ using Ctl = CTofdPPCtrl;
 namespace id = tervask::tofdpp;
 
 constexpr Color kBlue = platform::gfx::Rgb(0, 0, 255);
-constexpr Color kBlack = platform::gfx::Rgb(0, 0, 0);
 constexpr Color kWhite = platform::gfx::Rgb(255, 255, 255);
-constexpr Color kLabelYellow = platform::gfx::Rgb(255, 255, 192);
 const platform::gfx::FontDesc kArial8{"Arial", 8, false};
 
 std::string Format(const char* format, double v) {
@@ -119,6 +118,24 @@ const platform::com::ControlDispatchTable<Ctl>& Members() {
                       [](Ctl& c, const Variant& v) { c.SetTOFDRange(v.ToInt16()); })
             .Method(id::kReadTOFDSettings, "ReadTOFDSettings", 1, [](Ctl& c, Args& a) { c.ReadTOFDSettings(a[0].ToInt16()); })
             .Method(id::kSaveTOFDSettings, "SaveTOFDSettings", 1, [](Ctl& c, Args& a) { c.SaveTOFDSettings(a[0].ToInt16()); })
+            .Method(id::kGetSnapshot, "GetSnapshot", 1, [](Ctl& c, Args& a) { c.GetSnapshot(a[0].ToInt16()); })
+            .ReadOnly(id::kSnapGainChange, "SnapGainChange", Run, [](Ctl& c) { return c.Pictures().State().gain; })
+            .ReadOnly(id::kSnapBase, "SnapBase", Run, [](Ctl& c) { return c.Pictures().State().base; })
+            .ReadOnly(id::kSnapUSVelocity, "SnapUSVelocity", Run, [](Ctl& c) { return c.Pictures().State().velocity; })
+            .ReadOnly(id::kSnapProbeDelay, "SnapProbeDelay", Run, [](Ctl& c) { return c.Pictures().State().probeDelay; })
+            .ReadOnly(id::kSnapMeasCount, "SnapMeasCount", Run,
+                      [](Ctl& c) { return static_cast<std::int16_t>(c.Pictures().State().measurements.size()); })
+            .ReadOnly(id::kSnapLateral, "SnapLateral", Run, [](Ctl& c) { return c.Pictures().State().lateral; })
+            .ReadOnly(id::kSnapStraightened, "SnapStraightened", Run, [](Ctl& c) { return c.Pictures().State().straightened; })
+            .ReadOnly(id::kSnapAScanPos, "SnapAScanPos", Run, [](Ctl& c) { return c.Pictures().State().ascanPosition; })
+            .ReadOnly(id::kSnapZoomIndex, "SnapZoomIndex", Run, [](Ctl& c) { return c.Pictures().State().zoom; })
+            .ReadOnly(id::kSnapVisibleMeasures, "SnapVisibleMeasures", Run, [](Ctl& c) { return c.Pictures().State().visibleMeasures; })
+            .IndexedProperty(
+                id::kSnapMeasurement, "SnapMeasurement", 1, Run, Any,
+                [](Ctl& c, Args& a) { return c.Pictures().Measurement(c.Engine(), a[0].ToInt16()); },
+                [](Ctl& c, Args&) { c.MarkModified(); })
+            .Method(id::kIsSnapMeasVisible, "IsSnapMeasVisible", 1,
+                    [](Ctl& c, Args& a) { return c.Pictures().IsMeasVisible(a[0].ToInt16()); })
             .Property(id::kMode08, "Mode08", Any, Any, [](Ctl& c) { return c.Mode08(); },
                       [](Ctl& c, const Variant& v) { c.SetMode08(v.ToBool()); });
         return t;
@@ -277,6 +294,7 @@ std::int16_t CTofdPPCtrl::LoadFromFile(const std::string& fileName) {
         Repaint();
         return -1;
     }
+    pictures_.ResetFullPic(engine_);
     GainChangeEvent();
     UpdateButtons();
     RedrawImage();
@@ -506,6 +524,37 @@ void CTofdPPCtrl::SetZeroLine(std::int64_t parent, std::int16_t left, std::int16
 
 // --- snapshots, zoom and settings -----------------------------------------------
 
+void CTofdPPCtrl::GetSnapshot(std::int16_t index) {
+    if (!engine_.IsLoaded()) return;
+    pictures_.Render(engine_, index, modes_.PopupColumn());
+    const PictureState& s = pictures_.State();
+    if (s.ascanColumn < 0 || s.ascanColumn >= engine_.Columns() || !Window()) return;
+    // The picture's A-scan through a hidden popup of its own.
+    const AScanSlot& slot = engine_.Third()[static_cast<std::size_t>(s.ascanColumn)];
+    kit::CAScanWnd shot;
+    const std::int32_t rp = engine_.RangePoints();
+    const double t = engine_.TimeSpan() > 0 ? engine_.TimeSpan() : 1.0;
+    std::int32_t first = 0, count = rp;
+    if (s.zoom != 0 && s.detailMode) {
+        first = platform::RoundHalfAway((s.viewTopTime - engine_.StartTime()) * (rp - 1) / t);
+        count = platform::RoundHalfAway(rp * s.viewTimeSpan / t);
+        shot.SetBandWidth(200);
+    } else if (s.zoom != 0) {
+        shot.SetBandWidth(static_cast<std::int16_t>(platform::RoundHalfAway(s.viewTimeSpan * 200 / t)));
+        shot.SetBandStart(static_cast<std::int16_t>(platform::RoundHalfAway((s.viewTopTime - engine_.StartTime()) * 199 / t)));
+    }
+    if (!shot.Create(Window()->parentWidget() ? Window()->parentWidget() : Window(), 0, 0, {}, true, false)) return;
+    if (slot.Present()) {
+        const auto samples = slot.Samples();
+        const auto from = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, first)), samples.size());
+        shot.DrawAScan(samples.subspan(from, std::min<std::size_t>(static_cast<std::size_t>(std::max(0, count)), samples.size() - from)));
+    } else {
+        shot.DrawAScan(std::vector<std::uint16_t>(static_cast<std::size_t>(rp), 511));
+    }
+    ascanPic_ = shot.RenderMonochrome();
+    shot.DestroyWindow();
+}
+
 void CTofdPPCtrl::AddSnapshot() { engine_.AddSnapshot(modes_.PopupColumn()); }
 
 void CTofdPPCtrl::DeleteSnapshot(std::int16_t index) { engine_.DeleteSnapshot(index); }
@@ -666,46 +715,6 @@ void CTofdPPCtrl::DrawAxes() {
     PostFrames::TofdLeftLabels(composite_, labels, inches);
 }
 
-namespace {
-
-void Line(platform::gfx::Canvas& c, int x0, int y0, int x1, int y1, Color color, const Rect& clip) {
-    const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
-    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-    int err = dx + dy;
-    for (;;) {
-        if (clip.Contains(x0, y0)) c.FillBox(x0, y0, x0, y0, color);
-        if (x0 == x1 && y0 == y1) return;
-        const int e2 = 2 * err;
-        if (e2 >= dy) err += dy, x0 += sx;
-        if (e2 <= dx) err += dx, y0 += sy;
-    }
-}
-
-}  // namespace
-
-void CTofdPPCtrl::DrawMarks(platform::gfx::Canvas& c, const MeasRecord& m, int number) const {
-    if (m.labelRect.IsEmpty()) return;
-    const SegmentPoint v1 = engine_.ViewPoint(m.col1, m.sample1), v2 = engine_.ViewPoint(m.col2, m.sample2);
-    SegmentPoint p1{v1.x + 15, v1.y + 21}, p2{v2.x + 15, v2.y + 21};
-    if (m.column < 0) {
-        for (const SegmentPoint& p : {p1, p2})
-            if (kImageArea.Contains(p.x, p.y)) c.FillBox(p.x, std::max(21, p.y - 4), p.x, std::min(420, p.y + 4), kBlue);
-        if (ClipSegmentToRect(p1, p2, kImageArea)) Line(c, p1.x, p1.y, p2.x, p2.y, kBlue, kImageArea);
-    } else if (p1.y <= 420 && p2.y >= 21) {
-        if (p1.y >= 21) c.FillBox(p1.x - 4, p1.y, p1.x + 4, p1.y, kBlue);
-        else p1.y = 21;
-        if (p2.y <= 420) c.FillBox(p1.x - 4, p2.y, p1.x + 4, p2.y, kBlue);
-        else p2.y = 420;
-        c.FillBox(p1.x, p1.y, p1.x, p2.y, kBlue);
-    }
-    const Rect& r = m.labelRect;
-    c.FillBox(r.left, r.top, r.right - 1, r.bottom - 1, kBlack);
-    c.FillBox(r.left + 1, r.top + 1, r.right - 2, r.bottom - 2, kLabelYellow);
-    const std::string text = std::to_string(number);
-    const int w = platform::gfx::Canvas::TextWidth(text, kArial8), h = platform::gfx::Canvas::TextHeight(kArial8);
-    c.DrawText((r.left + r.right - w) / 2, (r.top + r.bottom - h) / 2, text, kArial8, kBlack);
-}
-
 void CTofdPPCtrl::RedrawImage() {
     composite_.Fill(kWhite);
     composite_.FillBox(14, 20, 415, 421, kBlue);
@@ -739,11 +748,11 @@ void CTofdPPCtrl::RedrawImage() {
                 const std::int32_t ac = modes_.AnchorColumn(), ay = modes_.AnchorRow() - top + 21;
                 const int mx = modes_.MouseX(), my = modes_.MouseY();
                 if (ac >= f) {
-                    Line(composite_, ac - f + 15, ay, mx, my, kBlue, kImageArea);
+                    DrawClippedLine(composite_, ac - f + 15, ay, mx, my, kImageArea);
                     composite_.FillBox(ac - f + 15, ay - 4, ac - f + 15, ay + 3, kBlue);
                 } else if (mx != ac - f + 15) {
                     const int y = platform::RoundHalfAway(my - (mx - 15.0) * (my - ay) / (mx - (ac - f + 15)));
-                    Line(composite_, 15, y, mx, my, kBlue, kImageArea);
+                    DrawClippedLine(composite_, 15, y, mx, my, kImageArea);
                 }
             }
             const auto& mask = modes_.CursorMask();
@@ -752,7 +761,13 @@ void CTofdPPCtrl::RedrawImage() {
                     if (mask[static_cast<std::size_t>(y) * 400 + x]) composite_.FillBox(x + 15, y + 21, x + 15, y + 21, kBlue);
         }
         const auto& meas = engine_.Measurements();
-        for (std::size_t i = 0; i < meas.size(); ++i) DrawMarks(composite_, meas[i], static_cast<int>(i) + 1);
+        for (std::size_t i = 0; i < meas.size(); ++i) {
+            if (meas[i].labelRect.IsEmpty()) continue;
+            const SegmentPoint v1 = engine_.ViewPoint(meas[i].col1, meas[i].sample1);
+            const SegmentPoint v2 = engine_.ViewPoint(meas[i].col2, meas[i].sample2);
+            DrawMeasurementMarks(composite_, meas[i], {v1.x + 15, v1.y + 21}, {v2.x + 15, v2.y + 21}, static_cast<int>(i) + 1,
+                                 kImageArea);
+        }
     }
     Repaint();
 }

@@ -10,6 +10,7 @@
 
 #include "controls/scanimage/TofdPPEngine.h"
 #include "controls/scanimage/TofdPPModes.h"
+#include "controls/scanimage/TofdPictures.h"
 #include "controls/scanimage/kit/CAScanWnd.h"
 #include "controls/scanimage/kit/CRepeatButton.h"
 #include "platform/com/control/Control.h"
@@ -48,6 +49,12 @@ public:
     void StopGainChange();
     void StartGainChange(std::int64_t parent, std::int16_t left, std::int16_t top);
     void SetZeroLine(std::int64_t parent, std::int16_t left, std::int16_t top);
+    // Renders snapshot `index` (1..SnapCount) or the current state into the pictures.
+    void GetSnapshot(std::int16_t index);
+    const TofdPictures& Pictures() const { return pictures_; }
+    // The picture of the last snapshot's A-scan, black on white.
+    const platform::gfx::IndexedImage& AScanPicture() const { return ascanPic_; }
+    void MarkModified() { SetModifiedFlag(); }
     void AddSnapshot();
     void DeleteSnapshot(std::int16_t index);
     void RestoreSnapshot(std::int16_t index);
@@ -127,12 +134,13 @@ private:
 
     bool OpenPopup(std::int64_t parent, std::int16_t left, std::int16_t top);
     void DrawAxes();
-    void DrawMarks(platform::gfx::Canvas& c, const MeasRecord& m, int number) const;
     void UpdateButtons();
     void Repaint();
 
     TofdPPEngine engine_;
     TofdPPModes modes_;
+    TofdPictures pictures_;
+    platform::gfx::IndexedImage ascanPic_;
     kit::CAScanWnd popup_;
     std::array<kit::CRepeatButton, 4> buttons_;
     platform::ui::MouseConfiner confiner_;

@@ -315,32 +315,41 @@ bool TofdPPEngine::PrepareImage(std::int32_t rows) {
 }
 
 void TofdPPEngine::RenderTime(const std::vector<AScanSlot>& slots) {
-    const std::int32_t n = Columns();
-    if (!PrepareImage(rows_)) return;
-    std::vector<std::uint8_t> column;
-    for (std::int32_t c = 0; c < n; ++c) {
-        const AScanSlot& slot = slots[static_cast<std::size_t>(c)];
-        if (!slot.Present()) continue;
-        TofdColumnIndexes(slot.Samples(), rowTable_, groups_, thresholds_, kFlatGroupIndex, column);
-        for (std::int32_t y = 0; y < rows_ && y < static_cast<std::int32_t>(column.size()); ++y)
-            image_.SetPixel(c, y, column[static_cast<std::size_t>(y)]);
-    }
+    if (PrepareImage(rows_)) RenderTimeImage(slots, image_, rowTable_, groups_, thresholds_);
 }
 
 void TofdPPEngine::RenderDepth(const std::vector<AScanSlot>& slots) {
-    const std::int32_t n = Columns();
     if (!PrepareImage(kImageRows)) return;
-    const std::vector<std::int32_t> depthRows =
-        DepthRows({header_.rangePoints, lateralSample_, timeSpan_, header_.displayDelay, probeDelay_, velocity_,
-                   base_, depthTop_, depthBottom_});
+    RenderDepthImage(slots, image_,
+                     {header_.rangePoints, lateralSample_, timeSpan_, header_.displayDelay, probeDelay_, velocity_, base_,
+                      depthTop_, depthBottom_},
+                     thresholds_);
+}
+
+void RenderTimeImage(const std::vector<AScanSlot>& slots, platform::gfx::IndexedCanvas& image,
+                     std::span<const std::int16_t> rowTable, std::span<const std::int32_t> groups,
+                     const GreyThresholds& thresholds) {
+    const int rows = image.Height();
+    std::vector<std::uint8_t> column;
+    for (std::int32_t c = 0; c < static_cast<std::int32_t>(slots.size()) && c < image.Width(); ++c) {
+        const AScanSlot& slot = slots[static_cast<std::size_t>(c)];
+        if (!slot.Present()) continue;
+        TofdColumnIndexes(slot.Samples(), rowTable, groups, thresholds, kFlatGroupIndex, column);
+        for (int y = 0; y < rows && y < static_cast<int>(column.size()); ++y) image.SetPixel(c, y, column[static_cast<std::size_t>(y)]);
+    }
+}
+
+void RenderDepthImage(const std::vector<AScanSlot>& slots, platform::gfx::IndexedCanvas& image, const DepthGeometry& g,
+                      const GreyThresholds& thresholds) {
+    const std::vector<std::int32_t> depthRows = DepthRows(g);
     if (depthRows.empty()) return;
     std::vector<std::uint8_t> column(kImageRows, 255);
-    for (std::int32_t c = 0; c < n; ++c) {
+    for (std::int32_t c = 0; c < static_cast<std::int32_t>(slots.size()) && c < image.Width(); ++c) {
         const AScanSlot& slot = slots[static_cast<std::size_t>(c)];
         if (!slot.Present()) continue;
         std::fill(column.begin(), column.end(), std::uint8_t{255});
-        DepthColumn(slot.Samples(), depthRows, thresholds_, column);
-        for (std::int32_t y = 0; y < kImageRows; ++y) image_.SetPixel(c, y, column[static_cast<std::size_t>(y)]);
+        DepthColumn(slot.Samples(), depthRows, thresholds, column);
+        for (int y = 0; y < kImageRows && y < image.Height(); ++y) image.SetPixel(c, y, column[static_cast<std::size_t>(y)]);
     }
 }
 

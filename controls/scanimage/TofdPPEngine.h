@@ -75,6 +75,8 @@ struct PopupBand {
 
 inline constexpr int kMaxMeasurements = 10;
 inline constexpr int kMaxSnapshots = 10;
+// The 400 × 400 image area of the control (and of its view picture).
+inline constexpr platform::gfx::Rect kImageArea{15, 21, 415, 421};
 
 // Module-wide: every post-processing TOFD control shares it.
 bool& PopupDetailMode();
@@ -263,5 +265,14 @@ private:
     std::vector<AScanSlot> working_, untouched_, third_;
     platform::gfx::IndexedCanvas image_;
 };
+
+// The time image from the columns: a sample a row through `rowTable`, or two rows a
+// group; the image's height is the row count.
+void RenderTimeImage(const std::vector<AScanSlot>& columns, platform::gfx::IndexedCanvas& image,
+                     std::span<const std::int16_t> rowTable, std::span<const std::int32_t> groups,
+                     const GreyThresholds& thresholds);
+// The 400-row depth image from the columns.
+void RenderDepthImage(const std::vector<AScanSlot>& columns, platform::gfx::IndexedCanvas& image, const DepthGeometry& g,
+                      const GreyThresholds& thresholds);
 
 }  // namespace controls::scanimage

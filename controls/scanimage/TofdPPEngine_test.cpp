@@ -5,6 +5,7 @@
 
 #include "controls/scanimage/TofdPPEngine.h"
 #include "controls/scanimage/TofdPPFixture.h"
+#include "controls/scanimage/TofdPictures.h"
 
 namespace controls::scanimage {
 namespace {
@@ -281,6 +282,43 @@ TEST_F(TofdPPEngineTest, RangePresetsAndFlip) {
         ASSERT_EQ(engine_.Untouched()[c].Present(), before[c].Present());
         if (before[c].Present()) EXPECT_EQ(SamplesOf(engine_.Untouched()[c]), SamplesOf(before[c]));
     }
+}
+
+}  // namespace
+}  // namespace controls::scanimage
+
+namespace controls::scanimage {
+namespace {
+
+TEST_F(TofdPPEngineTest, PicturesRenderWithoutTouchingTheState) {
+    TofdFixtureGeometry g;
+    g.rangePoints = 1024;
+    ASSERT_EQ(engine_.Load(files_.Write(g, Wandering), Mode08::No), 0);
+    engine_.SetZoom(2);
+    ASSERT_TRUE(engine_.RecordHeight(50, 100, 900));
+    const auto image = engine_.Image().ToImage().bits;
+    TofdPictures pics;
+    pics.Render(engine_, 0, 30);
+    EXPECT_EQ(pics.State().rows, 400);
+    EXPECT_EQ(pics.State().zoom, 0);
+    EXPECT_EQ(pics.Image().Height(), 400);
+    EXPECT_EQ(pics.FullPic().Width(), engine_.Columns() + 60);
+    EXPECT_EQ(pics.FullPic().PixelAt(30 + 25, 200), platform::gfx::Rgb(0, 0, 255));  // the A-scan column
+    EXPECT_EQ(engine_.ZoomIndex(), 2);
+    EXPECT_EQ(engine_.Rows(), 1024);
+    EXPECT_EQ(engine_.Image().ToImage().bits, image);
+    // The probe delay that puts the lateral wave on the zero line.
+    const double t = engine_.TimeSpan();
+    EXPECT_NEAR(pics.State().probeDelay, engine_.LateralSample() * t / 1023 + 2.0 - 60000.0 / 5920, 1e-3);
+    EXPECT_EQ(pics.Measurement(engine_, 1), "");
+    EXPECT_EQ(pics.Measurement(engine_, 0).rfind("L = ", 0), 0u);
+
+    engine_.AddSnapshot(-1);
+    pics.Render(engine_, 1, -1);
+    EXPECT_EQ(pics.State().rows, 1024);
+    EXPECT_EQ(pics.CurrentPic().Width(), 430);
+    EXPECT_FALSE(pics.IsMeasVisible(-1));
+    EXPECT_FALSE(pics.IsMeasVisible(1));
 }
 
 }  // namespace

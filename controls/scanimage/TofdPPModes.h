@@ -51,7 +51,6 @@ public:
 enum class TofdMode { Idle = -1, Recovery = 0, Height = 1, Arc = 2, Straight = 3, Lateral = 4, Straighten = 5,
                       Gain = 6, ZeroLine = 7 };
 
-inline constexpr platform::gfx::Rect kImageArea{15, 21, 415, 421};
 
 class TofdPPModes {
 public:
