@@ -392,7 +392,7 @@ bool TofdPPEngine::SetGain(float db) {
     return true;
 }
 
-bool TofdPPEngine::StraightenPick(const TofdWindow& rows, std::int32_t reference) {
+bool TofdPPEngine::Align(const TofdWindow& rows, std::int32_t reference) {
     if (linearized_) UnLinearize();
     TofdWindow window = rows;
     if (!AlignColumns(working_, window, reference, SamplesOf(rows), shifts_)) {
@@ -401,13 +401,20 @@ bool TofdPPEngine::StraightenPick(const TofdWindow& rows, std::int32_t reference
     }
     straightened_ = true;
     picked_ = {window, reference};
+    return true;
+}
+
+bool TofdPPEngine::StraightenPick(const TofdWindow& rows, std::int32_t reference) {
+    if (!Align(rows, reference)) return false;
     Render();
     events_.StraightChange();
     return true;
 }
 
 bool TofdPPEngine::LateralPick(const TofdWindow& rows, std::int32_t reference) {
-    if (!StraightenPick(rows, reference)) return false;
+    if (!Align(rows, reference)) return false;
+    events_.StraightChange();
+    // The window keeps its rows; its columns are the ones aligned.
     lateral_ = picked_;
     LateralSubtract(working_, lateral_.window.left, lateral_.window.right, reference, SamplesOf(lateral_.window));
     latRemoved_ = true;

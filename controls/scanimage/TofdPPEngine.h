@@ -218,6 +218,7 @@ private:
     std::optional<std::int16_t> FindLateralSample();
     void BuildRowTable();
     void Render();
+    bool Align(const TofdWindow& rows, std::int32_t reference);
     bool PrepareImage(std::int32_t rows);
     void RenderTime(const std::vector<AScanSlot>& slots);
     void RenderDepth(const std::vector<AScanSlot>& slots);

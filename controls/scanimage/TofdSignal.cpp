@@ -1,6 +1,7 @@
 #include "controls/scanimage/TofdSignal.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/base/Rounding.h"
@@ -20,14 +21,29 @@ SampleWindow WindowSamples(std::int32_t top, std::int32_t bottom, std::int32_t r
     return {entry(top), entry(bottom) - entry(top) + 1};
 }
 
-void ApplyGain(std::span<std::uint16_t> samples, double db) {
+namespace {
+
+// The scaled value of every sample that the gain changes (1..1021).
+using GainTable = std::array<std::uint16_t, kMaxScaled>;
+
+GainTable MakeGainTable(double db) {
+    GainTable table{};
     const double f = std::pow(10.0, 0.05 * db);
-    for (std::uint16_t& x : samples) {
-        if (x == 0 || x >= kMaxScaled) continue;
+    for (std::int32_t x = 1; x < kMaxScaled; ++x) {
         const std::int32_t v = RoundHalfAway(f * (static_cast<double>(x) - kZeroLine) + kZeroLine);
-        x = static_cast<std::uint16_t>(std::clamp<std::int32_t>(v, 0, kMaxScaled));
+        table[static_cast<std::size_t>(x)] = static_cast<std::uint16_t>(std::clamp<std::int32_t>(v, 0, kMaxScaled));
     }
+    return table;
 }
+
+void ApplyGainTable(std::span<std::uint16_t> samples, const GainTable& table) {
+    for (std::uint16_t& x : samples)
+        if (x != 0 && x < kMaxScaled) x = table[x];
+}
+
+}  // namespace
+
+void ApplyGain(std::span<std::uint16_t> samples, double db) { ApplyGainTable(samples, MakeGainTable(db)); }
 
 void ShiftColumn(std::span<std::uint16_t> samples, std::int32_t s) {
     const auto n = static_cast<std::int32_t>(samples.size());
@@ -159,6 +175,7 @@ void LateralSubtract(std::vector<AScanSlot>& slots, std::int32_t left, std::int3
 
 void RebuildColumns(const std::vector<AScanSlot>& from, std::vector<AScanSlot>& to, double db,
                     std::span<const std::int16_t> shifts) {
+    const GainTable table = MakeGainTable(db);
     for (std::size_t c = 0; c < from.size() && c < to.size(); ++c) {
         if (!from[c].Present()) {
             to[c].MakeAbsent();
@@ -166,7 +183,7 @@ void RebuildColumns(const std::vector<AScanSlot>& from, std::vector<AScanSlot>& 
         }
         std::span<std::uint16_t> s = to[c].MakePresent();
         std::copy(from[c].Samples().begin(), from[c].Samples().end(), s.begin());
-        if (db != 0.0) ApplyGain(s, db);
+        if (db != 0.0) ApplyGainTable(s, table);
         if (c < shifts.size()) ShiftColumn(s, shifts[c]);
     }
 }
