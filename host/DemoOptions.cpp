@@ -36,7 +36,7 @@ DemoParse DemoOptions::Parse(std::span<const std::string_view> args, DisplayAvai
             return p;
         }
         const bool takesValue = arg == "--offscreen" || arg == "--png" || arg == "--registry" || arg == "--library" ||
-                                arg == "--scans";
+                                arg == "--scans" || arg == "--tofdpp";
         if (!takesValue) return Fail("unknown option " + std::string(arg));
         if (i + 1 >= args.size()) return Fail(std::string(arg) + " needs a value");
         const std::string_view value = args[++i];
@@ -52,6 +52,8 @@ DemoParse DemoOptions::Parse(std::span<const std::string_view> args, DisplayAvai
             pngGiven = true;
         } else if (arg == "--scans") {
             o.scans = std::filesystem::path(value);
+        } else if (arg == "--tofdpp") {
+            o.tofdpp = std::filesystem::path(value);
         } else if (arg == "--registry") {
             o.registry = std::filesystem::path(value);
         } else {
@@ -69,6 +71,7 @@ DemoParse DemoOptions::Parse(std::span<const std::string_view> args, DisplayAvai
 
 std::string DemoOptions::Usage() {
     return "usage: orvex-demo [--offscreen SECONDS [--png FILE]] [--registry DIR] [--library FILE] [--scans DIR]\n"
+           "       orvex-demo --tofdpp DIR [--registry DIR]\n"
            "  Shows the live A-scan of a steel block on the virtual board.\n"
            "  --offscreen SECONDS  run without a window for SECONDS, then write the PNG\n"
            "                       (the default where no display exists, for 3 s)\n"
@@ -76,7 +79,10 @@ std::string DemoOptions::Usage() {
            "  --registry DIR       the registry store (default the per-user store)\n"
            "  --library FILE       the A-scan control library to register\n"
            "  --scans DIR          instead: record a map and a TOFD scan of a virtual plate with\n"
-           "                       the imaging controls, save them and their pictures in DIR\n";
+           "                       the imaging controls, save them and their pictures in DIR\n"
+           "  --tofdpp DIR         instead: reopen the TOFD scan of DIR (recorded there first when\n"
+           "                       missing), remove the lateral wave, straighten, linearise,\n"
+           "                       measure the crack's depth and height, and save the pictures\n";
 }
 
 }  // namespace host

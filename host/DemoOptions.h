@@ -28,6 +28,8 @@ struct DemoOptions {
     std::filesystem::path library;                  // the control library to register
     // Set: record a map and a TOFD scan of the virtual plate into this folder instead.
     std::optional<std::filesystem::path> scans;
+    // Set: post-process the TOFD scan of this folder instead.
+    std::optional<std::filesystem::path> tofdpp;
 
     // `args` without the program name. Without a display the run is offscreen.
     [[nodiscard]] static DemoParse Parse(std::span<const std::string_view> args, DisplayAvailable display,

@@ -54,6 +54,8 @@ TEST(DemoOptionsTest, ScansNameTheFolderOfTheRecording) {
     EXPECT_EQ(p.options->scans, std::filesystem::path("out/scans"));
     EXPECT_FALSE(ParseOf({"--scans"}, DisplayAvailable::Yes).options);
     EXPECT_FALSE(ParseOf({}, DisplayAvailable::Yes).options->scans);
+    EXPECT_EQ(ParseOf({"--tofdpp", "out/pp"}, DisplayAvailable::Yes).options->tofdpp, std::filesystem::path("out/pp"));
+    EXPECT_FALSE(ParseOf({"--tofdpp"}, DisplayAvailable::Yes).options);
 }
 
 TEST(DemoOptionsTest, BadArgumentsAreRefusedWithAReason) {

@@ -16,6 +16,7 @@
 #include "host/DemoWindow.h"
 #include "controls/ascan/ids/VistelIds.h"
 #include "host/ScanDemo.h"
+#include "host/TofdPPDemo.h"
 #include "platform/com/AutomationError.h"
 #include "platform/com/control/AmbientSite.h"
 #include "platform/com/control/Control.h"
@@ -103,6 +104,28 @@ int RecordScans(const std::filesystem::path& folder, const DemoOptions& options,
     return 0;
 }
 
+// The TOFD post-processing control works on the recorded TOFD scan; no window is shown.
+int PostProcessTofd(const std::filesystem::path& folder, const DemoOptions& options, int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (options.registry) platform::registry::SetStoreFolder(*options.registry);
+    if (platform::com::RegisterServer(ORVEX_TERVASK_LIBRARY) != platform::com::hresult::Ok) {
+        std::cerr << "cannot register " << ORVEX_TERVASK_LIBRARY << "\n";
+        return 1;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    QApplication app(argc, argv);
+    const host::ScanDemo::Files files = host::ScanDemo::FilesIn(folder);
+    try {
+        if (!std::filesystem::exists(files.tofd) && !host::ScanDemo::Record(files, std::cerr)) return 1;
+        if (!host::TofdPPDemo::Run(host::TofdPPDemo::FilesIn(folder, files.tofd), std::cout, std::cerr)) return 1;
+    } catch (const platform::AutomationError& e) {
+        std::cerr << "error " << e.Number() << ": " << e.Text() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     const host::DemoParse parse = DemoOptions::Parse(args, DisplayState(), ORVEX_VISTEL_LIBRARY);
@@ -116,6 +139,7 @@ int main(int argc, char** argv) {
     }
     const DemoOptions& options = *parse.options;
     if (options.scans) return RecordScans(*options.scans, options, argc, argv);
+    if (options.tofdpp) return PostProcessTofd(*options.tofdpp, options, argc, argv);
     if (options.presentation == Presentation::Offscreen) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (options.registry) platform::registry::SetStoreFolder(*options.registry);
 
