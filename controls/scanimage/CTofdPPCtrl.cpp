@@ -295,7 +295,6 @@ std::int16_t CTofdPPCtrl::LoadFromFile(const std::string& fileName) {
         return -1;
     }
     pictures_.ResetFullPic(engine_);
-    GainChangeEvent();
     UpdateButtons();
     RedrawImage();
     return result;
@@ -808,7 +807,8 @@ void CTofdPPCtrl::OnLeftDoubleClick(int x, int y) {
         std::int32_t parent = 0;
         std::int16_t left = 0, top = 0;
         FireEvent(id::kShowMeasRequest, Variant::Ref(parent), Variant::Ref(left), Variant::Ref(top));
-        const std::int32_t rp = engine_.RangePoints();
+        // One sample a column has no time span to divide.
+        const std::int32_t rp = std::max(2, engine_.RangePoints());
         if (OpenPopup(parent, left, top)) {
             ShowColumn(m.column);
             popup_.SetMarkers(platform::RoundHalfAway(m.sample1 * 399.0 / (rp - 1)), platform::RoundHalfAway(m.sample2 * 399.0 / (rp - 1)));

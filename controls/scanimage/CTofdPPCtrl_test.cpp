@@ -16,7 +16,6 @@ namespace {
 using testing::TofdFixtureFile;
 namespace id = tervask::tofdpp;
 
-std::vector<int> Fired(platform::com::Control&) { return {}; }
 
 class CTofdPPCtrlTest : public ::testing::Test {
 protected:

@@ -79,7 +79,15 @@ TEST_F(TofdPPEngineTest, LoadFindsTheZeroLineOrReportsWhyNot) {
         EXPECT_TRUE(engine_.IsLoaded());
     }
     EXPECT_EQ(engine_.LateralSample(), 0);
-    EXPECT_EQ(engine_.Load(files_.Write(g, Wandering, "x.tfd").parent_path() / "missing.tfd", Mode08::No), -1);
+    // One sample a column: nothing divides by RangePoints − 1.
+    g = {};
+    g.rangePoints = 1;
+    EXPECT_NE(engine_.Load(files_.Write(g, [](int, std::span<std::uint16_t>) { return true; }, "one.tfd"), Mode08::No), -1);
+    EXPECT_EQ(engine_.LateralSample(), 0);
+    EXPECT_NE(engine_.PickZeroLine(3), 0);
+    (void)engine_.Linearize();
+    EXPECT_EQ(engine_.Image().Height(), 400);
+    EXPECT_EQ(engine_.Load(files_.Write({}, Wandering, "x.tfd").parent_path() / "missing.tfd", Mode08::No), -1);
     EXPECT_FALSE(engine_.IsLoaded());
 }
 
@@ -280,7 +288,9 @@ TEST_F(TofdPPEngineTest, RangePresetsAndFlip) {
     ASSERT_TRUE(engine_.Flip());
     for (std::size_t c = 0; c < n; ++c) {
         ASSERT_EQ(engine_.Untouched()[c].Present(), before[c].Present());
-        if (before[c].Present()) EXPECT_EQ(SamplesOf(engine_.Untouched()[c]), SamplesOf(before[c]));
+        if (before[c].Present()) {
+            EXPECT_EQ(SamplesOf(engine_.Untouched()[c]), SamplesOf(before[c]));
+        }
     }
 }
 

@@ -301,7 +301,7 @@ std::string TofdPictures::Measurement(const TofdPPEngine& engine, std::int32_t i
         parts.push_back(Format(inches ? "H=%4.2f in" : "H=%3.1f mm", depthOfRow(m.sample1)));
         parts.push_back(Format(inches ? "dH=%4.2f in" : "dH=%3.1f mm", depthOfRow(m.sample2) - depthOfRow(m.sample1)));
     } else {
-        const std::int32_t rp = engine.RangePoints();
+        const std::int32_t rp = std::max(2, engine.RangePoints());
         const double t = engine.TimeSpan(), dd = engine.Header().displayDelay;
         auto time = [&](std::int32_t s) { return s * t / (rp - 1) + engine.StartTime(); };
         auto depth = [&](std::int32_t s) {
