@@ -258,7 +258,8 @@ bool CTofdPPCtrl::OnWindowEvent(QEvent& event) {
     }
     if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && modes_.Mode() != TofdMode::Idle) {
         auto& k = static_cast<QKeyEvent&>(event);
-        const QPoint p = Window()->mapFromGlobal(QCursor::pos());
+        const platform::ui::ScreenPoint cursor = platform::ui::CursorPos();
+        const QPoint p = Window()->mapFromGlobal(QPoint(cursor.x, cursor.y));
         if (type == QEvent::KeyPress) {
             int dx = 0, dy = 0;
             switch (k.key()) {
@@ -839,6 +840,7 @@ void CTofdPPCtrl::OnLeftDoubleClick(int x, int y) {
     const int answer = box.DoModal(Window());
     if (answer == kit::CMeasPointDialog::kOutput) {
         const float position = PopupExists() ? engine_.PositionOf(m.column) : -1.0f;
+        if (PopupExists()) ascanPic_ = popup_.RenderMonochrome();
         DestroyPopup();
         FireEvent(id::kMeasPrintRequest, static_cast<std::int16_t>(index), result, position);
     } else if (answer == kit::CMeasPointDialog::kDelete) {
