@@ -10,7 +10,6 @@
 #include <QWidget>
 
 #include "controls/scanimage/HostWindows.h"
-#include "controls/scanimage/PostFrames.h"
 #include "controls/scanimage/ShellSupport.h"
 #include "controls/scanimage/TervaskIds.h"
 #include "controls/scanimage/TofdPictures.h"
@@ -32,7 +31,6 @@ using Ctl = CTofdPPCtrl;
 namespace id = tervask::tofdpp;
 
 constexpr Color kBlue = platform::gfx::Rgb(0, 0, 255);
-constexpr Color kWhite = platform::gfx::Rgb(255, 255, 255);
 const platform::gfx::FontDesc kArial8{"Arial", 8, false};
 
 std::string Format(const char* format, double v) {
@@ -500,8 +498,6 @@ void CTofdPPCtrl::SetTmpGainChange(float db) {
     if (engine_.Straightened()) ShiftColumn(s, engine_.Shifts()[static_cast<std::size_t>(c)]);
     const PickedWindow& lat = engine_.Lateral();
     if (engine_.LatRemoved() && c >= lat.window.left && c <= lat.window.right) {
-        std::vector<AScanSlot> one(1, AScanSlot(SlotMode::Replace, static_cast<std::int16_t>(s.size())));
-        (void)one[0].Store(s);
         const AScanSlot& ref = engine_.Untouched()[static_cast<std::size_t>(lat.reference)];
         const SampleWindow w = WindowSamples(lat.window.top, lat.window.bottom, engine_.Rows(), engine_.RangePoints(), engine_.RowTable());
         for (std::int32_t k = std::max(0, w.first); k < w.first + w.count && k < static_cast<std::int32_t>(s.size()); ++k) {
@@ -700,28 +696,9 @@ void CTofdPPCtrl::UpdateButtons() {
 
 // --- drawing ----------------------------------------------------------------------
 
-void CTofdPPCtrl::DrawAxes() {
-    const bool inches = UnitOf(engine_.Header().common.measUnit) == MeasUnit::Inches;
-    PostFrames::TofdPositionScale(composite_, engine_.ViewStartUnits(), engine_.Layout().tickStep, engine_.Layout().viewLength);
-    LeftLabels labels;
-    labels.linearized = engine_.Linearized();
-    if (labels.linearized) {
-        labels.top = engine_.DepthTop();
-        labels.bottom = engine_.DepthBottom();
-    } else {
-        labels.top = engine_.ViewTopTime();
-        labels.bottom = engine_.ViewTopTime() + engine_.ViewTimeSpan();
-    }
-    PostFrames::TofdLeftLabels(composite_, labels, inches);
-}
-
 void CTofdPPCtrl::RedrawImage() {
-    composite_.Fill(kWhite);
-    composite_.FillBox(14, 20, 415, 421, kBlue);
-    composite_.FillBox(15, 21, 414, 420, kWhite);
+    DrawTofdView(composite_, engine_);
     if (engine_.IsLoaded()) {
-        DrawAxes();
-        composite_.DrawImage(15, 21, engine_.ViewImage());
         const std::int32_t f = engine_.FirstColumn(), top = engine_.TopRow();
         auto column = [&](std::int32_t c) {
             if (c >= f && c - f < 400) composite_.FillBox(c - f + 15, 21, c - f + 15, 420, kBlue);
@@ -842,6 +819,7 @@ void CTofdPPCtrl::OnLeftDoubleClick(int x, int y) {
         const float position = PopupExists() ? engine_.PositionOf(m.column) : -1.0f;
         if (PopupExists()) ascanPic_ = popup_.RenderMonochrome();
         DestroyPopup();
+        pictures_.RenderPoint(engine_, index);
         FireEvent(id::kMeasPrintRequest, static_cast<std::int16_t>(index), result, position);
     } else if (answer == kit::CMeasPointDialog::kDelete) {
         DestroyPopup();

@@ -133,7 +133,6 @@ private:
     void GainChangeRequest(float& gain) override;
 
     bool OpenPopup(std::int64_t parent, std::int16_t left, std::int16_t top);
-    void DrawAxes();
     void UpdateButtons();
     void Repaint();
 

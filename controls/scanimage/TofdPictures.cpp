@@ -74,6 +74,28 @@ void DrawMeasurementMarks(Canvas& c, const MeasRecord& m, SegmentPoint p1, Segme
     c.DrawText((r.left + r.right - w) / 2, (r.top + r.bottom - h) / 2, text, kArial8, kBlack);
 }
 
+void DrawTofdView(Canvas& c, const TofdPPEngine& engine) {
+    c.Fill(kWhite);
+    c.FillBox(14, 20, 415, 421, kBlue);
+    c.FillBox(15, 21, 414, 420, kWhite);
+    if (!engine.IsLoaded()) return;
+    const bool inches = UnitOf(engine.Header().common.measUnit) == MeasUnit::Inches;
+    PostFrames::TofdPositionScale(c, engine.ViewStartUnits(), engine.Layout().tickStep, engine.Layout().viewLength);
+    LeftLabels labels{false, engine.ViewTopTime(), engine.ViewTopTime() + engine.ViewTimeSpan()};
+    if (engine.Linearized()) labels = {true, engine.DepthTop(), engine.DepthBottom()};
+    PostFrames::TofdLeftLabels(c, labels, inches);
+    c.DrawImage(15, 21, engine.ViewImage());
+}
+
+void TofdPictures::RenderPoint(const TofdPPEngine& engine, std::size_t index) {
+    DrawTofdView(current_, engine);
+    if (index >= engine.Measurements().size()) return;
+    const MeasRecord& m = engine.Measurements()[index];
+    if (m.labelRect.IsEmpty()) return;
+    const SegmentPoint v1 = engine.ViewPoint(m.col1, m.sample1), v2 = engine.ViewPoint(m.col2, m.sample2);
+    DrawMeasurementMarks(current_, m, {v1.x + 15, v1.y + 21}, {v2.x + 15, v2.y + 21}, static_cast<int>(index) + 1, kImageArea);
+}
+
 void TofdPictures::ResetFullPic(const TofdPPEngine& engine) {
     const std::int32_t n = engine.Columns();
     full_ = Canvas(n + 60, 445, kWhite);

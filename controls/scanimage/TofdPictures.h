@@ -47,6 +47,9 @@ public:
     const platform::gfx::IndexedCanvas& Image() const { return image_; }
     const platform::gfx::Canvas& FullPic() const { return full_; }
     const platform::gfx::Canvas& CurrentPic() const { return current_; }
+    // The point picture of measurement `index`: the control's view with that one
+    // measurement, into CurrentPic.
+    void RenderPoint(const TofdPPEngine& engine, std::size_t index);
     // Resets FullPic to the empty frame of a freshly loaded scan.
     void ResetFullPic(const TofdPPEngine& engine);
 
@@ -65,6 +68,8 @@ private:
     platform::gfx::Canvas current_{430, 455};
 };
 
+// The control's 430 × 455 view: frame, scales and the visible image, no overlays.
+void DrawTofdView(platform::gfx::Canvas& c, const TofdPPEngine& engine);
 // A blue line from (x0, y0) to (x1, y1), both ends included, pixels outside `clip` left.
 void DrawClippedLine(platform::gfx::Canvas& c, int x0, int y0, int x1, int y1, const platform::gfx::Rect& clip);
 // A measurement's marks and number label: ends p1 and p2 in canvas pixels, drawn
