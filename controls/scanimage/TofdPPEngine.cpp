@@ -483,7 +483,6 @@ bool TofdPPEngine::RecordHeight(std::int32_t column, std::int32_t r1, std::int32
     m.sample2 = linearized_ ? lower : SampleOfRow(lower);
     meas_.push_back(m);
     LayoutLabels();
-    events_.MeasCountChanged();
     return true;
 }
 
@@ -497,7 +496,6 @@ bool TofdPPEngine::RecordLength(std::int32_t col1, std::int32_t sample1, std::in
     m.sample2 = sample2;
     meas_.push_back(m);
     LayoutLabels();
-    events_.MeasCountChanged();
     return true;
 }
 

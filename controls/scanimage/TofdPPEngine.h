@@ -170,8 +170,10 @@ public:
     const std::vector<MeasRecord>& Measurements() const { return meas_; }
     std::int16_t MeasCount() const { return static_cast<std::int16_t>(meas_.size()); }
     // Rows r1, r2 at column; false (nothing recorded) for equal rows or a full list.
+    // The caller announces the new count (AnnounceMeasCount) once its mode has ended.
     bool RecordHeight(std::int32_t column, std::int32_t r1, std::int32_t r2);
     bool RecordLength(std::int32_t col1, std::int32_t sample1, std::int32_t col2, std::int32_t sample2);
+    void AnnounceMeasCount() { events_.MeasCountChanged(); }
     void ClearLast();
     void ClearAll();
     void DeleteMeasurement(std::size_t index);

@@ -240,6 +240,7 @@ void TofdPPModes::LeftUp(int x, int y) {
             End();
             host_.RedrawImage();
             host_.MeasFinished();
+            engine_.AnnounceMeasCount();
             if (host_.PopupExists()) host_.DestroyPopup();
             return;
         case TofdMode::Arc:
@@ -259,6 +260,7 @@ void TofdPPModes::LeftUp(int x, int y) {
             host_.RedrawImage();
             if (host_.PopupExists()) host_.DestroyPopup();
             host_.MeasFinished();
+            engine_.AnnounceMeasCount();
             return;
         case TofdMode::Straight:
             if (step_ == 0) {
@@ -281,6 +283,7 @@ void TofdPPModes::LeftUp(int x, int y) {
             End();
             host_.RedrawImage();
             host_.MeasFinished();
+            engine_.AnnounceMeasCount();
             return;
         case TofdMode::Lateral:
         case TofdMode::Straighten:

@@ -71,6 +71,7 @@ TEST_F(TofdPPModesTest, HeightCarriesDepthsAndIgnoresEqualRows) {
     modes_.MouseMove(115, 321);
     modes_.LeftUp(115, 321);  // the same row again: not recorded, the mode stays
     EXPECT_EQ(engine_.MeasCount(), 0);
+    EXPECT_FALSE(events_.Fired("MeasCountChanged"));
     EXPECT_EQ(modes_.Mode(), TofdMode::Height);
     modes_.MouseMove(115, 381);
     modes_.LeftUp(115, 381);
@@ -80,6 +81,7 @@ TEST_F(TofdPPModesTest, HeightCarriesDepthsAndIgnoresEqualRows) {
     EXPECT_EQ(host_.confined, (platform::gfx::Rect{}));
     EXPECT_FALSE(host_.popup);
     EXPECT_EQ(host_.finished, 1);
+    EXPECT_TRUE(events_.Fired("MeasCountChanged"));
 }
 
 TEST_F(TofdPPModesTest, ArcMaskFollowsTheHyperbola) {
