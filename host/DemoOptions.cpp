@@ -42,7 +42,7 @@ DemoParse DemoOptions::Parse(std::span<const std::string_view> args, DisplayAvai
             continue;
         }
         const bool takesValue = arg == "--offscreen" || arg == "--png" || arg == "--registry" || arg == "--library" ||
-                                arg == "--scans" || arg == "--review-map" || arg == "--weld";
+                                arg == "--scans" || arg == "--review-map" || arg == "--weld" || arg == "--tofdpp";
         if (!takesValue) return Fail("unknown option " + std::string(arg));
         if (i + 1 >= args.size()) return Fail(std::string(arg) + " needs a value");
         const std::string_view value = args[++i];
@@ -61,6 +61,8 @@ DemoParse DemoOptions::Parse(std::span<const std::string_view> args, DisplayAvai
             o.reviewMap = o.reviewMap || arg == "--review-map";
         } else if (arg == "--weld") {
             o.weld = std::filesystem::path(value);
+        } else if (arg == "--tofdpp") {
+            o.tofdpp = std::filesystem::path(value);
         } else if (arg == "--registry") {
             o.registry = std::filesystem::path(value);
         } else {
@@ -79,6 +81,7 @@ DemoParse DemoOptions::Parse(std::span<const std::string_view> args, DisplayAvai
 std::string DemoOptions::Usage() {
     return "usage: orvex-demo [--dac | --spectrum] [--offscreen SECONDS [--png FILE]] [--registry DIR] [--library FILE]\n"
            "                  [--scans DIR] [--review-map DIR] [--weld DIR]\n"
+           "                  [--tofdpp DIR]\n"
            "  Shows the live A-scan of a steel block on the virtual board.\n"
            "  --dac                record a DAC curve on the flaw at three depths and show it\n"
            "  --spectrum           show the spectrum of the echoes, with the -20 dB band marked\n"
@@ -92,7 +95,10 @@ std::string DemoOptions::Usage() {
            "  --review-map DIR     as --scans, then reopen the map for review, measure a flaw's\n"
            "                       length and height and save the report pictures in DIR\n"
            "  --weld DIR           instead: build the cross-section of a virtual weld with a flaw\n"
-           "                       with the weld control, save the weld scan file and pictures in DIR\n";
+           "                       with the weld control, save the weld scan file and pictures in DIR\n"
+           "  --tofdpp DIR         instead: reopen the TOFD scan of DIR (recorded there first when\n"
+           "                       missing), remove the lateral wave, straighten, linearise,\n"
+           "                       measure the crack's depth and height, and save the pictures\n";
 }
 
 }  // namespace host

@@ -36,6 +36,8 @@ struct DemoOptions {
     std::optional<std::filesystem::path> weld;
     // With scans: then reopen the map for review, measure and picture it there too.
     bool reviewMap = false;
+    // Set: post-process the TOFD scan of this folder instead.
+    std::optional<std::filesystem::path> tofdpp;
 
     // `args` without the program name. Without a display the run is offscreen.
     [[nodiscard]] static DemoParse Parse(std::span<const std::string_view> args, DisplayAvailable display,

@@ -61,6 +61,8 @@ TEST(DemoOptionsTest, ScansNameTheFolderOfTheRecording) {
     EXPECT_TRUE(review.options->reviewMap);
     EXPECT_EQ(ParseOf({"--weld", "out/weld"}, DisplayAvailable::Yes).options->weld, std::filesystem::path("out/weld"));
     EXPECT_FALSE(ParseOf({"--weld"}, DisplayAvailable::Yes).options);
+    EXPECT_EQ(ParseOf({"--tofdpp", "out/pp"}, DisplayAvailable::Yes).options->tofdpp, std::filesystem::path("out/pp"));
+    EXPECT_FALSE(ParseOf({"--tofdpp"}, DisplayAvailable::Yes).options);
 }
 
 TEST(DemoOptionsTest, BadArgumentsAreRefusedWithAReason) {

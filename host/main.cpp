@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,14 +15,15 @@
 #include <QThread>
 #include <QTimer>
 
+#include "controls/ascan/ids/VistelIds.h"
 #include "host/ControlSetup.h"
 #include "host/DemoBoard.h"
 #include "host/DemoOptions.h"
 #include "host/DemoViews.h"
 #include "host/DemoWindow.h"
-#include "controls/ascan/ids/VistelIds.h"
 #include "host/MapReviewDemo.h"
 #include "host/ScanDemo.h"
+#include "host/TofdPPDemo.h"
 #include "host/WeldDemo.h"
 #include "platform/com/AutomationError.h"
 #include "platform/com/control/AmbientSite.h"
@@ -103,10 +105,13 @@ int Run(const DemoOptions& options, QApplication& app, platform::board::VirtualB
 
 }  // namespace
 
+// What an offscreen run wrote; nullopt when it failed.
+using Written = std::vector<std::filesystem::path>;
+
 // The imaging controls record the virtual plate, or the weld control the virtual weld;
 // no window is shown.
 int RecordOffscreen(const char* library, const std::filesystem::path& folder, const DemoOptions& options, int argc,
-                    char** argv, const std::function<std::vector<std::filesystem::path>()>& record) {
+                    char** argv, const std::function<std::optional<Written>()>& record) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (options.registry) platform::registry::SetStoreFolder(*options.registry);
     if (platform::com::RegisterServer(library) != platform::com::hresult::Ok) {
@@ -116,36 +121,49 @@ int RecordOffscreen(const char* library, const std::filesystem::path& folder, co
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     QApplication app(argc, argv);
-    std::vector<std::filesystem::path> written;
+    std::optional<Written> written;
     try {
         written = record();
     } catch (const platform::AutomationError& e) {
         std::cerr << "error " << e.Number() << ": " << e.Text() << "\n";
         return 1;
     }
-    if (written.empty()) return 1;
-    for (const auto& f : written) std::cout << "wrote " << std::filesystem::absolute(f).string() << "\n";
+    if (!written) return 1;
+    for (const auto& f : *written) std::cout << "wrote " << std::filesystem::absolute(f).string() << "\n";
     return 0;
 }
 
 int RecordScans(const std::filesystem::path& folder, const DemoOptions& options, int argc, char** argv) {
-    return RecordOffscreen(ORVEX_TERVASK_LIBRARY, folder, options, argc, argv, [&folder, &options] {
+    return RecordOffscreen(ORVEX_TERVASK_LIBRARY, folder, options, argc, argv,
+                           [&folder, &options]() -> std::optional<Written> {
         const host::ScanDemo::Files files = host::ScanDemo::FilesIn(folder);
-        if (!host::ScanDemo::Record(files, std::cerr)) return std::vector<std::filesystem::path>{};
-        std::vector<std::filesystem::path> written{files.map, files.tofd, files.mapPng, files.tofdPng};
+        if (!host::ScanDemo::Record(files, std::cerr)) return std::nullopt;
+        Written written{files.map, files.tofd, files.mapPng, files.tofdPng};
         if (!options.reviewMap) return written;
         const host::MapReviewDemo::Files review = host::MapReviewDemo::FilesIn(folder);
-        if (!host::MapReviewDemo::Review(review, std::cout, std::cerr)) return std::vector<std::filesystem::path>{};
+        if (!host::MapReviewDemo::Review(review, std::cout, std::cerr)) return std::nullopt;
         written.insert(written.end(), {review.viewPng, review.fullPng});
         return written;
     });
 }
 
 int RecordWeld(const std::filesystem::path& folder, const DemoOptions& options, int argc, char** argv) {
-    return RecordOffscreen(ORVEX_QUARN_LIBRARY, folder, options, argc, argv, [&folder] {
+    return RecordOffscreen(ORVEX_QUARN_LIBRARY, folder, options, argc, argv, [&folder]() -> std::optional<Written> {
         const host::WeldDemo::Files files = host::WeldDemo::FilesIn(folder);
-        if (!host::WeldDemo::Record(files, std::cerr)) return std::vector<std::filesystem::path>{};
-        return std::vector<std::filesystem::path>{files.scan, files.png, files.snapshotPng};
+        if (!host::WeldDemo::Record(files, std::cerr)) return std::nullopt;
+        return Written{files.scan, files.png, files.snapshotPng};
+    });
+}
+
+// The TOFD post-processing control works on the recorded TOFD scan (recorded first when
+// missing); the demo itself reports the pictures it writes.
+int PostProcessTofd(const std::filesystem::path& folder, const DemoOptions& options, int argc, char** argv) {
+    return RecordOffscreen(ORVEX_TERVASK_LIBRARY, folder, options, argc, argv, [&folder]() -> std::optional<Written> {
+        const host::ScanDemo::Files files = host::ScanDemo::FilesIn(folder);
+        if (!std::filesystem::exists(files.tofd) && !host::ScanDemo::Record(files, std::cerr)) return std::nullopt;
+        if (!host::TofdPPDemo::Run(host::TofdPPDemo::FilesIn(folder, files.tofd), std::cout, std::cerr))
+            return std::nullopt;
+        return Written{};
     });
 }
 
@@ -163,6 +181,7 @@ int main(int argc, char** argv) {
     const DemoOptions& options = *parse.options;
     if (options.scans) return RecordScans(*options.scans, options, argc, argv);
     if (options.weld) return RecordWeld(*options.weld, options, argc, argv);
+    if (options.tofdpp) return PostProcessTofd(*options.tofdpp, options, argc, argv);
     if (options.presentation == Presentation::Offscreen) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (options.registry) platform::registry::SetStoreFolder(*options.registry);
 

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 
+#include "controls/scanimage/LabelSize.h"
 #include "controls/scanimage/MapPostRender.h"
 #include "platform/gfx/IndexedCanvas.h"
 
@@ -45,11 +46,6 @@ struct LabelFrame {
 inline LabelFrame ViewFrame(std::int32_t s) { return {s, 400, 15, 21, false}; }
 inline LabelFrame WholeMapFrame(std::int32_t columns) { return {0, columns, 25, 15, true}; }
 
-// The size of measurement number n's label, text plus 4 pixels each way.
-struct LabelSize {
-    int width = 0;
-    int height = 0;
-};
 using LabelMeasure = std::function<LabelSize(int number)>;
 
 // The label rectangle of each record, in order, avoiding those placed before it.

@@ -138,4 +138,95 @@ inline constexpr int kSavePng = 7;  // (path) -> Boolean
 }  // namespace picture
 }  // namespace fmappp
 
+// The TOFD post-processing control.
+namespace tofdpp {
+inline constexpr const char* kProgId = "TERVASK.TofdPPCtrl.1";
+inline constexpr int kRectified = 1;
+inline constexpr int kColorMode = 2;
+inline constexpr int kMeasUnit = 3;
+inline constexpr int kBase = 4;
+inline constexpr int kScanLength = 5;
+inline constexpr int kUSVelocity = 6;
+inline constexpr int kProbeDelay = 7;
+inline constexpr int kTime = 8;
+inline constexpr int kTimeOut = 9;
+inline constexpr int kEncoderName = 10;
+inline constexpr int kAveraging = 11;
+inline constexpr int kAScanRecovery = 12;
+inline constexpr int kMeasCount = 13;
+inline constexpr int kLinearized = 14;
+inline constexpr int kLatRemoved = 15;
+inline constexpr int kStraightened = 16;
+inline constexpr int kGainChange = 17;
+inline constexpr int kCommentsCharset = 18;
+inline constexpr int kComments = 19;
+inline constexpr int kSnapCount = 20;
+inline constexpr int kFullPic = 21;
+inline constexpr int kSnapGainChange = 22;
+inline constexpr int kSnapBase = 23;
+inline constexpr int kSnapUSVelocity = 24;
+inline constexpr int kSnapProbeDelay = 25;
+inline constexpr int kSnapMeasCount = 26;
+inline constexpr int kSnapLateral = 27;
+inline constexpr int kSnapStraightened = 28;
+inline constexpr int kAScanPic = 29;
+inline constexpr int kSnapAScanPos = 30;
+inline constexpr int kCurrentPic = 31;
+inline constexpr int kTmpGainChange = 32;
+inline constexpr int kLoadFromFile = 33;  // FileName → −1 failed, 0 with depths, 1 without
+inline constexpr int kSetParams = 34;     // Base, USVelocity, ProbeDelay → BOOL
+inline constexpr int kRecoverAScan = 35;  // ParentWnd, AScanLeft, AScanTop
+inline constexpr int kStopAScanRecovery = 36;
+inline constexpr int kAddMeasure = 37;  // MeasMode (0 length, 1 height), AScanParent, AScanLeft, AScanTop
+inline constexpr int kClearLast = 38;
+inline constexpr int kClearAll = 39;
+inline constexpr int kRemoveLateral = 40;  // AScanParent, AScanLeft, AScanTop
+inline constexpr int kRestoreLateralWave = 41;
+inline constexpr int kStraighten = 42;  // AScanParent, AScanLeft, AScanTop
+inline constexpr int kUndoStraightening = 43;
+inline constexpr int kLinearize = 44;
+inline constexpr int kUnLinearize = 45;
+inline constexpr int kStopGainChange = 46;
+inline constexpr int kStartGainChange = 47;  // ParentWnd, AScanLeft, AScanTop
+inline constexpr int kAddSnapshot = 48;
+inline constexpr int kDeleteSnapshot = 49;   // Index 1..SnapCount
+inline constexpr int kRestoreSnapshot = 50;  // Index 1..SnapCount
+inline constexpr int kSetZeroLine = 51;      // AScanParent, AScanLeft, AScanTop
+inline constexpr int kGetSnapshot = 52;      // Index; 0 the current state
+inline constexpr int kInstrument = 53;       // indexed 0..50
+inline constexpr int kSnapMeasurement = 54;  // indexed
+inline constexpr int kSnapVisibleMeasures = 55;
+inline constexpr int kIsSnapMeasVisible = 56;
+inline constexpr int kZoomIndex = 57;
+inline constexpr int kMaxZoom = 58;
+inline constexpr int kGetZoomPercent = 59;
+inline constexpr int kSnapZoomIndex = 60;
+inline constexpr int kFlip = 61;
+inline constexpr int kTOFDLogic = 62;
+inline constexpr int kTOFDRange = 63;
+inline constexpr int kReadTOFDSettings = 64;  // 0 defaults, 1 machine, 2 user
+inline constexpr int kSaveTOFDSettings = 65;  // 1 machine, 2 user
+inline constexpr int kMode08 = 66;
+// Events.
+inline constexpr int kAScanClosed = 1;
+inline constexpr int kNewAScanPos = 2;     // LPosition
+inline constexpr int kNewHeightMeas = 3;   // LPosition, T1, H1, T2, H2
+inline constexpr int kMeasFinished = 4;
+inline constexpr int kNewLengthMeas = 5;   // L1, L2
+inline constexpr int kMeasCountChanged = 6;
+inline constexpr int kLatWave = 7;
+inline constexpr int kCannotStraighten = 8;
+inline constexpr int kStraightChange = 9;
+inline constexpr int kShowMeasRequest = 10;   // AScanParent, AScanLeft, AScanTop by reference
+inline constexpr int kGainChangeRequest = 11;  // NewGainChange by reference
+inline constexpr int kGainChangeEvent = 12;
+inline constexpr int kSnapCountChange = 13;
+inline constexpr int kCannotLateral = 14;
+inline constexpr int kNewZeroLine = 15;        // 0 applied, 1 refused, 2 negative probe delay
+inline constexpr int kSnapshotRestored = 16;   // Linearized, Straightened, Lateral, ParamsOK
+inline constexpr int kSnapAScan = 17;          // AScanParent, AScanLeft, AScanTop by reference
+inline constexpr int kMeasPrintRequest = 18;   // PointIndex, MeasResult, AScanPos
+inline constexpr int kCanMeasureLength = 19;   // NewState
+}  // namespace tofdpp
+
 }  // namespace tervask
