@@ -15,6 +15,16 @@ using DispId = std::int32_t;  // as platform::DispId
 
 // Members of the dispatch interface.
 namespace id {
+inline constexpr DispId MultiMode = 4;
+inline constexpr DispId SingleChannel = 5;
+inline constexpr DispId ActiveChannel = 9;
+inline constexpr DispId MeasUnit = 10;
+inline constexpr DispId ZoomMeasure = 11;
+inline constexpr DispId GainValue = 12;
+inline constexpr DispId ZoomValue = 13;
+inline constexpr DispId LargeMulti = 14;
+inline constexpr DispId SetMultiLayout = 15;
+inline constexpr DispId StartOperation = 16;
 inline constexpr DispId StopOperation = 17;
 inline constexpr DispId SetCurvature = 18;
 inline constexpr DispId SetCurveMileStones = 19;
@@ -26,12 +36,16 @@ inline constexpr DispId DelDACPoint = 24;
 inline constexpr DispId UnFreeze = 25;
 inline constexpr DispId IsFFTPossible = 26;
 inline constexpr DispId GetMeasurement = 27;
+inline constexpr DispId GetLogic = 28;
+inline constexpr DispId MeasOff = 29;
 inline constexpr DispId ShowFFTSignal = 30;
 inline constexpr DispId GetAScanPoints = 31;
 inline constexpr DispId SetAScanPoints = 32;
 inline constexpr DispId GetFFTMark = 33;
 inline constexpr DispId GetFFT = 35;
+inline constexpr DispId StartVisualFFT = 34;
 inline constexpr DispId CalibrateZero = 36;
+inline constexpr DispId ChannelOffset = 37;
 inline constexpr DispId Range = 39;
 inline constexpr DispId ProbeDelay = 40;
 inline constexpr DispId USVelocity = 41;
@@ -59,6 +73,7 @@ inline constexpr DispId DBMM = 63;
 inline constexpr DispId GainChange = 64;
 inline constexpr DispId CurveVisible = 65;
 inline constexpr DispId Averaging = 67;
+inline constexpr DispId HighestFFTFreq = 66;
 inline constexpr DispId GetDacArray = 68;
 inline constexpr DispId ClearCurvePoints = 69;
 }  // namespace id
@@ -67,6 +82,15 @@ inline constexpr DispId ClearCurvePoints = 69;
 namespace event {
 inline constexpr DispId DBMMChange = 1;
 inline constexpr DispId DBMMCancelled = 2;
+inline constexpr DispId ActiveChannelChanged = 3;
+inline constexpr DispId HighestFFTChanged = 4;
+inline constexpr DispId NewFFTMeasure = 5;
+inline constexpr DispId GateMouseMove = 6;
+inline constexpr DispId BeforeZoom = 7;
+inline constexpr DispId AfterZoom = 8;
+inline constexpr DispId ZoomKey = 9;
+inline constexpr DispId BeforeMulti = 10;
+inline constexpr DispId AfterMulti = 11;
 }  // namespace event
 
 // Values of DisplayMode, shared with the single A-scan control.
