@@ -12,11 +12,13 @@ QRect FormLayout::Rect(double left, double top, double width, double height) {
     return {Px(left), Px(top), Px(width), Px(height)};
 }
 
-std::shared_ptr<platform::com::Control> FormLayout::HostControl(const char* progId, const platform::com::PropertyBag* bag,
-                                                                QWidget* form, platform::com::ControlSite* site,
-                                                                std::string* error) {
+platform::DispatchPtr FormLayout::ByRegistration(const char* progId) { return platform::com::CreateObject(progId); }
+
+std::shared_ptr<platform::com::Control> FormLayout::HostControl(const ControlSource& source, const char* progId,
+                                                                const platform::com::PropertyBag* bag, QWidget* form,
+                                                                platform::com::ControlSite* site, std::string* error) {
     try {
-        auto control = std::dynamic_pointer_cast<platform::com::Control>(platform::com::CreateObject(progId));
+        auto control = std::dynamic_pointer_cast<platform::com::Control>(source(progId));
         if (!control) {
             *error = std::string(progId) + " is not a control";
             return nullptr;

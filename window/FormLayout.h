@@ -4,6 +4,7 @@
 //   auto hosted = FormLayout::HostControl(kProgId, bag, form, site, &error);
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,11 +25,15 @@ public:
     static double Twips(int pixels) { return pixels * kTwipsPerPixel; }
     static QRect Rect(double left, double top, double width, double height);
 
+    // Makes a control of a ProgID: by its registration, or as a test gives it.
+    using ControlSource = std::function<platform::DispatchPtr(const char* progId)>;
+    static platform::DispatchPtr ByRegistration(const char* progId);
+
     // Creates the control, loads `bag` and makes its window under `form`; null with the
     // reason in `error` when the class is not registered or refuses to start.
-    static std::shared_ptr<platform::com::Control> HostControl(const char* progId, const platform::com::PropertyBag* bag,
-                                                               QWidget* form, platform::com::ControlSite* site,
-                                                               std::string* error);
+    static std::shared_ptr<platform::com::Control> HostControl(const ControlSource& source, const char* progId,
+                                                               const platform::com::PropertyBag* bag, QWidget* form,
+                                                               platform::com::ControlSite* site, std::string* error);
 };
 
 }  // namespace window

@@ -78,7 +78,7 @@ platform::com::PropertyBag AScanDesign() {
 
 }  // namespace
 
-KovraPRView::KovraPRView() {
+KovraPRView::KovraPRView(const FormLayout::ControlSource& source) {
     setWindowTitle(QStringLiteral("ORVEX 2007"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(FormLayout::Px(kInnerWidth), FormLayout::Px(kInnerHeight));
@@ -86,7 +86,7 @@ KovraPRView::KovraPRView() {
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::black);
     setPalette(p);
-    CreateHostedControls();
+    CreateHostedControls(source);
     CreatePanel();
     CreateButtons();
     for (int i = 0; i < 2; ++i) {
@@ -105,7 +105,7 @@ KovraPRView::~KovraPRView() {
     }
 }
 
-void KovraPRView::CreateHostedControls() {
+void KovraPRView::CreateHostedControls(const FormLayout::ControlSource& source) {
     status_ = new QLabel(this);
     status_->setGeometry(FormLayout::Rect(120, 495, 6000, 3150));
     status_->setWordWrap(true);
@@ -115,20 +115,20 @@ void KovraPRView::CreateHostedControls() {
 
     std::string error;
     const auto design = AScanDesign();
-    ascan_ = FormLayout::HostControl(kPolyvaProgId, &design, this, &site_, &error);
+    ascan_ = FormLayout::HostControl(source, kPolyvaProgId, &design, this, &site_, &error);
     if (ascan_) {
         ascan_->Window()->move(FormLayout::Rect(120, 495, 0, 0).topLeft());
     } else {
         ShowStatus("The A-scan control could not be started (" + error + ")");
     }
-    fft_ = FormLayout::HostControl(ladrin::kFFTPanelProgId, nullptr, this, &site_, &error);
+    fft_ = FormLayout::HostControl(source, ladrin::kFFTPanelProgId, nullptr, this, &site_, &error);
     if (fft_) {
         fft_->Window()->setGeometry(FormLayout::Rect(120, 3510, 6000, 570));
         fft_->Window()->hide();
     } else {
         ShowStatus("The FFT panel could not be started (" + error + ")");
     }
-    menu_ = FormLayout::HostControl(ladrin::kMenuControlProgId, nullptr, this, &site_, &error);
+    menu_ = FormLayout::HostControl(source, ladrin::kMenuControlProgId, nullptr, this, &site_, &error);
     if (menu_) {
         menu_->Window()->setGeometry(FormLayout::Rect(120, 3645, 6000, 435));
     } else {

@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include "platform/com/control/AmbientSite.h"
+#include "window/FormLayout.h"
 #include "window/KovraPRSurface.h"
 
 class QLabel;
@@ -42,7 +43,7 @@ class KovraPRView : public QWidget, public KovraPRSurface {
 public:
     static constexpr const char* kPolyvaProgId = "POLYVA.PolyvaCtrl.1";
 
-    KovraPRView();
+    explicit KovraPRView(const FormLayout::ControlSource& source = FormLayout::ByRegistration);
     ~KovraPRView() override;
 
     void SetTickHandler(std::function<void(FormTimer)> handler) { onTick_ = std::move(handler); }
@@ -77,7 +78,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void CreateHostedControls();
+    void CreateHostedControls(const FormLayout::ControlSource& source);
     void CreatePanel();
     void CreateButtons();
     QWidget* AScanWidget() const;

@@ -27,7 +27,7 @@ platform::com::PropertyBag SmallDesign() {
 
 }  // namespace
 
-SmallKovraPRView::SmallKovraPRView() {
+SmallKovraPRView::SmallKovraPRView(const FormLayout::ControlSource& source) {
     setWindowTitle(QStringLiteral("A-Scan"));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(FormLayout::Px(3000), FormLayout::Px(4800));
@@ -38,7 +38,7 @@ SmallKovraPRView::SmallKovraPRView() {
     status_->hide();
     std::string error;
     const auto design = SmallDesign();
-    ascan_ = FormLayout::HostControl(KovraPRView::kPolyvaProgId, &design, this, &site_, &error);
+    ascan_ = FormLayout::HostControl(source, KovraPRView::kPolyvaProgId, &design, this, &site_, &error);
     if (ascan_) {
         ascan_->Window()->move(0, 0);
     } else {

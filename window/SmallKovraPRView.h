@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "platform/com/control/AmbientSite.h"
+#include "window/FormLayout.h"
 #include "window/SmallKovraPR.h"
 
 class QLabel;
@@ -23,7 +24,7 @@ namespace window {
 
 class SmallKovraPRView : public QWidget, public SmallKovraPRSurface {
 public:
-    SmallKovraPRView();
+    explicit SmallKovraPRView(const FormLayout::ControlSource& source = FormLayout::ByRegistration);
     ~SmallKovraPRView() override;
 
     void SetTickHandler(std::function<void()> handler) { onTick_ = std::move(handler); }
