@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "controls/menu/LadrinIds.h"
+#include "controls/multiascan/ids/PolyvaIds.h"
 #include "platform/com/control/Control.h"
 #include "platform/gfx/Color.h"
 #include "platform/outside/ControlSupport.h"
@@ -115,7 +116,7 @@ void KovraPRView::CreateHostedControls(const FormLayout::ControlSource& source) 
 
     std::string error;
     const auto design = AScanDesign();
-    ascan_ = FormLayout::HostControl(source, kPolyvaProgId, &design, this, &site_, &error);
+    ascan_ = FormLayout::HostControl(source, polyva::kPolyvaProgId, &design, this, &site_, &error);
     if (ascan_) {
         ascan_->Window()->move(FormLayout::Rect(120, 495, 0, 0).topLeft());
     } else {

@@ -41,7 +41,6 @@ class FormPictureBox;
 
 class KovraPRView : public QWidget, public KovraPRSurface {
 public:
-    static constexpr const char* kPolyvaProgId = "POLYVA.PolyvaCtrl.1";
 
     explicit KovraPRView(const FormLayout::ControlSource& source = FormLayout::ByRegistration);
     ~KovraPRView() override;

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "controls/multiascan/ids/PolyvaIds.h"
 #include "platform/outside/ControlSupport.h"
 #include "window/FormLayout.h"
 #include "window/KovraPRView.h"
@@ -38,7 +39,7 @@ SmallKovraPRView::SmallKovraPRView(const FormLayout::ControlSource& source) {
     status_->hide();
     std::string error;
     const auto design = SmallDesign();
-    ascan_ = FormLayout::HostControl(source, KovraPRView::kPolyvaProgId, &design, this, &site_, &error);
+    ascan_ = FormLayout::HostControl(source, polyva::kPolyvaProgId, &design, this, &site_, &error);
     if (ascan_) {
         ascan_->Window()->move(0, 0);
     } else {
