@@ -2,7 +2,8 @@
 // "Dravon.Instrument" by ProgID on the virtual board, initialises both channels and
 // shows the instrument window. Without a display it runs offscreen: it writes a PNG
 // of the window, steps gain, range, gate A start and the menu page as a user would,
-// writes a second PNG, then closes the window and prints the notifications it got.
+// writes a second PNG, closes the window, opens and hides the small window, and prints
+// the notifications it got.
 //   orvex-instrument                                   # a window, where a display exists
 //   orvex-instrument --offscreen 3 --png before.png --png-after after.png
 #include <cstdlib>
@@ -84,10 +85,11 @@ bool Save(QWidget* window, const std::filesystem::path& file) {
     return true;
 }
 
-// A setting of the current channel one step up, as its panel button does.
-void StepUp(platform::Dispatch& inst, platform::DispId setting) {
+// A setting of the current channel changed by `delta`, as the panel buttons do.
+void Change(platform::Dispatch& inst, platform::DispId setting, float delta) {
+    constexpr platform::DispId kValue = 0;
     auto property = inst.Get(setting).ToObject();
-    property->CallByName("Increment");
+    property->Put(kValue, property->Get(kValue).ToSingle() + delta);
 }
 
 int Run(const Options& options, QApplication& app) {
@@ -111,10 +113,9 @@ int Run(const Options& options, QApplication& app) {
     QTimer::singleShot(half, Qt::PreciseTimer, &app, [&] {
         if (!Save(InstrumentWindow(), options.before)) status = 1;
         try {
-            StepUp(*inst, id::Gain);
-            StepUp(*inst, id::Gain);
-            StepUp(*inst, id::Range);
-            StepUp(*inst, id::AStart);
+            Change(*inst, id::Gain, 12);
+            Change(*inst, id::Range, -20);
+            Change(*inst, id::AStart, 5);
             inst->Put(id::MenuNo, std::int16_t{3});
         } catch (const platform::AutomationError& e) {
             std::cerr << "a step failed: error " << e.Number() << ": " << e.Text() << "\n";
@@ -128,6 +129,14 @@ int Run(const Options& options, QApplication& app) {
                 if (button->text() == "&Close") button->click();
             }
             inst->Call(id::HidePRWindow);
+            // The small window: both channels live, then hidden again (notification 104).
+            try {
+                inst->Call(id::ShowSmallWindow, 0.0f, 0.0f, Variant::Missing());
+                inst->Call(id::HidePRWindow);
+            } catch (const platform::AutomationError& e) {
+                std::cerr << "small window: error " << e.Number() << ": " << e.Text() << "\n";
+                status = 1;
+            }
             app.quit();
         });
     });

@@ -53,7 +53,7 @@ std::filesystem::path MappedFolder(const char* windowsPath) {
 
 }  // namespace
 
-KovraPR::KovraPR(std::unique_ptr<KovraPRSurface> surface) : surface_(std::move(surface)) {}
+KovraPR::KovraPR(std::unique_ptr<KovraPRSurface> surface) : surface_(surface.release()) {}
 
 std::shared_ptr<KovraPR> KovraPR::Create(std::unique_ptr<KovraPRSurface> surface) {
     return std::make_shared<KovraPR>(std::move(surface));

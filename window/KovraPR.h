@@ -108,7 +108,10 @@ private:
     template <class F>
     void Tolerating438(F&& call, const char* what);
 
-    std::unique_ptr<KovraPRSurface> surface_;
+    struct Disposer {
+        void operator()(KovraPRSurface* surface) const { surface->Dispose(); }
+    };
+    std::unique_ptr<KovraPRSurface, Disposer> surface_;
     std::vector<ChannelPtr> channels_{2};
     std::int16_t channelIndex_ = 1;
     bool loaded_ = false;

@@ -79,6 +79,9 @@ public:
     virtual void Centre() = 0;
     virtual void ShowForm() = 0;   // modeless
     virtual void CloseForm() = 0;
+    // Ends the form once its window no longer needs it. A form may be ended from inside
+    // one of its own controls' events, so a Qt form goes when its event returns.
+    virtual void Dispose() { delete this; }
 };
 
 }  // namespace window

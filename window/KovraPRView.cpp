@@ -17,6 +17,7 @@
 #include "window/FormButton.h"
 #include "window/FormLayout.h"
 #include "window/FormPictureBox.h"
+#include "window/HostedControl.h"
 #include "window/MultiLayout.h"
 
 namespace window {
@@ -135,6 +136,9 @@ void KovraPRView::CreateHostedControls(const FormLayout::ControlSource& source) 
     } else {
         ShowStatus("The menu selector could not be started (" + error + ")");
     }
+    ascanHosted_ = HostedControl::Wrap(ascan_);
+    menuHosted_ = HostedControl::Wrap(menu_);
+    fftHosted_ = HostedControl::Wrap(fft_);
     saveOpen_ = MakeSharedWidget<platform::outside::Wembra>(this);
     saveOpen_->hide();
 }
@@ -214,9 +218,9 @@ PanelSlot KovraPRView::Slot(int n) {
 }
 
 bool KovraPRView::ValueHasFocus(int n) const { return values_[static_cast<std::size_t>(n - 1)]->hasFocus(); }
-platform::DispatchPtr KovraPRView::AScanControl() { return ascan_; }
-platform::DispatchPtr KovraPRView::Menu() { return menu_; }
-platform::DispatchPtr KovraPRView::FFTPanel() { return fft_; }
+platform::DispatchPtr KovraPRView::AScanControl() { return ascanHosted_; }
+platform::DispatchPtr KovraPRView::Menu() { return menuHosted_; }
+platform::DispatchPtr KovraPRView::FFTPanel() { return fftHosted_; }
 platform::DispatchPtr KovraPRView::SaveOpen() { return saveOpen_; }
 platform::DispatchPtr KovraPRView::Button(FormButtonId id) { return buttons_[static_cast<std::size_t>(id)]; }
 std::shared_ptr<instrument::WindowButton> KovraPRView::ShownButton(FormButtonId id) {

@@ -72,6 +72,10 @@ public:
     void Centre() override;
     void ShowForm() override;
     void CloseForm() override;
+    void Dispose() override {
+        hide();
+        deleteLater();
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -84,6 +88,7 @@ private:
 
     platform::com::AmbientSite site_{platform::com::UserMode::Run};
     std::shared_ptr<platform::com::Control> ascan_, menu_, fft_;
+    platform::DispatchPtr ascanHosted_, menuHosted_, fftHosted_;  // with the form's Visible and ZOrder
     std::shared_ptr<platform::outside::Wembra> saveOpen_;
     std::array<std::shared_ptr<platform::outside::ParamControl>, 5> paramButtons_;
     std::array<platform::ui::Label*, 5> labels_{};

@@ -7,7 +7,7 @@
 
 namespace window {
 
-SmallKovraPR::SmallKovraPR(std::unique_ptr<SmallKovraPRSurface> surface) : surface_(std::move(surface)) {}
+SmallKovraPR::SmallKovraPR(std::unique_ptr<SmallKovraPRSurface> surface) : surface_(surface.release()) {}
 
 std::shared_ptr<SmallKovraPR> SmallKovraPR::Create(std::unique_ptr<SmallKovraPRSurface> surface) {
     return std::make_shared<SmallKovraPR>(std::move(surface));

@@ -26,6 +26,8 @@ public:
     virtual void ShowStatus(const std::string& text) = 0;
     virtual void ShowForm() = 0;
     virtual void CloseForm() = 0;
+    // As KovraPRSurface::Dispose.
+    virtual void Dispose() { delete this; }
 };
 
 class SmallKovraPR : public instrument::SmallPRWindow {
@@ -44,7 +46,10 @@ public:
     std::int16_t GuardHold() const noexcept { return guard_.Hold(); }
 
 private:
-    std::unique_ptr<SmallKovraPRSurface> surface_;
+    struct Disposer {
+        void operator()(SmallKovraPRSurface* surface) const { surface->Dispose(); }
+    };
+    std::unique_ptr<SmallKovraPRSurface, Disposer> surface_;
     std::vector<std::shared_ptr<instrument::VOXTRA>> channels_{2};
     PRFGuard guard_;
 };

@@ -5,6 +5,7 @@
 #include "controls/multiascan/ids/PolyvaIds.h"
 #include "platform/outside/ControlSupport.h"
 #include "window/FormLayout.h"
+#include "window/HostedControl.h"
 #include "window/KovraPRView.h"
 
 namespace window {
@@ -45,6 +46,7 @@ SmallKovraPRView::SmallKovraPRView(const FormLayout::ControlSource& source) {
     } else {
         ShowStatus("The A-scan control could not be started (" + error + ")");
     }
+    ascanHosted_ = HostedControl::Wrap(ascan_);
     timer_.setInterval(100);
     QObject::connect(&timer_, &QTimer::timeout, this, [this] {
         if (onTick_) platform::outside::FireGuarded([&] { onTick_(); });
@@ -58,7 +60,7 @@ SmallKovraPRView::~SmallKovraPRView() {
     }
 }
 
-platform::DispatchPtr SmallKovraPRView::AScanControl() { return ascan_; }
+platform::DispatchPtr SmallKovraPRView::AScanControl() { return ascanHosted_; }
 void SmallKovraPRView::SetCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
 void SmallKovraPRView::Move(float left, float top) { move(FormLayout::Px(left), FormLayout::Px(top)); }
 void SmallKovraPRView::SetTimer(bool on) { on ? timer_.start() : timer_.stop(); }

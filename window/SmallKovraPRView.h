@@ -37,10 +37,15 @@ public:
     void ShowStatus(const std::string& text) override;
     void ShowForm() override { show(); }
     void CloseForm() override;
+    void Dispose() override {
+        hide();
+        deleteLater();
+    }
 
 private:
     platform::com::AmbientSite site_{platform::com::UserMode::Run};
     std::shared_ptr<platform::com::Control> ascan_;
+    platform::DispatchPtr ascanHosted_;
     QLabel* status_ = nullptr;
     QTimer timer_;
     std::function<void()> onTick_;
