@@ -140,6 +140,7 @@ void KovraPR::Load() {
     module.DeltaSToolOpen = false;
     surface_->Centre();
     module.DGSStepChoice = 2;
+    module.OverloadPollOn = true;
 
     // Channel 2 first: its display settings reach the control and stay there.
     channelIndex_ = 1;

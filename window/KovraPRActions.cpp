@@ -272,6 +272,12 @@ void KovraPR::Click(FormButtonId id) {
     case FormButtonId::CmdDelta:
         surface_->ShowStatus("This dialog is not available in this build");
         break;
+    case FormButtonId::CmdTbs: {
+        // The instrument takes this button as its special button.
+        auto self = shared_from_this();
+        SpecialClick.Emit();
+        break;
+    }
     case FormButtonId::optChannel1: SelectChannel1(); break;
     case FormButtonId::optChannel2: SelectChannel2(); break;
     case FormButtonId::optChannelBoth: SelectBoth(); break;
@@ -283,7 +289,7 @@ void KovraPR::Click(FormButtonId id) {
         Module().TwoChannelView = false;
         SelectChannel2();
         break;
-    default: break;  // the channel handles CmdFreeze and CmdDGS; CmdTbs has no click action
+    default: break;  // the channel handles CmdFreeze and CmdDGS
     }
 }
 

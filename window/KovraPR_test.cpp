@@ -309,6 +309,25 @@ TEST_F(KovraPRTest, CloseSavesBothChannelsThenAsksToUnload) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "ch1:SaveToRegistry"), 2);
 }
 
+TEST_F(KovraPRTest, TheTBScanRequestReachesTheHostOnlyFromChannelOne) {
+    Load();
+    int special = 0, pressed = 0;
+    platform::ScopedConnection a = window->SpecialClick.Connect([&] { ++special; });
+    platform::ScopedConnection b = window->IPressed.Connect([&] { ++pressed; });
+    Click(FormButtonId::CmdTbs);
+    EXPECT_EQ(special, 1);
+    struct Case { FormButtonId view; int raised; };
+    for (const Case c : {Case{FormButtonId::optChannel1, 1}, Case{FormButtonId::optChannel2, 0}}) {
+        SCOPED_TRACE(c.raised);
+        Click(c.view);
+        pressed = 0;
+        notifier->Press(8);
+        window->Timer2Tick();
+        window->Timer2Tick();  // the action runs once
+        EXPECT_EQ(pressed, c.raised);
+    }
+}
+
 TEST_F(KovraPRTest, AFailedOpenUnblocksHotKeysAndSaysWhy) {
     Load();
     ch1->openError = "the file is damaged";
