@@ -27,6 +27,7 @@ using platform::Variant;
 constexpr platform::DispId kCaptionId = 1;
 constexpr platform::DispId kDGSButtonId = 2;
 constexpr platform::DispId kSaveOpenId = 3;
+constexpr platform::DispId kIniSurfaceId = 4;
 
 // Language texts of the buttons.
 constexpr std::int32_t kTextLanguageName = 100;
@@ -341,6 +342,12 @@ platform::Variant KovraPR::Invoke(platform::DispId id, platform::InvokeKind kind
     case kSaveOpenId:
         if (kind == InvokeKind::PropertyGet) return Variant(surface_->SaveOpen());
         break;
+    case kIniSurfaceId:
+        if (kind == InvokeKind::Method && args.empty()) {
+            IniSurface();
+            return {};
+        }
+        break;
     default: break;
     }
     throw AutomationError(platform::err::MemberNotSupported);
@@ -357,6 +364,7 @@ platform::DispId KovraPR::GetIdOfName(std::string_view name) const {
     if (is(window_member::kCaption)) return kCaptionId;
     if (is("CmdDGS")) return kDGSButtonId;
     if (is("SaveOpen")) return kSaveOpenId;
+    if (is("IniSurface")) return kIniSurfaceId;
     throw AutomationError(platform::err::MemberNotSupported);
 }
 

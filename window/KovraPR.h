@@ -66,7 +66,7 @@ public:
     const std::string& LastReadoutText() const noexcept { return lastReadout_; }
     KovraPRSurface& Surface() noexcept { return *surface_; }
 
-    // The window as the channel sees it: "Caption", "CmdDGS" and "SaveOpen".
+    // The window as the channel sees it: "Caption", "CmdDGS", "SaveOpen" and "IniSurface".
     platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
     platform::DispId GetIdOfName(std::string_view name) const override;
 

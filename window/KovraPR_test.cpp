@@ -339,6 +339,27 @@ TEST_F(KovraPRTest, AFailedOpenUnblocksHotKeysAndSaysWhy) {
     EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), 1);
 }
 
+TEST_F(KovraPRTest, TheChannelReachesTheWindowsCaptionAndDGSButtonByName) {
+    Load();
+    ch1->Caption("Channel 1");
+    EXPECT_EQ(surface->windowCaption, "Channel 1");
+    EXPECT_EQ(window->GetByName("cmddgs").ToObject(), surface->Button(FormButtonId::CmdDGS));
+    EXPECT_NO_THROW(window->CallByName("IniSurface"));
+}
+
+TEST_F(KovraPRTest, FreezeCaptionFollowsTheFreezeStateAndDisplay) {
+    Load();
+    struct Case { bool frozen; float display; const char* caption; };
+    const Case cases[] = {{false, 0, "&Freeze"}, {true, 0, "Peak"}, {true, 3, "Un&freeze"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        ch1->Display()->SetValue(c.display);
+        c.frozen ? ch1->Freeze() : ch1->UnFreeze();
+        window->IniSurface();
+        EXPECT_EQ(surface->Btn(FormButtonId::CmdFreeze).text().toStdString(), c.caption);
+    }
+}
+
 TEST_F(KovraPRTest, MenuArrowsWrapAround) {
     Load();
     Click(FormButtonId::CmdMenuLeft);
