@@ -360,6 +360,43 @@ TEST_F(KovraPRTest, FreezeCaptionFollowsTheFreezeStateAndDisplay) {
     }
 }
 
+TEST_F(KovraPRTest, ZoomKeysStepGainAndMeasuredValue) {
+    Load();
+    ch1->ASwitch()->SetValue(1);
+    ch1->MeasValue()->SetValue(2);
+    Raise(polyva::event::BeforeZoom);
+    const float gain = ch1->Gain()->Value();
+    struct Case { std::int16_t key; bool dgs; float gainStep; float measValue; };
+    const Case cases[] = {{1, false, 1, 2}, {2, false, 0, 2}, {1, true, 0, 2}, {3, true, 0, 3}, {4, false, 0, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        Module().DGSActive = c.dgs;
+        Raise(polyva::event::ZoomKey, {Variant(c.key)});
+        EXPECT_EQ(ch1->Gain()->Value() > gain, c.gainStep > 0);
+        EXPECT_EQ(ch1->MeasValue()->Value(), c.measValue);
+    }
+    Module().DGSActive = false;
+    ascan->measurement = {12.0f, 0};
+    window->Auto_Meas();
+    EXPECT_EQ(ascan->CallsTo("ZoomValue").back(), "ZoomValue put 12 mm");  // the read-out reaches the zoom
+    Raise(polyva::event::AfterZoom);
+    EXPECT_FALSE(window->Zoomed());
+    EXPECT_EQ(surface->log.back(), "ShowHiddenControls");
+}
+
+TEST_F(KovraPRTest, BothChannelsViewIsOfferedOnlyWithoutAnFFTDisplay) {
+    Load();
+    const auto& both = surface->Btn(FormButtonId::optChannelBoth);
+    window->Timer1Tick();
+    EXPECT_TRUE(both.isEnabled());
+    ch2->Display()->SetValue(4);
+    window->Timer1Tick();
+    EXPECT_FALSE(both.isEnabled());
+    ch2->Display()->SetValue(3);
+    window->Timer1Tick();
+    EXPECT_TRUE(both.isEnabled());
+}
+
 TEST_F(KovraPRTest, MenuArrowsWrapAround) {
     Load();
     Click(FormButtonId::CmdMenuLeft);
