@@ -186,7 +186,7 @@ void KovraPR::AttachChannel() {
     channel.AScanPicture(surface_->AScanPictureBox());
     channel.MyMenu(surface_->Menu());
     channel.MyFFTPanel(surface_->FFTPanel());
-    channel.AScan(surface_->AScanControl());
+    Tolerating438([&] { channel.AScan(surface_->AScanControl()); }, "Part of the A-scan control");
     channel.FreezeButton(surface_->Button(FormButtonId::CmdFreeze));
     PanelBinding::Bind(channel, [this](int n) { return surface_->Slot(n); });
     channel.MenuNo(std::int16_t{0});

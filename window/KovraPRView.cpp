@@ -242,6 +242,7 @@ bool KovraPRView::TimerOn(FormTimer timer) const { return timers_[static_cast<in
 
 void KovraPRView::ShowStatus(const std::string& text) {
     const QString line = QString::fromStdString(text);
+    if (status_->text().split('\n').contains(line)) return;
     status_->setText(status_->text().isEmpty() ? line : status_->text() + "\n" + line);
     status_->show();
     status_->raise();

@@ -107,6 +107,16 @@ TEST_F(KovraPRTest, LoadAttachesChannel1FiringAfterPushingChannel2First) {
     EXPECT_EQ(ch2->BigScreen(), nullptr);
 }
 
+TEST_F(KovraPRTest, AControlWithoutSomeMembersStillLetsTheWindowLoad) {
+    ch1->controlLacksMembers = true;
+    ch2->controlLacksMembers = true;
+    window->AttachVoxtra({ch1, ch2});
+    EXPECT_EQ(window->ChannelIndex(), 0);
+    EXPECT_TRUE(ch1->firing);
+    ASSERT_FALSE(surface->status.empty());
+    EXPECT_EQ(surface->status.front(), "Part of the A-scan control is not available in this build");
+}
+
 TEST_F(KovraPRTest, LoadCreatesOnlyTheMissingResultsFolders) {
     const auto results = temp.Path() / "ORVEX 2007 Results";
     const auto pulser = results / "Tesvin Pulser Receiver";

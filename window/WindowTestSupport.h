@@ -65,11 +65,13 @@ public:
     LoggedChannel(std::string name, Log* log) : name_(std::move(name)), log_(log) {}
     bool firing = false;
     std::string openError;  // ParameterOpen fails with this text when not empty
+    bool controlLacksMembers = false;  // AScan meets a control member that is not built
 
     void SaveToRegistry() override { log_->push_back(name_ + ":SaveToRegistry"); }
     void InitializeFromRegistry(Object&) override { log_->push_back(name_ + ":InitializeFromRegistry"); }
     void AScan(Object control) override {
         log_->push_back(name_ + (control ? ":AScan" : ":AScan(Nothing)"));
+        if (control && controlLacksMembers) throw platform::AutomationError(platform::err::MemberNotSupported);
         engine::Kovra::AScan(std::move(control));
     }
     void Fire(bool state) override {
