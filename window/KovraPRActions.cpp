@@ -132,11 +132,8 @@ void KovraPR::Auto_Meas() {
     const auto code = static_cast<std::int16_t>(platform::RoundHalfEven(ValueOf(channel.MeasValue())));
     ascan->Call(polyva::id::GetMeasurement, channelIndex_, code, platform::Variant::Ref(result), platform::Variant::Ref(flag));
     const auto text = ReadoutText::Format(code, result, flag, decimals, Module().UnitText);
+    // The delta-s tool, which would take code 14's value here, comes with the measuring tools.
     if (text) PrintMeasureCaption(*text);
-    // The delta-s tool itself comes with the measuring tools; it reads the text kept here.
-    if (code == kDeltaSCode && Module().DeltaSToolOpen && (flag == 0 || flag == 1)) {
-        Module().DeltaSText = flag == 0 ? *text : std::string();
-    }
 }
 
 void KovraPR::UpdateMeasureToolFlags() {
