@@ -168,4 +168,32 @@ void AScanLink::GetFFTMarks(std::array<FFTMark, 3>& marks) {
     }
 }
 
+namespace {
+
+Array ToArray(const std::vector<std::int16_t>& values) {
+    Array array(VarType::Int16, static_cast<std::int32_t>(values.size()));
+    for (std::size_t i = 0; i < values.size(); ++i)
+        array.Set(array.LowerBound() + static_cast<std::int32_t>(i), Variant(values[i]));
+    return array;
+}
+
+}  // namespace
+
+void AScanLink::SetAScanPoints(const std::vector<std::int16_t>& points) {
+    Array array = ToArray(points);
+    Invoke(Member::SetAScanPoints, InvokeKind::Method,
+           {Variant::Ref(array), static_cast<std::int16_t>(points.size())});
+}
+
+void AScanLink::SetFFTValues(const std::vector<std::int16_t>& spectrum, const std::vector<std::int16_t>& signal) {
+    Array fft = ToArray(spectrum);
+    Array points = ToArray(signal);
+    Invoke(Member::SetFFTValues, InvokeKind::Method,
+           {Variant::Ref(fft), Variant::Ref(points), static_cast<std::int16_t>(signal.size())});
+}
+
+void AScanLink::SetFFTMarks(const FFTMark* first) {
+    Invoke(Member::SetFFTMarks, InvokeKind::Method, {Variant::FromAddress(reinterpret_cast<std::intptr_t>(first))});
+}
+
 }  // namespace display

@@ -59,6 +59,11 @@ public:
         GateBWidth = polyva::id::GateBWidth,
         MeasMode = polyva::id::MeasMode,
         GainChange = polyva::id::GainChange,
+        SetAScanPoints = polyva::id::SetAScanPoints,
+        SetFFTValues = polyva::id::SetFFTValues,
+        SetFFTMarks = polyva::id::SetFFTMarks,
+        ShowFFTSignal = polyva::id::ShowFFTSignal,
+        DBMM = polyva::id::DBMM,
     };
 
     static constexpr int kTracePoints = 400;
@@ -106,6 +111,11 @@ public:
     // `spectrum` keeps the size the caller gave it, which bounds the copy.
     [[nodiscard]] std::int16_t GetFFTSpectrum(std::vector<std::int16_t>& spectrum, std::vector<std::int16_t>& signal);
     void GetFFTMarks(std::array<FFTMark, 3>& marks);
+    // A stored picture back on a frozen channel: the trace, or the spectrum with its
+    // signal points and the address of the first of three mark records.
+    void SetAScanPoints(const std::vector<std::int16_t>& points);
+    void SetFFTValues(const std::vector<std::int16_t>& spectrum, const std::vector<std::int16_t>& signal);
+    void SetFFTMarks(const FFTMark* first);
 
 private:
     platform::Variant Invoke(Member member, platform::InvokeKind kind, platform::Args extra);

@@ -15,6 +15,7 @@
 #include "display/AScanLink.h"
 #include "display/DACCurve.h"
 #include "display/DACPoint.h"
+#include "display/DisplayBlock.h"
 #include "display/DigSetting.h"
 #include "display/DisplayRules.h"
 #include "display/MeasCaption.h"
@@ -152,6 +153,14 @@ public:
     DACCurve& Curve() noexcept { return curve_; }
     const DACCurve& Curve() const noexcept { return curve_; }
 
+    // --- Parameter file. The DGS set-up the display block carries.
+    DgsValues& Dgs() noexcept { return dgs_; }
+    // The block as the file keeps it; asks the control for the picture on the screen.
+    [[nodiscard]] DisplayBlock CaptureDisplayBlock();
+    // Applies a block whose file checked out whole: alarms, DGS values, curves,
+    // settings, the picture frozen on the control and the curvature. Needs the control.
+    void ApplyDisplayBlock(const DisplayBlock& block);
+
 private:
     friend class AScanLink;
     friend class DACCurve;
@@ -185,6 +194,8 @@ private:
     SettingPtr gain_;
     DACPointList dacCurvePoints_{};
     DACPointList dgsCurvePoints_{};
+    DgsValues dgs_;
+    std::array<FFTMark, 3> fftMarks_{};
     display::MeasCaption caption_;
     AScanLink link_{*this};
     DACCurve curve_{*this};

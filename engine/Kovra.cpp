@@ -192,8 +192,6 @@ std::string Kovra::MetricSystem() { return instrument::Module().UnitText; }
 // Registry and parameter-file persistence, the DGS setup and the printed report.
 void Kovra::SaveToRegistry() { NotBuilt(); }
 void Kovra::InitializeFromRegistry(Object&) { NotBuilt(); }
-void Kovra::ParameterOpen() { NotBuilt(); }
-void Kovra::ParameterSave() { NotBuilt(); }
 void Kovra::ChangeDGS2DAC() { NotBuilt(); }
 bool Kovra::DGSEnabled() { NotBuilt(); }
 void Kovra::DGSEnabled(bool&) { NotBuilt(); }

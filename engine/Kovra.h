@@ -22,10 +22,13 @@ class KovraDig;
 }
 namespace instrument {
 class KovraPul;
+class ParamFile;
 class KovraRec;
 }  // namespace instrument
 
 namespace engine {
+
+struct ParameterFileContent;
 
 class Kovra : public instrument::VOXTRA {
 public:
@@ -207,6 +210,14 @@ private:
     instrument::KovraRec& Rec() const;
     // The binding while a control is attached, else null.
     display::AScanBinding* Binding() const noexcept;
+
+    // Parameter file: the window's save/open control (91 without a window), applying a
+    // file that checked out whole, and the FFT read-out of a stored spectrum.
+    platform::DispatchPtr SaveOpenControl() const;
+    void ShowFFTSignal(bool show);
+    void ApplyParameterFile(const ParameterFileContent& content, const instrument::ParamFile& file,
+                            std::int32_t pulserPosition);
+    void ShowStoredFFTResults();
 
     // Freeze helpers.
     void SetFreezeCaption(std::int32_t textId);

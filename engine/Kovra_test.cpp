@@ -663,8 +663,6 @@ TEST_F(KovraTest, MembersOfPartsNotBuiltRaise438) {
     const std::pair<const char*, std::function<void()>> members[] = {
         {"SaveToRegistry", [&] { ch->SaveToRegistry(); }},
         {"InitializeFromRegistry", [&] { ch->InitializeFromRegistry(none); }},
-        {"ParameterOpen", [&] { ch->ParameterOpen(); }},
-        {"ParameterSave", [&] { ch->ParameterSave(); }},
         {"ChangeDGS2DAC", [&] { ch->ChangeDGS2DAC(); }},
         {"DGSEnabled", [&] { ch->DGSEnabled(flag); }},
         {"DGSMode", [&] { (void)ch->DGSMode(); }},
