@@ -11,39 +11,9 @@
 
 #include "display/AScanLink.h"
 #include "display/DACPoint.h"
+#include "display/DGSCurve.h"
 
 namespace display {
-
-// The DGS set-up and the values the DGS setup saved when it opened, in file order.
-struct DgsValues {
-    float addGain = 0;
-    float angle = 0;
-    float crstEffDia = 0;
-    float probeFreq = 0;
-    float delayMM = 0;
-    float delayUSVel = 0;
-    float matAtten = 0;
-    float transferLoss = 0;
-    std::int16_t lastEquDia = 0;
-    std::string diameter;   // up to 10 ANSI characters
-    std::string probeName;  // up to 10 ANSI characters
-    float metUSVel = 0;
-    float range = 0;        // the range the probe file gave
-    float refAtten = 0;
-    float oldAngle = 0;
-    std::int16_t oldCurve = 0;
-    std::int16_t oldDacMode = 0;
-    std::int16_t oldDacPoints = 0;
-    float oldDispDelay = 0;
-    float oldGain = 0;
-    float gain = 0;
-    float oldProbDelay = 0;
-    float oldRange = 0;
-    float oldUSVel = 0;
-    std::int16_t savedDacCurve = 0;
-
-    bool operator==(const DgsValues&) const = default;
-};
 
 // One setting's record: the raw value and, for a numeric setting, its step index.
 struct SettingRecord {
@@ -73,12 +43,13 @@ struct DisplayBlock {
     std::int32_t gateAlarmWord[2] = {0, 0};
     bool frozen = false;
     bool dgsMode = false;
-    std::int16_t dgsPoints = 0;
-    DgsValues dgs;
+    DGSValues dgs;
+    std::int16_t oldCurve = 0;       // the curve choice the DGS setup gives back
+    std::int16_t savedDacCurve = 0;  // the DAC curve choice kept across curve modes
     std::int32_t dacCurve = 0;
     std::int32_t dacMode = 0;
     std::vector<DACPoint> dacPoints;  // DacPoints of them
-    std::vector<DACPoint> dgsCurve;   // dgsPoints of them
+    std::vector<DACPoint> dgsCurve;   // the DGS point count of them
     std::array<SettingRecord, kRecords> records{};
     PictureBlock picture;
     bool hasCurvature = true;         // files before version 1 have none

@@ -39,7 +39,9 @@ DisplayBlock KovraDig::CaptureDisplayBlock() {
     for (std::size_t g = 0; g < 2; ++g) b.gateAlarmWord[g] = gateAlarmOn_[g] * 2 + gateAlarmLogic_[g];
     b.frozen = frozen_;
     b.dgsMode = dgsMode_;
-    b.dgs = dgs_;
+    b.dgs = dgs_.Values();
+    b.oldCurve = curve_.m_oldCurve;
+    b.savedDacCurve = savedDacCurve_;
     b.dacCurve = Whole(At(DigSetting::DacCurve).Value());
     b.dacMode = Whole(At(DigSetting::DacMode).Value());
     const auto dacPoints = std::clamp(Whole(At(DigSetting::DacPoints).Value()), 0, kCurvePoints);
@@ -88,7 +90,9 @@ void KovraDig::ApplyDisplayBlock(const DisplayBlock& b) {
     dgsMode_ = b.dgsMode;
     instrument::Module().DGSActive = b.dgsMode;
     curve_.m_dgsPointCount = static_cast<std::int16_t>(b.dgsCurve.size());
-    dgs_ = b.dgs;
+    dgs_.Values() = b.dgs;
+    curve_.m_oldCurve = b.oldCurve;
+    savedDacCurve_ = b.savedDacCurve;
     At(DigSetting::MaterialAtten).SetValue(b.dgs.matAtten);
     At(DigSetting::TransferLoss).SetValue(b.dgs.transferLoss);
     At(DigSetting::ReferenseAtten).SetValue(b.dgs.refAtten);
@@ -146,7 +150,7 @@ void KovraDig::ApplyDisplayBlock(const DisplayBlock& b) {
         if (Whole(At(DigSetting::Display).Value()) == kSpectrumMode) {
             fftMarks_ = pic.marks;
             link_.SetFFTValues(pic.spectrumValues, pic.points);
-            link_.SetFFTMarks(fftMarks_.data());
+            link_.SetFFTMarks(fftMarks_);
         } else {
             if (pic.peakHold) link_.FreezePeak();
             link_.SetAScanPoints(pic.points);

@@ -104,48 +104,50 @@ private:
     platform::LittleEndianReader in_;
 };
 
-void ReadDgs(Reader& in, display::DgsValues& d) {
+void ReadDgs(Reader& in, DisplayBlock& b) {
+    display::DGSValues& d = b.dgs;
     d.addGain = in.Single();
     d.angle = in.Single();
-    d.crstEffDia = in.Single();
+    d.crystalDia = in.Single();
     d.probeFreq = in.Single();
     d.delayMM = in.Single();
-    d.delayUSVel = in.Single();
+    d.delayVelocity = in.Single();
     d.matAtten = in.Single();
     d.transferLoss = in.Single();
-    d.lastEquDia = in.I16();
-    d.diameter = in.Text(kTextField);
+    d.diameterIndex = in.I16();
+    d.diameterText = in.Text(kTextField);
     d.probeName = in.Text(kTextField);
-    d.metUSVel = in.Single();
-    d.range = in.Single();
+    d.matVelocity = in.Single();
+    d.probeRange = in.Single();
     d.refAtten = in.Single();
     d.oldAngle = in.Single();
-    d.oldCurve = in.I16();
+    b.oldCurve = in.I16();
     d.oldDacMode = in.I16();
     d.oldDacPoints = in.I16();
     d.oldDispDelay = in.Single();
     d.oldGain = in.Single();
-    d.gain = in.Single();
+    d.dgsGain = in.Single();
     d.oldProbDelay = in.Single();
     d.oldRange = in.Single();
     d.oldUSVel = in.Single();
-    d.savedDacCurve = in.I16();
+    b.savedDacCurve = in.I16();
 }
 
-void WriteDgs(ParamFile& file, std::int32_t& position, const display::DgsValues& d) {
-    for (const float v : {d.addGain, d.angle, d.crstEffDia, d.probeFreq, d.delayMM, d.delayUSVel, d.matAtten,
+void WriteDgs(ParamFile& file, std::int32_t& position, const DisplayBlock& b) {
+    const display::DGSValues& d = b.dgs;
+    for (const float v : {d.addGain, d.angle, d.crystalDia, d.probeFreq, d.delayMM, d.delayVelocity, d.matAtten,
                           d.transferLoss}) {
         file.WriteSingle(position, v);
     }
-    file.WriteInt16(position, d.lastEquDia);
-    WriteText(file, position, d.diameter);
+    file.WriteInt16(position, d.diameterIndex);
+    WriteText(file, position, d.diameterText);
     WriteText(file, position, d.probeName);
-    for (const float v : {d.metUSVel, d.range, d.refAtten, d.oldAngle}) file.WriteSingle(position, v);
-    for (const std::int16_t v : {d.oldCurve, d.oldDacMode, d.oldDacPoints}) file.WriteInt16(position, v);
-    for (const float v : {d.oldDispDelay, d.oldGain, d.gain, d.oldProbDelay, d.oldRange, d.oldUSVel}) {
+    for (const float v : {d.matVelocity, d.probeRange, d.refAtten, d.oldAngle}) file.WriteSingle(position, v);
+    for (const std::int16_t v : {b.oldCurve, d.oldDacMode, d.oldDacPoints}) file.WriteInt16(position, v);
+    for (const float v : {d.oldDispDelay, d.oldGain, d.dgsGain, d.oldProbDelay, d.oldRange, d.oldUSVel}) {
         file.WriteSingle(position, v);
     }
-    file.WriteInt16(position, d.savedDacCurve);
+    file.WriteInt16(position, b.savedDacCurve);
 }
 
 bool InRange(std::int32_t n, std::int32_t high) { return n >= 0 && n <= high; }
@@ -157,17 +159,17 @@ bool ReadDisplayBlock(Reader& in, DisplayBlock& b, std::int32_t version) {
     b.gateAlarmWord[1] = in.I32();
     b.frozen = in.Flag();
     b.dgsMode = in.Flag();
-    b.dgsPoints = in.I16();
-    ReadDgs(in, b.dgs);
+    const std::int16_t dgsPoints = in.I16();
+    ReadDgs(in, b);
     b.dacCurve = in.I32();
     b.dacMode = in.I32();
     const std::int32_t dacPoints = in.I32();
     if (!in.Ok() || !InRange(dacPoints, ParameterFile::kMaxCurvePoints) ||
-        !InRange(b.dgsPoints, ParameterFile::kMaxCurvePoints)) {
+        !InRange(dgsPoints, ParameterFile::kMaxCurvePoints)) {
         return false;
     }
     b.dacPoints = in.Points(dacPoints);
-    b.dgsCurve = in.Points(b.dgsPoints);
+    b.dgsCurve = in.Points(dgsPoints);
     in.Records(b.records, kDisplayNumeric);
     if (!in.Ok()) return false;
 
@@ -224,7 +226,7 @@ void ParameterFile::WriteDisplayBlock(ParamFile& file, std::int32_t& position, c
     file.WriteInt16(position, Flag(b.frozen));
     file.WriteInt16(position, Flag(b.dgsMode));
     file.WriteInt16(position, static_cast<std::int16_t>(b.dgsCurve.size()));
-    WriteDgs(file, position, b.dgs);
+    WriteDgs(file, position, b);
     file.WriteInt32(position, b.dacCurve);
     file.WriteInt32(position, b.dacMode);
     file.WriteInt32(position, static_cast<std::int32_t>(b.dacPoints.size()));
