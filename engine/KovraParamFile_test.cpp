@@ -91,17 +91,25 @@ protected:
         EXPECT_EQ(parsed.fault, ParameterFile::Fault::None);
         return parsed.content;
     }
-    // A PreDGS snapshot in the registry, as the DGS setup leaves it, as hive bytes.
-    std::vector<std::uint8_t> Snapshot(const std::string& gain) {
-        testsupport::ChannelKey key(PreDgsSnapshot::KeyPath("Kovra1"));
-        key.SetText("Receiver", "Gain", gain);
-        key.SetText("Digital", "dgsMode", "False");
+    // A PreDGS snapshot as the channel's own parts write it (the receiver gain at
+    // `gain`), taken as hive bytes; the key goes again.
+    std::vector<std::uint8_t> Snapshot(float gain) {
+        namespace reg = platform::registry;
+        const float before = Gain();
+        ch->Gain()->SetValue(gain);
+        reg::RegKey key;
+        EXPECT_EQ(reg::RegCreateKey(reg::RegKey::Root(reg::RootKey::LocalMachine), PreDgsSnapshot::KeyPath("Kovra1"),
+                                    key),
+                  reg::RegStatus::Success);
+        EXPECT_EQ(ch->Pulser()->SavePulserSettings(key), reg::RegStatus::Success);
+        EXPECT_EQ(ch->Receiver()->SaveReceiverSettings(key), reg::RegStatus::Success);
+        EXPECT_EQ(ch->Digital()->SaveDigitalSettings(key), reg::RegStatus::Success);
+        key.Close();
+        ch->Gain()->SetValue(before);
         std::vector<std::uint8_t> hive;
-        EXPECT_EQ(PreDgsSnapshot::Save("Kovra1", hive), platform::registry::RegStatus::Success);
-        EXPECT_EQ(platform::registry::RegDeleteTree(platform::registry::RegKey::Root(
-                                                        platform::registry::RootKey::LocalMachine),
-                                                    PreDgsSnapshot::KeyPath("Kovra1")),
-                  platform::registry::RegStatus::Success);
+        EXPECT_EQ(PreDgsSnapshot::Save("Kovra1", hive), reg::RegStatus::Success);
+        EXPECT_EQ(reg::RegDeleteTree(reg::RegKey::Root(reg::RootKey::LocalMachine), PreDgsSnapshot::KeyPath("Kovra1")),
+                  reg::RegStatus::Success);
         return hive;
     }
 
@@ -278,14 +286,14 @@ TEST_F(KovraParamFileTest, ADgsFileRestoresItsSnapshotAndAFrozenOffsetBehindIt) 
     auto content = Content(Saved());
     content.display.dgsMode = true;
     content.display.frozen = true;
-    content.preDgs = Snapshot("55.0");
+    content.preDgs = Snapshot(44);
     content.frozenOffset = 2.0f;
 
     EXPECT_TRUE(Open(ParameterFile::Serialize(content)).empty());
     EXPECT_TRUE(ch->IsFreezed());
     EXPECT_EQ(Gain(), 42) << "the offset is found behind the hive";
     testsupport::ChannelKey key(PreDgsSnapshot::KeyPath("Kovra1"));
-    EXPECT_EQ(key.Text("Receiver", "Gain"), "55.0");
+    EXPECT_EQ(key.Text("Receiver", "Gain"), "44");
 
     // Saved again, the file carries the same snapshot, which the hive tools read.
     const auto again = Saved();
