@@ -219,6 +219,9 @@ private:
                             std::int32_t pulserPosition);
     void ShowStoredFFTResults();
 
+    // Chooses the help file for the channel's language code (HelpFile, NoHelp).
+    void FindHelpFile();
+
     // Freeze helpers.
     void SetFreezeCaption(std::int32_t textId);
     void SetGainLimits(float low, float high);
