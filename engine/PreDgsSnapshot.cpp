@@ -89,7 +89,7 @@ reg::RegStatus PreDgsSnapshot::Save(const std::string& regKeyName, std::vector<s
         return st;
     }
     const TempFile temp;
-    if (const auto st = reg::RegSaveKey(key, temp.Path()); st != reg::RegStatus::Success) return st;
+    if (const auto st = reg::RegSaveKey(key, temp.Path(), reg::Durability::Scratch); st != reg::RegStatus::Success) return st;
     std::ifstream in(temp.Path(), std::ios::binary);
     hive.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return in.bad() ? reg::RegStatus::WriteFailed : reg::RegStatus::Success;
