@@ -28,6 +28,8 @@
 namespace engine {
 namespace {
 
+namespace fs = std::filesystem;
+
 using instrument::Module;
 using platform::Variant;
 using testsupport::ObjectDouble;
@@ -183,23 +185,29 @@ TEST_F(KovraParamFileTest, ARoundTripRestoresSettingsCurveAndTheTraceFrozen) {
     EXPECT_EQ(Module().ParamFileVersion, 2);
 }
 
-TEST_F(KovraParamFileTest, OlderVersionsTakeLevel14AndVersion0ClearsTheCurvature) {
-    ch->CurvedObject(true);
-    ch->FiniteThickness(true);
-    ch->FiringLevel(5);
-    const auto current = Content(Saved());
-    for (const int version : {0, 1}) {
+// The fixtures hold one set-up in each format version (engine/fixtures writes them).
+TEST_F(KovraParamFileTest, TheFixturesOfEachVersionOpen) {
+    for (const int version : {0, 1, 2}) {
         SCOPED_TRACE(version);
-        auto content = current;
-        content.version = version;
         ch->FiringLevel(5);
         ch->CurvedObject(true);
         ch->FiniteThickness(true);
-        EXPECT_TRUE(Open(ParameterFile::Serialize(content)).empty());
-        EXPECT_EQ(ch->Pulser()->FiringLevelIndex(), 14);
+        ch->UnFreeze();
+        const auto fixture = ReadAll(fs::path(ORVEX_ENGINE_FIXTURES) / ("PU-v" + std::to_string(version) + ".PAR"));
+        ASSERT_FALSE(fixture.empty());
+        EXPECT_TRUE(Open(fixture).empty());
         EXPECT_EQ(Module().ParamFileVersion, version);
-        EXPECT_EQ(ch->CurvedObject(), version == 1);
-        EXPECT_EQ(ch->FiniteThickness(), version == 1);
+        EXPECT_EQ(Gain(), 46);
+        EXPECT_EQ(ch->PRF()->Value(), 500);
+        EXPECT_EQ(ch->Range()->Value(), 120);
+        EXPECT_EQ(ch->Digital()->DacPoints()->Value(), 3);
+        EXPECT_EQ(ch->GateLogic(0), 2) << "alarm on, negative";
+        EXPECT_TRUE(ch->IsFreezed());
+        EXPECT_EQ(ascan->FrozenTrace(0)[105], 400);
+        EXPECT_EQ(ch->Pulser()->FiringLevelIndex(), version == 2 ? 9 : 14);
+        EXPECT_EQ(ch->CurvedObject(), version >= 1);
+        EXPECT_EQ(ch->FiniteThickness(), version >= 1);
+        if (version >= 1) EXPECT_EQ(ch->Diameter(), 250);
     }
 }
 
