@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "display/DGSProbe.h"
 #include "display/KovraDig.h"
@@ -213,7 +214,10 @@ void DGSCurve::Build(const std::array<float, DGSTable::kDistances>& ratio, float
     for (std::size_t j = 0; j <= static_cast<std::size_t>(last_); ++j) {
         const double height = static_cast<double>(Factor(j, attenuation)) * kTop * ratio[j] / maximum * kScreen;
         points[j].time = times_[j];
-        points[j].amplitude = static_cast<std::int16_t>(std::max<double>(std::floor(height), floorAmplitude));
+        // A damaged table may put a reflector far above the back wall: the screen scale
+        // ends long before the 16 bits do.
+        points[j].amplitude = static_cast<std::int16_t>(
+            std::clamp<double>(std::floor(height), floorAmplitude, std::numeric_limits<std::int16_t>::max()));
     }
 }
 

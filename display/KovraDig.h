@@ -119,6 +119,8 @@ public:
     AScanBinding* Binding() const noexcept { return binding_.get(); }
     const platform::DispatchPtr& AScan() const noexcept { return link_.Control(); }
     void RefreshAScan() { link_.Refresh(); }
+    // The control calls by number, for the channel's own modes of the control.
+    AScanLink& Link() noexcept { return link_; }
     void PushTimebase() { link_.PushTimebase(); }
     void PushGates() { link_.PushGates(); }
     // Activates the page on every setting; ignored while no control is attached.

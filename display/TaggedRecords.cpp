@@ -1,6 +1,8 @@
 #include "display/TaggedRecords.h"
 
 #include <bit>
+#include <cmath>
+#include <limits>
 #include <fstream>
 #include <iterator>
 
@@ -43,7 +45,12 @@ std::optional<float> TaggedRecords::Value(std::size_t record) const {
         case kInt16: return static_cast<float>(platform::GetLe<std::int16_t>(value));
         case kInt32: return static_cast<float>(platform::GetLe<std::int32_t>(value));
         case kSingle: return platform::GetLeSingle(value);
-        default: return static_cast<float>(std::bit_cast<double>(platform::GetLe<std::uint64_t>(value)));
+        default: {
+            // A double beyond single range is no value a single can take.
+            const double d = std::bit_cast<double>(platform::GetLe<std::uint64_t>(value));
+            if (!(std::fabs(d) <= std::numeric_limits<float>::max())) return std::nullopt;
+            return static_cast<float>(d);
+        }
     }
 }
 

@@ -20,7 +20,7 @@ public:
         : bytes_(std::move(bytes)), recordLength_(recordLength) {}
 
     // Record `record` (from 1) as single precision; nullopt when the record lies past
-    // the end of the file or its type code is not a number's.
+    // the end of the file, its type code is not a number's or it is beyond single range.
     [[nodiscard]] std::optional<float> Value(std::size_t record) const;
 
 private:

@@ -46,7 +46,10 @@ void Kovra::MultilanguageID(std::int32_t languageModule) {
     Rec().SetLanguage(handle);
     Dig().SetLanguage(handle);
     if (menu_) menu_->Put(ladrin::menu::MultilinID, platform::Variant::Ref(languageHandle_));
-    if (window_) window_->CallByName(kIniSurface);
+    if (window_) {
+        window_->CallByName(kIniSurface);
+        SetNewPulserReceiverCaption();
+    }
     module.NoHelp = true;
     FindHelpFile();
     if (module.LanguageChanged) {

@@ -192,6 +192,7 @@ void Kovra::ApplyParameterFile(const ParameterFileContent& content, const instru
     }
 
     if (Dig().Display()->Value() == kSpectrum) ShowStoredFFTResults();
+    SetNewPulserReceiverCaption();
 
     if (const auto& button = module.DBMMButton) {
         const bool update = std::nearbyint(Dig().DacMode()->Value()) == display::curve::kUpdate;
