@@ -306,6 +306,9 @@ TEST_F(KovraParamFileTest, ADgsFileRestoresItsSnapshotAndAFrozenOffsetBehindIt) 
     // Saved again, the file carries the same snapshot, which the hive tools read.
     const auto again = Saved();
     const auto reread = Content(again);
+    for (const auto& entry : fs::directory_iterator(registry.Folder())) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with("predgs-")) << "no scratch hive is left";
+    }
     ASSERT_TRUE(PreDgsSnapshot::Check(reread.preDgs));
     EXPECT_EQ(PreDgsSnapshot::Check(reread.preDgs), PreDgsSnapshot::Check(content.preDgs));
     if (!testsupport::HaveHivexregedit()) GTEST_SKIP() << "hivexregedit is not installed";

@@ -1,7 +1,6 @@
 #include "engine/PreDgsSnapshot.h"
 
 #include <algorithm>
-#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -58,21 +57,37 @@ bool Known(const std::string& subkey, const reg::RegValue& v) {
     return text && (IsSetting(kDigitalSettings, v.name) || kDigitalTexts.contains(v.name));
 }
 
-// A file of its own in the temporary folder, removed when this goes.
+// A file of its own in the temporary folder, made afresh (never one that was there),
+// removed when this goes.
 class TempFile {
 public:
     TempFile() {
-        static std::atomic<unsigned> counter{0};
-        path_ = platform::fs::GetTempFolder() /
-                ("predgs-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".hive");
+        std::string pattern = (platform::fs::GetTempFolder() / "predgs-XXXXXX").string();
+        fd_ = ::mkstemp(pattern.data());
+        if (fd_ >= 0) path_ = pattern;
     }
     ~TempFile() {
+        if (fd_ >= 0) ::close(fd_);
         std::error_code ec;
-        std::filesystem::remove(path_, ec);
+        if (!path_.empty()) std::filesystem::remove(path_, ec);
     }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    bool Ok() const { return fd_ >= 0; }
     const std::filesystem::path& Path() const { return path_; }
+    bool Write(std::span<const std::uint8_t> bytes) {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+            if (n <= 0) return false;
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
 
 private:
+    int fd_ = -1;
     std::filesystem::path path_;
 };
 
@@ -89,6 +104,7 @@ reg::RegStatus PreDgsSnapshot::Save(const std::string& regKeyName, std::vector<s
         return st;
     }
     const TempFile temp;
+    if (!temp.Ok()) return reg::RegStatus::WriteFailed;
     if (const auto st = reg::RegSaveKey(key, temp.Path(), reg::Durability::Scratch); st != reg::RegStatus::Success) return st;
     std::ifstream in(temp.Path(), std::ios::binary);
     hive.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -96,12 +112,8 @@ reg::RegStatus PreDgsSnapshot::Save(const std::string& regKeyName, std::vector<s
 }
 
 std::optional<std::vector<PreDgsSnapshot::Value>> PreDgsSnapshot::Check(std::span<const std::uint8_t> hive) {
-    const TempFile temp;
-    {
-        std::ofstream out(temp.Path(), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(hive.data()), static_cast<std::streamsize>(hive.size()));
-        if (!out) return std::nullopt;
-    }
+    TempFile temp;
+    if (!temp.Ok() || !temp.Write(hive)) return std::nullopt;
     std::shared_ptr<reg::KeyNode> top;
     if (reg::HiveFile::Read(temp.Path(), "PreDGS", reg::KeyNode::Kind::LoadedHive, top) != reg::RegStatus::Success ||
         !top || !top->Values().empty()) {
