@@ -215,6 +215,7 @@ TEST_F(KovraParamFileTest, AFaultyFileShowsItsMessageAndChangesNothing) {
     ch->Gain()->SetValue(42);
     const auto good = Saved();
     const auto content = Content(good);
+    const auto hive = Snapshot(42);
     auto with = [&](const std::function<void(ParameterFileContent&)>& change) {
         auto c = content;
         change(c);
@@ -257,6 +258,12 @@ TEST_F(KovraParamFileTest, AFaultyFileShowsItsMessageAndChangesNothing) {
          }),
          false, kDamaged},
         {"DGS mode without a hive", with([](auto& c) { c.display.dgsMode = true; }), false, kDamaged},
+        {"a hive cut short", with([&](auto& c) {
+             c.display.dgsMode = true;
+             c.preDgs = hive;
+             c.preDgs.pop_back();
+         }),
+         false, kDamaged},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
