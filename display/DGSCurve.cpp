@@ -46,6 +46,15 @@ bool PlainName(const std::string& name) {
 
 float Single(double v) { return static_cast<float>(v); }
 
+// The receiver gain is locked while a DGS curve is in use; the program's own change
+// still has to run the gain's rules, or the board keeps the old gain.
+void SetLockedGain(PRProperty& gain, float value) {
+    const bool editable = gain.Editable();
+    gain.SetEditable(true);
+    gain.SetValue(value);
+    gain.SetEditable(editable);
+}
+
 void Check(int error) {
     if (error != 0) throw AutomationError(error);
 }
@@ -261,7 +270,7 @@ bool DGSCurve::CreateDGSCurve(bool refBlock) {
         ShowDGSError();
         return false;
     }
-    dig_.gain_->SetValue(newGain);
+    SetLockedGain(*dig_.gain_, newGain);
     Build(reflector_, values_.matAtten, reflectorMax_, 1);
     SendCurve(kEvaluationCurve);
     dig_.link_.PutInteger(Member::DACMode, kDGSCurvesShown);
@@ -287,7 +296,7 @@ void DGSCurve::SetDGSMode(bool on) {
     }
     dig_.link_.PutInteger(Member::DACMode, kDGSOff);
     if (!dig_.gain_) throw AutomationError(platform::err::ObjectNotSet);
-    dig_.gain_->SetValue(values_.dgsGain);
+    SetLockedGain(*dig_.gain_, values_.dgsGain);
 }
 
 void DGSCurve::SetProbCombobox(platform::DispatchPtr box) {

@@ -199,6 +199,20 @@ TEST_F(DGSCurveTest, CreateDGSCurveRaisesGainInHalfDecibels) {
     EXPECT_EQ(Highest(0), 410);
 }
 
+// The gain is locked while the curve is in use, yet its change must reach the board.
+TEST_F(DGSCurveTest, LockedGainStillRunsItsRules) {
+    FlatCurves();
+    int changes = 0;
+    platform::ScopedConnection counter = gain->ValueChanged.Connect([&] { ++changes; });
+    gain->SetEditable(false);
+    ASSERT_TRUE(dig.Dgs().CreateDGSCurve(false));
+    EXPECT_EQ(gain->Value(), 40);
+    dig.Dgs().SetDGSMode(false);
+    EXPECT_EQ(gain->Value(), 20);
+    EXPECT_EQ(changes, 2);
+    EXPECT_FALSE(gain->Editable());
+}
+
 TEST_F(DGSCurveTest, CreateDGSCurveBeforeAnyDiameterRaises11) {
     EXPECT_EQ(ErrorOf([&] { (void)dig.Dgs().CreateDGSCurve(false); }), 11);
 }

@@ -102,11 +102,11 @@ void Kovra::LoadParts(const reg::RegKey& key, bool withPicture, float& gainBefor
 
 void Kovra::InitializeFromRegistry(Object& AScanPicture) {
     reg::RegKey key;
-    if (!OpenChannelKey("", key)) return;
     float gainBefore = -1;
     {
-        // The values written back go to the store as one write.
+        // The key and the values written back go to the store as one write.
         reg::RegWriteGroup group;
+        if (!OpenChannelKey("", key)) return;
         const bool withPicture = IsPictureBox(AScanPicture);
         LoadParts(key, withPicture, gainBefore);
         if (withPicture) {
@@ -175,9 +175,10 @@ void Kovra::SaveToRegistry() { SaveSettings(); }
 
 void Kovra::SaveSettings(const std::string& suffix, bool checkUnit) {
     auto& module = instrument::Module();
+    // From the first key on: the whole save is one write, whose failure is reported.
+    reg::RegWriteGroup group;
     reg::RegKey product;
     if (reg::RegCreateKey(Machine(), kProductKey, product) != reg::RegStatus::Success) return;
-    reg::RegWriteGroup group;
     reg::RegStatus st = reg::RegStatus::Success;
     const std::string metric = instrument::RegReadString(product, "Metric");
     if (metric.empty()) {
@@ -205,9 +206,9 @@ void Kovra::SaveSettings(const std::string& suffix, bool checkUnit) {
 
 void Kovra::LoadSettings(const std::string& suffix) {
     reg::RegKey key;
-    if (!OpenChannelKey(suffix, key)) return;
     {
         reg::RegWriteGroup group;
+        if (!OpenChannelKey(suffix, key)) return;
         float gainBefore = -1;
         LoadParts(key, false, gainBefore);
         if (gainBefore >= 0) Rec().Gain()->SetValue(gainBefore);

@@ -204,6 +204,14 @@ TEST_F(StoreTest, SettingsOfTheOtherUnitSystemAreNotOverwritten) {
     EXPECT_FALSE(KeyExists(kChannelKey));
 }
 
+// The save reaches the store in one write; a store that cannot take it is reported.
+TEST_F(StoreTest, SaveTheStoreCannotWriteRaises75) {
+    std::ofstream(registry.Folder() / "plain") << "a file, not a folder";
+    reg::SetStoreFolder(registry.Folder() / "plain" / "store");
+    EXPECT_EQ(ErrorOf([&] { ch->SaveToRegistry(); }), 75);
+    EXPECT_EQ(Text("Receiver", "Gain"), "30");  // kept in memory for the next write
+}
+
 TEST_F(StoreTest, SavedStoreIsAHiveOtherToolsRead) {
     if (!testsupport::HaveHivexregedit()) GTEST_SKIP() << "hivexregedit is not installed";
     ch->Gain()->SetValue(42);
