@@ -366,6 +366,15 @@ TEST_F(KovraParamFileTest, ASnapshotWithForeignKeysOrValuesIsRefusedWhole) {
     }
 }
 
+// DGS mode switched on by the host without the setup leaves no snapshot to store.
+TEST_F(KovraParamFileTest, ADgsSaveWithoutASnapshotFailsAndKeepsTheOldFile) {
+    const auto old = Saved();
+    ch->DGSMode(true);
+    ASSERT_TRUE(ch->DGSMode());
+    EXPECT_NE(display::ErrorOf([&] { ch->ParameterSave(); }), 0);
+    EXPECT_EQ(ReadAll(file), old);
+}
+
 TEST_F(KovraParamFileTest, ACancelledDialogWritesAndReadsNothing) {
     saveOpen->SetProp("SaveFileName", Variant(std::string()));
     saveOpen->SetProp("OpenFileName", Variant(std::string()));
