@@ -246,7 +246,7 @@ TEST_F(KovraParamFileTest, AFaultyFileShowsItsMessageAndChangesNothing) {
         {"firing level 18", with([](auto& c) { c.firingLevel = 18; }), false, kDamaged},
         {"truncated", bytesWith([](auto& b) { b.pop_back(); }), false, kDamaged},
         {"surplus bytes", bytesWith([](auto& b) { b.push_back(0); }), false, kDamaged},
-        {"frozen offset without a frozen trace", with([](auto& c) { c.frozenOffset = 1.0f; }), false, kDamaged},
+        {"more than an offset behind", bytesWith([](auto& b) { b.insert(b.end(), 5, 0); }), false, kDamaged},
         {"41 DAC points", with([](auto& c) { c.display.dacPoints.resize(41); }), false, kDamaged},
         {"1601 trace points",
          with([](auto& c) { c.display.picture.points.assign(1601, 1); }), false, kDamaged},
@@ -293,6 +293,15 @@ TEST_F(KovraParamFileTest, AFrozenSaveKeepsTheOffsetAndTheGainComesBack) {
     EXPECT_TRUE(ch->IsFreezed());
     EXPECT_EQ(Module().FrozenGain, 40);
     EXPECT_EQ(Gain(), 43);
+
+    // Saved while the other channel held the gain frozen: the offset is there, but this
+    // channel's trace was live, so it opens live with the stored gain.
+    auto live = Content(bytes);
+    live.display.frozen = false;
+    live.display.picture.points.clear();
+    EXPECT_TRUE(Open(ParameterFile::Serialize(live)).empty());
+    EXPECT_FALSE(ch->IsFreezed());
+    EXPECT_EQ(Gain(), 40);
 }
 
 TEST_F(KovraParamFileTest, ADgsFileRestoresItsSnapshotAndAFrozenOffsetBehindIt) {

@@ -305,7 +305,9 @@ ParameterFile::Parsed ParameterFile::Parse(std::span<const std::uint8_t> bytes, 
         c.preDgs.assign(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(*hive));
         rest = rest.subspan(*hive);
     }
-    if (rest.size() == 4 && c.display.frozen) {
+    // The offset follows whenever the gain was frozen at saving, which the other channel
+    // may have done; it applies only to a frozen trace.
+    if (rest.size() == 4) {
         c.frozenOffset = platform::GetLeSingle(rest.data());
     } else if (!rest.empty()) {
         return out;  // surplus bytes

@@ -29,7 +29,7 @@ struct ParameterFileContent {
     std::array<display::SettingRecord, 4> receiver{};  // Gain, Freq, BPF, PulserMode
     display::DisplayBlock display;
     std::vector<std::uint8_t> preDgs;    // the hive, present exactly when display.dgsMode
-    std::optional<float> frozenOffset;   // gain above FrozenGain, present only when frozen
+    std::optional<float> frozenOffset;   // gain above FrozenGain, present when the gain was frozen
 };
 
 class ParameterFile {
