@@ -16,6 +16,7 @@
 #include "display/DACCurve.h"
 #include "display/DACPoint.h"
 #include "display/DGSCurve.h"
+#include "display/DisplayBlock.h"
 #include "display/DigSetting.h"
 #include "display/DisplayRules.h"
 #include "display/MeasCaption.h"
@@ -168,6 +169,12 @@ public:
     // A stored text that is not a number ends the load with its error.
     LoadResult LoadDigitalSettings(const platform::registry::RegKey& channelKey, bool withPicture);
 
+    // --- Parameter file. The block as the file keeps it; asks the control for the picture on the screen.
+    [[nodiscard]] DisplayBlock CaptureDisplayBlock();
+    // Applies a block whose file checked out whole: alarms, DGS values, curves,
+    // settings, the picture frozen on the control and the curvature. Needs the control.
+    void ApplyDisplayBlock(const DisplayBlock& block);
+
 private:
     friend class AScanLink;
     friend class DACCurve;
@@ -207,6 +214,7 @@ private:
     SettingPtr gain_;
     DACPointList dacCurvePoints_{};
     DACPointList dgsCurvePoints_{};
+    std::array<FFTMark, 3> fftMarks_{};
     display::MeasCaption caption_;
     AScanLink link_{*this};
     DACCurve curve_{*this};

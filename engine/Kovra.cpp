@@ -190,9 +190,7 @@ void Kovra::HidePRWindow() {
 
 std::string Kovra::MetricSystem() { return instrument::Module().UnitText; }
 
-// Parameter files and the printed report.
-void Kovra::ParameterOpen() { NotBuilt(); }
-void Kovra::ParameterSave() { NotBuilt(); }
+// The printed report.
 void Kovra::PrintResults() { NotBuilt(); }
 
 }  // namespace engine

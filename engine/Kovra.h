@@ -23,10 +23,13 @@ class KovraDig;
 }
 namespace instrument {
 class KovraPul;
+class ParamFile;
 class KovraRec;
 }  // namespace instrument
 
 namespace engine {
+
+struct ParameterFileContent;
 
 class Kovra : public instrument::VOXTRA {
 public:
@@ -241,6 +244,17 @@ private:
     instrument::KovraRec& Rec() const;
     // The binding while a control is attached, else null.
     display::AScanBinding* Binding() const noexcept;
+
+    // Parameter file: the window's save/open control (91 without a window), applying a
+    // file that checked out whole, and the FFT read-out of a stored spectrum.
+    platform::DispatchPtr SaveOpenControl() const;
+    void ShowFFTSignal(bool show);
+    void ApplyParameterFile(const ParameterFileContent& content, const instrument::ParamFile& file,
+                            std::int32_t pulserPosition);
+    void ShowStoredFFTResults();
+
+    // Chooses the help file for the channel's language code (HelpFile, NoHelp).
+    void FindHelpFile();
 
     // Freeze helpers.
     void SetFreezeCaption(std::int32_t textId);

@@ -658,8 +658,6 @@ TEST_F(KovraTest, LanguageGoesToThePartsAndTheMenuAndADialogsChangeIsAnnounced) 
 TEST_F(KovraTest, MembersOfPartsNotBuiltRaise438) {
     Start();
     const std::pair<const char*, std::function<void()>> members[] = {
-        {"ParameterOpen", [&] { ch->ParameterOpen(); }},
-        {"ParameterSave", [&] { ch->ParameterSave(); }},
         {"PrintResults", [&] { ch->PrintResults(); }},
     };
     for (const auto& [member, call] : members) {
