@@ -1,0 +1,189 @@
+// One channel of the multichannel A-scan control: its board's ports, time window,
+// master or slave firing, its acquisition worker and signal path, gate settings and
+// its own A-scan screen. The control owns eight and lays out their pictures.
+//   CChannel ch;  ch.SetOwner(&owner, 1);  ch.InitChannel(0x100);
+//   ch.SetMaster(false);  ch.StartAcquisition();  ...  ch.StopAcquisition();
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <thread>
+
+#include "controls/ascan/engine/FrameSlot.h"
+#include "controls/ascan/engine/RegisterTable.h"
+#include "controls/ascan/engine/SignalPath.h"
+#include "controls/ascan/screen/AScanScreen.h"
+#include "controls/multiascan/ChannelOwner.h"
+#include "controls/multiascan/ChannelTimebase.h"
+#include "platform/clock/ManualEvent.h"
+
+namespace controls::multiascan {
+
+enum class ViewSize { None, Small, Large };
+enum class Changed { No, Yes };
+
+struct ChannelGate {
+    float start = 0.0f;
+    float width = 0.0f;
+    std::int16_t threshold = 0;
+    bool visible = false;
+};
+
+class CChannel {
+public:
+    static constexpr std::uint8_t kSignature = 0xB8;
+    static constexpr std::uint32_t kPeriodMs = 40;
+    static constexpr std::uint32_t kLateWaitMs = 10;
+
+    CChannel();
+    virtual ~CChannel();
+    CChannel(const CChannel&) = delete;
+    CChannel& operator=(const CChannel&) = delete;
+
+    void SetOwner(ChannelOwner* owner, int index) { owner_ = owner, index_ = index; }
+    int Index() const { return index_; }
+
+    // --- life cycle ------------------------------------------------------------------
+    // Moves the ports to the defaults + offset and probes the board; the first call
+    // also reads the colours and the zero correction.
+    void InitChannel(std::uint16_t offset);
+    void ReleaseChannel();
+    bool IsInitialised() const { return initialised_; }
+    bool BoardPresent() const { return boardPresent_.load(); }
+    const controls::ascan::RegisterTable& Ports() const { return regs_; }
+
+    void StartAcquisition();
+    // Bounded: the worker's waits watch the stop request.
+    void StopAcquisition();
+    bool IsAcquiring() const { return worker_.joinable(); }
+
+    void SetMaster(bool master);
+    bool IsMaster() const { return master_.load(); }
+    std::int32_t PRF() const { return prf_.load(); }
+    void SetPRF(std::int32_t hz);
+
+    // --- time window (values out of range are ignored) ----------------------------------
+    float Range() const { return geometry_.range; }
+    void SetRange(float mm);
+    float USVelocity() const { return geometry_.usVelocity; }
+    void SetUSVelocity(float mps);
+    float ProbeDelay() const { return geometry_.probeDelay; }
+    void SetProbeDelay(float us);
+    float DisplayDelay() const { return geometry_.displayDelay; }
+    void SetDisplayDelay(float us);
+    std::int16_t DisplayMode() const { return displayMode_.load(); }
+    void SetDisplayMode(std::int16_t mode);
+    float HighestFFTFreq() const { return highestFFT_; }
+    // Under Lock() while acquiring.
+    const ChannelTimebase& Timebase() const { return timebase_; }
+
+    // --- signal path ------------------------------------------------------------------------
+    bool TOFDMode() const { return tofd_.load(); }
+    void SetTOFDMode(bool on);
+    std::int16_t Reject() const;
+    // 0..95; Changed::No when ignored.
+    Changed SetReject(std::int16_t percent);
+    std::int16_t Averaging() const { return averaging_; }
+    // 1, 2, 4 or 8; Changed::No when ignored.
+    Changed SetAveraging(std::int16_t count);
+    void Freeze();
+    void Unfreeze();
+    bool IsFrozen() const;
+    bool FreezePeak() const;
+    void SetFreezePeak(bool on);
+    float GainChange() const;
+    void SetGainChange(float db);
+    std::int16_t GetAScanPoints(std::span<std::int16_t> out) const;
+    void SetAScanPoints(std::span<const std::int16_t> points, std::int16_t count);
+    bool HasHostData() const;
+    std::int16_t CorVal() const { return corVal_.load(); }
+    // The registry value name of this channel's zero correction.
+    std::string CorValName() const;
+    void CalibrateZero();
+    // Copy at most out.size() points of the trace as the worker left it.
+    std::uint32_t TraceSnapshot(std::span<std::uint16_t> out) const;
+
+    // --- gates and measurement settings ---------------------------------------------------------
+    const ChannelGate& Gate(int gate) const { return gates_[gate & 1]; }
+    void SetGateVisible(int gate, bool on);
+    void SetGateStart(int gate, float mm);
+    void SetGateWidth(int gate, float mm);
+    void SetGateThreshold(int gate, std::int16_t percent);
+    std::int16_t ProbeAngle() const { return probeAngle_; }
+    void SetProbeAngle(std::int16_t degrees);
+    std::int16_t MeasMode() const { return measMode_; }
+    void SetMeasMode(std::int16_t mode) { measMode_ = mode; }
+    // True when there is a trace to measure: acquiring, or a host-given trace.
+    bool HasData() const { return IsAcquiring() || HasHostData(); }
+    std::int16_t DACMode() const { return dacMode_.load(); }
+    void SetDACMode(std::int16_t mode);
+
+    // --- screen -----------------------------------------------------------------------------
+    // The colour scheme from the registry; -1 when none is stored.
+    std::int16_t ColourScheme() const { return colourScheme_; }
+    // Where the picture goes: none (the channel draws nothing), 200 × 160 or 400 × 210.
+    void AttachToWindow(ViewSize size);
+    ViewSize View() const { return view_; }
+    // Draws the still trace again and hands it over; a live trace is drawn by its next shot.
+    void RedrawChannel();
+    controls::ascan::FrameSlot& Frames() { return frames_; }
+    // The peak-hold (1), frozen (0) or blank (-1) state the control's icon shows.
+    std::int32_t IconState() const;
+
+    std::unique_lock<std::recursive_mutex> Lock() const { return std::unique_lock(mutex_); }
+
+private:
+    // Under the lock when acquiring.
+    void SelectTimebase();
+    void WriteModeRegisters() const;
+    void WritePrfDivider() const;
+    void SetGeometry(const ChannelGeometry& next);
+    controls::ascan::TraceSize Size() const;
+    void ApplyAveragingTarget();
+    void LoadChannelColours();
+    void BuildBackground();
+    void DrawAndPublish();
+    void AcquisitionThread(std::stop_token stop);
+    void Shot(const std::stop_token& stop);
+    std::uint32_t ReadTrace(int mode);
+
+    ChannelOwner* owner_ = nullptr;
+    int index_ = 0;
+    bool initialised_ = false;
+    std::int16_t colourScheme_ = -1;
+    controls::ascan::RegisterTable regs_ = controls::ascan::RegisterTable::Default();
+    std::atomic<bool> boardPresent_{false};
+
+    // Written on the user-interface thread under mutex_ while acquiring.
+    ChannelGeometry geometry_;
+    std::atomic<std::int16_t> displayMode_{0};
+    std::atomic<bool> tofd_{false};
+    std::atomic<bool> master_{false};
+    std::atomic<std::int32_t> prf_{100};
+    std::atomic<std::int16_t> corVal_{0};
+    std::atomic<std::int16_t> dacMode_{0};
+    float highestFFT_ = -1.0f;       // user-interface thread
+    std::int16_t averaging_ = 1;     // user-interface thread
+    std::array<ChannelGate, 2> gates_;
+    std::int16_t probeAngle_ = 0;
+    std::int16_t measMode_ = 0;
+    ViewSize view_ = ViewSize::None;  // guarded by mutex_ while acquiring
+
+    mutable std::recursive_mutex mutex_;  // one shot, drawing included
+    ChannelTimebase timebase_;            // guarded by mutex_
+    controls::ascan::SignalPath path_;    // guarded by mutex_
+    controls::ascan::AScanScreen screen_; // guarded by mutex_
+    std::array<float, controls::ascan::SignalPath::kTcgPoints> tcg_;  // guarded by mutex_
+
+    controls::ascan::FrameSlot frames_;
+    platform::clock::ManualEvent stopEvent_;
+    std::jthread worker_;
+};
+
+}  // namespace controls::multiascan

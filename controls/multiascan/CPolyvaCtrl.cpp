@@ -1,0 +1,355 @@
+#include "controls/multiascan/CPolyvaCtrl.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QStyle>
+#include <QWidget>
+
+#include "controls/ascan/screen/FramePicture.h"
+#include "controls/multiascan/ids/PolyvaIds.h"
+#include "platform/base/AsciiText.h"
+#include "platform/com/control/PropExchange.h"
+#include "platform/gfx/IndexedImageQt.h"
+
+namespace controls::multiascan {
+namespace {
+
+using platform::com::Extent;
+
+// The unit and read-out format are one per process: every instance shows the same.
+struct SharedUnit {
+    std::mutex mutex;
+    std::string unit = "mm";      // guarded by mutex
+    std::string format = "%3.1f mm";  // guarded by mutex
+};
+
+SharedUnit& Shared() {
+    static SharedUnit shared;
+    return shared;
+}
+
+}  // namespace
+
+std::shared_ptr<CPolyvaCtrl> CPolyvaCtrl::Create() {
+    auto control = std::make_shared<CPolyvaCtrl>();
+    control->InitNew();
+    return control;
+}
+
+CPolyvaCtrl::CPolyvaCtrl() : Control(kVersion) {
+    for (int i = 0; i < kMaxChannels; ++i) {
+        channels_[static_cast<std::size_t>(i)] = std::make_unique<CChannel>();
+        channels_[static_cast<std::size_t>(i)]->SetOwner(this, i);
+    }
+    master_[0] = true;
+}
+
+CPolyvaCtrl::~CPolyvaCtrl() {
+    for (auto& channel : channels_) channel->StopAcquisition();
+}
+
+std::string CPolyvaCtrl::MeasUnit() {
+    std::lock_guard lock(Shared().mutex);
+    return Shared().unit;
+}
+
+std::string CPolyvaCtrl::ReadoutFormat() {
+    std::lock_guard lock(Shared().mutex);
+    return Shared().format;
+}
+
+void CPolyvaCtrl::SetMeasUnit(std::string_view unit) {
+    {
+        std::lock_guard lock(Shared().mutex);
+        Shared().unit = platform::AsciiLower(platform::TrimBlanks(unit, " "));
+        Shared().format = std::string(Shared().unit == "in" ? "%05.3f" : "%03.1f") + " " + Shared().unit;
+    }
+    SetModifiedFlag();
+}
+
+void CPolyvaCtrl::DoPropExchange(platform::com::PropExchange& px) {
+    std::int16_t count = static_cast<std::int16_t>(layout_.channels), rows = static_cast<std::int16_t>(layout_.rows),
+                 columns = static_cast<std::int16_t>(layout_.columns),
+                 single = static_cast<std::int16_t>(layout_.singleChannel),
+                 viewRows = static_cast<std::int16_t>(layout_.viewRows),
+                 viewColumns = static_cast<std::int16_t>(layout_.viewColumns);
+    bool multi = layout_.multiMode, small = layout_.smallSingle, large = layout_.largeMulti;
+    std::string unit = MeasUnit();
+    px.Exchange("ChannelsCount", count, 2);
+    px.Exchange("MultiRows", rows, 1);
+    px.Exchange("MultiColumns", columns, 2);
+    px.Exchange("MultiMode", multi, false);
+    px.Exchange("SmallSingle", small, false);
+    px.Exchange("SingleChannel", single, 0);
+    px.Exchange("MultiViewRows", viewRows, 1);
+    px.Exchange("MultiViewColumns", viewColumns, 2);
+    px.Exchange("MeasUnit", unit, "mm");
+    px.Exchange("LargeMulti", large, false, {1, 1});
+    if (!px.IsLoading()) return;
+    // A stored count outside 1..8 would address channels that do not exist.
+    layout_.channels = std::clamp<int>(count, 1, kMaxChannels);
+    layout_.rows = rows, layout_.columns = columns, layout_.viewRows = viewRows, layout_.viewColumns = viewColumns;
+    layout_.multiMode = multi, layout_.smallSingle = small, layout_.largeMulti = large;
+    layout_.singleChannel = single;
+    std::lock_guard lock(Shared().mutex);
+    Shared().unit = unit;
+    Shared().format = unit == "in" ? "%05.3f" : "%03.1f";
+}
+
+// --- window ----------------------------------------------------------------------------------
+
+int CPolyvaCtrl::OnCreate() {
+    gainValue_ = 0.0f;
+    running_ = false;
+    offset_.fill(0);
+    master_.fill(false);
+    master_[0] = true;
+    for (int i = 0; i < layout_.channels; ++i) {
+        Channel(i).InitChannel(0);
+        Channel(i).SetMaster(master_[static_cast<std::size_t>(i)]);
+    }
+    if (!layout_.largeMulti) {
+        PolyvaLayout requested = layout_;
+        (void)layout_.SetMultiLayout(requested.rows, requested.columns, requested.viewRows, requested.viewColumns);
+    } else {
+        layout_.EnterLargeMulti();
+    }
+    created_ = true;
+    LayoutChannels();
+    Resize();
+    return 0;
+}
+
+void CPolyvaCtrl::OnDestroy() {
+    created_ = false;
+    for (int i = 0; i < layout_.channels; ++i) Channel(i).ReleaseChannel();
+    running_ = false;
+}
+
+void CPolyvaCtrl::OnSetExtent(Extent& extent) {
+    if (!HasWindow()) return;
+    const int barW = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const CellRect size = layout_.ControlSize(barW, barW);
+    extent = {size.width, size.height};
+}
+
+void CPolyvaCtrl::Resize() {
+    const int barW = HasWindow() ? QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+    const CellRect size = layout_.ControlSize(barW, barW);
+    SetControlSize({size.width, size.height});
+}
+
+void CPolyvaCtrl::LayoutChannels() {
+    if (!created_) return;
+    for (int i = 0; i < layout_.channels; ++i) {
+        const auto place = layout_.Placement(i);
+        ViewSize view = ViewSize::None;
+        if (place) view = place->width == PolyvaLayout::kCellWidth ? ViewSize::Small : ViewSize::Large;
+        Channel(i).AttachToWindow(view);
+    }
+    InvalidateControl();
+}
+
+// Each channel's last picture at its place; the empty end of the grid black.
+void CPolyvaCtrl::OnDraw(QPainter& painter, const QRect&) {
+    const CellRect size = layout_.ControlSize(0, 0);
+    painter.fillRect(0, 0, size.width, size.height, Qt::black);
+    for (int i = 0; i < layout_.channels; ++i) {
+        const auto place = layout_.Placement(i);
+        if (!place) continue;
+        const auto frame = Channel(i).Frames().Latest();
+        if (!frame || !frame->picture) continue;
+        const auto& image = frame->picture->image;
+        painter.drawImage(QRect(place->left, place->top, place->width, place->height),
+                          platform::gfx::ToQImage(image), QRect(0, 0, image.width, image.height));
+    }
+    if (const auto empty = layout_.EmptyCells())
+        painter.fillRect(empty->left, empty->top, empty->width, empty->height, Qt::black);
+}
+
+void CPolyvaCtrl::ChannelFrameReady(int) {
+    PostToWindow([this] { InvalidateControl(); });
+}
+
+void CPolyvaCtrl::ChannelHighestFFT(int channel) {
+    FireEvent(polyva::event::HighestFFTChanged, static_cast<std::int16_t>(channel));
+}
+
+void CPolyvaCtrl::ChannelGateMoved(const GateMoveRecord& r) {
+    FireEvent(polyva::event::GateMouseMove, r.channel, r.gate, r.start, r.width, r.threshold);
+}
+
+void CPolyvaCtrl::ChannelDBMMChange(int, int) {}
+
+// --- channels ------------------------------------------------------------------------------
+
+void CPolyvaCtrl::SetChannelsCount(int n) {
+    if (n < 1 || n > kMaxChannels) return;
+    const int old = layout_.channels;
+    for (int i = n; i < old; ++i) Channel(i).ReleaseChannel();
+    for (int i = old; i < n; ++i) {
+        Channel(i).InitChannel(static_cast<std::uint16_t>(offset_[static_cast<std::size_t>(i)]));
+        Channel(i).SetMaster(master_[static_cast<std::size_t>(i)]);
+        if (running_) Channel(i).StartAcquisition();
+    }
+    layout_.channels = n;
+    (void)layout_.SetMultiLayout(layout_.rows, layout_.columns, layout_.viewRows, layout_.viewColumns);
+    Resize();
+    LayoutChannels();
+    SetModifiedFlag();
+}
+
+std::int16_t CPolyvaCtrl::ChannelOffset(int i) const {
+    return i >= 0 && i < kMaxChannels ? offset_[static_cast<std::size_t>(i)] : 0;
+}
+
+void CPolyvaCtrl::SetChannelOffset(int i, std::int16_t offset) {
+    if (i < 0 || i >= kMaxChannels || offset_[static_cast<std::size_t>(i)] == offset) return;
+    offset_[static_cast<std::size_t>(i)] = offset;
+    if (i < layout_.channels && Channel(i).IsInitialised()) Channel(i).InitChannel(static_cast<std::uint16_t>(offset));
+    SetModifiedFlag();
+}
+
+bool CPolyvaCtrl::MasterChannel(int i) const {
+    return i >= 0 && i < kMaxChannels && master_[static_cast<std::size_t>(i)];
+}
+
+void CPolyvaCtrl::SetMasterChannel(int i, bool master) {
+    if (i < 0 || i >= kMaxChannels || master_[static_cast<std::size_t>(i)] == master) return;
+    master_[static_cast<std::size_t>(i)] = master;
+    SetModifiedFlag();
+}
+
+void CPolyvaCtrl::StartOperation() {
+    if (running_) return;
+    if (layout_.multiMode) {
+        for (int i = 0; i < layout_.channels; ++i) {
+            Channel(i).SetMaster(master_[static_cast<std::size_t>(i)]);
+            Channel(i).StartAcquisition();
+        }
+    } else if (IsValidChannel(layout_.singleChannel)) {
+        Channel(layout_.singleChannel).SetMaster(true);
+        Channel(layout_.singleChannel).StartAcquisition();
+    }
+    running_ = true;
+}
+
+void CPolyvaCtrl::StopOperation() {
+    for (int i = 0; i < layout_.channels; ++i) Channel(i).StopAcquisition();
+    running_ = false;
+}
+
+void CPolyvaCtrl::CalibrateZero() {
+    for (int i = 0; i < layout_.channels; ++i) Channel(i).CalibrateZero();
+}
+
+void CPolyvaCtrl::SetDisplayMode(int index, std::int16_t mode) {
+    if (mode == 4 && layout_.multiMode) return;
+    Channel(index).SetDisplayMode(mode);
+}
+
+void CPolyvaCtrl::SetGainValue(float db) {
+    gainValue_ = db;
+    SetModifiedFlag();
+}
+
+// --- views ---------------------------------------------------------------------------------
+
+void CPolyvaCtrl::SetMultiLayout(int rows, int columns, int viewRows, int viewColumns) {
+    if (!layout_.SetMultiLayout(rows, columns, viewRows, viewColumns)) return;
+    Resize();
+    LayoutChannels();
+}
+
+void CPolyvaCtrl::HideParentWindows() {
+    hidden_.clear();
+    QWidget* self = Window();
+    QWidget* parent = self ? self->parentWidget() : nullptr;
+    if (!parent) return;
+    for (QWidget* w : parent->findChildren<QWidget*>()) {
+        if (w == self || self->isAncestorOf(w) || !w->isVisible()) continue;
+        w->hide();
+        hidden_.push_back(w);
+    }
+}
+
+void CPolyvaCtrl::ShowHiddenWindows() {
+    for (QWidget* w : hidden_) w->show();
+    hidden_.clear();
+}
+
+void CPolyvaCtrl::SetMultiMode(bool on) {
+    if (on == layout_.multiMode) return;
+    if (on) {
+        HideParentWindows();
+        layout_.multiMode = true;
+        Resize();
+        FireEvent(polyva::event::BeforeMulti);
+        LayoutChannels();
+        if (running_) {
+            for (int i = 0; i < layout_.channels; ++i) {
+                Channel(i).SetMaster(master_[static_cast<std::size_t>(i)]);
+                if (i != layout_.singleChannel) Channel(i).StartAcquisition();
+            }
+        }
+    } else {
+        ShowHiddenWindows();
+        layout_.multiMode = false;
+        Resize();
+        FireEvent(polyva::event::AfterMulti);
+        LayoutChannels();
+        if (running_) {
+            for (int i = 0; i < layout_.channels; ++i)
+                if (i != layout_.singleChannel) Channel(i).StopAcquisition();
+            if (IsValidChannel(layout_.singleChannel)) Channel(layout_.singleChannel).SetMaster(true);
+        }
+    }
+    InvalidateControl();
+}
+
+// A channel outside the initialised ones is not taken.
+void CPolyvaCtrl::SetSingleChannel(int n) {
+    const int s = layout_.singleChannel;
+    if (n == s || !IsValidChannel(n)) return;
+    layout_.singleChannel = n;
+    LayoutChannels();
+    if (layout_.multiMode || !running_) return;
+    if (IsValidChannel(s)) Channel(s).StopAcquisition();
+    Channel(n).SetMaster(true);
+    Channel(n).StartAcquisition();
+}
+
+void CPolyvaCtrl::SetSmallSingle(bool on) {
+    if (on == layout_.smallSingle) return;
+    layout_.smallSingle = on;
+    if (!layout_.multiMode) {
+        Resize();
+        InvalidateControl();
+    }
+}
+
+void CPolyvaCtrl::SetLargeMulti(bool on) {
+    if (on == layout_.largeMulti) return;
+    layout_.largeMulti = on;
+    SetModifiedFlag();
+    if (!layout_.multiMode) return;
+    if (on) {
+        layout_.EnterLargeMulti();
+        LayoutChannels();
+        Resize();
+    } else {
+        SetMultiLayout(layout_.rows, layout_.columns, layout_.viewRows, layout_.viewColumns);
+    }
+    InvalidateControl();
+}
+
+void CPolyvaCtrl::Scroll(ScrollBar bar, ScrollCode code, int thumb) {
+    if (layout_.Scroll(bar, code, thumb) == Scrolled::No) return;
+    LayoutChannels();
+}
+
+}  // namespace controls::multiascan
