@@ -373,6 +373,11 @@ std::int16_t CChannel::Reject() const {
     return path_.Reject();
 }
 
+std::uint16_t CChannel::RejectLevel() const {
+    auto lock = Lock();
+    return path_.RejectLevel();
+}
+
 Changed CChannel::SetReject(std::int16_t percent) {
     if (percent < 0 || percent > 95) return Changed::No;
     auto lock = Lock();

@@ -87,6 +87,7 @@ public:
     bool TOFDMode() const { return tofd_.load(); }
     void SetTOFDMode(bool on);
     std::int16_t Reject() const;
+    std::uint16_t RejectLevel() const;
     // 0..95; Changed::No when ignored.
     Changed SetReject(std::int16_t percent);
     std::int16_t Averaging() const { return averaging_; }

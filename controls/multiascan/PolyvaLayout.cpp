@@ -74,7 +74,7 @@ Scrolled PolyvaLayout::Scroll(ScrollBar bar, ScrollCode code, int thumb) {
             ++first;
             break;
         case ScrollCode::ThumbPosition:
-        case ScrollCode::ThumbTrack: first = thumb; break;
+        case ScrollCode::ThumbTrack: first = std::clamp(thumb, 0, std::max(0, ScrollLimit(bar))); break;
         case ScrollCode::Other: break;
     }
     return Scrolled::Yes;
