@@ -1,0 +1,192 @@
+#include "controls/multiascan/CPolyvaCtrl.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "controls/ascan/engine/AcquisitionTestSupport.h"
+#include "controls/multiascan/ids/PolyvaIds.h"
+#include "platform/clock/FakeClock.h"
+#include "platform/clock/ScopedClock.h"
+#include "platform/com/AutomationError.h"
+#include "platform/com/control/AmbientSite.h"
+#include "platform/portio/RecordingBus.h"
+#include "platform/portio/ScopedPortBus.h"
+
+namespace controls::multiascan {
+namespace {
+
+namespace id = polyva::id;
+using platform::Args;
+using platform::DispId;
+using platform::Variant;
+using platform::com::AmbientSite;
+using platform::com::UserMode;
+
+std::uint32_t HResultOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const platform::AutomationError& e) {
+        return e.HResult();
+    }
+    return 0;
+}
+
+// A control with four channels in a form beside two other windows; only the first
+// board answers.
+class CPolyvaCtrlTest : public testing::Test {
+protected:
+    CPolyvaCtrlTest() {
+        bus_->SetDefaultRead(0x243, 0xBA);
+        bus_->SetDefaultRead(0x244, 511);
+        ctl_->SetSite(&site_);
+        events_ = ctl_->Events()->Connect([this](DispId id, Args&) { raised_.push_back(id); });
+        ctl_->CreateControlWindow(&form_);
+        ctl_->Put(id::ChannelsCount, std::int16_t{4});
+    }
+    ~CPolyvaCtrlTest() override { ctl_->DestroyControlWindow(); }
+
+    std::shared_ptr<platform::portio::RecordingBus> bus_ = std::make_shared<platform::portio::RecordingBus>();
+    platform::portio::ScopedPortBus busScope_{bus_};
+    std::shared_ptr<platform::clock::FakeClock> clock_ = std::make_shared<platform::clock::FakeClock>();
+    platform::clock::ScopedClock clockScope_{clock_};
+    controls::ascan::testing_support::ScopedTempRegistry registry_;
+    AmbientSite site_{UserMode::Run};
+    QWidget form_;
+    std::shared_ptr<CPolyvaCtrl> ctl_ = CPolyvaCtrl::Create();
+    std::vector<DispId> raised_;
+    platform::ConnectionPoint::Cookie events_ = 0;
+};
+
+TEST_F(CPolyvaCtrlTest, TimeWindowMembersRejectAMissingChannel) {
+    for (const DispId member : {id::Range, id::ProbeDelay, id::USVelocity, id::DisplayDelay, id::DisplayMode}) {
+        SCOPED_TRACE(member);
+        EXPECT_EQ(HResultOf([&] { ctl_->Get(member, std::int16_t{5}); }), 0x800A017Du);
+        EXPECT_EQ(HResultOf([&] { ctl_->Put(member, std::int16_t{4}, std::int16_t{1}); }), 0x800A017Du);
+        EXPECT_EQ(HResultOf([&] { ctl_->Get(member, std::int16_t{3}); }), 0u);
+    }
+}
+
+TEST_F(CPolyvaCtrlTest, OtherMembersIgnoreAMissingChannel) {
+    EXPECT_EQ(ctl_->Get(id::GateAStart, std::int16_t{5}).ToSingle(), 0.0f);
+    EXPECT_EQ(ctl_->Get(id::Averaging, std::int16_t{5}).ToInt16(), 1);
+    EXPECT_EQ(ctl_->Get(id::ChannelOffset, std::int16_t{8}).ToInt16(), 0);
+    ctl_->Put(id::ChannelOffset, std::int16_t{7}, std::int16_t{0x300});
+    EXPECT_EQ(ctl_->Get(id::ChannelOffset, std::int16_t{7}).ToInt16(), 0x300);
+
+    float result = 12.5f;
+    std::int32_t flag = 0;
+    ctl_->Call(id::GetMeasurement, std::int16_t{5}, std::int16_t{1}, Variant::Ref(result), Variant::Ref(flag));
+    EXPECT_EQ(flag, 5);
+    EXPECT_EQ(result, 12.5f);
+    float freq = 3.0f;
+    std::int16_t x = 0, y = 0;
+    ctl_->Call(id::GetFFTMark, std::int16_t{5}, std::int16_t{0}, Variant::Ref(freq), Variant::Ref(x), Variant::Ref(y));
+    EXPECT_EQ(freq, -1.0f);
+}
+
+TEST_F(CPolyvaCtrlTest, IdleChannelHasNothingToMeasure) {
+    float result = 0.0f;
+    std::int32_t flag = 0;
+    ctl_->Call(id::GetMeasurement, std::int16_t{1}, std::int16_t{1}, Variant::Ref(result), Variant::Ref(flag));
+    EXPECT_EQ(flag, 5);
+}
+
+TEST_F(CPolyvaCtrlTest, AveragingTakesOnlyOneTwoFourOrEight) {
+    struct Case {
+        std::int16_t put;
+        std::int16_t read;
+    };
+    for (const Case c : {Case{4, 4}, Case{5, 4}, Case{100, 4}, Case{8, 8}, Case{0, 8}, Case{1, 1}}) {
+        SCOPED_TRACE(c.put);
+        ctl_->Put(id::Averaging, std::int16_t{2}, c.put);
+        EXPECT_EQ(ctl_->Get(id::Averaging, std::int16_t{2}).ToInt16(), c.read);
+    }
+}
+
+TEST_F(CPolyvaCtrlTest, SingleChannelOutsideTheChannelsIsIgnored) {
+    for (const std::int16_t n : {4, -1, 8}) {
+        SCOPED_TRACE(n);
+        ctl_->Put(id::SingleChannel, n);
+        EXPECT_EQ(ctl_->Get(id::SingleChannel).ToInt16(), 0);
+    }
+    ctl_->Put(id::SingleChannel, std::int16_t{3});
+    EXPECT_EQ(ctl_->Get(id::SingleChannel).ToInt16(), 3);
+}
+
+TEST_F(CPolyvaCtrlTest, ChannelsCountOutsideOneToEightIsIgnored) {
+    for (const std::int16_t n : {9, 0}) {
+        ctl_->Put(id::ChannelsCount, n);
+        EXPECT_EQ(ctl_->Get(id::ChannelsCount).ToInt16(), 4);
+    }
+}
+
+TEST_F(CPolyvaCtrlTest, GridMembersAreReadOnly) {
+    for (const DispId member : {id::MultiRows, id::MultiColumns, id::MultiViewRows, id::MultiViewColumns}) {
+        SCOPED_TRACE(member);
+        EXPECT_EQ(HResultOf([&] { ctl_->Put(member, std::int16_t{1}); }), 0x800A0000u + 383);
+    }
+}
+
+TEST_F(CPolyvaCtrlTest, MeasUnitIsSharedByEveryInstance) {
+    // A new instance loads its stored unit into the shared one, so it is made first.
+    auto other = CPolyvaCtrl::Create();
+    ctl_->Put(id::MeasUnit, std::string("  IN "));
+    EXPECT_EQ(other->Get(id::MeasUnit).ToText(), "in");
+    EXPECT_EQ(CPolyvaCtrl::ReadoutFormat(), "%05.3f in");
+    other->Put(id::MeasUnit, std::string("mm"));
+    EXPECT_EQ(ctl_->Get(id::MeasUnit).ToText(), "mm");
+    EXPECT_EQ(CPolyvaCtrl::ReadoutFormat(), "%03.1f mm");
+}
+
+TEST_F(CPolyvaCtrlTest, MultiModeHidesAndRestoresTheParentsWindows) {
+    QWidget shown(&form_), hidden(&form_), nested(&shown);
+    form_.show();
+    hidden.hide();
+    raised_.clear();
+
+    ctl_->Put(id::MultiMode, true);
+    EXPECT_FALSE(shown.isVisible());
+    EXPECT_FALSE(nested.isVisible());
+    EXPECT_TRUE(ctl_->Window()->isVisible());
+    ctl_->Put(id::MultiMode, true);  // no change, no event
+    ctl_->Put(id::MultiMode, false);
+    EXPECT_TRUE(shown.isVisible());
+    EXPECT_TRUE(nested.isVisible());
+    EXPECT_FALSE(hidden.isVisible());
+    EXPECT_EQ(raised_, (std::vector<DispId>{polyva::event::BeforeMulti, polyva::event::AfterMulti}));
+}
+
+TEST_F(CPolyvaCtrlTest, MultiViewStartsEveryChannelAndSingleViewOnlyTheShownOne) {
+    bus_->SetDefaultRead(0x343, 0xBA);
+    ctl_->Put(id::ChannelOffset, std::int16_t{1}, std::int16_t{0x100});
+    ctl_->Put(id::MultiMode, true);
+    ctl_->Call(id::StartOperation);
+    EXPECT_TRUE(ctl_->Channel(0).IsAcquiring());
+    EXPECT_TRUE(ctl_->Channel(1).IsAcquiring());
+    EXPECT_FALSE(ctl_->Channel(1).IsMaster());
+    ctl_->Put(id::MultiMode, false);
+    EXPECT_TRUE(ctl_->Channel(0).IsAcquiring());
+    EXPECT_FALSE(ctl_->Channel(1).IsAcquiring());
+    ctl_->Call(id::StopOperation);
+    EXPECT_FALSE(ctl_->Channel(0).IsAcquiring());
+}
+
+TEST_F(CPolyvaCtrlTest, DisplayModeSpectrumIsIgnoredInMultiView) {
+    ctl_->Put(id::MultiMode, true);
+    ctl_->Put(id::DisplayMode, std::int16_t{0}, std::int16_t{4});
+    EXPECT_EQ(ctl_->Get(id::DisplayMode, std::int16_t{0}).ToInt16(), 0);
+    ctl_->Put(id::DisplayMode, std::int16_t{0}, std::int16_t{3});
+    EXPECT_EQ(ctl_->Get(id::DisplayMode, std::int16_t{0}).ToInt16(), 3);
+}
+
+TEST_F(CPolyvaCtrlTest, UnbuiltMembersRaiseNotSupported) {
+    EXPECT_EQ(HResultOf([&] { ctl_->Get(id::CurveMode, std::int16_t{0}); }), 0x800A0000u + 438);
+    EXPECT_EQ(HResultOf([&] { ctl_->Call(id::DelDACPoint, std::int16_t{0}); }), 0x800A0000u + 438);
+}
+
+}  // namespace
+}  // namespace controls::multiascan
