@@ -7,6 +7,8 @@
 
 #include "controls/ascan/engine/AcquisitionTestSupport.h"
 #include "controls/ascan/engine/ZeroCorrection.h"
+#include "controls/ascan/screen/FramePicture.h"
+#include "controls/multiascan/ChannelLabel.h"
 #include "platform/clock/FakeClock.h"
 #include "platform/clock/ScopedClock.h"
 #include "platform/portio/RecordingBus.h"
@@ -216,6 +218,59 @@ TEST_F(CChannelTest, ZeroCorrectionValuePerChannel) {
             channel.InitChannel(0);
             EXPECT_EQ(channel.CorVal(), index == c.index ? 10 + c.index : 0) << "channel " << index;
         }
+    }
+}
+
+}  // namespace
+}  // namespace controls::multiascan
+
+namespace controls::multiascan {
+namespace {
+
+TEST_F(CChannelTest, GridCarriesTheChannelLabelInItsOwnColour) {
+    CChannel channel;
+    channel.SetOwner(nullptr, 2);
+    channel.InitChannel(0);
+    channel.AttachToWindow(ViewSize::Large);
+    const auto frame = channel.Frames().Latest();
+    ASSERT_TRUE(frame && frame->picture);
+    const auto& image = frame->picture->image;
+    int label = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) label += image.At(x, y) == ChannelLabel::kLabelIndex;
+    EXPECT_GT(label, 200);                // "CH 3" in 36-point bold
+    EXPECT_EQ(image.At(100, 100), 0);     // left of the text: background
+    EXPECT_EQ(image.palette[8], controls::ascan::RgbEntry(128, 128, 128));
+}
+
+TEST_F(CChannelTest, ColourSchemeFromTheRegistryRecoloursOnlyItsChannel) {
+    namespace reg = platform::registry;
+    reg::RegKey key;
+    ASSERT_EQ(reg::RegCreateKey(reg::RegKey::Root(reg::RootKey::LocalMachine), "Software\\Kelvark", key),
+              reg::RegStatus::Success);
+    const char text[] = "3";
+    ASSERT_EQ(reg::RegSetValue(key, "AScanColor2", reg::ValueType::Sz, reinterpret_cast<const std::uint8_t*>(text),
+                               sizeof text),
+              reg::RegStatus::Success);
+    struct Case {
+        int index;
+        controls::ascan::PaletteEntry background, label;
+    };
+    const Case cases[] = {
+        {0, controls::ascan::RgbEntry(0, 0, 0), controls::ascan::RgbEntry(128, 128, 128)},
+        {1, controls::ascan::RgbEntry(255, 255, 255), controls::ascan::RgbEntry(192, 192, 192)},
+        {2, controls::ascan::RgbEntry(0, 0, 0), controls::ascan::RgbEntry(128, 128, 128)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        CChannel channel;
+        channel.SetOwner(nullptr, c.index);
+        channel.InitChannel(0);
+        channel.AttachToWindow(ViewSize::Small);
+        const auto frame = channel.Frames().Latest();
+        ASSERT_TRUE(frame && frame->picture);
+        EXPECT_EQ(frame->picture->image.palette[0], c.background);
+        EXPECT_EQ(frame->picture->image.palette[8], c.label);
     }
 }
 
