@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/ascan/ids/VistelIds.h"
+#include "controls/multiascan/ids/PolyvaIds.h"
 #include "platform/com/AutomationError.h"
 #include "platform/com/control/AmbientSite.h"
 #include "platform/com/control/Control.h"
@@ -29,6 +30,7 @@ using namespace platform::com;
 const fs::path kVistel = ORVEX_VISTEL_LIBRARY;
 const fs::path kMonela = ORVEX_MONELA_LIBRARY;
 const fs::path kDravon = ORVEX_DRAVON_LIBRARY;
+const fs::path kPolyva = ORVEX_POLYVA_LIBRARY;
 
 class DeliverablesTest : public testing::Test {
 protected:
@@ -36,6 +38,7 @@ protected:
         ASSERT_EQ(RegisterServer(kVistel), hresult::Ok);
         ASSERT_EQ(RegisterServer(kMonela), hresult::Ok);
         ASSERT_EQ(RegisterServer(kDravon), hresult::Ok);
+        ASSERT_EQ(RegisterServer(kPolyva), hresult::Ok);
     }
 
     testsupport::TempRegistry registry_;
@@ -115,6 +118,20 @@ TEST_F(DeliverablesTest, TheInstrumentLibraryCreatesOnlyItsCreatableClasses) {
             EXPECT_FALSE(c.creatable);
             EXPECT_EQ(e.Number(), kCannotCreateObject);
         }
+    }
+}
+
+TEST_F(DeliverablesTest, TheMultichannelControlIsCreatedByProgIdAndChecksItsChannelIndex) {
+    DispatchPtr ctl = CreateObject(polyva::kPolyvaProgId);
+    ASSERT_NE(ctl, nullptr);
+    EXPECT_EQ(ctl->Get(polyva::id::ChannelsCount).ToInt16(), 2);
+    EXPECT_EQ(ctl->Get(polyva::id::Range, std::int16_t{1}).ToSingle(), 100.0f);
+    try {
+        ctl->Get(polyva::id::Range, std::int16_t{2});
+        ADD_FAILURE() << "channel 2 does not exist";
+    } catch (const AutomationError& e) {
+        EXPECT_EQ(e.HResult(), 0x800A017Du);
+        EXPECT_EQ(e.Text(), "Invalid Channel Index");
     }
 }
 
