@@ -54,6 +54,9 @@ CChannel::CChannel() {
     timebase_ = ChannelTimebase::Select(geometry_, 0, TofdMode::Off);
     gates_[0] = {30.0f, 40.0f, 20, false};
     gates_[1] = {50.0f, 20.0f, 30, false};
+    for (std::size_t g = 0; g < gates_.size(); ++g)
+        gateObjs_[g].SetGate(gates_[g].start, gates_[g].width, gates_[g].threshold);
+    engine_.SetReadoutFormat(ascan::ReadoutFormat::ForUnit("mm"));
 }
 
 CChannel::~CChannel() { StopAcquisition(); }
@@ -171,9 +174,13 @@ void CChannel::SelectTimebase() {
 ascan::TraceSize CChannel::Size() const { return tofd_ ? ascan::TraceSize::Tofd : ascan::TraceSize::Normal; }
 
 void CChannel::SetGeometry(const ChannelGeometry& next) {
-    auto lock = Lock();
-    geometry_ = next;
-    SelectTimebase();
+    {
+        auto lock = Lock();
+        geometry_ = next;
+        SelectTimebase();
+    }
+    TakeGeometry();
+    BuildBackground();
 }
 
 void CChannel::SetRange(float mm) {
@@ -214,6 +221,7 @@ void CChannel::SetDisplayMode(std::int16_t mode) {
             path_.ResetAveraging(mode, static_cast<std::uint32_t>(timebase_.samples), Size());
         SelectTimebase();
     }
+    TakeGeometry();
     BuildBackground();
 }
 
@@ -307,7 +315,7 @@ void CChannel::DrawAndPublish() {
     if (view_ == ViewSize::None) return;
     const auto layout = LayoutOf(view_);
     const auto points = path_.Trace();
-    screen_.DrawAScan({points, path_.TraceDisplayMode(), tofd_.load()}, {}, layout);
+    screen_.DrawAScan({points, path_.TraceDisplayMode(), tofd_.load()}, engine_.Markers(), layout);
     ascan::AScanFrame frame;
     frame.points.assign(points.begin(), points.end());
     frame.displayMode = path_.TraceDisplayMode();
@@ -321,6 +329,9 @@ void CChannel::BuildBackground() {
     ascan::BackgroundState state;
     state.displayMode = displayMode_;
     state.dacMode = dacMode_;
+    state.gateA = gateObjs_[0].Bar();
+    state.gateB = gateObjs_[1].Bar();
+    state.dragPreview = dragPreview_;
     auto lock = Lock();
     screen_.BuildBackground(state, ascan::ScreenLayout::Large);
     screen_.BuildBackground(state, ascan::ScreenLayout::Small);
@@ -456,6 +467,7 @@ void CChannel::SetAScanPoints(std::span<const std::int16_t> points, std::int16_t
         auto lock = Lock();
         if (IsAcquiring() && !path_.IsFrozen()) return;
         const auto n = static_cast<std::size_t>(std::clamp<int>(count, 0, ascan::SignalPath::kMaxPoints));
+        engine_.MeasOff();
         path_.SetHostPoints(points.first(std::min(n, points.size())), displayMode_);
     }
     RedrawChannel();
@@ -485,22 +497,6 @@ void CChannel::CalibrateZero() {
         corVal_ = value;
     }
     (void)ascan::ZeroCorrection::Store(value, CorValName());  // a failed write keeps the correction in effect
-}
-
-// --- gates -------------------------------------------------------------------------------
-
-void CChannel::SetGateVisible(int gate, bool on) {
-    if (!initialised_) return;
-    gates_[gate & 1].visible = on;
-}
-
-void CChannel::SetGateStart(int gate, float mm) { gates_[gate & 1].start = mm; }
-void CChannel::SetGateWidth(int gate, float mm) { gates_[gate & 1].width = mm; }
-void CChannel::SetGateThreshold(int gate, std::int16_t percent) { gates_[gate & 1].threshold = percent; }
-
-void CChannel::SetProbeAngle(std::int16_t degrees) {
-    if (degrees < 0 || degrees > 89) return;
-    probeAngle_ = degrees;
 }
 
 void CChannel::SetDACMode(std::int16_t mode) {

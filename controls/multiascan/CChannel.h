@@ -15,7 +15,9 @@
 #include <string>
 #include <thread>
 
+#include "controls/ascan/engine/CGate.h"
 #include "controls/ascan/engine/FrameSlot.h"
+#include "controls/ascan/engine/MeasurementEngine.h"
 #include "controls/ascan/engine/RegisterTable.h"
 #include "controls/ascan/engine/SignalPath.h"
 #include "controls/ascan/screen/AScanScreen.h"
@@ -110,18 +112,33 @@ public:
     // Copy at most out.size() points of the trace as the worker left it.
     std::uint32_t TraceSnapshot(std::span<std::uint16_t> out) const;
 
-    // --- gates and measurement settings ---------------------------------------------------------
+    // --- gates and measurement (CChannelMeasure.cpp) ---------------------------------------------
+    // What the gate properties read back: the host's last values.
     const ChannelGate& Gate(int gate) const { return gates_[gate & 1]; }
+    // Visibility is taken only once the channel is initialised.
     void SetGateVisible(int gate, bool on);
     void SetGateStart(int gate, float mm);
     void SetGateWidth(int gate, float mm);
     void SetGateThreshold(int gate, std::int16_t percent);
-    std::int16_t ProbeAngle() const { return probeAngle_; }
+    std::int16_t ProbeAngle() const;
     void SetProbeAngle(std::int16_t degrees);
-    std::int16_t MeasMode() const { return measMode_; }
-    void SetMeasMode(std::int16_t mode) { measMode_ = mode; }
+    void SetCurvature(float diameter, float thickness);
+    std::int16_t MeasMode() const { return static_cast<std::int16_t>(engine_.MeasMode()); }
+    void SetMeasMode(std::int16_t mode) { engine_.SetMeasMode(mode); }
     // True when there is a trace to measure: acquiring, or a host-given trace.
     bool HasData() const { return IsAcquiring() || HasHostData(); }
+    // By-reference results keep the caller's value unless a result is found.
+    void GetMeasurement(std::int16_t code, float& result, std::int32_t& errorFlag);
+    bool GetLogic(std::int16_t gate, std::int16_t logicMode);
+    void MeasOff();
+    // The read-out number format of the control's unit.
+    void SetReadoutFormat(const std::string& unit);
+
+    // Mouse on the 400 × 210 picture of the single view: drag a gate; the end of a
+    // drag reports the gate's new values with this channel's index.
+    void OnLButtonDown(int x, int y);
+    void OnMouseMove(int x, int y);
+    void OnLButtonUp(int x, int y);
     std::int16_t DACMode() const { return dacMode_.load(); }
     void SetDACMode(std::int16_t mode);
 
@@ -150,6 +167,8 @@ private:
     void LoadChannelColours();
     void BuildBackground();
     void DrawAndPublish();
+    void TakeGeometry();
+    controls::ascan::MeasurementScene Scene() const;
     void AcquisitionThread(std::stop_token stop);
     void Shot(const std::stop_token& stop);
     std::uint32_t ReadTrace(int mode);
@@ -171,15 +190,22 @@ private:
     std::atomic<std::int16_t> dacMode_{0};
     float highestFFT_ = -1.0f;       // user-interface thread
     std::int16_t averaging_ = 1;     // user-interface thread
-    std::array<ChannelGate, 2> gates_;
-    std::int16_t probeAngle_ = 0;
-    std::int16_t measMode_ = 0;
+    std::array<ChannelGate, 2> gates_;              // user-interface thread
+    std::array<controls::ascan::CGate, 2> gateObjs_;  // user-interface thread; windows copied under mutex_
+    struct Drag {
+        int gate = -1;
+        controls::ascan::GateZone zone = controls::ascan::GateZone::None;
+        int x = 0, y = 0;
+    };
+    Drag drag_;                                      // user-interface thread
+    std::optional<controls::ascan::GateBar> dragPreview_;  // user-interface thread
     ViewSize view_ = ViewSize::None;  // guarded by mutex_ while acquiring
 
     mutable std::recursive_mutex mutex_;  // one shot, drawing included
     ChannelTimebase timebase_;            // guarded by mutex_
     controls::ascan::SignalPath path_;    // guarded by mutex_
     controls::ascan::AScanScreen screen_; // guarded by mutex_
+    controls::ascan::MeasurementEngine engine_;  // markers guarded by mutex_
     std::array<float, controls::ascan::SignalPath::kTcgPoints> tcg_;  // guarded by mutex_
 
     controls::ascan::FrameSlot frames_;

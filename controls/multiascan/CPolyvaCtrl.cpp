@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QWidget>
@@ -68,6 +70,7 @@ void CPolyvaCtrl::SetMeasUnit(std::string_view unit) {
         Shared().unit = platform::AsciiLower(platform::TrimBlanks(unit, " "));
         Shared().format = std::string(Shared().unit == "in" ? "%05.3f" : "%03.1f") + " " + Shared().unit;
     }
+    for (auto& channel : channels_) channel->SetReadoutFormat(MeasUnit());
     SetModifiedFlag();
 }
 
@@ -164,7 +167,8 @@ void CPolyvaCtrl::OnDraw(QPainter& painter, const QRect&) {
         const auto frame = Channel(i).Frames().Latest();
         if (!frame || !frame->picture) continue;
         const auto& image = frame->picture->image;
-        painter.drawImage(QRect(place->left, place->top, place->width, place->height),
+        const QRect target = zoomed_ ? Window()->rect() : QRect(place->left, place->top, place->width, place->height);
+        painter.drawImage(target,
                           platform::gfx::ToQImage(image), QRect(0, 0, image.width, image.height));
     }
     if (const auto empty = layout_.EmptyCells())
@@ -350,6 +354,83 @@ void CPolyvaCtrl::SetLargeMulti(bool on) {
 void CPolyvaCtrl::Scroll(ScrollBar bar, ScrollCode code, int thumb) {
     if (layout_.Scroll(bar, code, thumb) == Scrolled::No) return;
     LayoutChannels();
+}
+
+// --- mouse, zoom and keys -----------------------------------------------------------------------
+
+void CPolyvaCtrl::Mouse(MouseAction action, int x, int y) {
+    if (layout_.multiMode || layout_.smallSingle || !IsValidChannel(layout_.singleChannel)) return;
+    if (zoomed_ && Window()) {
+        // The zoomed picture is the 400 × 210 one stretched over the window.
+        x = x * PolyvaLayout::kLargeWidth / std::max(1, Window()->width());
+        y = y * PolyvaLayout::kLargeHeight / std::max(1, Window()->height());
+    }
+    CChannel& channel = Channel(layout_.singleChannel);
+    switch (action) {
+        case MouseAction::Press: channel.OnLButtonDown(x, y); break;
+        case MouseAction::Move: channel.OnMouseMove(x, y); break;
+        case MouseAction::Release: channel.OnLButtonUp(x, y); break;
+    }
+}
+
+void CPolyvaCtrl::Zoom() {
+    QWidget* self = Window();
+    QWidget* parent = self ? self->parentWidget() : nullptr;
+    if (zoomed_ || !parent || layout_.multiMode || layout_.smallSingle) return;
+    FireEvent(polyva::event::BeforeZoom);
+    savedLeft_ = self->x(), savedTop_ = self->y(), savedWidth_ = self->width(), savedHeight_ = self->height();
+    HideParentWindows();
+    parent->window()->showMaximized();
+    zoomed_ = true;
+    self->setGeometry(parent->rect());
+    self->setFocus();
+    InvalidateControl();
+}
+
+void CPolyvaCtrl::Unzoom() {
+    QWidget* self = Window();
+    if (!zoomed_ || !self) return;
+    if (QWidget* parent = self->parentWidget()) parent->window()->showNormal();
+    zoomed_ = false;
+    self->setGeometry(savedLeft_, savedTop_, savedWidth_, savedHeight_);
+    ShowHiddenWindows();
+    FireEvent(polyva::event::AfterZoom);
+    InvalidateControl();
+}
+
+bool CPolyvaCtrl::OnWindowEvent(QEvent& event) {
+    switch (event.type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease: {
+            const auto& mouse = static_cast<const QMouseEvent&>(event);
+            if (event.type() != QEvent::MouseMove && mouse.button() != Qt::LeftButton) return false;
+            const MouseAction action = event.type() == QEvent::MouseButtonPress  ? MouseAction::Press
+                                       : event.type() == QEvent::MouseMove      ? MouseAction::Move
+                                                                                 : MouseAction::Release;
+            Mouse(action, static_cast<int>(mouse.position().x()), static_cast<int>(mouse.position().y()));
+            return false;
+        }
+        case QEvent::MouseButtonDblClick:
+            if (layout_.multiMode || layout_.smallSingle) return false;
+            if (zoomed_) Unzoom();
+            else Zoom();
+            return false;
+        case QEvent::KeyPress: {
+            if (!zoomed_) return false;
+            std::int16_t key = 0;
+            switch (static_cast<const QKeyEvent&>(event).key()) {
+                case Qt::Key_Up: key = 1; break;
+                case Qt::Key_Down: key = 2; break;
+                case Qt::Key_Right: key = 3; break;
+                case Qt::Key_Left: key = 4; break;
+                default: break;
+            }
+            if (key != 0) FireEvent(polyva::event::ZoomKey, key);
+            return true;  // every key is the zoom's
+        }
+        default: return false;
+    }
 }
 
 }  // namespace controls::multiascan

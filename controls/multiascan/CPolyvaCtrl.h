@@ -70,8 +70,16 @@ public:
     float GainValue() const { return gainValue_; }
     void SetGainValue(float db);
 
-    // The parent's windows hidden by the multi view.
+    // The parent's windows hidden by the multi view or the zoom.
     const std::vector<QWidget*>& HiddenWindows() const { return hidden_; }
+
+    // Single view only: the shown channel fills its parent window, and back.
+    void Zoom();
+    void Unzoom();
+    bool IsZoomed() const { return zoomed_; }
+    // Only in the large single view; points are in the control's pixels.
+    enum class MouseAction { Press, Move, Release };
+    void Mouse(MouseAction action, int x, int y);
 
 protected:
     void DoPropExchange(platform::com::PropExchange& px) override;
@@ -79,6 +87,7 @@ protected:
     void OnDestroy() override;
     void OnSetExtent(platform::com::Extent& extent) override;
     void OnDraw(QPainter& painter, const QRect& bounds) override;
+    bool OnWindowEvent(QEvent& event) override;
 
 private:
     void ChannelFrameReady(int channel) override;
@@ -98,6 +107,8 @@ private:
     bool running_ = false;
     float gainValue_ = 0.0f;
     std::vector<QWidget*> hidden_;
+    bool zoomed_ = false;
+    int savedLeft_ = 0, savedTop_ = 0, savedWidth_ = 0, savedHeight_ = 0;
     std::atomic<bool> created_{false};
 };
 

@@ -208,15 +208,24 @@ platform::com::ControlDispatchTable<Ctl> Build() {
                 [](Ctl& c, Args& a) {
                     const int i = IndexOf(a);
                     // No trace to measure on: flag 5, the result left as it was.
-                    if (!c.IsValidChannel(i) || !c.Channel(i).HasData()) {
+                    if (!c.IsValidChannel(i)) {
                         a[3].Assign(std::int32_t{5});
                         return;
                     }
-                    NotBuilt();
+                    float result = a[2].ToSingle();
+                    std::int32_t flag = a[3].ToInt32();
+                    c.Channel(i).GetMeasurement(a[1].ToInt16(), result, flag);
+                    a[2].Assign(result);
+                    a[3].Assign(flag);
                 })
-        .Method(id::GetLogic, "GetLogic", 3, notBuiltMethod)
-        .Method(id::MeasOff, "MeasOff", 1, notBuiltMethod)
-        .Method(id::SetCurvature, "SetCurvature", 3, notBuiltMethod);
+        .Method(id::GetLogic, "GetLogic", 3,
+                [](Ctl& c, Args& a) {
+                    return Lenient(c, a, false, [&](CChannel& ch) { return ch.GetLogic(a[1].ToInt16(), a[2].ToInt16()); });
+                })
+        .Method(id::MeasOff, "MeasOff", 1, [](Ctl& c, Args& a) { Lenient(c, a, [](CChannel& ch) { ch.MeasOff(); }); })
+        .Method(id::SetCurvature, "SetCurvature", 3, [](Ctl& c, Args& a) {
+            Lenient(c, a, [&](CChannel& ch) { ch.SetCurvature(a[1].ToSingle(), a[2].ToSingle()); });
+        });
 
     // Curves and spectrum.
     t.IndexedProperty(

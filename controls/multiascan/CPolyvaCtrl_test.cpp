@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -43,7 +45,12 @@ protected:
         bus_->SetDefaultRead(0x243, 0xBA);
         bus_->SetDefaultRead(0x244, 511);
         ctl_->SetSite(&site_);
-        events_ = ctl_->Events()->Connect([this](DispId id, Args&) { raised_.push_back(id); });
+        events_ = ctl_->Events()->Connect([this](DispId id, Args& args) {
+            raised_.push_back(id);
+            std::vector<Variant> values;
+            for (const Variant& a : args) values.push_back(a.Value());
+            args_.push_back(values);
+        });
         ctl_->CreateControlWindow(&form_);
         ctl_->Put(id::ChannelsCount, std::int16_t{4});
     }
@@ -58,6 +65,7 @@ protected:
     QWidget form_;
     std::shared_ptr<CPolyvaCtrl> ctl_ = CPolyvaCtrl::Create();
     std::vector<DispId> raised_;
+    std::vector<std::vector<Variant>> args_;
     platform::ConnectionPoint::Cookie events_ = 0;
 };
 
@@ -186,6 +194,69 @@ TEST_F(CPolyvaCtrlTest, DisplayModeSpectrumIsIgnoredInMultiView) {
 TEST_F(CPolyvaCtrlTest, UnbuiltMembersRaiseNotSupported) {
     EXPECT_EQ(HResultOf([&] { ctl_->Get(id::CurveMode, std::int16_t{0}); }), 0x800A0000u + 438);
     EXPECT_EQ(HResultOf([&] { ctl_->Call(id::DelDACPoint, std::int16_t{0}); }), 0x800A0000u + 438);
+}
+
+TEST_F(CPolyvaCtrlTest, GateDragReportsTheShownChannelInSingleViewOnly) {
+    ctl_->Put(id::SingleChannel, std::int16_t{2});
+    ctl_->Put(id::GateAThreshold, std::int16_t{2}, std::int16_t{30});
+    ctl_->Put(id::GateAVisible, std::int16_t{2}, true);
+    struct Case {
+        const char* name;
+        bool multi;
+        bool fires;
+    };
+    for (const Case c : {Case{"multi view", true, false}, Case{"single view", false, true}}) {
+        SCOPED_TRACE(c.name);
+        ctl_->Put(id::MultiMode, c.multi);
+        raised_.clear();
+        args_.clear();
+        // Grab gate A's right end (columns 120..279, bar row 139) and drop it 30 columns left.
+        ctl_->Mouse(CPolyvaCtrl::MouseAction::Press, 281, 139);
+        ctl_->Mouse(CPolyvaCtrl::MouseAction::Move, 251, 139);
+        ctl_->Mouse(CPolyvaCtrl::MouseAction::Release, 251, 139);
+        if (!c.fires) {
+            EXPECT_TRUE(raised_.empty());
+            continue;
+        }
+        ASSERT_EQ(raised_, (std::vector<DispId>{polyva::event::GateMouseMove}));
+        const auto& a = args_[0];
+        EXPECT_EQ(a[0].ToInt16(), 2);
+        EXPECT_EQ(a[1].ToInt16(), 0);
+        EXPECT_NEAR(a[3].ToSingle(), 32.5f, 0.001f);
+        EXPECT_EQ(a[4].ToInt16(), 30);
+        // The host decides: the gate keeps its values until it sets them.
+        EXPECT_EQ(ctl_->Get(id::GateAWidth, std::int16_t{2}).ToSingle(), 40.0f);
+    }
+}
+
+TEST_F(CPolyvaCtrlTest, ZoomTakesTheParentAndTheArrowKeys) {
+    QWidget other(&form_);
+    form_.show();
+    ctl_->Zoom();
+    ASSERT_TRUE(ctl_->IsZoomed());
+    EXPECT_FALSE(other.isVisible());
+    struct Case {
+        int key;
+        std::int16_t index;
+    };
+    for (const Case c : {Case{Qt::Key_Up, 1}, Case{Qt::Key_Down, 2}, Case{Qt::Key_Right, 3}, Case{Qt::Key_Left, 4},
+                         Case{Qt::Key_A, 0}}) {
+        SCOPED_TRACE(c.key);
+        raised_.clear();
+        args_.clear();
+        QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+        QApplication::sendEvent(ctl_->Window(), &press);
+        if (c.index == 0) {
+            EXPECT_TRUE(raised_.empty());
+        } else {
+            ASSERT_EQ(raised_, (std::vector<DispId>{polyva::event::ZoomKey}));
+            EXPECT_EQ(args_[0][0].ToInt16(), c.index);
+        }
+    }
+    raised_.clear();
+    ctl_->Unzoom();
+    EXPECT_TRUE(other.isVisible());
+    EXPECT_EQ(raised_, (std::vector<DispId>{polyva::event::AfterZoom}));
 }
 
 }  // namespace
