@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyle>
 #include <QWidget>
 
@@ -122,13 +123,16 @@ int CPolyvaCtrl::OnCreate() {
         layout_.EnterLargeMulti();
     }
     created_ = true;
+    CreateScrollBars();
     LayoutChannels();
     Resize();
+    ApplyScrollBars();
     return 0;
 }
 
 void CPolyvaCtrl::OnDestroy() {
     created_ = false;
+    horizontalBar_ = verticalBar_ = nullptr;  // the window deletes them
     for (int i = 0; i < layout_.channels; ++i) Channel(i).ReleaseChannel();
     running_ = false;
 }
@@ -144,6 +148,56 @@ void CPolyvaCtrl::Resize() {
     const int barW = HasWindow() ? QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
     const CellRect size = layout_.ControlSize(barW, barW);
     SetControlSize({size.width, size.height});
+}
+
+void CPolyvaCtrl::CreateScrollBars() {
+    for (const ScrollBar which : {ScrollBar::Horizontal, ScrollBar::Vertical}) {
+        auto* bar = new QScrollBar(which == ScrollBar::Horizontal ? Qt::Horizontal : Qt::Vertical, Window());
+        bar->hide();
+        QObject::connect(bar, &QScrollBar::actionTriggered, bar, [this, which, bar](int action) {
+            ScrollCode code = ScrollCode::Other;
+            switch (action) {
+                case QAbstractSlider::SliderSingleStepSub: code = ScrollCode::LineUp; break;
+                case QAbstractSlider::SliderSingleStepAdd: code = ScrollCode::LineDown; break;
+                case QAbstractSlider::SliderPageStepSub: code = ScrollCode::PageUp; break;
+                case QAbstractSlider::SliderPageStepAdd: code = ScrollCode::PageDown; break;
+                case QAbstractSlider::SliderMove: code = ScrollCode::ThumbTrack; break;
+                default: break;
+            }
+            const int thumb = bar->sliderPosition();
+            Scroll(which, code, thumb);
+            // The bar shows the layout's position, not its own step.
+            bar->setSliderPosition(which == ScrollBar::Horizontal ? layout_.firstColumn : layout_.firstRow);
+        });
+        (which == ScrollBar::Horizontal ? horizontalBar_ : verticalBar_) = bar;
+    }
+}
+
+void CPolyvaCtrl::ApplyScrollBars() {
+    if (!horizontalBar_ || !verticalBar_) return;
+    const int barW = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const bool large = layout_.largeMulti;
+    const int width = large ? PolyvaLayout::kLargeWidth : layout_.viewColumns * PolyvaLayout::kCellWidth;
+    const int height = large ? 2 * PolyvaLayout::kLargeHeight : layout_.viewRows * PolyvaLayout::kCellHeight;
+    struct Setup {
+        QScrollBar* bar;
+        bool needed;
+        int limit, page, position;
+        QRect place;
+    };
+    const Setup setups[] = {
+        {horizontalBar_, layout_.horizontalBar && !large, layout_.ScrollLimit(ScrollBar::Horizontal),
+         layout_.viewColumns, layout_.firstColumn, QRect(0, height, width, barW)},
+        {verticalBar_, layout_.verticalBar, layout_.ScrollLimit(ScrollBar::Vertical),
+         large ? 2 : layout_.viewRows, layout_.firstRow, QRect(width, 0, barW, height)},
+    };
+    for (const Setup& s : setups) {
+        s.bar->setRange(0, std::max(0, s.limit));
+        s.bar->setPageStep(s.page);
+        s.bar->setSliderPosition(s.position);
+        s.bar->setGeometry(s.place);
+        s.bar->setVisible(s.needed && layout_.multiMode);
+    }
 }
 
 void CPolyvaCtrl::LayoutChannels() {
@@ -204,6 +258,7 @@ void CPolyvaCtrl::SetChannelsCount(int n) {
     (void)layout_.SetMultiLayout(layout_.rows, layout_.columns, layout_.viewRows, layout_.viewColumns);
     Resize();
     LayoutChannels();
+    ApplyScrollBars();
     SetModifiedFlag();
 }
 
@@ -267,6 +322,7 @@ void CPolyvaCtrl::SetMultiLayout(int rows, int columns, int viewRows, int viewCo
     if (!layout_.SetMultiLayout(rows, columns, viewRows, viewColumns)) return;
     Resize();
     LayoutChannels();
+    ApplyScrollBars();
 }
 
 void CPolyvaCtrl::HideParentWindows() {
@@ -293,6 +349,7 @@ void CPolyvaCtrl::SetMultiMode(bool on) {
         layout_.multiMode = true;
         Resize();
         FireEvent(polyva::event::BeforeMulti);
+        ApplyScrollBars();
         LayoutChannels();
         if (running_) {
             for (int i = 0; i < layout_.channels; ++i) {
@@ -305,6 +362,7 @@ void CPolyvaCtrl::SetMultiMode(bool on) {
         layout_.multiMode = false;
         Resize();
         FireEvent(polyva::event::AfterMulti);
+        ApplyScrollBars();
         LayoutChannels();
         if (running_) {
             for (int i = 0; i < layout_.channels; ++i)
@@ -354,6 +412,7 @@ void CPolyvaCtrl::SetLargeMulti(bool on) {
 void CPolyvaCtrl::Scroll(ScrollBar bar, ScrollCode code, int thumb) {
     if (layout_.Scroll(bar, code, thumb) == Scrolled::No) return;
     LayoutChannels();
+    ApplyScrollBars();
 }
 
 // --- mouse, zoom and keys -----------------------------------------------------------------------

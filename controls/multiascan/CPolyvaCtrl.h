@@ -19,6 +19,7 @@
 #include "controls/multiascan/PolyvaLayout.h"
 #include "platform/com/control/Control.h"
 
+class QScrollBar;
 class QWidget;
 
 namespace controls::multiascan {
@@ -61,6 +62,10 @@ public:
     void SetSmallSingle(bool on);
     void SetLargeMulti(bool on);
     void Scroll(ScrollBar bar, ScrollCode code, int thumb);
+    // The grid's scroll bar, shown while the multi view needs it; null without a window.
+    QScrollBar* ScrollBarWindow(ScrollBar bar) const {
+        return bar == ScrollBar::Horizontal ? horizontalBar_ : verticalBar_;
+    }
 
     // --- shared by every instance ------------------------------------------------------------
     static std::string MeasUnit();
@@ -98,6 +103,9 @@ private:
     void LayoutChannels();
     void Resize();
     void HideParentWindows();
+    void CreateScrollBars();
+    // Ranges, positions and visibility of both bars from the layout.
+    void ApplyScrollBars();
     void ShowHiddenWindows();
 
     PolyvaLayout layout_;
@@ -108,6 +116,8 @@ private:
     float gainValue_ = 0.0f;
     std::vector<QWidget*> hidden_;
     bool zoomed_ = false;
+    QScrollBar* horizontalBar_ = nullptr;  // owned by the control window
+    QScrollBar* verticalBar_ = nullptr;    // owned by the control window
     int savedLeft_ = 0, savedTop_ = 0, savedWidth_ = 0, savedHeight_ = 0;
     std::atomic<bool> created_{false};
 };

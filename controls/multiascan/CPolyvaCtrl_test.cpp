@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -257,6 +258,24 @@ TEST_F(CPolyvaCtrlTest, ZoomTakesTheParentAndTheArrowKeys) {
     ctl_->Unzoom();
     EXPECT_TRUE(other.isVisible());
     EXPECT_EQ(raised_, (std::vector<DispId>{polyva::event::AfterZoom}));
+}
+
+TEST_F(CPolyvaCtrlTest, GridScrollBarsShowOnlyInTheMultiView) {
+    ctl_->Put(id::ChannelsCount, std::int16_t{8});
+    ctl_->Call(id::SetMultiLayout, std::int16_t{4}, std::int16_t{2}, std::int16_t{2}, std::int16_t{1});
+    QScrollBar* vertical = ctl_->ScrollBarWindow(ScrollBar::Vertical);
+    ASSERT_NE(vertical, nullptr);
+    form_.show();
+    EXPECT_FALSE(vertical->isVisible());
+    ctl_->Put(id::MultiMode, true);
+    EXPECT_TRUE(vertical->isVisible());
+    EXPECT_TRUE(ctl_->ScrollBarWindow(ScrollBar::Horizontal)->isVisible());
+    EXPECT_EQ(vertical->maximum(), 2);
+    vertical->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(ctl_->Layout().firstRow, 1);
+    EXPECT_EQ(vertical->value(), 1);
+    ctl_->Put(id::MultiMode, false);
+    EXPECT_FALSE(vertical->isVisible());
 }
 
 }  // namespace

@@ -56,7 +56,9 @@ std::optional<CellRect> PolyvaLayout::EmptyCells() const {
     return CellRect{left, (viewRows - 1) * kCellHeight, viewColumns * kCellWidth - left, kCellHeight};
 }
 
+// The large multi view scrolls its stacked channels two at a time in view.
 int PolyvaLayout::ScrollLimit(ScrollBar bar) const {
+    if (largeMulti) return bar == ScrollBar::Vertical ? std::max(0, channels - 2) : 0;
     return bar == ScrollBar::Horizontal ? columns - viewColumns : rows - viewRows;
 }
 

@@ -92,6 +92,9 @@ TEST(PolyvaLayoutTest, EachViewPlacesItsChannels) {
     EXPECT_EQ(large.Placement(1), (CellRect{0, 210, 400, 210}));
     EXPECT_FALSE(large.Placement(2));
     EXPECT_EQ(large.ControlSize(17, 17), (CellRect{0, 0, 417, 420}));
+    EXPECT_EQ(large.ScrollLimit(ScrollBar::Vertical), 2);
+    EXPECT_EQ(large.Scroll(ScrollBar::Vertical, ScrollCode::LineDown, 0), Scrolled::Yes);
+    EXPECT_EQ(large.Placement(2), (CellRect{0, 210, 400, 210}));
 }
 
 }  // namespace
