@@ -14,6 +14,9 @@ namespace host {
 
 enum class DisplayAvailable { No, Yes };
 enum class Presentation { Window, Offscreen };
+// What the demo shows: the live trace, a DAC curve recorded on the flaw at three
+// depths, or the spectrum of the echoes.
+enum class DemoView { Trace, Dac, Spectrum };
 
 struct DemoParse;
 
@@ -22,6 +25,7 @@ struct DemoOptions {
     static constexpr double kMaxSeconds = 3600.0;
 
     Presentation presentation = Presentation::Window;
+    DemoView view = DemoView::Trace;
     double seconds = kDefaultSeconds;               // of an offscreen run
     std::filesystem::path png = "demo.png";         // written by an offscreen run
     std::optional<std::filesystem::path> registry;  // empty: the per-user store

@@ -71,6 +71,26 @@ TEST(DemoOptionsTest, BadArgumentsAreRefusedWithAReason) {
     }
 }
 
+TEST(DemoOptionsTest, TheViewIsChosenOnce) {
+    struct Case {
+        std::vector<std::string_view> args;
+        std::optional<DemoView> view;  // empty: refused
+    };
+    const Case cases[] = {
+        {{}, DemoView::Trace},
+        {{"--dac"}, DemoView::Dac},
+        {{"--spectrum", "--offscreen", "1"}, DemoView::Spectrum},
+        {{"--dac", "--dac"}, DemoView::Dac},
+        {{"--dac", "--spectrum"}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.size());
+        const DemoParse p = ParseOf(c.args, DisplayAvailable::No);
+        ASSERT_EQ(p.options.has_value(), c.view.has_value()) << p.error;
+        if (c.view) EXPECT_EQ(p.options->view, *c.view);
+    }
+}
+
 TEST(DemoOptionsTest, HelpWinsOverEverythingElse) {
     const DemoParse p = ParseOf({"--offscreen", "2", "--help", "--bogus"}, DisplayAvailable::No);
     EXPECT_TRUE(p.help);

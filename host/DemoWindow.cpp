@@ -37,8 +37,16 @@ DemoWindow::DemoWindow(std::shared_ptr<platform::com::Control> control, QWidget*
 
 DemoWindow::~DemoWindow() { timer_.stop(); }
 
+void DemoWindow::SetCaption(const std::string& text) { scene_->setText(QString::fromStdString(text)); }
+
+void DemoWindow::ShowReadout(const std::string& text) {
+    timer_.stop();
+    fixedReadout_ = true;
+    readout_->setText(QString::fromStdString(text));
+}
+
 void DemoWindow::RefreshReadout() {
-    if (!HasControl()) return;
+    if (!HasControl() || fixedReadout_) return;
     try {
         readout_->setText(QString::fromStdString(GateReadout::Poll(*control_)));
     } catch (const platform::AutomationError& e) {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include <QLabel>
 #include <QTimer>
@@ -26,6 +27,9 @@ public:
 
     // False when the control refused to create its window.
     bool HasControl() const { return view_ != nullptr; }
+    void SetCaption(const std::string& text);
+    // A fixed read-out line in place of the gate measurements.
+    void ShowReadout(const std::string& text);
     // Refreshes the read-out now, as the timer does.
     void RefreshReadout();
     // What the window shows, as a PNG; false when it cannot be written.
@@ -37,6 +41,7 @@ private:
     QLabel* scene_ = nullptr;
     QLabel* readout_ = nullptr;
     QTimer timer_;
+    bool fixedReadout_ = false;
 };
 
 }  // namespace host

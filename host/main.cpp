@@ -8,11 +8,14 @@
 #include <vector>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 
 #include "host/ControlSetup.h"
 #include "host/DemoBoard.h"
 #include "host/DemoOptions.h"
+#include "host/DemoViews.h"
 #include "host/DemoWindow.h"
 #include "controls/ascan/ids/VistelIds.h"
 #include "host/ScanDemo.h"
@@ -38,7 +41,17 @@ host::DisplayAvailable DisplayState() {
     return Set("DISPLAY") || Set("WAYLAND_DISPLAY") ? host::DisplayAvailable::Yes : host::DisplayAvailable::No;
 }
 
-int Run(const DemoOptions& options, QApplication& app) {
+// Lets the worker shoot while the window keeps painting.
+void Wait(int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+}
+
+int Run(const DemoOptions& options, QApplication& app, platform::board::VirtualBoard& board) {
     using namespace platform::com;
     auto control = std::dynamic_pointer_cast<Control>(CreateObject(vistel::kVistelProgId));
     if (!control) {
@@ -57,6 +70,13 @@ int Run(const DemoOptions& options, QApplication& app) {
         host::ControlSetup::Apply(*control);
         control->Call(vistel::id::StartOperation);
         window.show();
+        if (options.view == host::DemoView::Dac) {
+            window.SetCaption("Virtual board: DAC curve recorded on a flaw at 8, 14 and 20 mm, 0.25 dB/mm");
+            window.ShowReadout(host::DemoViews::RecordDac(*control, board, Wait));
+        } else if (options.view == host::DemoView::Spectrum) {
+            window.SetCaption("Virtual board: spectrum of the echoes, 5 MHz probe, 0 .. 10 MHz");
+            window.ShowReadout(host::DemoViews::ShowSpectrum(*control, Wait));
+        }
         if (options.presentation == Presentation::Offscreen) {
             QTimer::singleShot(static_cast<int>(options.seconds * 1000), Qt::PreciseTimer, &app, [&] {
                 window.RefreshReadout();
@@ -123,7 +143,8 @@ int main(int argc, char** argv) {
         std::cerr << "cannot register " << options.library.string() << "\n";
         return 1;
     }
-    if (!host::DemoBoard::Install()) {
+    const auto board = host::DemoBoard::Install();
+    if (!board) {
         std::cerr << "the virtual board refused the steel block\n";
         return 1;
     }
@@ -131,7 +152,7 @@ int main(int argc, char** argv) {
     {
         QApplication app(argc, argv);
         try {
-            status = Run(options, app);
+            status = Run(options, app, *board);
         } catch (const platform::AutomationError& e) {
             std::cerr << "error " << e.Number() << ": " << e.Text() << "\n";
         }

@@ -10,6 +10,7 @@ PACKAGES=(
   zlib1g-dev
   fonts-liberation2 fonts-urw-base35 fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev
+  libkissfft-dev libfftw3-dev
 )
 
 missing=()

@@ -3,7 +3,10 @@
 #include <cctype>
 #include <utility>
 
+#include "controls/ascan/CFreqLabel.h"
 #include "controls/ascan/CVistelCtrlDispatch.h"
+#include "controls/ascan/CZoomReadout.h"
+#include "controls/ascan/FFTPopupView.h"
 
 namespace controls::ascan {
 
@@ -11,9 +14,6 @@ namespace {
 
 using platform::com::Extent;
 using platform::com::PropExchange;
-
-// A dB-per-mm curve counts as active above this.
-constexpr float kDbmmActive = 0.0009f;
 
 std::string TrimmedLower(std::string_view text) {
     const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
@@ -32,7 +32,8 @@ std::shared_ptr<CVistelCtrl> CVistelCtrl::Create(BoardKind board) {
     return control;
 }
 
-CVistelCtrl::CVistelCtrl(BoardKind board) : Control(VistelProperties::kVersion), acquisition_(BoardModel(board)) {
+CVistelCtrl::CVistelCtrl(BoardKind board)
+    : Control(VistelProperties::kVersion), acquisition_(BoardModel(board)), readout_(std::make_unique<CZoomReadout>()) {
     highestFFTChanged_ = acquisition_.HighestFFTChanged.Connect(
         [this] { FireEvent(vistel::event::HighestFFTChanged); });
     acquisition_.SetShotHook(this);
@@ -116,11 +117,12 @@ void CVistelCtrl::Apply(const VistelProperties& p) {
 int CVistelCtrl::OnCreate() {
     smallZoomAllowed_ = false;
     noZoomGain_ = false;
-    dbmm_ = 0.0f;
+    dac_.SetDbmm(0.0f);
+    dac_.SetPointCount(0);
     measUnit_ = "mm";
     engine_.SetReadoutFormat(controls::ascan::ReadoutFormat::ForUnit(measUnit_));
-    offString_ = "OFF";
-    measString_ = "Value: ";
+    readout_->SetOffString("OFF");
+    readout_->SetMeasString("Value: ");
     gainValue_ = 0.0f;
     curveVisible_ = {};
 
@@ -140,16 +142,25 @@ int CVistelCtrl::OnCreate() {
         // A second window finds the canvases made; a state loaded since may bring
         // another scheme. A canvas that cannot be made draws nothing.
         if (!screen_.Create()) screen_.ApplyColorScheme();
+        screen_.SetSpectrumPainter([this](CDibCanvas& canvas) { PaintSpectrum(canvas); });
+    }
+    {
+        auto lock = acquisition_.Lock();
+        marks_ = {};
     }
     BuildBackground();
-    ClearFFTMarks();
     CreateStateIconWindow();
+    if (DisplayMode() == vistel::Spectrum) CreateFFTPopup();
     // The window starts with the background: the trace is empty.
     acquisition_.Redraw();
     return 0;
 }
 
 void CVistelCtrl::OnDestroy() {
+    if (zoomed_) ZoomOut();
+    readout_->Destroy();
+    delete freqLabel_.data();
+    DestroyFFTPopup();
     stateIconWindow_ = nullptr;  // goes with the control window
     acquisition_.StopOperation();
     acquisition_.Frames().SetReadyHandler(nullptr);
@@ -192,7 +203,7 @@ void CVistelCtrl::SetProbeDelay(float us) {
     probeDelay_ = us;
     GatesTakeGeometry();
     SetModifiedFlag();
-    if (dbmm_ > kDbmmActive) BuildDACCurve();
+    if (dac_.DbmmOn()) BuildDACCurve();
     Refresh();
 }
 
@@ -206,13 +217,19 @@ void CVistelCtrl::SetTTMode(bool on) {
 
 void CVistelCtrl::SetDisplayMode(std::int16_t mode) {
     if (mode < 0 || mode > vistel::Spectrum || (mode == vistel::Spectrum && SmallScreen())) return;
+    // The transform takes at most 4096 samples: a longer window has no spectrum.
+    if (mode == vistel::Spectrum && !IsFFTPossible()) return;
     const std::int16_t old = DisplayMode();
     const bool leavesRF = old == vistel::RF && mode != vistel::RF;
     SyncRunMode();
     // Takes the acquisition lock itself and raises its events only after releasing it,
     // as ClearFFTMarks below does, so that a handler may stop acquisition.
     if (acquisition_.SetDisplayMode(mode) == SetResult::Ignored) return;
-    if (mode != old && old == vistel::Spectrum) ClearFFTMarks();
+    if (mode != old && old == vistel::Spectrum) {
+        DestroyFFTPopup();
+        ClearFFTMarks();
+    }
+    if (mode != old && mode == vistel::Spectrum) CreateFFTPopup();
     GatesTakeGeometry();
     SetModifiedFlag();
     Refresh();
@@ -294,37 +311,7 @@ void CVistelCtrl::SetMeasUnit(std::string_view unit) {
     engine_.SetReadoutFormat(controls::ascan::ReadoutFormat::ForUnit(measUnit_));
 }
 
-// --- Curves, spectrum, zoom texts -------------------------------------------------
-
-void CVistelCtrl::SetDACMode(std::int32_t mode) {
-    acquisition_.SetDACMode(mode);
-    SetModifiedFlag();
-}
-
-void CVistelCtrl::SetCurveMode(std::int16_t mode) {
-    curveMode_ = mode;
-    SetModifiedFlag();
-}
-
-bool CVistelCtrl::CurveVisible(std::int16_t curve) const {
-    return curve >= 0 && curve < kCurveCount && curveVisible_[static_cast<std::size_t>(curve)];
-}
-
-void CVistelCtrl::SetCurveVisible(std::int16_t curve, bool on) {
-    if (curve < 0 || curve >= kCurveCount) return;
-    curveVisible_[static_cast<std::size_t>(curve)] = on;
-    InvalidateControl();
-}
-
-void CVistelCtrl::SetHighFFT(float mhz) {
-    highFFT_ = mhz;
-    SetModifiedFlag();
-}
-
-void CVistelCtrl::SetLowFFT(float mhz) {
-    lowFFT_ = mhz;
-    SetModifiedFlag();
-}
+// --- Spectrum and zoom texts -------------------------------------------------
 
 void CVistelCtrl::SetGainString(std::string text) {
     gainString_ = std::move(text);
@@ -335,11 +322,6 @@ void CVistelCtrl::SetGainString(std::string text) {
 
 void CVistelCtrl::SyncRunMode() { acquisition_.SetRunMode(IsDesignTime() ? RunMode::Design : RunMode::Run); }
 
-void CVistelCtrl::BuildDACCurve() {}
-
 // --- Curves and spectrum -----------------------------------------------------------------------------
-
-void CVistelCtrl::ClearFFTMarks() {}
-
 
 }  // namespace controls::ascan

@@ -15,10 +15,15 @@
 #include <string>
 #include <string_view>
 
+#include <QPointer>
+
 #include "controls/ascan/screen/AScanScreen.h"
 #include "controls/ascan/engine/Acquisition.h"
 #include "controls/ascan/engine/BoardModel.h"
 #include "controls/ascan/engine/CGate.h"
+#include "controls/ascan/engine/DacCurves.h"
+#include "controls/ascan/engine/FFTSpectrum.h"
+#include "controls/ascan/screen/CFFTPopupDlg.h"
 #include "controls/ascan/engine/MeasurementEngine.h"
 #include "controls/ascan/PictureDispatch.h"
 #include "controls/ascan/engine/ShotHook.h"
@@ -27,10 +32,24 @@
 #include "controls/ascan/screen/CStateIcon.h"
 #include "controls/ascan/ids/VistelIds.h"
 #include "platform/com/control/Control.h"
+#include "platform/ui/MouseConfinement.h"
 
 namespace controls::ascan {
 
 enum class GateIndex { A = 0, B = 1 };
+
+class CFreqLabel;
+class CZoomReadout;
+struct ZoomLayout;
+class FFTPopupView;
+
+// A frequency mark on the spectrum display.
+struct FFTMark {
+    int x = 0;
+    int y = 0;
+    bool visible = false;
+    float frequency = 0.0f;  // MHz
+};
 
 class CVistelCtrl final : public platform::com::Control, private ShotHook {
 public:
@@ -126,8 +145,9 @@ public:
     void SetDACMode(std::int32_t mode);
     std::int16_t CurveMode() const { return curveMode_; }
     void SetCurveMode(std::int16_t mode);
-    float DBMM() const { return dbmm_; }
-    void SetDBMM(float dbPerMm) { dbmm_ = dbPerMm; }
+    float DBMM() const { return dac_.Dbmm(); }
+    // Above 0.0009 generates the 40 points of the attenuation; else ends recording.
+    void SetDBMM(float dbPerMm);
     // False for an index outside 0..2.
     bool CurveVisible(std::int16_t curve) const;
     void SetCurveVisible(std::int16_t curve, bool on);
@@ -142,16 +162,22 @@ public:
     const std::string& GainString() const { return gainString_; }
     void SetGainString(std::string text);
     float GainValue() const { return gainValue_; }
-    void SetGainValue(float db) { gainValue_ = db; }
-    const std::string& OffString() const { return offString_; }
-    void SetOffString(std::string text) { offString_ = std::move(text); }
-    const std::string& MeasString() const { return measString_; }
-    void SetMeasString(std::string text) { measString_ = std::move(text); }
-    void SetZoomMeasure(std::int16_t measure) { zoomMeasure_ = measure; }
-    void SetZoomValue(std::string text) { zoomValue_ = std::move(text); }
+    void SetGainValue(float db);
+    const std::string& OffString() const;
+    void SetOffString(std::string text);
+    const std::string& MeasString() const;
+    void SetMeasString(std::string text);
+    void SetZoomMeasure(std::int16_t measure);
+    void SetZoomValue(std::string text);
     void AllowSmallZoom() { smallZoomAllowed_ = true; }
     void DisableSmallZoom() { smallZoomAllowed_ = false; }
     void NoZoomGain() { noZoomGain_ = true; }
+    // The double click's zoom: the control fills its parent, whose other windows hide.
+    void ZoomIn();
+    void ZoomOut();
+    bool IsZoomed() const { return zoomed_.load(); }
+    // The read-out beside the zoomed trace; null while not zoomed or in the spectrum display.
+    const CZoomReadout* ZoomReadout() const;
 
     // --- Measurement --------------------------------------------------------------------------
     // By-reference results keep the caller's value unless a result is found.
@@ -161,9 +187,27 @@ public:
     std::int16_t FindAll(std::int16_t gate, bool normalizeToDac, std::int16_t measMode, std::span<float> results);
     void MeasOff();
 
-    // The curve, spectrum and mouse members are not built: their dispatch entries
-    // raise 438. What the control itself calls of them does nothing yet.
+    // --- Curves and spectrum ---------------------------------------------------------------
+    // `points` is the address of the host's DAC point records (12 bytes each).
+    bool AddDACPoint(float gain, std::intptr_t points);
+    void DelDACPoint();
+    void SetCurveMileStones(std::int16_t curve, std::int16_t count, std::intptr_t points);
+    void GetDACArray(std::span<std::int16_t> out);
+    // The DAC points as the control holds them.
+    std::span<const DACPoint> DACPoints() const { return dac_.Points(DacCurves::kDac); }
+    void ClearCurvePoints();
     void ClearFFTMarks();
+    void StartVisualFFT(std::int16_t measMode, std::intptr_t picture);
+    bool IsFFTPossible() const;
+    // At most fft.size() and signal.size() values are copied; returns the signal point count.
+    std::int16_t GetFFT(std::span<std::int16_t> fft, std::span<std::int16_t> signal);
+    void GetFFTMark(std::int16_t mark, float& freq, std::int16_t& x, std::int16_t& y);
+    bool FindFFTPoints(std::int16_t level, float& result1, float& result2);
+    float FindFFTMax(float freq1, float freq2);
+    void SetFFTValues(std::span<const std::int16_t> fft, std::span<const std::int16_t> signal, std::int16_t count);
+    // `marks` is the address of the host's three FFT mark records (8 bytes each).
+    void SetFFTMarks(std::intptr_t marks);
+    void ShowFFTSignal(bool show);
 
     // --- Snapshots ------------------------------------------------------------------------------
     void MakeSnapshot();
@@ -185,6 +229,7 @@ protected:
     void OnDestroy() override;
     void OnSetExtent(platform::com::Extent& extent) override;
     void OnDraw(QPainter& painter, const QRect& bounds) override;
+    bool OnWindowEvent(QEvent& event) override;
 
 private:
     static std::size_t Slot(GateIndex gate) { return gate == GateIndex::A ? 0 : 1; }
@@ -194,11 +239,18 @@ private:
     // The gate takes the current timebase and display scale.
     void TakeGeometry(CGate& gate) const;
     void GatesTakeGeometry();
+
+    // --- Curves (CVistelCtrlCurves.cpp) ---
     void BuildDACCurve();
+    // Builds list `curve`'s curve (and for the DAC curve its TCG table) and swaps it in.
+    void RebuildCurve(int curve);
+    void RaiseDbmmChange(std::int16_t count);
 
     // --- Screen (CVistelCtrlScreen.cpp) ---
-    ScreenLayout Layout() const { return LayoutFor(SmallScreen(), false); }
+    ScreenLayout Layout() const { return LayoutFor(SmallScreen(), zoomed_); }
     BackgroundState CurrentBackground() const;
+    // Under the acquisition lock.
+    void TakeCurves(BackgroundState& state) const;
     // Rebuilds the background with the gate bars and shows it on a still trace.
     void Refresh();
     void BuildBackground();
@@ -207,6 +259,35 @@ private:
     void RedrawIfStill();
     std::shared_ptr<const FramePicture> TraceReady(std::span<const std::uint16_t> points, int displayMode) override;
     void TraceReplaced() override;
+
+    // --- Spectrum (CVistelCtrlSpectrum.cpp) ---
+    std::uint32_t ReadSpectrum(const TraceReader& reader, std::span<std::uint16_t> trace) override;
+    // Under the acquisition lock, on the worker or for a still trace.
+    void PaintSpectrum(CDibCanvas& canvas);
+    SpectrumBand Band() const { return {lowFFT_, highFFT_, HighestFFTFreq()}; }
+    void UpdateFFTMarks();
+    void CreateFFTPopup();
+    void DestroyFFTPopup();
+    void ShowPopupSignal();
+
+    // --- Mouse and keys (CVistelCtrlMouse.cpp) ---
+    struct LogicalPoint {
+        int x = 0;
+        int y = 0;
+    };
+    LogicalPoint Logical(int x, int y) const;
+    void OnMouseMove(int x, int y);
+    void OnLButtonDown(int x, int y);
+    void OnLButtonUp(int x, int y);
+    void OnRButtonUp();
+    void OnLButtonDblClk();
+    // Confines the cursor to a rectangle of the control's window (left, top, width, height).
+    void ConfineCursor(int left, int top, int width, int height);
+    // Interactive measurement (CVistelCtrlSpectrum.cpp).
+    void FFTMouseMove(int x);
+    void FFTClick(int x, int y);
+    void EndVisualFFT();
+    void CancelVisualFFT();
     void OnFrameReady();
     void CreateStateIconWindow();
     // Sets the icon's state and shows its window, or hides it for the blank state.
@@ -230,16 +311,37 @@ private:
     std::shared_ptr<PictureDispatch> screenPicture_;
     std::shared_ptr<PictureDispatch> signalPicture_;
     std::int16_t curveMode_ = 0;
-    float dbmm_ = 0.0f;
+    DacCurves dac_;     // user-interface thread
+    CurveSet curves_;   // guarded by acquisition_.Lock()
     std::array<bool, kCurveCount> curveVisible_{};
+    // The band and the spectrum are read by the worker: written under acquisition_.Lock().
     float highFFT_ = 10.0f;
     float lowFFT_ = 10.0f;
+    FFTSpectrum fft_;                    // guarded by acquisition_.Lock()
+    std::array<FFTMark, 3> marks_{};     // guarded by acquisition_.Lock()
+    CFFTPopupDlg popup_;                 // canvases guarded by acquisition_.Lock()
+    // Windows inside windows the control does not own: their parents may delete them first.
+    QPointer<FFTPopupView> popupView_;
+    std::atomic<bool> popupPending_{false};
+    QPointer<CFreqLabel> freqLabel_;
+    std::int16_t fftMeasMode_ = -1;      // user-interface thread from here on
+    int fftClicks_ = 0;
+    bool passOnMove_ = false;
     std::string gainString_ = "Gain";
     float gainValue_ = 0.0f;
-    std::string offString_ = "OFF";
-    std::string measString_ = "Value: ";
-    std::int16_t zoomMeasure_ = 0;
-    std::string zoomValue_;
+    // The read-out keeps the texts and values of its window; it lives as long as the control.
+    std::unique_ptr<CZoomReadout> readout_;
+    std::atomic<bool> zoomed_{false};
+    std::unique_ptr<ZoomLayout> zoomLayout_;
+    float zoomScaleX_ = 1.0f, zoomScaleY_ = 1.0f;
+    // Gate dragging.
+    int hoveredGate_ = 0;  // 0 none, 1 gate A, 2 gate B
+    bool customCursor_ = false;
+    GateZone dragZone_ = GateZone::None;
+    LogicalPoint dragOrigin_;
+    std::optional<DragGeometry> dragGeometry_;
+    // Holds the cursor in the plot while a gate is dragged or the spectrum measured.
+    platform::ui::MouseConfiner confiner_;
     bool smallZoomAllowed_ = false;
     bool noZoomGain_ = false;
     std::string measUnit_ = "mm";

@@ -6,7 +6,6 @@
 
 #include "controls/ascan/CVistelCtrl.h"
 #include "controls/ascan/ids/VistelIds.h"
-#include "platform/com/AutomationError.h"
 
 namespace controls::ascan {
 
@@ -44,9 +43,6 @@ GateProperties GateArgs(const Args& a, std::size_t first) {
     // Switch, threshold, start, width.
     return GateProperties{a[first + 2].ToSingle(), a[first + 3].ToSingle(), a[first + 1].ToInt16(), a[first].ToBool()};
 }
-
-// A member whose behaviour is not built yet: an error, never a made-up answer.
-void NotBuilt(Ctl&, Args&) { throw platform::AutomationError(platform::err::MemberNotSupported); }
 
 template <auto Getter>
 auto Get() {
@@ -108,14 +104,15 @@ platform::com::ControlDispatchTable<Ctl> Build() {
                     a[2].Assign(errorFlag);
                 })
         .Method(id::GetLogic, "GetLogic", 2, [](Ctl& c, Args& a) { return c.GetLogic(a[0].ToInt16(), a[1].ToInt16()); })
-        .Method(id::AddDACPoint, "AddDACPoint", 2, NotBuilt)
-        .Method(id::DelDACPoint, "DelDACPoint", 0, NotBuilt)
-        .Method(id::SetCurveMileStones, "SetCurveMileStones", 3, NotBuilt)
-        .Method(id::ClearFFTMarks, "ClearFFTMarks", 0, NotBuilt)
-        .Method(id::StartVisualFFT, "StartVisualFFT", 2, NotBuilt)
+        .Method(id::AddDACPoint, "AddDACPoint", 2, [](Ctl& c, Args& a) { return c.AddDACPoint(a[0].ToSingle(), a[1].ToAddress()); })
+        .Method(id::DelDACPoint, "DelDACPoint", 0, [](Ctl& c, Args&) { c.DelDACPoint(); })
+        .Method(id::SetCurveMileStones, "SetCurveMileStones", 3,
+                [](Ctl& c, Args& a) { c.SetCurveMileStones(a[0].ToInt16(), a[1].ToInt16(), a[2].ToAddress()); })
+        .Method(id::ClearFFTMarks, "ClearFFTMarks", 0, [](Ctl& c, Args&) { c.ClearFFTMarks(); })
+        .Method(id::StartVisualFFT, "StartVisualFFT", 2, [](Ctl& c, Args& a) { c.StartVisualFFT(a[0].ToInt16(), a[1].ToAddress()); })
         .Method(id::Freeze, "Freeze", 0, [](Ctl& c, Args&) { c.Freeze(); })
         .Method(id::Unfreeze, "Unfreeze", 0, [](Ctl& c, Args&) { c.Unfreeze(); })
-        .Method(id::IsFFTPossible, "IsFFTPossible", 0, NotBuilt)
+        .Method(id::IsFFTPossible, "IsFFTPossible", 0, [](Ctl& c, Args&) { return c.IsFFTPossible(); })
         .Method(id::GetAScanPoints, "GetAScanPoints", 1,
                 [](Ctl& c, Args& a) {
                     std::vector<std::int16_t> points = Buffer(a[0]);
@@ -123,17 +120,41 @@ platform::com::ControlDispatchTable<Ctl> Build() {
                     WriteShorts(a[0], points, n);
                     return n;
                 })
-        .Method(id::GetFFT, "GetFFT", 2, NotBuilt)
-        .Method(id::GetFFTMark, "GetFFTMark", 4, NotBuilt)
-        .Method(id::FindFFTPoints, "FindFFTPoints", 3, NotBuilt)
-        .Method(id::FindFFTMax, "FindFFTMax", 2, NotBuilt)
+        .Method(id::GetFFT, "GetFFT", 2,
+                [](Ctl& c, Args& a) {
+                    std::vector<std::int16_t> fft = Buffer(a[0]);
+                    std::vector<std::int16_t> signal = Buffer(a[1]);
+                    const std::int16_t n = c.GetFFT(fft, signal);
+                    WriteShorts(a[0], fft, static_cast<std::int32_t>(fft.size()));
+                    WriteShorts(a[1], signal, static_cast<std::int32_t>(signal.size()));
+                    return n;
+                })
+        .Method(id::GetFFTMark, "GetFFTMark", 4,
+                [](Ctl& c, Args& a) {
+                    float freq = a[1].ToSingle();
+                    std::int16_t x = a[2].ToInt16(), y = a[3].ToInt16();
+                    c.GetFFTMark(a[0].ToInt16(), freq, x, y);
+                    a[1].Assign(freq);
+                    a[2].Assign(x);
+                    a[3].Assign(y);
+                })
+        .Method(id::FindFFTPoints, "FindFFTPoints", 3,
+                [](Ctl& c, Args& a) {
+                    float r1 = a[1].ToSingle(), r2 = a[2].ToSingle();
+                    const bool found = c.FindFFTPoints(a[0].ToInt16(), r1, r2);
+                    a[1].Assign(r1);
+                    a[2].Assign(r2);
+                    return found;
+                })
+        .Method(id::FindFFTMax, "FindFFTMax", 2, [](Ctl& c, Args& a) { return c.FindFFTMax(a[0].ToSingle(), a[1].ToSingle()); })
         .Method(id::SetAScanPoints, "SetAScanPoints", 2,
                 [](Ctl& c, Args& a) {
                     const std::vector<std::int16_t> points = ReadShorts(a[0]);
                     c.SetAScanPoints(points, a[1].ToInt16());
                 })
-        .Method(id::SetFFTValues, "SetFFTValues", 3, NotBuilt)
-        .Method(id::SetFFTMarks, "SetFFTMarks", 1, NotBuilt)
+        .Method(id::SetFFTValues, "SetFFTValues", 3,
+                [](Ctl& c, Args& a) { c.SetFFTValues(ReadShorts(a[0]), ReadShorts(a[1]), a[2].ToInt16()); })
+        .Method(id::SetFFTMarks, "SetFFTMarks", 1, [](Ctl& c, Args& a) { c.SetFFTMarks(a[0].ToAddress()); })
         .Method(id::GetAveragedAScan, "GetAveragedAScan", 1,
                 [](Ctl& c, Args& a) {
                     std::vector<std::int16_t> points = Buffer(a[0]);
@@ -141,8 +162,13 @@ platform::com::ControlDispatchTable<Ctl> Build() {
                     WriteShorts(a[0], points, n);
                     return n;
                 })
-        .Method(id::ShowFFTSignal, "ShowFFTSignal", 1, NotBuilt)
-        .Method(id::GetDACArray, "GetDACArray", 1, NotBuilt)
+        .Method(id::ShowFFTSignal, "ShowFFTSignal", 1, [](Ctl& c, Args& a) { c.ShowFFTSignal(a[0].ToBool()); })
+        .Method(id::GetDACArray, "GetDACArray", 1,
+                [](Ctl& c, Args& a) {
+                    std::vector<std::int16_t> curve = Buffer(a[0]);
+                    c.GetDACArray(curve);
+                    WriteShorts(a[0], curve, static_cast<std::int32_t>(curve.size()));
+                })
         .IndexedProperty(
             id::CurveVisible, "CurveVisible", 1, Run, Run, [](Ctl& c, Args& a) { return c.CurveVisible(a[0].ToInt16()); },
             [](Ctl& c, Args& a) { c.SetCurveVisible(a[0].ToInt16(), a[1].ToBool()); });
@@ -198,7 +224,7 @@ platform::com::ControlDispatchTable<Ctl> Build() {
         .Method(id::AllowSmallZoom, "AllowSmallZoom", 0, [](Ctl& c, Args&) { c.AllowSmallZoom(); })
         .Method(id::NoZoomGain, "NoZoomGain", 0, [](Ctl& c, Args&) { c.NoZoomGain(); })
         .Method(id::DisableSmallZoom, "DisableSmallZoom", 0, [](Ctl& c, Args&) { c.DisableSmallZoom(); })
-        .Method(id::ClearCurvePoints, "ClearCurvePoints", 0, NotBuilt);
+        .Method(id::ClearCurvePoints, "ClearCurvePoints", 0, [](Ctl& c, Args&) { c.ClearCurvePoints(); });
     return t;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "controls/ascan/CZoomReadout.h"
 #include "controls/ascan/engine/FindAll.h"
 
 namespace controls::ascan {
@@ -90,6 +91,11 @@ MeasurementScene CVistelCtrl::Scene() const {
     scene.gateB = gates_[1].Window();
     scene.timebase = CurrentTimebase();
     scene.dacMode = DACMode();
+    scene.dacPointCount = curves_.dacPointCount;
+    scene.dacCurve = &curves_.curves[0];
+    // While zoomed the read-out shows the values of the gates it was laid out for.
+    if (const CZoomReadout* readout = ZoomReadout(); readout && readout->Layout() != ReadoutLayout::NoGate)
+        scene.readoutGates = static_cast<unsigned>(readout->Layout());
     const bool live = !IsDesignTime() && IsRunning();
     scene.data = live || acquisition_.HasHostData() ? TraceData::Available : TraceData::None;
     return scene;
@@ -100,6 +106,14 @@ void CVistelCtrl::GetMeasurement(std::int16_t required, float& result, std::int3
     {
         auto lock = acquisition_.Lock();
         outcome = engine_.GetMeasurement(required, Scene());
+    }
+    if (outcome.readoutRefreshed && readout_) {
+        std::array<std::string, 8> texts;
+        {
+            auto lock = acquisition_.Lock();
+            texts = engine_.ReadoutTexts();
+        }
+        readout_->ShowResults(texts);
     }
     if (outcome.errorFlag) errorFlag = *outcome.errorFlag;
     if (outcome.result) result = *outcome.result;

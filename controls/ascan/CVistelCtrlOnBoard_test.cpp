@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include <QApplication>
 #include <QWidget>
@@ -77,6 +78,81 @@ TEST(CVistelCtrlOnBoardTest, TheWindowShowsTheBackWallAndTheGate) {
     EXPECT_GT(TopOfTrace(image, 140, 156), 180);
     EXPECT_EQ(image.At(150, 139), ink::kGateA);
     EXPECT_EQ(image.At(279, 139), ink::kGateA);
+}
+
+// The spectrum display's shots: a 5 MHz probe peaks at bin 512 of the 10 MHz scale,
+// and the window's 1351 samples reach the pop-up as 300 binned points.
+TEST(CVistelCtrlOnBoardTest, TheSpectrumPeaksAtTheProbesFrequency) {
+    testing_support::ScopedTempRegistry registry;
+    auto board = std::make_shared<VirtualBoard>(BoardConfig{.model = DigitizerModel::First, .channels = 1});
+    platform::board::Scene scene;
+    scene.block = {25.0, 5920.0, 0.0, {{12.0, 0.5}}};
+    scene.probe = {5.0, 0.0};
+    ASSERT_TRUE(board->SetScene(0, scene));
+    platform::portio::ScopedPortBus bus(board);
+
+    QWidget form;
+    auto ctl = CVistelCtrl::Create(BoardKind::Vistel);
+    ASSERT_NE(ctl->CreateControlWindow(&form), nullptr);
+    ASSERT_TRUE(ctl->BoardPresent());
+    ctl->Put(vistel::id::USVelocity, 5920.0f);
+    WriteGain(30);
+    ctl->Put(vistel::id::DisplayMode, std::int16_t{vistel::Spectrum});
+    ASSERT_EQ(ctl->DisplayMode(), vistel::Spectrum);
+    EXPECT_FLOAT_EQ(ctl->HighestFFTFreq(), 10.0f);
+    ctl->Call(vistel::id::StartOperation);
+
+    platform::Array fft(platform::VarType::Int16, 1024), signal(platform::VarType::Int16, 300);
+    std::int16_t points = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (std::chrono::steady_clock::now() < deadline && points == 0) {
+        QApplication::processEvents();
+        points = ctl->Call(vistel::id::GetFFT, platform::Variant::Ref(fft), platform::Variant::Ref(signal)).ToInt16();
+        std::this_thread::sleep_for(10ms);
+    }
+    const float peak = ctl->Call(vistel::id::FindFFTMax, 0.5f, 10.0f).ToSingle();
+    ctl->Call(vistel::id::StopOperation);
+    EXPECT_EQ(points, 300);
+    EXPECT_NEAR(peak, 5.0f, 0.3f);
+}
+
+// A DAC point from the live echo under gate A lands in the host's list, 12 bytes a
+// point, and a second one too close to it is refused.
+TEST(CVistelCtrlOnBoardTest, AddDACPointRecordsTheLiveEchoIntoTheHostsList) {
+    testing_support::ScopedTempRegistry registry;
+    auto board = std::make_shared<VirtualBoard>(BoardConfig{.model = DigitizerModel::First, .channels = 1});
+    platform::board::Scene scene;
+    scene.block = {25.0, 5920.0, 0.0, {{12.0, 0.5}}};
+    ASSERT_TRUE(board->SetScene(0, scene));
+    platform::portio::ScopedPortBus bus(board);
+
+    QWidget form;
+    auto ctl = CVistelCtrl::Create(BoardKind::Vistel);
+    ASSERT_NE(ctl->CreateControlWindow(&form), nullptr);
+    ctl->Put(vistel::id::USVelocity, 5920.0f);
+    ctl->Put(vistel::id::Range, 60.0f);
+    ctl->Put(vistel::id::GateAStart, 10.0f);  // over the flaw at 12 mm
+    ctl->Put(vistel::id::GateAWidth, 4.0f);
+    ctl->Put(vistel::id::GateAThreshold, std::int16_t{10});
+    ctl->Put(vistel::id::GateAVisible, true);
+    ctl->Put(vistel::id::DACMode, 3);
+    WriteGain(30);
+    ctl->Call(vistel::id::StartOperation);
+    std::this_thread::sleep_for(300ms);
+
+    std::vector<std::byte> host(40 * DACPoint::kBytes, std::byte{0x55});
+    const auto address = platform::Variant::FromAddress(reinterpret_cast<std::intptr_t>(host.data()));
+    const bool first = ctl->Call(vistel::id::AddDACPoint, 20.0f, address).ToBool();
+    const bool again = ctl->Call(vistel::id::AddDACPoint, 20.0f, address).ToBool();
+    ctl->Call(vistel::id::StopOperation);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(again) << "the same echo again lies within the spacing";
+    const DACPoint p = DACPoint::ReadFrom(host.data());
+    EXPECT_NEAR(p.time, 2 * 12.0 / 5.92, 0.15) << "the flaw's echo time in us";
+    EXPECT_GT(p.amplitude, 25);
+    EXPECT_LE(p.amplitude, 511);
+    EXPECT_EQ(p.gain, 20.0f);
+    EXPECT_EQ(host[DACPoint::kBytes], std::byte{0x55}) << "one point copied, nothing more";
 }
 
 }  // namespace

@@ -40,13 +40,23 @@ BackgroundState CVistelCtrl::CurrentBackground() const {
     state.curveMode = curveMode_;
     state.gateA = gates_[0].Bar();
     state.gateB = gates_[1].Bar();
+    if (dragZone_ != GateZone::None && dragGeometry_)
+        state.dragPreview = GateBar{true, dragGeometry_->startColumn, dragGeometry_->endColumn, dragGeometry_->row};
     return state;
+}
+
+void CVistelCtrl::TakeCurves(BackgroundState& state) const {
+    state.dacPointCount = curves_.dacPointCount;
+    state.dacCurve = curves_.curves[0];
+    state.reference1 = curves_.curves[1];
+    state.reference2 = curves_.curves[2];
 }
 
 // The worker copies the background at every shot, so it is rebuilt under the lock.
 void CVistelCtrl::BuildBackground() {
-    const BackgroundState state = CurrentBackground();
+    BackgroundState state = CurrentBackground();
     auto lock = acquisition_.Lock();
+    TakeCurves(state);
     screen_.BuildBackground(state, Layout());
 }
 
@@ -91,8 +101,9 @@ void CVistelCtrl::OnDraw(QPainter& painter, const QRect& bounds) {
         return;
     }
     const FramePicture& picture = *frame->picture;
-    painter.drawImage(ToQRect(picture.placement.destination), platform::gfx::ToQImage(picture.image),
-                      ToQRect(picture.placement.source));
+    // Zoomed, the picture stretches over the whole window.
+    const QRect target = zoomed_ && Window() ? Window()->rect() : ToQRect(picture.placement.destination);
+    painter.drawImage(target, platform::gfx::ToQImage(picture.image), ToQRect(picture.placement.source));
 }
 
 // Hidden and disabled, in the top-left corner, with a blank state.
@@ -121,6 +132,9 @@ void CVistelCtrl::MakeSnapshot() {
     spectrum.highestFFTFreq = HighestFFTFreq();
     {
         auto lock = acquisition_.Lock();
+        spectrum.bins = fft_.Values();
+        for (std::size_t m = 0; m < marks_.size(); ++m) spectrum.marks[m] = {marks_[m].visible, marks_[m].x, marks_[m].y};
+        if (popup_.IsCreated()) spectrum.signal = &popup_.Signal();
         const TraceView trace{acquisition_.Trace(), acquisition_.TraceDisplayMode(), acquisition_.TOFDMode()};
         snapshots_.MakeSnapshot({ScreenSize::Large, screen_.Background(ScreenLayout::Large), trace, &spectrum});
     }

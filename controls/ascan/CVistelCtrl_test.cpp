@@ -235,38 +235,6 @@ TEST_F(CVistelCtrlTest, MembersAnswerByDesignAndRunTime) {
     EXPECT_EQ(ctl_->GetIdOfName("Radius"), id::Diameter);
 }
 
-// Curves and spectrum are not built yet: their methods answer nothing made up.
-TEST_F(CVistelCtrlTest, UnbuiltCurveAndSpectrumMethodsAreNotSupported) {
-    struct Case {
-        const char* name;
-        DispId id;
-        int arguments;
-    };
-    const Case cases[] = {
-        {"AddDACPoint", id::AddDACPoint, 2},
-        {"DelDACPoint", id::DelDACPoint, 0},
-        {"SetCurveMileStones", id::SetCurveMileStones, 3},
-        {"GetDACArray", id::GetDACArray, 1},
-        {"ClearCurvePoints", id::ClearCurvePoints, 0},
-        {"ClearFFTMarks", id::ClearFFTMarks, 0},
-        {"StartVisualFFT", id::StartVisualFFT, 2},
-        {"IsFFTPossible", id::IsFFTPossible, 0},
-        {"GetFFT", id::GetFFT, 2},
-        {"GetFFTMark", id::GetFFTMark, 4},
-        {"FindFFTPoints", id::FindFFTPoints, 3},
-        {"FindFFTMax", id::FindFFTMax, 2},
-        {"SetFFTValues", id::SetFFTValues, 3},
-        {"SetFFTMarks", id::SetFFTMarks, 1},
-        {"ShowFFTSignal", id::ShowFFTSignal, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Args args(static_cast<std::size_t>(c.arguments), Variant(std::int16_t{0}));
-        EXPECT_EQ(ErrorOf([&] { ctl_->Invoke(c.id, platform::InvokeKind::Method, args); }), 438);
-        EXPECT_EQ(ctl_->GetIdOfName(c.name), c.id) << "the member keeps its name and number";
-    }
-}
-
 TEST_F(CVistelCtrlTest, LeavingRFReportsNegativeThresholds) {
     ctl_->SetGateThreshold(GateIndex::A, -30);
     ctl_->SetGateThreshold(GateIndex::B, 20);

@@ -310,6 +310,14 @@ SetResult Acquisition::SetAScanPoints(std::span<const std::int16_t> points, std:
     return SetResult::Applied;
 }
 
+SetResult Acquisition::SetSpectrumPoints(std::span<const std::int16_t> points) {
+    if (points.size() > SignalPath::kMaxPoints || displayMode_ != vistel::Spectrum) return SetResult::Ignored;
+    std::lock_guard lock(mutex_);
+    if (running_ && !path_.IsFrozen()) return SetResult::Ignored;
+    path_.SetHostPoints(points, vistel::Spectrum);
+    return SetResult::Applied;
+}
+
 std::int16_t Acquisition::GetAScanPoints(std::span<std::int16_t> out) const {
     std::lock_guard lock(mutex_);
     return static_cast<std::int16_t>(path_.CopyTrace(displayMode_, Size(), out));

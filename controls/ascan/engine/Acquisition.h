@@ -112,6 +112,9 @@ public:
     [[nodiscard]] SetResult SetFreezePeak(bool on);
     // The host supplies a trace of `count` points (0..1600) from `points`.
     [[nodiscard]] SetResult SetAScanPoints(std::span<const std::int16_t> points, std::int32_t count);
+    // The spectrum display's signal points from the host, shown with its spectrum;
+    // ignored outside the spectrum display and while live, and above 1600 points.
+    [[nodiscard]] SetResult SetSpectrumPoints(std::span<const std::int16_t> points);
     // Copy at most out.size() points; return the number copied.
     std::int16_t GetAScanPoints(std::span<std::int16_t> out) const;
     std::int16_t GetAveragedAScan(std::span<std::int16_t> out) const;

@@ -26,6 +26,9 @@ double HalfScale(int p, const GateWindow& g) {
     return p > kRFZero ? 2.0 * (p - kRFZero) : 2.0 * (kRFZero - p);
 }
 
+// A threshold on the zero line (0 %) is no reference for a dB value.
+bool ThresholdOnZero(const GateWindow& g) { return g.level == (IsRF(g) ? kRFZero : 0); }
+
 double DbAgainstThreshold(int p, const GateWindow& g) {
     const double v = g.level;
     if (!IsRF(g)) return 20 * std::log10(p / v);
@@ -94,7 +97,9 @@ void MeasurementEngine::RefreshReadout(const MeasurementScene& scene) {
         }
         const int p = Amplitude(gate, scene.trace).amplitude;
         const std::int32_t flag = AmplitudeFlag(p, gate);
-        t[0] = flag == meas::kSaturated ? "> 200%" : flag == meas::kNoSignal ? "No Sig" : Db(DbAgainstThreshold(p, gate));
+        t[0] = flag == meas::kSaturated                              ? "> 200%"
+               : flag == meas::kNoSignal || ThresholdOnZero(gate) ? "No Sig"
+                                                                  : Db(DbAgainstThreshold(p, gate));
     }
 }
 
@@ -150,6 +155,7 @@ MeasurementOutcome MeasurementEngine::Measure(int code, const MeasurementScene& 
         }
         const Sampled a = Amplitude(gate, trace);
         if (const auto flag = AmplitudeFlag(a.amplitude, gate)) return Fail(flag);
+        if (kind == 5 && ThresholdOnZero(gate)) return Fail(meas::kNoSignal);
         markers_[0] = {pointOf(a.column)};
         return success(kind == 5 ? DbAgainstThreshold(a.amplitude, gate) : Percent(a.amplitude, gate));
     }

@@ -109,6 +109,23 @@ TEST_F(Measure, RFAmplitudesAndTwoGateRatios) {
     EXPECT_EQ(Get(17).errorFlag, meas::kNoSignal);
 }
 
+// A threshold of 0 % lies on the zero line: no reference for a dB value.
+TEST_F(Measure, DbAgainstAZeroThresholdIsAnError) {
+    for (bool rf : {false, true}) {
+        SCOPED_TRACE(rf ? "RF" : "rectified");
+        if (rf) UseRF();
+        a.SetThreshold(0);
+        trace[150] = rf ? 767 : 300;
+        const MeasurementOutcome out = Get(vistel::measure::GateAdB);
+        EXPECT_EQ(out.errorFlag, meas::kNoSignal);
+        EXPECT_FALSE(out.result.has_value());
+        readoutGates = 1;
+        (void)Get(0);
+        EXPECT_EQ(engine.ReadoutTexts()[0], "No Sig");
+        readoutGates = 0;
+    }
+}
+
 TEST_F(Measure, MeasModeChoosesThePointAndTheAmplitude) {
     trace[140] = 200;  // crossing
     trace[141] = 180;

@@ -257,7 +257,30 @@ std::uint32_t TraceReader::ReadBinned(vistel::DisplayMode rectification, std::sp
 // Each bin gives two points, its highest and lowest excursion from the zero line in
 // the order they came; a bin with only one excursion fills its second point with the
 // mean towards the next bin's first point, so the RF line joins up.
-std::uint32_t TraceReader::ReadRFBinned(std::span<std::uint16_t> trace) const {
+std::uint32_t TraceReader::ReadRFBinned(std::span<std::uint16_t> trace) const { return ReadRFBins(trace, {}); }
+
+// Up to 150 samples are shown as they are, without the zero correction; more are
+// shown as the RF display bins them. The transform takes every corrected sample.
+std::uint32_t TraceReader::ReadSpectrum(std::span<std::uint16_t> trace, std::span<float> input) const {
+    const std::uint32_t skip = std::min<std::uint32_t>(Skip(), static_cast<std::uint32_t>(input.size()));
+    std::fill(input.begin(), input.end(), 0.0f);
+    if (w_.samples > kDirectSpectrumSamples) return ReadRFBins(trace, input.subspan(skip));
+    WriteReadAddress();
+    const auto n = static_cast<std::uint32_t>(std::min<std::size_t>({w_.samples, trace.size(), input.size()}));
+    const std::uint32_t first = std::min(Skip(), n);
+    std::fill_n(trace.begin(), first, kZeroLine);
+    std::uint32_t i = first;
+    ReadChunks(regs_.p1, n - first, [&](std::span<const std::uint16_t> chunk) {
+        for (const std::uint16_t word : chunk) {
+            const std::uint16_t v = word & 0x3FF;
+            trace[i] = v;
+            input[i++] = static_cast<float>(v) - kZeroLine;
+        }
+    });
+    return n;
+}
+
+std::uint32_t TraceReader::ReadRFBins(std::span<std::uint16_t> trace, std::span<float> input) const {
     WriteReadAddress();
     const auto k = static_cast<std::uint32_t>(std::min(w_.bins.size(), trace.size() / 2));
     const std::int16_t corVal = w_.corVal;
@@ -269,7 +292,10 @@ std::uint32_t TraceReader::ReadRFBinned(std::span<std::uint16_t> trace) const {
     constexpr std::uint32_t kNone = ~0u;
     std::uint32_t pending = kNone;  // index of a point waiting for the next bin
 
+    std::size_t inputAt = 0;
     auto take = [&](std::span<const std::uint16_t> segment, std::uint32_t offset) {
+        for (std::size_t s = 0; s < segment.size() && inputAt < input.size(); ++s)
+            input[inputAt++] = static_cast<float>(ConvertAs<vistel::RF>(Corrected(segment[s], corVal))) - kZeroLine;
         const Extremes e = ExtremesOf(segment, corVal, {});
         const std::uint16_t high = ConvertAs<vistel::RF>(e.high), low = ConvertAs<vistel::RF>(e.low);
         const bool higher = high > bin.high, lower = low < bin.low;

@@ -56,9 +56,18 @@ public:
     std::uint32_t ReadRF(std::span<std::uint16_t> trace) const;
     std::uint32_t ReadRFBinned(std::span<std::uint16_t> trace) const;
 
+    // Up to this many samples the spectrum display shows each one.
+    static constexpr std::uint32_t kDirectSpectrumSamples = 150;
+    // The spectrum display's shot: the signal points into `trace` (the samples, or two
+    // per display bin above 150 samples) and the samples less the zero line into
+    // `input`, as many as it holds, the rest 0. Returns the point count.
+    std::uint32_t ReadSpectrum(std::span<std::uint16_t> trace, std::span<float> input) const;
+
 private:
     std::uint32_t ReadDirect(int mode, std::span<std::uint16_t> trace) const;
     std::uint32_t ReadBinned(vistel::DisplayMode rectification, std::span<std::uint16_t> trace) const;
+    // RF bins; every sample read also goes to `input` while it has room.
+    std::uint32_t ReadRFBins(std::span<std::uint16_t> trace, std::span<float> input) const;
 
     RegisterTable regs_;
     ReadWindow w_;

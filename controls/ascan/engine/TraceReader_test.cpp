@@ -345,5 +345,50 @@ TEST(TraceReaderChunks, EveryReaderMatchesThePerSampleReference) {
     }
 }
 
+// Up to 150 samples the pop-up shows each one, uncorrected; one more and it shows
+// two points for each of 150 bins. The transform takes every sample either way.
+TEST_F(TraceReaderTest, SpectrumReadsSamplesOrBinsAndFillsTheTransformInput) {
+    struct Case {
+        std::uint32_t samples;
+        std::uint32_t points;
+    };
+    for (const Case c : {Case{150, 150}, Case{151, 300}}) {
+        SCOPED_TRACE(c.samples);
+        bus_->ClearLog();
+        std::vector<std::uint16_t> samples(c.samples);
+        for (std::uint32_t i = 0; i < c.samples; ++i) samples[i] = static_cast<std::uint16_t>(i % 2 ? 600 : 420);
+        Feed(samples);
+        const auto bins = Timebase::PartitionBins(c.samples, 150);
+        // The window ends 1000 samples after the trigger: nothing skipped.
+        const TraceReader reader(kRegs, {c.samples, 1000, 5, 0, bins});
+        std::vector<float> input(4096, 99.0f);
+        EXPECT_EQ(reader.ReadSpectrum(trace_, input), c.points);
+        EXPECT_EQ(DataReads(), c.samples);
+        const bool direct = c.samples <= TraceReader::kDirectSpectrumSamples;
+        EXPECT_EQ(trace_[0], direct ? 420 : 425) << "the correction counts only when binned";
+        EXPECT_EQ(input[0], direct ? 420.0f - 511 : 425.0f - 511);
+        EXPECT_EQ(input[1], direct ? 600.0f - 511 : 605.0f - 511);
+        EXPECT_EQ(input[c.samples - 1], c.samples % 2 ? (direct ? -91.0f : -86.0f) : (direct ? 89.0f : 94.0f));
+        EXPECT_EQ(input[c.samples], 0.0f);
+        EXPECT_EQ(input[4095], 0.0f);
+    }
+}
+
+// A window longer than the transform fills its input and no further; the signal
+// still shows the whole window.
+TEST_F(TraceReaderTest, SpectrumInputStopsAtItsSize) {
+    constexpr std::uint32_t kSamples = 5000;
+    std::vector<std::uint16_t> samples(kSamples);
+    for (std::uint32_t i = 0; i < kSamples; ++i) samples[i] = static_cast<std::uint16_t>(512 + i % 7);
+    Feed(samples);
+    const auto bins = Timebase::PartitionBins(kSamples, 150);
+    const TraceReader reader(kRegs, {kSamples, 6000, 0, 0, bins});
+    std::vector<float> input(4097, -7.0f);
+    EXPECT_EQ(reader.ReadSpectrum(trace_, std::span(input).first(4096)), 300u);
+    EXPECT_EQ(DataReads(), kSamples);
+    EXPECT_EQ(input[4095], static_cast<float>(1 + 4095 % 7));
+    EXPECT_EQ(input[4096], -7.0f) << "nothing written past the input";
+}
+
 }  // namespace
 }  // namespace controls::ascan

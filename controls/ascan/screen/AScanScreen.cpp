@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "controls/ascan/screen/SpectrumDrawing.h"
+
 namespace controls::ascan {
 
 bool AScanScreen::Create() {
@@ -9,6 +11,10 @@ bool AScanScreen::Create() {
     if (!largeBackground_.Create(400, 210, &palette) || !smallBackground_.Create(200, 160, &palette) ||
         !smallTrace_.Create(200, 160, &palette) || !largeTrace_.Create(400, 210, &palette))
         return false;
+    for (CDibCanvas* c : std::array{&largeBackground_, &smallBackground_, &smallTrace_, &largeTrace_}) {
+        c->SetPaletteEntry(ink::kMarkDisc, platform::gfx::RgbEntry(255, 0, 0));
+        c->SetPaletteEntry(ink::kMarkGlyph, platform::gfx::RgbEntry(255, 255, 0));
+    }
     smallTrace_.SetClipRect(0, 0, 200, 150);
     largeTrace_.SetClipRect(0, 0, 400, 200);
     ApplyColorScheme();

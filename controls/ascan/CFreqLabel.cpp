@@ -1,0 +1,29 @@
+#include "controls/ascan/CFreqLabel.h"
+
+#include <cstdio>
+
+#include <QPainter>
+
+namespace controls::ascan {
+
+CFreqLabel::CFreqLabel(QWidget* picture) : QWidget(picture) {
+    setObjectName("FFTScreen");
+    if (picture) setGeometry(picture->rect());
+    show();
+}
+
+void CFreqLabel::SetFrequency(double mhz, FreqSign sign) {
+    char text[48];
+    std::snprintf(text, sizeof text, sign == FreqSign::Signed ? "%+.2f MHz" : "%.2f MHz", mhz);
+    text_ = text;
+    repaint();
+}
+
+void CFreqLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    painter.setPen(QColor(0, 255, 0));
+    painter.drawText(rect(), Qt::AlignCenter, QString::fromStdString(text_));
+}
+
+}  // namespace controls::ascan

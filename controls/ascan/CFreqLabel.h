@@ -1,0 +1,28 @@
+// The live frequency of an interactive spectrum measurement, shown in a host's
+// picture window: green text centred on black.
+//   auto label = std::make_unique<CFreqLabel>(picture);   // covers the picture's client area
+//   label->SetFrequency(4.25, FreqSign::Plain);           // "4.25 MHz"
+#pragma once
+
+#include <string>
+
+#include <QWidget>
+
+namespace controls::ascan {
+
+enum class FreqSign { Plain, Signed };
+
+class CFreqLabel final : public QWidget {
+public:
+    explicit CFreqLabel(QWidget* picture);
+    void SetFrequency(double mhz, FreqSign sign);
+    const std::string& Text() const { return text_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::string text_ = "FFTScreen";
+};
+
+}  // namespace controls::ascan

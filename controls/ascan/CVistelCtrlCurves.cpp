@@ -1,0 +1,159 @@
+// The DAC curve, the TCG table, the reference curves and dB-per-mm recording of the
+// A-scan control. Points live on this thread; the curves and the table a shot reads
+// are built aside and swapped in under the acquisition lock.
+#include "controls/ascan/CVistelCtrl.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "controls/ascan/engine/GateEvaluation.h"
+
+namespace controls::ascan {
+
+namespace {
+
+std::byte* HostRecords(std::intptr_t address) { return reinterpret_cast<std::byte*>(address); }
+
+void CopyToHost(std::span<const DACPoint> points, std::intptr_t address) {
+    if (address == 0) return;
+    std::byte* out = HostRecords(address);
+    for (const DACPoint& p : points) {
+        p.WriteTo(out);
+        out += DACPoint::kBytes;
+    }
+}
+
+}  // namespace
+
+void CVistelCtrl::BuildDACCurve() { RebuildCurve(DacCurves::kDac); }
+
+void CVistelCtrl::RebuildCurve(int curve) {
+    const ScreenTimebase tb = CurrentTimebase();
+    if (curve == DacCurves::kDac && dac_.DbmmOn()) {
+        dac_.BuildDbmmPoints(tb);
+        RaiseDbmmChange(DacCurves::kMaxPoints);
+    }
+    const std::optional<ScreenCurve> built = dac_.BuildCurve(curve, tb);
+    TcgTable tcg{};
+    if (built && curve == DacCurves::kDac) tcg = dac_.BuildTcg(*built);
+    auto lock = acquisition_.Lock();
+    curves_.dacPointCount = dac_.PointCount();
+    if (!built) return;  // fewer than 2 points: the curve and the table stay
+    curves_.curves[static_cast<std::size_t>(curve)] = *built;
+    if (curve == DacCurves::kDac) acquisition_.SetTcgTable(tcg);
+}
+
+// The host may fill in an address for the 40 points; 0 for the end of recording.
+void CVistelCtrl::RaiseDbmmChange(std::int16_t count) {
+    std::intptr_t address = 0;
+    FireEvent(vistel::event::DBMMChange, count, platform::Variant::RefAddress(address));
+    if (count > 0) CopyToHost(dac_.Points(DacCurves::kDac), address);
+}
+
+void CVistelCtrl::SetDACMode(std::int32_t mode) {
+    acquisition_.SetDACMode(mode);
+    Refresh();
+    SetModifiedFlag();
+}
+
+void CVistelCtrl::SetCurveMode(std::int16_t mode) {
+    curveMode_ = mode;
+    Refresh();
+    SetModifiedFlag();
+}
+
+bool CVistelCtrl::CurveVisible(std::int16_t curve) const {
+    return curve >= 0 && curve < kCurveCount && curveVisible_[static_cast<std::size_t>(curve)];
+}
+
+void CVistelCtrl::SetCurveVisible(std::int16_t curve, bool on) {
+    if (curve < 0 || curve >= kCurveCount) return;
+    bool& flag = curveVisible_[static_cast<std::size_t>(curve)];
+    if (flag == on) return;
+    flag = on;
+    SetModifiedFlag();
+}
+
+bool CVistelCtrl::AddDACPoint(float gain, std::intptr_t points) {
+    DacEcho echo;
+    echo.gateVisible = gates_[0].IsVisible();
+    echo.acquiring = IsRunning();
+    echo.dacMode = DACMode();
+    echo.displayMode = DisplayMode();
+    {
+        auto lock = acquisition_.Lock();
+        const TraceView trace{acquisition_.Trace(), acquisition_.TraceDisplayMode(), acquisition_.TOFDMode()};
+        const GateEvaluation e = EvaluateGate(gates_[0].Window(), trace, kCrossing | kMaximum);
+        echo.amplitude = e.amplitude;
+        echo.column = e.position;
+    }
+    if (!dac_.AddPoint(gain, echo, CurrentTimebase())) return false;
+    CopyToHost(dac_.Points(DacCurves::kDac), points);
+    BuildDACCurve();
+    BuildBackground();
+    return true;
+}
+
+void CVistelCtrl::DelDACPoint() {
+    if (!dac_.DeletePoint()) return;
+    if (dac_.DbmmOn()) {
+        dac_.SetDbmm(0.0f);
+        // A host that does not answer leaves the points' gain as it was.
+        const auto remaining = dac_.Points(DacCurves::kDac);
+        float gain = remaining.empty() ? 0.0f : remaining.front().gain;
+        FireEvent(vistel::event::DBMMCancelled, platform::Variant::Ref(gain));
+        dac_.SetGainOfAll(gain);
+    }
+    BuildDACCurve();
+    Refresh();
+}
+
+void CVistelCtrl::SetCurveMileStones(std::int16_t curve, std::int16_t count, std::intptr_t points) {
+    if (curve < 0 || curve >= DacCurves::kCurveCount || count < 0 || count > DacCurves::kMaxPoints) return;
+    if (count > 0 && points == 0) return;
+    std::vector<DACPoint> list(static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < list.size(); ++i) list[i] = DACPoint::ReadFrom(HostRecords(points) + i * DACPoint::kBytes);
+    if (!dac_.Load(curve, list)) return;
+    // A stored dB-per-mm curve comes back as its attenuation.
+    if (curve == DacCurves::kDac && count == DacCurves::kMaxPoints && list.front().gain < 0) {
+        SetDBMM(-list.front().gain);
+        return;
+    }
+    dac_.SetDbmm(0.0f);
+    RebuildCurve(curve);
+    Refresh();
+}
+
+void CVistelCtrl::GetDACArray(std::span<std::int16_t> out) {
+    auto lock = acquisition_.Lock();
+    const ScreenCurve& curve = curves_.curves[DacCurves::kDac];
+    std::copy_n(curve.begin(), std::min(out.size(), curve.size()), out.begin());
+}
+
+void CVistelCtrl::ClearCurvePoints() {
+    dac_.SetPointCount(0);
+    dac_.SetDbmm(0.0f);
+    {
+        auto lock = acquisition_.Lock();
+        curves_.dacPointCount = 0;
+    }
+    Refresh();
+}
+
+void CVistelCtrl::SetDBMM(float dbPerMm) {
+    if (!(dbPerMm > DacCurves::kDbmmOn)) {
+        dac_.SetDbmm(0.0f);
+        dac_.SetPointCount(0);
+        RaiseDbmmChange(0);
+        {
+            auto lock = acquisition_.Lock();
+            curves_.dacPointCount = 0;
+        }
+    } else {
+        dac_.SetDbmm(dbPerMm);
+        BuildDACCurve();
+    }
+    Refresh();
+}
+
+}  // namespace controls::ascan

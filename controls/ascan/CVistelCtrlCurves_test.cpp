@@ -1,0 +1,159 @@
+#include "controls/ascan/CVistelCtrl.h"
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "controls/ascan/engine/AcquisitionTestSupport.h"
+#include "platform/com/control/AmbientSite.h"
+
+namespace controls::ascan {
+namespace {
+
+namespace id = vistel::id;
+namespace event = vistel::event;
+using platform::Args;
+using platform::Array;
+using platform::DispId;
+using platform::Variant;
+using platform::VarType;
+using platform::com::AmbientSite;
+using platform::com::UserMode;
+
+std::intptr_t AddressOf(const void* p) { return reinterpret_cast<std::intptr_t>(p); }
+
+// Host-side DAC records as a host lays them out.
+std::vector<std::byte> Records(std::initializer_list<DACPoint> points) {
+    std::vector<std::byte> bytes(points.size() * DACPoint::kBytes);
+    std::size_t i = 0;
+    for (const DACPoint& p : points) p.WriteTo(bytes.data() + DACPoint::kBytes * i++);
+    return bytes;
+}
+
+// A control at run time without a window; each event goes to `onEvent`.
+class CVistelCtrlCurvesTest : public testing::Test {
+protected:
+    CVistelCtrlCurvesTest() {
+        ctl_->SetSite(&site_);
+        events_ = ctl_->Events()->Connect([this](DispId id, Args& args) {
+            raised_.push_back(id);
+            if (onEvent_) onEvent_(id, args);
+        });
+    }
+    std::vector<std::int16_t> DacArray() {
+        Array out(VarType::Int16, 400);
+        ctl_->Call(id::GetDACArray, Variant::Ref(out));
+        std::vector<std::int16_t> v;
+        for (int i = 0; i < 400; ++i) v.push_back(out.Get(i).ToInt16());
+        return v;
+    }
+
+    testing_support::ScopedTempRegistry registry_;
+    AmbientSite site_{UserMode::Run};
+    std::shared_ptr<CVistelCtrl> ctl_ = CVistelCtrl::Create(BoardKind::Vistel);
+    std::vector<DispId> raised_;
+    std::function<void(DispId, Args&)> onEvent_;
+    platform::ConnectionPoint::Cookie events_ = 0;
+};
+
+TEST_F(CVistelCtrlCurvesTest, DbmmHandsTheHostItsFortyPointsInsideTheCall) {
+    std::array<std::byte, 40 * DACPoint::kBytes> host{};
+    std::vector<std::int16_t> counts;
+    onEvent_ = [&](DispId id, Args& args) {
+        if (id != event::DBMMChange) return;
+        counts.push_back(args[0].ToInt16());
+        if (args[0].ToInt16() == 40) args[1].Assign(Variant::FromAddress(AddressOf(host.data())));
+    };
+    ctl_->Put(id::DBMM, 0.001f);
+    ASSERT_EQ(counts, std::vector<std::int16_t>{40});
+    EXPECT_FLOAT_EQ(ctl_->Get(id::DBMM).ToSingle(), 0.001f);
+    const DACPoint first = DACPoint::ReadFrom(host.data());
+    const DACPoint last = DACPoint::ReadFrom(host.data() + 39 * DACPoint::kBytes);
+    EXPECT_EQ(first.amplitude, 511);
+    EXPECT_FLOAT_EQ(first.gain, -0.001f);
+    EXPECT_GT(last.time, first.time);
+    EXPECT_EQ(ctl_->DACPoints().size(), 40u);
+    EXPECT_EQ(DacArray()[0], 511);
+
+    counts.clear();
+    ctl_->Put(id::DBMM, 0.0009f);
+    EXPECT_EQ(counts, std::vector<std::int16_t>{0}) << "0.0009 ends recording";
+    EXPECT_EQ(ctl_->Get(id::DBMM).ToSingle(), 0.0f);
+    EXPECT_TRUE(ctl_->DACPoints().empty());
+}
+
+TEST_F(CVistelCtrlCurvesTest, DeletingDuringDbmmTakesTheGainTheHostAnswers) {
+    struct Case {
+        const char* what;
+        bool answers;
+        float gain;
+    };
+    for (const Case& c : {Case{"host answers 12.5 dB", true, 12.5f}, Case{"host does not answer", false, -0.5f}}) {
+        SCOPED_TRACE(c.what);
+        ctl_->Put(id::DBMM, 0.5f);
+        raised_.clear();
+        onEvent_ = [&](DispId id, Args& args) {
+            if (id == event::DBMMCancelled && c.answers) args[0].Assign(12.5f);
+        };
+        ctl_->Call(id::DelDACPoint);
+        EXPECT_EQ(raised_, std::vector<DispId>{event::DBMMCancelled});
+        EXPECT_EQ(ctl_->Get(id::DBMM).ToSingle(), 0.0f);
+        ASSERT_EQ(ctl_->DACPoints().size(), 39u);
+        for (const DACPoint& p : ctl_->DACPoints()) EXPECT_EQ(p.gain, c.gain);
+        onEvent_ = nullptr;
+    }
+}
+
+TEST_F(CVistelCtrlCurvesTest, MileStonesLoadCurvesAndRefuseOutsideTheLists) {
+    // Two points at 10 and 20 µs on 100 mm of 5920 m/s steel: columns 118 and 236.
+    ctl_->Put(id::USVelocity, 5920.0f);
+    const auto two = Records({{10.0f, 400, 20.0f}, {20.0f, 200, 20.0f}});
+    ctl_->Call(id::SetCurveMileStones, std::int16_t{0}, std::int16_t{2}, Variant::FromAddress(AddressOf(two.data())));
+    const std::vector<std::int16_t> loaded = DacArray();
+    EXPECT_EQ(loaded[0], 400);
+    EXPECT_EQ(loaded[399], 200);
+
+    const std::vector<std::byte> many(41 * DACPoint::kBytes);
+    struct Case {
+        const char* what;
+        std::int16_t curve, count;
+    };
+    for (const Case& c : {Case{"curve 3", 3, 2}, Case{"curve -1", -1, 2}, Case{"41 points", 0, 41},
+                          Case{"negative count", 0, -1}}) {
+        SCOPED_TRACE(c.what);
+        ctl_->Call(id::SetCurveMileStones, c.curve, c.count, Variant::FromAddress(AddressOf(many.data())));
+        EXPECT_EQ(ctl_->DACPoints().size(), 2u);
+        EXPECT_EQ(DacArray(), loaded);
+    }
+
+    // A stored dB-per-mm list comes back as its attenuation, its amplitudes regenerated.
+    std::vector<std::byte> stored(40 * DACPoint::kBytes);
+    for (int i = 0; i < 40; ++i) DACPoint{i * 1.0f, 7, -0.5f}.WriteTo(stored.data() + i * DACPoint::kBytes);
+    ctl_->Call(id::SetCurveMileStones, std::int16_t{0}, std::int16_t{40}, Variant::FromAddress(AddressOf(stored.data())));
+    EXPECT_FLOAT_EQ(ctl_->Get(id::DBMM).ToSingle(), 0.5f);
+    EXPECT_EQ(ctl_->DACPoints()[0].amplitude, 511);
+
+    ctl_->Call(id::ClearCurvePoints);
+    EXPECT_TRUE(ctl_->DACPoints().empty());
+    EXPECT_EQ(ctl_->Get(id::DBMM).ToSingle(), 0.0f);
+}
+
+TEST_F(CVistelCtrlCurvesTest, AddDACPointNeedsARunningAcquisition) {
+    ctl_->Put(id::DACMode, 3);
+    ctl_->Put(id::GateAVisible, true);
+    std::array<std::byte, 40 * DACPoint::kBytes> host{};
+    EXPECT_FALSE(ctl_->Call(id::AddDACPoint, 20.0f, Variant::FromAddress(AddressOf(host.data()))).ToBool());
+    EXPECT_TRUE(ctl_->DACPoints().empty());
+}
+
+TEST_F(CVistelCtrlCurvesTest, CurveVisibleIsStoredOnlyForTheThreeCurves) {
+    ctl_->Put(id::CurveVisible, std::int16_t{2}, true);
+    ctl_->Put(id::CurveVisible, std::int16_t{3}, true);
+    EXPECT_TRUE(ctl_->Get(id::CurveVisible, std::int16_t{2}).ToBool());
+    EXPECT_FALSE(ctl_->Get(id::CurveVisible, std::int16_t{3}).ToBool());
+}
+
+}  // namespace
+}  // namespace controls::ascan

@@ -1,0 +1,321 @@
+#include "controls/ascan/CVistelCtrl.h"
+
+#include <cmath>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "controls/ascan/CFreqLabel.h"
+#include "controls/ascan/CZoomReadout.h"
+#include "controls/ascan/engine/AcquisitionTestSupport.h"
+#include "platform/com/control/AmbientSite.h"
+
+namespace controls::ascan {
+namespace {
+
+namespace id = vistel::id;
+namespace event = vistel::event;
+using platform::Args;
+using platform::Array;
+using platform::DispId;
+using platform::Variant;
+using platform::VarType;
+using platform::com::AmbientSite;
+using platform::com::UserMode;
+
+struct Raised {
+    DispId id;
+    std::vector<Variant> args;
+};
+
+// A control at run time in a shown form, with no board: the trace stays still.
+class CVistelCtrlMouseTest : public testing::Test {
+protected:
+    CVistelCtrlMouseTest() {
+        ctl_->SetSite(&site_);
+        events_ = ctl_->Events()->Connect([this](DispId id, Args& args) {
+            std::vector<Variant> values;
+            for (const Variant& a : args) values.push_back(a.Value());
+            raised_.push_back({id, values});
+        });
+        form_.resize(800, 600);
+        window_ = ctl_->CreateControlWindow(&form_);
+        window_->move(20, 30);
+        form_.show();
+    }
+    ~CVistelCtrlMouseTest() override { ctl_->DestroyControlWindow(); }
+
+    void Mouse(QEvent::Type type, int x, int y, Qt::MouseButton button = Qt::LeftButton) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        QMouseEvent e(type, QPointF(x, y), window_->mapToGlobal(QPointF(x, y)),
+                      type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(window_, &e);
+    }
+    void Key(int key) {
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(window_, &e);
+    }
+    std::vector<Raised> Of(DispId id) const {
+        std::vector<Raised> out;
+        for (const Raised& r : raised_)
+            if (r.id == id) out.push_back(r);
+        return out;
+    }
+
+    testing_support::ScopedTempRegistry registry_;
+    AmbientSite site_{UserMode::Run};
+    QWidget form_;
+    std::shared_ptr<CVistelCtrl> ctl_ = CVistelCtrl::Create(BoardKind::Vistel);
+    QWidget* window_ = nullptr;
+    std::vector<Raised> raised_;
+    platform::ConnectionPoint::Cookie events_ = 0;
+};
+
+TEST_F(CVistelCtrlMouseTest, DraggingTheRightEndReportsTheNewGate) {
+    ctl_->Put(id::GateAVisible, true);  // columns 120..279, bar row 139
+    Mouse(QEvent::MouseMove, 281, 139);
+    EXPECT_EQ(window_->cursor().shape(), Qt::SizeHorCursor);
+    Mouse(QEvent::MouseButtonPress, 281, 139);
+    const auto held = platform::ui::MouseRestriction();
+    ASSERT_TRUE(held.has_value()) << "the cursor stays in the plot while dragging";
+    EXPECT_EQ(held->right - held->left, 400);
+    EXPECT_EQ(held->bottom - held->top, 200);
+    Mouse(QEvent::MouseMove, 251, 139);
+    Mouse(QEvent::MouseButtonRelease, 251, 139);
+    EXPECT_FALSE(platform::ui::MouseRestriction().has_value());
+    const auto moves = Of(event::GateMouseMove);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].args[0].ToInt16(), 0);
+    EXPECT_NEAR(moves[0].args[1].ToSingle(), 120 * 100.0 / 399, 1e-3);
+    EXPECT_FLOAT_EQ(moves[0].args[2].ToSingle(), (249 - 120 + 1) * 100.0f / 400);
+    EXPECT_EQ(moves[0].args[3].ToInt16(), 30);
+    EXPECT_FLOAT_EQ(ctl_->Gate(GateIndex::A).width, 40.0f) << "the container did not answer: the gate stays";
+
+    Mouse(QEvent::MouseMove, 200, 139);
+    EXPECT_EQ(window_->cursor().shape(), Qt::SizeAllCursor) << "over the bar";
+    Mouse(QEvent::MouseMove, 200, 20);
+    EXPECT_EQ(window_->cursor().shape(), Qt::ArrowCursor) << "off every zone";
+    raised_.clear();
+    Mouse(QEvent::MouseButtonPress, 200, 20);
+    Mouse(QEvent::MouseButtonRelease, 200, 20);
+    EXPECT_TRUE(Of(event::GateMouseMove).empty()) << "no gate under the press";
+
+    // Zoomed, the zones are where the stretched bar is drawn.
+    ctl_->ZoomIn();
+    const QSize zoomed = window_->size();
+    ASSERT_GT(zoomed.width(), 400);
+    auto at = [&](int x, int y) { return QPoint(x * zoomed.width() / 400, y * zoomed.height() / 210); };
+    Mouse(QEvent::MouseMove, at(200, 139).x(), at(200, 139).y());
+    EXPECT_EQ(window_->cursor().shape(), Qt::SizeAllCursor);
+    Mouse(QEvent::MouseMove, 200, 139);
+    EXPECT_EQ(window_->cursor().shape(), Qt::ArrowCursor) << "the unzoomed spot is off the bar";
+    ctl_->ZoomOut();
+}
+
+TEST_F(CVistelCtrlMouseTest, ZoomHidesAndRestoresExactlyTheParentsWindows) {
+    QWidget shown(&form_), hidden(&form_), nested(&shown);
+    shown.setGeometry(500, 0, 100, 100);
+    shown.show();
+    nested.show();
+    const QRect before = window_->geometry();
+    ASSERT_TRUE(shown.isVisible() && nested.isVisible() && !hidden.isVisible());
+
+    Mouse(QEvent::MouseButtonDblClick, 100, 100);
+    ASSERT_TRUE(ctl_->IsZoomed());
+    ASSERT_EQ(raised_.front().id, event::BeforeZoom);
+    EXPECT_FALSE(shown.isVisible());
+    EXPECT_FALSE(nested.isVisible());
+    EXPECT_EQ(window_->geometry(), form_.rect());
+    ASSERT_NE(ctl_->ZoomReadout(), nullptr);
+    EXPECT_EQ(ctl_->ZoomReadout()->Window()->size(), QSize(150, 100)) << "no gate on";
+
+    for (auto [key, index] : {std::pair{Qt::Key_Up, 1}, {Qt::Key_Down, 2}, {Qt::Key_Right, 3}, {Qt::Key_Left, 4}}) {
+        raised_.clear();
+        Key(key);
+        ASSERT_EQ(raised_.size(), 1u);
+        EXPECT_EQ(raised_[0].id, event::ZoomKey);
+        EXPECT_EQ(raised_[0].args[0].ToInt16(), index);
+    }
+    raised_.clear();
+    Key(Qt::Key_A);
+    EXPECT_TRUE(raised_.empty()) << "other keys do nothing";
+
+    Mouse(QEvent::MouseButtonDblClick, 100, 100);
+    EXPECT_FALSE(ctl_->IsZoomed());
+    ASSERT_FALSE(raised_.empty());
+    EXPECT_EQ(raised_.back().id, event::AfterZoom);
+    EXPECT_TRUE(shown.isVisible());
+    EXPECT_TRUE(nested.isVisible());
+    EXPECT_FALSE(hidden.isVisible()) << "hidden before, hidden after";
+    EXPECT_EQ(window_->geometry(), before);
+    EXPECT_EQ(ctl_->ZoomReadout(), nullptr);
+    raised_.clear();
+    Key(Qt::Key_Up);
+    EXPECT_TRUE(raised_.empty()) << "keys are the host's again";
+}
+
+TEST_F(CVistelCtrlMouseTest, ReadoutSizeAndTexts) {
+    struct Case {
+        const char* what;
+        bool a, b;
+        std::int16_t angle;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"gate A, straight probe", true, false, 0, {150, 180}},
+        {"both gates, angle probe", true, true, 45, {150, 250}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ctl_->Put(id::GateAVisible, c.a);
+        ctl_->Put(id::GateBVisible, c.b);
+        ctl_->Put(id::ProbeAngle, c.angle);
+        ctl_->ZoomIn();
+        ASSERT_NE(ctl_->ZoomReadout(), nullptr);
+        EXPECT_EQ(ctl_->ZoomReadout()->Window()->size(), c.size);
+        ctl_->ZoomOut();
+    }
+    ctl_->ZoomIn();
+    const CZoomReadout& readout = *ctl_->ZoomReadout();
+    struct Text {
+        std::int16_t measure;
+        const char* caption;
+    };
+    for (const Text t : {Text{13, "Value: _DT"}, Text{0, "Value: OFF"}, Text{20, "Value: OFF"}, Text{-1, "Value: OFF"}}) {
+        SCOPED_TRACE(t.measure);
+        ctl_->Put(id::ZoomMeasure, t.measure);
+        EXPECT_EQ(readout.MeasureCaption(), t.caption);
+        ctl_->Put(id::ZoomValue, "12.0 mm");
+        EXPECT_EQ(readout.ValueText(), t.measure == 13 ? "12.0 mm" : "") << "entry 0 shows no value";
+    }
+    for (auto [gain, text] : {std::pair{12.5f, "12.5 dB"}, {-6.0f, "-6.0 dB"}}) {
+        ctl_->Put(id::GainValue, gain);
+        EXPECT_EQ(readout.GainText(), text);
+    }
+    ctl_->ZoomOut();
+}
+
+// The transform takes 4096 samples: a window holding more has no spectrum display.
+TEST_F(CVistelCtrlMouseTest, ALongWindowHasNoSpectrum) {
+    struct Case {
+        float range;  // mm at 3255 m/s
+        bool possible;
+    };
+    for (const Case c : {Case{400.0f, false}, Case{100.0f, true}}) {  // 4915 and 2457 samples
+        SCOPED_TRACE(c.range);
+        ctl_->Put(id::Range, c.range);
+        EXPECT_EQ(ctl_->Call(id::IsFFTPossible).ToBool(), c.possible);
+        ctl_->Put(id::DisplayMode, std::int16_t{vistel::Spectrum});
+        EXPECT_EQ(ctl_->DisplayMode() == vistel::Spectrum, c.possible);
+    }
+}
+
+// A triangle spectrum around bin 512 (5 MHz with HighestFFTFreq 10) from the host.
+class SpectrumClicks : public CVistelCtrlMouseTest {
+protected:
+    SpectrumClicks() {
+        ctl_->Put(id::DisplayMode, std::int16_t{vistel::Spectrum});
+        ctl_->Put(id::LowFFT, 0.0f);
+        ctl_->Put(id::HighFFT, 10.0f);
+        Array bins(VarType::Int16, 1024);
+        for (int d = 0; d < 19; ++d) {
+            bins.Set(512 - d, static_cast<std::int16_t>(190 - 10 * d));
+            bins.Set(512 + d, static_cast<std::int16_t>(190 - 10 * d));
+        }
+        Array signal(VarType::Int16, 300);
+        ctl_->Call(id::SetFFTValues, Variant::Ref(bins), Variant::Ref(signal), std::int16_t{300});
+        raised_.clear();
+    }
+    std::vector<Raised> Measures() const { return Of(event::NewFFTMeasure); }
+};
+
+TEST_F(SpectrumClicks, TheHostsSpectrumReadsBack) {
+    ASSERT_EQ(ctl_->DisplayMode(), vistel::Spectrum);
+    Array fft(VarType::Int16, 1024), signal(VarType::Int16, 300);
+    EXPECT_EQ(ctl_->Call(id::GetFFT, Variant::Ref(fft), Variant::Ref(signal)).ToInt16(), 300);
+    EXPECT_EQ(fft.Get(512).ToInt16(), 190);
+    EXPECT_FLOAT_EQ(ctl_->Call(id::FindFFTMax, 0.0f, 10.0f).ToSingle(), 5.0f);
+    float freq = 7;
+    std::int16_t x = 0, y = 0;
+    ctl_->Call(id::GetFFTMark, std::int16_t{3}, Variant::Ref(freq), Variant::Ref(x), Variant::Ref(y));
+    EXPECT_EQ(freq, -1.0f) << "no mark 3";
+}
+
+TEST_F(SpectrumClicks, TwoClicksRightToLeftGiveAPositiveDifference) {
+    ctl_->Call(id::StartVisualFFT, std::int16_t{2}, Variant::FromAddress(0));
+    Mouse(QEvent::MouseButtonRelease, 300, 100);
+    EXPECT_TRUE(Measures().empty());
+    Mouse(QEvent::MouseButtonRelease, 100, 100);
+    const auto m = Measures();
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].args[0].ToInt16(), 2);
+    // Each click floors to a thousandth: 7.518 - 2.506.
+    EXPECT_FLOAT_EQ(m[0].args[1].ToSingle(), 5.01f);
+    EXPECT_EQ(m[0].args[2].ToSingle(), -2.0f);
+    raised_.clear();
+    Mouse(QEvent::MouseButtonRelease, 50, 100);
+    EXPECT_TRUE(Measures().empty()) << "the measurement has ended";
+}
+
+TEST_F(SpectrumClicks, TheHostsPictureShowsTheFrequencyUnderTheCursor) {
+    QWidget picture(&form_);
+    picture.setGeometry(0, 300, 120, 30);
+    ctl_->Call(id::StartVisualFFT, std::int16_t{0}, Variant::FromAddress(reinterpret_cast<std::intptr_t>(&picture)));
+    const auto* label = picture.findChild<CFreqLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->Text(), "FFTScreen");
+    EXPECT_EQ(label->size(), picture.size());
+    Mouse(QEvent::MouseMove, 200, 100);
+    EXPECT_EQ(label->Text(), "5.01 MHz");
+    Mouse(QEvent::MouseButtonRelease, 200, 100);
+    EXPECT_EQ(picture.findChild<CFreqLabel*>(), nullptr) << "the click ends the measurement";
+    ASSERT_EQ(Measures().size(), 1u);
+    EXPECT_FLOAT_EQ(Measures()[0].args[1].ToSingle(), 5.01f);
+
+    // The host may close its picture, and the label with it, while a measurement runs.
+    {
+        QWidget closing(&form_);
+        ctl_->Call(id::StartVisualFFT, std::int16_t{1}, Variant::FromAddress(reinterpret_cast<std::intptr_t>(&closing)));
+    }
+    Mouse(QEvent::MouseMove, 100, 100);
+    Mouse(QEvent::MouseButtonRelease, 10, 100, Qt::RightButton);
+    EXPECT_EQ(Measures().size(), 3u) << "cancelled as usual";
+}
+
+TEST_F(SpectrumClicks, PeakBetweenClicksBandEdgesAndCancel) {
+    ctl_->Call(id::StartVisualFFT, std::int16_t{3}, Variant::FromAddress(0));
+    ASSERT_EQ(Measures().size(), 1u);
+    EXPECT_EQ(Measures()[0].args[1].ToSingle(), -1.0f) << "no peak found yet";
+    EXPECT_EQ(Measures()[0].args[2].ToSingle(), -1.0f);
+
+    raised_.clear();
+    ctl_->Call(id::StartVisualFFT, std::int16_t{1}, Variant::FromAddress(0));
+    Mouse(QEvent::MouseButtonRelease, 150, 100);
+    Mouse(QEvent::MouseButtonRelease, 250, 100);
+    ASSERT_EQ(Measures().size(), 1u);
+    EXPECT_FLOAT_EQ(Measures()[0].args[1].ToSingle(), 5.0f);
+
+    raised_.clear();
+    ctl_->Call(id::StartVisualFFT, std::int16_t{3}, Variant::FromAddress(0));
+    ASSERT_EQ(Measures().size(), 1u);
+    EXPECT_LT(Measures()[0].args[1].ToSingle(), 5.0f);
+    EXPECT_GT(Measures()[0].args[2].ToSingle(), 5.0f);
+
+    // The marks leave the band: all go, and the host hears of it.
+    raised_.clear();
+    ctl_->Put(id::HighFFT, 4.0f);
+    ASSERT_EQ(Measures().size(), 1u);
+    EXPECT_EQ(Measures()[0].args[0].ToInt16(), -1);
+
+    raised_.clear();
+    ctl_->Call(id::StartVisualFFT, std::int16_t{0}, Variant::FromAddress(0));
+    Mouse(QEvent::MouseButtonRelease, 10, 100, Qt::RightButton);
+    EXPECT_EQ(Measures().size(), 2u) << "a right click cancels, reported twice";
+}
+
+}  // namespace
+}  // namespace controls::ascan

@@ -1,0 +1,36 @@
+// The window of the signal beside the spectrum display: shows the pop-up's last
+// signal picture and follows the control's top-level window when that moves.
+//   auto view = std::make_unique<FFTPopupView>(controlWindow, PopupPlacement::Floating);
+//   view->Show(image);   // on the user-interface thread
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+namespace controls::ascan {
+
+// Office mode places the pop-up in the control's parent; otherwise it floats on top
+// with its bottom row over the control's top row.
+enum class PopupPlacement { InParent, Floating };
+
+class FFTPopupView final : public QWidget {
+public:
+    FFTPopupView(QWidget* control, PopupPlacement placement);
+    ~FFTPopupView() override;
+    void SetImage(QImage image);
+    // Back beside the control, where it now is.
+    void Place();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QWidget> control_;
+    QPointer<QWidget> tracked_;  // the control's top-level window, followed while floating
+    PopupPlacement placement_;
+    QImage image_;
+};
+
+}  // namespace controls::ascan

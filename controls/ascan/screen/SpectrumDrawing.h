@@ -1,0 +1,26 @@
+// Draws the spectrum display: the spectrum line across the chosen band and the
+// three frequency-mark icons, on the trace canvas after the background copy.
+//   DrawSpectrumLine(traceCanvas, fft.Values(), band);
+//   DrawFFTMarkIcon(traceCanvas, 2, markX, markY);   // the "M" disc centred there
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "controls/ascan/engine/FFTSpectrum.h"
+#include "controls/ascan/screen/CDibCanvas.h"
+
+namespace controls::ascan {
+
+// Palette entries of the mark icons, the same in every colour scheme.
+namespace ink {
+inline constexpr int kMarkDisc = 9;   // red
+inline constexpr int kMarkGlyph = 10; // yellow
+}  // namespace ink
+
+// Nothing unless the band lies inside 0..highest with high above low.
+void DrawSpectrumLine(CDibCanvas& canvas, std::span<const std::int16_t> values, const SpectrumBand& band);
+// Mark 0 shows "1", mark 1 "2", mark 2 "M" on a disc centred on (x, y).
+void DrawFFTMarkIcon(CDibCanvas& canvas, int mark, int x, int y);
+
+}  // namespace controls::ascan
