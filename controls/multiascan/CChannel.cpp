@@ -49,7 +49,7 @@ std::string ChannelValueName(const char* name, int index) {
 }  // namespace
 
 CChannel::CChannel() {
-    tcg_.fill(1.0f);
+    curves_.tcg.fill(1.0f);  // TCG leaves the trace as it is until a curve exists
     path_.SetAverageTarget(ascan::AverageTarget::Trace);
     timebase_ = ChannelTimebase::Select(geometry_, 0, TofdMode::Off);
     gates_[0] = {30.0f, 40.0f, 20, false};
@@ -180,6 +180,7 @@ void CChannel::SetGeometry(const ChannelGeometry& next) {
         SelectTimebase();
     }
     TakeGeometry();
+    RebuildCurve(ascan::DacCurves::kDac);
     BuildBackground();
 }
 
@@ -279,7 +280,7 @@ void CChannel::Shot(const std::stop_token& stop) {
     const int mode = displayMode_;
     const std::uint32_t n = ReadTrace(mode);
     const bool tcg = dacMode_ == 2 && mode <= kRF;
-    path_.FinishShot(mode, n, tcg ? &tcg_ : nullptr);
+    path_.FinishShot(mode, n, tcg ? &curves_.tcg : nullptr);
     DrawAndPublish();
 }
 
@@ -326,13 +327,19 @@ void CChannel::DrawAndPublish() {
 
 void CChannel::BuildBackground() {
     if (!initialised_) return;
+    auto lock = Lock();
     ascan::BackgroundState state;
     state.displayMode = displayMode_;
     state.dacMode = dacMode_;
     state.gateA = gateObjs_[0].Bar();
     state.gateB = gateObjs_[1].Bar();
     state.dragPreview = dragPreview_;
-    auto lock = Lock();
+    state.curveMode = curveMode_;
+    state.levelSteps = ascan::LevelSteps::Linear;
+    state.dacPointCount = curves_.dacPointCount;
+    state.dacCurve = curves_.curves[ascan::DacCurves::kDac];
+    state.reference1 = curves_.curves[1];
+    state.reference2 = curves_.curves[2];
     screen_.BuildBackground(state, ascan::ScreenLayout::Large);
     screen_.BuildBackground(state, ascan::ScreenLayout::Small);
 }
@@ -497,12 +504,6 @@ void CChannel::CalibrateZero() {
         corVal_ = value;
     }
     (void)ascan::ZeroCorrection::Store(value, CorValName());  // a failed write keeps the correction in effect
-}
-
-void CChannel::SetDACMode(std::int16_t mode) {
-    dacMode_ = mode;
-    BuildBackground();
-    RedrawChannel();
 }
 
 }  // namespace controls::multiascan

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "controls/ascan/engine/CGate.h"
+#include "controls/ascan/engine/DacCurves.h"
 #include "controls/ascan/engine/FrameSlot.h"
 #include "controls/ascan/engine/MeasurementEngine.h"
 #include "controls/ascan/engine/RegisterTable.h"
@@ -139,8 +140,22 @@ public:
     void OnLButtonDown(int x, int y);
     void OnMouseMove(int x, int y);
     void OnLButtonUp(int x, int y);
+    // --- curves (CChannelCurves.cpp) ------------------------------------------------------------
     std::int16_t DACMode() const { return dacMode_.load(); }
     void SetDACMode(std::int16_t mode);
+    std::int16_t CurveMode() const { return curveMode_; }
+    void SetCurveMode(std::int16_t mode);
+    bool CurveVisible(int curve) const;
+    void SetCurveVisible(int curve, bool on);
+    float DBMM() const { return dac_.Dbmm(); }
+    void SetDBMM(float dbPerMm);
+    // Gate A's echo as a new point; the list goes to the host's records at `points`.
+    bool AddDACPoint(float gain, std::intptr_t points);
+    void DelDACPoint();
+    void SetCurveMileStones(int curve, int count, std::intptr_t points);
+    // The 400 entries of the DAC curve; returns 400.
+    std::int16_t GetDacArray(std::span<std::int16_t> out) const;
+    void ClearCurvePoints();
 
     // --- screen -----------------------------------------------------------------------------
     // The colour scheme from the registry; -1 when none is stored.
@@ -168,6 +183,8 @@ private:
     void BuildBackground();
     void DrawAndPublish();
     void TakeGeometry();
+    void RebuildCurve(int curve);
+    void RaiseDbmmChange(int count);
     controls::ascan::MeasurementScene Scene() const;
     void AcquisitionThread(std::stop_token stop);
     void Shot(const std::stop_token& stop);
@@ -206,7 +223,10 @@ private:
     controls::ascan::SignalPath path_;    // guarded by mutex_
     controls::ascan::AScanScreen screen_; // guarded by mutex_
     controls::ascan::MeasurementEngine engine_;  // markers guarded by mutex_
-    std::array<float, controls::ascan::SignalPath::kTcgPoints> tcg_;  // guarded by mutex_
+    controls::ascan::DacCurves dac_;             // user-interface thread
+    controls::ascan::CurveSet curves_;           // guarded by mutex_
+    std::int16_t curveMode_ = 0;
+    std::array<bool, 3> curveVisible_{};
 
     controls::ascan::FrameSlot frames_;
     platform::clock::ManualEvent stopEvent_;

@@ -7,6 +7,8 @@
 
 #include "controls/ascan/engine/AcquisitionTestSupport.h"
 #include "controls/ascan/engine/ZeroCorrection.h"
+#include "controls/ascan/engine/DacCurves.h"
+#include "controls/ascan/screen/ColorScheme.h"
 #include "controls/ascan/screen/FramePicture.h"
 #include "controls/multiascan/ChannelLabel.h"
 #include "platform/clock/FakeClock.h"
@@ -272,6 +274,24 @@ TEST_F(CChannelTest, ColourSchemeFromTheRegistryRecoloursOnlyItsChannel) {
         EXPECT_EQ(frame->picture->image.palette[0], c.background);
         EXPECT_EQ(frame->picture->image.palette[8], c.label);
     }
+}
+
+TEST_F(CChannelTest, LevelCurvesOfCurveModeNineLieSixteenDecibelsOff) {
+    std::array<std::byte, 2 * controls::ascan::DACPoint::kBytes> records{};
+    controls::ascan::DACPoint{5.0f, 50, 0.0f}.WriteTo(records.data());
+    controls::ascan::DACPoint{50.0f, 50, 0.0f}.WriteTo(records.data() + controls::ascan::DACPoint::kBytes);
+    channel_.InitChannel(0);
+    channel_.AttachToWindow(ViewSize::Large);
+    channel_.SetCurveMileStones(0, 2, reinterpret_cast<std::intptr_t>(records.data()));
+    channel_.SetDACMode(1);
+    channel_.SetCurveMode(9);
+    const auto frame = channel_.Frames().Latest();
+    ASSERT_TRUE(frame && frame->picture);
+    const auto& image = frame->picture->image;
+    // 50 × 10^0.8 = 315.5 → row 199 - 123; 50 / 10^0.8 = 7.9 → row 199 - 3.
+    EXPECT_EQ(image.At(300, 76), controls::ascan::ink::kUpper);
+    EXPECT_EQ(image.At(300, 196), controls::ascan::ink::kLower);
+    EXPECT_EQ(image.At(300, 199 - 20), controls::ascan::ink::kDac);
 }
 
 }  // namespace

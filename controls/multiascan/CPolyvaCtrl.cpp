@@ -241,7 +241,14 @@ void CPolyvaCtrl::ChannelGateMoved(const GateMoveRecord& r) {
     FireEvent(polyva::event::GateMouseMove, r.channel, r.gate, r.start, r.width, r.threshold);
 }
 
-void CPolyvaCtrl::ChannelDBMMChange(int, int) {}
+void CPolyvaCtrl::ChannelDBMMChange(int channel, int pointCount, std::intptr_t& address) {
+    FireEvent(polyva::event::DBMMChange, static_cast<std::int16_t>(channel), static_cast<std::int16_t>(pointCount),
+              platform::Variant::RefAddress(address));
+}
+
+void CPolyvaCtrl::ChannelDBMMCancelled(int channel, float& gain) {
+    FireEvent(polyva::event::DBMMCancelled, static_cast<std::int16_t>(channel), platform::Variant::Ref(gain));
+}
 
 // --- channels ------------------------------------------------------------------------------
 

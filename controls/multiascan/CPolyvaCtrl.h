@@ -98,7 +98,8 @@ private:
     void ChannelFrameReady(int channel) override;
     void ChannelHighestFFT(int channel) override;
     void ChannelGateMoved(const GateMoveRecord& record) override;
-    void ChannelDBMMChange(int channel, int pointCount) override;
+    void ChannelDBMMChange(int channel, int pointCount, std::intptr_t& address) override;
+    void ChannelDBMMCancelled(int channel, float& gain) override;
 
     void LayoutChannels();
     void Resize();

@@ -232,7 +232,10 @@ platform::com::ControlDispatchTable<Ctl> Build() {
          id::DACMode, "DACMode", 1, Any, Any,
          [](Ctl& c, Args& a) { return Lenient(c, a, std::int16_t{0}, [](CChannel& ch) { return ch.DACMode(); }); },
          [](Ctl& c, Args& a) { Lenient(c, a, [&](CChannel& ch) { ch.SetDACMode(a[1].ToInt16()); }); })
-        .IndexedProperty(id::CurveMode, "CurveMode", 1, Any, Any, notBuiltGet, notBuiltPut)
+        .IndexedProperty(
+            id::CurveMode, "CurveMode", 1, Any, Any,
+            [](Ctl& c, Args& a) { return Lenient(c, a, std::int16_t{0}, [](CChannel& ch) { return ch.CurveMode(); }); },
+            [](Ctl& c, Args& a) { Lenient(c, a, [&](CChannel& ch) { ch.SetCurveMode(a[1].ToInt16()); }); })
         .IndexedProperty(id::HighFFT, "HighFFT", 1, Any, Any, notBuiltGet, notBuiltPut)
         .IndexedProperty(
             id::LowFFT, "LowFFT", 1, Any, Any, [](Ctl&, Args&) { return 0.0f; },
@@ -240,13 +243,25 @@ platform::com::ControlDispatchTable<Ctl> Build() {
         .IndexedProperty(
             id::ColorScheme, "ColorScheme", 1, Any, Any, [](Ctl&, Args&) { return std::int16_t{0}; },
             [](Ctl&, Args&) {})
-        .IndexedProperty(id::DBMM, "DBMM", 1, Any, Any, notBuiltGet, notBuiltPut)
-        .IndexedProperty(id::CurveVisible, "CurveVisible", 2, Any, Any, notBuiltGet, notBuiltPut)
-        .Method(id::SetCurveMileStones, "SetCurveMileStones", 4, notBuiltMethod)
+        .IndexedProperty(
+            id::DBMM, "DBMM", 1, Any, Any,
+            [](Ctl& c, Args& a) { return Lenient(c, a, 0.0f, [](CChannel& ch) { return ch.DBMM(); }); },
+            [](Ctl& c, Args& a) { Lenient(c, a, [&](CChannel& ch) { ch.SetDBMM(a[1].ToSingle()); }); })
+        .IndexedProperty(
+            id::CurveVisible, "CurveVisible", 2, Any, Any,
+            [](Ctl& c, Args& a) { return Lenient(c, a, false, [&](CChannel& ch) { return ch.CurveVisible(a[1].ToInt16()); }); },
+            [](Ctl& c, Args& a) { Lenient(c, a, [&](CChannel& ch) { ch.SetCurveVisible(a[1].ToInt16(), a[2].ToBool()); }); })
+        .Method(id::SetCurveMileStones, "SetCurveMileStones", 4,
+                [](Ctl& c, Args& a) {
+                    Lenient(c, a, [&](CChannel& ch) { ch.SetCurveMileStones(a[1].ToInt16(), a[2].ToInt16(), a[3].ToAddress()); });
+                })
         .Method(id::SetFFTMarks, "SetFFTMarks", 2, [](Ctl&, Args&) {})
         .Method(id::SetFFTValues, "SetFFTValues", 4, notBuiltMethod)
-        .Method(id::AddDACPoint, "AddDACPoint", 3, notBuiltMethod)
-        .Method(id::DelDACPoint, "DelDACPoint", 1, notBuiltMethod)
+        .Method(id::AddDACPoint, "AddDACPoint", 3,
+                [](Ctl& c, Args& a) {
+                    return Lenient(c, a, false, [&](CChannel& ch) { return ch.AddDACPoint(a[1].ToSingle(), a[2].ToAddress()); });
+                })
+        .Method(id::DelDACPoint, "DelDACPoint", 1, [](Ctl& c, Args& a) { Lenient(c, a, [](CChannel& ch) { ch.DelDACPoint(); }); })
         .Method(id::IsFFTPossible, "IsFFTPossible", 1, notBuiltMethod)
         .Method(id::ShowFFTSignal, "ShowFFTSignal", 1, [](Ctl&, Args&) {})  // no popup exists yet
         .Method(id::GetFFTMark, "GetFFTMark", 5,
@@ -259,8 +274,19 @@ platform::com::ControlDispatchTable<Ctl> Build() {
                 })
         .Method(id::StartVisualFFT, "StartVisualFFT", 2, notBuiltMethod)
         .Method(id::GetFFT, "GetFFT", 3, notBuiltMethod)
-        .Method(id::GetDacArray, "GetDacArray", 2, notBuiltMethod)
-        .Method(id::ClearCurvePoints, "ClearCurvePoints", 1, notBuiltMethod);
+        .Method(id::GetDacArray, "GetDacArray", 2,
+                [](Ctl& c, Args& a) {
+                    return Lenient(c, a, std::int16_t{0}, [&](CChannel& ch) {
+                        Array& out = a[1].MutableArray();
+                        std::vector<std::int16_t> curve(400);
+                        const std::int16_t n = ch.GetDacArray(curve);
+                        const std::int32_t copied = std::min<std::int32_t>(n, out.Size());
+                        for (std::int32_t i = 0; i < copied; ++i) out.Set(out.LowerBound() + i, curve[static_cast<std::size_t>(i)]);
+                        return n;
+                    });
+                })
+        .Method(id::ClearCurvePoints, "ClearCurvePoints", 1,
+                [](Ctl& c, Args& a) { Lenient(c, a, [](CChannel& ch) { ch.ClearCurvePoints(); }); });
     return t;
 }
 

@@ -1,5 +1,7 @@
 #include "controls/multiascan/CPolyvaCtrl.h"
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/ascan/engine/AcquisitionTestSupport.h"
+#include "controls/ascan/engine/DacCurves.h"
 #include "controls/multiascan/ids/PolyvaIds.h"
 #include "platform/clock/FakeClock.h"
 #include "platform/clock/ScopedClock.h"
@@ -48,6 +51,7 @@ protected:
         ctl_->SetSite(&site_);
         events_ = ctl_->Events()->Connect([this](DispId id, Args& args) {
             raised_.push_back(id);
+            if (answer_) answer_(id, args);
             std::vector<Variant> values;
             for (const Variant& a : args) values.push_back(a.Value());
             args_.push_back(values);
@@ -67,6 +71,7 @@ protected:
     std::shared_ptr<CPolyvaCtrl> ctl_ = CPolyvaCtrl::Create();
     std::vector<DispId> raised_;
     std::vector<std::vector<Variant>> args_;
+    std::function<void(DispId, Args&)> answer_;
     platform::ConnectionPoint::Cookie events_ = 0;
 };
 
@@ -193,8 +198,8 @@ TEST_F(CPolyvaCtrlTest, DisplayModeSpectrumIsIgnoredInMultiView) {
 }
 
 TEST_F(CPolyvaCtrlTest, UnbuiltMembersRaiseNotSupported) {
-    EXPECT_EQ(HResultOf([&] { ctl_->Get(id::CurveMode, std::int16_t{0}); }), 0x800A0000u + 438);
-    EXPECT_EQ(HResultOf([&] { ctl_->Call(id::DelDACPoint, std::int16_t{0}); }), 0x800A0000u + 438);
+    EXPECT_EQ(HResultOf([&] { ctl_->Call(id::IsFFTPossible, std::int16_t{0}); }), 0x800A0000u + 438);
+    EXPECT_EQ(HResultOf([&] { ctl_->Get(id::HighFFT, std::int16_t{0}); }), 0x800A0000u + 438);
 }
 
 TEST_F(CPolyvaCtrlTest, GateDragReportsTheShownChannelInSingleViewOnly) {
@@ -276,6 +281,38 @@ TEST_F(CPolyvaCtrlTest, GridScrollBarsShowOnlyInTheMultiView) {
     EXPECT_EQ(vertical->value(), 1);
     ctl_->Put(id::MultiMode, false);
     EXPECT_FALSE(vertical->isVisible());
+}
+
+TEST_F(CPolyvaCtrlTest, DbPerMmRecordingReportsTheChannelAndFillsTheHostsList) {
+    std::array<std::byte, 40 * controls::ascan::DACPoint::kBytes> host{};
+    std::vector<int> filledAtEvent;
+    answer_ = [&](DispId id, Args& args) {
+        if (id != polyva::event::DBMMChange) return;
+        filledAtEvent.push_back(controls::ascan::DACPoint::ReadFrom(host.data() + 39 * 12).amplitude);
+        args[2].Assign(Variant::FromAddress(reinterpret_cast<std::intptr_t>(host.data())));
+    };
+    ctl_->Put(id::DBMM, std::int16_t{2}, 1.5f);
+    ASSERT_EQ(raised_, (std::vector<DispId>{polyva::event::DBMMChange, polyva::event::DBMMChange}));
+    for (const auto& a : args_) {
+        EXPECT_EQ(a[0].ToInt16(), 2);
+        EXPECT_EQ(a[1].ToInt16(), 40);
+    }
+    // Empty at the first event, written after it.
+    EXPECT_EQ(filledAtEvent[0], 0);
+    EXPECT_NE(filledAtEvent[1], 0);
+}
+
+TEST_F(CPolyvaCtrlTest, DeletingAPointDuringDbPerMmTakesTheHostsGain) {
+    answer_ = [](DispId id, Args& args) {
+        if (id == polyva::event::DBMMCancelled) args[1].Assign(7.5f);
+    };
+    ctl_->Put(id::DBMM, std::int16_t{1}, 1.5f);
+    raised_.clear();
+    args_.clear();
+    ctl_->Call(id::DelDACPoint, std::int16_t{1});
+    ASSERT_EQ(raised_, (std::vector<DispId>{polyva::event::DBMMCancelled}));
+    EXPECT_EQ(args_[0][0].ToInt16(), 1);
+    EXPECT_EQ(ctl_->Get(id::DBMM, std::int16_t{1}).ToSingle(), 0.0f);
 }
 
 }  // namespace

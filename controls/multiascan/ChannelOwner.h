@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 
 namespace controls::multiascan {
 
@@ -25,7 +26,10 @@ public:
     // The rest come on the user-interface thread.
     virtual void ChannelHighestFFT(int channel) = 0;
     virtual void ChannelGateMoved(const GateMoveRecord& record) = 0;
-    virtual void ChannelDBMMChange(int channel, int pointCount) = 0;
+    // The host may answer the address of its 40-point list (0: none).
+    virtual void ChannelDBMMChange(int channel, int pointCount, std::intptr_t& address) = 0;
+    // The host answers the gain the remaining points take.
+    virtual void ChannelDBMMCancelled(int channel, float& gain) = 0;
 };
 
 }  // namespace controls::multiascan
