@@ -168,6 +168,7 @@ void CChannel::SelectTimebase() {
     if (highest == highestFFT_) return;
     const bool first = highestFFT_ < 0;
     highestFFT_ = highest;
+    if (first) highFFT_ = highest;
     if (!first && owner_) owner_->ChannelHighestFFT(index_);
 }
 
@@ -224,6 +225,11 @@ void CChannel::SetDisplayMode(std::int16_t mode) {
     }
     TakeGeometry();
     BuildBackground();
+}
+
+void CChannel::SetHighFFT(float mhz) {
+    highFFT_ = mhz;
+    RedrawChannel();
 }
 
 void CChannel::StartAcquisition() {

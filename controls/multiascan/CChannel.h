@@ -83,6 +83,9 @@ public:
     std::int16_t DisplayMode() const { return displayMode_.load(); }
     void SetDisplayMode(std::int16_t mode);
     float HighestFFTFreq() const { return highestFFT_; }
+    // The top of the spectrum display (its bottom is always 0 MHz).
+    float HighFFT() const { return highFFT_; }
+    void SetHighFFT(float mhz);
     // Under Lock() while acquiring.
     const ChannelTimebase& Timebase() const { return timebase_; }
 
@@ -206,6 +209,7 @@ private:
     std::atomic<std::int16_t> corVal_{0};
     std::atomic<std::int16_t> dacMode_{0};
     float highestFFT_ = -1.0f;       // user-interface thread
+    float highFFT_ = 0.0f;           // user-interface thread
     std::int16_t averaging_ = 1;     // user-interface thread
     std::array<ChannelGate, 2> gates_;              // user-interface thread
     std::array<controls::ascan::CGate, 2> gateObjs_;  // user-interface thread; windows copied under mutex_

@@ -56,8 +56,6 @@ std::vector<std::int16_t> ReadShorts(const Variant& arg) {
 platform::com::ControlDispatchTable<Ctl> Build() {
     platform::com::ControlDispatchTable<Ctl> t;
     auto notBuiltMethod = [](Ctl&, Args&) -> Variant { NotBuilt(); };
-    auto notBuiltGet = [](Ctl&, Args&) -> Variant { NotBuilt(); };
-    auto notBuiltPut = [](Ctl&, Args&) { NotBuilt(); };
 
     // Views.
     t.Property(id::ChannelsCount, "ChannelsCount", Any, Any, [](Ctl& c) { return static_cast<std::int16_t>(c.ChannelsCount()); },
@@ -236,7 +234,10 @@ platform::com::ControlDispatchTable<Ctl> Build() {
             id::CurveMode, "CurveMode", 1, Any, Any,
             [](Ctl& c, Args& a) { return Lenient(c, a, std::int16_t{0}, [](CChannel& ch) { return ch.CurveMode(); }); },
             [](Ctl& c, Args& a) { Lenient(c, a, [&](CChannel& ch) { ch.SetCurveMode(a[1].ToInt16()); }); })
-        .IndexedProperty(id::HighFFT, "HighFFT", 1, Any, Any, notBuiltGet, notBuiltPut)
+        .IndexedProperty(
+            id::HighFFT, "HighFFT", 1, Any, Any,
+            [](Ctl& c, Args& a) { return Lenient(c, a, 0.0f, [](CChannel& ch) { return ch.HighFFT(); }); },
+            [](Ctl& c, Args& a) { Lenient(c, a, [&](CChannel& ch) { ch.SetHighFFT(a[1].ToSingle()); }); })
         .IndexedProperty(
             id::LowFFT, "LowFFT", 1, Any, Any, [](Ctl&, Args&) { return 0.0f; },
             [](Ctl&, Args&) {})

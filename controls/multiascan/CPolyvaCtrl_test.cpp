@@ -199,7 +199,7 @@ TEST_F(CPolyvaCtrlTest, DisplayModeSpectrumIsIgnoredInMultiView) {
 
 TEST_F(CPolyvaCtrlTest, UnbuiltMembersRaiseNotSupported) {
     EXPECT_EQ(HResultOf([&] { ctl_->Call(id::IsFFTPossible, std::int16_t{0}); }), 0x800A0000u + 438);
-    EXPECT_EQ(HResultOf([&] { ctl_->Get(id::HighFFT, std::int16_t{0}); }), 0x800A0000u + 438);
+    EXPECT_EQ(HResultOf([&] { ctl_->Call(id::GetFFT, std::int16_t{0}); }), 0x800A0000u + 438);
 }
 
 TEST_F(CPolyvaCtrlTest, GateDragReportsTheShownChannelInSingleViewOnly) {
