@@ -9,6 +9,7 @@
 #include "controls/ascan/engine/TraceReader.h"
 #include "controls/ascan/engine/ZeroCorrection.h"
 #include "controls/ascan/screen/CStateIcon.h"
+#include "controls/ascan/screen/SpectrumDrawing.h"
 #include "controls/multiascan/ChannelLabel.h"
 #include "platform/clock/Clock.h"
 #include "platform/portio/PortIO.h"
@@ -70,6 +71,9 @@ void CChannel::InitChannel(std::uint16_t offset) {
     boardPresent_ = (Inport(static_cast<std::uint16_t>(regs_.addressLow + 3)) & 0xFC) == kSignature;
     if (initialised_) return;
     if (!screen_.Create()) return;
+    screen_.SetSpectrumPainter([this](ascan::CDibCanvas& canvas) {
+        ascan::DrawSpectrumLine(canvas, fft_.Values(), Band());
+    });
     screen_.SetBackgroundOverlay([this](ascan::CDibCanvas& canvas, ascan::ScreenLayout layout) {
         ChannelLabel::For(index_, layout == ascan::ScreenLayout::Small ? ViewSize::Small : ViewSize::Large)
             .StampOnto(canvas);
@@ -165,8 +169,8 @@ void CChannel::SelectTimebase() {
     WriteModeRegisters();
     if (tofd_) path_.ResetAveraging(mode, static_cast<std::uint32_t>(timebase_.samples), Size());
     const float highest = timebase_.highestFFTFreq;
-    if (highest == highestFFT_) return;
-    const bool first = highestFFT_ < 0;
+    if (highest == highestFFT_.load()) return;
+    const bool first = highestFFT_.load() < 0;
     highestFFT_ = highest;
     if (first) highFFT_ = highest;
     if (!first && owner_) owner_->ChannelHighestFFT(index_);
@@ -227,11 +231,6 @@ void CChannel::SetDisplayMode(std::int16_t mode) {
     BuildBackground();
 }
 
-void CChannel::SetHighFFT(float mhz) {
-    highFFT_ = mhz;
-    RedrawChannel();
-}
-
 void CChannel::StartAcquisition() {
     if (worker_.joinable() || !BoardPresent()) return;
     if (master_) WritePrfDivider();
@@ -284,6 +283,10 @@ void CChannel::Shot(const std::stop_token& stop) {
     const auto outcome = ascan::ShotSequence(regs_, role).Fire(tb.endIndex, slowRead ? 1 : 0, stop);
     if (outcome != ascan::ShotOutcome::Completed) return;
     const int mode = displayMode_;
+    if (tb.readMode == ReadMode::Spectrum || (tofd_ && mode == kSpectrum)) {
+        path_.SetShown(mode, ReadSpectrum());
+        return DrawAndPublish();
+    }
     const std::uint32_t n = ReadTrace(mode);
     const bool tcg = dacMode_ == 2 && mode <= kRF;
     path_.FinishShot(mode, n, tcg ? &curves_.tcg : nullptr);

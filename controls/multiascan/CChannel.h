@@ -17,6 +17,7 @@
 
 #include "controls/ascan/engine/CGate.h"
 #include "controls/ascan/engine/DacCurves.h"
+#include "controls/ascan/engine/FFTSpectrum.h"
 #include "controls/ascan/engine/FrameSlot.h"
 #include "controls/ascan/engine/MeasurementEngine.h"
 #include "controls/ascan/engine/RegisterTable.h"
@@ -82,10 +83,18 @@ public:
     void SetDisplayDelay(float us);
     std::int16_t DisplayMode() const { return displayMode_.load(); }
     void SetDisplayMode(std::int16_t mode);
-    float HighestFFTFreq() const { return highestFFT_; }
+    float HighestFFTFreq() const { return highestFFT_.load(); }
+
+    // --- spectrum (CChannelSpectrum.cpp) -------------------------------------------------------
     // The top of the spectrum display (its bottom is always 0 MHz).
-    float HighFFT() const { return highFFT_; }
+    float HighFFT() const { return highFFT_.load(); }
     void SetHighFFT(float mhz);
+    // The spectrum window fits the transform.
+    bool IsFFTPossible() const;
+    // Spectrum display only: 1024 bins and the signal points; returns the point count.
+    std::int16_t GetFFT(std::span<std::int16_t> fft, std::span<std::int16_t> signal) const;
+    // A host's spectrum and signal, on a channel not shooting live.
+    void SetFFTValues(std::span<const std::int16_t> fft, std::span<const std::int16_t> signal, std::int16_t count);
     // Under Lock() while acquiring.
     const ChannelTimebase& Timebase() const { return timebase_; }
 
@@ -192,6 +201,8 @@ private:
     void AcquisitionThread(std::stop_token stop);
     void Shot(const std::stop_token& stop);
     std::uint32_t ReadTrace(int mode);
+    std::uint32_t ReadSpectrum();
+    controls::ascan::SpectrumBand Band() const;
 
     ChannelOwner* owner_ = nullptr;
     int index_ = 0;
@@ -208,8 +219,8 @@ private:
     std::atomic<std::int32_t> prf_{100};
     std::atomic<std::int16_t> corVal_{0};
     std::atomic<std::int16_t> dacMode_{0};
-    float highestFFT_ = -1.0f;       // user-interface thread
-    float highFFT_ = 0.0f;           // user-interface thread
+    std::atomic<float> highestFFT_{-1.0f};  // written on the user-interface thread
+    std::atomic<float> highFFT_{0.0f};      // written on the user-interface thread
     std::int16_t averaging_ = 1;     // user-interface thread
     std::array<ChannelGate, 2> gates_;              // user-interface thread
     std::array<controls::ascan::CGate, 2> gateObjs_;  // user-interface thread; windows copied under mutex_
@@ -228,6 +239,7 @@ private:
     controls::ascan::AScanScreen screen_; // guarded by mutex_
     controls::ascan::MeasurementEngine engine_;  // markers guarded by mutex_
     controls::ascan::DacCurves dac_;             // user-interface thread
+    controls::ascan::FFTSpectrum fft_;           // guarded by mutex_
     controls::ascan::CurveSet curves_;           // guarded by mutex_
     std::int16_t curveMode_ = 0;
     std::array<bool, 3> curveVisible_{};

@@ -257,13 +257,17 @@ platform::com::ControlDispatchTable<Ctl> Build() {
                     Lenient(c, a, [&](CChannel& ch) { ch.SetCurveMileStones(a[1].ToInt16(), a[2].ToInt16(), a[3].ToAddress()); });
                 })
         .Method(id::SetFFTMarks, "SetFFTMarks", 2, [](Ctl&, Args&) {})
-        .Method(id::SetFFTValues, "SetFFTValues", 4, notBuiltMethod)
+        .Method(id::SetFFTValues, "SetFFTValues", 4,
+                [](Ctl& c, Args& a) {
+                    Lenient(c, a, [&](CChannel& ch) { ch.SetFFTValues(ReadShorts(a[1]), ReadShorts(a[2]), a[3].ToInt16()); });
+                })
         .Method(id::AddDACPoint, "AddDACPoint", 3,
                 [](Ctl& c, Args& a) {
                     return Lenient(c, a, false, [&](CChannel& ch) { return ch.AddDACPoint(a[1].ToSingle(), a[2].ToAddress()); });
                 })
         .Method(id::DelDACPoint, "DelDACPoint", 1, [](Ctl& c, Args& a) { Lenient(c, a, [](CChannel& ch) { ch.DelDACPoint(); }); })
-        .Method(id::IsFFTPossible, "IsFFTPossible", 1, notBuiltMethod)
+        .Method(id::IsFFTPossible, "IsFFTPossible", 1,
+                [](Ctl& c, Args& a) { return Lenient(c, a, false, [](CChannel& ch) { return ch.IsFFTPossible(); }); })
         .Method(id::ShowFFTSignal, "ShowFFTSignal", 1, [](Ctl&, Args&) {})  // no popup exists yet
         .Method(id::GetFFTMark, "GetFFTMark", 5,
                 [](Ctl& c, Args& a) {
@@ -274,7 +278,23 @@ platform::com::ControlDispatchTable<Ctl> Build() {
                     NotBuilt();
                 })
         .Method(id::StartVisualFFT, "StartVisualFFT", 2, notBuiltMethod)
-        .Method(id::GetFFT, "GetFFT", 3, notBuiltMethod)
+        .Method(id::GetFFT, "GetFFT", 3,
+                [](Ctl& c, Args& a) {
+                    return Lenient(c, a, std::int16_t{0}, [&](CChannel& ch) {
+                        Array& fftOut = a[1].MutableArray();
+                        Array& signalOut = a[2].MutableArray();
+                        std::vector<std::int16_t> fft(static_cast<std::size_t>(fftOut.Size()));
+                        std::vector<std::int16_t> signal(static_cast<std::size_t>(signalOut.Size()));
+                        const std::int16_t n = ch.GetFFT(fft, signal);
+                        if (n == 0) return n;
+                        for (std::size_t i = 0; i < fft.size(); ++i)
+                            fftOut.Set(fftOut.LowerBound() + static_cast<std::int32_t>(i), fft[i]);
+                        const auto copied = std::min<std::size_t>(signal.size(), static_cast<std::size_t>(n));
+                        for (std::size_t i = 0; i < copied; ++i)
+                            signalOut.Set(signalOut.LowerBound() + static_cast<std::int32_t>(i), signal[i]);
+                        return n;
+                    });
+                })
         .Method(id::GetDacArray, "GetDacArray", 2,
                 [](Ctl& c, Args& a) {
                     return Lenient(c, a, std::int16_t{0}, [&](CChannel& ch) {

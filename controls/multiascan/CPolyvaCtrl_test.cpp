@@ -198,8 +198,13 @@ TEST_F(CPolyvaCtrlTest, DisplayModeSpectrumIsIgnoredInMultiView) {
 }
 
 TEST_F(CPolyvaCtrlTest, UnbuiltMembersRaiseNotSupported) {
-    EXPECT_EQ(HResultOf([&] { ctl_->Call(id::IsFFTPossible, std::int16_t{0}); }), 0x800A0000u + 438);
-    EXPECT_EQ(HResultOf([&] { ctl_->Call(id::GetFFT, std::int16_t{0}); }), 0x800A0000u + 438);
+    EXPECT_EQ(HResultOf([&] { ctl_->Call(id::StartVisualFFT, std::int16_t{0}, 0); }), 0x800A0000u + 438);
+    float freq = 0.0f;
+    std::int16_t x = 0, y = 0;
+    EXPECT_EQ(HResultOf([&] {
+                  ctl_->Call(id::GetFFTMark, std::int16_t{0}, std::int16_t{0}, Variant::Ref(freq), Variant::Ref(x), Variant::Ref(y));
+              }),
+              0x800A0000u + 438);
 }
 
 TEST_F(CPolyvaCtrlTest, GateDragReportsTheShownChannelInSingleViewOnly) {
