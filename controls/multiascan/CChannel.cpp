@@ -52,7 +52,9 @@ std::string ChannelValueName(const char* name, int index) {
 CChannel::CChannel() {
     curves_.tcg.fill(1.0f);  // TCG leaves the trace as it is until a curve exists
     path_.SetAverageTarget(ascan::AverageTarget::Trace);
+    // The first window sets the spectrum's band without a message; no ports yet.
     timebase_ = ChannelTimebase::Select(geometry_, 0, TofdMode::Off);
+    highestFFT_ = highFFT_ = timebase_.highestFFTFreq;
     gates_[0] = {30.0f, 40.0f, 20, false};
     gates_[1] = {50.0f, 20.0f, 30, false};
     for (std::size_t g = 0; g < gates_.size(); ++g)

@@ -320,5 +320,14 @@ TEST_F(CPolyvaCtrlTest, DeletingAPointDuringDbPerMmTakesTheHostsGain) {
     EXPECT_EQ(ctl_->Get(id::DBMM, std::int16_t{1}).ToSingle(), 0.0f);
 }
 
+TEST_F(CPolyvaCtrlTest, LongerWindowLowersTheHighestSpectrumFrequency) {
+    raised_.clear();
+    ctl_->Put(id::Range, std::int16_t{3}, 325.5f);  // 200 µs: the spectrum read at 20 MHz
+    ASSERT_EQ(raised_, (std::vector<DispId>{polyva::event::HighestFFTChanged}));
+    EXPECT_EQ(args_[0][0].ToInt16(), 3);
+    EXPECT_EQ(ctl_->Get(id::HighestFFTFreq, std::int16_t{3}).ToSingle(), 5.0f);
+    EXPECT_EQ(ctl_->Get(id::HighFFT, std::int16_t{3}).ToSingle(), 10.0f);  // the first value stays the band's top
+}
+
 }  // namespace
 }  // namespace controls::multiascan
