@@ -657,19 +657,9 @@ TEST_F(KovraTest, LanguageGoesToThePartsAndTheMenuAndADialogsChangeIsAnnounced) 
 
 TEST_F(KovraTest, MembersOfPartsNotBuiltRaise438) {
     Start();
-    VOXTRA::Object none;
-    std::string name = "probe";
-    bool flag = true;
     const std::pair<const char*, std::function<void()>> members[] = {
-        {"SaveToRegistry", [&] { ch->SaveToRegistry(); }},
-        {"InitializeFromRegistry", [&] { ch->InitializeFromRegistry(none); }},
         {"ParameterOpen", [&] { ch->ParameterOpen(); }},
         {"ParameterSave", [&] { ch->ParameterSave(); }},
-        {"ChangeDGS2DAC", [&] { ch->ChangeDGS2DAC(); }},
-        {"DGSEnabled", [&] { ch->DGSEnabled(flag); }},
-        {"DGSMode", [&] { (void)ch->DGSMode(); }},
-        {"DGSProbName", [&] { ch->DGSProbName(name); }},
-        {"CreateDGSCurve", [&] { (void)ch->CreateDGSCurve(true); }},
         {"PrintResults", [&] { ch->PrintResults(); }},
     };
     for (const auto& [member, call] : members) {

@@ -42,7 +42,7 @@ DemoParse DemoOptions::Parse(std::span<const std::string_view> args, DisplayAvai
             continue;
         }
         const bool takesValue = arg == "--offscreen" || arg == "--png" || arg == "--registry" || arg == "--library" ||
-                                arg == "--scans";
+                                arg == "--scans" || arg == "--review-map" || arg == "--weld";
         if (!takesValue) return Fail("unknown option " + std::string(arg));
         if (i + 1 >= args.size()) return Fail(std::string(arg) + " needs a value");
         const std::string_view value = args[++i];
@@ -56,8 +56,11 @@ DemoParse DemoOptions::Parse(std::span<const std::string_view> args, DisplayAvai
         } else if (arg == "--png") {
             o.png = value;
             pngGiven = true;
-        } else if (arg == "--scans") {
+        } else if (arg == "--scans" || arg == "--review-map") {
             o.scans = std::filesystem::path(value);
+            o.reviewMap = o.reviewMap || arg == "--review-map";
+        } else if (arg == "--weld") {
+            o.weld = std::filesystem::path(value);
         } else if (arg == "--registry") {
             o.registry = std::filesystem::path(value);
         } else {
@@ -75,7 +78,7 @@ DemoParse DemoOptions::Parse(std::span<const std::string_view> args, DisplayAvai
 
 std::string DemoOptions::Usage() {
     return "usage: orvex-demo [--dac | --spectrum | --multi] [--offscreen SECONDS [--png FILE]] [--registry DIR] [--library FILE]\n"
-           "                  [--scans DIR]\n"
+           "                  [--scans DIR] [--review-map DIR] [--weld DIR]\n"
            "  Shows the live A-scan of a steel block on the virtual board.\n"
            "  --dac                record a DAC curve on the flaw at three depths and show it\n"
            "  --spectrum           show the spectrum of the echoes, with the -20 dB band marked\n"
@@ -86,7 +89,11 @@ std::string DemoOptions::Usage() {
            "  --registry DIR       the registry store (default the per-user store)\n"
            "  --library FILE       the A-scan control library to register\n"
            "  --scans DIR          instead: record a map and a TOFD scan of a virtual plate with\n"
-           "                       the imaging controls, save them and their pictures in DIR\n";
+           "                       the imaging controls, save them and their pictures in DIR\n"
+           "  --review-map DIR     as --scans, then reopen the map for review, measure a flaw's\n"
+           "                       length and height and save the report pictures in DIR\n"
+           "  --weld DIR           instead: build the cross-section of a virtual weld with a flaw\n"
+           "                       with the weld control, save the weld scan file and pictures in DIR\n";
 }
 
 }  // namespace host

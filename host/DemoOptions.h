@@ -32,6 +32,10 @@ struct DemoOptions {
     std::filesystem::path library;                  // the control library to register
     // Set: record a map and a TOFD scan of the virtual plate into this folder instead.
     std::optional<std::filesystem::path> scans;
+    // Set: build the cross-section of a virtual weld with a flaw into this folder instead.
+    std::optional<std::filesystem::path> weld;
+    // With scans: then reopen the map for review, measure and picture it there too.
+    bool reviewMap = false;
 
     // `args` without the program name. Without a display the run is offscreen.
     [[nodiscard]] static DemoParse Parse(std::span<const std::string_view> args, DisplayAvailable display,

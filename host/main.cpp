@@ -2,6 +2,8 @@
 // host creates it. Shows a window where a display exists; else runs offscreen for a
 // few seconds and writes a PNG of what the window showed.
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -20,7 +22,9 @@
 #include "host/MultiDemo.h"
 #include "controls/multiascan/ids/PolyvaIds.h"
 #include "controls/ascan/ids/VistelIds.h"
+#include "host/MapReviewDemo.h"
 #include "host/ScanDemo.h"
+#include "host/WeldDemo.h"
 #include "platform/com/AutomationError.h"
 #include "platform/com/control/AmbientSite.h"
 #include "platform/com/control/Control.h"
@@ -142,28 +146,50 @@ int RunMulti(const DemoOptions& options, QApplication& app) {
 
 }  // namespace
 
-// The imaging controls record the virtual plate; no window is shown.
-int RecordScans(const std::filesystem::path& folder, const DemoOptions& options, int argc, char** argv) {
+// The imaging controls record the virtual plate, or the weld control the virtual weld;
+// no window is shown.
+int RecordOffscreen(const char* library, const std::filesystem::path& folder, const DemoOptions& options, int argc,
+                    char** argv, const std::function<std::vector<std::filesystem::path>()>& record) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (options.registry) platform::registry::SetStoreFolder(*options.registry);
-    if (platform::com::RegisterServer(ORVEX_TERVASK_LIBRARY) != platform::com::hresult::Ok) {
-        std::cerr << "cannot register " << ORVEX_TERVASK_LIBRARY << "\n";
+    if (platform::com::RegisterServer(library) != platform::com::hresult::Ok) {
+        std::cerr << "cannot register " << library << "\n";
         return 1;
     }
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     QApplication app(argc, argv);
-    const host::ScanDemo::Files files = host::ScanDemo::FilesIn(folder);
+    std::vector<std::filesystem::path> written;
     try {
-        if (!host::ScanDemo::Record(files, std::cerr)) return 1;
+        written = record();
     } catch (const platform::AutomationError& e) {
         std::cerr << "error " << e.Number() << ": " << e.Text() << "\n";
         return 1;
     }
-    for (const auto& f : {files.map, files.tofd, files.mapPng, files.tofdPng}) {
-        std::cout << "wrote " << std::filesystem::absolute(f).string() << "\n";
-    }
+    if (written.empty()) return 1;
+    for (const auto& f : written) std::cout << "wrote " << std::filesystem::absolute(f).string() << "\n";
     return 0;
+}
+
+int RecordScans(const std::filesystem::path& folder, const DemoOptions& options, int argc, char** argv) {
+    return RecordOffscreen(ORVEX_TERVASK_LIBRARY, folder, options, argc, argv, [&folder, &options] {
+        const host::ScanDemo::Files files = host::ScanDemo::FilesIn(folder);
+        if (!host::ScanDemo::Record(files, std::cerr)) return std::vector<std::filesystem::path>{};
+        std::vector<std::filesystem::path> written{files.map, files.tofd, files.mapPng, files.tofdPng};
+        if (!options.reviewMap) return written;
+        const host::MapReviewDemo::Files review = host::MapReviewDemo::FilesIn(folder);
+        if (!host::MapReviewDemo::Review(review, std::cout, std::cerr)) return std::vector<std::filesystem::path>{};
+        written.insert(written.end(), {review.viewPng, review.fullPng});
+        return written;
+    });
+}
+
+int RecordWeld(const std::filesystem::path& folder, const DemoOptions& options, int argc, char** argv) {
+    return RecordOffscreen(ORVEX_QUARN_LIBRARY, folder, options, argc, argv, [&folder] {
+        const host::WeldDemo::Files files = host::WeldDemo::FilesIn(folder);
+        if (!host::WeldDemo::Record(files, std::cerr)) return std::vector<std::filesystem::path>{};
+        return std::vector<std::filesystem::path>{files.scan, files.png, files.snapshotPng};
+    });
 }
 
 int main(int argc, char** argv) {
@@ -179,6 +205,7 @@ int main(int argc, char** argv) {
     }
     const DemoOptions& options = *parse.options;
     if (options.scans) return RecordScans(*options.scans, options, argc, argv);
+    if (options.weld) return RecordWeld(*options.weld, options, argc, argv);
     if (options.presentation == Presentation::Offscreen) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (options.registry) platform::registry::SetStoreFolder(*options.registry);
 

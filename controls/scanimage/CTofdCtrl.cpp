@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QWidget>
 
 #include "controls/scanimage/ShellSupport.h"
 #include "controls/scanimage/TervaskIds.h"
@@ -257,8 +258,27 @@ void CTofdCtrl::OnHScroll(std::int32_t code) {
     if (tofd_.Scroll(code)) Redraw();
 }
 
+int CTofdCtrl::OnCreate() {
+    if (IsDesignTime()) return 0;
+    arrows_.Create(Window(), {11, 5}, {398, 5}, [this](int code) { OnHScroll(code); });
+    // The strip exists only for a control that is discrete when its window is made.
+    if (Discrete()) (void)marker_.Create(Window());
+    ShowWindowState();
+    return 0;
+}
+
+void CTofdCtrl::ShowWindowState() {
+    arrows_.Apply(tofd_.View().Buttons());
+    if (QWidget* strip = marker_.Window()) {
+        strip->setVisible(Discrete() && tofd_.IsScanning());
+        marker_.SetViewLength(static_cast<float>(tofd_.View().Layout().viewLength));
+        marker_.ShowPosition(static_cast<float>(tofd_.Marker().offset), tofd_.Marker().direction);
+    }
+}
+
 void CTofdCtrl::Redraw() {
     TofdScreen::Compose(tofd_, picture_);
+    ShowWindowState();
     InvalidateControl();
 }
 

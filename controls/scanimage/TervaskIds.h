@@ -62,4 +62,80 @@ inline constexpr int kReadTOFDSettings = 27;
 inline constexpr int kMode08 = 28;
 }  // namespace tofd
 
+// The map post-processing control.
+namespace fmappp {
+inline constexpr const char* kProgId = "TERVASK.FMapPPCtrl.1";
+inline constexpr int kMeasUnit = 1;
+inline constexpr int kScanLength = 2;
+inline constexpr int kRegionWidth = 3;
+inline constexpr int kInitialized = 4;
+inline constexpr int kColorMode = 5;
+inline constexpr int kMeasCount = 6;
+inline constexpr int kGainChange = 7;
+inline constexpr int kFiltLevel = 8;
+inline constexpr int kCommentsCharset = 9;
+inline constexpr int kHasDAC = 10;
+inline constexpr int kDACNormalize = 11;
+inline constexpr int kScanTime = 12;
+inline constexpr int kEncoderName = 13;
+inline constexpr int kComments = 14;
+inline constexpr int kSnapCount = 15;
+inline constexpr int kFullPic = 16;
+inline constexpr int kSnapMeasCount = 17;
+inline constexpr int kSnapFiltLevel = 18;
+inline constexpr int kSnapNormalized = 19;
+inline constexpr int kSnapAScanPos = 20;
+inline constexpr int kSnapGainChange = 21;
+inline constexpr int kAScanPic = 22;
+inline constexpr int kTmpGainChange = 23;
+inline constexpr int kCurrentPic = 24;
+inline constexpr int kLoadFromFile = 25;       // FileName -> BOOL
+inline constexpr int kRecoverAScan = 26;       // AScanParent (window handle), AScanLeft, AScanTop
+inline constexpr int kStopAScanRecovery = 27;
+inline constexpr int kAddMeasure = 28;         // MeasMode (1 height, 0 length), AScanParent, AScanLeft, AScanTop
+inline constexpr int kClearLast = 29;
+inline constexpr int kClearAll = 30;
+inline constexpr int kStartFiltering = 31;
+inline constexpr int kStopFiltering = 32;
+inline constexpr int kStartGainChange = 33;    // AScanParent, AScanLeft, AScanTop
+inline constexpr int kStopGainChange = 34;
+inline constexpr int kAddSnapshot = 35;
+inline constexpr int kRestoreSnapshot = 36;    // Index 1..SnapCount
+inline constexpr int kDeleteSnapshot = 37;     // Index 1..SnapCount
+inline constexpr int kGetSnapshot = 38;        // Index 0 (the current state) or 1..SnapCount
+inline constexpr int kInstrument = 39;         // indexed 0..50
+inline constexpr int kSnapMeasurement = 40;    // indexed from 0
+inline constexpr int kSnapVisibleMeasures = 41;
+inline constexpr int kIsSnapMeasVisible = 42;  // Index -> BOOL
+inline constexpr int kStartROI = 43;           // AScanParent, AScanLeft, AScanTop
+inline constexpr int kStopROI = 44;
+inline constexpr int kROIState = 45;
+inline constexpr int kFlip = 46;
+inline constexpr int kMode08 = 47;
+// Events.
+inline constexpr int kMeasCountChanged = 1;
+inline constexpr int kNewLengthMeas = 2;    // L1, L2
+inline constexpr int kAScanClosed = 3;
+inline constexpr int kNewAScanPos = 4;      // LPosition
+inline constexpr int kNewHeightMeas = 5;    // LPosition, H1, H2
+inline constexpr int kMeasFinished = 6;
+inline constexpr int kShowMeasRequest = 7;  // AScanParent, AScanLeft, AScanTop by reference
+inline constexpr int kFilterChange = 8;
+inline constexpr int kGainChangeRequest = 9;  // NewGainChange by reference
+inline constexpr int kGainChangeEvent = 10;
+inline constexpr int kSnapCountChanged = 11;
+inline constexpr int kSnapAScan = 12;          // ParentHWND, AScanLeft, AScanTop by reference
+inline constexpr int kMeasPrintRequest = 13;   // PointIndex, MeasResult, AScanPos
+inline constexpr int kROIChanged = 14;
+inline constexpr int kIHaveLabel = 15;         // declared, never fired
+inline constexpr int kSnapROI = 16;            // ROIState
+// Members of the picture objects FullPic, CurrentPic and AScanPic.
+namespace picture {
+inline constexpr int kType = 3;     // 1: a bitmap
+inline constexpr int kWidth = 4;    // pixels
+inline constexpr int kHeight = 5;   // pixels
+inline constexpr int kSavePng = 7;  // (path) -> Boolean
+}  // namespace picture
+}  // namespace fmappp
+
 }  // namespace tervask

@@ -4,6 +4,8 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "platform/base/LittleEndian.h"
+
 namespace platform::registry {
 
 namespace {
@@ -14,26 +16,15 @@ constexpr std::size_t kBinSize = 0x1000;
 constexpr std::uint32_t kRootCell = 0x20;
 constexpr std::string_view kRootName = "ROOT";
 
-void Put16(std::vector<std::uint8_t>& b, std::size_t at, std::uint16_t v) {
-    b[at] = static_cast<std::uint8_t>(v);
-    b[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-void Put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-void Put64(std::vector<std::uint8_t>& b, std::size_t at, std::uint64_t v) {
-    for (int i = 0; i < 8; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
+void Put16(std::vector<std::uint8_t>& b, std::size_t at, std::uint16_t v) { platform::PutLe16(b.data() + at, v); }
+void Put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) { platform::PutLe32(b.data() + at, v); }
+void Put64(std::vector<std::uint8_t>& b, std::size_t at, std::uint64_t v) { platform::PutLe64(b.data() + at, v); }
 
 void PutText(std::vector<std::uint8_t>& b, std::size_t at, std::string_view text) {
     for (char c : text) b[at++] = static_cast<std::uint8_t>(c);
 }
 
-std::uint32_t Get32(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
-}
+std::uint32_t Get32(const std::vector<std::uint8_t>& b, std::size_t at) { return platform::GetLe32(b.data() + at); }
 
 std::uint64_t FileTimeNow() {
     using namespace std::chrono;
@@ -45,7 +36,7 @@ std::uint64_t FileTimeNow() {
 void AppendSid(std::vector<std::uint8_t>& out, std::initializer_list<std::uint32_t> subs) {
     out.insert(out.end(), {1, static_cast<std::uint8_t>(subs.size()), 0, 0, 0, 0, 0, 5});
     for (std::uint32_t s : subs) {
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(s >> (8 * i)));
+        platform::AppendLe32(out, s);
     }
 }
 
@@ -65,7 +56,7 @@ std::vector<std::uint8_t> SecurityDescriptor() {
         const auto size = static_cast<std::uint16_t>(8 + sid.size());
         acl.insert(acl.end(), {0 /* allowed */, kContainerInherit, static_cast<std::uint8_t>(size),
                                static_cast<std::uint8_t>(size >> 8)});
-        for (int i = 0; i < 4; ++i) acl.push_back(static_cast<std::uint8_t>(ace.mask >> (8 * i)));
+        platform::AppendLe32(acl, ace.mask);
         acl.insert(acl.end(), sid.begin(), sid.end());
     }
     acl[0] = 2;  // revision

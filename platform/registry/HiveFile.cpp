@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/base/LittleEndian.h"
 #include "platform/registry/EmptyHive.h"
 
 namespace platform::registry {
@@ -63,8 +64,7 @@ std::vector<std::uint8_t> AnsiToUtf16(const std::vector<std::uint8_t>& ansi) {
     out.reserve(ansi.size() * 2);
     for (std::uint8_t b : ansi) {
         const char16_t unit = (b >= 0x80 && b < 0xA0) ? kAnsiHigh[b - 0x80] : b;
-        out.push_back(static_cast<std::uint8_t>(unit));
-        out.push_back(static_cast<std::uint8_t>(unit >> 8));
+        platform::AppendLe16(out, unit);
     }
     return out;
 }
@@ -74,7 +74,7 @@ std::vector<std::uint8_t> Utf16ToAnsi(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> out;
     out.reserve(size / 2);
     for (std::size_t i = 0; i + 1 < size; i += 2) {
-        const char16_t unit = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+        const char16_t unit = platform::GetLe16(data + i);
         if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) {
             out.push_back(static_cast<std::uint8_t>(unit));
             continue;

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "testsupport/ForeignHive.h"
+#include "testsupport/TempFolder.h"
 
 namespace {
 
@@ -23,12 +24,6 @@ using namespace platform::registry;
 using testsupport::HaveHivexregedit;
 using testsupport::RunTool;
 using Bytes = std::vector<std::uint8_t>;
-
-fs::path MakeTempFolder() {
-    std::string pattern = (fs::path(testing::TempDir()) / "registry-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return {};
-    return pattern;
-}
 
 Bytes Sz(std::string_view text) {
     Bytes b(text.begin(), text.end());
@@ -124,19 +119,15 @@ std::string Dump(const RegKey& key) {
 
 class RegistryTest : public testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = MakeTempFolder();
-        ASSERT_FALSE(folder_.empty());
-        SetStoreFolder(folder_);
-    }
+    void SetUp() override { SetStoreFolder(folder_); }
     void TearDown() override {
         SetStoreFolder(folder_ / "none");  // drops the state; nothing is written there
-        fs::remove_all(folder_);
     }
 
     const RegKey hklm_ = RegKey::Root(RootKey::LocalMachine);
     const RegKey hkcu_ = RegKey::Root(RootKey::CurrentUser);
-    fs::path folder_;
+    testsupport::TempFolder temp_;
+    const fs::path folder_ = temp_.Path();
 };
 
 TEST_F(RegistryTest, NamesCompareIgnoringCaseAndKeepTheirSpelling) {

@@ -1,4 +1,4 @@
-// Test helpers for the acquisition: a throw-away registry store and a gate that
+// Test helpers for the acquisition: the throw-away registry store and a gate that
 // parks the worker after a given number of shot passes under the fake clock.
 //   PassGate gate(clock);  acq.StartOperation();  gate.WaitForPasses(1);  ...inspect...
 #pragma once
@@ -11,28 +11,11 @@
 #include <string>
 
 #include "platform/clock/FakeClock.h"
-#include "platform/registry/Registry.h"
+#include "testsupport/TempRegistry.h"
 
 namespace controls::ascan::testing_support {
 
-class ScopedTempRegistry {
-public:
-    ScopedTempRegistry() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ascan-reg-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) folder_ = pattern;
-        platform::registry::SetStoreFolder(folder_);
-    }
-    ~ScopedTempRegistry() {
-        platform::registry::SetStoreFolder(folder_ / "gone");
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
-    ScopedTempRegistry(const ScopedTempRegistry&) = delete;
-    ScopedTempRegistry& operator=(const ScopedTempRegistry&) = delete;
-
-private:
-    std::filesystem::path folder_;
-};
+using ScopedTempRegistry = ::testsupport::TempRegistry;
 
 // Every pause of the worker is a timed wait on the fake clock; the gate counts them
 // and holds the worker in the pause once `allowed` passes are done. Destroying the

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/base/LittleEndian.h"
 #include "platform/registry/Registry.h"
 
 namespace controls::ascan {
@@ -21,16 +22,15 @@ std::int16_t ZeroCorrection::Load(const std::string& valueName) {
     std::uint32_t size = data.size();
     reg::ValueType type = reg::ValueType::None;
     if (reg::RegQueryValue(key, valueName, &type, data.data(), size) != reg::RegStatus::Success) return 0;
-    return static_cast<std::int16_t>(data[0] | (data[1] << 8));
+    return static_cast<std::int16_t>(platform::GetLe16(data.data()));
 }
 
 bool ZeroCorrection::Store(std::int16_t corVal, const std::string& valueName) {
     reg::RegKey key;
     if (reg::RegCreateKey(reg::RegKey::Root(reg::RootKey::LocalMachine), kKey, key) != reg::RegStatus::Success)
         return false;
-    const auto v = static_cast<std::uint32_t>(static_cast<std::int32_t>(corVal));
-    const std::array<std::uint8_t, 4> data{static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-                                           static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
+    std::array<std::uint8_t, 4> data{};
+    platform::PutLe32(data.data(), static_cast<std::uint32_t>(static_cast<std::int32_t>(corVal)));
     return reg::RegSetValue(key, valueName, reg::ValueType::Dword, data.data(), data.size()) == reg::RegStatus::Success;
 }
 
