@@ -107,6 +107,7 @@ void CPolyvaCtrl::DoPropExchange(platform::com::PropExchange& px) {
 // --- window ----------------------------------------------------------------------------------
 
 int CPolyvaCtrl::OnCreate() {
+    repaintPending_ = false;  // a repaint queued for an earlier window went with it
     gainValue_ = 0.0f;
     running_ = false;
     offset_.fill(0);
@@ -229,8 +230,15 @@ void CPolyvaCtrl::OnDraw(QPainter& painter, const QRect&) {
         painter.fillRect(empty->left, empty->top, empty->width, empty->height, Qt::black);
 }
 
+// Never waits for this thread: the frame stays in the channel's slot and the window
+// paints the latest of each when it gets to it.
 void CPolyvaCtrl::ChannelFrameReady(int) {
-    PostToWindow([this] { InvalidateControl(); });
+    if (repaintPending_.exchange(true)) return;
+    if (!PostToWindow([this] {
+            repaintPending_ = false;
+            InvalidateControl();
+        }))
+        repaintPending_ = false;
 }
 
 void CPolyvaCtrl::ChannelHighestFFT(int channel) {

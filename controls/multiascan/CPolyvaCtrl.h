@@ -121,6 +121,7 @@ private:
     QScrollBar* verticalBar_ = nullptr;    // owned by the control window
     int savedLeft_ = 0, savedTop_ = 0, savedWidth_ = 0, savedHeight_ = 0;
     std::atomic<bool> created_{false};
+    std::atomic<bool> repaintPending_{false};  // one repaint queued serves every channel's frame
 };
 
 }  // namespace controls::multiascan
