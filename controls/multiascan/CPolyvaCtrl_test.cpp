@@ -7,6 +7,9 @@
 #include <vector>
 
 #include <QApplication>
+#include <QColor>
+#include <QImage>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QWidget>
@@ -327,6 +330,22 @@ TEST_F(CPolyvaCtrlTest, LongerWindowLowersTheHighestSpectrumFrequency) {
     EXPECT_EQ(args_[0][0].ToInt16(), 3);
     EXPECT_EQ(ctl_->Get(id::HighestFFTFreq, std::int16_t{3}).ToSingle(), 5.0f);
     EXPECT_EQ(ctl_->Get(id::HighFFT, std::int16_t{3}).ToSingle(), 10.0f);  // the first value stays the band's top
+}
+
+TEST_F(CPolyvaCtrlTest, EmptyNinthCellOfTheGridIsBlack) {
+    ctl_->Put(id::ChannelsCount, std::int16_t{8});
+    ctl_->Call(id::SetMultiLayout, std::int16_t{5}, std::int16_t{3}, std::int16_t{9}, std::int16_t{9});
+    ctl_->Put(id::MultiMode, true);
+    form_.show();
+    const QImage shot = ctl_->Window()->grab().toImage();
+    ASSERT_GE(shot.width(), 600);
+    ASSERT_GE(shot.height(), 480);
+    bool ninthBlack = true;
+    for (int y = 320; y < 480; y += 3)
+        for (int x = 400; x < 600; x += 3) ninthBlack = ninthBlack && shot.pixelColor(x, y) == QColor(Qt::black);
+    EXPECT_TRUE(ninthBlack);
+    // Channel 8's cell beside it has its frame in the trace colour.
+    EXPECT_EQ(shot.pixelColor(300, 320), QColor(0, 255, 0));
 }
 
 }  // namespace
