@@ -35,9 +35,9 @@ DemoParse DemoOptions::Parse(std::span<const std::string_view> args, DisplayAvai
             p.help = true;
             return p;
         }
-        if (arg == "--dac" || arg == "--spectrum") {
-            const DemoView view = arg == "--dac" ? DemoView::Dac : DemoView::Spectrum;
-            if (o.view != DemoView::Trace && o.view != view) return Fail("--dac and --spectrum exclude each other");
+        if (arg == "--dac" || arg == "--spectrum" || arg == "--multi") {
+            const DemoView view = arg == "--dac" ? DemoView::Dac : arg == "--spectrum" ? DemoView::Spectrum : DemoView::Multi;
+            if (o.view != DemoView::Trace && o.view != view) return Fail("--dac, --spectrum and --multi exclude each other");
             o.view = view;
             continue;
         }
@@ -79,12 +79,13 @@ DemoParse DemoOptions::Parse(std::span<const std::string_view> args, DisplayAvai
 }
 
 std::string DemoOptions::Usage() {
-    return "usage: orvex-demo [--dac | --spectrum] [--offscreen SECONDS [--png FILE]] [--registry DIR] [--library FILE]\n"
+    return "usage: orvex-demo [--dac | --spectrum | --multi] [--offscreen SECONDS [--png FILE]] [--registry DIR] [--library FILE]\n"
            "                  [--scans DIR] [--review-map DIR] [--weld DIR]\n"
            "                  [--tofdpp DIR]\n"
            "  Shows the live A-scan of a steel block on the virtual board.\n"
            "  --dac                record a DAC curve on the flaw at three depths and show it\n"
            "  --spectrum           show the spectrum of the echoes, with the -20 dB band marked\n"
+           "  --multi              four channels of the multichannel control on four virtual boards\n"
            "  --offscreen SECONDS  run without a window for SECONDS, then write the PNG\n"
            "                       (the default where no display exists, for 3 s)\n"
            "  --png FILE           the picture of an offscreen run (default demo.png)\n"

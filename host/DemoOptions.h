@@ -15,8 +15,8 @@ namespace host {
 enum class DisplayAvailable { No, Yes };
 enum class Presentation { Window, Offscreen };
 // What the demo shows: the live trace, a DAC curve recorded on the flaw at three
-// depths, or the spectrum of the echoes.
-enum class DemoView { Trace, Dac, Spectrum };
+// depths, the spectrum of the echoes, or four channels of the multichannel control.
+enum class DemoView { Trace, Dac, Spectrum, Multi };
 
 struct DemoParse;
 

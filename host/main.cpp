@@ -16,12 +16,14 @@
 #include <QTimer>
 
 #include "controls/ascan/ids/VistelIds.h"
+#include "controls/multiascan/ids/PolyvaIds.h"
 #include "host/ControlSetup.h"
 #include "host/DemoBoard.h"
 #include "host/DemoOptions.h"
 #include "host/DemoViews.h"
 #include "host/DemoWindow.h"
 #include "host/MapReviewDemo.h"
+#include "host/MultiDemo.h"
 #include "host/ScanDemo.h"
 #include "host/TofdPPDemo.h"
 #include "host/WeldDemo.h"
@@ -97,6 +99,47 @@ int Run(const DemoOptions& options, QApplication& app, platform::board::VirtualB
         }
         app.exec();
         control->Call(vistel::id::StopOperation);
+        control->DestroyControlWindow();
+    }
+    control->SetSite(nullptr);
+    return status;
+}
+
+// The multichannel control's grid of four live channels.
+int RunMulti(const DemoOptions& options, QApplication& app) {
+    using namespace platform::com;
+    auto control = std::dynamic_pointer_cast<Control>(CreateObject(polyva::kPolyvaProgId));
+    if (!control) {
+        std::cerr << polyva::kPolyvaProgId << " is not a control\n";
+        return 1;
+    }
+    AmbientSite site(UserMode::Run);
+    control->SetSite(&site);
+    int status = 0;
+    {
+        host::DemoWindow window(control, nullptr, host::DemoWindow::Readout::Fixed);
+        if (!window.HasControl()) {
+            std::cerr << "the control did not create its window\n";
+            return 1;
+        }
+        host::MultiDemo::Apply(*control);
+        control->Call(polyva::id::StartOperation);
+        window.SetCaption("Virtual boards: four channels, 25 mm steel, flaws at 6, 10, 14 and 18 mm");
+        window.ShowReadout("Multichannel control: 2 x 2 grid, channel 1 master, gate A on each flaw");
+        window.show();
+        if (options.presentation == Presentation::Offscreen) {
+            QTimer::singleShot(static_cast<int>(options.seconds * 1000), Qt::PreciseTimer, &app, [&] {
+                if (window.SavePicture(options.png)) {
+                    std::cout << "wrote " << std::filesystem::absolute(options.png).string() << "\n";
+                } else {
+                    std::cerr << "cannot write " << options.png.string() << "\n";
+                    status = 1;
+                }
+                app.quit();
+            });
+        }
+        app.exec();
+        control->Call(polyva::id::StopOperation);
         control->DestroyControlWindow();
     }
     control->SetSite(nullptr);
@@ -185,6 +228,27 @@ int main(int argc, char** argv) {
     if (options.presentation == Presentation::Offscreen) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (options.registry) platform::registry::SetStoreFolder(*options.registry);
 
+    if (options.view == host::DemoView::Multi) {
+        if (platform::com::RegisterServer(ORVEX_POLYVA_LIBRARY) != platform::com::hresult::Ok) {
+            std::cerr << "cannot register " << ORVEX_POLYVA_LIBRARY << "\n";
+            return 1;
+        }
+        if (!host::MultiDemo::Install()) {
+            std::cerr << "the virtual boards refused the steel blocks\n";
+            return 1;
+        }
+        int status = 1;
+        {
+            QApplication app(argc, argv);
+            try {
+                status = RunMulti(options, app);
+            } catch (const platform::AutomationError& e) {
+                std::cerr << "error " << e.Number() << ": " << e.Text() << "\n";
+            }
+        }
+        host::DemoBoard::Remove();
+        return status;
+    }
     if (platform::com::RegisterServer(options.library) != platform::com::hresult::Ok) {
         std::cerr << "cannot register " << options.library.string() << "\n";
         return 1;
