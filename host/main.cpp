@@ -59,6 +59,23 @@ void Wait(int milliseconds) {
     }
 }
 
+// After the offscreen run's seconds: `before`, then the window's picture, then quit;
+// a picture that cannot be written makes `status` 1.
+void SaveAndQuitLater(const DemoOptions& options, QApplication& app, host::DemoWindow& window, int& status,
+                      std::function<void()> before) {
+    QTimer::singleShot(static_cast<int>(options.seconds * 1000), Qt::PreciseTimer, &app,
+                       [&options, &app, &window, &status, before = std::move(before)] {
+                           before();
+                           if (window.SavePicture(options.png)) {
+                               std::cout << "wrote " << std::filesystem::absolute(options.png).string() << "\n";
+                           } else {
+                               std::cerr << "cannot write " << options.png.string() << "\n";
+                               status = 1;
+                           }
+                           app.quit();
+                       });
+}
+
 int Run(const DemoOptions& options, QApplication& app, platform::board::VirtualBoard& board) {
     using namespace platform::com;
     auto control = std::dynamic_pointer_cast<Control>(CreateObject(vistel::kVistelProgId));
@@ -86,16 +103,7 @@ int Run(const DemoOptions& options, QApplication& app, platform::board::VirtualB
             window.ShowReadout(host::DemoViews::ShowSpectrum(*control, Wait));
         }
         if (options.presentation == Presentation::Offscreen) {
-            QTimer::singleShot(static_cast<int>(options.seconds * 1000), Qt::PreciseTimer, &app, [&] {
-                window.RefreshReadout();
-                if (window.SavePicture(options.png)) {
-                    std::cout << "wrote " << std::filesystem::absolute(options.png).string() << "\n";
-                } else {
-                    std::cerr << "cannot write " << options.png.string() << "\n";
-                    status = 1;
-                }
-                app.quit();
-            });
+            SaveAndQuitLater(options, app, window, status, [&window] { window.RefreshReadout(); });
         }
         app.exec();
         control->Call(vistel::id::StopOperation);
@@ -128,15 +136,7 @@ int RunMulti(const DemoOptions& options, QApplication& app) {
         window.ShowReadout("Multichannel control: 2 x 2 grid, channel 1 master, gate A on each flaw");
         window.show();
         if (options.presentation == Presentation::Offscreen) {
-            QTimer::singleShot(static_cast<int>(options.seconds * 1000), Qt::PreciseTimer, &app, [&] {
-                if (window.SavePicture(options.png)) {
-                    std::cout << "wrote " << std::filesystem::absolute(options.png).string() << "\n";
-                } else {
-                    std::cerr << "cannot write " << options.png.string() << "\n";
-                    status = 1;
-                }
-                app.quit();
-            });
+            SaveAndQuitLater(options, app, window, status, [] {});
         }
         app.exec();
         control->Call(polyva::id::StopOperation);
