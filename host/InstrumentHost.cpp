@@ -25,6 +25,7 @@
 #include "platform/com/AutomationError.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/server/CreateObject.h"
+#include "platform/portio/PortIO.h"
 #include "platform/registry/Registry.h"
 
 namespace {
@@ -92,6 +93,26 @@ void Change(platform::Dispatch& inst, platform::DispId setting, float delta) {
     property->Put(kValue, property->Get(kValue).ToSingle() + delta);
 }
 
+// The instrument's boards: the multichannel build (the signature the A-scan control
+// recognises) with the second channel 32 ports on, where the host's port bases put it,
+// and the steel block under each channel's probe.
+constexpr std::int16_t kPulserBases[] = {800, 832};
+constexpr std::int16_t kADCBases[] = {576, 608};
+
+std::shared_ptr<platform::board::VirtualBoard> InstallBoards() {
+    auto board = std::make_shared<platform::board::VirtualBoard>(platform::board::BoardConfig{
+        .model = platform::board::DigitizerModel::Second,
+        .channels = 2,
+        .channelOffset = static_cast<std::uint16_t>(kADCBases[1] - kADCBases[0]),
+        .pulserBase = static_cast<std::uint16_t>(kPulserBases[0]),
+        .adcBase = static_cast<std::uint16_t>(kADCBases[0])});
+    for (int channel = 0; channel < board->ChannelCount(); ++channel) {
+        if (!board->SetScene(channel, host::DemoBoard::SteelBlock())) return nullptr;
+    }
+    platform::portio::SetPortBus(board);
+    return board;
+}
+
 int Run(const Options& options, QApplication& app) {
     using platform::com::CreateObject;
     auto inst = CreateObject("Dravon.Instrument");
@@ -102,8 +123,8 @@ int Run(const Options& options, QApplication& app) {
         std::cout << "notification " << a.at(0).ToInt16() << "\n";
     });
     inst->PutRef(id::NotifyObject, Variant(notify));
-    platform::Array pulser = platform::Array::Of(platform::VarType::Int16, {std::int16_t{800}, std::int16_t{832}});
-    platform::Array adc = platform::Array::Of(platform::VarType::Int16, {std::int16_t{576}, std::int16_t{608}});
+    platform::Array pulser = platform::Array::Of(platform::VarType::Int16, {kPulserBases[0], kPulserBases[1]});
+    platform::Array adc = platform::Array::Of(platform::VarType::Int16, {kADCBases[0], kADCBases[1]});
     inst->Call(id::Initialize, std::string("Software\\Orvex Instrument Host"), Variant::Ref(pulser), Variant::Ref(adc));
     inst->Call(id::ShowLargeWindow);
     if (!options.offscreen) return app.exec();
@@ -161,7 +182,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    if (!host::DemoBoard::Install()) {
+    if (!InstallBoards()) {
         std::cerr << "the virtual board did not start\n";
         return 1;
     }
