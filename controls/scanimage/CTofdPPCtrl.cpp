@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "controls/scanimage/HostWindows.h"
+#include "controls/scanimage/ScanPicture.h"
 #include "controls/scanimage/ShellSupport.h"
 #include "controls/scanimage/TervaskIds.h"
 #include "controls/scanimage/TofdPictures.h"
@@ -75,6 +76,9 @@ const platform::com::ControlDispatchTable<Ctl>& Members() {
             .ReadOnly(id::kCommentsCharset, "CommentsCharset", Run, [e](Ctl& c) { return e(c).Header().common.commentsCharset; })
             .ReadOnly(id::kComments, "Comments", Run, [e](Ctl& c) { return e(c).Header().common.comments; })
             .ReadOnly(id::kSnapCount, "SnapCount", Any, [e](Ctl& c) { return e(c).SnapCount(); })
+            .ReadOnly(id::kFullPic, "FullPic", Any, [](Ctl& c) { return c.FullPic(); })
+            .ReadOnly(id::kAScanPic, "AScanPic", Run, [](Ctl& c) { return c.AScanPic(); })
+            .ReadOnly(id::kCurrentPic, "CurrentPic", Run, [](Ctl& c) { return c.CurrentPic(); })
             .WriteOnly(id::kTmpGainChange, "TmpGainChange", Run, [](Ctl& c, const Variant& v) { c.SetTmpGainChange(v.ToSingle()); })
             .Method(id::kLoadFromFile, "LoadFromFile", 1, [](Ctl& c, Args& a) { return c.LoadFromFile(a[0].ToText()); })
             .Method(id::kSetParams, "SetParams", 3,
@@ -149,7 +153,15 @@ std::shared_ptr<CTofdPPCtrl> CTofdPPCtrl::Create() {
     return control;
 }
 
-CTofdPPCtrl::CTofdPPCtrl() : Control(kVersion), engine_(*this), modes_(engine_, *this), composite_(kSize.width, kSize.height) {
+CTofdPPCtrl::CTofdPPCtrl()
+    : Control(kVersion),
+      engine_(*this),
+      modes_(engine_, *this),
+      ascanPic_(std::make_shared<platform::gfx::Canvas>(200, 160)),
+      fullPicObject_(std::make_shared<ScanPicture>(pictures_.FullPicSurface())),
+      currentPicObject_(std::make_shared<ScanPicture>(pictures_.CurrentPicSurface())),
+      ascanPicObject_(std::make_shared<ScanPicture>(ascanPic_)),
+      composite_(kSize.width, kSize.height) {
     SetExtent(kSize);
     engine_.SetLabelMeasure([](int number) {
         const std::string text = std::to_string(number);
@@ -547,8 +559,17 @@ void CTofdPPCtrl::GetSnapshot(std::int16_t index) {
     } else {
         shot.DrawAScan(std::vector<std::uint16_t>(static_cast<std::size_t>(rp), 511));
     }
-    ascanPic_ = shot.RenderMonochrome();
+    SetAScanPic(shot.RenderMonochrome());
     shot.DestroyWindow();
+}
+
+Variant CTofdPPCtrl::FullPic() { return engine_.IsLoaded() ? Variant(fullPicObject_) : Variant(nullptr); }
+Variant CTofdPPCtrl::CurrentPic() { return Variant(currentPicObject_); }
+Variant CTofdPPCtrl::AScanPic() { return Variant(ascanPicObject_); }
+
+void CTofdPPCtrl::SetAScanPic(const platform::gfx::IndexedImage& image) {
+    ascanPic_->Fill(platform::gfx::colors::White);
+    ascanPic_->DrawImage(0, 0, image);
 }
 
 void CTofdPPCtrl::AddSnapshot() { engine_.AddSnapshot(modes_.PopupColumn()); }
@@ -817,7 +838,7 @@ void CTofdPPCtrl::OnLeftDoubleClick(int x, int y) {
     const int answer = box.DoModal(Window());
     if (answer == kit::CMeasPointDialog::kOutput) {
         const float position = PopupExists() ? engine_.PositionOf(m.column) : -1.0f;
-        if (PopupExists()) ascanPic_ = popup_.RenderMonochrome();
+        if (PopupExists()) SetAScanPic(popup_.RenderMonochrome());
         DestroyPopup();
         pictures_.RenderPoint(engine_, index);
         FireEvent(id::kMeasPrintRequest, static_cast<std::int16_t>(index), result, position);
