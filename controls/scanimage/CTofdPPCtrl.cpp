@@ -9,7 +9,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "controls/scanimage/HostWindows.h"
 #include "controls/scanimage/ScanPicture.h"
 #include "controls/scanimage/ShellSupport.h"
 #include "controls/scanimage/TervaskIds.h"
@@ -18,6 +17,7 @@
 #include "controls/scanimage/kit/CMeasPointDialog.h"
 #include "platform/base/Rounding.h"
 #include "platform/com/control/ControlDispatchTable.h"
+#include "platform/ui/WindowHandles.h"
 
 namespace controls::scanimage {
 
@@ -325,8 +325,8 @@ float CTofdPPCtrl::Instrument(std::int16_t index) const {
 
 // --- popup and modes --------------------------------------------------------------
 
-bool CTofdPPCtrl::OpenPopup(std::int64_t parent, std::int16_t left, std::int16_t top) {
-    QWidget* window = HostWindow(parent);
+bool CTofdPPCtrl::OpenPopup(std::int32_t parent, std::int16_t left, std::int16_t top) {
+    QWidget* window = platform::ui::WindowFromHandle(parent);
     if (!window) return false;
     const PopupBand& band = engine_.Band();
     popup_.SetBandWidth(band.width);
@@ -389,7 +389,7 @@ bool CTofdPPCtrl::TimerRunning() const { return timer_ && timer_->isActive(); }
 
 bool CTofdPPCtrl::CtrlDown() const { return (QApplication::keyboardModifiers() & Qt::ControlModifier) != 0; }
 
-void CTofdPPCtrl::RecoverAScan(std::int64_t parent, std::int16_t left, std::int16_t top) {
+void CTofdPPCtrl::RecoverAScan(std::int32_t parent, std::int16_t left, std::int16_t top) {
     DestroyPopup();
     if (!OpenPopup(parent, left, top)) return;
     modes_.StartRecovery();
@@ -405,7 +405,7 @@ void CTofdPPCtrl::StopAScanRecovery() {
     RedrawImage();
 }
 
-void CTofdPPCtrl::AddMeasure(std::int32_t mode, std::int64_t parent, std::int16_t left, std::int16_t top) {
+void CTofdPPCtrl::AddMeasure(std::int32_t mode, std::int32_t parent, std::int16_t left, std::int16_t top) {
     if ((mode != 0 && mode != 1) || engine_.MeasCount() >= kMaxMeasurements || !engine_.IsLoaded()) return;
     if (modes_.PopupColumn() >= 0) StopAScanRecovery();
     const bool lin = engine_.Linearized();
@@ -434,10 +434,10 @@ void CTofdPPCtrl::ClearAll() {
     RedrawImage();
 }
 
-void CTofdPPCtrl::RemoveLateral(std::int64_t parent, std::int16_t left, std::int16_t top) {
+void CTofdPPCtrl::RemoveLateral(std::int32_t parent, std::int16_t left, std::int16_t top) {
     const bool detail = PopupDetailMode();
     if (PopupExists()) StopAScanRecovery();
-    if (!HostWindow(parent) || !engine_.IsLoaded()) return;
+    if (!platform::ui::WindowFromHandle(parent) || !engine_.IsLoaded()) return;
     PopupDetailMode() = detail;
     if (engine_.Linearized()) engine_.UnLinearize();
     engine_.ResetPopupBand();
@@ -453,7 +453,7 @@ void CTofdPPCtrl::RestoreLateralWave() {
     RedrawImage();
 }
 
-void CTofdPPCtrl::Straighten(std::int64_t parent, std::int16_t left, std::int16_t top) {
+void CTofdPPCtrl::Straighten(std::int32_t parent, std::int16_t left, std::int16_t top) {
     if (PopupExists()) {
         modes_.SetPopupColumn(-1);
         DestroyPopup();
@@ -495,7 +495,7 @@ void CTofdPPCtrl::StopGainChange() {
     GainChangeEvent();
 }
 
-void CTofdPPCtrl::StartGainChange(std::int64_t parent, std::int16_t left, std::int16_t top) {
+void CTofdPPCtrl::StartGainChange(std::int32_t parent, std::int16_t left, std::int16_t top) {
     DestroyPopup();
     if (!engine_.IsLoaded() || !OpenPopup(parent, left, top)) return;
     modes_.StartGain();
@@ -524,7 +524,7 @@ void CTofdPPCtrl::SetTmpGainChange(float db) {
     popup_.DrawAScan(std::span<const std::uint16_t>(s).subspan(first, count));
 }
 
-void CTofdPPCtrl::SetZeroLine(std::int64_t parent, std::int16_t left, std::int16_t top) {
+void CTofdPPCtrl::SetZeroLine(std::int32_t parent, std::int16_t left, std::int16_t top) {
     if (PopupExists()) StopAScanRecovery();
     if (!engine_.IsLoaded() || !OpenPopup(parent, left, top)) return;
     modes_.StartZeroLine();
@@ -589,7 +589,7 @@ void CTofdPPCtrl::RestoreSnapshot(std::int16_t index) {
         std::int32_t parent = 0;
         std::int16_t left = 0, top = 0;
         FireEvent(id::kSnapAScan, Variant::Ref(parent), Variant::Ref(left), Variant::Ref(top));
-        if (!HostWindow(parent)) {
+        if (!platform::ui::WindowFromHandle(parent)) {
             if (PopupExists()) {
                 DestroyPopup();
                 AScanClosed();

@@ -37,20 +37,20 @@ public:
 
     std::int16_t LoadFromFile(const std::string& fileName);
     bool SetParams(float base, float velocity, float probeDelay);
-    void RecoverAScan(std::int64_t parent, std::int16_t left, std::int16_t top);
+    void RecoverAScan(std::int32_t parent, std::int16_t left, std::int16_t top);
     void StopAScanRecovery() override;
-    void AddMeasure(std::int32_t mode, std::int64_t parent, std::int16_t left, std::int16_t top);
+    void AddMeasure(std::int32_t mode, std::int32_t parent, std::int16_t left, std::int16_t top);
     void ClearLast();
     void ClearAll();
-    void RemoveLateral(std::int64_t parent, std::int16_t left, std::int16_t top);
+    void RemoveLateral(std::int32_t parent, std::int16_t left, std::int16_t top);
     void RestoreLateralWave();
-    void Straighten(std::int64_t parent, std::int16_t left, std::int16_t top);
+    void Straighten(std::int32_t parent, std::int16_t left, std::int16_t top);
     void UndoStraightening();
     void Linearize();
     void UnLinearize();
     void StopGainChange();
-    void StartGainChange(std::int64_t parent, std::int16_t left, std::int16_t top);
-    void SetZeroLine(std::int64_t parent, std::int16_t left, std::int16_t top);
+    void StartGainChange(std::int32_t parent, std::int16_t left, std::int16_t top);
+    void SetZeroLine(std::int32_t parent, std::int16_t left, std::int16_t top);
     // Renders snapshot `index` (1..SnapCount) or the current state into the pictures.
     void GetSnapshot(std::int16_t index);
     const TofdPictures& Pictures() const { return pictures_; }
@@ -138,7 +138,7 @@ private:
     void CannotStraighten() override;
     void GainChangeRequest(float& gain) override;
 
-    bool OpenPopup(std::int64_t parent, std::int16_t left, std::int16_t top);
+    bool OpenPopup(std::int32_t parent, std::int16_t left, std::int16_t top);
     void UpdateButtons();
     void SetAScanPic(const platform::gfx::IndexedImage& image);
     void Repaint();

@@ -4,12 +4,12 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "controls/scanimage/HostWindows.h"
 #include "controls/scanimage/TervaskIds.h"
 #include "controls/scanimage/TofdPPFixture.h"
 #include "platform/com/AutomationError.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/MouseConfinement.h"
+#include "platform/ui/WindowHandles.h"
 
 namespace controls::scanimage {
 namespace {
@@ -40,7 +40,7 @@ protected:
 };
 
 TEST_F(CTofdPPCtrlTest, LateralWavePickThroughTheMouseRemovesAndRestores) {
-    const std::int64_t handle = HandleOfWindow(host_.get());
+    const std::int32_t handle = platform::ui::WindowHandle(host_.get());
     pp_->RemoveLateral(handle, 0, 0);
     ASSERT_TRUE(pp_->Popup().Window());
     EXPECT_EQ(pp_->Modes().Mode(), TofdMode::Lateral);
@@ -97,7 +97,7 @@ TEST_F(CTofdPPCtrlTest, HostWritesAndRegistrySettings) {
 
 TEST_F(CTofdPPCtrlTest, DestroyedInAModeFreesTheCursorAndTheNotifyWindow) {
     EXPECT_EQ(kit::AScanNotifyWindow(), pp_->Window());
-    pp_->AddMeasure(1, HandleOfWindow(host_.get()), 0, 0);
+    pp_->AddMeasure(1, platform::ui::WindowHandle(host_.get()), 0, 0);
     EXPECT_TRUE(platform::ui::MouseRestriction());
     pp_->DestroyControlWindow();
     EXPECT_FALSE(platform::ui::MouseRestriction());
@@ -106,7 +106,7 @@ TEST_F(CTofdPPCtrlTest, DestroyedInAModeFreesTheCursorAndTheNotifyWindow) {
 
 TEST_F(CTofdPPCtrlTest, PicturesThroughDispatchShowTheLastDrawing) {
     EXPECT_EQ(CTofdPPCtrl::Create()->Get(id::kFullPic).ToObject(), nullptr);  // no file yet
-    pp_->RecoverAScan(HandleOfWindow(host_.get()), 0, 0);
+    pp_->RecoverAScan(platform::ui::WindowHandle(host_.get()), 0, 0);
     pp_->MouseMove(115, 100);  // the A-scan of column 100
     pp_->AddSnapshot();
     pp_->StopAScanRecovery();
