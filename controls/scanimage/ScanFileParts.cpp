@@ -13,6 +13,26 @@
 
 namespace controls::scanimage {
 
+LoadError ReadScanFileHead(ByteReader& r, std::uint64_t fileLength, const ScanFileVariant& variant, const ScanFileHead& head) {
+    std::uint32_t total = 0;
+    if (!r.U32(total) || total != fileLength) return LoadError::Length;
+    std::string sig;
+    if (!ReadScrambledSignature(r, sig)) return LoadError::Truncated;
+    if (sig != variant.signature) return LoadError::Signature;
+    if (!r.U32(head.version)) return LoadError::Truncated;
+    for (float& v : head.instrument) {
+        if (!r.F32(v)) return LoadError::Truncated;
+    }
+    if (head.version >= variant.remapFrom) RemapInstrumentCodes(head.instrument);
+    std::string date, comments;
+    if (!r.CountedText(date) || !r.CountedText(comments)) return LoadError::Truncated;
+    head.date = FromFileText(date);
+    head.comments = FromFileText(comments);
+    head.commentsCharset = 0;
+    if (head.version >= variant.charsetFrom && !r.I32(head.commentsCharset)) return LoadError::Truncated;
+    return LoadError::None;
+}
+
 namespace {
 
 namespace zip = platform::zip;
