@@ -136,16 +136,7 @@ LoadError ReadParams(ByteReader& r, MapScanHeader& h) {
         !r.U32(h.colorMode) || !ReadTimeFields(r, h.common))
         return LoadError::Truncated;
     h.rfMode = rf != 0;
-    h.curveMode = 0;
-    if (h.common.version >= 2) {
-        if (!r.I16(h.curveMode)) return LoadError::Truncated;
-        if (h.curveMode != 0) {
-            for (std::int16_t& v : h.curve) {
-                if (!r.I16(v)) return LoadError::Truncated;
-            }
-        }
-        h.curveMode = PostCurveMode(h.curveMode, h.rfMode);
-    }
+    if (!ReadCurveBlock(r, h.common.version, h.rfMode, h.curveMode, h.curve)) return LoadError::Truncated;
     return LoadError::None;
 }
 

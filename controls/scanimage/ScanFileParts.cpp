@@ -13,6 +13,20 @@
 
 namespace controls::scanimage {
 
+bool ReadCurveBlock(ByteReader& r, std::uint32_t version, bool rfMode, std::int16_t& curveMode,
+                    std::array<std::int16_t, kCurvePoints>& curve) {
+    curveMode = 0;
+    if (version < 2) return true;
+    if (!r.I16(curveMode)) return false;
+    if (curveMode != 0) {
+        for (std::int16_t& v : curve) {
+            if (!r.I16(v)) return false;
+        }
+    }
+    curveMode = PostCurveMode(curveMode, rfMode);
+    return true;
+}
+
 LoadError ReadScanFileHead(ByteReader& r, std::uint64_t fileLength, const ScanFileVariant& variant, const ScanFileHead& head) {
     std::uint32_t total = 0;
     if (!r.U32(total) || total != fileLength) return LoadError::Length;

@@ -51,6 +51,11 @@ struct ScanFileVariant {
 [[nodiscard]] LoadError ReadScanFileHead(ByteReader& r, std::uint64_t fileLength, const ScanFileVariant& variant,
                                          const ScanFileHead& head);
 
+// The DAC curve block of a version 2 or later file: the stored mode, the points when
+// it is not 0, and the mode as the A-scan window uses it. Older files have no curve.
+[[nodiscard]] bool ReadCurveBlock(ByteReader& r, std::uint32_t version, bool rfMode, std::int16_t& curveMode,
+                                  std::array<std::int16_t, kCurvePoints>& curve);
+
 // A temporary file beside the target; removed unless committed.
 class ScanTempFile {
 public:

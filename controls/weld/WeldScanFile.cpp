@@ -74,16 +74,7 @@ LoadError ReadHeader(ByteReader& r, std::uint64_t fileLength, Mode08 mode08, Wel
     std::uint32_t rf = 0;
     if (!r.U32(rf) || !r.I32(h.rangePoints)) return LoadError::Truncated;
     h.rfMode = rf != 0;
-    h.curveMode = 0;
-    if (h.version >= 2) {
-        if (!r.I16(h.curveMode)) return LoadError::Truncated;
-        if (h.curveMode != 0) {
-            for (std::int16_t& v : h.curve) {
-                if (!r.I16(v)) return LoadError::Truncated;
-            }
-        }
-        h.curveMode = PostCurveMode(h.curveMode, h.rfMode);
-    }
+    if (!ReadCurveBlock(r, h.version, h.rfMode, h.curveMode, h.curve)) return LoadError::Truncated;
     return LoadError::None;
 }
 
