@@ -123,11 +123,7 @@ LoadError ReadCommonHead(ByteReader& r, std::uint64_t fileLength, bool tofd, Mod
 bool ReadTimeFields(ByteReader& r, ScanCommon& c) {
     if (!r.I16(c.time)) return false;
     if (c.time != 0) return r.I16(c.timeOut);
-    if (c.version >= 3) return ReadUtf16Text(r, c.encoderName);
-    std::string name;
-    if (!r.CountedText(name)) return false;
-    c.encoderName = FromFileText(name);
-    return true;
+    return ReadEncoderName(r, c.version >= 3, c.encoderName);
 }
 
 LoadError ReadParams(ByteReader& r, MapScanHeader& h) {

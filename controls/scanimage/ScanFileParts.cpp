@@ -13,6 +13,14 @@
 
 namespace controls::scanimage {
 
+bool ReadEncoderName(ByteReader& r, bool utf16, std::string& name) {
+    if (utf16) return ReadUtf16Text(r, name);
+    std::string bytes;
+    if (!r.CountedText(bytes)) return false;
+    name = FromFileText(bytes);
+    return true;
+}
+
 bool ReadCurveBlock(ByteReader& r, std::uint32_t version, bool rfMode, std::int16_t& curveMode,
                     std::array<std::int16_t, kCurvePoints>& curve) {
     curveMode = 0;

@@ -51,6 +51,9 @@ struct ScanFileVariant {
 [[nodiscard]] LoadError ReadScanFileHead(ByteReader& r, std::uint64_t fileLength, const ScanFileVariant& variant,
                                          const ScanFileHead& head);
 
+// The encoder name: UTF-16 in the newer files, a counted code-page text before.
+[[nodiscard]] bool ReadEncoderName(ByteReader& r, bool utf16, std::string& name);
+
 // The DAC curve block of a version 2 or later file: the stored mode, the points when
 // it is not 0, and the mode as the A-scan window uses it. Older files have no curve.
 [[nodiscard]] bool ReadCurveBlock(ByteReader& r, std::uint32_t version, bool rfMode, std::int16_t& curveMode,

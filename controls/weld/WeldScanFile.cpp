@@ -62,15 +62,7 @@ LoadError ReadHeader(ByteReader& r, std::uint64_t fileLength, Mode08 mode08, Wel
         !r.I16(h.geometry.probeAngle) || !r.I16(h.geometry.skipNo) || !r.I16(h.colorMode) || !r.I16(h.time))
         return LoadError::Truncated;
     h.geometry.measUnit = static_cast<std::int32_t>(unit);
-    if (h.time == 0) {
-        if (h.version >= 4) {
-            if (!ReadUtf16Text(r, h.encoderName)) return LoadError::Truncated;
-        } else {
-            std::string name;
-            if (!r.CountedText(name)) return LoadError::Truncated;
-            h.encoderName = FromFileText(name);
-        }
-    }
+    if (h.time == 0 && !ReadEncoderName(r, h.version >= 4, h.encoderName)) return LoadError::Truncated;
     std::uint32_t rf = 0;
     if (!r.U32(rf) || !r.I32(h.rangePoints)) return LoadError::Truncated;
     h.rfMode = rf != 0;
