@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "controls/scanimage/ScanPicture.h"
 #include "controls/scanimage/TervaskIds.h"
 #include "controls/scanimage/TofdPPFixture.h"
 #include "platform/com/AutomationError.h"
@@ -135,7 +136,9 @@ TEST_F(CTofdPPCtrlTest, PicturesThroughDispatchShowTheLastDrawing) {
         EXPECT_EQ(saved.height(), c.height);
     }
     // The object handed out before the drawing shows the drawing.
-    EXPECT_EQ(full->Get(tervask::picture::kWidth).ToInt32(), columns + 60);
+    const auto early = std::dynamic_pointer_cast<ScanPicture>(full);
+    ASSERT_TRUE(early);
+    EXPECT_EQ(&early->Canvas(), &pp_->Pictures().FullPic());
     EXPECT_GE(pp_->Pictures().State().ascanColumn, 0);
     EXPECT_NE(pp_->AScanPicture().PixelAt(100, 80), pp_->AScanPicture().PixelAt(0, 0));
 }
