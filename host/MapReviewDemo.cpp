@@ -41,7 +41,7 @@ void Click(QWidget* w, int x, int y) {
 
 bool SavePicture(Control& control, DispId picture, const std::filesystem::path& png, std::ostream& log) {
     DispatchPtr pic = control.Get(picture).ToObject();
-    if (pic && pic->Call(pp::picture::kSavePng, png.string()).ToBool()) return true;
+    if (pic && pic->Call(tervask::picture::kSavePng, png.string()).ToBool()) return true;
     log << "cannot write " << png.string() << "\n";
     return false;
 }

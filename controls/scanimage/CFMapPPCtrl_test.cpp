@@ -175,7 +175,7 @@ TEST_F(MapPPTest, FullPicOfAThousandColumnsAndGetSnapshotKeepsTheState) {
     EXPECT_EQ(pp_->FullPicture().Height(), 445);
     auto pic = pp_->Get(id::kFullPic).ToObject();
     ASSERT_NE(pic, nullptr);
-    EXPECT_EQ(pic->Get(id::picture::kWidth).ToInt32(), 1060);
+    EXPECT_EQ(pic->Get(tervask::picture::kWidth).ToInt32(), 1060);
     EXPECT_EQ(pp_->FullPicture().PixelAt(500, 200), kWhite);  // frame only until GetSnapshot (0)
 
     Length(50, 150, 200);

@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "controls/scanimage/HostWindows.h"
+#include "controls/scanimage/ScanPicture.h"
 #include "controls/scanimage/ShellSupport.h"
 #include "controls/scanimage/TervaskIds.h"
 #include "controls/scanimage/TofdPictures.h"
@@ -17,6 +17,7 @@
 #include "controls/scanimage/kit/CMeasPointDialog.h"
 #include "platform/base/Rounding.h"
 #include "platform/com/control/ControlDispatchTable.h"
+#include "platform/ui/WindowHandles.h"
 
 namespace controls::scanimage {
 
@@ -75,6 +76,9 @@ const platform::com::ControlDispatchTable<Ctl>& Members() {
             .ReadOnly(id::kCommentsCharset, "CommentsCharset", Run, [e](Ctl& c) { return e(c).Header().common.commentsCharset; })
             .ReadOnly(id::kComments, "Comments", Run, [e](Ctl& c) { return e(c).Header().common.comments; })
             .ReadOnly(id::kSnapCount, "SnapCount", Any, [e](Ctl& c) { return e(c).SnapCount(); })
+            .ReadOnly(id::kFullPic, "FullPic", Any, [](Ctl& c) { return c.FullPic(); })
+            .ReadOnly(id::kAScanPic, "AScanPic", Run, [](Ctl& c) { return c.AScanPic(); })
+            .ReadOnly(id::kCurrentPic, "CurrentPic", Run, [](Ctl& c) { return c.CurrentPic(); })
             .WriteOnly(id::kTmpGainChange, "TmpGainChange", Run, [](Ctl& c, const Variant& v) { c.SetTmpGainChange(v.ToSingle()); })
             .Method(id::kLoadFromFile, "LoadFromFile", 1, [](Ctl& c, Args& a) { return c.LoadFromFile(a[0].ToText()); })
             .Method(id::kSetParams, "SetParams", 3,
@@ -149,7 +153,15 @@ std::shared_ptr<CTofdPPCtrl> CTofdPPCtrl::Create() {
     return control;
 }
 
-CTofdPPCtrl::CTofdPPCtrl() : Control(kVersion), engine_(*this), modes_(engine_, *this), composite_(kSize.width, kSize.height) {
+CTofdPPCtrl::CTofdPPCtrl()
+    : Control(kVersion),
+      engine_(*this),
+      modes_(engine_, *this),
+      ascanPic_(std::make_shared<platform::gfx::Canvas>(200, 160)),
+      fullPicObject_(std::make_shared<ScanPicture>(pictures_.FullPicSurface())),
+      currentPicObject_(std::make_shared<ScanPicture>(pictures_.CurrentPicSurface())),
+      ascanPicObject_(std::make_shared<ScanPicture>(ascanPic_)),
+      composite_(kSize.width, kSize.height) {
     SetExtent(kSize);
     engine_.SetLabelMeasure([](int number) {
         const std::string text = std::to_string(number);
@@ -313,8 +325,8 @@ float CTofdPPCtrl::Instrument(std::int16_t index) const {
 
 // --- popup and modes --------------------------------------------------------------
 
-bool CTofdPPCtrl::OpenPopup(std::int64_t parent, std::int16_t left, std::int16_t top) {
-    QWidget* window = HostWindow(parent);
+bool CTofdPPCtrl::OpenPopup(std::int32_t parent, std::int16_t left, std::int16_t top) {
+    QWidget* window = platform::ui::WindowFromHandle(parent);
     if (!window) return false;
     const PopupBand& band = engine_.Band();
     popup_.SetBandWidth(band.width);
@@ -377,7 +389,7 @@ bool CTofdPPCtrl::TimerRunning() const { return timer_ && timer_->isActive(); }
 
 bool CTofdPPCtrl::CtrlDown() const { return (QApplication::keyboardModifiers() & Qt::ControlModifier) != 0; }
 
-void CTofdPPCtrl::RecoverAScan(std::int64_t parent, std::int16_t left, std::int16_t top) {
+void CTofdPPCtrl::RecoverAScan(std::int32_t parent, std::int16_t left, std::int16_t top) {
     DestroyPopup();
     if (!OpenPopup(parent, left, top)) return;
     modes_.StartRecovery();
@@ -393,7 +405,7 @@ void CTofdPPCtrl::StopAScanRecovery() {
     RedrawImage();
 }
 
-void CTofdPPCtrl::AddMeasure(std::int32_t mode, std::int64_t parent, std::int16_t left, std::int16_t top) {
+void CTofdPPCtrl::AddMeasure(std::int32_t mode, std::int32_t parent, std::int16_t left, std::int16_t top) {
     if ((mode != 0 && mode != 1) || engine_.MeasCount() >= kMaxMeasurements || !engine_.IsLoaded()) return;
     if (modes_.PopupColumn() >= 0) StopAScanRecovery();
     const bool lin = engine_.Linearized();
@@ -422,10 +434,10 @@ void CTofdPPCtrl::ClearAll() {
     RedrawImage();
 }
 
-void CTofdPPCtrl::RemoveLateral(std::int64_t parent, std::int16_t left, std::int16_t top) {
+void CTofdPPCtrl::RemoveLateral(std::int32_t parent, std::int16_t left, std::int16_t top) {
     const bool detail = PopupDetailMode();
     if (PopupExists()) StopAScanRecovery();
-    if (!HostWindow(parent) || !engine_.IsLoaded()) return;
+    if (!platform::ui::WindowFromHandle(parent) || !engine_.IsLoaded()) return;
     PopupDetailMode() = detail;
     if (engine_.Linearized()) engine_.UnLinearize();
     engine_.ResetPopupBand();
@@ -441,7 +453,7 @@ void CTofdPPCtrl::RestoreLateralWave() {
     RedrawImage();
 }
 
-void CTofdPPCtrl::Straighten(std::int64_t parent, std::int16_t left, std::int16_t top) {
+void CTofdPPCtrl::Straighten(std::int32_t parent, std::int16_t left, std::int16_t top) {
     if (PopupExists()) {
         modes_.SetPopupColumn(-1);
         DestroyPopup();
@@ -483,7 +495,7 @@ void CTofdPPCtrl::StopGainChange() {
     GainChangeEvent();
 }
 
-void CTofdPPCtrl::StartGainChange(std::int64_t parent, std::int16_t left, std::int16_t top) {
+void CTofdPPCtrl::StartGainChange(std::int32_t parent, std::int16_t left, std::int16_t top) {
     DestroyPopup();
     if (!engine_.IsLoaded() || !OpenPopup(parent, left, top)) return;
     modes_.StartGain();
@@ -512,7 +524,7 @@ void CTofdPPCtrl::SetTmpGainChange(float db) {
     popup_.DrawAScan(std::span<const std::uint16_t>(s).subspan(first, count));
 }
 
-void CTofdPPCtrl::SetZeroLine(std::int64_t parent, std::int16_t left, std::int16_t top) {
+void CTofdPPCtrl::SetZeroLine(std::int32_t parent, std::int16_t left, std::int16_t top) {
     if (PopupExists()) StopAScanRecovery();
     if (!engine_.IsLoaded() || !OpenPopup(parent, left, top)) return;
     modes_.StartZeroLine();
@@ -547,8 +559,17 @@ void CTofdPPCtrl::GetSnapshot(std::int16_t index) {
     } else {
         shot.DrawAScan(std::vector<std::uint16_t>(static_cast<std::size_t>(rp), 511));
     }
-    ascanPic_ = shot.RenderMonochrome();
+    SetAScanPic(shot.RenderMonochrome());
     shot.DestroyWindow();
+}
+
+Variant CTofdPPCtrl::FullPic() { return engine_.IsLoaded() ? Variant(fullPicObject_) : Variant(nullptr); }
+Variant CTofdPPCtrl::CurrentPic() { return Variant(currentPicObject_); }
+Variant CTofdPPCtrl::AScanPic() { return Variant(ascanPicObject_); }
+
+void CTofdPPCtrl::SetAScanPic(const platform::gfx::IndexedImage& image) {
+    ascanPic_->Fill(platform::gfx::colors::White);
+    ascanPic_->DrawImage(0, 0, image);
 }
 
 void CTofdPPCtrl::AddSnapshot() { engine_.AddSnapshot(modes_.PopupColumn()); }
@@ -568,7 +589,7 @@ void CTofdPPCtrl::RestoreSnapshot(std::int16_t index) {
         std::int32_t parent = 0;
         std::int16_t left = 0, top = 0;
         FireEvent(id::kSnapAScan, Variant::Ref(parent), Variant::Ref(left), Variant::Ref(top));
-        if (!HostWindow(parent)) {
+        if (!platform::ui::WindowFromHandle(parent)) {
             if (PopupExists()) {
                 DestroyPopup();
                 AScanClosed();
@@ -817,7 +838,7 @@ void CTofdPPCtrl::OnLeftDoubleClick(int x, int y) {
     const int answer = box.DoModal(Window());
     if (answer == kit::CMeasPointDialog::kOutput) {
         const float position = PopupExists() ? engine_.PositionOf(m.column) : -1.0f;
-        if (PopupExists()) ascanPic_ = popup_.RenderMonochrome();
+        if (PopupExists()) SetAScanPic(popup_.RenderMonochrome());
         DestroyPopup();
         pictures_.RenderPoint(engine_, index);
         FireEvent(id::kMeasPrintRequest, static_cast<std::int16_t>(index), result, position);

@@ -21,6 +21,8 @@ class QTimer;
 
 namespace controls::scanimage {
 
+class ScanPicture;
+
 class CTofdPPCtrl final : public platform::com::Control, private TofdPPEvents, private TofdPPModeHost {
 public:
     static constexpr platform::com::ExchangeVersion kVersion{1, 2};
@@ -35,25 +37,29 @@ public:
 
     std::int16_t LoadFromFile(const std::string& fileName);
     bool SetParams(float base, float velocity, float probeDelay);
-    void RecoverAScan(std::int64_t parent, std::int16_t left, std::int16_t top);
+    void RecoverAScan(std::int32_t parent, std::int16_t left, std::int16_t top);
     void StopAScanRecovery() override;
-    void AddMeasure(std::int32_t mode, std::int64_t parent, std::int16_t left, std::int16_t top);
+    void AddMeasure(std::int32_t mode, std::int32_t parent, std::int16_t left, std::int16_t top);
     void ClearLast();
     void ClearAll();
-    void RemoveLateral(std::int64_t parent, std::int16_t left, std::int16_t top);
+    void RemoveLateral(std::int32_t parent, std::int16_t left, std::int16_t top);
     void RestoreLateralWave();
-    void Straighten(std::int64_t parent, std::int16_t left, std::int16_t top);
+    void Straighten(std::int32_t parent, std::int16_t left, std::int16_t top);
     void UndoStraightening();
     void Linearize();
     void UnLinearize();
     void StopGainChange();
-    void StartGainChange(std::int64_t parent, std::int16_t left, std::int16_t top);
-    void SetZeroLine(std::int64_t parent, std::int16_t left, std::int16_t top);
+    void StartGainChange(std::int32_t parent, std::int16_t left, std::int16_t top);
+    void SetZeroLine(std::int32_t parent, std::int16_t left, std::int16_t top);
     // Renders snapshot `index` (1..SnapCount) or the current state into the pictures.
     void GetSnapshot(std::int16_t index);
     const TofdPictures& Pictures() const { return pictures_; }
     // The picture of the last snapshot's A-scan, black on white.
-    const platform::gfx::IndexedImage& AScanPicture() const { return ascanPic_; }
+    const platform::gfx::Canvas& AScanPicture() const { return *ascanPic_; }
+    // The picture objects; FullPic is Nothing until a file is loaded.
+    platform::Variant FullPic();
+    platform::Variant CurrentPic();
+    platform::Variant AScanPic();
     void MarkModified() { SetModifiedFlag(); }
     void AddSnapshot();
     void DeleteSnapshot(std::int16_t index);
@@ -132,14 +138,16 @@ private:
     void CannotStraighten() override;
     void GainChangeRequest(float& gain) override;
 
-    bool OpenPopup(std::int64_t parent, std::int16_t left, std::int16_t top);
+    bool OpenPopup(std::int32_t parent, std::int16_t left, std::int16_t top);
     void UpdateButtons();
+    void SetAScanPic(const platform::gfx::IndexedImage& image);
     void Repaint();
 
     TofdPPEngine engine_;
     TofdPPModes modes_;
     TofdPictures pictures_;
-    platform::gfx::IndexedImage ascanPic_;
+    std::shared_ptr<platform::gfx::Canvas> ascanPic_;
+    std::shared_ptr<ScanPicture> fullPicObject_, currentPicObject_, ascanPicObject_;
     kit::CAScanWnd popup_;
     std::array<kit::CRepeatButton, 4> buttons_;
     platform::ui::MouseConfiner confiner_;

@@ -1,14 +1,16 @@
 #include "controls/scanimage/CTofdPPCtrl.h"
 
+#include <QImage>
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "controls/scanimage/HostWindows.h"
+#include "controls/scanimage/ScanPicture.h"
 #include "controls/scanimage/TervaskIds.h"
 #include "controls/scanimage/TofdPPFixture.h"
 #include "platform/com/AutomationError.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/MouseConfinement.h"
+#include "platform/ui/WindowHandles.h"
 
 namespace controls::scanimage {
 namespace {
@@ -39,7 +41,7 @@ protected:
 };
 
 TEST_F(CTofdPPCtrlTest, LateralWavePickThroughTheMouseRemovesAndRestores) {
-    const std::int64_t handle = HandleOfWindow(host_.get());
+    const std::int32_t handle = platform::ui::WindowHandle(host_.get());
     pp_->RemoveLateral(handle, 0, 0);
     ASSERT_TRUE(pp_->Popup().Window());
     EXPECT_EQ(pp_->Modes().Mode(), TofdMode::Lateral);
@@ -96,11 +98,49 @@ TEST_F(CTofdPPCtrlTest, HostWritesAndRegistrySettings) {
 
 TEST_F(CTofdPPCtrlTest, DestroyedInAModeFreesTheCursorAndTheNotifyWindow) {
     EXPECT_EQ(kit::AScanNotifyWindow(), pp_->Window());
-    pp_->AddMeasure(1, HandleOfWindow(host_.get()), 0, 0);
+    pp_->AddMeasure(1, platform::ui::WindowHandle(host_.get()), 0, 0);
     EXPECT_TRUE(platform::ui::MouseRestriction());
     pp_->DestroyControlWindow();
     EXPECT_FALSE(platform::ui::MouseRestriction());
     EXPECT_EQ(kit::AScanNotifyWindow(), nullptr);
+}
+
+TEST_F(CTofdPPCtrlTest, PicturesThroughDispatchShowTheLastDrawing) {
+    EXPECT_EQ(CTofdPPCtrl::Create()->Get(id::kFullPic).ToObject(), nullptr);  // no file yet
+    pp_->RecoverAScan(platform::ui::WindowHandle(host_.get()), 0, 0);
+    pp_->MouseMove(115, 100);  // the A-scan of column 100
+    pp_->AddSnapshot();
+    pp_->StopAScanRecovery();
+    auto full = pp_->Get(id::kFullPic).ToObject();
+    ASSERT_TRUE(full);
+    pp_->Call(id::kGetSnapshot, std::int16_t{0});
+    pp_->Call(id::kGetSnapshot, std::int16_t{1});
+    const int columns = pp_->Engine().Columns();
+    struct Case {
+        int member;
+        const char* name;
+        int width, height;
+    };
+    for (const Case& c : {Case{id::kFullPic, "full", columns + 60, 445}, Case{id::kCurrentPic, "current", 430, 455},
+                          Case{id::kAScanPic, "ascan", 200, 160}}) {
+        SCOPED_TRACE(c.name);
+        auto pic = pp_->Get(c.member).ToObject();
+        ASSERT_TRUE(pic);
+        EXPECT_EQ(pic->Get(tervask::picture::kType).ToInt32(), 1);
+        EXPECT_EQ(pic->Get(tervask::picture::kWidth).ToInt32(), c.width);
+        EXPECT_EQ(pic->Get(tervask::picture::kHeight).ToInt32(), c.height);
+        const auto png = files_.Folder() / (std::string(c.name) + ".png");
+        ASSERT_TRUE(pic->Call(tervask::picture::kSavePng, png.string()).ToBool());
+        QImage saved(QString::fromStdString(png.string()));
+        EXPECT_EQ(saved.width(), c.width);
+        EXPECT_EQ(saved.height(), c.height);
+    }
+    // The object handed out before the drawing shows the drawing.
+    const auto early = std::dynamic_pointer_cast<ScanPicture>(full);
+    ASSERT_TRUE(early);
+    EXPECT_EQ(&early->Canvas(), &pp_->Pictures().FullPic());
+    EXPECT_GE(pp_->Pictures().State().ascanColumn, 0);
+    EXPECT_NE(pp_->AScanPicture().PixelAt(100, 80), pp_->AScanPicture().PixelAt(0, 0));
 }
 
 }  // namespace

@@ -112,23 +112,10 @@ bool Save(const std::filesystem::path& path, const Header& header, std::span<con
 
 // Signature, version and the settings and texts both variants open with.
 LoadError ReadCommonHead(ByteReader& r, std::uint64_t fileLength, bool tofd, Mode08 mode08, ScanCommon& c) {
-    std::uint32_t total = 0;
-    if (!r.U32(total)) return LoadError::Length;
-    if (total != fileLength) return LoadError::Length;
-    std::string sig;
-    if (!ReadScrambledSignature(r, sig)) return LoadError::Truncated;
-    if (sig != Signature(tofd, mode08)) return LoadError::Signature;
-    if (!r.U32(c.version)) return LoadError::Truncated;
-    for (float& v : c.instrument) {
-        if (!r.F32(v)) return LoadError::Truncated;
-    }
-    if (c.version >= 3) RemapInstrumentCodes(c.instrument);
-    std::string date, comments;
-    if (!r.CountedText(date) || !r.CountedText(comments)) return LoadError::Truncated;
-    c.date = FromFileText(date);
-    c.comments = FromFileText(comments);
-    c.commentsCharset = 0;
-    if (c.version >= 2 && !r.I32(c.commentsCharset)) return LoadError::Truncated;
+    const std::string signature = Signature(tofd, mode08);
+    const LoadError e = ReadScanFileHead(r, fileLength, {signature, 3, 2},
+                                         {c.version, c.instrument, c.date, c.comments, c.commentsCharset});
+    if (e != LoadError::None) return e;
     if (!r.U32(c.measUnit)) return LoadError::Truncated;
     return LoadError::None;
 }
@@ -136,11 +123,7 @@ LoadError ReadCommonHead(ByteReader& r, std::uint64_t fileLength, bool tofd, Mod
 bool ReadTimeFields(ByteReader& r, ScanCommon& c) {
     if (!r.I16(c.time)) return false;
     if (c.time != 0) return r.I16(c.timeOut);
-    if (c.version >= 3) return ReadUtf16Text(r, c.encoderName);
-    std::string name;
-    if (!r.CountedText(name)) return false;
-    c.encoderName = FromFileText(name);
-    return true;
+    return ReadEncoderName(r, c.version >= 3, c.encoderName);
 }
 
 LoadError ReadParams(ByteReader& r, MapScanHeader& h) {
@@ -149,16 +132,7 @@ LoadError ReadParams(ByteReader& r, MapScanHeader& h) {
         !r.U32(h.colorMode) || !ReadTimeFields(r, h.common))
         return LoadError::Truncated;
     h.rfMode = rf != 0;
-    h.curveMode = 0;
-    if (h.common.version >= 2) {
-        if (!r.I16(h.curveMode)) return LoadError::Truncated;
-        if (h.curveMode != 0) {
-            for (std::int16_t& v : h.curve) {
-                if (!r.I16(v)) return LoadError::Truncated;
-            }
-        }
-        h.curveMode = PostCurveMode(h.curveMode, h.rfMode);
-    }
+    if (!ReadCurveBlock(r, h.common.version, h.rfMode, h.curveMode, h.curve)) return LoadError::Truncated;
     return LoadError::None;
 }
 

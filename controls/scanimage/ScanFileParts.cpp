@@ -13,6 +13,48 @@
 
 namespace controls::scanimage {
 
+bool ReadEncoderName(ByteReader& r, bool utf16, std::string& name) {
+    if (utf16) return ReadUtf16Text(r, name);
+    std::string bytes;
+    if (!r.CountedText(bytes)) return false;
+    name = FromFileText(bytes);
+    return true;
+}
+
+bool ReadCurveBlock(ByteReader& r, std::uint32_t version, bool rfMode, std::int16_t& curveMode,
+                    std::array<std::int16_t, kCurvePoints>& curve) {
+    curveMode = 0;
+    if (version < 2) return true;
+    if (!r.I16(curveMode)) return false;
+    if (curveMode != 0) {
+        for (std::int16_t& v : curve) {
+            if (!r.I16(v)) return false;
+        }
+    }
+    curveMode = PostCurveMode(curveMode, rfMode);
+    return true;
+}
+
+LoadError ReadScanFileHead(ByteReader& r, std::uint64_t fileLength, const ScanFileVariant& variant, const ScanFileHead& head) {
+    std::uint32_t total = 0;
+    if (!r.U32(total) || total != fileLength) return LoadError::Length;
+    std::string sig;
+    if (!ReadScrambledSignature(r, sig)) return LoadError::Truncated;
+    if (sig != variant.signature) return LoadError::Signature;
+    if (!r.U32(head.version)) return LoadError::Truncated;
+    for (float& v : head.instrument) {
+        if (!r.F32(v)) return LoadError::Truncated;
+    }
+    if (head.version >= variant.remapFrom) RemapInstrumentCodes(head.instrument);
+    std::string date, comments;
+    if (!r.CountedText(date) || !r.CountedText(comments)) return LoadError::Truncated;
+    head.date = FromFileText(date);
+    head.comments = FromFileText(comments);
+    head.commentsCharset = 0;
+    if (head.version >= variant.charsetFrom && !r.I32(head.commentsCharset)) return LoadError::Truncated;
+    return LoadError::None;
+}
+
 namespace {
 
 namespace zip = platform::zip;

@@ -15,6 +15,7 @@
 
 #include "controls/scanimage/ByteReader.h"
 #include "controls/scanimage/ByteWriter.h"
+#include "controls/scanimage/ScanFile.h"
 
 namespace controls::scanimage {
 
@@ -29,6 +30,34 @@ std::string FromFileText(const std::string& bytes);
 // A 16-bit count n of UTF-16 units and the units, to UTF-8 through the code page into
 // at most n bytes.
 [[nodiscard]] bool ReadUtf16Text(ByteReader& r, std::string& out);
+
+// Where the opening fields of a scan file go, and how its variant reads them: the
+// instrument values are remapped from version `remapFrom` on and the comments'
+// character set is stored from `charsetFrom` on.
+struct ScanFileHead {
+    std::uint32_t& version;
+    std::array<float, kInstrumentValues>& instrument;
+    std::string& date;
+    std::string& comments;
+    std::int32_t& commentsCharset;
+};
+struct ScanFileVariant {
+    std::string_view signature;
+    std::uint32_t remapFrom;
+    std::uint32_t charsetFrom;
+};
+// Total length, signature, version, instrument values and texts: what every scan file
+// opens with.
+[[nodiscard]] LoadError ReadScanFileHead(ByteReader& r, std::uint64_t fileLength, const ScanFileVariant& variant,
+                                         const ScanFileHead& head);
+
+// The encoder name: UTF-16 in the newer files, a counted code-page text before.
+[[nodiscard]] bool ReadEncoderName(ByteReader& r, bool utf16, std::string& name);
+
+// The DAC curve block of a version 2 or later file: the stored mode, the points when
+// it is not 0, and the mode as the A-scan window uses it. Older files have no curve.
+[[nodiscard]] bool ReadCurveBlock(ByteReader& r, std::uint32_t version, bool rfMode, std::int16_t& curveMode,
+                                  std::array<std::int16_t, kCurvePoints>& curve);
 
 // A temporary file beside the target; removed unless committed.
 class ScanTempFile {

@@ -10,7 +10,7 @@ namespace {
 
 using platform::Args;
 using Pic = ScanPicture;
-namespace id = tervask::fmappp::picture;
+namespace id = tervask::picture;
 
 constexpr std::int32_t kBitmap = 1;
 

@@ -1,7 +1,7 @@
 // The picture object a post-processing control hands its host: it keeps pointing at
 // the control's bitmap, so the host reads what the last drawing left there.
 //   auto pic = std::make_shared<ScanPicture>(canvas);   // canvas: shared_ptr<Canvas>
-//   pic->Call(tervask::fmappp::picture::kSavePng, "/tmp/map.png");
+//   pic->Call(tervask::picture::kSavePng, "/tmp/map.png");
 #pragma once
 
 #include <memory>

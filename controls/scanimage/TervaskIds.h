@@ -62,6 +62,15 @@ inline constexpr int kReadTOFDSettings = 27;
 inline constexpr int kMode08 = 28;
 }  // namespace tofd
 
+// Members of the picture objects FullPic, CurrentPic and AScanPic of both
+// post-processing controls.
+namespace picture {
+inline constexpr int kType = 3;     // 1: a bitmap
+inline constexpr int kWidth = 4;    // pixels
+inline constexpr int kHeight = 5;   // pixels
+inline constexpr int kSavePng = 7;  // (path) -> Boolean
+}  // namespace picture
+
 // The map post-processing control.
 namespace fmappp {
 inline constexpr const char* kProgId = "TERVASK.FMapPPCtrl.1";
@@ -129,13 +138,6 @@ inline constexpr int kMeasPrintRequest = 13;   // PointIndex, MeasResult, AScanP
 inline constexpr int kROIChanged = 14;
 inline constexpr int kIHaveLabel = 15;         // declared, never fired
 inline constexpr int kSnapROI = 16;            // ROIState
-// Members of the picture objects FullPic, CurrentPic and AScanPic.
-namespace picture {
-inline constexpr int kType = 3;     // 1: a bitmap
-inline constexpr int kWidth = 4;    // pixels
-inline constexpr int kHeight = 5;   // pixels
-inline constexpr int kSavePng = 7;  // (path) -> Boolean
-}  // namespace picture
 }  // namespace fmappp
 
 // The TOFD post-processing control.

@@ -44,6 +44,7 @@ public:
         std::filesystem::create_directories(dir_);
     }
     ~TofdFixtureFile() { std::filesystem::remove_all(dir_); }
+    const std::filesystem::path& Folder() const { return dir_; }
 
     // `fill` writes column c's samples; columns it leaves absent have no data.
     std::filesystem::path Write(const TofdFixtureGeometry& g,

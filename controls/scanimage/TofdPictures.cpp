@@ -88,19 +88,19 @@ void DrawTofdView(Canvas& c, const TofdPPEngine& engine) {
 }
 
 void TofdPictures::RenderPoint(const TofdPPEngine& engine, std::size_t index) {
-    DrawTofdView(current_, engine);
+    DrawTofdView(*current_, engine);
     if (index >= engine.Measurements().size()) return;
     const TofdMeasRecord& m = engine.Measurements()[index];
     if (m.labelRect.IsEmpty()) return;
     const SegmentPoint v1 = engine.ViewPoint(m.col1, m.sample1), v2 = engine.ViewPoint(m.col2, m.sample2);
-    DrawMeasurementMarks(current_, m, {v1.x + 15, v1.y + 21}, {v2.x + 15, v2.y + 21}, static_cast<int>(index) + 1, kImageArea);
+    DrawMeasurementMarks(*current_, m, {v1.x + 15, v1.y + 21}, {v2.x + 15, v2.y + 21}, static_cast<int>(index) + 1, kImageArea);
 }
 
 void TofdPictures::ResetFullPic(const TofdPPEngine& engine) {
     const std::int32_t n = engine.Columns();
-    full_ = Canvas(n + 60, 445, kWhite);
+    *full_ = Canvas(n + 60, 445, kWhite);
     const bool inches = UnitOf(engine.Header().common.measUnit) == MeasUnit::Inches;
-    PostFrames::TofdFullPicAxes(full_, {n, engine.Header().scanDistance, engine.Layout().tickStep, inches},
+    PostFrames::TofdFullPicAxes(*full_, {n, engine.Header().scanDistance, engine.Layout().tickStep, inches},
                                 {false, engine.StartTime(), engine.EndTime()});
 }
 
@@ -206,13 +206,13 @@ void TofdPictures::Render(TofdPPEngine& engine, std::int32_t index, std::int32_t
 
 void TofdPictures::DrawFullPic(const TofdPPEngine& engine) {
     const std::int32_t n = engine.Columns();
-    full_ = Canvas(n + 60, 445, kWhite);
+    *full_ = Canvas(n + 60, 445, kWhite);
     const bool inches = UnitOf(engine.Header().common.measUnit) == MeasUnit::Inches;
     LeftLabels labels{state_.linearized, engine.StartTime(), engine.EndTime()};
     if (state_.linearized) labels = {true, state_.depthTop, state_.depthBottom};
-    PostFrames::TofdFullPicAxes(full_, {n, engine.Header().scanDistance, engine.Layout().tickStep, inches}, labels);
-    full_.DrawImage(25, 15, image_.ToImage());
-    if (state_.ascanColumn >= 0) full_.FillBox(state_.ascanColumn + 25, 15, state_.ascanColumn + 25, 414, kBlue);
+    PostFrames::TofdFullPicAxes(*full_, {n, engine.Header().scanDistance, engine.Layout().tickStep, inches}, labels);
+    full_->DrawImage(25, 15, image_.ToImage());
+    if (state_.ascanColumn >= 0) full_->FillBox(state_.ascanColumn + 25, 15, state_.ascanColumn + 25, 414, kBlue);
     // Labels of the whole scan: beside an end, first free candidate, else the first one.
     std::vector<Rect> placed;
     for (std::size_t k = 0; k < state_.measurements.size(); ++k) {
@@ -253,7 +253,7 @@ void TofdPictures::DrawFullPic(const TofdPPEngine& engine) {
         if (label.IsEmpty() && !candidates.empty()) label = candidates.front();
         placed.push_back(label);
         m.labelRect = label;
-        DrawMeasurementMarks(full_, m, {x1 + 25, y1 + 15}, {x2 + 25, y2 + 15}, static_cast<int>(k) + 1, {25, 15, n + 25, 415});
+        DrawMeasurementMarks(*full_, m, {x1 + 25, y1 + 15}, {x2 + 25, y2 + 15}, static_cast<int>(k) + 1, {25, 15, n + 25, 415});
     }
 }
 
@@ -274,14 +274,14 @@ void TofdPictures::DrawCurrentPic(const TofdPPEngine& engine) {
         state_.measurements[k].labelRect = r.IsEmpty() ? Rect{} : Rect{r.left + 15, r.top + 21, r.right + 15, r.bottom + 21};
         if (!r.IsEmpty()) ++state_.visibleMeasures;
     }
-    current_.Fill(kWhite);
-    current_.FillBox(14, 20, 415, 421, kBlue);
-    current_.FillBox(15, 21, 414, 420, kWhite);
+    current_->Fill(kWhite);
+    current_->FillBox(14, 20, 415, 421, kBlue);
+    current_->FillBox(15, 21, 414, 420, kWhite);
     const bool inches = UnitOf(engine.Header().common.measUnit) == MeasUnit::Inches;
     LeftLabels left{false, state_.viewTopTime, state_.viewTopTime + state_.viewTimeSpan};
     if (state_.linearized) left = {true, state_.depthTop, state_.depthBottom};
-    PostFrames::TofdLeftLabels(current_, left, inches);
-    PostFrames::TofdPositionScale(current_, engine.PositionOf(f), engine.Layout().tickStep, engine.Layout().viewLength);
+    PostFrames::TofdLeftLabels(*current_, left, inches);
+    PostFrames::TofdPositionScale(*current_, engine.PositionOf(f), engine.Layout().tickStep, engine.Layout().viewLength);
     platform::gfx::IndexedImage view;
     view.width = view.height = 400;
     view.stride = 400;
@@ -292,13 +292,13 @@ void TofdPictures::DrawCurrentPic(const TofdPPEngine& engine) {
             const int v = image_.PixelAt(f + x, top + y);
             view.bits[static_cast<std::size_t>(y) * 400 + x] = static_cast<std::uint8_t>(v < 0 ? 255 : v);
         }
-    current_.DrawImage(15, 21, view);
+    current_->DrawImage(15, 21, view);
     const std::int32_t c = state_.ascanColumn;
-    if (c >= f && c < f + 400) current_.FillBox(c - f + 15, 21, c - f + 15, 420, kBlue);
+    if (c >= f && c < f + 400) current_->FillBox(c - f + 15, 21, c - f + 15, 420, kBlue);
     for (std::size_t k = 0; k < state_.measurements.size(); ++k) {
         const TofdMeasRecord& m = state_.measurements[k];
         if (m.labelRect.IsEmpty()) continue;
-        DrawMeasurementMarks(current_, m, {points[k].first.x + 15, points[k].first.y + 21},
+        DrawMeasurementMarks(*current_, m, {points[k].first.x + 15, points[k].first.y + 21},
                              {points[k].second.x + 15, points[k].second.y + 21}, static_cast<int>(k) + 1, kImageArea);
     }
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,11 @@ struct PictureState {
 
 class TofdPictures {
 public:
+    TofdPictures() = default;
+    // The picture objects share the bitmaps: a copy would draw into the original's.
+    TofdPictures(const TofdPictures&) = delete;
+    TofdPictures& operator=(const TofdPictures&) = delete;
+
     // Index 1..SnapCount renders that snapshot into CurrentPic (and writes its label
     // rectangles into the snapshot); anything else the current state into FullPic.
     // `ascanColumn` is the control's popup column, for the current state.
@@ -45,8 +51,12 @@ public:
 
     const PictureState& State() const { return state_; }
     const platform::gfx::IndexedCanvas& Image() const { return image_; }
-    const platform::gfx::Canvas& FullPic() const { return full_; }
-    const platform::gfx::Canvas& CurrentPic() const { return current_; }
+    const platform::gfx::Canvas& FullPic() const { return *full_; }
+    const platform::gfx::Canvas& CurrentPic() const { return *current_; }
+    // The same bitmaps for the picture objects: each keeps its address for the life of
+    // the pictures, so an object handed out once shows every later drawing.
+    std::shared_ptr<const platform::gfx::Canvas> FullPicSurface() const { return full_; }
+    std::shared_ptr<const platform::gfx::Canvas> CurrentPicSurface() const { return current_; }
     // The point picture of measurement `index`: the control's view with that one
     // measurement, into CurrentPic.
     void RenderPoint(const TofdPPEngine& engine, std::size_t index);
@@ -64,8 +74,8 @@ private:
 
     PictureState state_;
     platform::gfx::IndexedCanvas image_;
-    platform::gfx::Canvas full_{1, 1};
-    platform::gfx::Canvas current_{430, 455};
+    std::shared_ptr<platform::gfx::Canvas> full_ = std::make_shared<platform::gfx::Canvas>(1, 1);
+    std::shared_ptr<platform::gfx::Canvas> current_ = std::make_shared<platform::gfx::Canvas>(430, 455);
 };
 
 // The control's 430 × 455 view: frame, scales and the visible image, no overlays.

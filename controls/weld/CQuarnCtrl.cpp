@@ -16,6 +16,7 @@
 #include "platform/com/Array.h"
 #include "platform/com/control/ControlDispatchTable.h"
 #include "platform/ui/QtInput.h"
+#include "platform/ui/WindowHandles.h"
 
 namespace controls::weld {
 
@@ -26,15 +27,6 @@ using platform::Variant;
 using platform::com::Access;
 using Ctl = CQuarnCtrl;
 namespace kit = controls::scanimage::kit;
-
-// A handle the host names: one of this process's widgets, else none.
-QWidget* HostWindow(std::intptr_t handle) {
-    if (handle == 0) return nullptr;
-    for (QWidget* w : QApplication::allWidgets()) {
-        if (reinterpret_cast<std::intptr_t>(w) == handle) return w;
-    }
-    return nullptr;
-}
 
 const platform::com::ControlDispatchTable<Ctl>& Members() {
     static const auto table = [] {
@@ -291,10 +283,10 @@ void CQuarnCtrl::SnapshotInfo(bool normalized, float gainChange, float filtLevel
 }
 
 bool CQuarnCtrl::OpenAScanWindow() {
-    std::intptr_t parent = 0;
+    std::int32_t parent = 0;
     std::int16_t left = 0, top = 0;
-    FireEvent(quarn::kIHaveAScan, Variant::RefAddress(parent), Variant::Ref(left), Variant::Ref(top));
-    QWidget* window = HostWindow(parent);
+    FireEvent(quarn::kIHaveAScan, Variant::Ref(parent), Variant::Ref(left), Variant::Ref(top));
+    QWidget* window = platform::ui::WindowFromHandle(parent);
     if (window == nullptr) return false;
     aScan_.SetRF(engine_->RFMode());
     return aScan_.Create(window, left, top, {}, true);
@@ -314,11 +306,11 @@ void CQuarnCtrl::ShowAScan(Samples samples) {
 }
 
 bool CQuarnCtrl::OpenLabel(bool straightBeam, bool withCurve) {
-    std::intptr_t parent = 0;
+    std::int32_t parent = 0;
     std::int16_t left = 0, top = 0, width = 0, height = 0;
-    FireEvent(quarn::kIHaveLabel, Variant::RefAddress(parent), Variant::Ref(left), Variant::Ref(top),
+    FireEvent(quarn::kIHaveLabel, Variant::Ref(parent), Variant::Ref(left), Variant::Ref(top),
               Variant::Ref(width), Variant::Ref(height));
-    QWidget* window = HostWindow(parent);
+    QWidget* window = platform::ui::WindowFromHandle(parent);
     if (window == nullptr) return false;
     label_.straightBeam = straightBeam;
     label_.withCurveField = withCurve;

@@ -8,6 +8,7 @@
 #include "controls/weld/QuarnTestSite.h"
 #include "platform/com/control/AmbientSite.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/WindowHandles.h"
 #include "testsupport/TempFolder.h"
 
 namespace controls::weld {
@@ -26,7 +27,7 @@ protected:
     AmbientSite site{UserMode::Design};
     std::shared_ptr<CQuarnCtrl> weld = CQuarnCtrl::Create();
     QWidget host;
-    std::intptr_t answer = 0;
+    std::int32_t answer = 0;
     std::vector<DispId> events;
 
     void SetUp() override {
@@ -43,7 +44,7 @@ protected:
         ASSERT_NE(weld->CreateControlWindow(nullptr), nullptr);
         weld->Events()->Connect([this](DispId event, Args& a) {
             events.push_back(event);
-            if (event == quarn::kIHaveAScan || event == quarn::kIHaveLabel) a[0].Assign(Variant::FromAddress(answer));
+            if (event == quarn::kIHaveAScan || event == quarn::kIHaveLabel) a[0].Assign(answer);
             if (event == quarn::kIHaveLabel) {
                 a[2].Assign(std::int16_t{160});
                 a[3].Assign(std::int16_t{202});
@@ -68,7 +69,7 @@ TEST_F(QuarnShell, OpensTheAScanWindowOnlyInAWindowOfThisProcess) {
     const Case cases[] = {{"a widget", true, true}, {"not a window", false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        answer = c.realWindow ? reinterpret_cast<std::intptr_t>(&host) : std::intptr_t{0x1234};
+        answer = c.realWindow ? platform::ui::WindowHandle(&host) : std::int32_t{0x1234};
         events.clear();
         weld->Call(quarn::kRestoreAScan);
         EXPECT_EQ(weld->Engine().AScanOpen(), c.opens);

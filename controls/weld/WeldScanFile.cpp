@@ -53,49 +53,20 @@ bool WriteU32At(std::FILE* f, long at, std::uint32_t value) {
 }
 
 LoadError ReadHeader(ByteReader& r, std::uint64_t fileLength, Mode08 mode08, WeldScanHeader& h) {
-    std::uint32_t total = 0;
-    if (!r.U32(total) || total != fileLength) return LoadError::Length;
-    std::string sig;
-    if (!ReadScrambledSignature(r, sig)) return LoadError::Truncated;
-    if (sig != Signature(mode08)) return LoadError::Signature;
-    if (!r.U32(h.version)) return LoadError::Truncated;
-    for (float& v : h.instrument) {
-        if (!r.F32(v)) return LoadError::Truncated;
-    }
-    if (h.version >= 4) RemapInstrumentCodes(h.instrument);
-    std::string date, comments;
-    if (!r.CountedText(date) || !r.CountedText(comments)) return LoadError::Truncated;
-    h.date = FromFileText(date);
-    h.comments = FromFileText(comments);
-    h.commentsCharset = 0;
-    if (h.version >= 3 && !r.I32(h.commentsCharset)) return LoadError::Truncated;
+    const std::string signature = Signature(mode08);
+    const LoadError e = ReadScanFileHead(r, fileLength, {signature, 4, 3},
+                                         {h.version, h.instrument, h.date, h.comments, h.commentsCharset});
+    if (e != LoadError::None) return e;
     std::uint32_t unit = 0;
     if (!r.U32(unit) || !r.F32(h.geometry.scanLength) || !r.F32(h.geometry.weldThick) ||
         !r.I16(h.geometry.probeAngle) || !r.I16(h.geometry.skipNo) || !r.I16(h.colorMode) || !r.I16(h.time))
         return LoadError::Truncated;
     h.geometry.measUnit = static_cast<std::int32_t>(unit);
-    if (h.time == 0) {
-        if (h.version >= 4) {
-            if (!ReadUtf16Text(r, h.encoderName)) return LoadError::Truncated;
-        } else {
-            std::string name;
-            if (!r.CountedText(name)) return LoadError::Truncated;
-            h.encoderName = FromFileText(name);
-        }
-    }
+    if (h.time == 0 && !ReadEncoderName(r, h.version >= 4, h.encoderName)) return LoadError::Truncated;
     std::uint32_t rf = 0;
     if (!r.U32(rf) || !r.I32(h.rangePoints)) return LoadError::Truncated;
     h.rfMode = rf != 0;
-    h.curveMode = 0;
-    if (h.version >= 2) {
-        if (!r.I16(h.curveMode)) return LoadError::Truncated;
-        if (h.curveMode != 0) {
-            for (std::int16_t& v : h.curve) {
-                if (!r.I16(v)) return LoadError::Truncated;
-            }
-        }
-        h.curveMode = PostCurveMode(h.curveMode, h.rfMode);
-    }
+    if (!ReadCurveBlock(r, h.version, h.rfMode, h.curveMode, h.curve)) return LoadError::Truncated;
     return LoadError::None;
 }
 
