@@ -1,8 +1,8 @@
 #include "dialogs/frmAutoCal.h"
 
-#include <cmath>
 #include <vector>
 
+#include "dialogs/DialogRounding.h"
 #include "dialogs/DialogTexts.h"
 #include "dialogs/frmAutoCal2.h"
 #include "instrument/PRModule.h"
@@ -15,12 +15,6 @@ namespace dialogs {
 namespace {
 
 constexpr float kTimeLimit = 7500;
-
-// Halves to the even neighbour, as the results are shown and checked.
-double RoundEven(double value, int decimals) {
-    const double scale = std::pow(10.0, decimals);
-    return std::nearbyint(value * scale) / scale;
-}
 
 bool Within(float value, const instrument::PRProperty& limits) {
     return value >= limits.MinValue() && value <= limits.MaxValue();
@@ -146,9 +140,9 @@ void frmAutoCal::Autocal() {
     float delay = 0;
     float velocity = 0;
     if (valid) {
-        delay = static_cast<float>(RoundEven((tA * sB - tB * sA) / (sB - sA), 2));
+        delay = static_cast<float>(RoundTo((tA * sB - tB * sA) / (sB - sA), 2));
         const double flight = tA - delay;
-        velocity = flight > 0 ? static_cast<float>(RoundEven(sA * 2000 / flight, metric ? 0 : 2)) : 0.0f;
+        velocity = flight > 0 ? static_cast<float>(RoundTo(sA * 2000 / flight, metric ? 0 : 2)) : 0.0f;
         valid = Within(delay, *channel_->ProbeDelay()) && Within(velocity, *channel_->USVelocity());
     }
     if (!valid) {
