@@ -1,0 +1,157 @@
+#include "dialogs/DGSSetup.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "dialogs/DialogTexts.h"
+#include "instrument/PRModule.h"
+#include "instrument/PRProperty.h"
+#include "instrument/VOXTRA.h"
+#include "platform/com/Variant.h"
+#include "platform/ui/MessageBox.h"
+
+namespace dialogs {
+
+namespace fs = std::filesystem;
+
+DGSSetup::DGSSetup() = default;
+
+DGSSetup::~DGSSetup() { Close(); }
+
+std::vector<std::string> DGSSetup::ProbeNames(const fs::path& libraryFolder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(libraryFolder / "DGS", ec), end; !ec && it != end; it.increment(ec)) {
+        std::string file = it->path().filename().string();
+        if (file.size() < 4 || !it->is_regular_file(ec)) continue;
+        std::string ext = file.substr(file.size() - 4);
+        for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (ext != ".dgs") continue;
+        std::string name = file.substr(0, file.size() - 4);
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+int DGSSetup::ProbeIndex(const std::vector<std::string>& names, const std::string& stored) {
+    if (names.empty()) return -1;
+    const auto first = stored.find_first_not_of(' ');
+    if (first == std::string::npos) return 0;
+    const std::string trimmed = stored.substr(first, stored.find_last_not_of(' ') - first + 1);
+    const auto it = std::find(names.begin(), names.end(), trimmed);
+    return it == names.end() ? -1 : static_cast<int>(it - names.begin());
+}
+
+DGSSetup::RefBlock DGSSetup::RefBlockFor(float range) {
+    if (range < 200) return {0, "K2", "2   "};
+    if (range < 300) return {1, "K1(1,5)", "1  "};
+    return {2, "K1", "1   "};
+}
+
+std::string DGSSetup::AddGainText(float addGain) {
+    return (addGain > 0 ? "+" : "") + platform::Variant(addGain).ToText() + " dB";
+}
+
+std::string DGSSetup::CorrectionLine() const {
+    if (!channel_) return {};
+    const RefBlock block = RefBlockFor(channel_->Range()->Value());
+    // The Delta is drawn in the symbol font; as text it is the Greek capital.
+    return std::string("K") + block.pad + "\xCE\x94V" + block.subscript + " = " + AddGainText(channel_->DGSAddGain());
+}
+
+void DGSSetup::Load(const fs::path& libraryFolder) {
+    auto& module = instrument::Module();
+    module.HotKeysBlocked = true;
+    loaded_ = true;
+    auto& ch = *channel_;
+    for (const auto& setting : {ch.MatAtten(), ch.RefAtten(), ch.TransferLoss()}) setting->SetMenus({0});
+
+    gain_ = std::make_shared<instrument::PRProperty>();
+    gain_->SetDecimals(1);
+    gain_->SetEditable(true);
+    gain_->SetSteps({0.5f, 1, 2, 6});
+    gain_->SetUnits("dB");
+    gain_->SetNumericMode(true);
+    gain_->SetMinValue(0);
+    gain_->SetMaxValue(120);
+    gain_->SetValue(ch.Gain()->Value());
+    gain_->SetShowStepInCaption(false);
+    gain_->SetStepIndex(0);
+    gain_->SetMenus({0});
+    gain_->SetCaptionText(LangText(ch, 185, "&Gain"));
+    // The channel's gain follows the dialog even while DGS keeps it locked.
+    gainChanged_ = gain_->ValueChanged.Connect([this] {
+        if (!channel_) return;
+        auto gain = channel_->Gain();
+        const bool editable = gain->Editable();
+        gain->SetEditable(true);
+        gain->SetValue(gain_->Value());
+        gain->SetEditable(editable);
+    });
+    const std::int16_t choice = module.DGSStepChoice;
+    ChooseStep(choice == 3 || choice == 2 ? choice : 1);
+    ch.MenuNo(0);
+    gain_->ActivateMenu(0);
+    gain_->SetValue(ch.Gain()->Value());
+
+    probes_ = ProbeNames(libraryFolder);
+    if (probes_.empty()) {
+        // Without a probe file there is nothing to set up from.
+        platform::ui::ShowMessageBox({"No DGS probe file found in " + (libraryFolder / "DGS").string(), "Attention!",
+                                      platform::ui::MsgButtons::Ok, platform::ui::MsgIcon::Exclamation});
+        selectedProbe_ = -1;
+        return;
+    }
+    selectedProbe_ = ProbeIndex(probes_, ch.DGSProbName());
+}
+
+void DGSSetup::FirstShow() {
+    state_ = channel_ && channel_->DGSMode() ? State::DGSOn : State::Editing;
+}
+
+void DGSSetup::ChooseStep(std::int16_t choice) {
+    instrument::Module().DGSStepChoice = choice;
+    ChangeStep();
+}
+
+void DGSSetup::ChangeStep() {
+    const std::int16_t index = instrument::Module().DGSStepChoice;
+    if (gain_) gain_->SetStepIndex(index);
+    if (!channel_) return;
+    channel_->TransferLoss()->SetStepIndex(index);
+    channel_->RefAtten()->SetStepIndex(index);
+    channel_->MatAtten()->SetStepIndex(index);
+}
+
+void DGSSetup::Echo(bool referenceBlock) {
+    if (!EchoEnabled()) return;
+    const bool ok = channel_->CreateDGSCurve(referenceBlock);
+    gain_->SetValue(channel_->Gain()->Value());
+    if (ok) state_ = State::CurveCreated;
+}
+
+void DGSSetup::Apply() {
+    if (!ApplyEnabled()) return;
+    channel_->DGSMode(true);
+    state_ = State::DGSOn;
+}
+
+void DGSSetup::Modify() {
+    if (!ModifyEnabled()) return;
+    channel_->DGSMode(false);
+    gain_->SetValue(channel_->Gain()->Value());
+    state_ = State::Editing;
+}
+
+void DGSSetup::Close() {
+    if (!loaded_) return;
+    loaded_ = false;
+    gainChanged_.Disconnect();
+    channel_.reset();
+    gain_.reset();
+    instrument::Module().HotKeysBlocked = false;
+}
+
+}  // namespace dialogs

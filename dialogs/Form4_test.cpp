@@ -1,0 +1,100 @@
+#include "dialogs/Form4.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "instrument/PRModule.h"
+#include "platform/registry/Registry.h"
+#include "testsupport/TempRegistry.h"
+#include "testsupport/VoxtraDouble.h"
+
+namespace dialogs {
+namespace {
+
+namespace reg = platform::registry;
+
+struct LangChannel : testsupport::VoxtraDouble {
+    std::int32_t library = 0;
+    std::string GetLangString(std::int32_t id) override {
+        if (id == 98) return "KX";
+        if (id == 99) return "00";
+        return {};
+    }
+    bool Multilanguage() override { return true; }
+    void MultilanguageID(std::int32_t module) override { library = module; }
+};
+
+struct Form4Test : testing::Test {
+    testsupport::TempRegistry registry;
+    std::filesystem::path folder = registry.Folder() / "Tolq";
+    std::shared_ptr<LangChannel> channel = std::make_shared<LangChannel>();
+
+    void SetUp() override {
+        instrument::Module() = {};
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { instrument::Module() = {}; }
+    void Install(const std::string& code, const char* content = "LANGUAGE-LIBRARY 1\n100 \"X\"\n") const {
+        std::ofstream(folder / ("ZvKX27" + code + ".dll")) << content;
+    }
+    std::string StoredLanguage() const {
+        reg::RegKey key;
+        if (reg::RegOpenKey(reg::RegKey::Root(reg::RootKey::LocalMachine), "Software\\ORVEX", key) !=
+            reg::RegStatus::Success)
+            return "<none>";
+        return instrument::RegReadString(key, "Language");
+    }
+    Form4 Loaded() const {
+        Form4 form(folder);
+        form.AttachVoxtra(channel);
+        form.Load();
+        return form;
+    }
+};
+
+TEST_F(Form4Test, LaysOutOneOrTwoCentredRows) {
+    Install("00");
+    Form4 one = Loaded();
+    EXPECT_EQ(one.ClientWidth(), 249);
+    ASSERT_EQ(one.Buttons().size(), 1u);
+    EXPECT_EQ(one.Buttons()[0].left, 88);
+    EXPECT_EQ(one.Buttons()[0].top, 8);
+    EXPECT_EQ(one.ShownName(), "English");
+
+    for (const char* code : {"01", "02", "03", "04", "05", "06"}) Install(code);
+    Form4 all = Loaded();
+    EXPECT_EQ(all.ClientWidth(), 329);
+    EXPECT_EQ(all.LabelWidth(), 233);
+    ASSERT_EQ(all.Buttons().size(), 7u);
+    const int expected[7][3] = {{0, 8, 8},   {1, 88, 8},   {2, 168, 8}, {3, 248, 8},
+                                {4, 48, 70}, {5, 128, 70}, {6, 208, 70}};
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(all.Buttons()[i].language, expected[i][0]);
+        EXPECT_EQ(all.Buttons()[i].left, expected[i][1]);
+        EXPECT_EQ(all.Buttons()[i].top, expected[i][2]);
+    }
+    EXPECT_EQ(all.LabelTop(), 142);
+}
+
+TEST_F(Form4Test, StoresTheCodeOnlyWhenTheLibraryLoads) {
+    Install("00");
+    Install("01");
+    Install("02", "not a library");
+    Form4 form = Loaded();
+    form.Click(2);
+    EXPECT_EQ(form.ShownName(), "English");
+    EXPECT_EQ(StoredLanguage(), "<none>");
+    EXPECT_EQ(channel->library, 0);
+    EXPECT_FALSE(instrument::Module().LanguageChanged);
+
+    form.Click(1);
+    EXPECT_EQ(form.ShownName(), "Deutsch");
+    EXPECT_EQ(StoredLanguage(), "01");
+    EXPECT_NE(channel->library, 0);
+    EXPECT_TRUE(instrument::Module().LanguageChanged);
+}
+
+}  // namespace
+}  // namespace dialogs

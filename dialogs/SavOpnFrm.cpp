@@ -1,0 +1,167 @@
+#include "dialogs/SavOpnFrm.h"
+
+#include <cctype>
+#include <cstdio>
+#include <system_error>
+
+#include "instrument/PRModule.h"
+#include "platform/com/AutomationError.h"
+#include "platform/ui/MessageBox.h"
+
+namespace dialogs {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Trim(const std::string& text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    }
+    return true;
+}
+
+std::string LastFour(const std::string& text) { return text.size() > 4 ? text.substr(text.size() - 4) : text; }
+
+bool FileExists(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+SavOpnFrm::SavOpnFrm(fs::path startFolder) : folder_(std::move(startFolder)) {}
+
+std::string SavOpnFrm::Text(int id, const char* english) const {
+    const auto module = instrument::Module().LanguageModule;
+    if (module == 0) return english;
+    try {
+        return instrument::LoadLanguageString(module, id);
+    } catch (const platform::AutomationError&) {
+        return english;
+    }
+}
+
+void SavOpnFrm::Message(const std::string& text) const {
+    platform::ui::ShowMessageBox({text, instrument::Module().ModelTag, platform::ui::MsgButtons::Ok});
+}
+
+void SavOpnFrm::Load() {
+    const auto& module = instrument::Module();
+    saveMode_ = module.SaveDialogMode;
+    extension_ = module.ParamFileExtension;
+    pattern_ = "*" + extension_;
+    name_ = pattern_;
+    suggest_ = true;
+    const std::string last = Trim(module.SaveOpenFolder);
+    if (!last.empty()) {
+        ChangeFolder(module.SaveOpenFolder);
+    } else {
+        SuggestFileName();
+    }
+}
+
+void SavOpnFrm::ChangeFolder(const fs::path& folder) {
+    folder_ = folder;
+    SuggestFileName();
+}
+
+void SavOpnFrm::SuggestFileName() {
+    if (!suggest_ || !saveMode_) return;
+    long n = 1;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_regular_file(ec)) ++n;
+    }
+    const std::string& prefix = instrument::Module().ParamFilePrefix;
+    auto nameFor = [&](long number) {
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%06ld", number);
+        return prefix + digits + LastFour(pattern_);
+    };
+    while (FileExists(folder_ / nameFor(n))) ++n;
+    name_ = nameFor(n);
+}
+
+void SavOpnFrm::ClickFile(const std::string& name) {
+    name_ = name;
+    suggest_ = false;
+}
+
+void SavOpnFrm::TypeName(const std::string& text) {
+    name_ = text;
+    suggest_ = false;
+}
+
+bool SavOpnFrm::IsBadFileName(const std::string& name) {
+    for (unsigned char c : name) {
+        const bool allowed = c == '.' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if (c != 0 && !allowed) return true;
+    }
+    const std::string stem = name.substr(0, name.find('.'));
+    return stem.empty() || stem.size() > 8;
+}
+
+fs::path SavOpnFrm::FullPath() const {
+    std::string file = Trim(name_);
+    if (!SameIgnoringCase(LastFour(file), extension_)) file += extension_;
+    return folder_ / file;
+}
+
+bool SavOpnFrm::Save() {
+    const std::string head = " " + name_ + "\r";
+    if (name_.empty() || name_ == pattern_ || IsBadFileName(name_)) {
+        Message(head + Text(211, " Non Correct File Name!") + Text(212, " Try Again Or Refer To Operating Manual"));
+        return false;
+    }
+    const fs::path path = FullPath();
+    if (FileExists(path)) {
+        const auto answer = platform::ui::ShowMessageBox(
+            {head + Text(213, " Already Exists") + Text(214, " Do You Want To Replace It?"),
+             instrument::Module().ModelTag, platform::ui::MsgButtons::YesNo});
+        if (answer == platform::ui::MsgResult::No) return false;
+    }
+    instrument::Module().ParamFileName = path.string();
+    Unload();
+    return true;
+}
+
+bool SavOpnFrm::Open() {
+    const std::string head = " " + name_ + "\r";
+    if (name_.empty() || name_ == pattern_) {
+        Message(head + Text(216, " File Not Present"));
+        return false;
+    }
+    if (IsBadFileName(name_)) {
+        Message(head + Text(211, " Non Correct File Name!") + Text(212, " Try Again Or Refer To Operating Manual"));
+        return false;
+    }
+    fs::path path = FullPath();
+    if (!FileExists(path)) path += LastFour(pattern_);
+    if (!FileExists(path)) {
+        Message(head + Text(216, " File Not Present"));
+        return false;
+    }
+    instrument::Module().ParamFileName = path.string();
+    Unload();
+    return true;
+}
+
+bool SavOpnFrm::ConfirmFile(const std::string& name) {
+    ClickFile(name);
+    return saveMode_ ? Save() : Open();
+}
+
+void SavOpnFrm::Unload() {
+    instrument::Module().SaveOpenFolder = folder_.string();
+    closed_ = true;
+}
+
+}  // namespace dialogs

@@ -1,0 +1,71 @@
+#include "dialogs/frmDBMM.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "controls/multiascan/ids/PolyvaIds.h"
+#include "instrument/PRModule.h"
+#include "platform/com/Dispatch.h"
+#include "platform/com/Variant.h"
+
+namespace dialogs {
+
+namespace {
+double Round3(double value) { return std::round(value * 1000) / 1000; }
+}  // namespace
+
+frmDBMM::frmDBMM() {
+    const auto& module = instrument::Module();
+    control_ = module.DBMMControl;
+    channel_ = module.DBMMChannel;
+    unitText_ = module.UnitText;
+    if (unitText_ == "mm") {
+        upper_ = 2;
+        steps_ = {0.001f, 0.002f, 0.005f, 0.01f, 0.02f, 0.05f, 0.1f, 0.2f, 0.5f};
+    } else {
+        upper_ = 50;
+        steps_ = {0.01f, 0.02f, 0.05f, 0.1f, 0.2f, 0.5f, 1, 2, 5};
+    }
+    SetCaption();
+}
+
+void frmDBMM::SetCaption() {
+    caption_ = "dB/" + unitText_ + "   " + platform::Variant(static_cast<float>(Round3(Step()))).ToText();
+}
+
+float frmDBMM::Value() const {
+    if (!control_) return 0;
+    return static_cast<float>(Round3(control_->Get(polyva::id::DBMM, channel_).ToSingle()));
+}
+
+std::string frmDBMM::ValueText() const { return platform::Variant(Value()).ToText(); }
+
+void frmDBMM::Write(double value) {
+    if (control_) control_->Put(polyva::id::DBMM, channel_, static_cast<float>(value));
+}
+
+void frmDBMM::Up() {
+    if (!control_) return;
+    const double raw = control_->Get(polyva::id::DBMM, channel_).ToSingle();
+    Write(std::min(Round3(raw + Step()), static_cast<double>(upper_)));
+}
+
+void frmDBMM::Down() {
+    if (!control_) return;
+    const double raw = control_->Get(polyva::id::DBMM, channel_).ToSingle();
+    Write(std::max(Round3(raw - Step()), 0.0));
+}
+
+void frmDBMM::NextStep() {
+    stepIndex_ = static_cast<std::int16_t>(stepIndex_ >= 8 ? 0 : stepIndex_ + 1);
+    SetCaption();
+}
+
+void frmDBMM::Off() { Write(0); }
+
+void frmDBMM::KeyDown(int keyCode) {
+    if (keyCode == 38 || keyCode == 39) Up();
+    if (keyCode == 40 || keyCode == 37) Down();
+}
+
+}  // namespace dialogs

@@ -1,0 +1,87 @@
+#include "dialogs/frmDeltaS.h"
+
+#include <gtest/gtest.h>
+
+#include "instrument/PRModule.h"
+#include "instrument/PRProperty.h"
+#include "testsupport/VoxtraDouble.h"
+
+namespace dialogs {
+namespace {
+
+std::shared_ptr<instrument::PRProperty> Plain(float value, float upper) {
+    auto s = std::make_shared<instrument::PRProperty>();
+    s->SetDecimals(2);
+    s->SetSteps({1, 2, 5, 10});
+    s->SetMinValue(0);
+    s->SetMaxValue(upper);
+    s->SetValue(value);
+    s->SetStepIndex(3);
+    return s;
+}
+
+struct DeltaChannel : testsupport::VoxtraDouble {
+    Setting velocity = Plain(5920, 20000);
+    Setting range = Plain(100, 10000);
+    int printed = 0;
+    Setting USVelocity() override { return velocity; }
+    Setting Range() override { return range; }
+    void PrintResults() override { ++printed; }
+};
+
+struct DeltaSTest : testing::Test {
+    std::shared_ptr<DeltaChannel> channel = std::make_shared<DeltaChannel>();
+    void Use(const char* unit, float factor) {
+        instrument::Module() = {};
+        instrument::Module().UnitText = unit;
+        instrument::Module().UnitFactor = factor;
+        instrument::Module().DeltaSChannel = channel;
+        instrument::Module().DeltaSToolOpen = true;
+    }
+    void SetUp() override { Use("mm", 1); }
+    void TearDown() override { instrument::Module() = {}; }
+};
+
+TEST_F(DeltaSTest, RescalesToTheToolsVelocity) {
+    frmDeltaS tool;
+    EXPECT_EQ(tool.Text(), "<Threshold");
+    tool.NewRealValue(12.4f);
+    EXPECT_EQ(tool.Text(), "12.4 mm");  // opens on the channel's velocity
+    tool.Velocity().SetValue(2960);
+    EXPECT_EQ(tool.Text(), "6.2 mm");
+    tool.NewRealValue();
+    tool.Velocity().SetValue(5920);
+    EXPECT_EQ(tool.Text(), "<Threshold");  // until a value arrives
+}
+
+TEST_F(DeltaSTest, DecimalsAndLimitsFollowUnitAndRange) {
+    struct Case { const char* unit; float factor; float range; int decimals; float lower, upper; };
+    const Case cases[] = {{"mm", 1, 100, 1, 1000, 9000}, {"mm", 1, 19, 2, 1000, 9000},
+                          {"in", 25.4f, 4, 3, 39.4f, 354.3f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.unit) + " " + std::to_string(c.range));
+        Use(c.unit, c.factor);
+        channel->range->SetValue(c.range);
+        frmDeltaS tool;
+        EXPECT_EQ(tool.Decimals(), c.decimals);
+        EXPECT_FLOAT_EQ(tool.Velocity().MinValue(), c.lower);
+        EXPECT_FLOAT_EQ(tool.Velocity().MaxValue(), c.upper);
+    }
+}
+
+TEST_F(DeltaSTest, PrintNeedsAPrinterAndOkReleasesTheTool) {
+    frmDeltaS tool;
+    tool.NewRealValue(12.4f);
+    tool.Print(false);
+    EXPECT_EQ(channel->printed, 0);
+    tool.Print(true);
+    EXPECT_EQ(channel->printed, 1);
+    EXPECT_EQ(instrument::Module().DeltaSText, "12.4 mm");
+    EXPECT_EQ(instrument::Module().DeltaSVelocity, 5920);
+    tool.Ok();
+    EXPECT_FALSE(instrument::Module().DeltaSToolOpen);
+    EXPECT_EQ(instrument::Module().DeltaSChannel, nullptr);
+}
+
+}  // namespace
+}  // namespace dialogs
