@@ -8,6 +8,7 @@
 #include <string>
 
 #include "instrument/InstrumentIds.h"
+#include "instrument/PRProperty.h"
 #include "instrument/VOXTRA.h"
 #include "platform/com/DispatchTable.h"
 
