@@ -12,6 +12,7 @@
 #include "platform/com/AutomationError.h"
 #include "platform/com/DispatchTable.h"
 #include "singlechannel/SolvanIds.h"
+#include "singlechannel/WarningBeep.h"
 
 namespace singlechannel {
 
@@ -80,6 +81,7 @@ Table Build() {
 }  // namespace
 
 Instrument::Instrument(EngineFactory makeEngine) : m_makeEngine(std::move(makeEngine)) {
+    InstallWarningBeep();
     instrument::Instrument::ReadUnitSystem();
 }
 

@@ -34,7 +34,7 @@ public:
     static constexpr std::int16_t kSimulated = -32768;
     static constexpr std::int16_t kNoInstrument = -1;
 
-    // Reads the unit system; no engine until Initialize.
+    // Reads the unit system and makes refusals beep; no engine until Initialize.
     explicit Instrument(EngineFactory makeEngine);
     static std::shared_ptr<Instrument> Create(EngineFactory makeEngine);
 
