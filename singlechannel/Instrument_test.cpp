@@ -11,6 +11,7 @@
 
 #include "instrument/InstrumentIds.h"
 #include "instrument/PRModule.h"
+#include "platform/board/VirtualBoard.h"
 #include "platform/com/AutomationError.h"
 #include "platform/portio/RecordingBus.h"
 #include "platform/portio/ScopedPortBus.h"
@@ -193,6 +194,21 @@ TEST_F(SolvanInstrumentTest, MembersReachTheOneEngineByTheirOwnNumbers) {
                                                    "GetMeasurement(1)"}));
     // The dual build's CurrentChannel number is the colour scheme here, which has no Get.
     EXPECT_THROW(inst->Get(instrument_id::CurrentChannel), AutomationError);
+}
+
+TEST_F(SolvanInstrumentTest, WithTheBoardsTheSimulationTextPlaysNoPart) {
+    auto board = std::make_shared<platform::board::VirtualBoard>(
+        platform::board::BoardConfig{.model = platform::board::DigitizerModel::First, .channelOffset = 32});
+    platform::portio::ScopedPortBus onBoard(board);
+    for (const Variant& simulation : {Variant::Missing(), Variant("none")}) {
+        SCOPED_TRACE(simulation.IsMissing() ? "missing" : "none");
+        auto inst = Make();
+        platform::Args args{Variant("K"), Variant::Missing(), Variant::Missing(), simulation};
+        EXPECT_EQ(inst->Invoke(id::Initialize, platform::InvokeKind::Method, args).ToInt16(), 0);
+        EXPECT_EQ(inst->Get(id::InstrumentName).ToText(), "Tesvin");
+        ASSERT_TRUE(engine_);
+        EXPECT_EQ(engine_->calls, (VoxtraDouble::Calls{"Initialize(K\\Tesvin,800,576)"}));
+    }
 }
 
 }  // namespace
