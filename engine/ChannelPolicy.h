@@ -24,6 +24,8 @@ struct ChannelPolicy {
     std::function<bool(platform::Dispatch& control)> acceptsAScan;
     std::function<std::unique_ptr<display::AScanBinding>(platform::DispatchPtr control, IndexFn index)> bindAScan;
     std::function<void(instrument::KovraPul& pulser, bool state)> fire;
+    // The pulser programs the PRF divider itself from the start and never tells the control.
+    bool pulserOwnsDivider = false;
     // A new DGS setup dialog; empty while the build has none (the setup raises 438).
     std::function<std::unique_ptr<DGSSetupDialog>()> newDGSDialog;
     // The screen's width and height in twips, for placing the DGS setup.

@@ -83,6 +83,7 @@ void Kovra::Initialize(const Variant& RegistryKeyName, const Variant& VoxtraBase
     ConnectParts();
 
     pul_->m_ADBase = adBase_;
+    if (policy_.pulserOwnsDivider) pul_->UseOwnDivider();
     pul_->SetBaseAddress(pulserBase_);
     rec_->SetBaseAddress(pulserBase_);
     dig_->SetBaseAddress(adBase_);

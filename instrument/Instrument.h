@@ -70,7 +70,7 @@ public:
     // "Tesvin\Channel" and n.
     static std::string ChannelKey(const std::string& registryKey, int n);
 
-private:
+    // Shared with the single-channel instrument, which probes and reads units alike.
     enum class Boards { Found, NotFound };
 
     // Both boards of a channel answer with their signatures; the ADC board is read only
@@ -79,6 +79,8 @@ private:
     // Millimetres unless "Metric" under HKLM\Software\Kelvark holds some other text;
     // a missing or empty value is written as "mm".
     static void ReadUnitSystem();
+
+private:
     static const platform::DispatchTable<Instrument>& DispatchMembers();
 
     ChannelFactory m_makeChannel;

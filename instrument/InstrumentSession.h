@@ -43,7 +43,7 @@ public:
     void SetNotifyObject(std::shared_ptr<PRNotify> sink) { m_notifySink = std::move(sink); }
     // The hot-key notifier every window binds when it loads; anything but the notifier
     // raises 13 (type mismatch).
-    void SetHotKeyManager(const platform::DispatchPtr& notifier);
+    static void SetHotKeyManager(const platform::DispatchPtr& notifier);
 
     std::uint32_t LanguageLibrary() const noexcept { return m_languageLibrary; }
     // Chooses the language library from the host's language resource (0: none), frees

@@ -259,7 +259,7 @@ void KovraPul::SetFiring(FiringState state) {
     } else if (!m_AScan) {
         WriteDivider(0);
     }
-    WriteAdc(kAdcControl, kAdcFiringStopped);
+    if (!m_ownDivider) WriteAdc(kAdcControl, kAdcFiringStopped);
 }
 
 void KovraPul::SetFiringLevelIndex(std::int16_t index) {

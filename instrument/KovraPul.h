@@ -45,7 +45,9 @@ public:
 
     // The window's multichannel A-scan control (or null): while set, firing hands the
     // PRF to the control's channel `ChannelID` instead of the digitizer's divider.
-    void SetAScan(std::shared_ptr<platform::Dispatch> control) { m_AScan = std::move(control); }
+    void SetAScan(std::shared_ptr<platform::Dispatch> control) {
+        if (!m_ownDivider) m_AScan = std::move(control);
+    }
     const std::shared_ptr<platform::Dispatch>& AScan() const noexcept { return m_AScan; }
     void SetChannelID(std::int16_t id) { m_channelID = id; }
     std::int16_t ChannelID() const noexcept { return m_channelID; }
@@ -56,6 +58,15 @@ public:
     // Keeps the port base (0: no board, nothing is written) and creates the four settings
     // afresh, each default reaching the board at once.
     void SetBaseAddress(std::int16_t address);
+    // A board without a PRF-capable control: firing is on from the start (so the PRF
+    // default reaches the divider with the base address), the divider is always written
+    // here, stopping writes zeros, and the ADC control port is left alone. Before
+    // SetBaseAddress.
+    void UseOwnDivider() {
+        m_ownDivider = true;
+        m_AScan.reset();
+        m_firing = FiringState::On;
+    }
     std::int16_t BaseAddress() const noexcept { return m_baseAddress; }
 
     // The settings; null before SetBaseAddress.
@@ -110,6 +121,7 @@ private:
     void OnParamLocked();
 
     std::int16_t m_baseAddress = 0;
+    bool m_ownDivider = false;
     std::shared_ptr<platform::Dispatch> m_AScan;
     std::int16_t m_channelID = 0;
     bool m_slave = false;

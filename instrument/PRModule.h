@@ -60,6 +60,7 @@ struct PRModule {
     bool TOFDFlag = false;
     std::int16_t AveragingDefault = 0;
     std::shared_ptr<platform::Dispatch> HotKeyNotifier;
+    std::int16_t AScanColorScheme = 0;  // the single-channel windows give it their control
     bool HotKeysBlocked = false;
     bool TwoChannelView = false;
     bool OverloadPollOn = false;

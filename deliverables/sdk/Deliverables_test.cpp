@@ -20,6 +20,7 @@
 #include "platform/portio/RecordingBus.h"
 #include "platform/portio/ScopedPortBus.h"
 #include "platform/registry/Registry.h"
+#include "singlechannel/SolvanIds.h"
 #include "testsupport/TempRegistry.h"
 
 namespace {
@@ -32,6 +33,7 @@ const fs::path kVistel = ORVEX_VISTEL_LIBRARY;
 const fs::path kMonela = ORVEX_MONELA_LIBRARY;
 const fs::path kDravon = ORVEX_DRAVON_LIBRARY;
 const fs::path kPolyva = ORVEX_POLYVA_LIBRARY;
+const fs::path kSolvan = ORVEX_SOLVAN_LIBRARY;
 
 class DeliverablesTest : public testing::Test {
 protected:
@@ -40,6 +42,7 @@ protected:
         ASSERT_EQ(RegisterServer(kMonela), hresult::Ok);
         ASSERT_EQ(RegisterServer(kDravon), hresult::Ok);
         ASSERT_EQ(RegisterServer(kPolyva), hresult::Ok);
+        ASSERT_EQ(RegisterServer(kSolvan), hresult::Ok);
     }
 
     testsupport::TempRegistry registry_;
@@ -161,6 +164,29 @@ TEST_F(DeliverablesTest, TheInstrumentDrivesTheMultichannelControl) {
     inst->PutRef(instrument_id::AScan, DispatchPtr());
     ctl->DestroyControlWindow();
     ctl->SetSite(nullptr);
+}
+
+// The single-channel library beside the dual one: created by ProgID, simulating its
+// board, a setting driven through the object it hands out.
+TEST_F(DeliverablesTest, TheSingleChannelInstrumentDrivesASettingByItsOwnNumbers) {
+    auto bus = std::make_shared<platform::portio::RecordingBus>();
+    platform::portio::ScopedPortBus scope(bus);
+    DispatchPtr inst = CreateObject(solvan::kInstrumentProgId);
+    ASSERT_NE(inst, nullptr);
+    EXPECT_NE(CreateObject(solvan::kPRNotifyProgId), nullptr);
+    EXPECT_EQ(inst->Call(solvan_id::Initialize, std::string("K")).ToInt16(), -32768);
+    EXPECT_EQ(inst->Get(solvan_id::InstrumentName).ToText(), "Tesvin (Simulation)");
+    DispatchPtr gain = inst->Get(solvan_id::Gain).ToObject();
+    ASSERT_NE(gain, nullptr);
+    gain->Put(0, 30.0f);
+    EXPECT_FLOAT_EQ(inst->Get(solvan_id::Gain).ToObject()->Get(0).ToSingle(), 30.0f);
+    EXPECT_EQ(inst->Get(solvan_id::RegKeyName).ToText(), "K\\Tesvin");
+    try {
+        CreateObject("Solvan.PRProperty");
+        ADD_FAILURE() << "PRProperty was created";
+    } catch (const AutomationError& e) {
+        EXPECT_EQ(e.Number(), kCannotCreateObject);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+// The warning sound: two tones, high then low, for every refusal the library beeps at.
+#include "singlechannel/WarningBeep.h"
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "instrument/PRModule.h"
+#include "platform/sound/Beep.h"
+#include "platform/sound/WarningBeepHook.h"
+
+namespace {
+
+using platform::sound::Tone;
+
+TEST(WarningBeepTest, EachRefusalSoundsHighThenLow) {
+    platform::sound::ScopedBeepRecorder recorder;
+    const auto previous = platform::sound::SetWarningBeepHook({});
+    instrument::WarningBeep();
+    EXPECT_TRUE(recorder.Tones().empty());  // silent until the build installs it
+
+    singlechannel::InstallWarningBeep();
+    instrument::WarningBeep();
+    instrument::WarningBeep();
+    EXPECT_EQ(recorder.Tones(), (std::vector<Tone>{{280, 250}, {143, 250}, {280, 250}, {143, 250}}));
+    platform::sound::SetWarningBeepHook(previous);
+}
+
+}  // namespace
