@@ -189,7 +189,7 @@ void Kovra::HidePRWindow() {
 
 std::string Kovra::MetricSystem() { return instrument::Module().UnitText; }
 
-// Registry and parameter-file persistence, the DGS setup and the printed report.
+// Registry and parameter-file persistence and the DGS setup.
 void Kovra::SaveToRegistry() { NotBuilt(); }
 void Kovra::InitializeFromRegistry(Object&) { NotBuilt(); }
 void Kovra::ParameterOpen() { NotBuilt(); }
@@ -205,7 +205,6 @@ std::string Kovra::DGSDiam() { NotBuilt(); }
 std::string Kovra::DGSProbName() { NotBuilt(); }
 void Kovra::DGSProbName(std::string&) { NotBuilt(); }
 bool Kovra::CreateDGSCurve(bool) { NotBuilt(); }
-void Kovra::PrintResults() { NotBuilt(); }
 void Kovra::DGSPrbCombobox(Object) { NotBuilt(); }
 void Kovra::DGSDiamCombobox(Object) { NotBuilt(); }
 

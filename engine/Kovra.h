@@ -24,6 +24,9 @@ namespace instrument {
 class KovraPul;
 class KovraRec;
 }  // namespace instrument
+namespace reports {
+struct ReportState;
+}
 
 namespace engine {
 
@@ -193,6 +196,7 @@ public:
     std::string DGSProbName() override;
     void DGSProbName(std::string& name) override;
     bool CreateDGSCurve(bool RefBlock) override;
+    // The results report on the default printer, else as a PDF in the results folder.
     void PrintResults() override;
 
     // The parts, for the procedures of this library; null before Initialize.
@@ -245,6 +249,8 @@ private:
     SinkRef dgsButton_;
     SinkRef specialButton_;
     Object window_;
+    // What the channel's reports keep between them; made by the first report.
+    std::shared_ptr<reports::ReportState> report_;
 };
 
 }  // namespace engine

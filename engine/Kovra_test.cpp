@@ -670,7 +670,6 @@ TEST_F(KovraTest, MembersOfPartsNotBuiltRaise438) {
         {"DGSMode", [&] { (void)ch->DGSMode(); }},
         {"DGSProbName", [&] { ch->DGSProbName(name); }},
         {"CreateDGSCurve", [&] { (void)ch->CreateDGSCurve(true); }},
-        {"PrintResults", [&] { ch->PrintResults(); }},
     };
     for (const auto& [member, call] : members) {
         SCOPED_TRACE(member);
