@@ -57,4 +57,13 @@ void Page::Abort() {
     Discard();
 }
 
+void Page::ResetState() {
+    penWidth_ = 1;
+    x_ = 0;
+    y_ = 0;
+    font_ = PageFont();
+    transparentText_ = false;
+    closed_ = false;
+}
+
 }  // namespace platform::print

@@ -84,6 +84,8 @@ public:
 
 protected:
     Page() = default;
+    // Back to a fresh page: pen 1, position (0, 0), the default font, not ended.
+    void ResetState();
 
     virtual void DrawLine(double x1, double y1, double x2, double y2) = 0;
     virtual void DrawPoint(double x, double y) = 0;

@@ -20,6 +20,14 @@ std::size_t CodePoints(std::string_view text) {
 double RecordingPage::CharWidth(double points) { return points * kMmPerPoint * 0.5; }
 double RecordingPage::LineHeight(double points) { return points * kMmPerPoint * 1.15; }
 
+void RecordingPage::Clear() {
+    ResetState();
+    items_.clear();
+    transcript_.clear();
+    ends_ = 0;
+    aborts_ = 0;
+}
+
 std::vector<RecordingPage::Item> RecordingPage::Of(Kind kind) const {
     std::vector<Item> out;
     for (const Item& item : items_)

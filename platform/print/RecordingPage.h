@@ -31,6 +31,9 @@ public:
     static double CharWidth(double points);
     static double LineHeight(double points);
 
+    // Forgets everything recorded and starts as a fresh page.
+    void Clear();
+
     const std::vector<Item>& Items() const noexcept { return items_; }
     std::vector<Item> Of(Kind kind) const;
     std::vector<Item> Texts() const { return Of(Kind::Text); }
