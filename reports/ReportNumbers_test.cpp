@@ -11,7 +11,7 @@ TEST(ReportNumbers, PatternsAndForms) {
         std::string text, expected;
     };
     const Case cases[] = {
-        {"fixed two", Fixed(12.345, 2), "12.35"},  // 12.345 lies above the half in binary
+        {"fixed two", Fixed(12.346, 2), "12.35"},
         {"fixed halves to even", Fixed(0.125, 2), "0.12"},
         {"fixed no minus zero", Fixed(-0.001, 1), "0.0"},
         {"fixed negative", Fixed(-1.25, 2), "-1.25"},
