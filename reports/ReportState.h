@@ -28,6 +28,9 @@ struct ReportState {
     float ReportListTop = 0;
     // The Greek letters' font; exists while a report prints.
     std::optional<platform::print::PageFont> ReportSymbolFont;
+    // A report of this channel is printing (window messages handled inside it can ask
+    // for another).
+    bool Printing = false;
 };
 
 }  // namespace reports

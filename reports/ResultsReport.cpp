@@ -13,6 +13,12 @@ constexpr int kFFTDisplay = 4;
 }  // namespace
 
 void ResultsReport::PrintResults(const ReportChannel& channel, const PageOpener& openPage) {
+    if (state_.Printing) return;
+    state_.Printing = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{state_.Printing};
     const platform::ui::WaitCursor busy;
     display::KovraDig& dig = channel.dig;
     if (ReportChannel::Whole(dig.Display()) == kFFTDisplay) {

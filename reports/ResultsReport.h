@@ -21,7 +21,8 @@ public:
 
     // The page is opened only once the capture succeeded. Any failure reaches the
     // caller with the page discarded (nothing printed, no document left open) and the
-    // busy pointer gone.
+    // busy pointer gone. A report asked for while one of the same state prints (from a
+    // window message handled inside it) is refused: nothing happens.
     void PrintResults(const ReportChannel& channel, const PageOpener& openPage);
 
 private:

@@ -85,6 +85,22 @@ TEST_F(ResultsReportTest, FFTReportCapturesSpectrumMarksAndSignal) {
     EXPECT_EQ(page.EndCount(), 1);
 }
 
+// The window's print button clicked while the damping name waits for the messages.
+TEST_F(ResultsReportTest, AReportAskedForWhileOnePrintsIsRefused) {
+    channel.language = 1;  // no such library: the built-in texts, with the message rounds
+    int nested = 0;
+    channel.processMessages = [&] {
+        if (nested++ == 0) Print();
+    };
+    Print();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(page.EndCount(), 1);
+    EXPECT_EQ(nested, 200);
+    state.ReportSymbolFont.reset();
+    Print();
+    EXPECT_EQ(opened, 2) << "the next report prints again";
+}
+
 TEST_F(ResultsReportTest, EmptyCaptureKeepsZeroPoints) {
     Print();
     EXPECT_EQ(state.ReportTrace, std::vector<std::int16_t>(400, 0));
