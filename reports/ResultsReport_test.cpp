@@ -36,7 +36,7 @@ protected:
         return target_.TextHeight("");
     }
     void LineEnded() override { target_.Print("", platform::print::LineEnd::Next); }
-    void Finish() override { target_.EndDoc(); }
+    bool Finish() override { return target_.EndDoc(); }
     void Discard() override { target_.Abort(); }
 
 private:
@@ -117,19 +117,21 @@ TEST_F(ResultsReportTest, FailuresReachTheCallerWithNothingLeftOpen) {
     const Case cases[] = {
         {"no A-scan control", [this] { dig.SetAScan(nullptr); }, 91, 0},
         {"a damping code beyond the table, while printing", [this] { channel.dampingNames.resize(1); }, 9, 1},
+        {"a document that cannot be handed on", [this] { page.FailOnEnd(); }, 75, 1},
     };
     pul.Damping()->SetValue(0);
     ASSERT_GT(ReportChannel::Whole(pul.Damping()), 0);
+    const auto names = channel.dampingNames;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         page.Clear();
+        channel.dampingNames = names;
         opened = 0;
         dig.SetAScan(ascan);
         c.arrange();
         EXPECT_EQ(ErrorOf([&] { Print(); }), c.error);
         EXPECT_EQ(opened, c.opened);
-        EXPECT_EQ(page.EndCount(), 0);
-        EXPECT_EQ(page.AbortCount(), c.opened);
+        EXPECT_EQ(page.EndCount() + page.AbortCount(), c.opened) << "ended or discarded, never left open";
         EXPECT_EQ(platform::ui::WaitCursor::Showing(), 0);
     }
 }

@@ -4,6 +4,7 @@
 #include "instrument/KovraPul.h"
 #include "instrument/KovraRec.h"
 #include "instrument/PRModule.h"
+#include "platform/com/AutomationError.h"
 #include "reports/ReportNumbers.h"
 #include "reports/SetupListSections.h"
 
@@ -19,6 +20,28 @@ constexpr int kMessageRounds = 100;
 constexpr const char* kReportFace = "Times New Roman";
 
 std::string Unit() { return " " + instrument::Module().UnitText; }
+
+std::string GateSwitch(const ReportChannel& ch, const std::shared_ptr<instrument::PRProperty>& gate) {
+    return ReportChannel::Value(gate) == 0 ? ch.Pick(110, "OFF") : ch.Pick(159, "ON");
+}
+
+std::string DisplayText(const ReportChannel& ch, int display) {
+    switch (display) {
+        case 0: return ch.Pick(167, "FULL");
+        case 1: return ch.Pick(169, "POSITIVE HAlF");
+        case 2: return ch.Pick(170, "NEGATIVE HALF");
+        case 3: return ch.Pick(168, "RF");
+        default: return "FFT";
+    }
+}
+
+std::string AlarmText(const ReportChannel& ch, int logic) {
+    switch (logic) {
+        case 1: return ch.Pick(157, "POSITIVE");
+        case 2: return ch.Pick(158, "NEGATIVE");
+        default: return ch.Pick(110, "OFF");
+    }
+}
 
 }  // namespace
 
@@ -47,7 +70,7 @@ void SetupList::PrintSetupList() {
     PrintGateB();
     PrintAlarm();
     SetupListSections(ch_, state_, page_, *this).Print();
-    page_.EndDoc();
+    if (!page_.EndDoc()) throw platform::AutomationError(platform::err::PathFileAccess);
 }
 
 void SetupList::PrintTitle() {
@@ -112,32 +135,6 @@ void SetupList::PrintDamping() {
         for (int i = 0; i < kMessageRounds; ++i) ch_.processMessages();
     page_.SetFontName(kReportFace);
 }
-
-namespace {
-
-std::string GateSwitch(const ReportChannel& ch, const std::shared_ptr<instrument::PRProperty>& gate) {
-    return ReportChannel::Value(gate) == 0 ? ch.Pick(110, "OFF") : ch.Pick(159, "ON");
-}
-
-std::string DisplayText(const ReportChannel& ch, int display) {
-    switch (display) {
-        case 0: return ch.Pick(167, "FULL");
-        case 1: return ch.Pick(169, "POSITIVE HAlF");
-        case 2: return ch.Pick(170, "NEGATIVE HALF");
-        case 3: return ch.Pick(168, "RF");
-        default: return "FFT";
-    }
-}
-
-std::string AlarmText(const ReportChannel& ch, int logic) {
-    switch (logic) {
-        case 1: return ch.Pick(157, "POSITIVE");
-        case 2: return ch.Pick(158, "NEGATIVE");
-        default: return ch.Pick(110, "OFF");
-    }
-}
-
-}  // namespace
 
 void SetupList::PrintGateA() {
     const auto& dig = ch_.dig;

@@ -21,6 +21,7 @@ public:
     SetupList(const ReportChannel& channel, ReportState& state, platform::print::Page& page)
         : ch_(channel), state_(state), page_(page) {}
 
+    // Ends the document; one that cannot be handed on raises 75.
     void PrintSetupList();
 
     // The page helpers the sections share: an entry printed at column x, a bold heading

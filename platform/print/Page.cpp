@@ -45,10 +45,10 @@ double Page::TextWidth(std::string_view text) { return text.empty() ? 0 : Measur
 
 double Page::TextHeight(std::string_view) { return MeasureHeight(); }
 
-void Page::EndDoc() {
-    if (closed_) return;
+bool Page::EndDoc() {
+    if (closed_) return true;
     closed_ = true;
-    Finish();
+    return Finish();
 }
 
 void Page::Abort() {

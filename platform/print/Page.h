@@ -2,7 +2,7 @@
 // position shared by lines and texts, fonts by face name, and the end of the document.
 //   auto page = OpenDefaultPrinter(resultsFolder);
 //   page->SetFontSize(10);  page->SetCurrentX(20);  page->Print("Gain = ", LineEnd::Stay);
-//   page->Line(20, 40, 170, 40);  page->EndDoc();
+//   page->Line(20, 40, 170, 40);  if (!page->EndDoc()) ...;
 #pragma once
 
 #include <cstdint>
@@ -78,7 +78,9 @@ public:
     void SetTransparentText(bool transparent) { transparentText_ = transparent; }
     bool TransparentText() const noexcept { return transparentText_; }
 
-    void EndDoc();
+    // False when the document could not be handed on (a PDF that could not be written,
+    // a printer that refused it); a second call answers true and does nothing.
+    [[nodiscard]] bool EndDoc();
     void Abort();
     bool Ended() const noexcept { return closed_; }
 
@@ -98,7 +100,7 @@ protected:
     virtual double MeasureHeight() = 0;
     // A print request ended its line.
     virtual void LineEnded() {}
-    virtual void Finish() = 0;
+    virtual bool Finish() = 0;
     virtual void Discard() = 0;
 
 private:

@@ -94,17 +94,22 @@ protected:
         return Mm(metrics.height());
     }
 
-    void Finish() override {
+    bool Finish() override {
         // A document with nothing drawn still gives its (empty) page.
-        Painter();
-        painter_->end();
+        const bool opened = Painter().isActive();
+        const bool ended = opened && painter_->end();
         painter_.reset();
         device_.reset();
-        if (pdfFile_.empty()) return;
+        if (pdfFile_.empty()) return ended;
         std::error_code ec;
-        std::filesystem::rename(tempFile_, pdfFile_, ec);
+        if (ended) std::filesystem::rename(tempFile_, pdfFile_, ec);
+        if (!ended || ec) {
+            std::filesystem::remove(tempFile_, ec);
+            return false;
+        }
         const std::lock_guard lock(lastPdfMutex);
-        lastPdf = ec ? tempFile_ : pdfFile_;
+        lastPdf = pdfFile_;
+        return true;
     }
 
     void Discard() override {
@@ -119,6 +124,8 @@ protected:
     }
 
 private:
+    // The painter, begun at the first drawing; a device that cannot be opened (a PDF
+    // folder that cannot be written) leaves it inactive, and the end reports it.
     QPainter& Painter() {
         if (!painter_) {
             painter_ = std::make_unique<QPainter>(device_.get());
@@ -188,7 +195,9 @@ std::unique_ptr<Page> OpenDefaultPrinter(const std::filesystem::path& pdfFolder)
         printer->setFullPage(false);
         return std::make_unique<DevicePage>(std::move(printer), std::filesystem::path(), std::filesystem::path());
     }
-    std::filesystem::create_directories(pdfFolder);
+    // A folder that cannot be made shows at the document's end.
+    std::error_code ec;
+    std::filesystem::create_directories(pdfFolder, ec);
     return OpenPdfPage(FreeReportName(pdfFolder));
 }
 

@@ -1,7 +1,7 @@
 // The page on a real device: the default printer, or a PDF file where none exists.
 // Fonts come through the platform's font resolver (Symbol text through its map).
 //   auto page = OpenDefaultPrinter(resultsFolder);   // printer, else "<folder>/Report ....pdf"
-//   page->Line(20, 40, 170, 40);  page->EndDoc();
+//   page->Line(20, 40, 170, 40);  if (!page->EndDoc()) ...;   // not written
 #pragma once
 
 #include <filesystem>

@@ -32,8 +32,8 @@ TEST(PrinterPage, PdfPageWritesItsFileOnlyWhenTheDocumentEnds) {
         page->Print("D", LineEnd::Stay);
         page->Line(20, 40, 170, 40);
         EXPECT_FALSE(std::filesystem::exists(file));
-        page->EndDoc();
-        page->EndDoc();  // a second end changes nothing
+        EXPECT_TRUE(page->EndDoc());
+        EXPECT_TRUE(page->EndDoc());  // a second end changes nothing
     }
     ASSERT_TRUE(std::filesystem::exists(file));
     EXPECT_EQ(ReadFile(file).rfind("%PDF", 0), 0u);
@@ -60,6 +60,17 @@ TEST(PrinterPage, AbortedOrDroppedPdfLeavesNoFile) {
         page->Line(0, 0, 10, 10);
     }
     EXPECT_TRUE(std::filesystem::is_empty(temp.Path()));
+}
+
+TEST(PrinterPage, PdfThatCannotBeWrittenFailsAtTheEnd) {
+    testsupport::TempFolder temp;
+    const auto blocker = temp.Path() / "file";
+    std::ofstream(blocker) << "x";
+    auto page = OpenDefaultPrinter(blocker / "results");  // below a file: no folder
+    if (PrinterInstalled()) GTEST_SKIP() << "the default printer takes the page";
+    page->Print("Gain", LineEnd::Next);
+    EXPECT_FALSE(page->EndDoc());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.Path()), {}), 1);
 }
 
 TEST(PrinterPage, MillimetreMetricsFollowTheFontSize) {

@@ -26,6 +26,7 @@ void RecordingPage::Clear() {
     transcript_.clear();
     ends_ = 0;
     aborts_ = 0;
+    failEnd_ = false;
 }
 
 std::vector<RecordingPage::Item> RecordingPage::Of(Kind kind) const {

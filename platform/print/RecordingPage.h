@@ -31,6 +31,8 @@ public:
     static double CharWidth(double points);
     static double LineHeight(double points);
 
+    // The document's end reports that it could not be handed on.
+    void FailOnEnd() { failEnd_ = true; }
     // Forgets everything recorded and starts as a fresh page.
     void Clear();
 
@@ -52,7 +54,10 @@ protected:
     double MeasureWidth(std::string_view text) override;
     double MeasureHeight() override;
     void LineEnded() override { transcript_ += '\n'; }
-    void Finish() override { ++ends_; }
+    bool Finish() override {
+        ++ends_;
+        return !failEnd_;
+    }
     void Discard() override { ++aborts_; }
 
 private:
@@ -62,6 +67,7 @@ private:
     std::string transcript_;
     int ends_ = 0;
     int aborts_ = 0;
+    bool failEnd_ = false;
 };
 
 }  // namespace platform::print

@@ -24,9 +24,9 @@ TEST(RecordingPage, PositionFollowsDrawingAndPrinting) {
     EXPECT_EQ(lines[1].penWidth, 3);
     EXPECT_DOUBLE_EQ(lines[1].y2, 50);
 
-    page.EndDoc();
+    EXPECT_TRUE(page.EndDoc());
     page.Line(0, 0, 1, 1);
-    page.EndDoc();
+    EXPECT_TRUE(page.EndDoc());
     EXPECT_EQ(page.EndCount(), 1);
     EXPECT_EQ(page.Of(RecordingPage::Kind::Line).size(), 2u) << "nothing is drawn after the end";
 }
