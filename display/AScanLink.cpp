@@ -22,6 +22,12 @@ using platform::VarType;
 constexpr std::int16_t kEvaluationCurve = 0;
 constexpr int kFFTMarks = 3;
 
+Array ToArray(const std::vector<std::int16_t>& values) {
+    Array array(VarType::Int16, static_cast<std::int32_t>(values.size()));
+    for (std::size_t i = 0; i < values.size(); ++i) array.Set(static_cast<std::int32_t>(i), values[i]);
+    return array;
+}
+
 std::vector<std::int16_t> ToVector(const Array& array, std::int32_t count) {
     std::vector<std::int16_t> values(static_cast<std::size_t>(std::clamp(count, 0, array.Size())));
     for (std::size_t i = 0; i < values.size(); ++i)
@@ -166,6 +172,30 @@ void AScanLink::GetFFTMarks(std::array<FFTMark, 3>& marks) {
         Invoke(Member::GetFFTMark, InvokeKind::Method,
                {static_cast<std::int16_t>(m), Variant::Ref(mark.freq), Variant::Ref(mark.x), Variant::Ref(mark.y)});
     }
+}
+
+void AScanLink::CurveVisible(std::int16_t curveIndex, bool visible) {
+    Invoke(Member::CurveVisible, InvokeKind::PropertyPut, {curveIndex, visible});
+}
+
+void AScanLink::ClearCurvePoints() { Invoke(Member::ClearCurvePoints, InvokeKind::Method, {}); }
+
+void AScanLink::SetAScanPoints(const std::vector<std::int16_t>& trace) {
+    Array points = ToArray(trace);
+    Invoke(Member::SetAScanPoints, InvokeKind::Method,
+           {Variant::Ref(points), static_cast<std::int16_t>(trace.size())});
+}
+
+void AScanLink::SetFFTValues(const std::vector<std::int16_t>& spectrum, const std::vector<std::int16_t>& trace) {
+    Array fft = ToArray(spectrum);
+    Array points = ToArray(trace);
+    Invoke(Member::SetFFTValues, InvokeKind::Method,
+           {Variant::Ref(fft), Variant::Ref(points), static_cast<std::int16_t>(trace.size())});
+}
+
+// The records go by the address of the first, as the control reads them.
+void AScanLink::SetFFTMarks(std::array<FFTMark, 3>& marks) {
+    Invoke(Member::SetFFTMarks, InvokeKind::Method, {Variant::FromAddress(reinterpret_cast<std::intptr_t>(marks.data()))});
 }
 
 }  // namespace display

@@ -59,6 +59,11 @@ public:
         GateBWidth = polyva::id::GateBWidth,
         MeasMode = polyva::id::MeasMode,
         GainChange = polyva::id::GainChange,
+        CurveVisible = polyva::id::CurveVisible,
+        ClearCurvePoints = polyva::id::ClearCurvePoints,
+        SetAScanPoints = polyva::id::SetAScanPoints,
+        SetFFTValues = polyva::id::SetFFTValues,
+        SetFFTMarks = polyva::id::SetFFTMarks,
     };
 
     static constexpr int kTracePoints = 400;
@@ -106,6 +111,13 @@ public:
     // `spectrum` keeps the size the caller gave it, which bounds the copy.
     [[nodiscard]] std::int16_t GetFFTSpectrum(std::vector<std::int16_t>& spectrum, std::vector<std::int16_t>& signal);
     void GetFFTMarks(std::array<FFTMark, 3>& marks);
+
+    // Curves and a frozen picture handed to the control; each needs a control.
+    void CurveVisible(std::int16_t curveIndex, bool visible);
+    void ClearCurvePoints();
+    void SetAScanPoints(const std::vector<std::int16_t>& trace);
+    void SetFFTValues(const std::vector<std::int16_t>& spectrum, const std::vector<std::int16_t>& trace);
+    void SetFFTMarks(std::array<FFTMark, 3>& marks);
 
 private:
     platform::Variant Invoke(Member member, platform::InvokeKind kind, platform::Args extra);

@@ -103,6 +103,7 @@ KovraDig::KovraDig() = default;
 KovraDig::~KovraDig() {
     rules_.DetachAll();
     curve_.DetachAll();
+    dgs_.DetachAll();
 }
 
 PRProperty& KovraDig::At(DigSetting setting) const {
@@ -122,6 +123,7 @@ void KovraDig::SetBaseAddress(std::int16_t address) {
     baseAddress_ = address;
     rules_.DetachAll();
     curve_.DetachAll();
+    dgs_.DetachAll();
     settings_ = {};
     CreateTimebase();
     CreateGates();
@@ -131,6 +133,8 @@ void KovraDig::SetBaseAddress(std::int16_t address) {
     At(DigSetting::DacPoints).SetValue(0);
     // The curve rules start with a complete part at rest.
     for (DigSetting s : {DigSetting::DacMode, DigSetting::DacPoints, DigSetting::DacCurve}) curve_.Attach(s, At(s));
+    for (DigSetting s : {DigSetting::TransferLoss, DigSetting::MaterialAtten, DigSetting::ReferenseAtten})
+        dgs_.Attach(s, At(s));
     ApplyCaptions();
 }
 

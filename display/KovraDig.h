@@ -15,11 +15,14 @@
 #include "display/AScanLink.h"
 #include "display/DACCurve.h"
 #include "display/DACPoint.h"
+#include "display/DGSCurve.h"
+#include "display/DisplayBlock.h"
 #include "display/DigSetting.h"
 #include "display/DisplayRules.h"
 #include "display/MeasCaption.h"
 #include "instrument/PRProperty.h"
 #include "platform/base/Signal.h"
+#include "platform/registry/Registry.h"
 
 namespace platform::ui {
 class PictureSurface;
@@ -29,6 +32,7 @@ namespace display {
 
 class KovraDig {
 public:
+    using LoadResult = instrument::LoadResult;
     using SettingPtr = std::shared_ptr<instrument::PRProperty>;
 
     KovraDig();
@@ -115,6 +119,8 @@ public:
     AScanBinding* Binding() const noexcept { return binding_.get(); }
     const platform::DispatchPtr& AScan() const noexcept { return link_.Control(); }
     void RefreshAScan() { link_.Refresh(); }
+    // The control calls by number, for the channel's own modes of the control.
+    AScanLink& Link() noexcept { return link_; }
     void PushTimebase() { link_.PushTimebase(); }
     void PushGates() { link_.PushGates(); }
     // Activates the page on every setting; ignored while no control is attached.
@@ -151,13 +157,36 @@ public:
     // The rules and control protocol of the DAC curve.
     DACCurve& Curve() noexcept { return curve_; }
     const DACCurve& Curve() const noexcept { return curve_; }
+    // The DGS curves and values.
+    DGSCurve& Dgs() noexcept { return dgs_; }
+    const DGSCurve& Dgs() const noexcept { return dgs_; }
+
+    // --- The subkey "Digital" of an open channel key.
+    // Writes every display value, the curves and the frozen trace; answers the first
+    // failed write (the rest is still written). The frozen trace needs a control.
+    [[nodiscard]] platform::registry::RegStatus SaveDigitalSettings(const platform::registry::RegKey& channelKey);
+    // Reads them back and writes missing values back; does nothing without a control.
+    // A stored text that is not a number ends the load with its error.
+    LoadResult LoadDigitalSettings(const platform::registry::RegKey& channelKey, bool withPicture);
+
+    // --- Parameter file. The block as the file keeps it; asks the control for the picture on the screen.
+    [[nodiscard]] DisplayBlock CaptureDisplayBlock();
+    // Applies a block whose file checked out whole: alarms, DGS values, curves,
+    // settings, the picture frozen on the control and the curvature. Needs the control.
+    void ApplyDisplayBlock(const DisplayBlock& block);
 
 private:
     friend class AScanLink;
     friend class DACCurve;
+    friend class DGSCurve;
     friend class DisplayRules;
 
     instrument::PRProperty& Make(DigSetting setting);
+    [[nodiscard]] platform::registry::RegStatus SaveFrozenPicture(const platform::registry::RegKey& key);
+    void LoadFrozenPicture(const platform::registry::RegKey& key);
+    // False, and the DGS mode off, when the stored DGS curve cannot be read.
+    bool LoadDgsArray(const platform::registry::RegKey& key);
+    bool LoadDacArray(const platform::registry::RegKey& key);
     void CreateTimebase();
     void CreateGates();
     void CreateRest();
@@ -185,9 +214,11 @@ private:
     SettingPtr gain_;
     DACPointList dacCurvePoints_{};
     DACPointList dgsCurvePoints_{};
+    std::array<FFTMark, 3> fftMarks_{};
     display::MeasCaption caption_;
     AScanLink link_{*this};
     DACCurve curve_{*this};
+    DGSCurve dgs_{*this};
     // After the curve: it goes first, and with it every curve event.
     std::unique_ptr<AScanBinding> binding_;
     DisplayRules rules_{*this};

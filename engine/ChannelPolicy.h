@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "display/AScanBinding.h"
+#include "engine/DGSSetupDialog.h"
 
 namespace instrument {
 class KovraPul;
@@ -23,6 +24,14 @@ struct ChannelPolicy {
     std::function<bool(platform::Dispatch& control)> acceptsAScan;
     std::function<std::unique_ptr<display::AScanBinding>(platform::DispatchPtr control, IndexFn index)> bindAScan;
     std::function<void(instrument::KovraPul& pulser, bool state)> fire;
+    // A new DGS setup dialog; empty while the build has none (the setup raises 438).
+    std::function<std::unique_ptr<DGSSetupDialog>()> newDGSDialog;
+    // The screen's width and height in twips, for placing the DGS setup.
+    struct Size {
+        float width = 0;
+        float height = 0;
+    };
+    std::function<Size()> screenTwips = [] { return Size{15360, 11520}; };
 };
 
 // The dual-channel build: the multichannel control, firing through the pulser part.

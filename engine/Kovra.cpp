@@ -160,9 +160,10 @@ void Kovra::BigScreen(Object window) {
         dgsButton_.Release();
         return;
     }
-    // The window's DGS button; its click runs the DGS setup, which this channel does not
-    // have yet, so it is held without a handler.
-    dgsButton_.Hold(window_->GetByName("CmdDGS").ToObject(), [](platform::DispId, platform::Args&) {});
+    dgsButton_.Hold(window_->GetByName("CmdDGS").ToObject(), [this](platform::DispId event, platform::Args&) {
+        if (event == window_member::kClickEvent) RunDGSSetup();
+    });
+    if (dig_) SetNewPulserReceiverCaption();
 }
 
 void Kovra::Caption(const std::string& caption) {
@@ -188,24 +189,5 @@ void Kovra::HidePRWindow() {
 }
 
 std::string Kovra::MetricSystem() { return instrument::Module().UnitText; }
-
-// Registry and parameter-file persistence and the DGS setup.
-void Kovra::SaveToRegistry() { NotBuilt(); }
-void Kovra::InitializeFromRegistry(Object&) { NotBuilt(); }
-void Kovra::ParameterOpen() { NotBuilt(); }
-void Kovra::ParameterSave() { NotBuilt(); }
-void Kovra::ChangeDGS2DAC() { NotBuilt(); }
-bool Kovra::DGSEnabled() { NotBuilt(); }
-void Kovra::DGSEnabled(bool&) { NotBuilt(); }
-void Kovra::DGSAddGain(float) { NotBuilt(); }
-float Kovra::DGSAddGain() { NotBuilt(); }
-bool Kovra::DGSMode() { NotBuilt(); }
-void Kovra::DGSMode(bool) { NotBuilt(); }
-std::string Kovra::DGSDiam() { NotBuilt(); }
-std::string Kovra::DGSProbName() { NotBuilt(); }
-void Kovra::DGSProbName(std::string&) { NotBuilt(); }
-bool Kovra::CreateDGSCurve(bool) { NotBuilt(); }
-void Kovra::DGSPrbCombobox(Object) { NotBuilt(); }
-void Kovra::DGSDiamCombobox(Object) { NotBuilt(); }
 
 }  // namespace engine

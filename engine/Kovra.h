@@ -15,6 +15,7 @@
 #include "engine/ChannelPolicy.h"
 #include "engine/SinkRef.h"
 #include "instrument/VOXTRA.h"
+#include "platform/registry/Registry.h"
 #include "platform/base/Signal.h"
 
 namespace display {
@@ -22,6 +23,7 @@ class KovraDig;
 }
 namespace instrument {
 class KovraPul;
+class ParamFile;
 class KovraRec;
 }  // namespace instrument
 namespace reports {
@@ -29,6 +31,8 @@ struct ReportState;
 }
 
 namespace engine {
+
+struct ParameterFileContent;
 
 class Kovra : public instrument::VOXTRA {
 public:
@@ -178,13 +182,46 @@ public:
     bool ShowLangButton() override;
     void ShowLangButton(bool show) override;
 
-    // --- Members of settings persistence, DGS and the report; not built in this
-    // channel yet: they raise 438.
+    // --- Registry persistence. The channel key is Software\Kelvark\<RegKeyName> below
+    // HKEY_LOCAL_MACHINE; its DGS snapshot the same below "\PreDGS". A part's stored text that
+    // is not a number raises its error; a save the store could not write raises 75.
     void SaveToRegistry() override;
+    // Loads the channel; with the window's picture box also the frozen trace.
     void InitializeFromRegistry(Object& AScanPicture) override;
     std::string MetricSystem() override;
+    static constexpr const char* kProductKey = "Software\\Kelvark";
+    static constexpr const char* kPreDGSSuffix = "\\PreDGS";
+    // The channel key's path below HKEY_LOCAL_MACHINE, extended by `suffix`.
+    std::string ChannelKeyPath(const std::string& suffix = "") const;
+    // Saves the channel below the channel key + `suffix` as one write of the store;
+    // with `checkUnit`, nothing while the stored "Metric" belongs to the other unit system.
+    void SaveSettings(const std::string& suffix = "", bool checkUnit = true);
+    // Loads it from there without the frozen trace, and unfreezes.
+    void LoadSettings(const std::string& suffix = "");
+    // The DGS snapshot: taken, restored, removed.
+    void SavePreDGS() { SaveSettings(kPreDGSSuffix, false); }
+    void RestorePreDGS() { LoadSettings(kPreDGSSuffix); }
+    void DeletePreDGS();
+    // The engine's unit switch: inches unless `factor` is 1.0; the stored channel
+    // settings of the old unit system are removed.
+    void SetUnitSystem(float factor);
+    // After a load: the freeze state the display part brought, and the gain taken
+    // before the frozen gain was set (`gainBefore` < 0: none).
+    void RestoreFreezeState(float gainBefore);
+    // The FFT panel's read-out of the display part's three marks.
+    void ShowFFTResults();
+
+    // --- Parameter files and the report: not built in this channel yet, they raise 438.
     void ParameterOpen() override;
     void ParameterSave() override;
+
+    // --- DGS setup and lock.
+    // The DGS button's click: checks, snapshot, the dialog, then DGS on or the
+    // snapshot back.
+    void RunDGSSetup();
+    void SetNewPulserReceiverCaption();
+    void DGS_Mode_Warning_Beep();
+    void DGS_Param_Warning_Beep();
     void ChangeDGS2DAC() override;
     bool DGSEnabled() override;
     void DGSEnabled(bool& enabled) override;
@@ -212,6 +249,17 @@ private:
     // The binding while a control is attached, else null.
     display::AScanBinding* Binding() const noexcept;
 
+    // Parameter file: the window's save/open control (91 without a window), applying a
+    // file that checked out whole, and the FFT read-out of a stored spectrum.
+    platform::DispatchPtr SaveOpenControl() const;
+    void ShowFFTSignal(bool show);
+    void ApplyParameterFile(const ParameterFileContent& content, const instrument::ParamFile& file,
+                            std::int32_t pulserPosition);
+    void ShowStoredFFTResults();
+
+    // Chooses the help file for the channel's language code (HelpFile, NoHelp).
+    void FindHelpFile();
+
     // Freeze helpers.
     void SetFreezeCaption(std::int32_t textId);
     void SetGainLimits(float low, float high);
@@ -219,6 +267,11 @@ private:
     // Change events.
     void ConnectParts();
     void OnPartChanged();
+    void OnChangeDGSState(std::int16_t dacMode);
+    // Locks (false) or frees the settings a DGS curve depends on.
+    void LockDGSSettings(bool locked);
+    [[nodiscard]] bool OpenChannelKey(const std::string& suffix, platform::registry::RegKey& key) const;
+    void LoadParts(const platform::registry::RegKey& key, bool withPicture, float& gainBefore);
     void OnReceiverChanged();
     void OnFFTChange(bool on);
     void OnMenuChanged();

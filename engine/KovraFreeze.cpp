@@ -43,6 +43,7 @@ void Kovra::ConnectParts() {
         if (rec_ && dig_) dig_->SetGainProperty(rec_->Gain());
     }));
     partConnections_.emplace_back(dig_->FFTChange.Connect([this](bool on) { OnFFTChange(on); }));
+    partConnections_.emplace_back(dig_->ChangeDGSState.Connect([this](std::int16_t mode) { OnChangeDGSState(mode); }));
 }
 
 float Kovra::DisplayValue() const { return Dig().Display()->Value(); }

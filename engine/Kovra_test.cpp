@@ -655,28 +655,6 @@ TEST_F(KovraTest, LanguageGoesToThePartsAndTheMenuAndADialogsChangeIsAnnounced) 
     EXPECT_TRUE(ch->Multilanguage());
 }
 
-TEST_F(KovraTest, MembersOfPartsNotBuiltRaise438) {
-    Start();
-    VOXTRA::Object none;
-    std::string name = "probe";
-    bool flag = true;
-    const std::pair<const char*, std::function<void()>> members[] = {
-        {"SaveToRegistry", [&] { ch->SaveToRegistry(); }},
-        {"InitializeFromRegistry", [&] { ch->InitializeFromRegistry(none); }},
-        {"ParameterOpen", [&] { ch->ParameterOpen(); }},
-        {"ParameterSave", [&] { ch->ParameterSave(); }},
-        {"ChangeDGS2DAC", [&] { ch->ChangeDGS2DAC(); }},
-        {"DGSEnabled", [&] { ch->DGSEnabled(flag); }},
-        {"DGSMode", [&] { (void)ch->DGSMode(); }},
-        {"DGSProbName", [&] { ch->DGSProbName(name); }},
-        {"CreateDGSCurve", [&] { (void)ch->CreateDGSCurve(true); }},
-    };
-    for (const auto& [member, call] : members) {
-        SCOPED_TRACE(member);
-        EXPECT_EQ(ErrorOf(call), 438);
-    }
-}
-
 // A control binding of another build: answers from fixed values, logs what reaches it.
 struct FakeBinding : display::AScanBinding {
     explicit FakeBinding(platform::DispatchPtr c, std::vector<std::string>& l) : control(std::move(c)), log(l) {}

@@ -35,14 +35,14 @@ DemoParse DemoOptions::Parse(std::span<const std::string_view> args, DisplayAvai
             p.help = true;
             return p;
         }
-        if (arg == "--dac" || arg == "--spectrum") {
-            const DemoView view = arg == "--dac" ? DemoView::Dac : DemoView::Spectrum;
-            if (o.view != DemoView::Trace && o.view != view) return Fail("--dac and --spectrum exclude each other");
+        if (arg == "--dac" || arg == "--spectrum" || arg == "--multi") {
+            const DemoView view = arg == "--dac" ? DemoView::Dac : arg == "--spectrum" ? DemoView::Spectrum : DemoView::Multi;
+            if (o.view != DemoView::Trace && o.view != view) return Fail("--dac, --spectrum and --multi exclude each other");
             o.view = view;
             continue;
         }
         const bool takesValue = arg == "--offscreen" || arg == "--png" || arg == "--registry" || arg == "--library" ||
-                                arg == "--scans";
+                                arg == "--scans" || arg == "--review-map" || arg == "--weld" || arg == "--tofdpp";
         if (!takesValue) return Fail("unknown option " + std::string(arg));
         if (i + 1 >= args.size()) return Fail(std::string(arg) + " needs a value");
         const std::string_view value = args[++i];
@@ -56,8 +56,13 @@ DemoParse DemoOptions::Parse(std::span<const std::string_view> args, DisplayAvai
         } else if (arg == "--png") {
             o.png = value;
             pngGiven = true;
-        } else if (arg == "--scans") {
+        } else if (arg == "--scans" || arg == "--review-map") {
             o.scans = std::filesystem::path(value);
+            o.reviewMap = o.reviewMap || arg == "--review-map";
+        } else if (arg == "--weld") {
+            o.weld = std::filesystem::path(value);
+        } else if (arg == "--tofdpp") {
+            o.tofdpp = std::filesystem::path(value);
         } else if (arg == "--registry") {
             o.registry = std::filesystem::path(value);
         } else {
@@ -74,18 +79,27 @@ DemoParse DemoOptions::Parse(std::span<const std::string_view> args, DisplayAvai
 }
 
 std::string DemoOptions::Usage() {
-    return "usage: orvex-demo [--dac | --spectrum] [--offscreen SECONDS [--png FILE]] [--registry DIR] [--library FILE]\n"
-           "                  [--scans DIR]\n"
+    return "usage: orvex-demo [--dac | --spectrum | --multi] [--offscreen SECONDS [--png FILE]] [--registry DIR] [--library FILE]\n"
+           "                  [--scans DIR] [--review-map DIR] [--weld DIR]\n"
+           "                  [--tofdpp DIR]\n"
            "  Shows the live A-scan of a steel block on the virtual board.\n"
            "  --dac                record a DAC curve on the flaw at three depths and show it\n"
            "  --spectrum           show the spectrum of the echoes, with the -20 dB band marked\n"
+           "  --multi              four channels of the multichannel control on four virtual boards\n"
            "  --offscreen SECONDS  run without a window for SECONDS, then write the PNG\n"
            "                       (the default where no display exists, for 3 s)\n"
            "  --png FILE           the picture of an offscreen run (default demo.png)\n"
            "  --registry DIR       the registry store (default the per-user store)\n"
            "  --library FILE       the A-scan control library to register\n"
            "  --scans DIR          instead: record a map and a TOFD scan of a virtual plate with\n"
-           "                       the imaging controls, save them and their pictures in DIR\n";
+           "                       the imaging controls, save them and their pictures in DIR\n"
+           "  --review-map DIR     as --scans, then reopen the map for review, measure a flaw's\n"
+           "                       length and height and save the report pictures in DIR\n"
+           "  --weld DIR           instead: build the cross-section of a virtual weld with a flaw\n"
+           "                       with the weld control, save the weld scan file and pictures in DIR\n"
+           "  --tofdpp DIR         instead: reopen the TOFD scan of DIR (recorded there first when\n"
+           "                       missing), remove the lateral wave, straighten, linearise,\n"
+           "                       measure the crack's depth and height, and save the pictures\n";
 }
 
 }  // namespace host

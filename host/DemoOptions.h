@@ -15,8 +15,8 @@ namespace host {
 enum class DisplayAvailable { No, Yes };
 enum class Presentation { Window, Offscreen };
 // What the demo shows: the live trace, a DAC curve recorded on the flaw at three
-// depths, or the spectrum of the echoes.
-enum class DemoView { Trace, Dac, Spectrum };
+// depths, the spectrum of the echoes, or four channels of the multichannel control.
+enum class DemoView { Trace, Dac, Spectrum, Multi };
 
 struct DemoParse;
 
@@ -32,6 +32,12 @@ struct DemoOptions {
     std::filesystem::path library;                  // the control library to register
     // Set: record a map and a TOFD scan of the virtual plate into this folder instead.
     std::optional<std::filesystem::path> scans;
+    // Set: build the cross-section of a virtual weld with a flaw into this folder instead.
+    std::optional<std::filesystem::path> weld;
+    // With scans: then reopen the map for review, measure and picture it there too.
+    bool reviewMap = false;
+    // Set: post-process the TOFD scan of this folder instead.
+    std::optional<std::filesystem::path> tofdpp;
 
     // `args` without the program name. Without a display the run is offscreen.
     [[nodiscard]] static DemoParse Parse(std::span<const std::string_view> args, DisplayAvailable display,

@@ -54,6 +54,15 @@ TEST(DemoOptionsTest, ScansNameTheFolderOfTheRecording) {
     EXPECT_EQ(p.options->scans, std::filesystem::path("out/scans"));
     EXPECT_FALSE(ParseOf({"--scans"}, DisplayAvailable::Yes).options);
     EXPECT_FALSE(ParseOf({}, DisplayAvailable::Yes).options->scans);
+    EXPECT_FALSE(p.options->reviewMap);
+    const DemoParse review = ParseOf({"--review-map", "out/review"}, DisplayAvailable::Yes);
+    ASSERT_TRUE(review.options) << review.error;
+    EXPECT_EQ(review.options->scans, std::filesystem::path("out/review"));
+    EXPECT_TRUE(review.options->reviewMap);
+    EXPECT_EQ(ParseOf({"--weld", "out/weld"}, DisplayAvailable::Yes).options->weld, std::filesystem::path("out/weld"));
+    EXPECT_FALSE(ParseOf({"--weld"}, DisplayAvailable::Yes).options);
+    EXPECT_EQ(ParseOf({"--tofdpp", "out/pp"}, DisplayAvailable::Yes).options->tofdpp, std::filesystem::path("out/pp"));
+    EXPECT_FALSE(ParseOf({"--tofdpp"}, DisplayAvailable::Yes).options);
 }
 
 TEST(DemoOptionsTest, BadArgumentsAreRefusedWithAReason) {

@@ -9,7 +9,7 @@
 
 namespace host {
 
-DemoWindow::DemoWindow(std::shared_ptr<platform::com::Control> control, QWidget* parent)
+DemoWindow::DemoWindow(std::shared_ptr<platform::com::Control> control, QWidget* parent, Readout readout)
     : QWidget(parent), control_(std::move(control)) {
     setWindowTitle("ORVEX demo: live A-scan on the virtual board");
     auto* layout = new QVBoxLayout(this);
@@ -30,6 +30,10 @@ DemoWindow::DemoWindow(std::shared_ptr<platform::com::Control> control, QWidget*
     readout_->setFont(mono);
     layout->addWidget(readout_);
 
+    if (readout == Readout::Fixed) {
+        fixedReadout_ = true;
+        return;
+    }
     RefreshReadout();
     QObject::connect(&timer_, &QTimer::timeout, this, [this] { RefreshReadout(); });
     timer_.start(kReadoutIntervalMs);

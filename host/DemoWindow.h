@@ -22,7 +22,11 @@ public:
 
     // Creates the control's window inside this one; the control must outlive it or
     // have its window destroyed first.
-    explicit DemoWindow(std::shared_ptr<platform::com::Control> control, QWidget* parent = nullptr);
+    // Gates: the timer polls the single A-scan control's gate measurements; Fixed: a
+    // read-out line set by ShowReadout (a control with other members).
+    enum class Readout { Gates, Fixed };
+    explicit DemoWindow(std::shared_ptr<platform::com::Control> control, QWidget* parent = nullptr,
+                        Readout readout = Readout::Gates);
     ~DemoWindow() override;
 
     // False when the control refused to create its window.

@@ -2,7 +2,10 @@
 // host creates it. Shows a window where a display exists; else runs offscreen for a
 // few seconds and writes a PNG of what the window showed.
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,13 +15,18 @@
 #include <QThread>
 #include <QTimer>
 
+#include "controls/ascan/ids/VistelIds.h"
+#include "controls/multiascan/ids/PolyvaIds.h"
 #include "host/ControlSetup.h"
 #include "host/DemoBoard.h"
 #include "host/DemoOptions.h"
 #include "host/DemoViews.h"
 #include "host/DemoWindow.h"
-#include "controls/ascan/ids/VistelIds.h"
+#include "host/MapReviewDemo.h"
+#include "host/MultiDemo.h"
 #include "host/ScanDemo.h"
+#include "host/TofdPPDemo.h"
+#include "host/WeldDemo.h"
 #include "platform/com/AutomationError.h"
 #include "platform/com/control/AmbientSite.h"
 #include "platform/com/control/Control.h"
@@ -51,6 +59,23 @@ void Wait(int milliseconds) {
     }
 }
 
+// After the offscreen run's seconds: `before`, then the window's picture, then quit;
+// a picture that cannot be written makes `status` 1.
+void SaveAndQuitLater(const DemoOptions& options, QApplication& app, host::DemoWindow& window, int& status,
+                      std::function<void()> before) {
+    QTimer::singleShot(static_cast<int>(options.seconds * 1000), Qt::PreciseTimer, &app,
+                       [&options, &app, &window, &status, before = std::move(before)] {
+                           before();
+                           if (window.SavePicture(options.png)) {
+                               std::cout << "wrote " << std::filesystem::absolute(options.png).string() << "\n";
+                           } else {
+                               std::cerr << "cannot write " << options.png.string() << "\n";
+                               status = 1;
+                           }
+                           app.quit();
+                       });
+}
+
 int Run(const DemoOptions& options, QApplication& app, platform::board::VirtualBoard& board) {
     using namespace platform::com;
     auto control = std::dynamic_pointer_cast<Control>(CreateObject(vistel::kVistelProgId));
@@ -78,16 +103,7 @@ int Run(const DemoOptions& options, QApplication& app, platform::board::VirtualB
             window.ShowReadout(host::DemoViews::ShowSpectrum(*control, Wait));
         }
         if (options.presentation == Presentation::Offscreen) {
-            QTimer::singleShot(static_cast<int>(options.seconds * 1000), Qt::PreciseTimer, &app, [&] {
-                window.RefreshReadout();
-                if (window.SavePicture(options.png)) {
-                    std::cout << "wrote " << std::filesystem::absolute(options.png).string() << "\n";
-                } else {
-                    std::cerr << "cannot write " << options.png.string() << "\n";
-                    status = 1;
-                }
-                app.quit();
-            });
+            SaveAndQuitLater(options, app, window, status, [&window] { window.RefreshReadout(); });
         }
         app.exec();
         control->Call(vistel::id::StopOperation);
@@ -97,30 +113,101 @@ int Run(const DemoOptions& options, QApplication& app, platform::board::VirtualB
     return status;
 }
 
+// The multichannel control's grid of four live channels.
+int RunMulti(const DemoOptions& options, QApplication& app) {
+    using namespace platform::com;
+    auto control = std::dynamic_pointer_cast<Control>(CreateObject(polyva::kPolyvaProgId));
+    if (!control) {
+        std::cerr << polyva::kPolyvaProgId << " is not a control\n";
+        return 1;
+    }
+    AmbientSite site(UserMode::Run);
+    control->SetSite(&site);
+    int status = 0;
+    {
+        host::DemoWindow window(control, nullptr, host::DemoWindow::Readout::Fixed);
+        if (!window.HasControl()) {
+            std::cerr << "the control did not create its window\n";
+            return 1;
+        }
+        host::MultiDemo::Apply(*control);
+        control->Call(polyva::id::StartOperation);
+        window.SetCaption("Virtual boards: four channels, 25 mm steel, flaws at 6, 10, 14 and 18 mm");
+        window.ShowReadout("Multichannel control: 2 x 2 grid, channel 1 master, gate A on each flaw");
+        window.show();
+        if (options.presentation == Presentation::Offscreen) {
+            SaveAndQuitLater(options, app, window, status, [] {});
+        }
+        app.exec();
+        control->Call(polyva::id::StopOperation);
+        control->DestroyControlWindow();
+    }
+    control->SetSite(nullptr);
+    return status;
+}
+
 }  // namespace
 
-// The imaging controls record the virtual plate; no window is shown.
-int RecordScans(const std::filesystem::path& folder, const DemoOptions& options, int argc, char** argv) {
+// What an offscreen run wrote; nullopt when it failed.
+using Written = std::vector<std::filesystem::path>;
+
+// The imaging controls record the virtual plate, or the weld control the virtual weld;
+// no window is shown.
+int RecordOffscreen(const char* library, const std::filesystem::path& folder, const DemoOptions& options, int argc,
+                    char** argv, const std::function<std::optional<Written>()>& record) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (options.registry) platform::registry::SetStoreFolder(*options.registry);
-    if (platform::com::RegisterServer(ORVEX_TERVASK_LIBRARY) != platform::com::hresult::Ok) {
-        std::cerr << "cannot register " << ORVEX_TERVASK_LIBRARY << "\n";
+    if (platform::com::RegisterServer(library) != platform::com::hresult::Ok) {
+        std::cerr << "cannot register " << library << "\n";
         return 1;
     }
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     QApplication app(argc, argv);
-    const host::ScanDemo::Files files = host::ScanDemo::FilesIn(folder);
+    std::optional<Written> written;
     try {
-        if (!host::ScanDemo::Record(files, std::cerr)) return 1;
+        written = record();
     } catch (const platform::AutomationError& e) {
         std::cerr << "error " << e.Number() << ": " << e.Text() << "\n";
         return 1;
     }
-    for (const auto& f : {files.map, files.tofd, files.mapPng, files.tofdPng}) {
-        std::cout << "wrote " << std::filesystem::absolute(f).string() << "\n";
-    }
+    if (!written) return 1;
+    for (const auto& f : *written) std::cout << "wrote " << std::filesystem::absolute(f).string() << "\n";
     return 0;
+}
+
+int RecordScans(const std::filesystem::path& folder, const DemoOptions& options, int argc, char** argv) {
+    return RecordOffscreen(ORVEX_TERVASK_LIBRARY, folder, options, argc, argv,
+                           [&folder, &options]() -> std::optional<Written> {
+        const host::ScanDemo::Files files = host::ScanDemo::FilesIn(folder);
+        if (!host::ScanDemo::Record(files, std::cerr)) return std::nullopt;
+        Written written{files.map, files.tofd, files.mapPng, files.tofdPng};
+        if (!options.reviewMap) return written;
+        const host::MapReviewDemo::Files review = host::MapReviewDemo::FilesIn(folder);
+        if (!host::MapReviewDemo::Review(review, std::cout, std::cerr)) return std::nullopt;
+        written.insert(written.end(), {review.viewPng, review.fullPng});
+        return written;
+    });
+}
+
+int RecordWeld(const std::filesystem::path& folder, const DemoOptions& options, int argc, char** argv) {
+    return RecordOffscreen(ORVEX_QUARN_LIBRARY, folder, options, argc, argv, [&folder]() -> std::optional<Written> {
+        const host::WeldDemo::Files files = host::WeldDemo::FilesIn(folder);
+        if (!host::WeldDemo::Record(files, std::cerr)) return std::nullopt;
+        return Written{files.scan, files.png, files.snapshotPng};
+    });
+}
+
+// The TOFD post-processing control works on the recorded TOFD scan (recorded first when
+// missing); the demo itself reports the pictures it writes.
+int PostProcessTofd(const std::filesystem::path& folder, const DemoOptions& options, int argc, char** argv) {
+    return RecordOffscreen(ORVEX_TERVASK_LIBRARY, folder, options, argc, argv, [&folder]() -> std::optional<Written> {
+        const host::ScanDemo::Files files = host::ScanDemo::FilesIn(folder);
+        if (!std::filesystem::exists(files.tofd) && !host::ScanDemo::Record(files, std::cerr)) return std::nullopt;
+        if (!host::TofdPPDemo::Run(host::TofdPPDemo::FilesIn(folder, files.tofd), std::cout, std::cerr))
+            return std::nullopt;
+        return Written{};
+    });
 }
 
 int main(int argc, char** argv) {
@@ -136,9 +223,32 @@ int main(int argc, char** argv) {
     }
     const DemoOptions& options = *parse.options;
     if (options.scans) return RecordScans(*options.scans, options, argc, argv);
+    if (options.weld) return RecordWeld(*options.weld, options, argc, argv);
+    if (options.tofdpp) return PostProcessTofd(*options.tofdpp, options, argc, argv);
     if (options.presentation == Presentation::Offscreen) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (options.registry) platform::registry::SetStoreFolder(*options.registry);
 
+    if (options.view == host::DemoView::Multi) {
+        if (platform::com::RegisterServer(ORVEX_POLYVA_LIBRARY) != platform::com::hresult::Ok) {
+            std::cerr << "cannot register " << ORVEX_POLYVA_LIBRARY << "\n";
+            return 1;
+        }
+        if (!host::MultiDemo::Install()) {
+            std::cerr << "the virtual boards refused the steel blocks\n";
+            return 1;
+        }
+        int status = 1;
+        {
+            QApplication app(argc, argv);
+            try {
+                status = RunMulti(options, app);
+            } catch (const platform::AutomationError& e) {
+                std::cerr << "error " << e.Number() << ": " << e.Text() << "\n";
+            }
+        }
+        host::DemoBoard::Remove();
+        return status;
+    }
     if (platform::com::RegisterServer(options.library) != platform::com::hresult::Ok) {
         std::cerr << "cannot register " << options.library.string() << "\n";
         return 1;

@@ -151,7 +151,7 @@ void AddValues(Table& t) {
                [](Instrument& i, const Variant& v) { Ch(i).Enabled(v.ToBool()); });
     t.Get(id::IsFreezed, "IsFreezed", [](Instrument& i) { return Ch(i).IsFreezed(); });
 
-    // Numbers. The let of MultilanguageID (loading a language library) is not built yet.
+    // Numbers.
     t.Property(id::DGSAddGain, "DGSAddGain", [](Instrument& i) { return Ch(i).DGSAddGain(); },
                [](Instrument& i, const Variant& v) { Ch(i).DGSAddGain(v.ToSingle()); });
     t.Property(id::TOFDDirection, "TOFDDirection", [](Instrument& i) { return Ch(i).TOFDDirection(); },
@@ -160,7 +160,8 @@ void AddValues(Table& t) {
                [](Instrument& i, const Variant& v) { Ch(i).MenuNo(v.ToInt16()); });
     t.Get(id::TOFDLineDC, "TOFDLineDC", [](Instrument& i) { return Ch(i).TOFDLineDC(); });
     t.Get(id::RangeMCS, "RangeMCS", [](Instrument& i) { return Ch(i).RangeMCS(); });
-    t.Get(id::MultilanguageID, "MultilanguageID", [](Instrument& i) { return Ch(i).MultilanguageID(); });
+    t.Property(id::MultilanguageID, "MultilanguageID", [](Instrument& i) { return Ch(i).MultilanguageID(); },
+               [](Instrument& i, const Variant& v) { i.Session().SetLanguage(static_cast<std::uint32_t>(v.ToInt32())); });
     // The firing level index as a variant of 16-bit subtype.
     t.Get(id::FiringLevel, "FiringLevel", [](Instrument& i) { return Ch(i).FiringLevel(); });
     t.IndexedGet(id::GateLogic, "GateLogic", 1, [](Instrument& i, Args& a) { return Ch(i).GateLogic(a[0].ToInt16()); });

@@ -8,6 +8,7 @@
 #include "instrument/VOXTRA.h"
 #include "platform/com/AutomationError.h"
 #include "platform/outside/HotKeyNotifier.h"
+#include "instrument/LanguageChoice.h"
 #include "platform/text/LanguageLibrary.h"
 #include "platform/ui/WaitCursor.h"
 
@@ -40,6 +41,11 @@ InstrumentSession::InstrumentSession(const ChannelList& channels, std::shared_pt
 
 InstrumentSession::~InstrumentSession() {
     if (m_languageLibrary != 0) platform::text::FreeLanguageLibrary(m_languageLibrary);
+}
+
+void InstrumentSession::SetLanguage(std::uint32_t hostResource) {
+    m_languageLibrary = LanguageChoice::Choose(hostResource, m_languageLibrary);
+    for (const auto& channel : m_channels) Channel(channel).MultilanguageID(static_cast<std::int32_t>(m_languageLibrary));
 }
 
 PRWindowFactory& InstrumentSession::Windows() const {

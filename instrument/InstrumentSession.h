@@ -46,6 +46,10 @@ public:
     void SetHotKeyManager(const platform::DispatchPtr& notifier);
 
     std::uint32_t LanguageLibrary() const noexcept { return m_languageLibrary; }
+    // Chooses the language library from the host's language resource (0: none), frees
+    // the one held before and gives the new handle (0 included) to every channel in
+    // order; an empty channel entry raises 91, the channels before it keep the handle.
+    void SetLanguage(std::uint32_t hostResource);
 
     // Where the small window's top-left corner goes; nullopt: where its design puts it.
     static std::optional<std::pair<float, float>> SmallWindowPlace(float left, float top,

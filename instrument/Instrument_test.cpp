@@ -464,12 +464,10 @@ TEST_F(InstrumentTest, DispatchNumbersFollowTheInterfaceOrder) {
     for (const Case& c : members) {
         EXPECT_EQ(inst->GetIdOfName(c.name), c.number) << c.name;
     }
-    // The four numbers after Initialize are not assigned; the let of MultilanguageID
-    // (loading a language library) is not built.
+    // The four numbers after Initialize are not assigned.
     for (platform::DispId unassigned = 0x60030051; unassigned <= 0x60030054; ++unassigned) {
         EXPECT_EQ(ErrorOf([&] { inst->Call(unassigned); }), platform::err::MemberNotSupported);
     }
-    EXPECT_EQ(ErrorOf([&] { inst->Put(id::MultilanguageID, std::int32_t{0}); }), platform::err::MemberNotSupported);
 }
 
 TEST_F(InstrumentTest, InitializeOnTheVirtualBoardFindsBothChannels) {
@@ -509,6 +507,23 @@ TEST_F(InstrumentTest, WindowMembersReachTheSessionByTheirNumbers) {
     EXPECT_EQ(ErrorOf([&] { bare->Call(id::ShowLargeWindow); }), platform::err::MemberNotSupported);
     // Only a PRNotify takes notifications.
     EXPECT_EQ(ErrorOf([&] { bare->PutRef(id::NotifyObject, inst); }), platform::err::TypeMismatch);
+}
+
+}  // namespace
+}  // namespace instrument
+
+namespace instrument {
+namespace {
+
+TEST_F(InstrumentTest, TheLanguageLibraryGoesToEveryChannelAndNeedsThemAll) {
+    auto inst = Make();
+    EXPECT_EQ(ErrorOf([&] { inst->Put(id::MultilanguageID, std::int32_t{0}); }), platform::err::ObjectNotSet);
+    Initialize(*inst, "K", Bases(800, 1056), Bases(576, 832));
+    ASSERT_EQ(made.size(), 2u);
+    log.clear();
+    inst->Put(id::MultilanguageID, std::int32_t{0});
+    EXPECT_EQ(log, (VoxtraDouble::Calls{"ch1:MultilanguageID", "ch2:MultilanguageID"}));
+    EXPECT_EQ(inst->Session().LanguageLibrary(), 0u) << "no library in the language folder";
 }
 
 }  // namespace

@@ -79,6 +79,8 @@ public:
     // In list mode Value() gives the mapped value when a value map is set, while
     // SetValue, the registry text and the file record take the item index.
     float Value() const;
+    // The value as stored: the item index of a list setting, even with a value map.
+    float RawValue() const noexcept { return m_value; }
     void SetValue(float value);
     float OldValue() const;
     float MinValue() const noexcept { return m_minValue; }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -23,8 +24,12 @@ public:
 
     // nullopt when the file cannot be read.
     [[nodiscard]] static std::optional<ParamFile> Load(const std::filesystem::path& file);
-    // Replaces the file; false when it cannot be written.
-    [[nodiscard]] bool Save(const std::filesystem::path& file) const;
+    // Replaces the file as a whole: the bytes go to a temporary file beside it, which is
+    // flushed to disk and renamed over it, so a failed or interrupted save leaves the old
+    // file as it was. False when it cannot be written. `afterChunk` (for tests) runs
+    // after each chunk written with the count so far; what it throws ends the save.
+    [[nodiscard]] bool Save(const std::filesystem::path& file,
+                            const std::function<void(std::size_t)>& afterChunk = {}) const;
 
     const std::vector<std::uint8_t>& Bytes() const noexcept { return bytes_; }
     std::int32_t Size() const noexcept { return static_cast<std::int32_t>(bytes_.size()); }

@@ -54,5 +54,23 @@ TEST(ParamFileTest, SavesAndLoadsTheBytes) {
     EXPECT_FALSE(ParamFile::Load(path));
 }
 
+// A save that dies part-way (here the writer is interrupted after its first chunk)
+// must leave the old file whole and no temporary file beside it.
+TEST(ParamFileTest, AnInterruptedSaveLeavesTheOldFileWhole) {
+    const testsupport::TempFolder temp;
+    const auto path = temp.Path() / "PU1.PAR";
+    const ParamFile old({9, 8, 7});
+    ASSERT_TRUE(old.Save(path));
+    const ParamFile big(std::vector<std::uint8_t>(300 * 1024, 0x55));
+    struct Killed {};
+    EXPECT_THROW((void)big.Save(path, [](std::size_t) { throw Killed{}; }), Killed);
+    const auto back = ParamFile::Load(path);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Bytes(), old.Bytes());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.Path()), {}), 1);
+
+    EXPECT_FALSE(big.Save(temp.Path() / "missing" / "PU2.PAR"));
+}
+
 }  // namespace
 }  // namespace instrument

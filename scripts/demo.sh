@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
-# The main job: installs what is missing, builds the demo host and runs it. It shows
-# the live A-scan of a steel block on the virtual board in a window; without a
-# display it runs offscreen for 3 s and writes demo.png in the build folder.
+# The main job: installs what is missing, builds the instrument host and runs it. It
+# shows the dual-channel instrument window on the virtual board; without a display it
+# runs offscreen, writes instrument-before.png and instrument-after.png in the build
+# folder, closes the window and opens and hides the small window.
+# `scripts/demo.sh --ascan` runs the A-scan-only demo instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 BUILD=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BUILD" -j"$(nproc)" --target orvex-demo
-demo="$BUILD/host/orvex-demo"
-if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != offscreen ]; then
-  exec "$demo"
+display=no
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != offscreen ]; then display=yes; fi
+out="$(cd "$BUILD" && pwd)"
+if [ "${1:-}" = --ascan ]; then
+  cmake --build "$BUILD" -j"$(nproc)" --target orvex-demo
+  [ $display = yes ] && exec "$BUILD/host/orvex-demo"
+  # The demo prints the picture's path.
+  exec "$BUILD/host/orvex-demo" --offscreen 3 --png "$out/demo.png"
 fi
-# The demo prints the picture's path.
-exec "$demo" --offscreen 3 --png "$(cd "$BUILD" && pwd)/demo.png"
+cmake --build "$BUILD" -j"$(nproc)" --target orvex-instrument
+[ $display = yes ] && exec "$BUILD/host/orvex-instrument"
+exec "$BUILD/host/orvex-instrument" --offscreen 3 --png "$out/instrument-before.png" \
+  --png-after "$out/instrument-after.png" --registry "$out/instrument-registry"

@@ -59,7 +59,8 @@ std::shared_ptr<ObjectDouble> ObjectDouble::PictureBox() {
 }
 
 std::shared_ptr<ObjectDouble> ObjectDouble::Window(platform::DispatchPtr dgsButton) {
-    auto window = std::make_shared<ObjectDouble>(std::map<std::string, DispId>{{"Caption", 1}, {"CmdDGS", 2}});
+    auto window = std::make_shared<ObjectDouble>(std::map<std::string, DispId>{
+        {"Caption", 1}, {"CmdDGS", 2}, {"Enabled", 3}, {"Top", 4}, {"Left", 5}, {"Height", 6}, {"ZOrder", 7}});
     window->values_[2] = Variant(std::move(dgsButton));
     return window;
 }

@@ -29,14 +29,7 @@ std::optional<char> AccessKeyOf(const std::string& caption) {
     return platform::AsciiLower(caption[amp + 1]);
 }
 
-bool IsCode(std::string_view code) {
-    if (code.empty() || code.size() > kMaxCodeLength) return false;
-    for (const char c : code) {
-        const bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        if (!alnum) return false;
-    }
-    return true;
-}
+bool IsCode(std::string_view code) { return platform::IsShortCode(code, kMaxCodeLength); }
 
 bool IsFile(const std::filesystem::path& path) {
     std::error_code ec;

@@ -180,8 +180,16 @@ void CFMapCtrl::OnHScroll(std::int32_t code) {
     if (map_.Scroll(code)) Redraw();
 }
 
+int CFMapCtrl::OnCreate() {
+    if (IsDesignTime()) return 0;
+    arrows_.Create(Window(), {11, 435}, {398, 435}, [this](int code) { OnHScroll(code); });
+    arrows_.Apply(map_.View().Buttons());
+    return 0;
+}
+
 void CFMapCtrl::Redraw() {
     FMapScreen::Compose(map_, picture_);
+    arrows_.Apply(map_.View().Buttons());
     InvalidateControl();
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "controls/scanimage/FMapEngine.h"
+#include "controls/scanimage/ScrollArrows.h"
 #include "platform/com/control/Control.h"
 #include "platform/gfx/Canvas.h"
 
@@ -59,11 +60,13 @@ public:
     const FMapEngine& Engine() const { return map_; }
     // The run-time picture as the window shows it.
     const platform::gfx::Canvas& Picture() const { return picture_; }
+    const ScrollArrows& Arrows() const { return arrows_; }
 
 protected:
     void DoPropExchange(platform::com::PropExchange& px) override;
     void OnSetExtent(platform::com::Extent& extent) override { extent = kSize; }
     void OnDraw(QPainter& painter, const QRect& bounds) override;
+    int OnCreate() override;
 
 private:
     void Redraw();
@@ -71,6 +74,7 @@ private:
     FMapEngine map_;
     bool mode08_ = false;
     platform::gfx::Canvas picture_;
+    ScrollArrows arrows_;
 };
 
 }  // namespace controls::scanimage

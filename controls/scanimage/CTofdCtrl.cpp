@@ -1,15 +1,14 @@
 #include "controls/scanimage/CTofdCtrl.h"
 
-#include <cstdlib>
-
 #include <QImage>
 #include <QPainter>
+#include <QWidget>
 
 #include "controls/scanimage/ShellSupport.h"
 #include "controls/scanimage/TervaskIds.h"
 #include "controls/scanimage/TofdScreen.h"
+#include "controls/scanimage/TofdSettings.h"
 #include "platform/com/control/ControlDispatchTable.h"
-#include "platform/registry/Registry.h"
 
 namespace controls::scanimage {
 
@@ -75,20 +74,6 @@ const platform::com::ControlDispatchTable<Ctl>& Members() {
         return t;
     }();
     return table;
-}
-
-// A registry value of decimal text inside [low, high]; 0 when missing or outside.
-std::int16_t DecimalSetting(const platform::registry::RegKey& key, const char* name, int low, int high) {
-    using namespace platform::registry;
-    std::uint8_t data[64] = {};
-    std::uint32_t size = sizeof data - 1;
-    ValueType type = ValueType::None;
-    if (RegQueryValue(key, name, &type, data, size) != RegStatus::Success) return 0;
-    const std::string text(reinterpret_cast<const char*>(data), std::min<std::uint32_t>(size, sizeof data - 1));
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (end == text.c_str() || value < low || value > high) return 0;
-    return static_cast<std::int16_t>(value);
 }
 
 }  // namespace
@@ -236,19 +221,11 @@ void CTofdCtrl::SaveToFile(const std::string& fileName) {
 }
 
 void CTofdCtrl::ReadTOFDSettings(std::int16_t source) {
-    using namespace platform::registry;
     if (source < 0 || source > 2) return;
-    std::int16_t logic = 0, range = 0;
-    if (source != 0) {
-        RegKey key;
-        const RegKey root = RegKey::Root(source == 1 ? RootKey::LocalMachine : RootKey::CurrentUser);
-        if (RegOpenKey(root, "Software\\Kelvark\\TOFDDisplay", key) == RegStatus::Success) {
-            logic = DecimalSetting(key, "TOFDLogic", 0, 1);
-            range = DecimalSetting(key, "TOFDContrast", 0, 2);
-        }
-    }
-    tofd_.SetTOFDLogic(logic);
-    tofd_.SetTOFDRange(range);
+    TofdDisplaySettings settings;
+    if (source != 0) settings = ReadTofdSettings(source == 1 ? TofdSettingsRoot::Machine : TofdSettingsRoot::User);
+    tofd_.SetTOFDLogic(settings.logic);
+    tofd_.SetTOFDRange(settings.contrast);
     SetModifiedFlag();
     Redraw();
 }
@@ -257,8 +234,27 @@ void CTofdCtrl::OnHScroll(std::int32_t code) {
     if (tofd_.Scroll(code)) Redraw();
 }
 
+int CTofdCtrl::OnCreate() {
+    if (IsDesignTime()) return 0;
+    arrows_.Create(Window(), {11, 5}, {398, 5}, [this](int code) { OnHScroll(code); });
+    // The strip exists only for a control that is discrete when its window is made.
+    if (Discrete()) (void)marker_.Create(Window());
+    ShowWindowState();
+    return 0;
+}
+
+void CTofdCtrl::ShowWindowState() {
+    arrows_.Apply(tofd_.View().Buttons());
+    if (QWidget* strip = marker_.Window()) {
+        strip->setVisible(Discrete() && tofd_.IsScanning());
+        marker_.SetViewLength(static_cast<float>(tofd_.View().Layout().viewLength));
+        marker_.ShowPosition(static_cast<float>(tofd_.Marker().offset), tofd_.Marker().direction);
+    }
+}
+
 void CTofdCtrl::Redraw() {
     TofdScreen::Compose(tofd_, picture_);
+    ShowWindowState();
     InvalidateControl();
 }
 

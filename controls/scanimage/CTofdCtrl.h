@@ -10,6 +10,8 @@
 #include <string>
 
 #include "controls/scanimage/TofdEngine.h"
+#include "controls/scanimage/ScrollArrows.h"
+#include "controls/scanimage/kit/CPosMarker.h"
 #include "platform/com/control/Control.h"
 #include "platform/gfx/Canvas.h"
 
@@ -67,18 +69,25 @@ public:
 
     const TofdEngine& Engine() const { return tofd_; }
     const platform::gfx::Canvas& Picture() const { return picture_; }
+    const ScrollArrows& Arrows() const { return arrows_; }
+    const kit::CPosMarker& MarkerStrip() const { return marker_; }
 
 protected:
     void DoPropExchange(platform::com::PropExchange& px) override;
     void OnSetExtent(platform::com::Extent& extent) override { extent = kSize; }
     void OnDraw(QPainter& painter, const QRect& bounds) override;
+    int OnCreate() override;
 
 private:
     void Redraw();
+    // The arrows and, in discrete mode while scanning, the marker strip.
+    void ShowWindowState();
 
     TofdEngine tofd_;
     bool mode08_ = false;
     platform::gfx::Canvas picture_;
+    ScrollArrows arrows_;
+    kit::CPosMarker marker_;
 };
 
 }  // namespace controls::scanimage

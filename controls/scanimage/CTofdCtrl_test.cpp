@@ -4,6 +4,9 @@
 
 #include "controls/scanimage/CFMapCtrl.h"
 #include "platform/com/control/PropertyBag.h"
+#include "platform/ui/ModalDialog.h"
+
+#include <QWidget>
 
 namespace controls::scanimage {
 namespace {
@@ -60,6 +63,56 @@ TEST(CFMapCtrl, PersistedPropertiesAndTheirDefaults) {
     EXPECT_EQ(loaded->TimeOut(), 30);
     EXPECT_EQ(loaded->EncoderName(), "Wheel");
     EXPECT_EQ(loaded->Engine().Palette()[100], platform::gfx::RgbEntry(100, 100, 100));
+}
+
+}  // namespace
+}  // namespace controls::scanimage
+
+namespace controls::scanimage {
+namespace {
+
+TEST(LiveArrows, FollowTheMapsViewAndScrollIt) {
+    QWidget host;
+    auto map = CFMapCtrl::Create();
+    ASSERT_NE(map->CreateControlWindow(&host), nullptr);
+    ASSERT_TRUE(map->Initialize(0, 1000, 25.0f, false, 64));
+    QWidget* left = map->Arrows().Left();
+    QWidget* right = map->Arrows().Right();
+    ASSERT_NE(right, nullptr);
+    EXPECT_TRUE(right->isVisibleTo(&host));
+    EXPECT_TRUE(right->isEnabled());
+    EXPECT_FALSE(left->isEnabled());
+    map->StartScan();
+    EXPECT_FALSE(right->isVisibleTo(&host));
+    map->StopScan();
+    // A press of the right arrow is one line step; the left one comes alive.
+    ASSERT_TRUE(platform::ui::ClickControl(*map->Window(), ScrollArrows::kRightId));
+    EXPECT_EQ(map->Engine().View().ViewStart(), 30);
+    EXPECT_TRUE(left->isEnabled());
+    // A window made again scrolls one step a press, as before.
+    map->DestroyControlWindow();
+    ASSERT_NE(map->CreateControlWindow(&host), nullptr);
+    ASSERT_TRUE(platform::ui::ClickControl(*map->Window(), ScrollArrows::kRightId));
+    EXPECT_EQ(map->Engine().View().ViewStart(), 60);
+    map->DestroyControlWindow();
+}
+
+TEST(LiveArrows, TheDiscreteTofdShowsItsMarkerStripWhileScanning) {
+    QWidget host;
+    auto tofd = CTofdCtrl::Create();
+    tofd->SetDiscrete(true);
+    ASSERT_NE(tofd->CreateControlWindow(&host), nullptr);
+    ASSERT_TRUE(tofd->Initialize({0, 50.0f, 3.0f, 30.0f, 256, 0.5f, 3230.0f, 300}));
+    QWidget* strip = tofd->MarkerStrip().Window();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_FALSE(strip->isVisibleTo(&host));
+    tofd->StartScan();
+    EXPECT_TRUE(strip->isVisibleTo(&host));
+    EXPECT_FALSE(tofd->Arrows().Right()->isVisibleTo(&host));
+    tofd->StopScan();
+    EXPECT_FALSE(strip->isVisibleTo(&host));
+    EXPECT_TRUE(tofd->Arrows().Right()->isVisibleTo(&host));
+    tofd->DestroyControlWindow();
 }
 
 }  // namespace

@@ -14,20 +14,14 @@
 #include "controls/scanimage/AScanStream.h"
 #include "controls/scanimage/ByteReader.h"
 #include "controls/scanimage/ByteWriter.h"
+#include "controls/scanimage/ScanFileParts.h"
 #include "platform/base/Rounding.h"
-#include "platform/text/Ansi.h"
-#include "platform/text/Utf8.h"
-#include "platform/zip/Zip.h"
 
 namespace controls::scanimage {
 
 namespace {
 
 using platform::RoundHalfAway;
-namespace zip = platform::zip;
-
-// Per-position values the signature bytes are combined with (exclusive-or).
-constexpr std::array<std::uint8_t, 7> kScramble{0x5A, 0x3C, 0xA5, 0x17, 0xC3, 0x6E, 0x91};
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -38,31 +32,11 @@ std::string Signature(bool tofd, Mode08 mode08) {
     return std::string(tofd ? "TFD" : "FMP") + (mode08 == Mode08::Yes ? "2008" : "2005");
 }
 
-// UTF-8 to the code page, one character at a time: what has no code becomes '?'.
-std::string ToFileText(std::string_view utf8) {
-    if (auto whole = platform::text::Utf8ToAnsi(utf8)) return *whole;
-    std::string out;
-    std::size_t at = 0;
-    while (at < utf8.size()) {
-        const std::size_t start = at;
-        const auto c = platform::text::DecodeUtf8(utf8, at);
-        if (!c || at == start) {
-            out += '?';
-            if (at == start) ++at;
-            continue;
-        }
-        auto one = platform::text::Utf8ToAnsi(utf8.substr(start, at - start));
-        out += one && one->size() == 1 ? *one : std::string("?");
-    }
-    return out;
-}
-
 // --- Writing ---------------------------------------------------------------------
 
 void WriteCommonHead(ByteWriter& w, const ScanCommon& c, bool tofd, Mode08 mode08) {
     w.U32(0);  // TotalLength, written last
-    const std::string sig = Signature(tofd, mode08);
-    for (std::size_t i = 0; i < kScramble.size(); ++i) w.U8(static_cast<std::uint8_t>(sig[i]) ^ kScramble[i]);
+    WriteScrambledSignature(w, Signature(tofd, mode08));
     w.U32(kWrittenVersion);
     for (float v : c.instrument) w.F32(v);
     w.CountedText(ToFileText(c.date));
@@ -112,70 +86,19 @@ ByteWriter HeaderBytes(const TofdScanHeader& h, Mode08 mode08) {
     return w;
 }
 
-// A temporary file beside the target; removed unless committed.
-class TempFile {
-public:
-    explicit TempFile(const std::filesystem::path& target) : target_(target) {
-        std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-        const int fd = ::mkstemp(pattern.data());
-        if (fd < 0) return;
-        ::fchmod(fd, 0644);
-        file_.reset(::fdopen(fd, "w+b"));
-        if (!file_) {
-            ::close(fd);
-            ::unlink(pattern.c_str());
-            return;
-        }
-        path_ = pattern;
-    }
-    ~TempFile() {
-        file_.reset();
-        if (!path_.empty()) ::unlink(path_.c_str());
-    }
-    std::FILE* Get() const { return file_.get(); }
-    [[nodiscard]] bool Commit() {
-        const bool flushed = std::fflush(file_.get()) == 0 && ::fsync(::fileno(file_.get())) == 0;
-        const bool closed = std::fclose(file_.release()) == 0;
-        if (!flushed || !closed) return false;
-        if (std::rename(path_.c_str(), target_.c_str()) != 0) return false;
-        path_.clear();
-        return true;
-    }
-
-private:
-    std::filesystem::path target_;
-    std::string path_;
-    File file_;
-};
-
 template <class Header>
 bool Save(const std::filesystem::path& path, const Header& header, std::span<const AScanSlot> slots, Mode08 mode08) {
-    TempFile temp(path);
+    ScanTempFile temp(path);
     std::FILE* f = temp.Get();
     if (f == nullptr) return false;
     const ByteWriter head = HeaderBytes(header, mode08);
     if (std::fwrite(head.Bytes().data(), 1, head.Bytes().size(), f) != head.Bytes().size()) return false;
 
     AScanStreamFeed feed(slots);
-    bool writeFailed = false;
-    zip::ZipCommand command;
-    command.entryName = "ASCANS";
-    command.callback = [&](const zip::CallbackRequest& r) {
-        if (r.function == zip::Function::Output) {
-            if (std::fwrite(r.buffer, 1, *r.length, f) != *r.length) {
-                writeFailed = true;
-                *r.result = zip::result::Error;
-                return;
-            }
-            *r.result = zip::result::More;
-        } else if (r.function == zip::Function::Input) {
-            std::uint32_t placed = 0;
-            const bool done = feed.Fill(r.buffer, *r.length, placed);
-            *r.length = placed;
-            *r.result = done ? zip::result::LastPiece : zip::result::More;
-        }
+    const auto fill = [&feed](std::uint8_t* out, std::uint32_t room, std::uint32_t, std::uint32_t& placed) {
+        return feed.Fill(out, room, placed);
     };
-    if (zip::dzip(command) != 0 || writeFailed) return false;
+    if (!CompressEntry(f, "ASCANS", fill)) return false;
 
     const long length = std::ftell(f);
     if (length < 0 || static_cast<unsigned long>(length) > 0xFFFFFFFFul) return false;
@@ -187,45 +110,14 @@ bool Save(const std::filesystem::path& path, const Header& header, std::span<con
 
 // --- Reading ---------------------------------------------------------------------
 
-std::string FromFileText(const std::string& bytes) { return platform::text::AnsiToUtf8(bytes); }
-
-// n UTF-16 code units (the text ends at the first zero) to UTF-8, through the code
-// page into at most n bytes.
-bool ReadUtf16Text(ByteReader& r, std::string& out) {
-    std::uint16_t n = 0;
-    if (!r.U16(n) || n > 32767 || std::uint64_t{n} * 2 > r.Remaining()) return false;
-    std::vector<char16_t> units(n);
-    for (char16_t& unit : units) {
-        std::uint16_t v = 0;
-        if (!r.U16(v)) return false;
-        unit = v;
-    }
-    std::string utf8;
-    for (std::size_t i = 0; i < units.size() && units[i] != 0; ++i) {
-        char32_t c = units[i];
-        const bool high = c >= 0xD800 && c < 0xDC00;
-        if (high && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
-        } else if (c >= 0xD800 && c < 0xE000) {
-            c = U'?';  // a lone surrogate
-        }
-        platform::text::AppendUtf8(utf8, c);
-    }
-    std::string ansi = ToFileText(utf8);
-    if (ansi.size() > n) ansi.resize(n);
-    out = FromFileText(ansi);
-    return true;
-}
-
 // Signature, version and the settings and texts both variants open with.
 LoadError ReadCommonHead(ByteReader& r, std::uint64_t fileLength, bool tofd, Mode08 mode08, ScanCommon& c) {
     std::uint32_t total = 0;
     if (!r.U32(total)) return LoadError::Length;
     if (total != fileLength) return LoadError::Length;
-    std::uint8_t sig[7];
-    if (!r.Bytes(sig, sizeof sig)) return LoadError::Truncated;
-    for (std::size_t i = 0; i < kScramble.size(); ++i) sig[i] ^= kScramble[i];
-    if (std::string_view(reinterpret_cast<const char*>(sig), 7) != Signature(tofd, mode08)) return LoadError::Signature;
+    std::string sig;
+    if (!ReadScrambledSignature(r, sig)) return LoadError::Truncated;
+    if (sig != Signature(tofd, mode08)) return LoadError::Signature;
     if (!r.U32(c.version)) return LoadError::Truncated;
     for (float& v : c.instrument) {
         if (!r.F32(v)) return LoadError::Truncated;
@@ -314,28 +206,9 @@ LoadResult<Header> Load(const std::filesystem::path& path, Mode08 mode08) {
                       AScanSlot(SlotMode::Replace, static_cast<std::int16_t>(h.rangePoints)));
 
     AScanStreamSink sink(scan.slots);
-    std::FILE* f = file.get();
     std::uint64_t position = r.Position();
-    zip::UnzipCommand command;
-    command.entryName = "ASCANS";
-    command.callback = [&](const zip::CallbackRequest& q) {
-        if (q.function == zip::Function::Input) {
-            const std::uint64_t rest = fileLength - position;
-            const std::uint32_t n = *q.length;
-            const std::size_t want = n < rest ? n : static_cast<std::size_t>(rest);
-            const std::size_t got = std::fread(q.buffer, 1, want, f);
-            position += got;
-            *q.length = static_cast<std::uint32_t>(got);
-            if (got != want) {
-                *q.result = zip::result::Error;
-            } else {
-                *q.result = n < rest ? zip::result::More : zip::result::LastPiece;
-            }
-        } else if (q.function == zip::Function::Output) {
-            *q.result = sink.Take(q.buffer, *q.length) ? zip::result::More : zip::result::Error;
-        }
-    };
-    if (zip::dunzip(command) != 0) return fail(LoadError::Decompress);
+    const auto take = [&sink](const std::uint8_t* in, std::size_t n, std::uint32_t) { return sink.Take(in, n); };
+    if (!DecompressEntry(file.get(), position, fileLength, "ASCANS", take)) return fail(LoadError::Decompress);
     sink.Finish();
     result.scan = std::move(scan);
     return result;

@@ -73,15 +73,18 @@ std::vector<std::uint8_t> TofdEngine::ColumnIndexes(std::span<const std::int16_t
     return TofdColumnIndexes(samples, rows_, groups_, thresholds_);
 }
 
-std::vector<std::uint8_t> TofdColumnIndexes(std::span<const std::int16_t> samples, std::span<const std::int16_t> rows,
-                                            std::span<const std::int32_t> groups, const GreyThresholds& thresholds) {
-    std::vector<std::uint8_t> out(kImageRows, 255);
+namespace {
+
+template <class Sample>
+void ColumnIndexesOf(std::span<const Sample> samples, std::span<const std::int16_t> rows,
+                     std::span<const std::int32_t> groups, const GreyThresholds& thresholds, std::uint8_t flat,
+                     std::vector<std::uint8_t>& out) {
     auto index = [&thresholds](std::int32_t v) { return TofdGreyIndex(v, thresholds); };
     if (groups.empty()) {
         for (std::size_t i = 0; i < out.size() && i < rows.size(); ++i) {
             out[i] = index(samples[static_cast<std::size_t>(rows[i])]);
         }
-        return out;
+        return;
     }
     // Each group of samples becomes two rows: its extremes in the order they occur. A
     // group with one extreme leaves its second row to be averaged with the next group.
@@ -107,7 +110,7 @@ std::vector<std::uint8_t> TofdColumnIndexes(std::span<const std::int16_t> sample
         }
         if (!hasMax && !hasMin) {
             if (pending >= 0) out[static_cast<std::size_t>(pending)] = index((prev + 511) / 2);
-            out[first] = out[second] = TofdFlatIndex(thresholds);
+            out[first] = out[second] = flat;
             pending = -1;
         } else if (hasMax && hasMin) {
             const std::int32_t early = maxAt < minAt ? max : min;
@@ -125,7 +128,22 @@ std::vector<std::uint8_t> TofdColumnIndexes(std::span<const std::int16_t> sample
         }
     }
     if (pending >= 2) out[static_cast<std::size_t>(pending)] = out[static_cast<std::size_t>(pending - 2)];
+    }
+
+}  // namespace
+
+std::vector<std::uint8_t> TofdColumnIndexes(std::span<const std::int16_t> samples, std::span<const std::int16_t> rows,
+                                            std::span<const std::int32_t> groups, const GreyThresholds& thresholds) {
+    std::vector<std::uint8_t> out(kImageRows, 255);
+    ColumnIndexesOf(samples, rows, groups, thresholds, TofdFlatIndex(thresholds), out);
     return out;
+}
+
+void TofdColumnIndexes(std::span<const std::uint16_t> samples, std::span<const std::int16_t> rows,
+                       std::span<const std::int32_t> groups, const GreyThresholds& thresholds,
+                       std::uint8_t flatIndex, std::vector<std::uint8_t>& out) {
+    out.assign(groups.empty() ? rows.size() : 2 * groups.size(), 255);
+    ColumnIndexesOf(samples, rows, groups, thresholds, flatIndex, out);
 }
 
 Recorded TofdEngine::SetAScan(float position, std::span<const std::int16_t> samples) {

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "controls/ascan/ids/VistelIds.h"
+#include "controls/multiascan/ids/PolyvaIds.h"
+#include "instrument/InstrumentIds.h"
 #include "platform/com/AutomationError.h"
 #include "platform/com/control/AmbientSite.h"
 #include "platform/com/control/Control.h"
@@ -29,6 +31,7 @@ using namespace platform::com;
 const fs::path kVistel = ORVEX_VISTEL_LIBRARY;
 const fs::path kMonela = ORVEX_MONELA_LIBRARY;
 const fs::path kDravon = ORVEX_DRAVON_LIBRARY;
+const fs::path kPolyva = ORVEX_POLYVA_LIBRARY;
 
 class DeliverablesTest : public testing::Test {
 protected:
@@ -36,6 +39,7 @@ protected:
         ASSERT_EQ(RegisterServer(kVistel), hresult::Ok);
         ASSERT_EQ(RegisterServer(kMonela), hresult::Ok);
         ASSERT_EQ(RegisterServer(kDravon), hresult::Ok);
+        ASSERT_EQ(RegisterServer(kPolyva), hresult::Ok);
     }
 
     testsupport::TempRegistry registry_;
@@ -116,6 +120,47 @@ TEST_F(DeliverablesTest, TheInstrumentLibraryCreatesOnlyItsCreatableClasses) {
             EXPECT_EQ(e.Number(), kCannotCreateObject);
         }
     }
+}
+
+TEST_F(DeliverablesTest, TheMultichannelControlIsCreatedByProgIdAndChecksItsChannelIndex) {
+    DispatchPtr ctl = CreateObject(polyva::kPolyvaProgId);
+    ASSERT_NE(ctl, nullptr);
+    EXPECT_EQ(ctl->Get(polyva::id::ChannelsCount).ToInt16(), 2);
+    EXPECT_EQ(ctl->Get(polyva::id::Range, std::int16_t{1}).ToSingle(), 100.0f);
+    try {
+        ctl->Get(polyva::id::Range, std::int16_t{2});
+        ADD_FAILURE() << "channel 2 does not exist";
+    } catch (const AutomationError& e) {
+        EXPECT_EQ(e.HResult(), 0x800A017Du);
+        EXPECT_EQ(e.Text(), "Invalid Channel Index");
+    }
+}
+
+// The instrument drives the real multichannel control by its published numbers: the
+// channel's display settings reach the control's channel when the host hands it over.
+TEST_F(DeliverablesTest, TheInstrumentDrivesTheMultichannelControl) {
+    QWidget form;
+    AmbientSite site(UserMode::Run);
+    auto ctl = std::dynamic_pointer_cast<Control>(CreateObject(polyva::kPolyvaProgId));
+    ASSERT_NE(ctl, nullptr);
+    ctl->SetSite(&site);
+    ASSERT_NE(ctl->CreateControlWindow(&form), nullptr);
+
+    DispatchPtr inst = CreateObject("Dravon.Instrument");
+    ASSERT_NE(inst, nullptr);
+    Array pulser = Array::Of(VarType::Int16, {std::int16_t{800}, std::int16_t{832}});
+    Array adc = Array::Of(VarType::Int16, {std::int16_t{0x240}, std::int16_t{0x340}});
+    ASSERT_EQ(inst->Call(instrument_id::Initialize, Variant("MyHost"), Variant::Ref(pulser), Variant::Ref(adc)).ToInt16(), 0);
+    inst->PutRef(instrument_id::AScan, ctl);
+    DispatchPtr range = inst->Get(instrument_id::Range).ToObject();
+    ASSERT_NE(range, nullptr);
+    const float value = range->GetByName("Value").ToSingle();
+    EXPECT_EQ(ctl->Get(polyva::id::Range, std::int16_t{0}).ToSingle(), value);
+    range->PutByName("Value", value + 50.0f);
+    EXPECT_EQ(ctl->Get(polyva::id::Range, std::int16_t{0}).ToSingle(), range->GetByName("Value").ToSingle());
+    inst->PutRef(instrument_id::AScan, DispatchPtr());
+    ctl->DestroyControlWindow();
+    ctl->SetSite(nullptr);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 #include "platform/com/server/ServerExports.h"
 
 #include "controls/scanimage/CFMapCtrl.h"
+#include "controls/scanimage/CFMapPPCtrl.h"
 #include "controls/scanimage/CTofdCtrl.h"
+#include "controls/scanimage/CTofdPPCtrl.h"
 #include "controls/scanimage/TervaskIds.h"
 #include "platform/com/server/ServerModule.h"
 
@@ -14,6 +16,9 @@ const ServerModule& ThisServerModule() {
         {{"{5C1E2B7A-3D44-4F0B-9A61-2E8C7D104A01}", tervask::fmap::kProgId, "FMap Control", ClassKind::Control,
           [] { return controls::scanimage::CFMapCtrl::Create(); }},
          {"{5C1E2B7A-3D44-4F0B-9A61-2E8C7D104A02}", tervask::tofd::kProgId, "Tofd Control", ClassKind::Control,
-          [] { return controls::scanimage::CTofdCtrl::Create(); }}});
+          [] { return controls::scanimage::CTofdCtrl::Create(); }},
+         {"{5C1E2B7A-3D44-4F0B-9A61-2E8C7D104A03}", tervask::fmappp::kProgId, "FMapPP Control", ClassKind::Control, [] { return controls::scanimage::CFMapPPCtrl::Create(); }},
+
+         {"{5C1E2B7A-3D44-4F0B-9A61-2E8C7D104A04}", tervask::tofdpp::kProgId, "TofdPP Control", ClassKind::Control, [] { return controls::scanimage::CTofdPPCtrl::Create(); }}});
     return module;
 }

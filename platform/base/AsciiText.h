@@ -10,6 +10,19 @@
 namespace platform {
 
 constexpr bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsAsciiAlnum(char c) {
+    return IsAsciiDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// A code that may go into a file name: 1..maxLength ASCII letters and digits, so that
+// it can never name another folder.
+constexpr bool IsShortCode(std::string_view code, std::size_t maxLength = 8) {
+    if (code.empty() || code.size() > maxLength) return false;
+    for (const char c : code)
+        if (!IsAsciiAlnum(c)) return false;
+    return true;
+}
+
 constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 constexpr char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 

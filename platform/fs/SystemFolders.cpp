@@ -13,6 +13,7 @@ struct Folders {
     std::mutex mutex;
     std::filesystem::path system;  // guarded by mutex; empty: default
     std::filesystem::path temp;    // guarded by mutex; empty: default
+    std::filesystem::path library; // guarded by mutex; empty: default
 };
 
 Folders& State() {
@@ -51,6 +52,22 @@ void SetSystemFolder(std::filesystem::path folder) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     s.system = std::move(folder);
+}
+
+std::filesystem::path GetLibraryFolder() {
+    {
+        auto& s = State();
+        std::lock_guard lock(s.mutex);
+        if (!s.library.empty()) return s.library;
+    }
+    static const std::filesystem::path byDefault = InstallationFolder();
+    return byDefault;
+}
+
+void SetLibraryFolder(std::filesystem::path folder) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.library = std::move(folder);
 }
 
 std::filesystem::path GetTempFolder() {

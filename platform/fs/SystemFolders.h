@@ -14,6 +14,11 @@ std::filesystem::path GetSystemFolder();
 // An empty path restores the default.
 void SetSystemFolder(std::filesystem::path folder);
 
+// The folder of the library (or program) this code is built into, where the library's
+// own data folders (such as "DGS") lie. An empty path restores the default.
+std::filesystem::path GetLibraryFolder();
+void SetLibraryFolder(std::filesystem::path folder);
+
 // Default: the system's temporary folder ($TMPDIR, else /tmp).
 std::filesystem::path GetTempFolder();
 // An empty path restores the default.

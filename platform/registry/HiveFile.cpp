@@ -275,7 +275,8 @@ RegStatus HiveFile::Read(const std::filesystem::path& file, std::string topName,
     return RegStatus::Success;
 }
 
-RegStatus HiveFile::Write(const KeyNode& top, const std::filesystem::path& file, LoadedHives loaded) {
+RegStatus HiveFile::Write(const KeyNode& top, const std::filesystem::path& file, LoadedHives loaded,
+                          Durability durability) {
     if (!NamesStorable(top, loaded)) return RegStatus::InvalidParameter;
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     std::string pattern = (folder / (file.filename().string() + "." + std::to_string(::getpid()) + ".XXXXXX")).string();
@@ -294,10 +295,11 @@ RegStatus HiveFile::Write(const KeyNode& top, const std::filesystem::path& file,
     }
     // The data must be on disk before the name points at it, or a crash could leave
     // an empty file under the real name.
-    if (!SyncFile(temp.Path(), O_RDONLY)) return RegStatus::WriteFailed;
+    const bool durable = durability == Durability::Synced;
+    if (durable && !SyncFile(temp.Path(), O_RDONLY)) return RegStatus::WriteFailed;
     if (::rename(temp.Path().c_str(), file.c_str()) != 0) return RegStatus::WriteFailed;
     temp.Keep();
-    (void)SyncFile(folder.string(), O_RDONLY | O_DIRECTORY);  // makes the rename itself durable
+    if (durable) (void)SyncFile(folder.string(), O_RDONLY | O_DIRECTORY);  // makes the rename itself durable
     return RegStatus::Success;
 }
 

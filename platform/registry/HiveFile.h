@@ -28,7 +28,7 @@ public:
     // InvalidParameter when a name cannot be stored (it holds a NUL), WriteFailed when
     // the file cannot be written; the file is then left as it was.
     [[nodiscard]] static RegStatus Write(const KeyNode& top, const std::filesystem::path& file,
-                                         LoadedHives loaded);
+                                         LoadedHives loaded, Durability durability = Durability::Synced);
     // Removes the temporary files that writes of `file` by processes now gone (this one
     // included) left behind when they were interrupted.
     static void RemoveLeftoverTemps(const std::filesystem::path& file);

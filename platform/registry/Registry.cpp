@@ -396,11 +396,11 @@ RegStatus RegDeleteTree(const RegKey& parent, const std::string& path) {
     return Persist(s, above);
 }
 
-RegStatus RegSaveKey(const RegKey& key, const std::filesystem::path& file) {
+RegStatus RegSaveKey(const RegKey& key, const std::filesystem::path& file, Durability durability) {
     Store& s = TheStore();
     const auto lock = Lock(s);
     if (const RegStatus st = CheckKey(key); st != RegStatus::Success) return st;
-    return HiveFile::Write(*key.Node(), file, HiveFile::LoadedHives::Include);
+    return HiveFile::Write(*key.Node(), file, HiveFile::LoadedHives::Include, durability);
 }
 
 RegStatus RegLoadKey(RootKey root, const std::string& name, const std::filesystem::path& file) {

@@ -95,7 +95,10 @@ private:
 
 // Writes `key` with its subtree to a hive file (the Windows "regf" format), replacing
 // the file when it exists. REG_SZ data, held as ANSI bytes, is UTF-16LE in the file.
-[[nodiscard]] RegStatus RegSaveKey(const RegKey& key, const std::filesystem::path& file);
+// Scratch skips the flushes to disk, for a copy that is read back at once and removed.
+enum class Durability { Synced, Scratch };
+[[nodiscard]] RegStatus RegSaveKey(const RegKey& key, const std::filesystem::path& file,
+                                   Durability durability = Durability::Synced);
 // Loads a hive file as subkey `name` of a root (LocalMachine or CurrentUser); the
 // loaded tree lives in memory only and goes with RegUnloadKey. The file is not changed.
 [[nodiscard]] RegStatus RegLoadKey(RootKey root, const std::string& name, const std::filesystem::path& file);

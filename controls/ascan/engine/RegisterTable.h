@@ -23,6 +23,13 @@ struct RegisterTable {
     std::uint16_t p5 = 0;  // address bits 16..23
     std::uint16_t p6 = 0;  // rate flag
     std::uint16_t p7 = 0;  // rate code
+    std::uint16_t addressLow = kAddressLow;  // address bits 0..7: the board's base port
+
+    // The same roles on a board whose ports sit `offset` higher on the bus.
+    constexpr RegisterTable Moved(std::uint16_t offset) const {
+        auto at = [offset](std::uint16_t port) { return static_cast<std::uint16_t>(port + offset); };
+        return RegisterTable{at(p0), at(p1), at(p2), at(p3), at(p4), at(p5), at(p6), at(p7), at(addressLow)};
+    }
 
     // The board's layout at base 0x240, the same roles the multichannel control uses.
     static constexpr RegisterTable Default() {

@@ -41,8 +41,8 @@ private:
 ShotOutcome ShotSequence::Fire(std::int32_t endIndex, std::uint8_t rateCode, std::stop_token stop) const {
     Arm(endIndex);
     if (rateCode != 0) Outp(regs_.p6, 1);
-    Outp(regs_.p0, 5);  // fire
-    Outp(regs_.p0, 4);
+    Outp(regs_.p0, armBits_ | 1);  // fire
+    Outp(regs_.p0, armBits_);
     const ShotOutcome outcome = WaitForEnd(std::move(stop));
     if (rateCode != 0) Outp(regs_.p6, 0);
     return outcome;
@@ -50,9 +50,9 @@ ShotOutcome ShotSequence::Fire(std::int32_t endIndex, std::uint8_t rateCode, std
 
 void ShotSequence::Arm(std::int32_t endIndex) const {
     const std::uint32_t s = kCounterTop - static_cast<std::uint32_t>(endIndex);
-    Outp(regs_.p0, 6);
-    Outp(regs_.p0, 4);
-    Outp(RegisterTable::kAddressLow, s & 0xFF);
+    Outp(regs_.p0, armBits_ | 2);
+    Outp(regs_.p0, armBits_);
+    Outp(regs_.addressLow, s & 0xFF);
     Outp(regs_.p4, (s >> 8) & 0xFF);
     Outp(regs_.p5, (s >> 16) & 0xFF);
 }

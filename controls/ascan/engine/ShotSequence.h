@@ -13,13 +13,16 @@
 namespace controls::ascan {
 
 enum class ShotOutcome { Completed, GaveUp, Stopped };
+// A master board starts the shot for every board; a slave waits for the master's trigger.
+enum class FiringRole { Master, Slave };
 
 class ShotSequence {
 public:
     // A shot takes a few milliseconds even in the longest window at the slowest rate.
     static constexpr std::uint32_t kStatusTimeoutMs = 100;
 
-    explicit ShotSequence(const RegisterTable& regs) : regs_(regs) {}
+    explicit ShotSequence(const RegisterTable& regs, FiringRole role = FiringRole::Master)
+        : regs_(regs), armBits_(role == FiringRole::Master ? 4 : 0) {}
 
     // The rate flag is raised around the shot whenever the rate code is not 0, and
     // lowered again also when the wait fails.
@@ -30,6 +33,7 @@ private:
     [[nodiscard]] ShotOutcome WaitForEnd(std::stop_token stop) const;
 
     RegisterTable regs_;
+    std::uint8_t armBits_;  // 4 for a master, 0 for a slave
 };
 
 }  // namespace controls::ascan

@@ -93,6 +93,7 @@ void SignalPath::AccumulateAverage() {
         for (std::uint32_t s = 0; s < count; ++s) sum += slots_[s][i];
         averaged_[i] = static_cast<std::uint16_t>((2 * sum + count) / (2 * count));
     }
+    if (averageTarget_ == AverageTarget::Trace) std::copy_n(averaged_.begin(), n, trace_.begin());
 }
 
 void SignalPath::ResetAveraging(int mode, std::uint32_t samples, TraceSize size) {

@@ -20,6 +20,9 @@ enum class TraceSize { Normal, Tofd };
 
 enum class ScreenSize { Large, Small };
 enum class UnfreezeResult { NotFrozen, Unfrozen, HostDataCleared };
+// Where the running average goes: beside the trace (the host reads it apart), or
+// over the trace, so that the display, gates and measurements see the average.
+enum class AverageTarget { Separate, Trace };
 
 class SignalPath {
 public:
@@ -46,6 +49,7 @@ public:
     void ApplyTcg(int mode, const std::array<float, kTcgPoints>& table);
     void AccumulateAverage();
     void ResetAveraging(int mode, std::uint32_t samples, TraceSize size);
+    void SetAverageTarget(AverageTarget target) { averageTarget_ = target; }
     void ApplyPeakHold();
 
     // Reject in percent, 0..100; false when ignored.
@@ -97,6 +101,7 @@ private:
     std::int16_t averaging_ = 1;
     int slotIndex_ = 0;
     float gainChange_ = 0.0f;
+    AverageTarget averageTarget_ = AverageTarget::Separate;
 };
 
 }  // namespace controls::ascan

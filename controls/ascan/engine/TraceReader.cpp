@@ -177,7 +177,7 @@ std::uint32_t TraceReader::Skip() const {
 void TraceReader::WriteReadAddress() const {
     using platform::portio::Outp;
     const std::uint32_t a = kCounterTop - w_.samples + Skip();
-    Outp(RegisterTable::kAddressLow, a & 0xFF);
+    Outp(regs_.addressLow, a & 0xFF);
     Outp(regs_.p4, (a >> 8) & 0xFF);
     Outp(regs_.p5, (a >> 16) & 0xFF);
 }

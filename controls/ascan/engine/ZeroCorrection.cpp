@@ -11,28 +11,27 @@ namespace {
 namespace reg = platform::registry;
 
 constexpr const char* kKey = "Software\\Ombrik";
-constexpr const char* kValue = "CorVal";
 
 }  // namespace
 
-std::int16_t ZeroCorrection::Load() {
+std::int16_t ZeroCorrection::Load(const std::string& valueName) {
     reg::RegKey key;
     if (reg::RegOpenKey(reg::RegKey::Root(reg::RootKey::LocalMachine), kKey, key) != reg::RegStatus::Success)
         return 0;
     std::array<std::uint8_t, 4> data{};
     std::uint32_t size = data.size();
     reg::ValueType type = reg::ValueType::None;
-    if (reg::RegQueryValue(key, kValue, &type, data.data(), size) != reg::RegStatus::Success) return 0;
+    if (reg::RegQueryValue(key, valueName, &type, data.data(), size) != reg::RegStatus::Success) return 0;
     return static_cast<std::int16_t>(platform::GetLe16(data.data()));
 }
 
-bool ZeroCorrection::Store(std::int16_t corVal) {
+bool ZeroCorrection::Store(std::int16_t corVal, const std::string& valueName) {
     reg::RegKey key;
     if (reg::RegCreateKey(reg::RegKey::Root(reg::RootKey::LocalMachine), kKey, key) != reg::RegStatus::Success)
         return false;
     std::array<std::uint8_t, 4> data{};
     platform::PutLe32(data.data(), static_cast<std::uint32_t>(static_cast<std::int32_t>(corVal)));
-    return reg::RegSetValue(key, kValue, reg::ValueType::Dword, data.data(), data.size()) == reg::RegStatus::Success;
+    return reg::RegSetValue(key, valueName, reg::ValueType::Dword, data.data(), data.size()) == reg::RegStatus::Success;
 }
 
 }  // namespace controls::ascan

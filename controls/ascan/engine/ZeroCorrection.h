@@ -4,6 +4,8 @@
 //   if (!ZeroCorrection::Store(corVal)) ...          // the store could not keep it
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 
 namespace controls::ascan {
@@ -11,10 +13,12 @@ namespace controls::ascan {
 class ZeroCorrection {
 public:
     // The low 16 bits of the stored value, as a signed number.
-    static std::int16_t Load();
+    static std::int16_t Load(const std::string& valueName = kDefaultValue);
     // Writes the value extended with its sign; false when the key cannot be created or
     // the value written (the correction stays in effect for this control).
-    [[nodiscard]] static bool Store(std::int16_t corVal);
+    [[nodiscard]] static bool Store(std::int16_t corVal, const std::string& valueName = kDefaultValue);
+    // The value of the single control and of the multichannel control's first channel.
+    static inline const std::string kDefaultValue = "CorVal";
 };
 
 }  // namespace controls::ascan

@@ -46,6 +46,12 @@ void AScanScreen::BuildBackground(const BackgroundState& state, ScreenLayout lay
         BuildSmallBackground(smallBackground_, state);
     else
         BuildLargeBackground(largeBackground_, state);
+    if (overlay_) overlay_(layout == ScreenLayout::Small ? smallBackground_ : largeBackground_, layout);
+}
+
+void AScanScreen::SetExtraPaletteEntry(int index, PaletteEntry entry) {
+    for (CDibCanvas* canvas : std::array{&largeBackground_, &smallBackground_, &smallTrace_, &largeTrace_})
+        canvas->SetPaletteEntry(index, entry);
 }
 
 void AScanScreen::DrawAScan(const TraceView& trace, const MarkerSlots& markers, ScreenLayout layout) {

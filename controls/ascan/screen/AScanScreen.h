@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -44,6 +45,12 @@ public:
     // Background copy, trace, markers (large only); a spectrum shot is left to `spectrum`.
     void DrawAScan(const TraceView& trace, const MarkerSlots& markers, ScreenLayout layout);
     void SetSpectrumPainter(SpectrumPainter painter) { spectrum_ = std::move(painter); }
+    // Drawn into every background after it is built (the multichannel control's
+    // channel label).
+    using BackgroundOverlay = std::function<void(CDibCanvas& background, ScreenLayout layout)>;
+    void SetBackgroundOverlay(BackgroundOverlay overlay) { overlay_ = std::move(overlay); }
+    // A palette entry beyond the scheme's, set on all four canvases.
+    void SetExtraPaletteEntry(int index, PaletteEntry entry);
     // A copy of the trace canvas for the window, placed at the window's origin;
     // null when the canvas does not exist.
     std::shared_ptr<const FramePicture> Picture(ScreenLayout layout) const;
@@ -63,6 +70,7 @@ private:
     CDibCanvas largeTrace_;       // 400 × 210, clipped to the 400 × 200 plot
     std::int16_t scheme_ = 0;
     SpectrumPainter spectrum_;
+    BackgroundOverlay overlay_;
 };
 
 }  // namespace controls::ascan

@@ -70,8 +70,8 @@ bool ShowsLevelCurves(const BackgroundState& s) {
     return s.curveMode >= 2 && (s.dacMode == 1 || s.dacMode == 4);
 }
 // The level curves lie 2 (n - 1) dB, from 9 on 2 (n - 8) dB, above and below the curve.
-double LevelFactor(int curveMode) {
-    const int steps = curveMode <= 8 ? curveMode - 1 : curveMode - 8;
+double LevelFactor(int curveMode, LevelSteps rule) {
+    const int steps = curveMode <= 8 || rule == LevelSteps::Linear ? curveMode - 1 : curveMode - 8;
     return std::pow(10.0, steps * 0.1);
 }
 
@@ -108,7 +108,7 @@ void BuildLargeBackground(CDibCanvas& c, const BackgroundState& s) {
                 DrawCurve(c, s.dacCurve, ink::kLower, Identity,
                           [](int v) { return 99 + RoundHalfAway(v * 199.0 / 1023.0); });
             } else if (ShowsLevelCurves(s)) {
-                const double g = LevelFactor(s.curveMode);
+                const double g = LevelFactor(s.curveMode, s.levelSteps);
                 DrawCurve(c, s.dacCurve, ink::kUpper, Identity,
                           [g](int v) { return 199 - RoundHalfAway(v * g * 399.0 / 1023.0); });
                 DrawCurve(c, s.dacCurve, ink::kLower, Identity,
@@ -149,7 +149,7 @@ void BuildSmallBackground(CDibCanvas& c, const BackgroundState& s) {
                 DrawCurve(c, s.dacCurve, ink::kLower, HalfColumn,
                           [](int v) { return 74 + RoundHalfAway(v * 149.0 / 1023.0); });
             } else if (ShowsLevelCurves(s)) {
-                const double g = LevelFactor(s.curveMode);
+                const double g = LevelFactor(s.curveMode, s.levelSteps);
                 DrawCurve(c, s.dacCurve, ink::kUpper, HalfColumn,
                           [g](int v) { return 149 - RoundHalfAway(v * g * 299.0 / 1023.0); });
                 DrawCurve(c, s.dacCurve, ink::kLower, HalfColumn,

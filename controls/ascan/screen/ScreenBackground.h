@@ -14,6 +14,10 @@
 namespace controls::ascan {
 
 // Everything the background shows, copied from the control's settings.
+// How far the level curves of CurveMode n lie from the DAC curve: 2 (n - 1) dB, from
+// 9 on 2 (n - 8) dB; or 2 (n - 1) dB for every n (the multichannel control).
+enum class LevelSteps { RestartAtNine, Linear };
+
 struct BackgroundState {
     int displayMode = 0;
     std::int32_t dacMode = 0;
@@ -25,6 +29,7 @@ struct BackgroundState {
     GateBar gateA;
     GateBar gateB;
     std::optional<GateBar> dragPreview;  // the bar of a gate being dragged
+    LevelSteps levelSteps = LevelSteps::RestartAtNine;
 };
 
 // 400 × 210: plot 400 × 200 and a 10-row scale strip.

@@ -1,6 +1,6 @@
 // The published numbers of the multichannel A-scan control (Polyva): its dispatch and
-// event numbers. Every member takes the channel index (by reference) first; the
-// display modes are the A-scan control's. Callers and doubles include this header.
+// event numbers. Channel members take the 0-based channel index first; the display
+// modes are the A-scan control's. Callers and doubles include this header.
 //   control->Invoke(polyva::id::Freeze, InvokeKind::Method, {Variant::Ref(channel)});
 //   if (mode == polyva::RF) ...
 #pragma once
@@ -11,10 +11,32 @@
 
 namespace polyva {
 
+inline constexpr const char* kPolyvaProgId = "POLYVA.PolyvaCtrl.1";
+inline constexpr int kMaxChannels = 8;
+// Raised by the channel members that check their index (Range, ProbeDelay,
+// USVelocity, DisplayDelay, DisplayMode).
+inline constexpr std::int32_t kInvalidChannelIndex = 0x800A017D;
+
 using DispId = std::int32_t;  // as platform::DispId
 
 // Members of the dispatch interface.
 namespace id {
+inline constexpr DispId ChannelsCount = 1;
+inline constexpr DispId MultiRows = 2;
+inline constexpr DispId MultiColumns = 3;
+inline constexpr DispId MultiMode = 4;
+inline constexpr DispId SingleChannel = 5;
+inline constexpr DispId SmallSingle = 6;
+inline constexpr DispId MultiViewRows = 7;
+inline constexpr DispId MultiViewColumns = 8;
+inline constexpr DispId ActiveChannel = 9;
+inline constexpr DispId MeasUnit = 10;
+inline constexpr DispId ZoomMeasure = 11;
+inline constexpr DispId GainValue = 12;
+inline constexpr DispId ZoomValue = 13;
+inline constexpr DispId LargeMulti = 14;
+inline constexpr DispId SetMultiLayout = 15;
+inline constexpr DispId StartOperation = 16;
 inline constexpr DispId StopOperation = 17;
 inline constexpr DispId SetCurvature = 18;
 inline constexpr DispId SetCurveMileStones = 19;
@@ -26,12 +48,17 @@ inline constexpr DispId DelDACPoint = 24;
 inline constexpr DispId UnFreeze = 25;
 inline constexpr DispId IsFFTPossible = 26;
 inline constexpr DispId GetMeasurement = 27;
+inline constexpr DispId GetLogic = 28;
+inline constexpr DispId MeasOff = 29;
 inline constexpr DispId ShowFFTSignal = 30;
 inline constexpr DispId GetAScanPoints = 31;
 inline constexpr DispId SetAScanPoints = 32;
 inline constexpr DispId GetFFTMark = 33;
+inline constexpr DispId StartVisualFFT = 34;
 inline constexpr DispId GetFFT = 35;
 inline constexpr DispId CalibrateZero = 36;
+inline constexpr DispId ChannelOffset = 37;
+inline constexpr DispId MasterChannel = 38;
 inline constexpr DispId Range = 39;
 inline constexpr DispId ProbeDelay = 40;
 inline constexpr DispId USVelocity = 41;
@@ -47,6 +74,7 @@ inline constexpr DispId CurveMode = 50;
 inline constexpr DispId FreezePeak = 51;
 inline constexpr DispId HighFFT = 52;
 inline constexpr DispId LowFFT = 53;
+inline constexpr DispId ColorScheme = 54;
 inline constexpr DispId TOFDMode = 55;
 inline constexpr DispId Reject = 56;
 inline constexpr DispId GateAStart = 57;
@@ -58,6 +86,7 @@ inline constexpr DispId PRF = 62;
 inline constexpr DispId DBMM = 63;
 inline constexpr DispId GainChange = 64;
 inline constexpr DispId CurveVisible = 65;
+inline constexpr DispId HighestFFTFreq = 66;
 inline constexpr DispId Averaging = 67;
 inline constexpr DispId GetDacArray = 68;
 inline constexpr DispId ClearCurvePoints = 69;
@@ -67,6 +96,15 @@ inline constexpr DispId ClearCurvePoints = 69;
 namespace event {
 inline constexpr DispId DBMMChange = 1;
 inline constexpr DispId DBMMCancelled = 2;
+inline constexpr DispId ActiveChannelChanged = 3;
+inline constexpr DispId HighestFFTChanged = 4;
+inline constexpr DispId NewFFTMeasure = 5;
+inline constexpr DispId GateMouseMove = 6;
+inline constexpr DispId BeforeZoom = 7;
+inline constexpr DispId AfterZoom = 8;
+inline constexpr DispId ZoomKey = 9;
+inline constexpr DispId BeforeMulti = 10;
+inline constexpr DispId AfterMulti = 11;
 }  // namespace event
 
 // Values of DisplayMode, shared with the single A-scan control.

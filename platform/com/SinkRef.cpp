@@ -1,8 +1,8 @@
-#include "engine/SinkRef.h"
+#include "platform/com/SinkRef.h"
 
 #include <utility>
 
-namespace engine {
+namespace platform {
 
 void SinkRef::Hold(platform::DispatchPtr object, platform::ConnectionPoint::Sink sink) {
     Release();
@@ -19,4 +19,4 @@ void SinkRef::Release() {
     object_.reset();
 }
 
-}  // namespace engine
+}  // namespace platform

@@ -1,0 +1,252 @@
+// One channel of the multichannel A-scan control: its board's ports, time window,
+// master or slave firing, its acquisition worker and signal path, gate settings and
+// its own A-scan screen. The control owns eight and lays out their pictures.
+//   CChannel ch;  ch.SetOwner(&owner, 1);  ch.InitChannel(0x100);
+//   ch.SetMaster(false);  ch.StartAcquisition();  ...  ch.StopAcquisition();
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <thread>
+
+#include "controls/ascan/engine/CGate.h"
+#include "controls/ascan/engine/DacCurves.h"
+#include "controls/ascan/engine/FFTSpectrum.h"
+#include "controls/ascan/engine/FrameSlot.h"
+#include "controls/ascan/engine/MeasurementEngine.h"
+#include "controls/ascan/engine/RegisterTable.h"
+#include "controls/ascan/engine/SignalPath.h"
+#include "controls/ascan/screen/AScanScreen.h"
+#include "controls/multiascan/ChannelOwner.h"
+#include "controls/multiascan/ChannelTimebase.h"
+#include "platform/clock/ManualEvent.h"
+
+namespace controls::multiascan {
+
+enum class ViewSize { None, Small, Large };
+enum class Changed { No, Yes };
+
+struct ChannelGate {
+    float start = 0.0f;
+    float width = 0.0f;
+    std::int16_t threshold = 0;
+    bool visible = false;
+};
+
+class CChannel {
+public:
+    static constexpr std::uint8_t kSignature = 0xB8;
+    static constexpr std::uint32_t kPeriodMs = 40;
+    static constexpr std::uint32_t kLateWaitMs = 10;
+
+    CChannel();
+    virtual ~CChannel();
+    CChannel(const CChannel&) = delete;
+    CChannel& operator=(const CChannel&) = delete;
+
+    void SetOwner(ChannelOwner* owner, int index) { owner_ = owner, index_ = index; }
+    int Index() const { return index_; }
+
+    // --- life cycle ------------------------------------------------------------------
+    // Moves the ports to the defaults + offset and probes the board; the first call
+    // also reads the colours and the zero correction.
+    void InitChannel(std::uint16_t offset);
+    void ReleaseChannel();
+    bool IsInitialised() const { return initialised_; }
+    bool BoardPresent() const { return boardPresent_.load(); }
+    const controls::ascan::RegisterTable& Ports() const { return regs_; }
+
+    void StartAcquisition();
+    // Bounded: the worker's waits watch the stop request.
+    void StopAcquisition();
+    bool IsAcquiring() const { return worker_.joinable(); }
+
+    void SetMaster(bool master);
+    bool IsMaster() const { return master_.load(); }
+    std::int32_t PRF() const { return prf_.load(); }
+    void SetPRF(std::int32_t hz);
+
+    // --- time window (values out of range are ignored) ----------------------------------
+    float Range() const { return geometry_.range; }
+    void SetRange(float mm);
+    float USVelocity() const { return geometry_.usVelocity; }
+    void SetUSVelocity(float mps);
+    float ProbeDelay() const { return geometry_.probeDelay; }
+    void SetProbeDelay(float us);
+    float DisplayDelay() const { return geometry_.displayDelay; }
+    void SetDisplayDelay(float us);
+    std::int16_t DisplayMode() const { return displayMode_.load(); }
+    void SetDisplayMode(std::int16_t mode);
+    float HighestFFTFreq() const { return highestFFT_.load(); }
+
+    // --- spectrum (CChannelSpectrum.cpp) -------------------------------------------------------
+    // The top of the spectrum display (its bottom is always 0 MHz).
+    float HighFFT() const { return highFFT_.load(); }
+    void SetHighFFT(float mhz);
+    // The spectrum window fits the transform.
+    bool IsFFTPossible() const;
+    // Spectrum display only: 1024 bins and the signal points; returns the point count.
+    std::int16_t GetFFT(std::span<std::int16_t> fft, std::span<std::int16_t> signal) const;
+    // A host's spectrum and signal, on a channel not shooting live.
+    void SetFFTValues(std::span<const std::int16_t> fft, std::span<const std::int16_t> signal, std::int16_t count);
+    // Under Lock() while acquiring.
+    const ChannelTimebase& Timebase() const { return timebase_; }
+
+    // --- signal path ------------------------------------------------------------------------
+    bool TOFDMode() const { return tofd_.load(); }
+    void SetTOFDMode(bool on);
+    std::int16_t Reject() const;
+    std::uint16_t RejectLevel() const;
+    // 0..95; Changed::No when ignored.
+    Changed SetReject(std::int16_t percent);
+    std::int16_t Averaging() const { return averaging_; }
+    // 1, 2, 4 or 8; Changed::No when ignored.
+    Changed SetAveraging(std::int16_t count);
+    void Freeze();
+    void Unfreeze();
+    bool IsFrozen() const;
+    bool FreezePeak() const;
+    void SetFreezePeak(bool on);
+    float GainChange() const;
+    void SetGainChange(float db);
+    std::int16_t GetAScanPoints(std::span<std::int16_t> out) const;
+    void SetAScanPoints(std::span<const std::int16_t> points, std::int16_t count);
+    bool HasHostData() const;
+    std::int16_t CorVal() const { return corVal_.load(); }
+    // The registry value name of this channel's zero correction.
+    std::string CorValName() const;
+    void CalibrateZero();
+    // Copy at most out.size() points of the trace as the worker left it.
+    std::uint32_t TraceSnapshot(std::span<std::uint16_t> out) const;
+
+    // --- gates and measurement (CChannelMeasure.cpp) ---------------------------------------------
+    // What the gate properties read back: the host's last values.
+    const ChannelGate& Gate(int gate) const { return gates_[gate & 1]; }
+    // Visibility is taken only once the channel is initialised.
+    void SetGateVisible(int gate, bool on);
+    void SetGateStart(int gate, float mm);
+    void SetGateWidth(int gate, float mm);
+    void SetGateThreshold(int gate, std::int16_t percent);
+    std::int16_t ProbeAngle() const;
+    void SetProbeAngle(std::int16_t degrees);
+    void SetCurvature(float diameter, float thickness);
+    std::int16_t MeasMode() const { return static_cast<std::int16_t>(engine_.MeasMode()); }
+    void SetMeasMode(std::int16_t mode) { engine_.SetMeasMode(mode); }
+    // True when there is a trace to measure: acquiring, or a host-given trace.
+    bool HasData() const { return IsAcquiring() || HasHostData(); }
+    // By-reference results keep the caller's value unless a result is found.
+    void GetMeasurement(std::int16_t code, float& result, std::int32_t& errorFlag);
+    bool GetLogic(std::int16_t gate, std::int16_t logicMode);
+    void MeasOff();
+    // The read-out number format of the control's unit.
+    void SetReadoutFormat(const std::string& unit);
+
+    // Mouse on the 400 × 210 picture of the single view: drag a gate; the end of a
+    // drag reports the gate's new values with this channel's index.
+    void OnLButtonDown(int x, int y);
+    void OnMouseMove(int x, int y);
+    void OnLButtonUp(int x, int y);
+    // --- curves (CChannelCurves.cpp) ------------------------------------------------------------
+    std::int16_t DACMode() const { return dacMode_.load(); }
+    void SetDACMode(std::int16_t mode);
+    std::int16_t CurveMode() const { return curveMode_; }
+    void SetCurveMode(std::int16_t mode);
+    bool CurveVisible(int curve) const;
+    void SetCurveVisible(int curve, bool on);
+    float DBMM() const { return dac_.Dbmm(); }
+    void SetDBMM(float dbPerMm);
+    // Gate A's echo as a new point; the list goes to the host's records at `points`.
+    bool AddDACPoint(float gain, std::intptr_t points);
+    void DelDACPoint();
+    void SetCurveMileStones(int curve, int count, std::intptr_t points);
+    // The 400 entries of the DAC curve; returns 400.
+    std::int16_t GetDacArray(std::span<std::int16_t> out) const;
+    void ClearCurvePoints();
+
+    // --- screen -----------------------------------------------------------------------------
+    // The colour scheme from the registry; -1 when none is stored.
+    std::int16_t ColourScheme() const { return colourScheme_; }
+    // Where the picture goes: none (the channel draws nothing), 200 × 160 or 400 × 210.
+    void AttachToWindow(ViewSize size);
+    ViewSize View() const { return view_; }
+    // Draws the still trace again and hands it over; a live trace is drawn by its next shot.
+    void RedrawChannel();
+    controls::ascan::FrameSlot& Frames() { return frames_; }
+    // The peak-hold (1), frozen (0) or blank (-1) state the control's icon shows.
+    std::int32_t IconState() const;
+
+    std::unique_lock<std::recursive_mutex> Lock() const { return std::unique_lock(mutex_); }
+
+private:
+    // Under the lock when acquiring.
+    void SelectTimebase();
+    void WriteModeRegisters() const;
+    void WritePrfDivider() const;
+    void SetGeometry(const ChannelGeometry& next);
+    controls::ascan::TraceSize Size() const;
+    void ApplyAveragingTarget();
+    void LoadChannelColours();
+    void BuildBackground();
+    void DrawAndPublish();
+    void TakeGeometry();
+    void RebuildCurve(int curve);
+    void RaiseDbmmChange(int count);
+    controls::ascan::MeasurementScene Scene() const;
+    void AcquisitionThread(std::stop_token stop);
+    void Shot(const std::stop_token& stop);
+    std::uint32_t ReadTrace(int mode);
+    std::uint32_t ReadSpectrum();
+    controls::ascan::SpectrumBand Band() const;
+
+    ChannelOwner* owner_ = nullptr;
+    int index_ = 0;
+    bool initialised_ = false;
+    std::int16_t colourScheme_ = -1;
+    controls::ascan::RegisterTable regs_ = controls::ascan::RegisterTable::Default();
+    std::atomic<bool> boardPresent_{false};
+
+    // Written on the user-interface thread under mutex_ while acquiring.
+    ChannelGeometry geometry_;
+    std::atomic<std::int16_t> displayMode_{0};
+    std::atomic<bool> tofd_{false};
+    std::atomic<bool> master_{false};
+    std::atomic<std::int32_t> prf_{100};
+    std::atomic<std::int16_t> corVal_{0};
+    std::atomic<std::int16_t> dacMode_{0};
+    std::atomic<float> highestFFT_{-1.0f};  // written on the user-interface thread
+    std::atomic<float> highFFT_{0.0f};      // written on the user-interface thread
+    std::int16_t averaging_ = 1;     // user-interface thread
+    std::array<ChannelGate, 2> gates_;              // user-interface thread
+    std::array<controls::ascan::CGate, 2> gateObjs_;  // user-interface thread; windows copied under mutex_
+    struct Drag {
+        int gate = -1;
+        controls::ascan::GateZone zone = controls::ascan::GateZone::None;
+        int x = 0, y = 0;
+    };
+    Drag drag_;                                      // user-interface thread
+    std::optional<controls::ascan::GateBar> dragPreview_;  // user-interface thread
+    ViewSize view_ = ViewSize::None;  // guarded by mutex_ while acquiring
+
+    mutable std::recursive_mutex mutex_;  // one shot, drawing included
+    ChannelTimebase timebase_;            // guarded by mutex_
+    controls::ascan::SignalPath path_;    // guarded by mutex_
+    controls::ascan::AScanScreen screen_; // guarded by mutex_
+    controls::ascan::MeasurementEngine engine_;  // markers guarded by mutex_
+    controls::ascan::DacCurves dac_;             // user-interface thread
+    controls::ascan::FFTSpectrum fft_;           // guarded by mutex_
+    controls::ascan::CurveSet curves_;           // guarded by mutex_
+    std::int16_t curveMode_ = 0;
+    std::array<bool, 3> curveVisible_{};
+
+    controls::ascan::FrameSlot frames_;
+    platform::clock::ManualEvent stopEvent_;
+    std::jthread worker_;
+};
+
+}  // namespace controls::multiascan

@@ -1,0 +1,169 @@
+// The DAC curve, TCG table, reference curves and dB-per-mm recording of one channel.
+// The point lists live on the user-interface thread; what a shot and the picture read
+// is swapped in under the channel's lock. Events go to the control with the channel's
+// index and wait for the host's answer.
+#include "controls/multiascan/CChannel.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "controls/ascan/engine/GateEvaluation.h"
+
+namespace controls::multiascan {
+namespace {
+
+namespace ascan = controls::ascan;
+using ascan::DACPoint;
+using ascan::DacCurves;
+
+// The host's records at `address`, 12 bytes each.
+std::byte* Records(std::intptr_t address) { return reinterpret_cast<std::byte*>(address); }
+
+void WriteRecords(std::span<const DACPoint> points, std::intptr_t address) {
+    if (address == 0) return;
+    std::byte* record = Records(address);
+    for (std::size_t i = 0; i < points.size(); ++i) points[i].WriteTo(record + i * DACPoint::kBytes);
+}
+
+}  // namespace
+
+void CChannel::RaiseDbmmChange(int count) {
+    std::intptr_t answer = 0;
+    if (owner_) owner_->ChannelDBMMChange(index_, count, answer);
+    if (count > 0) WriteRecords(dac_.Points(DacCurves::kDac), answer);
+}
+
+// A curve of fewer than two points leaves what was drawn and applied.
+void CChannel::RebuildCurve(int curve) {
+    const ascan::ScreenTimebase tb{geometry_.usVelocity, geometry_.range, geometry_.displayDelay,
+                                   geometry_.probeDelay, ascan::Transmission::PulseEcho};
+    const bool dacList = curve == DacCurves::kDac;
+    if (dacList && dac_.DbmmOn()) {
+        dac_.BuildDbmmPoints(tb);
+        RaiseDbmmChange(DacCurves::kMaxPoints);
+    }
+    const auto built = dac_.BuildCurve(curve, tb);
+    auto lock = Lock();
+    curves_.dacPointCount = dac_.PointCount();
+    if (!built) return;
+    curves_.curves[static_cast<std::size_t>(curve)] = *built;
+    if (dacList) curves_.tcg = dac_.BuildTcg(*built);
+}
+
+void CChannel::SetDACMode(std::int16_t mode) {
+    dacMode_ = mode;
+    BuildBackground();
+    RedrawChannel();
+}
+
+void CChannel::SetCurveMode(std::int16_t mode) {
+    curveMode_ = mode;
+    BuildBackground();
+    RedrawChannel();
+}
+
+bool CChannel::CurveVisible(int curve) const {
+    return curve >= 0 && curve < DacCurves::kCurveCount && curveVisible_[static_cast<std::size_t>(curve)];
+}
+
+void CChannel::SetCurveVisible(int curve, bool on) {
+    if (curve >= 0 && curve < DacCurves::kCurveCount) curveVisible_[static_cast<std::size_t>(curve)] = on;
+}
+
+bool CChannel::AddDACPoint(float gain, std::intptr_t points) {
+    ascan::DacEcho echo;
+    echo.gateVisible = gateObjs_[0].IsVisible();
+    echo.acquiring = IsAcquiring();
+    echo.dacMode = dacMode_;
+    echo.displayMode = displayMode_;
+    {
+        auto lock = Lock();
+        const ascan::TraceView trace{path_.Trace(), path_.TraceDisplayMode(), tofd_.load()};
+        const auto found = ascan::EvaluateGate(gateObjs_[0].Window(), trace, ascan::kCrossing | ascan::kMaximum);
+        echo.amplitude = found.amplitude;
+        echo.column = found.position;
+    }
+    const ascan::ScreenTimebase tb{geometry_.usVelocity, geometry_.range, geometry_.displayDelay,
+                                   geometry_.probeDelay, ascan::Transmission::PulseEcho};
+    const bool added = dac_.AddPoint(gain, echo, tb);
+    if (added) {
+        WriteRecords(dac_.Points(DacCurves::kDac), points);
+        RebuildCurve(DacCurves::kDac);
+    }
+    BuildBackground();
+    RedrawChannel();
+    return added;
+}
+
+void CChannel::DelDACPoint() {
+    if (dac_.DeletePoint() && dac_.DbmmOn()) {
+        dac_.SetDbmm(0.0f);
+        const auto left = dac_.Points(DacCurves::kDac);
+        float gain = left.empty() ? 0.0f : left.front().gain;  // kept when the host does not answer
+        if (owner_) owner_->ChannelDBMMCancelled(index_, gain);
+        dac_.SetGainOfAll(gain);
+    }
+    RebuildCurve(DacCurves::kDac);
+    BuildBackground();
+    RedrawChannel();
+}
+
+void CChannel::SetCurveMileStones(int curve, int count, std::intptr_t points) {
+    const bool valid = curve >= 0 && curve < DacCurves::kCurveCount && count >= 0 && count <= DacCurves::kMaxPoints &&
+                       (count == 0 || points != 0);
+    if (valid) {
+        std::vector<DACPoint> list;
+        for (int i = 0; i < count; ++i) list.push_back(DACPoint::ReadFrom(Records(points) + i * DACPoint::kBytes));
+        if (dac_.Load(curve, list)) {
+            dac_.SetDbmm(0.0f);
+            RebuildCurve(curve);
+        }
+    }
+    BuildBackground();
+    RedrawChannel();
+}
+
+std::int16_t CChannel::GetDacArray(std::span<std::int16_t> out) const {
+    auto lock = Lock();
+    const auto& curve = curves_.curves[DacCurves::kDac];
+    std::copy_n(curve.begin(), std::min(out.size(), curve.size()), out.begin());
+    return static_cast<std::int16_t>(curve.size());
+}
+
+void CChannel::ClearCurvePoints() {
+    dac_.SetPointCount(0);
+    dac_.SetDbmm(0.0f);
+    {
+        auto lock = Lock();
+        curves_.dacPointCount = 0;
+    }
+    BuildBackground();
+    RedrawChannel();
+}
+
+// On: the 40 attenuation points go to the host while the curve is built, and the
+// host hears of them once more afterwards. Off: the host hears the list is empty.
+void CChannel::SetDBMM(float dbPerMm) {
+    const bool on = dbPerMm > DacCurves::kDbmmOn;  // as the curves take it
+    if (!on) {
+        dac_.SetDbmm(0.0f);
+        dac_.SetPointCount(0);
+        {
+            auto lock = Lock();
+            curves_.dacPointCount = 0;
+        }
+        RaiseDbmmChange(0);
+    } else {
+        dac_.SetDbmm(dbPerMm);
+        dac_.SetPointCount(DacCurves::kMaxPoints);
+        RebuildCurve(DacCurves::kDac);
+    }
+    BuildBackground();
+    RedrawChannel();
+    if (on) {
+        std::intptr_t unused = 0;
+        if (owner_) owner_->ChannelDBMMChange(index_, DacCurves::kMaxPoints, unused);
+    }
+}
+
+}  // namespace controls::multiascan

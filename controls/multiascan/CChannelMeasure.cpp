@@ -1,0 +1,138 @@
+// The gates, measurements and gate dragging of a multichannel A-scan channel. The
+// measurements read the trace the worker fills, so each holds the channel's lock.
+#include "controls/multiascan/CChannel.h"
+
+#include "controls/ascan/engine/AScanRounding.h"
+
+namespace controls::multiascan {
+namespace {
+
+namespace ascan = controls::ascan;
+constexpr int kRF = 3;
+
+}  // namespace
+
+void CChannel::TakeGeometry() {
+    for (ascan::CGate& gate : gateObjs_) {
+        gate.SetVelocity(geometry_.usVelocity);
+        gate.SetRange(geometry_.range);
+        gate.SetDisplayDelay(geometry_.displayDelay);
+        gate.SetProbeDelay(geometry_.probeDelay);
+        gate.SetRFMode(displayMode_ == kRF ? ascan::ThresholdScale::RF : ascan::ThresholdScale::Rectified);
+    }
+}
+
+void CChannel::SetGateVisible(int gate, bool on) {
+    if (!initialised_) return;
+    gates_[gate & 1].visible = on;
+    gateObjs_[gate & 1].SetVisible(on);
+    BuildBackground();
+    RedrawChannel();
+}
+
+void CChannel::SetGateStart(int gate, float mm) {
+    gates_[gate & 1].start = mm;
+    gateObjs_[gate & 1].SetStart(mm);
+    BuildBackground();
+    RedrawChannel();
+}
+
+void CChannel::SetGateWidth(int gate, float mm) {
+    gates_[gate & 1].width = mm;
+    gateObjs_[gate & 1].SetWidth(mm);
+    BuildBackground();
+    RedrawChannel();
+}
+
+void CChannel::SetGateThreshold(int gate, std::int16_t percent) {
+    gates_[gate & 1].threshold = percent;
+    gateObjs_[gate & 1].SetThreshold(percent);
+    BuildBackground();
+    RedrawChannel();
+}
+
+std::int16_t CChannel::ProbeAngle() const { return engine_.Probe().ProbeAngle(); }
+
+void CChannel::SetProbeAngle(std::int16_t degrees) { (void)engine_.Probe().SetProbeAngle(degrees); }
+
+void CChannel::SetCurvature(float diameter, float thickness) { engine_.Probe().SetCurvature(diameter, thickness); }
+
+void CChannel::SetReadoutFormat(const std::string& unit) { engine_.SetReadoutFormat(ascan::ReadoutFormat::ForUnit(unit)); }
+
+// Under the lock while acquiring: the trace is the worker's.
+ascan::MeasurementScene CChannel::Scene() const {
+    ascan::MeasurementScene scene;
+    scene.trace = {path_.Trace(), path_.TraceDisplayMode(), tofd_.load()};
+    scene.gateA = gateObjs_[0].Window();
+    scene.gateB = gateObjs_[1].Window();
+    scene.timebase = {geometry_.usVelocity, geometry_.range, geometry_.displayDelay, geometry_.probeDelay,
+                      ascan::Transmission::PulseEcho};
+    scene.dacMode = dacMode_;
+    scene.data = IsAcquiring() || path_.HasHostData() ? ascan::TraceData::Available : ascan::TraceData::None;
+    return scene;
+}
+
+void CChannel::GetMeasurement(std::int16_t code, float& result, std::int32_t& errorFlag) {
+    ascan::MeasurementOutcome outcome;
+    {
+        auto lock = Lock();
+        outcome = engine_.GetMeasurement(code, Scene());
+    }
+    if (outcome.errorFlag) errorFlag = *outcome.errorFlag;
+    if (outcome.result) result = *outcome.result;
+    if (code >= 1 && code <= 19) RedrawChannel();
+}
+
+bool CChannel::GetLogic(std::int16_t gate, std::int16_t logicMode) {
+    auto lock = Lock();
+    return engine_.GetLogic(gate, logicMode, Scene());
+}
+
+void CChannel::MeasOff() {
+    {
+        auto lock = Lock();
+        engine_.MeasOff();
+    }
+    RedrawChannel();
+}
+
+// --- dragging ---------------------------------------------------------------------------
+
+void CChannel::OnLButtonDown(int x, int y) {
+    drag_ = {};
+    for (int g = 0; g < 2; ++g) {
+        const ascan::GateZone zone = gateObjs_[static_cast<std::size_t>(g)].HitTest(x, y);
+        if (zone == ascan::GateZone::None) continue;
+        drag_ = {g, zone, x, y};
+        return;
+    }
+}
+
+void CChannel::OnMouseMove(int x, int y) {
+    if (drag_.gate < 0) return;
+    const auto bar = gateObjs_[static_cast<std::size_t>(drag_.gate)].TrackDrag(x - drag_.x, y - drag_.y, drag_.zone);
+    if (!bar) return;
+    dragPreview_ = ascan::GateBar{true, bar->startColumn, bar->endColumn, bar->row};
+    BuildBackground();
+    RedrawChannel();
+}
+
+// The gate stays as it is: the host applies the values it is told, and that rebuilds
+// the picture; the outline goes with the next rebuild.
+void CChannel::OnLButtonUp(int x, int y) {
+    if (drag_.gate < 0) return;
+    const Drag drag = drag_;
+    drag_ = {};
+    dragPreview_.reset();
+    const auto values = gateObjs_[static_cast<std::size_t>(drag.gate)].EndDrag(x - drag.x, y - drag.y, drag.zone);
+    if (!values || !owner_) return;
+    GateMoveRecord record;
+    record.channel = static_cast<std::int16_t>(index_);
+    record.gate = static_cast<std::int16_t>(drag.gate);
+    record.start = static_cast<float>(ascan::RoundToHundredth(values->start));
+    record.width = static_cast<float>(ascan::RoundToHundredth(values->width));
+    record.threshold = values->threshold;
+    owner_->ChannelGateMoved(record);
+}
+
+}  // namespace controls::multiascan

@@ -1,0 +1,64 @@
+// The spectrum display of one channel: the transform of each shot's samples over the
+// channel's spectrum window, drawn from 0 MHz to HighFFT, and the host's reads and writes.
+#include "controls/multiascan/CChannel.h"
+
+#include <algorithm>
+
+#include "controls/ascan/engine/TraceReader.h"
+
+namespace controls::multiascan {
+namespace {
+
+namespace ascan = controls::ascan;
+constexpr int kSpectrum = 4;
+
+}  // namespace
+
+ascan::SpectrumBand CChannel::Band() const { return {0.0f, highFFT_.load(), highestFFT_.load()}; }
+
+// Under the lock, on the worker.
+std::uint32_t CChannel::ReadSpectrum() {
+    const ChannelTimebase& tb = timebase_;
+    const ascan::TraceReader reader(regs_, {static_cast<std::uint32_t>(tb.samples), tb.endIndex, corVal_, 0, tb.bins});
+    const std::uint32_t n = reader.ReadSpectrum(path_.TraceBuffer(), fft_.Input());
+    fft_.Transform();
+    return n;
+}
+
+void CChannel::SetHighFFT(float mhz) {
+    highFFT_ = mhz;
+    RedrawChannel();
+}
+
+bool CChannel::IsFFTPossible() const {
+    const ChannelTimebase spectrum = ChannelTimebase::Select(geometry_, kSpectrum, TofdMode::Off);
+    return spectrum.samples <= ascan::FFTSpectrum::kInputs;
+}
+
+std::int16_t CChannel::GetFFT(std::span<std::int16_t> fft, std::span<std::int16_t> signal) const {
+    if (displayMode_ != kSpectrum) return 0;
+    auto lock = Lock();
+    const auto values = fft_.Values().first(ascan::FFTSpectrum::kHandedOut);
+    std::copy_n(values.begin(), std::min(fft.size(), values.size()), fft.begin());
+    const auto points = path_.Trace();
+    const std::size_t n = std::min(signal.size(), points.size());
+    for (std::size_t i = 0; i < n; ++i) signal[i] = static_cast<std::int16_t>(points[i]);
+    return static_cast<std::int16_t>(points.size());
+}
+
+void CChannel::SetFFTValues(std::span<const std::int16_t> fft, std::span<const std::int16_t> signal,
+                            std::int16_t count) {
+    if (displayMode_ != kSpectrum || count < 0 || static_cast<std::size_t>(count) > signal.size() ||
+        static_cast<std::size_t>(count) > ascan::SignalPath::kMaxPoints)
+        return;
+    {
+        auto lock = Lock();
+        if (IsAcquiring() && !path_.IsFrozen()) return;
+        path_.SetHostPoints(signal.first(static_cast<std::size_t>(count)), kSpectrum);
+        fft_.SetValues(fft);
+        fft_.ClearPeak();
+    }
+    RedrawChannel();
+}
+
+}  // namespace controls::multiascan

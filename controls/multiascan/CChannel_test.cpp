@@ -1,0 +1,298 @@
+#include "controls/multiascan/CChannel.h"
+
+#include <array>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "controls/ascan/engine/AcquisitionTestSupport.h"
+#include "controls/ascan/engine/ZeroCorrection.h"
+#include "controls/ascan/engine/DacCurves.h"
+#include "controls/ascan/screen/ColorScheme.h"
+#include "controls/ascan/screen/FramePicture.h"
+#include "controls/multiascan/ChannelLabel.h"
+#include "platform/clock/FakeClock.h"
+#include "platform/clock/ScopedClock.h"
+#include "platform/portio/RecordingBus.h"
+#include "platform/portio/ScopedPortBus.h"
+#include "platform/registry/Registry.h"
+
+namespace controls::multiascan {
+namespace {
+
+using controls::ascan::testing_support::PassGate;
+using platform::portio::AccessWidth;
+using platform::portio::PortWrite;
+
+constexpr std::uint16_t kSecondBoard = 0x100;
+
+// Two boards answer at 0x240 and 0x340; every shot completes at once and every
+// sample word reads `sample`.
+class CChannelTest : public testing::Test {
+protected:
+    CChannelTest() {
+        for (std::uint16_t base : {std::uint16_t{0x240}, std::uint16_t{0x340}}) {
+            bus_->SetDefaultRead(base + 3, 0xBA);
+            bus_->SetDefaultRead(base + 4, sample_);
+        }
+    }
+    ~CChannelTest() override {
+        if (gate_) gate_->Open();
+        channel_.StopAcquisition();
+    }
+    void SetSample(std::uint16_t word) {
+        bus_->SetDefaultRead(0x244, word);
+        bus_->SetDefaultRead(0x344, word);
+    }
+    void RunShots(int n) {
+        if (!gate_) gate_ = std::make_unique<PassGate>(clock_, n);
+        gate_->Allow(n);
+        channel_.StartAcquisition();
+        gate_->WaitForPasses(n);
+    }
+    std::vector<std::uint16_t> Trace() {
+        std::array<std::uint16_t, 1600> out{};
+        const auto n = channel_.TraceSnapshot(out);
+        return {out.begin(), out.begin() + n};
+    }
+
+    std::uint16_t sample_ = 511;
+    std::shared_ptr<platform::portio::RecordingBus> bus_ = std::make_shared<platform::portio::RecordingBus>();
+    platform::portio::ScopedPortBus busScope_{bus_};
+    std::shared_ptr<platform::clock::FakeClock> clock_ = std::make_shared<platform::clock::FakeClock>();
+    platform::clock::ScopedClock clockScope_{clock_};
+    controls::ascan::testing_support::ScopedTempRegistry registry_;
+    CChannel channel_;
+    std::unique_ptr<PassGate> gate_;
+};
+
+TEST_F(CChannelTest, PortsFollowTheLatestOffset) {
+    channel_.InitChannel(0x10);
+    channel_.InitChannel(kSecondBoard);
+    const auto& p = channel_.Ports();
+    EXPECT_EQ(p.addressLow, 0x340);
+    EXPECT_EQ(p.p0, 0x343);
+    EXPECT_EQ(p.p1, 0x344);
+    EXPECT_EQ(p.p2, 0x346);
+    EXPECT_EQ(p.p6, 0x34D);
+    EXPECT_EQ(p.p7, 0x34E);
+    EXPECT_TRUE(channel_.BoardPresent());
+}
+
+TEST_F(CChannelTest, PrfDividerGoesToThePrfPort) {
+    channel_.InitChannel(0);
+    bus_->ClearLog();
+    channel_.SetPRF(1000);
+    EXPECT_EQ(bus_->Writes(0x246, 0x247), (std::vector<PortWrite>{{0x246, 0x10000 - 78, AccessWidth::Word}}));
+}
+
+TEST_F(CChannelTest, MasterAndSlaveArmAndFireWithTheirOwnValues) {
+    struct Case {
+        const char* name;
+        std::uint16_t offset;
+        bool master;
+        std::vector<PortWrite> control;
+    };
+    const Case cases[] = {
+        {"master", 0, true, {{0x243, 6}, {0x243, 4}, {0x243, 5}, {0x243, 4}}},
+        {"slave", kSecondBoard, false, {{0x343, 2}, {0x343, 0}, {0x343, 1}, {0x343, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CChannel channel;
+        channel.InitChannel(c.offset);
+        channel.SetMaster(c.master);
+        bus_->ClearLog();
+        PassGate gate(clock_, 1);
+        channel.StartAcquisition();
+        gate.WaitForPasses(1);
+        const std::uint16_t control = c.offset + 0x243;
+        EXPECT_EQ(bus_->Writes(control, control), c.control);
+        gate.Open();
+        channel.StopAcquisition();
+    }
+}
+
+TEST_F(CChannelTest, DecimatedWindowProgramsTheBoard) {
+    channel_.InitChannel(0);
+    bus_->ClearLog();
+    channel_.SetRange(100.5f);
+    channel_.SetRange(100.0f);
+    const std::vector<PortWrite> expected{{0x24E, 23, AccessWidth::Word}, {0x24C, 116}, {0x24A, 0, AccessWidth::Word}};
+    const auto writes = bus_->Writes(0x24A, 0x24E);
+    ASSERT_GE(writes.size(), 3u);
+    EXPECT_EQ(std::vector<PortWrite>(writes.end() - 3, writes.end()), expected);
+}
+
+TEST_F(CChannelTest, ShortWindowStartsWithSixFillPoints) {
+    SetSample(300);
+    channel_.InitChannel(0);
+    channel_.SetMaster(true);
+    channel_.SetRange(2.0f);
+    RunShots(1);
+    const auto trace = Trace();
+    ASSERT_EQ(trace.size(), 98u);
+    EXPECT_EQ(std::vector<std::uint16_t>(trace.begin(), trace.begin() + 7),
+              (std::vector<std::uint16_t>{0, 0, 0, 0, 0, 0, 422}));
+}
+
+TEST_F(CChannelTest, RejectTakesPercentUpTo95) {
+    channel_.InitChannel(0);
+    struct Case {
+        std::int16_t percent;
+        Changed changed;
+        std::uint16_t level;
+    };
+    for (const Case c : {Case{10, Changed::Yes, 51}, Case{95, Changed::Yes, 485}, Case{96, Changed::No, 485},
+                         Case{-1, Changed::No, 485}}) {
+        SCOPED_TRACE(c.percent);
+        EXPECT_EQ(channel_.SetReject(c.percent), c.changed);
+        EXPECT_EQ(channel_.RejectLevel(), c.level);
+    }
+}
+
+TEST_F(CChannelTest, AveragingTakesOnlyPowersOfTwoUpToEight) {
+    for (const std::int16_t count : {3, 0, 9, 16, -2}) {
+        SCOPED_TRACE(count);
+        EXPECT_EQ(channel_.SetAveraging(count), Changed::No);
+        EXPECT_EQ(channel_.Averaging(), 1);
+    }
+    EXPECT_EQ(channel_.SetAveraging(8), Changed::Yes);
+    EXPECT_EQ(channel_.Averaging(), 8);
+}
+
+TEST_F(CChannelTest, TofdAveragingReplacesTheTrace) {
+    SetSample(561);  // full wave 100
+    channel_.InitChannel(0);
+    channel_.SetMaster(true);
+    channel_.SetRange(10.0f);
+    channel_.SetTOFDMode(true);
+    ASSERT_EQ(channel_.SetAveraging(4), Changed::Yes);
+    for (const std::uint16_t expected : {25, 50, 75, 100}) {
+        SCOPED_TRACE(expected);
+        const int shots = expected / 25;
+        RunShots(shots);
+        EXPECT_EQ(Trace().at(10), expected);
+    }
+}
+
+TEST_F(CChannelTest, AveragingOutsideTofdChangesNothing) {
+    SetSample(561);
+    channel_.InitChannel(0);
+    channel_.SetMaster(true);
+    channel_.SetRange(2.0f);
+    ASSERT_EQ(channel_.SetAveraging(4), Changed::Yes);
+    RunShots(1);
+    EXPECT_EQ(Trace().at(10), 100);
+}
+
+TEST_F(CChannelTest, TofdZerosStayInsideTheBoardsPorts) {
+    channel_.InitChannel(0);
+    bus_->ClearLog();
+    channel_.SetTOFDMode(true);
+    EXPECT_EQ(bus_->Writes(0x24E, 0x252), (std::vector<PortWrite>{{0x24E, 3}, {0x24F, 0}}));
+}
+
+TEST_F(CChannelTest, NoPortWritesWithoutABoard) {
+    bus_->SetDefaultRead(0x343, 0xFF);
+    CChannel channel;
+    channel.InitChannel(kSecondBoard);
+    bus_->ClearLog();
+    channel.SetPRF(1000);
+    channel.SetRange(50.0f);
+    channel.StartAcquisition();
+    EXPECT_FALSE(channel.IsAcquiring());
+    EXPECT_TRUE(bus_->Writes().empty());
+}
+
+TEST_F(CChannelTest, ZeroCorrectionValuePerChannel) {
+    struct Case {
+        int index;
+        const char* name;
+    };
+    for (const Case c : {Case{0, "CorVal"}, Case{1, "CorVal2"}, Case{7, "CorVal8"}}) {
+        SCOPED_TRACE(c.name);
+        controls::ascan::testing_support::ScopedTempRegistry fresh;
+        ASSERT_TRUE(controls::ascan::ZeroCorrection::Store(static_cast<std::int16_t>(10 + c.index), c.name));
+        for (int index : {0, 1, 7}) {
+            CChannel channel;
+            channel.SetOwner(nullptr, index);
+            channel.InitChannel(0);
+            EXPECT_EQ(channel.CorVal(), index == c.index ? 10 + c.index : 0) << "channel " << index;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace controls::multiascan
+
+namespace controls::multiascan {
+namespace {
+
+TEST_F(CChannelTest, GridCarriesTheChannelLabelInItsOwnColour) {
+    CChannel channel;
+    channel.SetOwner(nullptr, 2);
+    channel.InitChannel(0);
+    channel.AttachToWindow(ViewSize::Large);
+    const auto frame = channel.Frames().Latest();
+    ASSERT_TRUE(frame && frame->picture);
+    const auto& image = frame->picture->image;
+    int label = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) label += image.At(x, y) == ChannelLabel::kLabelIndex;
+    EXPECT_GT(label, 200);                // "CH 3" in 36-point bold
+    EXPECT_EQ(image.At(100, 100), 0);     // left of the text: background
+    EXPECT_EQ(image.palette[8], controls::ascan::RgbEntry(128, 128, 128));
+}
+
+TEST_F(CChannelTest, ColourSchemeFromTheRegistryRecoloursOnlyItsChannel) {
+    namespace reg = platform::registry;
+    reg::RegKey key;
+    ASSERT_EQ(reg::RegCreateKey(reg::RegKey::Root(reg::RootKey::LocalMachine), "Software\\Kelvark", key),
+              reg::RegStatus::Success);
+    const char text[] = "3";
+    ASSERT_EQ(reg::RegSetValue(key, "AScanColor2", reg::ValueType::Sz, reinterpret_cast<const std::uint8_t*>(text),
+                               sizeof text),
+              reg::RegStatus::Success);
+    struct Case {
+        int index;
+        controls::ascan::PaletteEntry background, label;
+    };
+    const Case cases[] = {
+        {0, controls::ascan::RgbEntry(0, 0, 0), controls::ascan::RgbEntry(128, 128, 128)},
+        {1, controls::ascan::RgbEntry(255, 255, 255), controls::ascan::RgbEntry(192, 192, 192)},
+        {2, controls::ascan::RgbEntry(0, 0, 0), controls::ascan::RgbEntry(128, 128, 128)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        CChannel channel;
+        channel.SetOwner(nullptr, c.index);
+        channel.InitChannel(0);
+        channel.AttachToWindow(ViewSize::Small);
+        const auto frame = channel.Frames().Latest();
+        ASSERT_TRUE(frame && frame->picture);
+        EXPECT_EQ(frame->picture->image.palette[0], c.background);
+        EXPECT_EQ(frame->picture->image.palette[8], c.label);
+    }
+}
+
+TEST_F(CChannelTest, LevelCurvesOfCurveModeNineLieSixteenDecibelsOff) {
+    std::array<std::byte, 2 * controls::ascan::DACPoint::kBytes> records{};
+    controls::ascan::DACPoint{5.0f, 50, 0.0f}.WriteTo(records.data());
+    controls::ascan::DACPoint{50.0f, 50, 0.0f}.WriteTo(records.data() + controls::ascan::DACPoint::kBytes);
+    channel_.InitChannel(0);
+    channel_.AttachToWindow(ViewSize::Large);
+    channel_.SetCurveMileStones(0, 2, reinterpret_cast<std::intptr_t>(records.data()));
+    channel_.SetDACMode(1);
+    channel_.SetCurveMode(9);
+    const auto frame = channel_.Frames().Latest();
+    ASSERT_TRUE(frame && frame->picture);
+    const auto& image = frame->picture->image;
+    // 50 × 10^0.8 = 315.5 → row 199 - 123; 50 / 10^0.8 = 7.9 → row 199 - 3.
+    EXPECT_EQ(image.At(300, 76), controls::ascan::ink::kUpper);
+    EXPECT_EQ(image.At(300, 196), controls::ascan::ink::kLower);
+    EXPECT_EQ(image.At(300, 199 - 20), controls::ascan::ink::kDac);
+}
+
+}  // namespace
+}  // namespace controls::multiascan

@@ -1,0 +1,127 @@
+// The multichannel A-scan control: up to eight channels, each a complete A-scan
+// engine, shown alone, in a scrolling grid or two large cells stacked. The shell:
+// properties, persistence, layout of the pictures, events and dispatch.
+//   auto ctl = CPolyvaCtrl::Create();  ctl->SetSite(&site);  ctl->CreateControlWindow(form);
+//   ctl->SetChannelsCount(4);  ctl->SetMultiMode(true);  ctl->StartOperation();
+//   ctl->Channel(2).SetRange(150.0f);
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "controls/multiascan/CChannel.h"
+#include "controls/multiascan/ChannelOwner.h"
+#include "controls/multiascan/PolyvaLayout.h"
+#include "platform/com/control/Control.h"
+
+class QScrollBar;
+class QWidget;
+
+namespace controls::multiascan {
+
+class CPolyvaCtrl final : public platform::com::Control, private ChannelOwner {
+public:
+    static constexpr int kMaxChannels = 8;
+    static constexpr platform::com::ExchangeVersion kVersion{1, 1};
+
+    static std::shared_ptr<CPolyvaCtrl> Create();
+    CPolyvaCtrl();
+    ~CPolyvaCtrl() override;
+
+    platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
+    platform::DispId GetIdOfName(std::string_view name) const override;
+
+    // --- channels -----------------------------------------------------------------------
+    int ChannelsCount() const { return layout_.channels; }
+    void SetChannelsCount(int count);
+    bool IsValidChannel(int index) const { return index >= 0 && index < layout_.channels; }
+    CChannel& Channel(int index) { return *channels_[static_cast<std::size_t>(index)]; }
+    const CChannel& Channel(int index) const { return *channels_[static_cast<std::size_t>(index)]; }
+    std::int16_t ChannelOffset(int index) const;
+    void SetChannelOffset(int index, std::int16_t offset);
+    bool MasterChannel(int index) const;
+    void SetMasterChannel(int index, bool master);
+
+    void StartOperation();
+    void StopOperation();
+    bool IsRunning() const { return running_; }
+    void CalibrateZero();
+    // The FFT popup is handled by the control before the channel takes the mode.
+    void SetDisplayMode(int index, std::int16_t mode);
+
+    // --- views ----------------------------------------------------------------------------
+    const PolyvaLayout& Layout() const { return layout_; }
+    void SetMultiLayout(int rows, int columns, int viewRows, int viewColumns);
+    void SetMultiMode(bool on);
+    void SetSingleChannel(int channel);
+    void SetSmallSingle(bool on);
+    void SetLargeMulti(bool on);
+    void Scroll(ScrollBar bar, ScrollCode code, int thumb);
+    // The grid's scroll bar, shown while the multi view needs it; null without a window.
+    QScrollBar* ScrollBarWindow(ScrollBar bar) const {
+        return bar == ScrollBar::Horizontal ? horizontalBar_ : verticalBar_;
+    }
+
+    // --- shared by every instance ------------------------------------------------------------
+    static std::string MeasUnit();
+    static std::string ReadoutFormat();
+    void SetMeasUnit(std::string_view unit);
+
+    float GainValue() const { return gainValue_; }
+    void SetGainValue(float db);
+
+    // The parent's windows hidden by the multi view or the zoom.
+    const std::vector<QWidget*>& HiddenWindows() const { return hidden_; }
+
+    // Single view only: the shown channel fills its parent window, and back.
+    void Zoom();
+    void Unzoom();
+    bool IsZoomed() const { return zoomed_; }
+    // Only in the large single view; points are in the control's pixels.
+    enum class MouseAction { Press, Move, Release };
+    void Mouse(MouseAction action, int x, int y);
+
+protected:
+    void DoPropExchange(platform::com::PropExchange& px) override;
+    int OnCreate() override;
+    void OnDestroy() override;
+    void OnSetExtent(platform::com::Extent& extent) override;
+    void OnDraw(QPainter& painter, const QRect& bounds) override;
+    bool OnWindowEvent(QEvent& event) override;
+
+private:
+    void ChannelFrameReady(int channel) override;
+    void ChannelHighestFFT(int channel) override;
+    void ChannelGateMoved(const GateMoveRecord& record) override;
+    void ChannelDBMMChange(int channel, int pointCount, std::intptr_t& address) override;
+    void ChannelDBMMCancelled(int channel, float& gain) override;
+
+    void LayoutChannels();
+    void Resize();
+    void HideParentWindows();
+    void CreateScrollBars();
+    // Ranges, positions and visibility of both bars from the layout.
+    void ApplyScrollBars();
+    void ShowHiddenWindows();
+
+    PolyvaLayout layout_;
+    std::array<std::unique_ptr<CChannel>, kMaxChannels> channels_;
+    std::array<bool, kMaxChannels> master_{};
+    std::array<std::int16_t, kMaxChannels> offset_{};
+    bool running_ = false;
+    float gainValue_ = 0.0f;
+    std::vector<QWidget*> hidden_;
+    bool zoomed_ = false;
+    QScrollBar* horizontalBar_ = nullptr;  // owned by the control window
+    QScrollBar* verticalBar_ = nullptr;    // owned by the control window
+    int savedLeft_ = 0, savedTop_ = 0, savedWidth_ = 0, savedHeight_ = 0;
+    std::atomic<bool> created_{false};
+    std::atomic<bool> repaintPending_{false};  // one repaint queued serves every channel's frame
+};
+
+}  // namespace controls::multiascan

@@ -1,0 +1,190 @@
+// The views of the multichannel A-scan control: the grid layout, switching views and
+// the shown channel, scrolling, and the zoom with its mouse and keys.
+#include <algorithm>
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include "controls/multiascan/CPolyvaCtrl.h"
+#include "controls/multiascan/ids/PolyvaIds.h"
+
+namespace controls::multiascan {
+
+// --- views ---------------------------------------------------------------------------------
+
+void CPolyvaCtrl::SetMultiLayout(int rows, int columns, int viewRows, int viewColumns) {
+    if (!layout_.SetMultiLayout(rows, columns, viewRows, viewColumns)) return;
+    Resize();
+    LayoutChannels();
+    ApplyScrollBars();
+}
+
+void CPolyvaCtrl::HideParentWindows() {
+    hidden_.clear();
+    QWidget* self = Window();
+    QWidget* parent = self ? self->parentWidget() : nullptr;
+    if (!parent) return;
+    for (QWidget* w : parent->findChildren<QWidget*>()) {
+        if (w == self || self->isAncestorOf(w) || !w->isVisible()) continue;
+        w->hide();
+        hidden_.push_back(w);
+    }
+}
+
+void CPolyvaCtrl::ShowHiddenWindows() {
+    for (QWidget* w : hidden_) w->show();
+    hidden_.clear();
+}
+
+void CPolyvaCtrl::SetMultiMode(bool on) {
+    if (on == layout_.multiMode) return;
+    if (on) {
+        HideParentWindows();
+        layout_.multiMode = true;
+        Resize();
+        FireEvent(polyva::event::BeforeMulti);
+        ApplyScrollBars();
+        LayoutChannels();
+        if (running_) {
+            for (int i = 0; i < layout_.channels; ++i) {
+                Channel(i).SetMaster(master_[static_cast<std::size_t>(i)]);
+                if (i != layout_.singleChannel) Channel(i).StartAcquisition();
+            }
+        }
+    } else {
+        ShowHiddenWindows();
+        layout_.multiMode = false;
+        Resize();
+        FireEvent(polyva::event::AfterMulti);
+        ApplyScrollBars();
+        LayoutChannels();
+        if (running_) {
+            for (int i = 0; i < layout_.channels; ++i)
+                if (i != layout_.singleChannel) Channel(i).StopAcquisition();
+            if (IsValidChannel(layout_.singleChannel)) Channel(layout_.singleChannel).SetMaster(true);
+        }
+    }
+    InvalidateControl();
+}
+
+// A channel outside the initialised ones is not taken.
+void CPolyvaCtrl::SetSingleChannel(int n) {
+    const int s = layout_.singleChannel;
+    if (n == s || !IsValidChannel(n)) return;
+    layout_.singleChannel = n;
+    LayoutChannels();
+    if (layout_.multiMode || !running_) return;
+    if (IsValidChannel(s)) Channel(s).StopAcquisition();
+    Channel(n).SetMaster(true);
+    Channel(n).StartAcquisition();
+}
+
+void CPolyvaCtrl::SetSmallSingle(bool on) {
+    if (on == layout_.smallSingle) return;
+    layout_.smallSingle = on;
+    if (!layout_.multiMode) {
+        Resize();
+        InvalidateControl();
+    }
+}
+
+void CPolyvaCtrl::SetLargeMulti(bool on) {
+    if (on == layout_.largeMulti) return;
+    layout_.largeMulti = on;
+    SetModifiedFlag();
+    if (!layout_.multiMode) return;
+    if (on) {
+        layout_.EnterLargeMulti();
+        LayoutChannels();
+        Resize();
+    } else {
+        SetMultiLayout(layout_.rows, layout_.columns, layout_.viewRows, layout_.viewColumns);
+    }
+    InvalidateControl();
+}
+
+void CPolyvaCtrl::Scroll(ScrollBar bar, ScrollCode code, int thumb) {
+    if (layout_.Scroll(bar, code, thumb) == Scrolled::No) return;
+    LayoutChannels();
+    ApplyScrollBars();
+}
+
+// --- mouse, zoom and keys -----------------------------------------------------------------------
+
+void CPolyvaCtrl::Mouse(MouseAction action, int x, int y) {
+    if (layout_.multiMode || layout_.smallSingle || !IsValidChannel(layout_.singleChannel)) return;
+    if (zoomed_ && Window()) {
+        // The zoomed picture is the 400 × 210 one stretched over the window.
+        x = x * PolyvaLayout::kLargeWidth / std::max(1, Window()->width());
+        y = y * PolyvaLayout::kLargeHeight / std::max(1, Window()->height());
+    }
+    CChannel& channel = Channel(layout_.singleChannel);
+    switch (action) {
+        case MouseAction::Press: channel.OnLButtonDown(x, y); break;
+        case MouseAction::Move: channel.OnMouseMove(x, y); break;
+        case MouseAction::Release: channel.OnLButtonUp(x, y); break;
+    }
+}
+
+void CPolyvaCtrl::Zoom() {
+    QWidget* self = Window();
+    QWidget* parent = self ? self->parentWidget() : nullptr;
+    if (zoomed_ || !parent || layout_.multiMode || layout_.smallSingle) return;
+    FireEvent(polyva::event::BeforeZoom);
+    savedLeft_ = self->x(), savedTop_ = self->y(), savedWidth_ = self->width(), savedHeight_ = self->height();
+    HideParentWindows();
+    parent->window()->showMaximized();
+    zoomed_ = true;
+    self->setGeometry(parent->rect());
+    self->setFocus();
+    InvalidateControl();
+}
+
+void CPolyvaCtrl::Unzoom() {
+    QWidget* self = Window();
+    if (!zoomed_ || !self) return;
+    if (QWidget* parent = self->parentWidget()) parent->window()->showNormal();
+    zoomed_ = false;
+    self->setGeometry(savedLeft_, savedTop_, savedWidth_, savedHeight_);
+    ShowHiddenWindows();
+    FireEvent(polyva::event::AfterZoom);
+    InvalidateControl();
+}
+
+bool CPolyvaCtrl::OnWindowEvent(QEvent& event) {
+    switch (event.type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease: {
+            const auto& mouse = static_cast<const QMouseEvent&>(event);
+            if (event.type() != QEvent::MouseMove && mouse.button() != Qt::LeftButton) return false;
+            const MouseAction action = event.type() == QEvent::MouseButtonPress  ? MouseAction::Press
+                                       : event.type() == QEvent::MouseMove      ? MouseAction::Move
+                                                                                 : MouseAction::Release;
+            Mouse(action, static_cast<int>(mouse.position().x()), static_cast<int>(mouse.position().y()));
+            return false;
+        }
+        case QEvent::MouseButtonDblClick:
+            if (layout_.multiMode || layout_.smallSingle) return false;
+            if (zoomed_) Unzoom();
+            else Zoom();
+            return false;
+        case QEvent::KeyPress: {
+            if (!zoomed_) return false;
+            std::int16_t key = 0;
+            switch (static_cast<const QKeyEvent&>(event).key()) {
+                case Qt::Key_Up: key = 1; break;
+                case Qt::Key_Down: key = 2; break;
+                case Qt::Key_Right: key = 3; break;
+                case Qt::Key_Left: key = 4; break;
+                default: break;
+            }
+            if (key != 0) FireEvent(polyva::event::ZoomKey, key);
+            return true;  // every key is the zoom's
+        }
+        default: return false;
+    }
+}
+
+}  // namespace controls::multiascan

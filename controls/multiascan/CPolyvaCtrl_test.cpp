@@ -1,0 +1,352 @@
+#include "controls/multiascan/CPolyvaCtrl.h"
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QColor>
+#include <QImage>
+#include <QPixmap>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "controls/ascan/engine/AcquisitionTestSupport.h"
+#include "controls/ascan/engine/DacCurves.h"
+#include "controls/multiascan/ids/PolyvaIds.h"
+#include "platform/clock/FakeClock.h"
+#include "platform/clock/ScopedClock.h"
+#include "platform/com/AutomationError.h"
+#include "platform/com/control/AmbientSite.h"
+#include "platform/portio/RecordingBus.h"
+#include "platform/portio/ScopedPortBus.h"
+
+namespace controls::multiascan {
+namespace {
+
+namespace id = polyva::id;
+using platform::Args;
+using platform::DispId;
+using platform::Variant;
+using platform::com::AmbientSite;
+using platform::com::UserMode;
+
+std::uint32_t HResultOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const platform::AutomationError& e) {
+        return e.HResult();
+    }
+    return 0;
+}
+
+// A control with four channels in a form beside two other windows; only the first
+// board answers.
+class CPolyvaCtrlTest : public testing::Test {
+protected:
+    CPolyvaCtrlTest() {
+        bus_->SetDefaultRead(0x243, 0xBA);
+        bus_->SetDefaultRead(0x244, 511);
+        ctl_->SetSite(&site_);
+        events_ = ctl_->Events()->Connect([this](DispId id, Args& args) {
+            raised_.push_back(id);
+            if (answer_) answer_(id, args);
+            std::vector<Variant> values;
+            for (const Variant& a : args) values.push_back(a.Value());
+            args_.push_back(values);
+        });
+        ctl_->CreateControlWindow(&form_);
+        ctl_->Put(id::ChannelsCount, std::int16_t{4});
+    }
+    ~CPolyvaCtrlTest() override { ctl_->DestroyControlWindow(); }
+
+    std::shared_ptr<platform::portio::RecordingBus> bus_ = std::make_shared<platform::portio::RecordingBus>();
+    platform::portio::ScopedPortBus busScope_{bus_};
+    std::shared_ptr<platform::clock::FakeClock> clock_ = std::make_shared<platform::clock::FakeClock>();
+    platform::clock::ScopedClock clockScope_{clock_};
+    controls::ascan::testing_support::ScopedTempRegistry registry_;
+    AmbientSite site_{UserMode::Run};
+    QWidget form_;
+    std::shared_ptr<CPolyvaCtrl> ctl_ = CPolyvaCtrl::Create();
+    std::vector<DispId> raised_;
+    std::vector<std::vector<Variant>> args_;
+    std::function<void(DispId, Args&)> answer_;
+    platform::ConnectionPoint::Cookie events_ = 0;
+};
+
+TEST_F(CPolyvaCtrlTest, TimeWindowMembersRejectAMissingChannel) {
+    for (const DispId member : {id::Range, id::ProbeDelay, id::USVelocity, id::DisplayDelay, id::DisplayMode}) {
+        SCOPED_TRACE(member);
+        EXPECT_EQ(HResultOf([&] { ctl_->Get(member, std::int16_t{5}); }), 0x800A017Du);
+        EXPECT_EQ(HResultOf([&] { ctl_->Put(member, std::int16_t{4}, std::int16_t{1}); }), 0x800A017Du);
+        EXPECT_EQ(HResultOf([&] { ctl_->Get(member, std::int16_t{3}); }), 0u);
+    }
+}
+
+TEST_F(CPolyvaCtrlTest, OtherMembersIgnoreAMissingChannel) {
+    EXPECT_EQ(ctl_->Get(id::GateAStart, std::int16_t{5}).ToSingle(), 0.0f);
+    EXPECT_EQ(ctl_->Get(id::Averaging, std::int16_t{5}).ToInt16(), 1);
+    EXPECT_EQ(ctl_->Get(id::ChannelOffset, std::int16_t{8}).ToInt16(), 0);
+    ctl_->Put(id::ChannelOffset, std::int16_t{7}, std::int16_t{0x300});
+    EXPECT_EQ(ctl_->Get(id::ChannelOffset, std::int16_t{7}).ToInt16(), 0x300);
+
+    float result = 12.5f;
+    std::int32_t flag = 0;
+    ctl_->Call(id::GetMeasurement, std::int16_t{5}, std::int16_t{1}, Variant::Ref(result), Variant::Ref(flag));
+    EXPECT_EQ(flag, 5);
+    EXPECT_EQ(result, 12.5f);
+    float freq = 3.0f;
+    std::int16_t x = 0, y = 0;
+    ctl_->Call(id::GetFFTMark, std::int16_t{5}, std::int16_t{0}, Variant::Ref(freq), Variant::Ref(x), Variant::Ref(y));
+    EXPECT_EQ(freq, -1.0f);
+}
+
+TEST_F(CPolyvaCtrlTest, IdleChannelHasNothingToMeasure) {
+    float result = 0.0f;
+    std::int32_t flag = 0;
+    ctl_->Call(id::GetMeasurement, std::int16_t{1}, std::int16_t{1}, Variant::Ref(result), Variant::Ref(flag));
+    EXPECT_EQ(flag, 5);
+}
+
+TEST_F(CPolyvaCtrlTest, AveragingTakesOnlyOneTwoFourOrEight) {
+    struct Case {
+        std::int16_t put;
+        std::int16_t read;
+    };
+    for (const Case c : {Case{4, 4}, Case{5, 4}, Case{100, 4}, Case{8, 8}, Case{0, 8}, Case{1, 1}}) {
+        SCOPED_TRACE(c.put);
+        ctl_->Put(id::Averaging, std::int16_t{2}, c.put);
+        EXPECT_EQ(ctl_->Get(id::Averaging, std::int16_t{2}).ToInt16(), c.read);
+    }
+}
+
+TEST_F(CPolyvaCtrlTest, SingleChannelOutsideTheChannelsIsIgnored) {
+    for (const std::int16_t n : {4, -1, 8}) {
+        SCOPED_TRACE(n);
+        ctl_->Put(id::SingleChannel, n);
+        EXPECT_EQ(ctl_->Get(id::SingleChannel).ToInt16(), 0);
+    }
+    ctl_->Put(id::SingleChannel, std::int16_t{3});
+    EXPECT_EQ(ctl_->Get(id::SingleChannel).ToInt16(), 3);
+}
+
+TEST_F(CPolyvaCtrlTest, ChannelsCountOutsideOneToEightIsIgnored) {
+    for (const std::int16_t n : {9, 0}) {
+        ctl_->Put(id::ChannelsCount, n);
+        EXPECT_EQ(ctl_->Get(id::ChannelsCount).ToInt16(), 4);
+    }
+}
+
+TEST_F(CPolyvaCtrlTest, GridMembersAreReadOnly) {
+    for (const DispId member : {id::MultiRows, id::MultiColumns, id::MultiViewRows, id::MultiViewColumns}) {
+        SCOPED_TRACE(member);
+        EXPECT_EQ(HResultOf([&] { ctl_->Put(member, std::int16_t{1}); }), 0x800A0000u + 383);
+    }
+}
+
+TEST_F(CPolyvaCtrlTest, MeasUnitIsSharedByEveryInstance) {
+    // A new instance loads its stored unit into the shared one, so it is made first.
+    auto other = CPolyvaCtrl::Create();
+    ctl_->Put(id::MeasUnit, std::string("  IN "));
+    EXPECT_EQ(other->Get(id::MeasUnit).ToText(), "in");
+    EXPECT_EQ(CPolyvaCtrl::ReadoutFormat(), "%05.3f in");
+    other->Put(id::MeasUnit, std::string("mm"));
+    EXPECT_EQ(ctl_->Get(id::MeasUnit).ToText(), "mm");
+    EXPECT_EQ(CPolyvaCtrl::ReadoutFormat(), "%03.1f mm");
+}
+
+TEST_F(CPolyvaCtrlTest, MultiModeHidesAndRestoresTheParentsWindows) {
+    QWidget shown(&form_), hidden(&form_), nested(&shown);
+    form_.show();
+    hidden.hide();
+    raised_.clear();
+
+    ctl_->Put(id::MultiMode, true);
+    EXPECT_FALSE(shown.isVisible());
+    EXPECT_FALSE(nested.isVisible());
+    EXPECT_TRUE(ctl_->Window()->isVisible());
+    ctl_->Put(id::MultiMode, true);  // no change, no event
+    ctl_->Put(id::MultiMode, false);
+    EXPECT_TRUE(shown.isVisible());
+    EXPECT_TRUE(nested.isVisible());
+    EXPECT_FALSE(hidden.isVisible());
+    EXPECT_EQ(raised_, (std::vector<DispId>{polyva::event::BeforeMulti, polyva::event::AfterMulti}));
+}
+
+TEST_F(CPolyvaCtrlTest, MultiViewStartsEveryChannelAndSingleViewOnlyTheShownOne) {
+    bus_->SetDefaultRead(0x343, 0xBA);
+    ctl_->Put(id::ChannelOffset, std::int16_t{1}, std::int16_t{0x100});
+    ctl_->Put(id::MultiMode, true);
+    ctl_->Call(id::StartOperation);
+    EXPECT_TRUE(ctl_->Channel(0).IsAcquiring());
+    EXPECT_TRUE(ctl_->Channel(1).IsAcquiring());
+    EXPECT_FALSE(ctl_->Channel(1).IsMaster());
+    ctl_->Put(id::MultiMode, false);
+    EXPECT_TRUE(ctl_->Channel(0).IsAcquiring());
+    EXPECT_FALSE(ctl_->Channel(1).IsAcquiring());
+    ctl_->Call(id::StopOperation);
+    EXPECT_FALSE(ctl_->Channel(0).IsAcquiring());
+}
+
+TEST_F(CPolyvaCtrlTest, DisplayModeSpectrumIsIgnoredInMultiView) {
+    ctl_->Put(id::MultiMode, true);
+    ctl_->Put(id::DisplayMode, std::int16_t{0}, std::int16_t{4});
+    EXPECT_EQ(ctl_->Get(id::DisplayMode, std::int16_t{0}).ToInt16(), 0);
+    ctl_->Put(id::DisplayMode, std::int16_t{0}, std::int16_t{3});
+    EXPECT_EQ(ctl_->Get(id::DisplayMode, std::int16_t{0}).ToInt16(), 3);
+}
+
+TEST_F(CPolyvaCtrlTest, UnbuiltMembersRaiseNotSupported) {
+    EXPECT_EQ(HResultOf([&] { ctl_->Call(id::StartVisualFFT, std::int16_t{0}, 0); }), 0x800A0000u + 438);
+    float freq = 0.0f;
+    std::int16_t x = 0, y = 0;
+    EXPECT_EQ(HResultOf([&] {
+                  ctl_->Call(id::GetFFTMark, std::int16_t{0}, std::int16_t{0}, Variant::Ref(freq), Variant::Ref(x), Variant::Ref(y));
+              }),
+              0x800A0000u + 438);
+}
+
+TEST_F(CPolyvaCtrlTest, GateDragReportsTheShownChannelInSingleViewOnly) {
+    ctl_->Put(id::SingleChannel, std::int16_t{2});
+    ctl_->Put(id::GateAThreshold, std::int16_t{2}, std::int16_t{30});
+    ctl_->Put(id::GateAVisible, std::int16_t{2}, true);
+    struct Case {
+        const char* name;
+        bool multi;
+        bool fires;
+    };
+    for (const Case c : {Case{"multi view", true, false}, Case{"single view", false, true}}) {
+        SCOPED_TRACE(c.name);
+        ctl_->Put(id::MultiMode, c.multi);
+        raised_.clear();
+        args_.clear();
+        // Grab gate A's right end (columns 120..279, bar row 139) and drop it 30 columns left.
+        ctl_->Mouse(CPolyvaCtrl::MouseAction::Press, 281, 139);
+        ctl_->Mouse(CPolyvaCtrl::MouseAction::Move, 251, 139);
+        ctl_->Mouse(CPolyvaCtrl::MouseAction::Release, 251, 139);
+        if (!c.fires) {
+            EXPECT_TRUE(raised_.empty());
+            continue;
+        }
+        ASSERT_EQ(raised_, (std::vector<DispId>{polyva::event::GateMouseMove}));
+        const auto& a = args_[0];
+        EXPECT_EQ(a[0].ToInt16(), 2);
+        EXPECT_EQ(a[1].ToInt16(), 0);
+        EXPECT_NEAR(a[3].ToSingle(), 32.5f, 0.001f);
+        EXPECT_EQ(a[4].ToInt16(), 30);
+        // The host decides: the gate keeps its values until it sets them.
+        EXPECT_EQ(ctl_->Get(id::GateAWidth, std::int16_t{2}).ToSingle(), 40.0f);
+    }
+}
+
+TEST_F(CPolyvaCtrlTest, ZoomTakesTheParentAndTheArrowKeys) {
+    QWidget other(&form_);
+    form_.show();
+    ctl_->Zoom();
+    ASSERT_TRUE(ctl_->IsZoomed());
+    EXPECT_FALSE(other.isVisible());
+    struct Case {
+        int key;
+        std::int16_t index;
+    };
+    for (const Case c : {Case{Qt::Key_Up, 1}, Case{Qt::Key_Down, 2}, Case{Qt::Key_Right, 3}, Case{Qt::Key_Left, 4},
+                         Case{Qt::Key_A, 0}}) {
+        SCOPED_TRACE(c.key);
+        raised_.clear();
+        args_.clear();
+        QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+        QApplication::sendEvent(ctl_->Window(), &press);
+        if (c.index == 0) {
+            EXPECT_TRUE(raised_.empty());
+        } else {
+            ASSERT_EQ(raised_, (std::vector<DispId>{polyva::event::ZoomKey}));
+            EXPECT_EQ(args_[0][0].ToInt16(), c.index);
+        }
+    }
+    raised_.clear();
+    ctl_->Unzoom();
+    EXPECT_TRUE(other.isVisible());
+    EXPECT_EQ(raised_, (std::vector<DispId>{polyva::event::AfterZoom}));
+}
+
+TEST_F(CPolyvaCtrlTest, GridScrollBarsShowOnlyInTheMultiView) {
+    ctl_->Put(id::ChannelsCount, std::int16_t{8});
+    ctl_->Call(id::SetMultiLayout, std::int16_t{4}, std::int16_t{2}, std::int16_t{2}, std::int16_t{1});
+    QScrollBar* vertical = ctl_->ScrollBarWindow(ScrollBar::Vertical);
+    ASSERT_NE(vertical, nullptr);
+    form_.show();
+    EXPECT_FALSE(vertical->isVisible());
+    ctl_->Put(id::MultiMode, true);
+    EXPECT_TRUE(vertical->isVisible());
+    EXPECT_TRUE(ctl_->ScrollBarWindow(ScrollBar::Horizontal)->isVisible());
+    EXPECT_EQ(vertical->maximum(), 2);
+    vertical->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(ctl_->Layout().firstRow, 1);
+    EXPECT_EQ(vertical->value(), 1);
+    ctl_->Put(id::MultiMode, false);
+    EXPECT_FALSE(vertical->isVisible());
+}
+
+TEST_F(CPolyvaCtrlTest, DbPerMmRecordingReportsTheChannelAndFillsTheHostsList) {
+    std::array<std::byte, 40 * controls::ascan::DACPoint::kBytes> host{};
+    std::vector<int> filledAtEvent;
+    answer_ = [&](DispId id, Args& args) {
+        if (id != polyva::event::DBMMChange) return;
+        filledAtEvent.push_back(controls::ascan::DACPoint::ReadFrom(host.data() + 39 * 12).amplitude);
+        args[2].Assign(Variant::FromAddress(reinterpret_cast<std::intptr_t>(host.data())));
+    };
+    ctl_->Put(id::DBMM, std::int16_t{2}, 1.5f);
+    ASSERT_EQ(raised_, (std::vector<DispId>{polyva::event::DBMMChange, polyva::event::DBMMChange}));
+    for (const auto& a : args_) {
+        EXPECT_EQ(a[0].ToInt16(), 2);
+        EXPECT_EQ(a[1].ToInt16(), 40);
+    }
+    // Empty at the first event, written after it.
+    EXPECT_EQ(filledAtEvent[0], 0);
+    EXPECT_NE(filledAtEvent[1], 0);
+}
+
+TEST_F(CPolyvaCtrlTest, DeletingAPointDuringDbPerMmTakesTheHostsGain) {
+    answer_ = [](DispId id, Args& args) {
+        if (id == polyva::event::DBMMCancelled) args[1].Assign(7.5f);
+    };
+    ctl_->Put(id::DBMM, std::int16_t{1}, 1.5f);
+    raised_.clear();
+    args_.clear();
+    ctl_->Call(id::DelDACPoint, std::int16_t{1});
+    ASSERT_EQ(raised_, (std::vector<DispId>{polyva::event::DBMMCancelled}));
+    EXPECT_EQ(args_[0][0].ToInt16(), 1);
+    EXPECT_EQ(ctl_->Get(id::DBMM, std::int16_t{1}).ToSingle(), 0.0f);
+}
+
+TEST_F(CPolyvaCtrlTest, LongerWindowLowersTheHighestSpectrumFrequency) {
+    raised_.clear();
+    ctl_->Put(id::Range, std::int16_t{3}, 325.5f);  // 200 µs: the spectrum read at 20 MHz
+    ASSERT_EQ(raised_, (std::vector<DispId>{polyva::event::HighestFFTChanged}));
+    EXPECT_EQ(args_[0][0].ToInt16(), 3);
+    EXPECT_EQ(ctl_->Get(id::HighestFFTFreq, std::int16_t{3}).ToSingle(), 5.0f);
+    EXPECT_EQ(ctl_->Get(id::HighFFT, std::int16_t{3}).ToSingle(), 10.0f);  // the first value stays the band's top
+}
+
+TEST_F(CPolyvaCtrlTest, EmptyNinthCellOfTheGridIsBlack) {
+    ctl_->Put(id::ChannelsCount, std::int16_t{8});
+    ctl_->Call(id::SetMultiLayout, std::int16_t{5}, std::int16_t{3}, std::int16_t{9}, std::int16_t{9});
+    ctl_->Put(id::MultiMode, true);
+    form_.show();
+    const QImage shot = ctl_->Window()->grab().toImage();
+    ASSERT_GE(shot.width(), 600);
+    ASSERT_GE(shot.height(), 480);
+    bool ninthBlack = true;
+    for (int y = 320; y < 480; y += 3)
+        for (int x = 400; x < 600; x += 3) ninthBlack = ninthBlack && shot.pixelColor(x, y) == QColor(Qt::black);
+    EXPECT_TRUE(ninthBlack);
+    // Channel 8's cell beside it has its frame in the trace colour.
+    EXPECT_EQ(shot.pixelColor(300, 320), QColor(0, 255, 0));
+}
+
+}  // namespace
+}  // namespace controls::multiascan

@@ -1,0 +1,35 @@
+// What a channel of the multichannel A-scan control tells its control: the control
+// turns each report into its event on the user-interface thread.
+//   class Ctl : public ChannelOwner { void ChannelFrameReady(int i) override { PostRepaint(i); } };
+//   channel.SetOwner(&ctl, 2);
+#pragma once
+
+#include <cstdint>
+#include <cstddef>
+
+namespace controls::multiascan {
+
+struct GateMoveRecord {
+    std::int16_t channel = 0;
+    std::int16_t gate = 0;
+    float start = 0.0f;
+    float width = 0.0f;
+    std::int16_t threshold = 0;
+};
+
+class ChannelOwner {
+public:
+    virtual ~ChannelOwner() = default;
+    // A new picture is in the channel's frame slot. Called on the worker outside the
+    // channel's lock; must not wait for the user-interface thread.
+    virtual void ChannelFrameReady(int channel) = 0;
+    // The rest come on the user-interface thread.
+    virtual void ChannelHighestFFT(int channel) = 0;
+    virtual void ChannelGateMoved(const GateMoveRecord& record) = 0;
+    // The host may answer the address of its 40-point list (0: none).
+    virtual void ChannelDBMMChange(int channel, int pointCount, std::intptr_t& address) = 0;
+    // The host answers the gain the remaining points take.
+    virtual void ChannelDBMMCancelled(int channel, float& gain) = 0;
+};
+
+}  // namespace controls::multiascan

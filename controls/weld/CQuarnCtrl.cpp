@@ -1,0 +1,486 @@
+#include "controls/weld/CQuarnCtrl.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWidget>
+
+#include "controls/scanimage/ScaleDrawing.h"
+#include "controls/scanimage/ShellSupport.h"
+#include "controls/scanimage/kit/CROIDialog.h"
+#include "controls/weld/QuarnIds.h"
+#include "controls/weld/QuarnScreen.h"
+#include "platform/com/Array.h"
+#include "platform/com/control/ControlDispatchTable.h"
+#include "platform/ui/QtInput.h"
+
+namespace controls::weld {
+
+namespace {
+
+using platform::Args;
+using platform::Variant;
+using platform::com::Access;
+using Ctl = CQuarnCtrl;
+namespace kit = controls::scanimage::kit;
+
+// A handle the host names: one of this process's widgets, else none.
+QWidget* HostWindow(std::intptr_t handle) {
+    if (handle == 0) return nullptr;
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (reinterpret_cast<std::intptr_t>(w) == handle) return w;
+    }
+    return nullptr;
+}
+
+const platform::com::ControlDispatchTable<Ctl>& Members() {
+    static const auto table = [] {
+        constexpr Access Any = Access::Always;
+        constexpr Access Run = Access::RunTime;
+        constexpr Access Design = Access::DesignTime;
+        platform::com::ControlDispatchTable<Ctl> t;
+        t.Property(quarn::kWorkingMode, "WorkingMode", Any, Design, [](Ctl& c) { return c.WorkingMode(); },
+                   [](Ctl& c, const Variant& v) { c.SetWorkingMode(v.ToInt32()); })
+            .ReadOnly(quarn::kMeasUnit, "MeasUnit", Run, [](Ctl& c) { return c.Engine().Geometry().measUnit; })
+            .ReadOnly(quarn::kScanLength, "ScanLength", Run, [](Ctl& c) { return c.Engine().Geometry().scanLength; })
+            .ReadOnly(quarn::kWeldThick, "WeldThick", Run, [](Ctl& c) { return c.Engine().Geometry().weldThick; })
+            .ReadOnly(quarn::kProbeAngle, "ProbeAngle", Run, [](Ctl& c) { return c.Engine().Geometry().probeAngle; })
+            .ReadOnly(quarn::kSkipNo, "SkipNo", Run, [](Ctl& c) { return c.Engine().Geometry().skipNo; })
+            .ReadOnly(quarn::kInitialized, "Initialized", Run, [](Ctl& c) { return c.Engine().Initialized(); })
+            .Property(quarn::kColorMode, "ColorMode", Any, Any, [](Ctl& c) { return c.Engine().ColorMode(); },
+                      [](Ctl& c, const Variant& v) { c.SetColorMode(v.ToInt16()); })
+            .Property(quarn::kTime, "Time", Run, Run, [](Ctl& c) { return c.Engine().Header().time; },
+                      [](Ctl& c, const Variant& v) { c.SetTime(v.ToInt16()); })
+            .Property(quarn::kDate, "Date", Run, Run, [](Ctl& c) { return c.Engine().Header().date; },
+                      [](Ctl& c, const Variant& v) { c.SetDate(v.ToText()); })
+            .ReadOnly(quarn::kDirty, "Dirty", Run, [](Ctl& c) { return c.Engine().Dirty(); })
+            .Property(quarn::kComments, "Comments", Run, Run, [](Ctl& c) { return c.Engine().Header().comments; },
+                      [](Ctl& c, const Variant& v) { c.SetComments(v.ToText()); })
+            .Property(quarn::kEncoderName, "EncoderName", Run, Run,
+                      [](Ctl& c) { return c.Engine().Header().encoderName; },
+                      [](Ctl& c, const Variant& v) { c.SetEncoderName(v.ToText()); })
+            .ReadOnly(quarn::kFiltLevel, "FiltLevel", Run, [](Ctl& c) { return c.Engine().FiltLevel(); })
+            .ReadOnly(quarn::kGainChange, "GainChange", Run, [](Ctl& c) { return c.Engine().GainChange(); })
+            .ReadOnly(quarn::kHasDac, "HasDac", Run, [](Ctl& c) { return c.Engine().HasDac(); })
+            .Property(quarn::kNormalized, "Normalized", Run, Run, [](Ctl& c) { return c.Engine().Normalized(); },
+                      [](Ctl& c, const Variant& v) { c.Engine().SetNormalized(v.ToBool()); })
+            .Property(quarn::kCommentsCharset, "CommentsCharset", Run, Run,
+                      [](Ctl& c) { return c.Engine().Header().commentsCharset; },
+                      [](Ctl& c, const Variant& v) { c.SetCommentsCharset(v.ToInt32()); })
+            .ReadOnly(quarn::kSnapshotsCount, "SnapshotsCount", Run, [](Ctl& c) { return c.Engine().SnapshotsCount(); })
+            .ReadOnly(quarn::kSnapshotPicture, "SnapshotPicture", Any, [](Ctl& c) { return c.SnapshotPicture(); })
+            .ReadOnly(quarn::kSnapshotAScan, "SnapshotAScan", Any, [](Ctl& c) { return c.SnapshotAScan(); })
+            .WriteOnly(quarn::kTmpGainChange, "TmpGainChange", Run,
+                       [](Ctl& c, const Variant& v) { c.Engine().SetTmpGainChange(v.ToSingle()); })
+            .IndexedProperty(
+                quarn::kInstrument, "Instrument", 1, Run, Run, [](Ctl& c, Args& a) { return c.Instrument(a[0].ToInt16()); },
+                [](Ctl& c, Args& a) { c.SetInstrument(a[0].ToInt16(), a[1].ToSingle()); })
+            .ReadOnly(quarn::kROIState, "ROIState", Run, [](Ctl& c) { return c.Engine().ROIState(); })
+            .Property(quarn::kMode08, "Mode08", Any, Any, [](Ctl& c) { return c.Mode08(); },
+                      [](Ctl& c, const Variant& v) { c.SetMode08(v.ToBool()); })
+            .Method(quarn::kInitialize, "Initialize", 0, [](Ctl& c, Args&) { return c.Engine().Initialize(); })
+            .Method(quarn::kSetAScan, "SetAScan", 2,
+                    [](Ctl& c, Args& a) {
+                        c.Engine().SetAScan(a[0].ToSingle(), controls::scanimage::HostShorts(a[1]));
+                    })
+            .Method(quarn::kStartScan, "StartScan", 0, [](Ctl& c, Args&) { c.Engine().StartScan(); })
+            .Method(quarn::kStopScan, "StopScan", 0, [](Ctl& c, Args&) { c.Engine().StopScan(); })
+            .Method(quarn::kSaveToFile, "SaveToFile", 1, [](Ctl& c, Args& a) { c.SaveToFile(a[0].ToText()); })
+            .Method(quarn::kLoadFromFile, "LoadFromFile", 1, [](Ctl& c, Args& a) { return c.LoadFromFile(a[0].ToText()); })
+            .Method(quarn::kStartMeasurement, "StartMeasurement", 1,
+                    [](Ctl& c, Args& a) { c.Engine().StartMeasurement(a[0].ToInt32()); })
+            .Method(quarn::kClearMeasurement, "ClearMeasurement", 1,
+                    [](Ctl& c, Args& a) { c.Engine().ClearMeasurement(a[0].ToInt32()); })
+            .Method(quarn::kGetMeasMarker, "GetMeasMarker", 2,
+                    [](Ctl& c, Args& a) { return c.Engine().GetMeasMarker(a[0].ToInt32(), a[1].ToInt32()); })
+            .Method(quarn::kRestoreAScan, "RestoreAScan", 0, [](Ctl& c, Args&) { c.Engine().RestoreAScan(); })
+            .Method(quarn::kStopAScanRestore, "StopAScanRestore", 0, [](Ctl& c, Args&) { c.Engine().StopAScanRestore(); })
+            .Method(quarn::kStartFiltering, "StartFiltering", 0, [](Ctl& c, Args&) { c.Engine().StartFiltering(); })
+            .Method(quarn::kStopFiltering, "StopFiltering", 0, [](Ctl& c, Args&) { c.Engine().StopFiltering(); })
+            .Method(quarn::kStartGainChange, "StartGainChange", 0, [](Ctl& c, Args&) { c.Engine().StartGainChange(); })
+            .Method(quarn::kStopGainChange, "StopGainChange", 0, [](Ctl& c, Args&) { c.Engine().StopGainChange(); })
+            .Method(quarn::kAddSnapshot, "AddSnapshot", 0, [](Ctl& c, Args&) { c.Engine().AddSnapshot(); })
+            .Method(quarn::kDeleteSnapshot, "DeleteSnapshot", 1,
+                    [](Ctl& c, Args& a) { c.Engine().DeleteSnapshot(a[0].ToInt16()); })
+            .Method(quarn::kRestoreSnapshot, "RestoreSnapshot", 1,
+                    [](Ctl& c, Args& a) { c.Engine().RestoreSnapshot(a[0].ToInt16()); })
+            .Method(quarn::kGetSnapshot, "GetSnapshot", 1, [](Ctl& c, Args& a) { c.GetSnapshot(a[0].ToInt16()); })
+            .Method(quarn::kStartROI, "StartROI", 0, [](Ctl& c, Args&) { c.Engine().StartROI(); })
+            .Method(quarn::kStopROI, "StopROI", 0, [](Ctl& c, Args&) { c.Engine().StopROI(); });
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+std::shared_ptr<CQuarnCtrl> CQuarnCtrl::Create() {
+    auto control = std::make_shared<CQuarnCtrl>();
+    control->InitNew();
+    return control;
+}
+
+CQuarnCtrl::CQuarnCtrl()
+    : Control(kVersion),
+      picture_(kControlWidth, kControlHeight),
+      aScan_(kit::AScanWndStyle::Weld()),
+      label_(kit::LabelKind::Weld),
+      filter_(kit::FilterStripStyle::Weld()) {
+    MakeEngine();
+    SetExtent(kSize);
+    filter_.FilterLevel.Connect([this](int level) { engine_->FilterLevelChanged(level); });
+    for (kit::CRepeatButton* b : {&left_, &right_}) {
+        b->Scroll.Connect([this](kit::ScrollBar, int code) { engine_->OnHScroll(code); });
+    }
+}
+
+CQuarnCtrl::~CQuarnCtrl() { DestroyControlWindow(); }
+
+void CQuarnCtrl::MakeEngine() {
+    WeldScanHeader kept;
+    if (engine_) kept = engine_->Header();
+    engine_ = std::make_unique<QuarnEngine>(static_cast<QuarnSite&>(*this), workingMode_ == 1 ? Work::PostProcessing : Work::Inspection);
+    engine_->Header() = kept;
+    engine_->SetColorMode(kept.colorMode);
+}
+
+platform::Variant CQuarnCtrl::Invoke(platform::DispId id, platform::InvokeKind kind, Args& args) {
+    return Members().Invoke(*this, id, kind, args);
+}
+
+platform::DispId CQuarnCtrl::GetIdOfName(std::string_view name) const { return Members().IdOfName(name); }
+
+void CQuarnCtrl::DoPropExchange(platform::com::PropExchange& px) {
+    WeldScanHeader& h = engine_->Header();
+    std::int32_t mode = workingMode_;
+    std::int16_t colorMode = h.colorMode;
+    px.Exchange("WorkingMode", mode, 0);
+    px.Exchange("MeasUnit", h.geometry.measUnit, 0);
+    px.Exchange("ScanLength", h.geometry.scanLength, 0.0f);
+    px.Exchange("WeldThick", h.geometry.weldThick, 0.0f);
+    px.Exchange("ProbeAngle", h.geometry.probeAngle, 0);
+    px.Exchange("SkipNo", h.geometry.skipNo, 0);
+    px.Exchange("ColorMode", colorMode, 0);
+    px.Exchange("Time", h.time, 0);
+    px.Exchange("Comments", h.comments, std::string());
+    px.Exchange("EncoderName", h.encoderName, std::string());
+    px.Exchange("CommentsCharset", h.commentsCharset, 0);
+    if (px.IsLoading()) {
+        h.colorMode = colorMode;
+        if ((mode == 0 || mode == 1) && mode != workingMode_) {
+            workingMode_ = mode;
+            MakeEngine();
+        }
+        engine_->SetColorMode(colorMode);
+    }
+}
+
+void CQuarnCtrl::SetWorkingMode(std::int32_t mode) {
+    if (mode < 0 || mode > 1 || mode == workingMode_) return;
+    workingMode_ = mode;
+    MakeEngine();
+    SetModifiedFlag();
+}
+
+void CQuarnCtrl::SetColorMode(std::int16_t mode) {
+    if (mode < 0 || mode > 3) return;
+    engine_->SetColorMode(mode);
+    SetModifiedFlag();
+}
+
+void CQuarnCtrl::SetTime(std::int16_t v) {
+    engine_->Header().time = v;
+    SetModifiedFlag();
+}
+
+void CQuarnCtrl::SetComments(std::string v) {
+    engine_->Header().comments = std::move(v);
+    SetModifiedFlag();
+}
+
+void CQuarnCtrl::SetEncoderName(std::string v) {
+    engine_->Header().encoderName = std::move(v);
+    SetModifiedFlag();
+}
+
+void CQuarnCtrl::SetCommentsCharset(std::int32_t v) {
+    if (workingMode_ == 1) return;
+    engine_->Header().commentsCharset = v;
+    SetModifiedFlag();
+}
+
+float CQuarnCtrl::Instrument(std::int16_t index) const {
+    if (index < 0 || index >= kInstrumentValues) return 0.0f;
+    return engine_->Header().instrument[static_cast<std::size_t>(index)];
+}
+
+void CQuarnCtrl::SetInstrument(std::int16_t index, float value) {
+    if (index < 0 || index >= kInstrumentValues) return;
+    engine_->Header().instrument[static_cast<std::size_t>(index)] = value;
+}
+
+platform::Variant CQuarnCtrl::SnapshotPicture() const {
+    if (workingMode_ != 1 || !engine_->Initialized() || !snapshotPicture_) return Variant(platform::DispatchPtr());
+    return Variant(snapshotPicture_);
+}
+
+platform::Variant CQuarnCtrl::SnapshotAScan() const {
+    if (workingMode_ != 1 || !engine_->Initialized() || !snapshotAScan_) return Variant(platform::DispatchPtr());
+    return Variant(snapshotAScan_);
+}
+
+void CQuarnCtrl::SaveToFile(const std::string& fileName) {
+    const auto path = controls::scanimage::HostPath(fileName);
+    if (path.empty()) return;
+    // No result: a file that cannot be written is simply not there, the old one kept.
+    (void)engine_->Save(path, mode08_ ? Mode08::Yes : Mode08::No);
+}
+
+bool CQuarnCtrl::LoadFromFile(const std::string& fileName) {
+    if (workingMode_ != 1) return false;
+    return engine_->Load(controls::scanimage::HostPath(fileName), mode08_ ? Mode08::Yes : Mode08::No);
+}
+
+void CQuarnCtrl::GetSnapshot(std::int32_t index) {
+    RenderedSnapshot shot;
+    if (!snapshotPicture_ || !engine_->GetSnapshot(index, shot)) return;
+    QuarnScreen::ComposeSnapshot(*engine_, shot, snapshotPicture_->Picture());
+    QuarnScreen::ComposeSnapshotAScan(*engine_, shot, snapshotAScan_->Picture());
+}
+
+// --- Events and requests ---------------------------------------------------------
+
+void CQuarnCtrl::GeometryRequest(WeldGeometry& g) {
+    FireEvent(quarn::kGeometryRequest, Variant::Ref(g.measUnit), Variant::Ref(g.scanLength), Variant::Ref(g.weldThick),
+              Variant::Ref(g.probeAngle), Variant::Ref(g.skipNo));
+}
+
+void CQuarnCtrl::AScanInfoRequest(float requiredRange, bool& rfMode, std::int32_t& rangePoints) {
+    FireEvent(quarn::kAScanInfoRequest, requiredRange, Variant::Ref(rfMode), Variant::Ref(rangePoints));
+}
+
+void CQuarnCtrl::DACRequest(std::int16_t& curveMode, Curve& curve) {
+    platform::Array points(platform::VarType::Int16, kCurvePoints);
+    FireEvent(quarn::kDACRequest, Variant::Ref(curveMode), Variant::Ref(points));
+    for (std::int32_t i = 0; i < kCurvePoints && i < points.Size(); ++i) {
+        curve[static_cast<std::size_t>(i)] = points.Get(points.LowerBound() + i).ToInt16();
+    }
+}
+
+void CQuarnCtrl::GainChangeRequest(float& newGainChange) {
+    FireEvent(quarn::kGainChangeRequest, Variant::Ref(newGainChange));
+}
+
+void CQuarnCtrl::NewMeasurement(std::int32_t measMode) { FireEvent(quarn::kNewMeasurement, measMode); }
+void CQuarnCtrl::AScanClosed() { FireEvent(quarn::kAScanClosed); }
+void CQuarnCtrl::NewAScan(float position) { FireEvent(quarn::kNewAScan, position); }
+void CQuarnCtrl::FilterChanged() { FireEvent(quarn::kFilterChanged); }
+void CQuarnCtrl::GainChangeEvent() { FireEvent(quarn::kGainChangeEvent); }
+void CQuarnCtrl::SnapCountChanged() { FireEvent(quarn::kSnapCountChanged); }
+void CQuarnCtrl::ROIChanged() { FireEvent(quarn::kROIChanged); }
+
+void CQuarnCtrl::SnapshotMeasurement(std::int32_t measMode, float pos1, float pos2) {
+    FireEvent(quarn::kSnapshotMeasurement, measMode, pos1, pos2);
+}
+
+void CQuarnCtrl::SnapshotInfo(bool normalized, float gainChange, float filtLevel, float position) {
+    FireEvent(quarn::kSnapshotInfo, normalized, gainChange, filtLevel, position);
+}
+
+bool CQuarnCtrl::OpenAScanWindow() {
+    std::intptr_t parent = 0;
+    std::int16_t left = 0, top = 0;
+    FireEvent(quarn::kIHaveAScan, Variant::RefAddress(parent), Variant::Ref(left), Variant::Ref(top));
+    QWidget* window = HostWindow(parent);
+    if (window == nullptr) return false;
+    aScan_.SetRF(engine_->RFMode());
+    return aScan_.Create(window, left, top, {}, true);
+}
+
+void CQuarnCtrl::CloseAScanWindow() { aScan_.DestroyWindow(); }
+
+void CQuarnCtrl::SetAScanGate(const RoiGate& gate, SampleKind kind, std::int16_t curveMode, const Curve* curve) {
+    const bool rf = kind == SampleKind::RF;
+    aScan_.SetROIGate(gate.start, gate.width, static_cast<std::int16_t>(gate.threshold), rf);
+    aScan_.SetRF(rf);
+    if (curve != nullptr) aScan_.DrawCurve(true, curveMode, *curve);
+}
+
+void CQuarnCtrl::ShowAScan(Samples samples) {
+    aScan_.DrawAScan(samples ? *samples : std::span<const std::uint16_t>());
+}
+
+bool CQuarnCtrl::OpenLabel(bool straightBeam, bool withCurve) {
+    std::intptr_t parent = 0;
+    std::int16_t left = 0, top = 0, width = 0, height = 0;
+    FireEvent(quarn::kIHaveLabel, Variant::RefAddress(parent), Variant::Ref(left), Variant::Ref(top),
+              Variant::Ref(width), Variant::Ref(height));
+    QWidget* window = HostWindow(parent);
+    if (window == nullptr) return false;
+    label_.straightBeam = straightBeam;
+    label_.withCurveField = withCurve;
+    return label_.Create(window, {left, top, left + width, top + height});
+}
+
+void CQuarnCtrl::CloseLabel() { label_.DestroyWindow(); }
+
+void CQuarnCtrl::SetReadout(const ReadoutTexts& t) { label_.SetTexts(t.text[0], t.text[1], t.text[2], t.text[3]); }
+
+std::optional<RoiGate> CQuarnCtrl::RunROIDialog(const RoiGate& gate, std::span<const std::uint16_t> samples) {
+    kit::CROIDialog dialog(kit::AScanWndStyle::Weld());
+    dialog.start = gate.start;
+    dialog.width = gate.width;
+    dialog.threshold = gate.threshold;
+    dialog.curveMode = engine_->CurveMode();
+    dialog.curve = engine_->CurvePoints();
+    dialog.rf = engine_->RFMode();
+    dialog.samples = samples;
+    if (dialog.DoModal(Window()) != kit::CROIDialog::kOk) return std::nullopt;
+    return RoiGate{dialog.start, dialog.width, dialog.threshold};
+}
+
+void CQuarnCtrl::OpenFilterStrip(const platform::gfx::Rect& strip, std::int32_t level) {
+    if (!HasWindow() || !filter_.Create(Window(), strip)) return;
+    filter_.SetPalette(engine_->ShownPalette());
+    filter_.StartTracking(level);
+}
+
+void CQuarnCtrl::TakeFocus() {
+    if (HasWindow()) Window()->setFocus();
+}
+
+void CQuarnCtrl::ConfineCursor(const platform::gfx::Rect& area, int x, int y) {
+    if (!HasWindow()) return;
+    const QPoint origin = Window()->mapToGlobal(QPoint(0, 0));
+    confiner_.Restrict({origin.x() + area.left, origin.y() + area.top, origin.x() + area.right,
+                        origin.y() + area.bottom});
+    platform::ui::SetCursorPos(origin.x() + x, origin.y() + y);
+}
+
+void CQuarnCtrl::FreeCursor() { confiner_.Free(); }
+
+void CQuarnCtrl::WaitCursor(bool on) {
+    if (on == waiting_ || QApplication::instance() == nullptr) return;
+    waiting_ = on;
+    if (on) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void CQuarnCtrl::Changed() {
+    QuarnScreen::Compose(*engine_, picture_);
+    PlaceButtons();
+    InvalidateControl();
+}
+
+void CQuarnCtrl::PlaceButtons() {
+    if (left_.Window() == nullptr || right_.Window() == nullptr) return;
+    const bool shown = engine_->ButtonsVisible() && engine_->Image().Built();
+    if (shown) {
+        const platform::gfx::Rect f = engine_->Frame();
+        left_.Window()->move(f.left, f.bottom + 1);
+        right_.Window()->move(f.right - 15, f.bottom + 1);
+        left_.Window()->setEnabled(engine_->LeftEnabled());
+        right_.Window()->setEnabled(engine_->RightEnabled());
+    }
+    left_.Window()->setVisible(shown);
+    right_.Window()->setVisible(shown);
+}
+
+// --- Window ----------------------------------------------------------------------
+
+void CQuarnCtrl::OnSetExtent(platform::com::Extent& extent) { extent = kSize; }
+
+int CQuarnCtrl::OnCreate() {
+    mode08_ = false;
+    left_.Create(Window(), false, 0, 0, false, false, kButtonId);
+    right_.Create(Window(), true, 0, 0, false, false, kButtonId);
+    if (!IsDesignTime() && workingMode_ == 1) {
+        snapshotPicture_ = std::make_shared<WeldPicture>(kControlWidth, kControlHeight);
+        snapshotAScan_ = std::make_shared<WeldPicture>(QuarnScreen::kAScanPictureWidth, QuarnScreen::kAScanPictureHeight);
+    }
+    Window()->setMouseTracking(true);
+    Window()->setFocusPolicy(Qt::StrongFocus);
+    Changed();
+    return 0;
+}
+
+void CQuarnCtrl::OnDestroy() {
+    aScan_.DestroyWindow();
+    label_.DestroyWindow();
+    confiner_.Free();
+    WaitCursor(false);
+}
+
+bool CQuarnCtrl::OnKey(int key, bool down) {
+    namespace keys = platform::ui::keys;
+    if (filter_.Window() != nullptr) {
+        // The strip takes arrows, Enter and Esc; no other key-down gets past it.
+        return filter_.OnKey(key, down) || down;
+    }
+    if (engine_->InteractionMode() == Mode::Idle || !HasWindow()) return false;
+    const QPoint at = Window()->mapFromGlobal(QCursor::pos());
+    if (down) {
+        int dx = 0, dy = 0;
+        if (key == keys::Left) dx = -1;
+        if (key == keys::Right) dx = 1;
+        if (key == keys::Up) dy = -1;
+        if (key == keys::Down) dy = 1;
+        if ((dx != 0 || dy != 0) && engine_->Confinement().Contains(at.x() + dx, at.y() + dy)) {
+            const QPoint to = Window()->mapToGlobal(QPoint(at.x() + dx, at.y() + dy));
+            platform::ui::SetCursorPos(to.x(), to.y());
+            engine_->OnMouseMove(at.x() + dx, at.y() + dy);
+        }
+        return true;
+    }
+    if (key == keys::Return) engine_->OnLButtonUp(at.x(), at.y());
+    if (key == keys::Escape) engine_->OnRButtonUp();
+    return true;
+}
+
+bool CQuarnCtrl::OnWindowEvent(QEvent& event) {
+    switch (event.type()) {
+        case QEvent::MouseMove: {
+            const auto& m = static_cast<QMouseEvent&>(event);
+            OnMouseMove(static_cast<int>(m.position().x()), static_cast<int>(m.position().y()));
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            const auto& m = static_cast<QMouseEvent&>(event);
+            if (m.button() == Qt::LeftButton) OnLButtonUp(static_cast<int>(m.position().x()), static_cast<int>(m.position().y()));
+            if (m.button() == Qt::RightButton) OnRButtonUp();
+            return true;
+        }
+        case QEvent::FocusOut:
+            engine_->OnKillFocus();
+            return false;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            const auto& k = static_cast<QKeyEvent&>(event);
+            return OnKey(platform::ui::KeyCodeFromQt(k.key(), k.modifiers()), event.type() == QEvent::KeyPress);
+        }
+        default:
+            return false;
+    }
+}
+
+void CQuarnCtrl::OnDraw(QPainter& painter, const QRect&) {
+    if (IsDesignTime()) {
+        platform::gfx::Canvas design(kControlWidth, kControlHeight);
+        const platform::gfx::FontDesc font;
+        const std::string_view text = "Quarn ActiveX control - Design Mode";
+        const int w = platform::gfx::Canvas::TextWidth(text, font);
+        const int h = platform::gfx::Canvas::TextHeight(font);
+        design.DrawText((kControlWidth - w) / 2, (kControlHeight - h) / 2, text, font, platform::gfx::Rgb(255, 0, 0));
+        painter.drawImage(0, 0, design.Image());
+        return;
+    }
+    painter.drawImage(0, 0, picture_.Image());
+}
+
+}  // namespace controls::weld

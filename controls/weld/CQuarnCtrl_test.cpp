@@ -1,0 +1,113 @@
+#include "controls/weld/CQuarnCtrl.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include "controls/weld/QuarnIds.h"
+#include "controls/weld/QuarnTestSite.h"
+#include "platform/com/control/AmbientSite.h"
+#include "platform/ui/KeyCodes.h"
+#include "testsupport/TempFolder.h"
+
+namespace controls::weld {
+namespace {
+
+using platform::Args;
+using platform::DispId;
+using platform::Variant;
+using platform::com::AmbientSite;
+using platform::com::UserMode;
+
+// An analysing control with its window over a reopened recording.
+class QuarnShell : public ::testing::Test {
+protected:
+    testsupport::TempFolder temp;
+    AmbientSite site{UserMode::Design};
+    std::shared_ptr<CQuarnCtrl> weld = CQuarnCtrl::Create();
+    QWidget host;
+    std::intptr_t answer = 0;
+    std::vector<DispId> events;
+
+    void SetUp() override {
+        QuarnTestSite recorderSite;
+        QuarnEngine recorder(recorderSite, Work::Inspection);
+        ASSERT_TRUE(recorder.Initialize());
+        recorder.StartScan();
+        recorder.SetAScan(50.0f, std::vector<std::int16_t>(100, 300));
+        ASSERT_TRUE(recorder.Save(temp.Path() / "weld.qrn", Mode08::No));
+
+        weld->SetSite(&site);
+        weld->Put(quarn::kWorkingMode, 1);
+        site.SetUserMode(UserMode::Run);
+        ASSERT_NE(weld->CreateControlWindow(nullptr), nullptr);
+        weld->Events()->Connect([this](DispId event, Args& a) {
+            events.push_back(event);
+            if (event == quarn::kIHaveAScan || event == quarn::kIHaveLabel) a[0].Assign(Variant::FromAddress(answer));
+            if (event == quarn::kIHaveLabel) {
+                a[2].Assign(std::int16_t{160});
+                a[3].Assign(std::int16_t{202});
+                a[4].Assign(std::int16_t{60});
+            }
+        });
+        ASSERT_TRUE(weld->Call(quarn::kLoadFromFile, (temp.Path() / "weld.qrn").string()).ToBool());
+        events.clear();
+    }
+    void TearDown() override {
+        weld->DestroyControlWindow();
+        weld->SetSite(nullptr);
+    }
+};
+
+TEST_F(QuarnShell, OpensTheAScanWindowOnlyInAWindowOfThisProcess) {
+    struct Case {
+        const char* name;
+        bool realWindow;
+        bool opens;
+    };
+    const Case cases[] = {{"a widget", true, true}, {"not a window", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        answer = c.realWindow ? reinterpret_cast<std::intptr_t>(&host) : std::intptr_t{0x1234};
+        events.clear();
+        weld->Call(quarn::kRestoreAScan);
+        EXPECT_EQ(weld->Engine().AScanOpen(), c.opens);
+        EXPECT_EQ(weld->Engine().InteractionMode(), c.opens ? Mode::Pick : Mode::Idle);
+        if (c.opens) {
+            EXPECT_EQ(events, (std::vector<DispId>{quarn::kIHaveAScan, quarn::kIHaveLabel}));
+            EXPECT_TRUE(weld->Engine().LabelOpen());
+            weld->Call(quarn::kStopAScanRestore);
+            EXPECT_EQ(weld->Engine().InteractionMode(), Mode::Idle);
+        } else {
+            EXPECT_EQ(events, (std::vector<DispId>{quarn::kIHaveAScan, quarn::kAScanClosed}));
+        }
+    }
+}
+
+TEST_F(QuarnShell, EscapeCancelsTheFilterStripWithTheFilterOff) {
+    weld->Engine().FilterLevelChanged(100);
+    events.clear();
+    weld->Call(quarn::kStartFiltering);
+    EXPECT_TRUE(weld->OnKey(int{'A'}, true)) << "swallowed while the strip is open";
+    weld->OnKey(platform::ui::keys::Escape, true);
+    weld->OnKey(platform::ui::keys::Escape, false);
+    EXPECT_EQ(weld->Engine().FilterLevel(), 245);
+    EXPECT_FLOAT_EQ(weld->Get(quarn::kFiltLevel).ToSingle(), -20.0f);
+    EXPECT_EQ(events, (std::vector<DispId>{quarn::kFilterChanged}));
+}
+
+TEST_F(QuarnShell, MembersFollowTheWorkingMode) {
+    EXPECT_FALSE(weld->Call(quarn::kInitialize).ToBool());
+    EXPECT_EQ(weld->Get(quarn::kInstrument, std::int16_t{51}).ToSingle(), 0.0f);
+    weld->Put(quarn::kInstrument, std::int16_t{51}, 3.0f);
+    EXPECT_EQ(weld->Get(quarn::kInstrument, std::int16_t{51}).ToSingle(), 0.0f);
+    weld->Put(quarn::kColorMode, std::int16_t{7});
+    EXPECT_EQ(weld->Get(quarn::kColorMode).ToInt32(), 0);
+    weld->Put(quarn::kColorMode, std::int16_t{2});
+    EXPECT_EQ(weld->Engine().ShownPalette()[100], platform::gfx::RgbEntry(100, 100, 100));
+    EXPECT_NE(weld->Get(quarn::kSnapshotPicture).ToObject(), nullptr);
+    EXPECT_NE(weld->Get(quarn::kSnapshotAScan).ToObject(), nullptr);
+}
+
+}  // namespace
+}  // namespace controls::weld

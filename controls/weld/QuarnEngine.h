@@ -1,0 +1,189 @@
+// The weld imaging control without its window: geometry, acquisition, the weld scan
+// file, markers, the picked column, gain, filter, normalisation, view and ROI.
+//   QuarnEngine weld(site, Work::Inspection);
+//   if (weld.Initialize()) { weld.StartScan(); weld.SetAScan(12.5f, samples); weld.StopScan(); }
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "controls/weld/QuarnSite.h"
+#include "controls/weld/WeldImage.h"
+#include "controls/weld/WeldMeasure.h"
+#include "controls/weld/WeldPalette.h"
+#include "controls/weld/WeldScanFile.h"
+#include "platform/gfx/IndexedCanvas.h"
+
+namespace controls::weld {
+
+inline constexpr int kControlWidth = 634;
+inline constexpr int kControlHeight = 259;
+inline constexpr int kMaxSnapshots = 10;
+
+// Interaction modes.
+enum class Mode : std::int32_t { Idle = -1, LengthMarkers = 0, DepthMarkers = 1, Pick = 2, Gain = 4, RoiPick = 5 };
+
+// One remembered analysis state.
+struct SnapshotRecord {
+    bool normalized = false;
+    std::int32_t filterLevel = kFilterOff;
+    float gainChange = 0.0f;
+    Overlay overlay;
+    std::int32_t viewStart = 0;
+    RoiGate gate;
+};
+
+// What a snapshot rendering leaves for the pictures.
+struct RenderedSnapshot {
+    platform::gfx::Palette palette{};
+    Overlay overlay;
+    std::int32_t viewStart = 0;
+    RoiGate gate;
+    Samples samples;  // of the picked column, from the snapshot store
+    ReadoutTexts readout;
+};
+
+class QuarnEngine {
+public:
+    QuarnEngine(QuarnSite& site, Work work);
+
+    Work WorkingMode() const { return work_; }
+    bool Initialized() const { return initialized_; }
+    bool Dirty() const { return dirty_; }
+    bool Scanning() const { return scanning_; }
+    const WeldGeometry& Geometry() const { return header_.geometry; }
+    float ScanWidth() const { return scanWidth_; }
+    std::int32_t RangePoints() const { return header_.rangePoints; }
+    bool RFMode() const { return header_.rfMode; }
+    std::int16_t CurveMode() const { return header_.curveMode; }
+    const Curve& CurvePoints() const { return header_.curve; }
+    // Texts, instrument values and colour mode saved with the scan.
+    WeldScanHeader& Header() { return header_; }
+    const WeldScanHeader& Header() const { return header_; }
+
+    const WeldImage& Image() const { return image_; }
+    const WeldLayout& Layout() const { return image_.Layout(); }
+    platform::gfx::Rect Frame() const;
+    // The colour table as the image shows it (filter applied).
+    const platform::gfx::Palette& ShownPalette() const { return shown_; }
+    std::int16_t ColorMode() const { return header_.colorMode; }
+    void SetColorMode(std::int16_t mode);
+
+    // Acquisition.
+    [[nodiscard]] bool Initialize();
+    void StartScan();
+    void SetAScan(float position, std::span<const std::int16_t> signal);
+    void StopScan();
+    std::int32_t LastColumn() const { return lastColumn_; }
+    [[nodiscard]] bool Save(const std::filesystem::path& path, Mode08 mode08) const;
+    [[nodiscard]] bool Load(const std::filesystem::path& path, Mode08 mode08);
+
+    // View.
+    std::int32_t ViewStart() const { return viewStart_; }
+    void ScrollTo(std::int32_t position);
+    void OnHScroll(std::int32_t code);
+    bool ButtonsVisible() const { return buttonsVisible_; }
+    bool LeftEnabled() const { return viewStart_ > 0; }
+    bool RightEnabled() const { return viewStart_ < Layout().width - kViewWidth; }
+
+    // Measurements and interaction (post-processing, loaded).
+    Mode InteractionMode() const { return mode_; }
+    const Overlay& Markers() const { return overlay_; }
+    void StartMeasurement(std::int32_t measMode);
+    void ClearMeasurement(std::int32_t clearMode);
+    float GetMeasMarker(std::int32_t measMode, std::int32_t markerColor) const;
+    void RestoreAScan();
+    void StopAScanRestore();
+    void StartGainChange();
+    void StopGainChange();
+    void SetTmpGainChange(float dB);
+    float GainChange() const { return gainChange_; }
+    void StartFiltering();
+    void StopFiltering();
+    void FilterLevelChanged(std::int32_t level);
+    std::int32_t FilterLevel() const { return filterLevel_; }
+    float FiltLevel() const { return initialized_ && work_ == Work::PostProcessing ? filtLevel_ : -20.0f; }
+    bool Normalized() const { return normalized_; }
+    void SetNormalized(bool on);
+    bool HasDac() const { return header_.curveMode != 0; }
+    bool AScanOpen() const { return aScanOpen_; }
+    bool LabelOpen() const { return labelOpen_; }
+
+    // Mouse and keys in client coordinates.
+    void OnMouseMove(int x, int y);
+    void OnLButtonUp(int x, int y);
+    void OnRButtonUp();
+    void OnKillFocus() { OnRButtonUp(); }
+    const platform::gfx::Rect& Confinement() const { return confinement_; }
+
+    // Region of interest.
+    void StartROI();
+    void StopROI();
+    bool ROIState() const { return roiState_; }
+    const RoiGate& Gate() const { return gate_; }
+    BeamRange GateBeamRange() const { return range_; }
+    std::int32_t Threshold() const { return thresholdLevel_; }
+
+    // Snapshots, numbered from 1.
+    std::int16_t SnapshotsCount() const { return static_cast<std::int16_t>(snapshots_.size()); }
+    const SnapshotRecord& Snapshot(int index) const { return snapshots_[static_cast<std::size_t>(index - 1)]; }
+    void AddSnapshot();
+    void DeleteSnapshot(std::int32_t index);
+    void RestoreSnapshot(std::int32_t index);
+    // Renders the current state (0) or a snapshot; false for an index out of range.
+    bool GetSnapshot(std::int32_t index, RenderedSnapshot& out);
+
+private:
+    void ReleaseImage();
+    void BuildWeldImage();
+    void ComposeImage(bool rebuild);
+    void ResetAnalysis();
+    void ApplyGainToColumns(float dB);
+    void SetGate(const RoiGate& gate);
+    void CloseAScanAndLabel(bool fireClosed);
+    bool BeginPick(bool closeLabel, bool filterOff);
+    Samples ColumnSamples(std::int32_t column) const;
+    bool Loaded() const { return work_ == Work::PostProcessing && initialized_; }
+    void Redraw() { site_.Changed(); }
+    void UpdatePalette();
+
+    QuarnSite& site_;
+    Work work_;
+    WeldScanHeader header_;
+    float scanWidth_ = 0.0f;
+    bool initialized_ = false;
+    bool dirty_ = false;
+    bool scanning_ = false;
+    bool buttonsWereVisible_ = false;
+    bool buttonsVisible_ = false;
+    std::int32_t lastColumn_ = -1;
+    WeldImage image_;
+    platform::gfx::Palette palette_{};
+    platform::gfx::Palette shown_{};
+    std::int32_t viewStart_ = 0;
+
+    Mode mode_ = Mode::Idle;
+    platform::gfx::Rect confinement_;
+    int clicks_ = 0;
+    Overlay overlay_;
+    std::int32_t filterLevel_ = kFilterOff;
+    float filtLevel_ = -20.0f;
+    float gainChange_ = 0.0f;
+    bool gainRequest_ = false;
+    bool normalized_ = false;
+    bool aScanOpen_ = false;
+    bool labelOpen_ = false;
+
+    RoiGate gate_;
+    BeamRange range_;
+    std::int32_t thresholdLevel_ = 102;
+    bool roiState_ = false;
+
+    std::vector<SnapshotRecord> snapshots_;
+};
+
+}  // namespace controls::weld

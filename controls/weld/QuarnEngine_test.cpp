@@ -1,0 +1,325 @@
+#include "controls/weld/QuarnEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "controls/weld/QuarnTestSite.h"
+#include "testsupport/TempFolder.h"
+
+namespace controls::weld {
+namespace {
+
+std::vector<std::int16_t> Flat(std::int32_t n, std::int16_t v) { return std::vector<std::int16_t>(static_cast<std::size_t>(n), v); }
+
+float PositionOfColumn(const QuarnEngine& e, std::int32_t c) {
+    return static_cast<float>(c * static_cast<double>(e.Geometry().scanLength) / (e.Layout().columns - 1));
+}
+
+TEST(QuarnInitialize, RefusesWhatNoImageCanShow) {
+    struct Case {
+        const char* name;
+        WeldGeometry g;
+        std::int32_t rangePoints;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"89 degrees", {0, 100.0f, 20.0f, 89, 0}, 100, true},
+        {"90 degrees", {0, 100.0f, 20.0f, 90, 0}, 100, false},
+        {"straight with full skip", {0, 100.0f, 20.0f, 0, 1}, 100, false},
+        {"RangePoints left at -1", {0, 100.0f, 20.0f, 45, 0}, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuarnTestSite site;
+        site.geometry = c.g;
+        site.rangePoints = c.rangePoints;
+        QuarnEngine weld(site, Work::Inspection);
+        EXPECT_EQ(weld.Initialize(), c.ok);
+        EXPECT_EQ(weld.Initialized(), c.ok);
+        if (!c.ok) {
+            const WeldGeometry& g = weld.Geometry();
+            EXPECT_EQ(g.measUnit, 0);
+            EXPECT_EQ(g.scanLength, 0.0f);
+            EXPECT_EQ(g.weldThick, 0.0f);
+            EXPECT_EQ(g.probeAngle, 0);
+            EXPECT_EQ(g.skipNo, 0);
+        }
+    }
+}
+
+TEST(QuarnInitialize, AsksTheRangeOfTheWholeBeamAndStoresRFCurvesAsNine) {
+    QuarnTestSite site;
+    site.geometry = {0, 100.0f, 20.0f, 45, 1};
+    site.rf = true;
+    site.curveMode = 3;
+    QuarnEngine weld(site, Work::Inspection);
+    ASSERT_TRUE(weld.Initialize());
+    EXPECT_NEAR(site.requiredRange, 56.57, 0.01);
+    EXPECT_EQ(weld.CurveMode(), 9);
+    EXPECT_EQ(site.log, (std::vector<std::string>{"GeometryRequest", "AScanInfoRequest", "DACRequest"}));
+
+    QuarnEngine analyser(site, Work::PostProcessing);
+    site.log.clear();
+    EXPECT_FALSE(analyser.Initialize());
+    EXPECT_TRUE(site.log.empty());
+}
+
+class QuarnScan : public ::testing::Test {
+protected:
+    QuarnTestSite site;
+    QuarnEngine weld{site, Work::Inspection};
+
+    void SetUp() override { ASSERT_TRUE(weld.Initialize()); }  // 200 mm straight: 600 columns
+    void Feed(std::int32_t column, std::int16_t value) {
+        const auto samples = Flat(site.rangePoints, value);
+        weld.SetAScan(PositionOfColumn(weld, column), samples);
+    }
+    std::uint16_t Sample(std::int32_t column, std::size_t i) const {
+        const auto& slot = weld.Image().Columns()[static_cast<std::size_t>(column)];
+        return slot.Present() ? slot.Samples()[i] : 0xFFFF;
+    }
+};
+
+TEST_F(QuarnScan, FillsEveryColumnThatTheProbePassed) {
+    weld.StartScan();
+    Feed(5, 100);
+    for (int c = 0; c <= 5; ++c) EXPECT_EQ(Sample(c, 0), 100) << c;
+    Feed(10, 100);
+    Feed(20, 300);
+    for (int c = 11; c <= 20; ++c) EXPECT_EQ(Sample(c, 0), 300) << c;
+    EXPECT_EQ(Sample(10, 0), 100);
+    EXPECT_EQ(Sample(21, 0), 0xFFFF);
+    Feed(15, 50);  // backwards: 19 down to 15
+    for (int c = 15; c <= 19; ++c) EXPECT_EQ(Sample(c, 0), 300) << "keeps the larger sample at " << c;
+}
+
+TEST_F(QuarnScan, KeepsThePerSampleMaximumOfOneColumn) {
+    weld.StartScan();
+    std::vector<std::int16_t> a(100, 10), b(100, 20);
+    a[3] = 90;
+    weld.SetAScan(0.0f, a);
+    weld.SetAScan(0.0f, b);
+    EXPECT_EQ(Sample(0, 3), 90);
+    EXPECT_EQ(Sample(0, 4), 20);
+}
+
+TEST_F(QuarnScan, IgnoresAScansOutsideAScanOrOffTheImage) {
+    Feed(3, 100);
+    EXPECT_FALSE(weld.Dirty());
+    weld.StartScan();
+    weld.SetAScan(-1.0f, Flat(100, 100));
+    EXPECT_FALSE(weld.Dirty());
+    EXPECT_EQ(Sample(0, 0), 0xFFFF);
+}
+
+TEST_F(QuarnScan, CrossingBeamsKeepTheStrongerIndex) {
+    const WeldImage& image = weld.Image();
+    std::vector<std::uint8_t> bits(image.Bits().size(), kIndexNoData);
+    const std::vector<std::uint16_t> strong(60, 600), weak(60, 0);
+    const BeamRange all{0, 59};
+    image.Plot(7, strong, bits, Scale::Live, all);
+    image.Plot(7, weak, bits, Scale::Live, all);
+    EXPECT_EQ(bits[7], 0);
+    image.Plot(8, weak, bits, Scale::Live, all);
+    EXPECT_EQ(bits[8], kIndexWeakest);
+    image.Plot(8, std::vector<std::uint16_t>(60, 256), bits, Scale::Live, all);
+    EXPECT_EQ(bits[8], 126);
+}
+
+TEST(QuarnView, PageRightStopsAtTheImageEnd) {
+    QuarnTestSite site;
+    site.geometry = {0, 1000.0f, 20.0f, 45, 0};
+    QuarnEngine weld(site, Work::Inspection);
+    ASSERT_TRUE(weld.Initialize());
+    const std::int32_t w = weld.Layout().width;
+    EXPECT_EQ(weld.ViewStart(), 0);
+    EXPECT_TRUE(weld.ButtonsVisible());
+    weld.ScrollTo(w - 650);
+    EXPECT_TRUE(weld.RightEnabled());
+    weld.OnHScroll(3);
+    EXPECT_EQ(weld.ViewStart(), w - 600);
+    EXPECT_FALSE(weld.RightEnabled());
+    EXPECT_TRUE(weld.LeftEnabled());
+}
+
+// A recorded and reopened weld scan.
+class QuarnLoaded : public ::testing::Test {
+protected:
+    testsupport::TempFolder temp;
+    QuarnTestSite site;
+    QuarnEngine weld{site, Work::PostProcessing};
+
+    void SetUp() override {
+        site.geometry = {0, 200.0f, 20.0f, 45, 1};
+        site.curveMode = 2;
+        site.curve.fill(200);
+        QuarnTestSite recorderSite = site;
+        QuarnEngine recorder(recorderSite, Work::Inspection);
+        ASSERT_TRUE(recorder.Initialize());
+        recorder.StartScan();
+        for (int c = 0; c < recorder.Layout().columns; c += 7) {
+            std::vector<std::int16_t> s(100, 5);
+            s[static_cast<std::size_t>(c % 100)] = 400;
+            recorder.SetAScan(PositionOfColumn(recorder, c), s);
+        }
+        recorder.StopScan();
+        ASSERT_TRUE(recorder.Save(temp.Path() / "weld.qrn", Mode08::No));
+        ASSERT_TRUE(weld.Load(temp.Path() / "weld.qrn", Mode08::No));
+        site.log.clear();
+    }
+};
+
+TEST_F(QuarnLoaded, MarkersReadInLengthUnits) {
+    EXPECT_FLOAT_EQ(weld.GetMeasMarker(0, 0), -201.0f);
+    EXPECT_FLOAT_EQ(weld.GetMeasMarker(1, 1), -1.0f);
+    EXPECT_FLOAT_EQ(weld.GetMeasMarker(0, 2), -1.0f) << "no third marker colour";
+    EXPECT_FLOAT_EQ(weld.GetMeasMarker(2, 0), -1.0f);
+
+    weld.StartMeasurement(1);
+    const auto f = weld.Frame();
+    weld.OnMouseMove(f.left + 10, f.bottom - 1);
+    weld.OnLButtonUp(0, 0);
+    weld.OnMouseMove(f.left + 10, f.top);
+    weld.OnLButtonUp(0, 0);
+    EXPECT_EQ(weld.InteractionMode(), Mode::Idle);
+    EXPECT_FALSE(site.confined);
+    EXPECT_FLOAT_EQ(weld.GetMeasMarker(1, 0), 20.0f);
+    EXPECT_FLOAT_EQ(weld.GetMeasMarker(1, 1), 0.0f);
+    EXPECT_EQ(site.log, (std::vector<std::string>{"NewMeasurement 1", "NewMeasurement 1", "NewMeasurement 1"}));
+    EXPECT_EQ(weld.Image().Bits()[static_cast<std::size_t>(weld.Layout().height - 1) * weld.Layout().stride], kIndexMarker);
+}
+
+TEST_F(QuarnLoaded, StopAScanRestoreEndsAPickUnderWay) {
+    weld.RestoreAScan();
+    ASSERT_EQ(weld.InteractionMode(), Mode::Pick);
+    ASSERT_TRUE(site.confined);
+    const auto f = weld.Frame();
+    weld.OnMouseMove(f.left + weld.Layout().beamOffset - weld.ViewStart() + 14, f.top - 3);
+    EXPECT_TRUE(site.shown.has_value());
+    weld.StopAScanRestore();
+    EXPECT_EQ(weld.InteractionMode(), Mode::Idle);
+    EXPECT_FALSE(site.confined);
+    EXPECT_FALSE(weld.AScanOpen());
+    EXPECT_EQ(site.log, (std::vector<std::string>{"IHaveAScan", "IHaveLabel", "NewAScan", "AScanClosed"}));
+}
+
+TEST_F(QuarnLoaded, GainFromTheHostWithinSixDecibels) {
+    struct Case {
+        float answer;
+        float applied;
+        bool event;
+    };
+    const Case cases[] = {{6.0f, 6.0f, true}, {6.5f, 0.0f, false}, {-3.0f, -3.0f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        weld.StopGainChange();
+        site.log.clear();
+        site.gainAnswer = c.answer;
+        weld.StartGainChange();
+        const auto f = weld.Frame();
+        weld.OnMouseMove(f.left + weld.Layout().beamOffset - weld.ViewStart() + 14, f.top - 3);
+        weld.OnLButtonUp(0, 0);
+        EXPECT_FLOAT_EQ(weld.GainChange(), c.applied);
+        EXPECT_EQ(std::count(site.log.begin(), site.log.end(), "GainChangeEvent"), c.event ? 1 : 0);
+        const auto& column = weld.Image().Columns()[14];
+        EXPECT_EQ(column.Samples()[14], std::lround(400 * std::pow(10.0, c.applied / 20.0)));
+    }
+    site.shown.reset();
+    weld.SetTmpGainChange(3.0f);
+    EXPECT_FALSE(site.shown.has_value()) << "only while the host handles the request";
+}
+
+TEST_F(QuarnLoaded, AnEleventhSnapshotIsIgnored) {
+    for (int i = 0; i < 11; ++i) weld.AddSnapshot();
+    EXPECT_EQ(weld.SnapshotsCount(), 10);
+    EXPECT_EQ(std::count(site.log.begin(), site.log.end(), "SnapCountChanged"), 10);
+}
+
+TEST_F(QuarnLoaded, DeletingASnapshotMovesTheLaterOnesDown) {
+    for (int i = 1; i <= 3; ++i) {
+        weld.FilterLevelChanged(100 + i);
+        weld.AddSnapshot();
+    }
+    weld.DeleteSnapshot(1);
+    ASSERT_EQ(weld.SnapshotsCount(), 2);
+    EXPECT_EQ(weld.Snapshot(1).filterLevel, 102);
+    EXPECT_EQ(weld.Snapshot(2).filterLevel, 103);
+    weld.DeleteSnapshot(3);
+    EXPECT_EQ(weld.SnapshotsCount(), 2);
+}
+
+TEST_F(QuarnLoaded, RestoreSnapshotBringsBackTheStateInOrder) {
+    site.gainAnswer = 3.0f;
+    weld.StartGainChange();
+    const auto f = weld.Frame();
+    weld.OnMouseMove(f.left + weld.Layout().beamOffset - weld.ViewStart() + 14, f.top - 3);
+    weld.OnLButtonUp(0, 0);
+    weld.StartMeasurement(0);
+    weld.OnMouseMove(f.left + 100, f.top + 5);
+    weld.OnLButtonUp(0, 0);
+    weld.OnMouseMove(f.left + 200, f.top + 5);
+    weld.OnLButtonUp(0, 0);
+    weld.StartROI();
+    weld.OnMouseMove(f.left + weld.Layout().beamOffset - weld.ViewStart() + 14, f.top - 3);
+    site.dialogAnswer = RoiGate{50, 100, 20};
+    weld.OnLButtonUp(0, 0);
+    ASSERT_TRUE(weld.ROIState());
+    weld.RestoreAScan();
+    weld.OnMouseMove(f.left + weld.Layout().beamOffset - weld.ViewStart() + 14, f.top - 3);
+    weld.OnLButtonUp(0, 0);
+    weld.FilterLevelChanged(120);
+    weld.AddSnapshot();
+    const Overlay saved = weld.Markers();
+
+    weld.StopROI();
+    weld.StopGainChange();
+    weld.ClearMeasurement(2);
+    weld.StopAScanRestore();
+    site.log.clear();
+
+    weld.RestoreSnapshot(1);
+    EXPECT_FLOAT_EQ(weld.GainChange(), 3.0f);
+    EXPECT_EQ(weld.Gate(), (RoiGate{50, 100, 20}));
+    EXPECT_TRUE(weld.ROIState());
+    EXPECT_EQ(weld.FilterLevel(), 120);
+    EXPECT_EQ(weld.Markers().lengthMarkers[0], saved.lengthMarkers[0]);
+    EXPECT_EQ(weld.Markers().lengthMarkers[1], saved.lengthMarkers[1]);
+    EXPECT_EQ(weld.Markers().pickedColumn, 14);
+    EXPECT_EQ(site.log, (std::vector<std::string>{"ROIChanged", "IHaveAScan", "NewAScan", "NewMeasurement 0",
+                                                  "NewMeasurement 1", "FilterChanged", "GainChangeEvent"}));
+}
+
+TEST_F(QuarnLoaded, GetSnapshotLeavesTheLiveStateAlone) {
+    weld.FilterLevelChanged(150);
+    weld.AddSnapshot();
+    weld.FilterLevelChanged(245);
+    const std::vector<std::uint8_t> before = weld.Image().Bits();
+    site.log.clear();
+    RenderedSnapshot shot;
+    ASSERT_TRUE(weld.GetSnapshot(1, shot));
+    EXPECT_EQ(weld.Image().Bits(), before);
+    EXPECT_EQ(weld.FilterLevel(), 245);
+    EXPECT_EQ(shot.palette[150], WeldFilterColour(0));
+    EXPECT_EQ(site.log, (std::vector<std::string>{"SnapshotMeasurement 0", "SnapshotMeasurement 1", "SnapshotInfo"}));
+    EXPECT_EQ(site.snapshotValues, (std::vector<float>{-201.0f, -1.0f, -1.0f, -1.0f, 1.0f}));
+    EXPECT_FALSE(weld.GetSnapshot(2, shot));
+}
+
+TEST_F(QuarnLoaded, RegionOfInterestKeepsItsBeamPointsAndDefaultsClearTheState) {
+    const std::int32_t p = weld.Image().PathLength();
+    weld.StartROI();
+    const auto f = weld.Frame();
+    weld.OnMouseMove(f.left + weld.Layout().beamOffset - weld.ViewStart() + 14, f.top - 3);
+    site.dialogAnswer = RoiGate{0, 200, 10};
+    weld.OnLButtonUp(0, 0);
+    EXPECT_FALSE(weld.ROIState());
+    EXPECT_EQ(weld.GateBeamRange(), (BeamRange{0, p - 1}));
+    EXPECT_EQ(GateRange({50, 100, 10}, 200), (BeamRange{50, 149}));
+    EXPECT_EQ(ThresholdLevel(-20, SampleKind::RF), 409);
+    EXPECT_EQ(ThresholdLevel(20, SampleKind::Rectified), 204);
+}
+
+}  // namespace
+}  // namespace controls::weld

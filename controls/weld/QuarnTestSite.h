@@ -1,0 +1,85 @@
+// A host for the weld engine in tests: answers the requests as set up and records
+// every event and window call in order.
+//   QuarnTestSite site;  site.geometry = {0, 200.0f, 20.0f, 0, 0};  site.rangePoints = 100;
+//   QuarnEngine weld(site, Work::Inspection);  ASSERT_TRUE(weld.Initialize());
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "controls/weld/QuarnSite.h"
+
+namespace controls::weld {
+
+class QuarnTestSite : public QuarnSite {
+public:
+    WeldGeometry geometry{0, 200.0f, 20.0f, 0, 0};
+    bool rf = false;
+    std::int32_t rangePoints = 100;
+    std::int16_t curveMode = 0;
+    Curve curve{};
+    float gainAnswer = 0.0f;
+    bool namesWindows = true;
+    std::optional<RoiGate> dialogAnswer;
+    std::function<void()> duringGainRequest;
+
+    std::vector<std::string> log;
+    float requiredRange = 0.0f;
+    bool confined = false;
+    Samples shown;
+    ReadoutTexts readout;
+    std::vector<float> snapshotValues;
+
+    void GeometryRequest(WeldGeometry& g) override { g = geometry; Log("GeometryRequest"); }
+    void AScanInfoRequest(float range, bool& rfMode, std::int32_t& points) override {
+        requiredRange = range;
+        rfMode = rf;
+        points = rangePoints;
+        Log("AScanInfoRequest");
+    }
+    void DACRequest(std::int16_t& mode, Curve& c) override {
+        mode = curveMode;
+        c = curve;
+        Log("DACRequest");
+    }
+    void GainChangeRequest(float& gain) override {
+        Log("GainChangeRequest");
+        if (duringGainRequest) duringGainRequest();
+        gain = gainAnswer;
+    }
+    void NewMeasurement(std::int32_t mode) override { Log("NewMeasurement " + std::to_string(mode)); }
+    void AScanClosed() override { Log("AScanClosed"); }
+    void NewAScan(float) override { Log("NewAScan"); }
+    void FilterChanged() override { Log("FilterChanged"); }
+    void GainChangeEvent() override { Log("GainChangeEvent"); }
+    void SnapCountChanged() override { Log("SnapCountChanged"); }
+    void SnapshotMeasurement(std::int32_t mode, float a, float b) override {
+        Log("SnapshotMeasurement " + std::to_string(mode));
+        snapshotValues.insert(snapshotValues.end(), {a, b});
+    }
+    void SnapshotInfo(bool, float, float, float position) override {
+        Log("SnapshotInfo");
+        snapshotValues.push_back(position);
+    }
+    void ROIChanged() override { Log("ROIChanged"); }
+    bool OpenAScanWindow() override {
+        Log("IHaveAScan");
+        return namesWindows;
+    }
+    void CloseAScanWindow() override {}
+    void ShowAScan(Samples s) override { shown = s; }
+    bool OpenLabel(bool, bool) override {
+        Log("IHaveLabel");
+        return namesWindows;
+    }
+    void SetReadout(const ReadoutTexts& t) override { readout = t; }
+    std::optional<RoiGate> RunROIDialog(const RoiGate&, std::span<const std::uint16_t>) override { return dialogAnswer; }
+    void ConfineCursor(const platform::gfx::Rect&, int, int) override { confined = true; }
+    void FreeCursor() override { confined = false; }
+
+    void Log(std::string s) { log.push_back(std::move(s)); }
+};
+
+}  // namespace controls::weld

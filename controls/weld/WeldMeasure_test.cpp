@@ -1,0 +1,81 @@
+#include "controls/weld/WeldMeasure.h"
+
+#include <gtest/gtest.h>
+
+namespace controls::weld {
+namespace {
+
+TEST(WeldMeasure, MarkersInLengthUnits) {
+    const WeldGeometry g{0, 1000.0f, 20.0f, 45, 0};
+    const float sw = 1020.0f;
+    const WeldLayout l = LayOutWeld(g, sw, 259);
+    EXPECT_FLOAT_EQ(MarkerValue(0, -1, g, sw, l), -1001.0f);
+    EXPECT_NEAR(MarkerValue(0, 20, g, sw, l), -0.02, 0.001);
+    EXPECT_NEAR(MarkerValue(0, 1019, g, sw, l), -1000.0, 0.001);
+    EXPECT_FLOAT_EQ(MarkerValue(1, l.height - 1, g, sw, l), 20.0f);
+    EXPECT_FLOAT_EQ(MarkerValue(1, -1, g, sw, l), -1.0f);
+}
+
+TEST(WeldMeasure, ReadoutOfTheCrossingInsideTheGate) {
+    struct Case {
+        const char* name;
+        WeldGeometry g;
+        SampleKind kind;
+        RoiGate gate;
+        std::vector<std::pair<std::size_t, std::uint16_t>> echoes;  // on a quiet trace
+        std::uint16_t quiet;
+        bool curve;
+        ReadoutTexts want;
+    };
+    const Case cases[] = {
+        {"second leg of a full skip", {0, 100.0f, 20.0f, 45, 1}, SampleKind::Rectified, {}, {{300, 500}}, 0, false,
+         {{" = 10.0mm", " = 30.0mm", " = 98%", ""}}},
+        {"straight beam, thin wall, inches", {1, 10.0f, 0.4f, 0, 0}, SampleKind::Rectified, {}, {{200, 1022}}, 0, false,
+         {{" = 0.200in", "", " > 200%", ""}}},
+        {"RF with a negative threshold and nothing below it", {0, 100.0f, 20.0f, 45, 0}, SampleKind::RF, {0, 200, -20},
+         {}, 511, true, {{" < Thr", " < Thr", " = 0%", ": N/A"}}},
+        {"on the curve", {0, 100.0f, 20.0f, 0, 0}, SampleKind::Rectified, {}, {{100, 400}}, 0, true,
+         {{" = 5.0mm", "", " = 78%", " = 0.0 dB"}}},
+        {"empty trace against a curve", {0, 100.0f, 20.0f, 0, 0}, SampleKind::Rectified, {}, {}, 0, true,
+         {{" < Thr", " < Thr", " = 0%", ": N/A"}}},
+    };
+    Curve curve;
+    curve.fill(400);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint16_t> s(401, c.quiet);
+        for (auto [i, v] : c.echoes) s[i] = v;
+        const ReadoutTexts t = Readout(std::span<const std::uint16_t>(s), c.gate, c.g, 401, c.kind, c.curve ? &curve : nullptr);
+        EXPECT_EQ(t.text, c.want.text);
+    }
+    const ReadoutTexts none = Readout(std::nullopt, {}, {}, 401, SampleKind::Rectified, nullptr);
+    for (const auto& text : none.text) EXPECT_EQ(text, ": N/A");
+}
+
+TEST(WeldMeasure, FilterLevelsInDecibels) {
+    struct Case {
+        std::int32_t level;
+        bool normalized;
+        float db;
+    };
+    const Case cases[] = {{224, false, 0.0f}, {0, false, 18.0f}, {245, false, -20.0f},
+                          {0, true, 14.0f},   {244, true, -14.0f}, {245, true, -20.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        EXPECT_NEAR(FilterLevelDb(c.level, c.normalized), c.db, 1e-4);
+    }
+}
+
+TEST(WeldMeasure, GainLeavesSaturatedSamplesAlone) {
+    const std::vector<std::uint16_t> rect{0, 100, 1021, 1022, 1023};
+    std::vector<std::uint16_t> out(5);
+    ApplyGain(rect, 6.0, SampleKind::Rectified, out);
+    EXPECT_EQ(out, (std::vector<std::uint16_t>{0, 200, 2037, 1022, 1023}));
+    const std::vector<std::uint16_t> rf{0, 411, 511, 1021, 1022};
+    ApplyGain(rf, 6.0, SampleKind::RF, out);
+    EXPECT_EQ(out, (std::vector<std::uint16_t>{0, 311, 511, 1529, 1022}));
+    EXPECT_EQ(PreviewGain(rf, 6.0, SampleKind::RF), (std::vector<std::uint16_t>{0, 311, 511, 1022, 1022}));
+}
+
+}  // namespace
+}  // namespace controls::weld

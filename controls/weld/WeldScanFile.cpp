@@ -1,0 +1,179 @@
+#include "controls/weld/WeldScanFile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include <sys/stat.h>
+
+#include "controls/scanimage/AScanStream.h"
+#include "controls/scanimage/ScanFileParts.h"
+
+namespace controls::weld {
+
+namespace {
+
+using namespace controls::scanimage;
+
+std::string Signature(Mode08 mode08) { return mode08 == Mode08::Yes ? "TBi2008" : "TBi2005"; }
+
+ByteWriter HeaderBytes(const WeldScanHeader& h, Mode08 mode08) {
+    ByteWriter w;
+    w.U32(0);  // TotalLength, written last
+    WriteScrambledSignature(w, Signature(mode08));
+    w.U32(kWeldFileVersion);
+    for (float v : h.instrument) w.F32(v);
+    w.CountedText(ToFileText(h.date));
+    w.CountedText(ToFileText(h.comments));
+    w.I32(h.commentsCharset);
+    w.U32(static_cast<std::uint32_t>(h.geometry.measUnit));
+    w.F32(h.geometry.scanLength);
+    w.F32(h.geometry.weldThick);
+    w.I16(h.geometry.probeAngle);
+    w.I16(h.geometry.skipNo);
+    w.I16(h.colorMode);
+    w.I16(h.time);
+    if (h.time == 0) w.CountedText(ToFileText(h.encoderName));
+    w.U32(h.rfMode ? 1 : 0);
+    w.I32(h.rangePoints);
+    w.I16(h.curveMode);
+    if (h.curveMode != 0) {
+        for (std::int16_t v : h.curve) w.I16(v);
+    }
+    w.U32(0);  // AScansLength, written once known
+    return w;
+}
+
+bool WriteU32At(std::FILE* f, long at, std::uint32_t value) {
+    ByteWriter w;
+    w.U32(value);
+    return std::fseek(f, at, SEEK_SET) == 0 && std::fwrite(w.Bytes().data(), 1, 4, f) == 4 &&
+           std::fseek(f, 0, SEEK_END) == 0;
+}
+
+LoadError ReadHeader(ByteReader& r, std::uint64_t fileLength, Mode08 mode08, WeldScanHeader& h) {
+    std::uint32_t total = 0;
+    if (!r.U32(total) || total != fileLength) return LoadError::Length;
+    std::string sig;
+    if (!ReadScrambledSignature(r, sig)) return LoadError::Truncated;
+    if (sig != Signature(mode08)) return LoadError::Signature;
+    if (!r.U32(h.version)) return LoadError::Truncated;
+    for (float& v : h.instrument) {
+        if (!r.F32(v)) return LoadError::Truncated;
+    }
+    if (h.version >= 4) RemapInstrumentCodes(h.instrument);
+    std::string date, comments;
+    if (!r.CountedText(date) || !r.CountedText(comments)) return LoadError::Truncated;
+    h.date = FromFileText(date);
+    h.comments = FromFileText(comments);
+    h.commentsCharset = 0;
+    if (h.version >= 3 && !r.I32(h.commentsCharset)) return LoadError::Truncated;
+    std::uint32_t unit = 0;
+    if (!r.U32(unit) || !r.F32(h.geometry.scanLength) || !r.F32(h.geometry.weldThick) ||
+        !r.I16(h.geometry.probeAngle) || !r.I16(h.geometry.skipNo) || !r.I16(h.colorMode) || !r.I16(h.time))
+        return LoadError::Truncated;
+    h.geometry.measUnit = static_cast<std::int32_t>(unit);
+    if (h.time == 0) {
+        if (h.version >= 4) {
+            if (!ReadUtf16Text(r, h.encoderName)) return LoadError::Truncated;
+        } else {
+            std::string name;
+            if (!r.CountedText(name)) return LoadError::Truncated;
+            h.encoderName = FromFileText(name);
+        }
+    }
+    std::uint32_t rf = 0;
+    if (!r.U32(rf) || !r.I32(h.rangePoints)) return LoadError::Truncated;
+    h.rfMode = rf != 0;
+    h.curveMode = 0;
+    if (h.version >= 2) {
+        if (!r.I16(h.curveMode)) return LoadError::Truncated;
+        if (h.curveMode != 0) {
+            for (std::int16_t& v : h.curve) {
+                if (!r.I16(v)) return LoadError::Truncated;
+            }
+        }
+        h.curveMode = PostCurveMode(h.curveMode, h.rfMode);
+    }
+    return LoadError::None;
+}
+
+}  // namespace
+
+bool SaveWeldScanFile(const std::filesystem::path& path, const WeldScanHeader& header,
+                      std::span<const AScanSlot> columns, std::span<const std::uint8_t> image, Mode08 mode08) {
+    ScanTempFile temp(path);
+    std::FILE* f = temp.Get();
+    if (f == nullptr) return false;
+    const ByteWriter head = HeaderBytes(header, mode08);
+    if (std::fwrite(head.Bytes().data(), 1, head.Bytes().size(), f) != head.Bytes().size()) return false;
+    const long afterLength = std::ftell(f);
+
+    AScanStreamFeed feed(columns);
+    const auto fillColumns = [&feed](std::uint8_t* out, std::uint32_t room, std::uint32_t, std::uint32_t& placed) {
+        return feed.Fill(out, room, placed);
+    };
+    if (!CompressEntry(f, "ASCANS", fillColumns)) return false;
+    const long afterColumns = std::ftell(f);
+    if (afterColumns < afterLength || !WriteU32At(f, afterLength - 4, static_cast<std::uint32_t>(afterColumns - afterLength)))
+        return false;
+
+    const auto fillImage = [image](std::uint8_t* out, std::uint32_t room, std::uint32_t taken, std::uint32_t& placed) {
+        const std::size_t rest = taken < image.size() ? image.size() - taken : 0;
+        placed = static_cast<std::uint32_t>(std::min<std::size_t>(room, rest));
+        if (placed > 0) std::memcpy(out, image.data() + taken, placed);
+        return placed == rest;
+    };
+    if (!CompressEntry(f, "QRNMAP", fillImage)) return false;
+
+    const long length = std::ftell(f);
+    if (length < 0 || static_cast<unsigned long>(length) > 0xFFFFFFFFul) return false;
+    if (!WriteU32At(f, 0, static_cast<std::uint32_t>(length))) return false;
+    return temp.Commit();
+}
+
+LoadError LoadWeldScanFile(const std::filesystem::path& path, Mode08 mode08, int controlHeight,
+                           WeldScanHeader& header, WeldImage& image) {
+    struct Closer {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "rb"));
+    if (!file) return LoadError::Open;
+    struct stat st {};
+    if (::fstat(::fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode)) return LoadError::Open;
+    const auto fileLength = static_cast<std::uint64_t>(st.st_size);
+    ByteReader r(file.get(), fileLength);
+
+    WeldScanHeader h;
+    if (LoadError e = ReadHeader(r, fileLength, mode08, h); e != LoadError::None) return e;
+    // Odd values (an angle of 120) still give an image; sizes no image can have do not.
+    const float scanWidth = ScanWidthOf(h.geometry);
+    if (h.rangePoints < 1 || h.rangePoints > 32767 ||
+        !LayoutUsable(scanWidth, LayOutWeld(h.geometry, scanWidth, controlHeight)))
+        return LoadError::OutOfRange;
+    image.Build(h.geometry, scanWidth, h.rangePoints, h.rfMode ? SampleKind::RF : SampleKind::Rectified,
+                Work::PostProcessing, controlHeight);
+    header = h;
+
+    std::uint32_t columnBytes = 0;
+    if (!r.U32(columnBytes)) return LoadError::Truncated;
+    std::uint64_t position = r.Position();
+    AScanStreamSink sink(image.Columns());
+    const auto takeColumns = [&sink](const std::uint8_t* in, std::size_t n, std::uint32_t) { return sink.Take(in, n); };
+    if (!DecompressEntry(file.get(), position, position + columnBytes, "ASCANS", takeColumns))
+        return LoadError::Decompress;
+    sink.Finish();
+    if (std::fseek(file.get(), static_cast<long>(position), SEEK_SET) != 0) return LoadError::Decompress;
+
+    std::vector<std::uint8_t>& bits = image.Bits();
+    const auto takeImage = [&bits](const std::uint8_t* in, std::size_t n, std::uint32_t delivered) {
+        if (delivered > bits.size() || n > bits.size() - delivered) return false;
+        std::memcpy(bits.data() + delivered, in, n);
+        return true;
+    };
+    if (!DecompressEntry(file.get(), position, fileLength, "QRNMAP", takeImage)) return LoadError::Decompress;
+    return LoadError::None;
+}
+
+}  // namespace controls::weld

@@ -1,0 +1,403 @@
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "display/DisplayTestSupport.h"
+#include "display/KovraDig.h"
+#include "engine/Kovra.h"
+#include "engine/ParameterFile.h"
+#include "engine/PreDgsSnapshot.h"
+#include "instrument/KovraPul.h"
+#include "instrument/KovraRec.h"
+#include "instrument/PRModule.h"
+#include "instrument/ParamFile.h"
+#include "platform/fs/SystemFolders.h"
+#include "platform/ui/MessageBox.h"
+#include "testsupport/ChannelKey.h"
+#include "testsupport/ForeignHive.h"
+#include "testsupport/ObjectDouble.h"
+#include "testsupport/PolyvaDouble.h"
+#include "testsupport/RegisterTrace.h"
+#include "testsupport/TempRegistry.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+using instrument::Module;
+using platform::Variant;
+using testsupport::ObjectDouble;
+
+constexpr const char* kDamaged = "Stored Data is Partialy Damaged!!!";
+
+std::vector<std::uint8_t> ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+float SingleAt(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+    float f = 0;
+    std::memcpy(&f, bytes.data() + at, 4);
+    return f;
+}
+
+class KovraParamFileTest : public testing::Test {
+protected:
+    KovraParamFileTest() {
+        Module() = {};
+        display::UseUnits(display::Units::Millimetres);
+        platform::fs::SetTempFolder(registry.Folder());
+        saveOpen->SetProp("SaveFileName", Variant(file.string()));
+        saveOpen->SetProp("OpenFileName", Variant(file.string()));
+        window->SetProp("CmdDGS", Variant(platform::DispatchPtr(ObjectDouble::Button())));
+        window->SetProp("SaveOpen", Variant(platform::DispatchPtr(saveOpen)));
+        ch = std::make_unique<Kovra>();
+        ch->Initialize(Variant("Kovra1"), Variant::Missing(), Variant::Missing());
+        ch->ChannelID(0);
+        ch->AScan(ascan);
+        ch->BigScreen(window);
+        ch->FreezeButton(freezeButton);
+    }
+    ~KovraParamFileTest() override {
+        ch.reset();
+        platform::fs::SetTempFolder({});
+        Module() = {};
+    }
+
+    float Gain() const { return ch->Gain()->Value(); }
+    std::vector<std::uint8_t> Saved() {
+        ch->ParameterSave();
+        return ReadAll(file);
+    }
+    // Opens `bytes` as the chosen file; answers the boxes shown.
+    std::vector<platform::ui::MessageBoxRequest> Open(const std::vector<std::uint8_t>& bytes) {
+        WriteAll(file, bytes);
+        platform::ui::ScopedMessageBoxRecorder boxes;
+        ch->ParameterOpen();
+        return boxes.Shown();
+    }
+    // A channel's parameter file as parsed, to change and serialize again.
+    ParameterFileContent Content(const std::vector<std::uint8_t>& bytes) const {
+        auto parsed = ParameterFile::Parse(bytes, Module().UnitFactor);
+        EXPECT_EQ(parsed.fault, ParameterFile::Fault::None);
+        return parsed.content;
+    }
+    // A PreDGS snapshot as the channel's own parts write it (the receiver gain at
+    // `gain`), taken as hive bytes; the key goes again.
+    std::vector<std::uint8_t> Snapshot(float gain) {
+        namespace reg = platform::registry;
+        const float before = Gain();
+        ch->Gain()->SetValue(gain);
+        reg::RegKey key;
+        EXPECT_EQ(reg::RegCreateKey(reg::RegKey::Root(reg::RootKey::LocalMachine), PreDgsSnapshot::KeyPath("Kovra1"),
+                                    key),
+                  reg::RegStatus::Success);
+        EXPECT_EQ(ch->Pulser()->SavePulserSettings(key), reg::RegStatus::Success);
+        EXPECT_EQ(ch->Receiver()->SaveReceiverSettings(key), reg::RegStatus::Success);
+        EXPECT_EQ(ch->Digital()->SaveDigitalSettings(key), reg::RegStatus::Success);
+        key.Close();
+        ch->Gain()->SetValue(before);
+        std::vector<std::uint8_t> hive;
+        EXPECT_EQ(PreDgsSnapshot::Save("Kovra1", hive), reg::RegStatus::Success);
+        EXPECT_EQ(reg::RegDeleteTree(reg::RegKey::Root(reg::RootKey::LocalMachine), PreDgsSnapshot::KeyPath("Kovra1")),
+                  reg::RegStatus::Success);
+        return hive;
+    }
+
+    testsupport::TempRegistry registry;
+    testsupport::RegisterTrace trace{800, 576};
+    std::filesystem::path file = registry.Folder() / "PU1.PAR";
+    std::shared_ptr<testsupport::PolyvaDouble> ascan = std::make_shared<testsupport::PolyvaDouble>();
+    std::shared_ptr<ObjectDouble> saveOpen = std::make_shared<ObjectDouble>(
+        std::map<std::string, platform::DispId>{{"FilePrefix", 5}, {"SaveFileName", 6}, {"OpenFileName", 7}});
+    std::shared_ptr<ObjectDouble> window =
+        std::make_shared<ObjectDouble>(std::map<std::string, platform::DispId>{{"Caption", 1}, {"CmdDGS", 2}, {"SaveOpen", 3}});
+    std::shared_ptr<ObjectDouble> freezeButton = ObjectDouble::Button();
+    std::unique_ptr<Kovra> ch;
+};
+
+TEST_F(KovraParamFileTest, ASaveStartsWithTheFrameAndTheUnitFactor) {
+    const auto bytes = Saved();
+    const std::vector<std::uint8_t> frame = {0x2D, 2, 0, 0, 0, 'T', 'e', 's', 'v', 'i', 'n', 0};
+    ASSERT_GE(bytes.size(), 16u);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 12), frame);
+    EXPECT_EQ(SingleAt(bytes, 12), 1.0f);
+    EXPECT_EQ(saveOpen->Prop("FilePrefix").ToText(), "PU");
+}
+
+// The curve as a file read puts it: the program's flag keeps the point rule out.
+void SetCurve(display::KovraDig& dig, std::vector<display::DACPoint> points, int mode) {
+    std::copy(points.begin(), points.end(), dig.DacCurvePoints().begin());
+    dig.Curve().m_programDacChange = true;
+    dig.DacPoints()->SetValue(static_cast<float>(points.size()));
+    dig.DacMode()->SetValue(static_cast<float>(mode));
+    dig.Curve().m_programDacChange = false;
+}
+
+TEST_F(KovraParamFileTest, ARoundTripRestoresSettingsCurveAndTheTraceFrozen) {
+    auto& dig = *ch->Digital();
+    ch->Gain()->SetValue(42);
+    ch->PRF()->SetValue(500);
+    ch->Range()->SetValue(150);
+    ch->FiringLevel(9);
+    ch->CurvedObject(true);
+    ch->Diameter(80);
+    const std::vector<display::DACPoint> curve = {{10, 400, 0, 42}, {20, 200, 0, 42}, {30, 100, 0, 42}};
+    SetCurve(dig, curve, 1);
+    std::vector<std::int16_t> shown(400);
+    for (std::size_t i = 0; i < shown.size(); ++i) shown[i] = static_cast<std::int16_t>(i * 2);
+    ascan->SetTrace(0, shown);
+    (void)Saved();
+
+    ch->Gain()->SetValue(10);
+    ch->PRF()->SetValue(1000);
+    ch->Range()->SetValue(100);
+    ch->FiringLevel(3);
+    ch->CurvedObject(false);
+    SetCurve(dig, {}, 0);
+    ascan->SetTrace(0, std::vector<std::int16_t>(400, 7));
+
+    EXPECT_TRUE(Open(ReadAll(file)).empty());
+    EXPECT_EQ(Gain(), 42);
+    EXPECT_EQ(ch->PRF()->Value(), 500);
+    EXPECT_EQ(ch->Range()->Value(), 150);
+    EXPECT_EQ(ch->Pulser()->FiringLevelIndex(), 9);
+    EXPECT_TRUE(ch->CurvedObject());
+    EXPECT_EQ(ch->Diameter(), 80);
+    EXPECT_EQ(dig.DacPoints()->Value(), 3);
+    EXPECT_EQ(dig.DacMode()->Value(), 1);
+    EXPECT_EQ(ascan->Curve(0, 0).size(), 3u);
+    EXPECT_EQ(ascan->Curve(0, 0)[2].time, 30);
+    EXPECT_TRUE(ch->IsFreezed()) << "a live trace comes back frozen";
+    EXPECT_EQ(ascan->FrozenTrace(0), shown);
+    EXPECT_EQ(Module().FrozenGain, 42);
+    EXPECT_EQ(Module().ParamFileVersion, 2);
+}
+
+// The fixtures hold one set-up in each format version (engine/fixtures writes them).
+TEST_F(KovraParamFileTest, TheFixturesOfEachVersionOpen) {
+    for (const int version : {0, 1, 2}) {
+        SCOPED_TRACE(version);
+        ch->FiringLevel(5);
+        ch->CurvedObject(true);
+        ch->FiniteThickness(true);
+        ch->UnFreeze();
+        const auto fixture = ReadAll(fs::path(ORVEX_ENGINE_FIXTURES) / ("PU-v" + std::to_string(version) + ".PAR"));
+        ASSERT_FALSE(fixture.empty());
+        EXPECT_TRUE(Open(fixture).empty());
+        EXPECT_EQ(Module().ParamFileVersion, version);
+        EXPECT_EQ(Gain(), 46);
+        EXPECT_EQ(ch->PRF()->Value(), 500);
+        EXPECT_EQ(ch->Range()->Value(), 120);
+        EXPECT_EQ(ch->Digital()->DacPoints()->Value(), 3);
+        EXPECT_EQ(ch->GateLogic(0), 2) << "alarm on, negative";
+        EXPECT_TRUE(ch->IsFreezed());
+        EXPECT_EQ(ascan->FrozenTrace(0)[105], 400);
+        EXPECT_EQ(ch->Pulser()->FiringLevelIndex(), version == 2 ? 9 : 14);
+        EXPECT_EQ(ch->CurvedObject(), version >= 1);
+        EXPECT_EQ(ch->FiniteThickness(), version >= 1);
+        if (version >= 1) {
+            EXPECT_EQ(ch->Diameter(), 250);
+        }
+    }
+}
+
+TEST_F(KovraParamFileTest, AFaultyFileShowsItsMessageAndChangesNothing) {
+    ch->Gain()->SetValue(42);
+    const auto good = Saved();
+    const auto content = Content(good);
+    const auto hive = Snapshot(42);
+    auto with = [&](const std::function<void(ParameterFileContent&)>& change) {
+        auto c = content;
+        change(c);
+        return ParameterFile::Serialize(c);
+    };
+    auto bytesWith = [&](const std::function<void(std::vector<std::uint8_t>&)>& change) {
+        auto b = good;
+        change(b);
+        return b;
+    };
+    const std::string metric =
+        "The specified file was stored using Metric Measurement Unit. Please switch the device into Metric "
+        "Measurement Mode and try again";
+    const std::string imperial =
+        "The specified file was stored using Imperial Measurement Unit. Please switch the device into Imperial "
+        "Measurement Mode and try again";
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        bool inches;  // the instrument's unit
+        std::string text;
+    };
+    const Case cases[] = {
+        {"inch instrument, metric file", good, true, metric},
+        {"metric instrument, inch file", with([](auto& c) { c.unitFactor = 25.4f; }), false, imperial},
+        {"wrong tag", bytesWith([](auto& b) { b[5] = 'X'; }), false, kDamaged},
+        {"version 3", bytesWith([](auto& b) { b[1] = 3; }), false, kDamaged},
+        {"firing level 18", with([](auto& c) { c.firingLevel = 18; }), false, kDamaged},
+        {"truncated", bytesWith([](auto& b) { b.pop_back(); }), false, kDamaged},
+        {"surplus bytes", bytesWith([](auto& b) { b.push_back(0); }), false, kDamaged},
+        {"more than an offset behind", bytesWith([](auto& b) { b.insert(b.end(), 5, 0); }), false, kDamaged},
+        {"41 DAC points", with([](auto& c) { c.display.dacPoints.resize(41); }), false, kDamaged},
+        {"1601 trace points",
+         with([](auto& c) { c.display.picture.points.assign(1601, 1); }), false, kDamaged},
+        {"301 spectrum points", with([](auto& c) {
+             c.display.records[10].value = 4;
+             c.display.picture.spectrum = true;
+             c.display.picture.spectrumValues.assign(1024, 0);
+             c.display.picture.points.assign(301, 1);
+         }),
+         false, kDamaged},
+        {"DGS mode without a hive", with([](auto& c) { c.display.dgsMode = true; }), false, kDamaged},
+        {"a hive cut short", with([&](auto& c) {
+             c.display.dgsMode = true;
+             c.preDgs = hive;
+             c.preDgs.pop_back();
+         }),
+         false, kDamaged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        display::UseUnits(c.inches ? display::Units::Inches : display::Units::Millimetres);
+        ch->Gain()->SetValue(20);
+        ascan->ClearLog();
+        const auto boxes = Open(c.bytes);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, c.text);
+        EXPECT_EQ(Gain(), 20) << "nothing applied";
+        EXPECT_TRUE(ascan->Calls(polyva::id::DBMM).empty()) << "the control is left as it was";
+    }
+}
+
+TEST_F(KovraParamFileTest, AFrozenSaveKeepsTheOffsetAndTheGainComesBack) {
+    ch->Gain()->SetValue(40);
+    ch->Freeze();
+    ch->Gain()->SetValue(43);
+    const auto bytes = Saved();
+    EXPECT_EQ(SingleAt(bytes, bytes.size() - 4), 3.0f);
+    EXPECT_EQ(Content(bytes).receiver[0].value, 40) << "the receiver record holds the frozen gain";
+    EXPECT_EQ(Gain(), 43) << "the save gives the gain back";
+
+    ch->UnFreeze();
+    ch->Gain()->SetValue(10);
+    EXPECT_TRUE(Open(bytes).empty());
+    EXPECT_TRUE(ch->IsFreezed());
+    EXPECT_EQ(Module().FrozenGain, 40);
+    EXPECT_EQ(Gain(), 43);
+
+    // Saved while the other channel held the gain frozen: the offset is there, but this
+    // channel's trace was live, so it opens live with the stored gain.
+    auto live = Content(bytes);
+    live.display.frozen = false;
+    live.display.picture.points.clear();
+    EXPECT_TRUE(Open(ParameterFile::Serialize(live)).empty());
+    EXPECT_FALSE(ch->IsFreezed());
+    EXPECT_EQ(Gain(), 40);
+}
+
+TEST_F(KovraParamFileTest, ADgsFileRestoresItsSnapshotAndAFrozenOffsetBehindIt) {
+    ch->Gain()->SetValue(40);
+    ch->Freeze();
+    auto content = Content(Saved());
+    content.display.dgsMode = true;
+    content.display.frozen = true;
+    content.preDgs = Snapshot(44);
+    content.frozenOffset = 2.0f;
+
+    EXPECT_TRUE(Open(ParameterFile::Serialize(content)).empty());
+    EXPECT_TRUE(ch->IsFreezed());
+    EXPECT_EQ(Gain(), 42) << "the offset is found behind the hive";
+    testsupport::ChannelKey key(PreDgsSnapshot::KeyPath("Kovra1"));
+    EXPECT_EQ(key.Text("Receiver", "Gain"), "44");
+
+    // Saved again, the file carries the same snapshot, which the hive tools read.
+    const auto again = Saved();
+    const auto reread = Content(again);
+    for (const auto& entry : fs::directory_iterator(registry.Folder())) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with("predgs-")) << "no scratch hive is left";
+    }
+    ASSERT_TRUE(PreDgsSnapshot::Check(reread.preDgs));
+    EXPECT_EQ(PreDgsSnapshot::Check(reread.preDgs), PreDgsSnapshot::Check(content.preDgs));
+    if (!testsupport::HaveHivexregedit()) GTEST_SKIP() << "hivexregedit is not installed";
+    WriteAll(registry.Folder() / "tail.hive", reread.preDgs);
+    const auto exported = registry.Folder() / "tail.reg";
+    ASSERT_EQ(testsupport::RunTool({"hivexregedit", "--export", (registry.Folder() / "tail.hive").string(), "\\"},
+                                   exported),
+              0);
+    const auto text = ReadAll(exported);
+    EXPECT_NE(std::string(text.begin(), text.end()).find("Receiver"), std::string::npos);
+}
+
+TEST_F(KovraParamFileTest, ASnapshotWithForeignKeysOrValuesIsRefusedWhole) {
+    ch->Gain()->SetValue(40);
+    const auto content = Content(Saved());
+    struct Case {
+        const char* name;
+        std::string subkey, value, text;
+    };
+    const Case cases[] = {
+        {"unknown subkey", "Run", "Gain", "x"},
+        {"unknown value", "Receiver", "Command", "x"},
+        {"text too long", "Receiver", "Gain", std::string(200, '9')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> hive;
+        {
+            testsupport::ChannelKey key(PreDgsSnapshot::KeyPath("Kovra1"));
+            key.SetText(c.subkey, c.value, c.text);
+            ASSERT_EQ(PreDgsSnapshot::Save("Kovra1", hive), platform::registry::RegStatus::Success);
+            key.SetText("Receiver", "Gain", "11.0");  // what the registry holds before the open
+        }
+        auto bad = content;
+        bad.display.dgsMode = true;
+        bad.preDgs = hive;
+        ch->Gain()->SetValue(20);
+        const auto boxes = Open(ParameterFile::Serialize(bad));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, kDamaged);
+        EXPECT_EQ(Gain(), 20);
+        testsupport::ChannelKey key(PreDgsSnapshot::KeyPath("Kovra1"));
+        EXPECT_EQ(key.Text("Receiver", "Gain"), "11.0") << "the registry is untouched";
+        ASSERT_EQ(platform::registry::RegDeleteTree(
+                      platform::registry::RegKey::Root(platform::registry::RootKey::LocalMachine),
+                      PreDgsSnapshot::KeyPath("Kovra1")),
+                  platform::registry::RegStatus::Success);
+    }
+}
+
+// DGS mode switched on by the host without the setup leaves no snapshot to store.
+TEST_F(KovraParamFileTest, ADgsSaveWithoutASnapshotFailsAndKeepsTheOldFile) {
+    const auto old = Saved();
+    ch->DGSMode(true);
+    ASSERT_TRUE(ch->DGSMode());
+    EXPECT_NE(display::ErrorOf([&] { ch->ParameterSave(); }), 0);
+    EXPECT_EQ(ReadAll(file), old);
+}
+
+TEST_F(KovraParamFileTest, ACancelledDialogWritesAndReadsNothing) {
+    saveOpen->SetProp("SaveFileName", Variant(std::string()));
+    saveOpen->SetProp("OpenFileName", Variant(std::string()));
+    ch->Gain()->SetValue(40);
+    ch->Freeze();
+    ch->Gain()->SetValue(43);
+    ch->ParameterSave();
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(Gain(), 43);
+    ch->ParameterOpen();
+    EXPECT_EQ(Gain(), 43);
+}
+
+}  // namespace
+}  // namespace engine

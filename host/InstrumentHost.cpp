@@ -1,0 +1,179 @@
+// orvex-instrument: the whole dual-channel instrument as a host runs it. Creates
+// "Dravon.Instrument" by ProgID on the virtual board, initialises both channels and
+// shows the instrument window. Without a display it runs offscreen: it writes a PNG
+// of the window, steps gain, range, gate A start and the menu page as a user would,
+// writes a second PNG, closes the window, opens and hides the small window, and prints
+// the notifications it got.
+//   orvex-instrument                                   # a window, where a display exists
+//   orvex-instrument --offscreen 3 --png before.png --png-after after.png
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QApplication>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+#include "host/DemoBoard.h"
+#include "instrument/InstrumentIds.h"
+#include "platform/com/Array.h"
+#include "platform/com/AutomationError.h"
+#include "platform/com/ConnectionPoint.h"
+#include "platform/com/server/CreateObject.h"
+#include "platform/registry/Registry.h"
+
+namespace {
+
+namespace id = instrument_id;
+using platform::Variant;
+
+struct Options {
+    bool offscreen = false;
+    double seconds = 3;
+    std::filesystem::path before = "instrument-before.png";
+    std::filesystem::path after = "instrument-after.png";
+    std::optional<std::filesystem::path> registry;
+};
+
+bool HasDisplay() {
+    const char* qpa = std::getenv("QT_QPA_PLATFORM");
+    if (qpa && std::string_view(qpa) == "offscreen") return false;
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+bool Parse(int argc, char** argv, Options& o) {
+    o.offscreen = !HasDisplay();
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (a == "--offscreen" && hasValue) {
+            o.offscreen = true;
+            o.seconds = std::strtod(argv[++i], nullptr);
+            if (!(o.seconds > 0 && o.seconds <= 3600)) return false;
+        } else if (a == "--png" && hasValue) {
+            o.before = argv[++i];
+        } else if (a == "--png-after" && hasValue) {
+            o.after = argv[++i];
+        } else if (a == "--registry" && hasValue) {
+            o.registry = argv[++i];
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The instrument window: the library's visible top-level form with a Close button.
+QWidget* InstrumentWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->findChild<QPushButton*>()) return w;
+    }
+    return nullptr;
+}
+
+bool Save(QWidget* window, const std::filesystem::path& file) {
+    if (!window || !window->grab().save(QString::fromStdString(file.string()), "PNG")) {
+        std::cerr << "cannot write " << file.string() << "\n";
+        return false;
+    }
+    std::cout << "wrote " << std::filesystem::absolute(file).string() << "\n";
+    return true;
+}
+
+// A setting of the current channel changed by `delta`, as the panel buttons do.
+void Change(platform::Dispatch& inst, platform::DispId setting, float delta) {
+    constexpr platform::DispId kValue = 0;
+    auto property = inst.Get(setting).ToObject();
+    property->Put(kValue, property->Get(kValue).ToSingle() + delta);
+}
+
+int Run(const Options& options, QApplication& app) {
+    using platform::com::CreateObject;
+    auto inst = CreateObject("Dravon.Instrument");
+    auto notify = CreateObject("Dravon.PRNotify");
+    std::vector<std::int16_t> received;
+    notify->Events()->Connect([&](platform::DispId, platform::Args& a) {
+        received.push_back(a.at(0).ToInt16());
+        std::cout << "notification " << a.at(0).ToInt16() << "\n";
+    });
+    inst->PutRef(id::NotifyObject, Variant(notify));
+    platform::Array pulser = platform::Array::Of(platform::VarType::Int16, {std::int16_t{800}, std::int16_t{832}});
+    platform::Array adc = platform::Array::Of(platform::VarType::Int16, {std::int16_t{576}, std::int16_t{608}});
+    inst->Call(id::Initialize, std::string("Software\\Orvex Instrument Host"), Variant::Ref(pulser), Variant::Ref(adc));
+    inst->Call(id::ShowLargeWindow);
+    if (!options.offscreen) return app.exec();
+
+    int status = 0;
+    const int half = static_cast<int>(options.seconds * 500);
+    QTimer::singleShot(half, Qt::PreciseTimer, &app, [&] {
+        if (!Save(InstrumentWindow(), options.before)) status = 1;
+        try {
+            Change(*inst, id::Gain, 12);
+            Change(*inst, id::Range, -20);
+            Change(*inst, id::AStart, 5);
+            inst->Put(id::MenuNo, std::int16_t{3});
+        } catch (const platform::AutomationError& e) {
+            std::cerr << "a step failed: error " << e.Number() << ": " << e.Text() << "\n";
+            status = 1;
+        }
+        QTimer::singleShot(half, Qt::PreciseTimer, &app, [&] {
+            QWidget* window = InstrumentWindow();
+            if (!Save(window, options.after)) status = 1;
+            // Close, as the user does: both channels are saved, then notification 100.
+            for (auto* button : window ? window->findChildren<QPushButton*>() : QList<QPushButton*>()) {
+                if (button->text() == "&Close") button->click();
+            }
+            inst->Call(id::HidePRWindow);
+            // The small window: both channels live, then hidden again (notification 104).
+            try {
+                inst->Call(id::ShowSmallWindow, 0.0f, 0.0f, Variant::Missing());
+                inst->Call(id::HidePRWindow);
+            } catch (const platform::AutomationError& e) {
+                std::cerr << "small window: error " << e.Number() << ": " << e.Text() << "\n";
+                status = 1;
+            }
+            app.quit();
+        });
+    });
+    app.exec();
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!Parse(argc, argv, options)) {
+        std::cerr << "usage: orvex-instrument [--offscreen SECONDS] [--png FILE] [--png-after FILE] [--registry DIR]\n";
+        return 2;
+    }
+    if (options.offscreen) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (options.registry) platform::registry::SetStoreFolder(*options.registry);
+    for (const char* library : {ORVEX_DRAVON_LIBRARY, ORVEX_LADRIN_LIBRARY, ORVEX_POLYVA_LIBRARY}) {
+        if (std::string_view(library).empty()) continue;
+        if (platform::com::RegisterServer(library) != platform::com::hresult::Ok) {
+            std::cerr << "cannot register " << library << "\n";
+            return 1;
+        }
+    }
+    if (!host::DemoBoard::Install()) {
+        std::cerr << "the virtual board did not start\n";
+        return 1;
+    }
+    int status = 1;
+    {
+        QApplication app(argc, argv);
+        try {
+            status = Run(options, app);
+        } catch (const platform::AutomationError& e) {
+            std::cerr << "error " << e.Number() << ": " << e.Text() << "\n";
+        }
+    }
+    host::DemoBoard::Remove();
+    return status;
+}

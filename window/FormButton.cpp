@@ -1,0 +1,56 @@
+#include "window/FormButton.h"
+
+#include "engine/WindowMembers.h"
+#include "platform/com/DispatchTable.h"
+#include "platform/outside/ControlSupport.h"
+
+namespace window {
+
+namespace {
+
+using platform::Variant;
+
+// Captions mark the access key with "&"; Qt takes the same mark.
+const platform::DispatchTable<FormButton>& Table() {
+    static const auto table =
+        platform::DispatchTable<FormButton>()
+            .Property(1, window_member::kCaption, [](FormButton& b) { return b.text().toStdString(); },
+                      [](FormButton& b, const Variant& v) { b.setText(QString::fromStdString(v.ToText())); })
+            .Property(2, "Enabled", [](FormButton& b) { return b.isEnabled(); },
+                      [](FormButton& b, const Variant& v) { b.setEnabled(v.ToBool()); })
+            .Property(3, window_member::kVisible, [](FormButton& b) { return b.ShownOnForm(); },
+                      [](FormButton& b, const Variant& v) { b.setVisible(v.ToBool()); })
+            .Property(4, "FontBold", [](FormButton& b) { return b.font().bold(); },
+                      [](FormButton& b, const Variant& v) {
+                          QFont f = b.font();
+                          f.setBold(v.ToBool());
+                          b.setFont(f);
+                      })
+            .Property(5, "BackColor", [](FormButton&) { return std::int32_t{0}; },
+                      [](FormButton& b, const Variant& v) { b.SetBackColor(static_cast<std::uint32_t>(v.ToInt32())); });
+    return table;
+}
+
+}  // namespace
+
+FormButton::FormButton(QWidget* parent) : QPushButton(parent) {
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(8.25);
+    f.setBold(true);
+    setFont(f);
+    connect(this, &QPushButton::clicked, this,
+            [this] { platform::outside::FireGuarded([&] { events_.Raise(window_member::kClickEvent); }); });
+}
+
+void FormButton::SetBackColor(std::uint32_t rgb) {
+    const QColor colour(static_cast<int>(rgb & 0xFF), static_cast<int>(rgb >> 8 & 0xFF), static_cast<int>(rgb >> 16 & 0xFF));
+    setStyleSheet(QStringLiteral("background-color: %1").arg(colour.name()));
+}
+
+platform::Variant FormButton::Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) {
+    return Table().Invoke(*this, id, kind, args);
+}
+
+platform::DispId FormButton::GetIdOfName(std::string_view name) const { return Table().IdOfName(name); }
+
+}  // namespace window

@@ -1,0 +1,33 @@
+// A command or graphical option button of the instrument windows, as the channel and
+// the window logic reach it: Caption, Enabled, Visible, FontBold by name and the click
+// event window_member::kClickEvent; also the WindowButton the channel parts show and hide.
+//   auto b = MakeSharedWidget<FormButton>(form);  b->setGeometry(...);
+//   b->PutByName("Caption", "&Close");   // click() raises kClickEvent
+#pragma once
+
+#include <QPushButton>
+
+#include "instrument/WindowButton.h"
+#include "platform/com/ConnectionPoint.h"
+#include "platform/com/Dispatch.h"
+
+namespace window {
+
+class FormButton : public QPushButton, public platform::Dispatch, public instrument::WindowButton {
+public:
+    explicit FormButton(QWidget* parent = nullptr);
+
+    platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
+    platform::DispId GetIdOfName(std::string_view name) const override;
+    platform::ConnectionPoint* Events() override { return &events_; }
+
+    void SetVisible(bool visible) override { setVisible(visible); }
+    void SetBackColor(std::uint32_t rgb) override;
+    // Visible as the form sets it, whether or not the form is shown.
+    bool ShownOnForm() const { return !isHidden(); }
+
+private:
+    platform::ConnectionPoint events_;
+};
+
+}  // namespace window

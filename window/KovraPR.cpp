@@ -1,0 +1,371 @@
+#include "window/KovraPR.h"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <utility>
+
+#include "controls/multiascan/ids/PolyvaIds.h"
+#include "controls/menu/LadrinIds.h"
+#include "engine/WindowMembers.h"
+#include "instrument/PRModule.h"
+#include "instrument/PRProperty.h"
+#include "instrument/VOXTRA.h"
+#include "platform/com/AutomationError.h"
+#include "platform/fs/DrivePaths.h"
+#include "platform/outside/Wembra.h"
+#include "window/PanelBinding.h"
+
+namespace window {
+
+namespace {
+
+using instrument::Module;
+using platform::AutomationError;
+using platform::Variant;
+
+constexpr platform::DispId kCaptionId = 1;
+constexpr platform::DispId kDGSButtonId = 2;
+constexpr platform::DispId kSaveOpenId = 3;
+constexpr platform::DispId kIniSurfaceId = 4;
+
+// Language texts of the buttons.
+constexpr std::int32_t kTextLanguageName = 100;
+constexpr std::int32_t kTextClose = 103;
+constexpr std::int32_t kTextFreeze = 108;
+constexpr std::int32_t kTextUnfreeze = 109;
+constexpr std::int32_t kTextDGS = 124;
+constexpr std::int32_t kTextSave = 125;
+constexpr std::int32_t kTextOpen = 126;
+constexpr std::int32_t kTextPrint = 127;
+constexpr std::int32_t kTextPeak = 321;
+
+std::filesystem::path LibraryFolder() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&LibraryFolder), &info) == 0 || !info.dli_fname) return {};
+    return std::filesystem::absolute(info.dli_fname).parent_path();
+}
+
+std::filesystem::path MappedFolder(const char* windowsPath) {
+    auto path = platform::fs::MapWindowsPath(windowsPath);
+    if (!path) throw AutomationError(platform::err::PathFileAccess);
+    return *path;
+}
+
+}  // namespace
+
+KovraPR::KovraPR(std::unique_ptr<KovraPRSurface> surface) : surface_(surface.release()) {}
+
+std::shared_ptr<KovraPR> KovraPR::Create(std::unique_ptr<KovraPRSurface> surface) {
+    return std::make_shared<KovraPR>(std::move(surface));
+}
+
+KovraPR::~KovraPR() {
+    BindHotKeys(false);
+    for (auto& [object, cookie] : sinks_) {
+        if (auto* events = object->Events()) events->Disconnect(cookie);
+    }
+}
+
+template <class F>
+void KovraPR::Tolerating438(F&& call, const char* what) {
+    try {
+        call();
+    } catch (const AutomationError& e) {
+        if (e.Number() != platform::err::MemberNotSupported) throw;
+        surface_->ShowStatus(std::string(what) + " is not available in this build");
+    }
+}
+
+void KovraPR::AttachVoxtra(const instrument::ChannelList& channels) {
+    for (std::size_t i = 0; i < 2; ++i) {
+        channels_[i] = i < channels.size() ? channels[i] : nullptr;
+        if (!channels_[i]) throw AutomationError(platform::err::ObjectNotSet);
+    }
+    Load();
+}
+
+instrument::VOXTRA* KovraPR::ChannelAt(int index) const {
+    if (index < 0 || index > 1) return nullptr;
+    return channels_[static_cast<std::size_t>(index)].get();
+}
+
+instrument::VOXTRA& KovraPR::Attached() const {
+    if (channelIndex_ < 0 || channelIndex_ > 1) throw AutomationError(platform::err::SubscriptOutOfRange);
+    auto* channel = ChannelAt(channelIndex_);
+    if (!channel) throw AutomationError(platform::err::ObjectNotSet);
+    return *channel;
+}
+
+void KovraPR::ConnectEvents() {
+    auto listen = [this](const platform::DispatchPtr& object, platform::ConnectionPoint::Sink sink) {
+        if (!object || !object->Events()) return;
+        sinks_.emplace_back(object, object->Events()->Connect(std::move(sink)));
+    };
+    listen(surface_->AScanControl(), [this](platform::DispId e, platform::Args& a) { OnAScanEvent(e, a); });
+    listen(surface_->FFTPanel(), [this](platform::DispId e, platform::Args& a) { OnFFTPanelEvent(e, a); });
+    for (int i = 0; i < kFormButtonCount; ++i) {
+        const auto id = static_cast<FormButtonId>(i);
+        listen(surface_->Button(id), [this, id](platform::DispId e, platform::Args&) {
+            if (e == window_member::kClickEvent) Click(id);
+        });
+    }
+}
+
+void KovraPR::Load() {
+    ConnectEvents();
+    ConnectSlots();
+    auto& module = Module();
+    multiView_ = false;
+    module.TwoChannelView = false;
+    module.MeasToolButton = surface_->ShownButton(FormButtonId::CmdDelta);
+    module.DBMMButton = surface_->ShownButton(FormButtonId::cmdDBMM);
+    module.FiringLevelButton = surface_->ShownButton(FormButtonId::CmdAmp);
+
+    auto ascan = surface_->AScanControl();
+    if (ascan) {
+        ascan->Call(polyva::id::SetMultiLayout, std::int16_t{2}, std::int16_t{1}, std::int16_t{2}, std::int16_t{1});
+        ascan->Put(polyva::id::ChannelOffset, std::int16_t{0}, std::int16_t{0});
+        ascan->Put(polyva::id::ChannelOffset, std::int16_t{1}, module.ChannelOffset2);
+        ascan->Put(polyva::id::MeasUnit, module.UnitText);
+    }
+    SetButton(FormButtonId::CmdDelta, window_member::kVisible, false);
+    SetButton(FormButtonId::CmdAmp, window_member::kVisible, false);
+
+    CreateResultsFolders();
+
+    zoomed_ = false;
+    module.HotKeysBlocked = false;
+    BindHotKeys(true);
+    guard_.Reset();
+    module.DeltaSToolOpen = false;
+    surface_->Centre();
+    module.DGSStepChoice = 2;
+    module.OverloadPollOn = true;
+
+    // Channel 2 first: its display settings reach the control and stay there.
+    channelIndex_ = 1;
+    AttachChannel();
+    Click(FormButtonId::optChannel1);
+
+    if (ascan) {
+        for (std::int16_t i = 0; i < 2; ++i) {
+            ascan->Put(polyva::id::TOFDMode, i, module.TOFDFlag);
+            ascan->Put(polyva::id::Averaging, i, module.AveragingDefault);
+        }
+        ascan->Call(polyva::id::StartOperation);
+    }
+    surface_->SetTimer(FormTimer::Timer1, true);
+    IniSurface();
+    if (!surface_->PrinterInstalled()) SetButton(FormButtonId::CmdPrint, "Enabled", false);
+    loaded_ = true;
+}
+
+void KovraPR::CreateResultsFolders() {
+    const auto results = MappedFolder(kResultsFolder);
+    const auto pulser = MappedFolder(kPulserFolder);
+    for (const auto& folder : {results, pulser}) {
+        if (std::filesystem::is_directory(folder)) continue;
+        std::error_code ec;
+        std::filesystem::create_directory(folder, ec);
+        if (ec) throw AutomationError(platform::err::PathFileAccess);
+    }
+    if (auto saveOpen = surface_->SaveOpen()) saveOpen->Put(platform::outside::Wembra::kInitialFolder, std::string(kPulserFolder));
+}
+
+bool KovraPR::DGSTableUsable() const {
+    const auto& module = Module();
+    if (module.UnitFactor != 1.0f || !module.DGSEnabledFlag) return false;
+    return std::filesystem::exists(LibraryFolder() / "DGS" / "dgstable.dat");
+}
+
+void KovraPR::AttachChannel() {
+    instrument::VOXTRA& channel = Attached();
+    SetButton(FormButtonId::CmdDGS, "Enabled", DGSTableUsable());
+    channel.MeasureDisplay(surface_->MeasureBox());
+    channel.AScanPicture(surface_->AScanPictureBox());
+    channel.MyMenu(surface_->Menu());
+    channel.MyFFTPanel(surface_->FFTPanel());
+    Tolerating438([&] { channel.AScan(surface_->AScanControl()); }, "Part of the A-scan control");
+    channel.FreezeButton(surface_->Button(FormButtonId::CmdFreeze));
+    PanelBinding::Bind(channel, [this](int n) { return surface_->Slot(n); });
+    channel.MenuNo(std::int16_t{0});
+    auto picture = surface_->AScanPictureBox();
+    Tolerating438([&] { channel.InitializeFromRegistry(picture); }, "Loading the channel's stored settings");
+    channel.BigScreen(shared_from_this());
+    channel.Enabled(true);
+}
+
+void KovraPR::DetachChannel() {
+    if (channelIndex_ < 0) return;
+    instrument::VOXTRA& channel = Attached();
+    Tolerating438([&] { channel.SaveToRegistry(); }, "Storing the channel's settings");
+    channel.BigScreen(nullptr);
+    PanelBinding::Release(channel);
+    channel.AScan(nullptr);
+    channel.FreezeButton(nullptr);
+    channel.SpecialButton(nullptr);
+    channel.AScanPicture(nullptr);
+    channel.MeasureDisplay(nullptr);
+    channel.MyMenu(nullptr);
+    channel.MyFFTPanel(nullptr);
+}
+
+void KovraPR::BeforeUnload() {
+    if (channelIndex_ != 0) {
+        DetachChannel();
+        channelIndex_ = 0;
+        AttachChannel();
+    }
+    Tolerating438([&] { channels_[0]->SaveToRegistry(); }, "Storing the channel's settings");
+    DetachChannel();
+    channelIndex_ = 1;
+    AttachChannel();
+    Tolerating438([&] { channels_[1]->SaveToRegistry(); }, "Storing the channel's settings");
+}
+
+void KovraPR::QueryUnload() {
+    auto& module = Module();
+    module.MeasToolButton.reset();
+    module.FiringLevelButton.reset();
+    module.DBMMButton.reset();
+    surface_->SetTimer(FormTimer::Timer1, false);
+    surface_->SetTimer(FormTimer::Timer2, false);
+    BindHotKeys(false);
+    DetachChannel();
+    channels_[0].reset();
+    channels_[1].reset();
+}
+
+void KovraPR::Show() { surface_->ShowForm(); }
+
+void KovraPR::Unload() {
+    auto self = shared_from_this();
+    if (loaded_) {
+        loaded_ = false;
+        QueryUnload();
+    } else {
+        channels_[0].reset();
+        channels_[1].reset();
+    }
+    surface_->CloseForm();
+}
+
+void KovraPR::SetCaption(const std::string& caption) { surface_->SetCaption(caption); }
+
+void KovraPR::BindHotKeys(bool bind) {
+    if (quillop_) {
+        if (auto* events = quillop_->Events()) events->Disconnect(quillopCookie_);
+        quillop_.reset();
+    }
+    if (!bind) return;
+    quillop_ = Module().HotKeyNotifier;
+    if (quillop_ && quillop_->Events()) {
+        quillopCookie_ = quillop_->Events()->Connect([this](platform::DispId, platform::Args& a) {
+            if (!a.empty()) HotKeyPressed(a[0].ToInt32());
+        });
+    }
+}
+
+void KovraPR::SetButton(FormButtonId id, const char* member, bool on) {
+    if (auto button = surface_->Button(id)) button->PutByName(member, on);
+}
+
+bool KovraPR::ButtonEnabled(FormButtonId id) {
+    auto button = surface_->Button(id);
+    return button && button->GetByName("Enabled").ToBool();
+}
+
+std::int16_t KovraPR::MenuNo() {
+    auto menu = surface_->Menu();
+    return menu ? menu->Get(ladrin::menu::MenuNo).ToInt16() : std::int16_t{0};
+}
+
+void KovraPR::SetMenuNo(std::int16_t page) {
+    if (auto menu = surface_->Menu()) menu->Put(ladrin::menu::MenuNo, page);
+}
+
+void KovraPR::IniSurface() {
+    instrument::VOXTRA& channel = Attached();
+    auto dbmm = surface_->Button(FormButtonId::cmdDBMM);
+    if (dbmm) {
+        dbmm->PutByName(window_member::kCaption, "dB/" + channel.MetricSystem());
+        auto dacMode = channel.DacMode();
+        dbmm->PutByName(window_member::kVisible, dacMode && dacMode->Value() == 3 && MenuNo() == 6);
+    }
+    const bool german = channel.GetLangString(kTextLanguageName) == "Deutsch";
+    for (FormButtonId id : {FormButtonId::CmdExit, FormButtonId::CmdDGS, FormButtonId::CmdSave, FormButtonId::CmdOpen,
+                            FormButtonId::CmdFreeze, FormButtonId::CmdPrint, FormButtonId::CmdTbs}) {
+        SetButton(id, "FontBold", !german);
+    }
+    const std::pair<FormButtonId, std::int32_t> captions[] = {{FormButtonId::CmdExit, kTextClose},
+                                                              {FormButtonId::CmdDGS, kTextDGS},
+                                                              {FormButtonId::CmdSave, kTextSave},
+                                                              {FormButtonId::CmdOpen, kTextOpen},
+                                                              {FormButtonId::CmdPrint, kTextPrint}};
+    for (const auto& [id, text] : captions) {
+        if (auto button = surface_->Button(id)) button->PutByName(window_member::kCaption, channel.GetLangString(text));
+    }
+    std::string freeze;
+    if (channel.IsFreezed()) {
+        const auto display = channel.Display();
+        const bool rfOrFFT = display && display->Value() >= 3;
+        if (german || rfOrFFT) {
+            freeze = channel.GetLangString(kTextUnfreeze);
+        } else {
+            const auto library = Module().LanguageModule;
+            freeze = library != 0 ? instrument::LoadLanguageString(library, kTextPeak) : "Peak";
+        }
+    } else {
+        bool peak = false;
+        if (auto ascan = surface_->AScanControl(); ascan && !german) {
+            peak = ascan->Get(polyva::id::FreezePeak, channelIndex_).ToBool();
+        }
+        freeze = channel.GetLangString(peak ? kTextUnfreeze : kTextFreeze);
+    }
+    if (auto button = surface_->Button(FormButtonId::CmdFreeze)) button->PutByName(window_member::kCaption, freeze);
+}
+
+platform::Variant KovraPR::Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) {
+    using platform::InvokeKind;
+    switch (id) {
+    case kCaptionId:
+        if (kind == InvokeKind::PropertyGet) return Variant(surface_->Caption());
+        if (kind == InvokeKind::PropertyPut && args.size() == 1) {
+            surface_->SetCaption(args[0].ToText());
+            return {};
+        }
+        break;
+    case kDGSButtonId:
+        if (kind == InvokeKind::PropertyGet) return Variant(surface_->Button(FormButtonId::CmdDGS));
+        break;
+    case kSaveOpenId:
+        if (kind == InvokeKind::PropertyGet) return Variant(surface_->SaveOpen());
+        break;
+    case kIniSurfaceId:
+        if (kind == InvokeKind::Method && args.empty()) {
+            IniSurface();
+            return {};
+        }
+        break;
+    default: break;
+    }
+    throw AutomationError(platform::err::MemberNotSupported);
+}
+
+platform::DispId KovraPR::GetIdOfName(std::string_view name) const {
+    auto is = [name](std::string_view other) {
+        if (name.size() != other.size()) return false;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            if (std::tolower(static_cast<unsigned char>(name[i])) != std::tolower(static_cast<unsigned char>(other[i]))) return false;
+        }
+        return true;
+    };
+    if (is(window_member::kCaption)) return kCaptionId;
+    if (is("CmdDGS")) return kDGSButtonId;
+    if (is("SaveOpen")) return kSaveOpenId;
+    if (is("IniSurface")) return kIniSurfaceId;
+    throw AutomationError(platform::err::MemberNotSupported);
+}
+
+}  // namespace window

@@ -1,0 +1,129 @@
+// The dual-channel instrument window: one channel at a time bound to its parameter
+// panel, menu, read-out and buttons, or both channels side by side; hot keys, timers
+// and the A-scan control's events. The form is a KovraPRSurface; this class is the logic.
+//   auto w = KovraPR::Create(std::make_unique<KovraPRView>());
+//   w->AttachVoxtra(channels);   // loads: channel 1 attached and firing, menu page 0
+//   w->Show();   ...   w->BeforeUnload();  w->Unload();
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "instrument/PRWindows.h"
+#include "platform/base/Signal.h"
+#include "platform/com/ConnectionPoint.h"
+#include "platform/com/Dispatch.h"
+#include "window/KovraPRSurface.h"
+#include "window/PRFGuard.h"
+
+namespace window {
+
+class KovraPR : public instrument::LargePRWindow,
+                public platform::Dispatch,
+                public std::enable_shared_from_this<KovraPR> {
+public:
+    // The results folders the load creates, as the system names them.
+    static constexpr const char* kResultsFolder = "C:\\ORVEX 2007 Results";
+    static constexpr const char* kPulserFolder = "C:\\ORVEX 2007 Results\\Tesvin Pulser Receiver";
+    static constexpr const char* kDesignCaption = "ORVEX 2007";
+
+    explicit KovraPR(std::unique_ptr<KovraPRSurface> surface);
+    static std::shared_ptr<KovraPR> Create(std::unique_ptr<KovraPRSurface> surface);
+    ~KovraPR() override;
+
+    // LargePRWindow. AttachVoxtra keeps the first two channels and loads the window.
+    void AttachVoxtra(const instrument::ChannelList& channels) override;
+    void SetCaption(const std::string& caption) override;
+    void Show() override;
+    void Unload() override;
+    void BeforeUnload() override;
+
+    void IniSurface();
+    void Auto_Meas();
+    void UpdateMeasureToolFlags();
+
+    // The timers' ticks and the hot-key notifier's key (the form's timers call these).
+    void Timer1Tick();
+    void Timer2Tick();
+    void HotKeyPressed(std::int32_t keyIndex);
+
+    // Clicks (the form's buttons reach these through their click events).
+    void Click(FormButtonId id);
+
+    // The A-scan control's and the FFT panel's events.
+    void OnAScanEvent(platform::DispId event, platform::Args& args);
+    void OnFFTPanelEvent(platform::DispId event, platform::Args& args);
+
+    std::int16_t ChannelIndex() const noexcept { return channelIndex_; }
+    bool Zoomed() const noexcept { return zoomed_; }
+    bool MultiView() const noexcept { return multiView_; }
+    bool Loaded() const noexcept { return loaded_; }
+    std::int16_t GuardHold() const noexcept { return guard_.Hold(); }
+    std::int16_t PendingHotKeyAction() const noexcept { return pendingAction_; }
+    const std::string& LastReadoutText() const noexcept { return lastReadout_; }
+    KovraPRSurface& Surface() noexcept { return *surface_; }
+
+    // The window as the channel sees it: "Caption", "CmdDGS", "SaveOpen" and "IniSurface".
+    platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
+    platform::DispId GetIdOfName(std::string_view name) const override;
+
+private:
+    using ChannelPtr = std::shared_ptr<instrument::VOXTRA>;
+
+    void Load();
+    void CreateResultsFolders();
+    void AttachChannel();
+    void DetachChannel();
+    void QueryUnload();
+    void ConnectEvents();
+    void ConnectSlots();
+    void BindHotKeys(bool bind);
+    instrument::VOXTRA& Attached() const;  // 9 outside 0..1, 91 when empty
+    instrument::VOXTRA* ChannelAt(int index) const;
+    std::int16_t MenuNo();
+    void SetMenuNo(std::int16_t page);
+    void SetButton(FormButtonId id, const char* member, bool on);
+    bool ButtonEnabled(FormButtonId id);
+    bool DGSTableUsable() const;
+    void PrintMeasureCaption(const std::string& text);
+    void DrawLamp(int gate, bool lit);
+
+    // Channel selection.
+    void SelectChannel1();
+    void SelectChannel2();
+    void SelectBoth();
+    // Command buttons.
+    void MenuStep(int delta);
+    void RunParameterFile(bool open);
+    void SaveBothAndRaise(platform::Signal<>& event);
+    void PressSlot(int n);
+    void QueueAction(std::int16_t action);
+    // Zoom and multi view.
+    void BeforeZoom();
+    void ZoomKey(std::int16_t key);
+    // A member not built yet in the channel: noted in the window, not fatal.
+    template <class F>
+    void Tolerating438(F&& call, const char* what);
+
+    struct Disposer {
+        void operator()(KovraPRSurface* surface) const { surface->Dispose(); }
+    };
+    std::unique_ptr<KovraPRSurface, Disposer> surface_;
+    std::vector<ChannelPtr> channels_{2};
+    std::int16_t channelIndex_ = 1;
+    bool loaded_ = false;
+    bool zoomed_ = false;
+    bool multiView_ = false;
+    std::int16_t pendingAction_ = 0;
+    PRFGuard guard_;
+    std::string lastReadout_;
+    platform::DispatchPtr quillop_;  // the hot-key notifier while bound
+    platform::ConnectionPoint::Cookie quillopCookie_ = 0;
+    std::vector<std::pair<platform::DispatchPtr, platform::ConnectionPoint::Cookie>> sinks_;
+    std::vector<platform::ScopedConnection> slotEvents_;
+};
+
+}  // namespace window

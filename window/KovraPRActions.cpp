@@ -1,0 +1,464 @@
+// The instrument window's reactions: read-out and lamps, timers and the PRF guard, hot
+// keys, command buttons, channel selection and the A-scan control's events.
+#include <cmath>
+#include <stdexcept>
+
+#include "controls/menu/LadrinIds.h"
+#include "controls/multiascan/ids/PolyvaIds.h"
+#include "engine/WindowMembers.h"
+#include "instrument/PRModule.h"
+#include "instrument/PRProperty.h"
+#include "instrument/VOXTRA.h"
+#include "platform/base/Rounding.h"
+#include "platform/com/AutomationError.h"
+#include "platform/gfx/Color.h"
+#include "platform/outside/IParamControl.h"
+#include "platform/ui/LabelControl.h"
+#include "platform/ui/PictureSurface.h"
+#include "window/KovraPR.h"
+#include "window/ReadoutText.h"
+
+namespace window {
+
+namespace {
+
+using instrument::Module;
+using platform::AutomationError;
+namespace colors = platform::gfx::colors;
+
+constexpr std::int16_t kFFTDisplay = 4;
+constexpr std::int16_t kRFDisplay = 3;
+constexpr std::int16_t kDGSMode = 4;
+constexpr std::int16_t kLastPage = 7;
+constexpr std::int16_t kDeltaSCode = 14;
+
+float ValueOf(const std::shared_ptr<instrument::PRProperty>& setting) { return setting ? setting->Value() : 0.0f; }
+
+bool ShowsFFT(instrument::VOXTRA* channel) { return channel && ValueOf(channel->Display()) == kFFTDisplay; }
+
+// A step of a hot-key handler whose failure is passed over.
+template <class F>
+void Ignoring(F&& step) {
+    try {
+        step();
+    } catch (const AutomationError&) {
+    }
+}
+
+}  // namespace
+
+void KovraPR::ConnectSlots() {
+    slotEvents_.clear();
+    for (int n = 1; n <= 5; ++n) {
+        const PanelSlot slot = surface_->Slot(n);
+        if (!slot.value) continue;
+        auto focus = [value = slot.value] { value->SetFocus(); };
+        if (slot.button) {
+            slotEvents_.emplace_back(slot.button->StepUp.Connect(focus));
+            slotEvents_.emplace_back(slot.button->StepDown.Connect(focus));
+            slotEvents_.emplace_back(slot.button->NextStep.Connect(focus));
+        }
+        if (slot.label) {
+            slotEvents_.emplace_back(slot.label->Click.Connect(focus));
+            slotEvents_.emplace_back(slot.value->GotFocus.Connect([label = slot.label] { label->SetForeColor(colors::White); }));
+            slotEvents_.emplace_back(slot.value->LostFocus.Connect([label = slot.label] { label->SetForeColor(colors::Yellow); }));
+        }
+    }
+    // On the DAC/TCG page a double click on the DAC mode's value turns a DGS curve into a DAC curve.
+    if (auto* value = surface_->Slot(2).value) {
+        slotEvents_.emplace_back(value->DblClick.Connect([this] {
+            if (MenuNo() == 6) Attached().ChangeDGS2DAC();
+        }));
+    }
+}
+
+// --- Read-out and alarm lamps.
+
+void KovraPR::PrintMeasureCaption(const std::string& text) {
+    lastReadout_ = text;
+    Module().MeasureCaptionText = text;
+    auto& box = surface_->MeasureCaption();
+    box.SetCurrentX((box.ScaleWidth() - box.TextWidth(text)) / 2);
+    box.SetCurrentY((box.ScaleHeight() - box.TextHeight(text)) / 2);
+    box.Print(text);
+    if (zoomed_) {
+        if (auto ascan = surface_->AScanControl()) ascan->Put(polyva::id::ZoomValue, text);
+    }
+}
+
+void KovraPR::DrawLamp(int gate, bool lit) {
+    auto& box = surface_->Alarm(gate);
+    box.FillBox(0, 0, box.ScaleWidth(), box.ScaleHeight(), box.BackColor());
+    if (!lit) return;
+    const platform::gfx::Color colour = gate == 0 ? colors::Green : colors::Blue;
+    const double cx = box.ScaleWidth() / 2;
+    const double cy = box.ScaleHeight() / 2 - 1;
+    const double r = std::floor(platform::RoundHalfEven(box.ScaleWidth()) / 2) - 1;
+    for (double dy = -r; dy <= r; dy += 1) {
+        const double half = std::floor(std::sqrt(r * r - dy * dy));
+        box.FillBox(cx - half, cy + dy, cx + half, cy + dy, colour);
+    }
+}
+
+void KovraPR::Auto_Meas() {
+    if (channelIndex_ == -1) return;
+    instrument::VOXTRA& channel = Attached();
+    auto& caption = surface_->MeasureCaption();
+    caption.FillBox(0, 0, caption.ScaleWidth(), caption.ScaleHeight(), caption.BackColor());
+    DrawLamp(0, false);
+    DrawLamp(1, false);
+    if (ValueOf(channel.Display()) == kFFTDisplay) return;
+    auto ascan = surface_->AScanControl();
+    if (!ascan) return;
+
+    const auto lamp = [&](int gate, const std::shared_ptr<instrument::PRProperty>& gateSwitch) {
+        if (ValueOf(gateSwitch) != 1) return;
+        const auto gateIndex = static_cast<std::int16_t>(gate);
+        const bool lit = ascan->Call(polyva::id::GetLogic, channelIndex_, gateIndex, channel.GateLogic(gateIndex)).ToBool();
+        DrawLamp(gate, lit);
+    };
+    lamp(0, channel.ASwitch());
+    lamp(1, channel.BSwitch());
+
+    float result = 0;
+    std::int32_t flag = 0;
+    if (ValueOf(channel.MeasValue()) == 0) {
+        ascan->Call(polyva::id::MeasOff, channelIndex_);
+        if (zoomed_) ascan->Call(polyva::id::GetMeasurement, channelIndex_, std::int16_t{0}, platform::Variant::Ref(result),
+                                 platform::Variant::Ref(flag));
+        return;
+    }
+    const int decimals = ReadoutText::LengthDecimals(Module().UnitFactor, ValueOf(channel.Range()));
+    const auto code = static_cast<std::int16_t>(platform::RoundHalfEven(ValueOf(channel.MeasValue())));
+    ascan->Call(polyva::id::GetMeasurement, channelIndex_, code, platform::Variant::Ref(result), platform::Variant::Ref(flag));
+    const auto text = ReadoutText::Format(code, result, flag, decimals, Module().UnitText);
+    // The delta-s tool, which would take code 14's value here, comes with the measuring tools.
+    if (text) PrintMeasureCaption(*text);
+}
+
+void KovraPR::UpdateMeasureToolFlags() {
+    instrument::VOXTRA& c = Attached();
+    std::int32_t flags = 0;
+    if (platform::RoundHalfEven(ValueOf(c.Angle())) > 0) flags |= 1;
+    if (platform::RoundHalfEven(ValueOf(c.MeasValue())) == kDeltaSCode) flags |= 4;
+    if (ValueOf(c.ASwitch()) != 0 && ValueOf(c.BSwitch()) != 0) {
+        const float h = (ValueOf(c.DisplayDelay()) - ValueOf(c.ProbeDelay())) * ValueOf(c.USVelocity()) / 2000.0f;
+        const float range = ValueOf(c.Range());
+        const float aStart = ValueOf(c.AStart()), aEnd = aStart + ValueOf(c.AWidth());
+        const float bStart = ValueOf(c.BStart()), bEnd = bStart + ValueOf(c.BWidth());
+        if (aStart >= h && aEnd <= h + range && bStart >= h && bEnd <= h + range && aEnd <= bStart) flags |= 2;
+    }
+    Module().MeasToolMask = flags;
+}
+
+// --- Timers and hot keys.
+
+void KovraPR::Timer1Tick() {
+    if (!surface_->TimerOn(FormTimer::Timer1)) return;
+    const bool fft = ShowsFFT(ChannelAt(0)) || ShowsFFT(ChannelAt(1));
+    if (ButtonEnabled(FormButtonId::optChannelBoth) == fft) SetButton(FormButtonId::optChannelBoth, "Enabled", !fft);
+    if (channelIndex_ == -1) {
+        // Either board's overload lowers that board's own rate.
+        guard_.Tick({ChannelAt(0), ChannelAt(1)});
+    } else {
+        guard_.Tick({ChannelAt(channelIndex_)});
+    }
+    Auto_Meas();
+}
+
+void KovraPR::QueueAction(std::int16_t action) {
+    pendingAction_ = action;
+    surface_->SetTimer(FormTimer::Timer2, true);
+}
+
+void KovraPR::PressSlot(int n) {
+    const PanelSlot slot = surface_->Slot(n);
+    if (surface_->ValueHasFocus(n)) {
+        if (slot.button) slot.button->Activate();
+    } else if (slot.value) {
+        slot.value->SetFocus();
+    }
+}
+
+void KovraPR::HotKeyPressed(std::int32_t keyIndex) {
+    if (Module().HotKeysBlocked) return;
+    const int key = static_cast<std::int16_t>(keyIndex & 0xFFFF);
+    if (key == 6) {
+        QueueAction(0);
+        return;
+    }
+    if (channelIndex_ == -1) {
+        if (key == 1) Ignoring([&] { Click(FormButtonId::optCH1M); });
+        if (key == 2) Ignoring([&] { Click(FormButtonId::optCH2M); });
+        if (key == 8) QueueAction(3);
+        return;
+    }
+    if (zoomed_) return;
+    if (key >= 1 && key <= 5) {
+        Ignoring([&] { PressSlot(key); });
+        return;
+    }
+    switch (key) {
+    case 7: Ignoring([&] { Click(FormButtonId::CmdMenuRight); }); break;
+    case 8: QueueAction(1); break;
+    case 9: QueueAction(2); break;
+    case 10:
+        if (ButtonEnabled(FormButtonId::CmdPrint)) Ignoring([&] { Click(FormButtonId::CmdPrint); });
+        break;
+    case 11: Ignoring([&] { Click(FormButtonId::CmdOpen); }); break;
+    case 12: Ignoring([&] { Click(FormButtonId::CmdSave); }); break;
+    default: break;
+    }
+}
+
+void KovraPR::Timer2Tick() {
+    if (!surface_->TimerOn(FormTimer::Timer2)) return;
+    surface_->SetTimer(FormTimer::Timer2, false);
+    auto ascan = surface_->AScanControl();
+    switch (pendingAction_) {
+    case 0:
+        if (channelIndex_ == -1) {
+            const bool unfreeze = channels_[0]->IsFreezed();
+            for (auto& channel : channels_) unfreeze ? channel->UnFreeze() : channel->Freeze();
+            if (ascan) {
+                for (std::int16_t i = 0; i < 2; ++i) ascan->Call(unfreeze ? polyva::id::UnFreeze : polyva::id::Freeze, i);
+            }
+        } else if (ButtonEnabled(FormButtonId::CmdFreeze)) {
+            // The channel runs the freeze cycle on its button's click.
+            if (auto button = surface_->Button(FormButtonId::CmdFreeze); button && button->Events()) {
+                button->Events()->Raise(window_member::kClickEvent);
+            }
+        }
+        break;
+    case 1:
+        if (channelIndex_ == -1) {
+            Click(FormButtonId::CmdTBSM);
+        } else if (ButtonEnabled(FormButtonId::CmdTbs)) {
+            auto self = shared_from_this();
+            IPressed.Emit();
+        }
+        break;
+    case 2:
+        if (ButtonEnabled(FormButtonId::CmdDGS)) {
+            // The DGS setup belongs to the channel, which has it on its DGS button.
+            if (auto button = surface_->Button(FormButtonId::CmdDGS); button && button->Events()) {
+                button->Events()->Raise(window_member::kClickEvent);
+            }
+        }
+        break;
+    case 3: Click(FormButtonId::CmdTBSM); break;
+    default: break;
+    }
+}
+
+// --- Command buttons and channel selection.
+
+void KovraPR::Click(FormButtonId id) {
+    switch (id) {
+    case FormButtonId::CmdExit: SaveBothAndRaise(UnloadRequest); break;
+    case FormButtonId::CmdTBSM: SaveBothAndRaise(IPressedD); break;
+    case FormButtonId::CmdMenuLeft: MenuStep(-1); break;
+    case FormButtonId::CmdMenuRight: MenuStep(1); break;
+    case FormButtonId::CmdOpen: RunParameterFile(true); break;
+    case FormButtonId::CmdSave: RunParameterFile(false); break;
+    case FormButtonId::CmdPrint:
+        if (surface_->PrinterInstalled()) Attached().PrintResults();
+        break;
+    case FormButtonId::CmdAmp:
+    case FormButtonId::cmdDBMM:
+    case FormButtonId::CmdDelta:
+        surface_->ShowStatus("This dialog is not available in this build");
+        break;
+    case FormButtonId::CmdTbs: {
+        // The instrument takes this button as its special button.
+        auto self = shared_from_this();
+        SpecialClick.Emit();
+        break;
+    }
+    case FormButtonId::optChannel1: SelectChannel1(); break;
+    case FormButtonId::optChannel2: SelectChannel2(); break;
+    case FormButtonId::optChannelBoth: SelectBoth(); break;
+    case FormButtonId::optCH1M:
+        Module().TwoChannelView = false;
+        SelectChannel1();
+        break;
+    case FormButtonId::optCH2M:
+        Module().TwoChannelView = false;
+        SelectChannel2();
+        break;
+    default: break;  // the channel handles CmdFreeze and CmdDGS
+    }
+}
+
+void KovraPR::SaveBothAndRaise(platform::Signal<>& event) {
+    auto self = shared_from_this();
+    BeforeUnload();
+    event.Emit();
+}
+
+void KovraPR::MenuStep(int delta) {
+    int page = MenuNo() + delta;
+    if (page < 0) page = kLastPage;
+    if (page > kLastPage) page = 0;
+    SetMenuNo(static_cast<std::int16_t>(page));
+}
+
+void KovraPR::RunParameterFile(bool open) {
+    instrument::VOXTRA& channel = Attached();
+    auto& module = Module();
+    module.HotKeysBlocked = true;
+    // Whatever the file step does, the hot keys come back and the user learns why it failed.
+    try {
+        if (open) {
+            channel.ParameterOpen();
+            if (ValueOf(channel.DacMode()) == kDGSMode && !module.DGSEnabledFlag) channel.ChangeDGS2DAC();
+        } else {
+            channel.ParameterSave();
+        }
+    } catch (const std::exception& e) {
+        module.HotKeysBlocked = false;
+        surface_->ShowStatus(std::string(open ? "Open failed: " : "Save failed: ") + e.what());
+        return;
+    }
+    module.HotKeysBlocked = false;
+}
+
+void KovraPR::SelectChannel1() {
+    auto ascan = surface_->AScanControl();
+    SetButton(FormButtonId::CmdTbs, "Enabled", true);
+    DetachChannel();
+    if (ascan) ascan->Put(polyva::id::MultiMode, false);
+    channelIndex_ = 0;
+    AttachChannel();
+    channels_[0]->Fire(true);
+    if (ascan) ascan->Put(polyva::id::SingleChannel, std::int16_t{0});
+    channels_[1]->Fire(false);
+    SetMenuNo(0);
+}
+
+void KovraPR::SelectChannel2() {
+    auto ascan = surface_->AScanControl();
+    SetButton(FormButtonId::CmdTbs, "Enabled", false);
+    DetachChannel();
+    channelIndex_ = 1;
+    AttachChannel();
+    channels_[1]->Fire(true);
+    if (ascan) ascan->Put(polyva::id::SingleChannel, std::int16_t{1});
+    channels_[0]->Fire(false);
+    if (ascan) ascan->Put(polyva::id::MultiMode, false);
+    SetMenuNo(0);
+}
+
+void KovraPR::SelectBoth() {
+    auto ascan = surface_->AScanControl();
+    DetachChannel();
+    for (auto& channel : channels_) {
+        if (ShowsFFT(channel.get())) channel->Display()->SetValue(kRFDisplay);
+    }
+    for (std::int16_t i = 0; i < 2; ++i) {
+        auto& channel = channels_[static_cast<std::size_t>(i)];
+        if (!channel->IsFreezed()) continue;
+        channel->UnFreeze();
+        if (ascan) ascan->Call(polyva::id::UnFreeze, i);
+    }
+    SetButton(FormButtonId::CmdTbs, "Enabled", false);
+    Module().TwoChannelView = true;
+    surface_->SetCaption(kDesignCaption);
+    channelIndex_ = -1;
+    channels_[1]->Fire(true);
+    channels_[0]->Fire(true);
+    if (ascan) ascan->Put(polyva::id::MultiMode, true);
+}
+
+// --- The A-scan control's and the FFT panel's events.
+
+void KovraPR::BeforeZoom() {
+    Ignoring([&] { surface_->HideOtherControls(); });
+    Ignoring([&] {
+        auto ascan = surface_->AScanControl();
+        instrument::VOXTRA& channel = Attached();
+        ascan->Put(polyva::id::ZoomMeasure, static_cast<std::int16_t>(platform::RoundHalfEven(ValueOf(channel.MeasValue()))));
+        ascan->Put(polyva::id::GainValue, ValueOf(channel.Gain()));
+    });
+    zoomed_ = true;
+}
+
+void KovraPR::ZoomKey(std::int16_t key) {
+    instrument::VOXTRA& channel = Attached();
+    auto ascan = surface_->AScanControl();
+    switch (key) {
+    case 1:
+    case 2:
+        if (Module().DGSActive) return;
+        key == 1 ? channel.Gain()->Increment() : channel.Gain()->Decrement();
+        ascan->Put(polyva::id::GainValue, ValueOf(channel.Gain()));
+        break;
+    case 3:
+    case 4:
+        key == 3 ? channel.MeasValue()->Increment() : channel.MeasValue()->Decrement();
+        ascan->Put(polyva::id::ZoomMeasure, static_cast<std::int16_t>(platform::RoundHalfEven(ValueOf(channel.MeasValue()))));
+        break;
+    default: break;
+    }
+}
+
+void KovraPR::OnAScanEvent(platform::DispId event, platform::Args& a) {
+    auto ascan = surface_->AScanControl();
+    switch (event) {
+    case polyva::event::ActiveChannelChanged: {
+        const auto active = ascan->Get(polyva::id::ActiveChannel).ToInt16();
+        if (active == channelIndex_) return;
+        DetachChannel();
+        channelIndex_ = active;
+        AttachChannel();
+        break;
+    }
+    case polyva::event::HighestFFTChanged: {
+        const auto index = a.at(0).ToInt16();
+        auto* channel = ChannelAt(index);
+        if (!channel) throw AutomationError(platform::err::SubscriptOutOfRange);
+        channel->HighFFT()->SetMaxValue(ascan->Get(polyva::id::HighestFFTFreq, index).ToSingle());
+        break;
+    }
+    case polyva::event::NewFFTMeasure:
+        if (a.at(0).ToInt16() != channelIndex_) return;
+        if (auto panel = surface_->FFTPanel()) panel->Call(ladrin::fft::NewFFTMeasure, a.at(1), a.at(2), a.at(3));
+        break;
+    case polyva::event::GateMouseMove: {
+        if (a.at(0).ToInt16() != channelIndex_ || channelIndex_ < 0) return;
+        instrument::VOXTRA& channel = Attached();
+        const bool b = a.at(1).ToInt16() != 0;
+        (b ? channel.BStart() : channel.AStart())->SetValue(a.at(2).ToSingle());
+        (b ? channel.BWidth() : channel.AWidth())->SetValue(a.at(3).ToSingle());
+        (b ? channel.BThreshold() : channel.AThreshold())->SetValue(a.at(4).ToSingle());
+        break;
+    }
+    case polyva::event::BeforeZoom: BeforeZoom(); break;
+    case polyva::event::AfterZoom:
+        surface_->ShowHiddenControls();
+        zoomed_ = false;
+        break;
+    case polyva::event::ZoomKey: ZoomKey(a.at(0).ToInt16()); break;
+    case polyva::event::BeforeMulti:
+        Ignoring([&] { surface_->HideOtherControls(); });
+        multiView_ = true;
+        Ignoring([&] { surface_->EnterMultiLayout(); });
+        break;
+    case polyva::event::AfterMulti:
+        surface_->LeaveMultiLayout();
+        multiView_ = false;
+        surface_->ShowHiddenControls();
+        for (FormButtonId id : {FormButtonId::optCH1M, FormButtonId::optCH2M, FormButtonId::CmdTBSM}) {
+            SetButton(id, window_member::kVisible, false);
+        }
+        break;
+    default: break;  // the dB/mm events are the channel's
+    }
+}
+
+void KovraPR::OnFFTPanelEvent(platform::DispId event, platform::Args& a) {
+    if (event != static_cast<platform::DispId>(ladrin::FFTEvent::StartVisualFFT)) return;
+    if (auto ascan = surface_->AScanControl()) ascan->Call(polyva::id::StartVisualFFT, a.at(0), a.at(1));
+}
+
+}  // namespace window

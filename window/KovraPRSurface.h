@@ -1,0 +1,87 @@
+// What the instrument window's logic needs of its form: the controls by name, their
+// focus, the two timers, the layout moves of the multi view and a status line. The Qt
+// form implements it; tests give real platform widgets and doubles.
+//   surface.Button(FormButtonId::CmdTbs)->PutByName("Enabled", false);
+//   surface.SetTimer(FormTimer::Timer1, true);
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "platform/com/Dispatch.h"
+
+namespace platform::outside {
+class IParamControl;
+}
+namespace platform::ui {
+class LabelControl;
+class PictureSurface;
+}  // namespace platform::ui
+namespace instrument {
+class WindowButton;
+}
+
+namespace window {
+
+// The window's buttons, option buttons included; each is an automation object with
+// Caption, Enabled and Visible and the click event window_member::kClickEvent.
+enum class FormButtonId {
+    CmdExit, CmdFreeze, CmdMenuLeft, CmdMenuRight, CmdSave, CmdOpen, CmdPrint, CmdTbs, CmdDGS,
+    CmdAmp, cmdDBMM, CmdDelta, optChannel1, optChannel2, optChannelBoth, optCH1M, optCH2M, CmdTBSM,
+    Count
+};
+inline constexpr int kFormButtonCount = static_cast<int>(FormButtonId::Count);
+
+enum class FormTimer { Timer1, Timer2 };
+
+struct PanelSlot {
+    platform::outside::IParamControl* button = nullptr;
+    platform::ui::LabelControl* label = nullptr;
+    platform::ui::PictureSurface* value = nullptr;
+};
+
+class KovraPRSurface {
+public:
+    virtual ~KovraPRSurface() = default;
+
+    // Slot n = 1..5.
+    virtual PanelSlot Slot(int n) = 0;
+    virtual bool ValueHasFocus(int n) const = 0;
+    // Null when the control could not be created; the window then says so.
+    virtual platform::DispatchPtr AScanControl() = 0;
+    virtual platform::DispatchPtr Menu() = 0;
+    virtual platform::DispatchPtr FFTPanel() = 0;
+    virtual platform::DispatchPtr SaveOpen() = 0;
+    virtual platform::DispatchPtr Button(FormButtonId id) = 0;
+    virtual std::shared_ptr<instrument::WindowButton> ShownButton(FormButtonId id) = 0;
+    // Picture boxes: as automation objects (for the channel) and as surfaces.
+    virtual platform::DispatchPtr MeasureBox() = 0;
+    virtual platform::DispatchPtr AScanPictureBox() = 0;
+    virtual platform::ui::PictureSurface& MeasureCaption() = 0;
+    virtual platform::ui::PictureSurface& Alarm(int gate) = 0;  // 0: A, 1: B
+
+    virtual void SetCaption(const std::string& caption) = 0;
+    virtual std::string Caption() const = 0;
+    virtual void SetTimer(FormTimer timer, bool on) = 0;
+    virtual bool TimerOn(FormTimer timer) const = 0;
+    virtual bool PrinterInstalled() const = 0;
+    // A line in the window about what could not start or what failed.
+    virtual void ShowStatus(const std::string& text) = 0;
+
+    // The layouts of zoom and multi view: every visible control but the A-scan control
+    // is hidden and later shown again; the multi view shrinks the window around the
+    // control and places its three buttons beside it.
+    virtual void HideOtherControls() = 0;
+    virtual void ShowHiddenControls() = 0;
+    virtual void EnterMultiLayout() = 0;
+    virtual void LeaveMultiLayout() = 0;
+    virtual void Centre() = 0;
+    virtual void ShowForm() = 0;   // modeless
+    virtual void CloseForm() = 0;
+    // Ends the form once its window no longer needs it. A form may be ended from inside
+    // one of its own controls' events, so a Qt form goes when its event returns.
+    virtual void Dispose() { delete this; }
+};
+
+}  // namespace window

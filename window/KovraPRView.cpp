@@ -1,0 +1,317 @@
+#include "window/KovraPRView.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+
+#include "controls/menu/LadrinIds.h"
+#include "controls/multiascan/ids/PolyvaIds.h"
+#include "platform/com/control/Control.h"
+#include "platform/gfx/Color.h"
+#include "platform/outside/ControlSupport.h"
+#include "platform/outside/ParamControl.h"
+#include "platform/outside/Wembra.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PictureBox.h"
+#include "window/FormButton.h"
+#include "window/FormLayout.h"
+#include "window/FormPictureBox.h"
+#include "window/HostedControl.h"
+#include "window/MultiLayout.h"
+
+namespace window {
+
+namespace {
+
+using platform::outside::MakeSharedWidget;
+namespace colors = platform::gfx::colors;
+
+constexpr double kInnerWidth = 9300, kInnerHeight = 4830;
+constexpr double kSlotLeft = 6120, kSlotPitch = 600;
+
+const platform::gfx::FontDesc kBold{"MS Sans Serif", 8.25, true};
+const platform::gfx::FontDesc kValueFont{"MS Sans Serif", 12, true};
+
+struct ButtonPlace {
+    FormButtonId id;
+    const char* caption;
+    double left, top, width, height;
+    bool hidden;
+    bool option;
+};
+
+// The design's buttons; the multi view places its three itself.
+const ButtonPlace kButtons[] = {
+    {FormButtonId::CmdExit, "&Close", 120, 4140, 900, 615, false, false},
+    {FormButtonId::CmdFreeze, "&Freeze", 3870, 4140, 900, 615, false, false},
+    {FormButtonId::CmdMenuLeft, "<", 4830, 4140, 615, 615, false, false},
+    {FormButtonId::CmdMenuRight, ">", 5430, 4140, 615, 615, false, false},
+    {FormButtonId::CmdSave, "&Save", 6090, 4140, 615, 615, false, false},
+    {FormButtonId::CmdOpen, "&Open", 6720, 4140, 615, 615, false, false},
+    {FormButtonId::CmdPrint, "&Print", 7350, 4140, 615, 615, false, false},
+    {FormButtonId::CmdTbs, "t-B", 7980, 4140, 615, 615, false, false},
+    {FormButtonId::CmdDGS, "&DGS", 8610, 4140, 615, 615, false, false},
+    {FormButtonId::CmdAmp, "V", 6195, 3555, 480, 480, true, false},
+    {FormButtonId::cmdDBMM, "dB/mm", 6135, 3555, 750, 480, true, false},
+    {FormButtonId::CmdDelta, "\u0394", 6195, 3555, 480, 480, true, false},
+    {FormButtonId::optChannel1, "CH 1", 105, 60, 1095, 375, false, true},
+    {FormButtonId::optChannel2, "CH 2", 1365, 60, 1095, 375, false, true},
+    {FormButtonId::optChannelBoth, "CH 1+2", 2655, 45, 1095, 375, false, true},
+    {FormButtonId::optCH1M, "CHANNEL 1", 3525, 4950, 1455, 810, true, false},
+    {FormButtonId::optCH2M, "CHANNEL 2", 5100, 4845, 1455, 810, true, false},
+    {FormButtonId::CmdTBSM, "t-B-scan", 0, 0, 1455, 810, true, false},
+};
+
+platform::com::PropertyBag AScanDesign() {
+    platform::com::PropertyBag bag;
+    bag.Set("ChannelsCount", std::int16_t{2});
+    bag.Set("MultiRows", std::int16_t{1});
+    bag.Set("MultiColumns", std::int16_t{2});
+    bag.Set("MultiMode", false);
+    bag.Set("SmallSingle", false);
+    bag.Set("SingleChannel", std::int16_t{0});
+    bag.Set("MultiViewRows", std::int16_t{1});
+    bag.Set("MultiViewColumns", std::int16_t{2});
+    bag.Set("MeasUnit", std::string("mm"));
+    bag.Set("LargeMulti", true);
+    return bag;
+}
+
+}  // namespace
+
+KovraPRView::KovraPRView(const FormLayout::ControlSource& source) {
+    setWindowTitle(QStringLiteral("ORVEX 2007"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(FormLayout::Px(kInnerWidth), FormLayout::Px(kInnerHeight));
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::black);
+    setPalette(p);
+    CreateHostedControls(source);
+    CreatePanel();
+    CreateButtons();
+    for (int i = 0; i < 2; ++i) {
+        timers_[i].setInterval(i == 0 ? 100 : 50);
+        QObject::connect(&timers_[i], &QTimer::timeout, this, [this, i] {
+            if (onTick_) platform::outside::FireGuarded([&] { onTick_(static_cast<FormTimer>(i)); });
+        });
+    }
+}
+
+KovraPRView::~KovraPRView() {
+    for (auto* c : {ascan_.get(), menu_.get(), fft_.get()}) {
+        if (!c) continue;
+        c->DestroyControlWindow();
+        c->SetSite(nullptr);
+    }
+}
+
+void KovraPRView::CreateHostedControls(const FormLayout::ControlSource& source) {
+    status_ = new QLabel(this);
+    status_->setGeometry(FormLayout::Rect(120, 495, 6000, 3150));
+    status_->setWordWrap(true);
+    status_->setAlignment(Qt::AlignBottom | Qt::AlignLeft);
+    status_->setStyleSheet(QStringLiteral("color: #ffff00;"));
+    status_->hide();
+
+    std::string error;
+    const auto design = AScanDesign();
+    ascan_ = FormLayout::HostControl(source, polyva::kPolyvaProgId, &design, this, &site_, &error);
+    if (ascan_) {
+        ascan_->Window()->move(FormLayout::Rect(120, 495, 0, 0).topLeft());
+    } else {
+        ShowStatus("The A-scan control could not be started (" + error + ")");
+    }
+    fft_ = FormLayout::HostControl(source, ladrin::kFFTPanelProgId, nullptr, this, &site_, &error);
+    if (fft_) {
+        fft_->Window()->setGeometry(FormLayout::Rect(120, 3510, 6000, 570));
+        fft_->Window()->hide();
+    } else {
+        ShowStatus("The FFT panel could not be started (" + error + ")");
+    }
+    menu_ = FormLayout::HostControl(source, ladrin::kMenuControlProgId, nullptr, this, &site_, &error);
+    if (menu_) {
+        menu_->Window()->setGeometry(FormLayout::Rect(120, 3645, 6000, 435));
+    } else {
+        ShowStatus("The menu selector could not be started (" + error + ")");
+    }
+    ascanHosted_ = HostedControl::Wrap(ascan_);
+    menuHosted_ = HostedControl::Wrap(menu_);
+    fftHosted_ = HostedControl::Wrap(fft_);
+    saveOpen_ = MakeSharedWidget<platform::outside::Wembra>(this);
+    saveOpen_->hide();
+}
+
+void KovraPRView::CreatePanel() {
+    for (int i = 0; i < 5; ++i) {
+        const double top = 495 + kSlotPitch * i;
+        paramButtons_[i] = MakeSharedWidget<platform::outside::ParamControl>(this);
+        paramButtons_[i]->setGeometry(FormLayout::Rect(7815, top, 1410, 585));
+        auto* label = new platform::ui::Label(this);
+        label->setGeometry(FormLayout::Rect(kSlotLeft, top, 1695, 255));
+        label->SetFont(kBold);
+        label->SetAlignment(platform::ui::TextAlignment::Center);
+        label->SetForeColor(colors::Yellow);
+        label->SetBackColor(colors::Black);
+        labels_[i] = label;
+        auto* value = new platform::ui::PictureBox(this);
+        value->setGeometry(FormLayout::Rect(kSlotLeft, top + 255, 1695, 330));
+        value->SetFont(kValueFont);
+        value->SetForeColor(colors::Yellow);
+        value->SetBackColor(colors::Black);
+        values_[i] = value;
+    }
+    picAScan_ = MakeSharedWidget<FormPictureBox>(this);
+    picAScan_->hide();
+    measure_ = MakeSharedWidget<FormPictureBox>(this);
+    measure_->setGeometry(FormLayout::Rect(1770, 4140, 2055, 255));
+    measure_->SetBackColor(platform::gfx::Rgb(128, 0, 0));
+    measure_->SetForeColor(platform::gfx::Rgb(192, 192, 192));
+    measure_->SetFont(kBold);
+    caption_ = new platform::ui::PictureBox(this);
+    caption_->setGeometry(FormLayout::Rect(1770, 4380, 2055, 375));
+    caption_->SetFont(kValueFont);
+    caption_->SetForeColor(colors::Yellow);
+    caption_->SetBackColor(colors::Black);
+    for (int gate = 0; gate < 2; ++gate) {
+        alarms_[gate] = new platform::ui::PictureBox(this);
+        alarms_[gate]->setGeometry(FormLayout::Rect(1080 + 360 * gate, 4140, 300, 315));
+        alarms_[gate]->SetBackColor(colors::Black);
+    }
+    auto* alarm = new platform::ui::Label(this);
+    alarm->setGeometry(FormLayout::Rect(1080, 4470, 660, 255));
+    alarm->SetFont(kBold);
+    alarm->SetForeColor(colors::Yellow);
+    alarm->SetBackColor(colors::Black);
+    alarm->SetCaption("Alarm");
+}
+
+void KovraPRView::CreateButtons() {
+    for (const auto& place : kButtons) {
+        auto button = MakeSharedWidget<FormButton>(this);
+        button->setText(QString::fromUtf8(place.caption));
+        button->setGeometry(FormLayout::Rect(place.left, place.top, place.width, place.height));
+        if (place.option) {
+            button->setCheckable(true);
+            button->setAutoExclusive(true);
+        }
+        button->setVisible(!place.hidden);
+        buttons_[static_cast<std::size_t>(place.id)] = button;
+    }
+    buttons_[static_cast<std::size_t>(FormButtonId::optChannel1)]->setChecked(true);
+}
+
+void KovraPRView::paintEvent(QPaintEvent*) {
+    if (labels_[0]->isHidden()) return;  // zoomed or multi view
+    QPainter painter(this);
+    painter.setPen(QColor(255, 255, 0));
+    for (int i = 0; i < 5; ++i) {
+        const int y = FormLayout::Px(1080 + kSlotPitch * i);
+        painter.drawLine(FormLayout::Px(kSlotLeft), y, FormLayout::Px(i == 0 ? 7830 : 7815), y);
+    }
+}
+
+PanelSlot KovraPRView::Slot(int n) {
+    const auto i = static_cast<std::size_t>(n - 1);
+    return {paramButtons_[i].get(), labels_[i], values_[i]};
+}
+
+bool KovraPRView::ValueHasFocus(int n) const { return values_[static_cast<std::size_t>(n - 1)]->hasFocus(); }
+platform::DispatchPtr KovraPRView::AScanControl() { return ascanHosted_; }
+platform::DispatchPtr KovraPRView::Menu() { return menuHosted_; }
+platform::DispatchPtr KovraPRView::FFTPanel() { return fftHosted_; }
+platform::DispatchPtr KovraPRView::SaveOpen() { return saveOpen_; }
+platform::DispatchPtr KovraPRView::Button(FormButtonId id) { return buttons_[static_cast<std::size_t>(id)]; }
+std::shared_ptr<instrument::WindowButton> KovraPRView::ShownButton(FormButtonId id) {
+    return buttons_[static_cast<std::size_t>(id)];
+}
+platform::DispatchPtr KovraPRView::MeasureBox() { return measure_; }
+platform::DispatchPtr KovraPRView::AScanPictureBox() { return picAScan_; }
+platform::ui::PictureSurface& KovraPRView::MeasureCaption() { return *caption_; }
+platform::ui::PictureSurface& KovraPRView::Alarm(int gate) { return *alarms_[static_cast<std::size_t>(gate)]; }
+void KovraPRView::SetCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
+std::string KovraPRView::Caption() const { return windowTitle().toStdString(); }
+
+void KovraPRView::SetTimer(FormTimer timer, bool on) {
+    QTimer& t = timers_[static_cast<int>(timer)];
+    on ? t.start() : t.stop();
+}
+
+bool KovraPRView::TimerOn(FormTimer timer) const { return timers_[static_cast<int>(timer)].isActive(); }
+
+void KovraPRView::ShowStatus(const std::string& text) {
+    const QString line = QString::fromStdString(text);
+    if (status_->text().split('\n').contains(line)) return;
+    status_->setText(status_->text().isEmpty() ? line : status_->text() + "\n" + line);
+    status_->show();
+    status_->raise();
+}
+
+QWidget* KovraPRView::AScanWidget() const { return ascan_ ? ascan_->Window() : nullptr; }
+
+void KovraPRView::HideOtherControls() {
+    hidden_.clear();
+    for (QObject* child : children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (!widget || widget == AScanWidget() || widget->isHidden()) continue;
+        hidden_.emplace_back(widget);
+        widget->hide();
+    }
+}
+
+void KovraPRView::ShowHiddenControls() {
+    for (auto& widget : hidden_) {
+        if (widget) widget->show();
+    }
+    update();
+}
+
+void KovraPRView::EnterMultiLayout() {
+    QWidget* control = AScanWidget();
+    if (!control) return;
+    controlPlace_ = control->pos();
+    singleGeometry_ = geometry();
+    const QRect frame = frameGeometry();
+    const QRect screen = this->screen() ? this->screen()->geometry() : QRect(0, 0, 1280, 1024);
+    const auto button = buttons_[static_cast<std::size_t>(FormButtonId::optCH1M)]->size();
+    using T = FormLayout;
+    const auto l = MultiLayout::Compute({T::Twips(control->width()), T::Twips(control->height())},
+                                        {T::Twips(button.width()), T::Twips(button.height())},
+                                        {T::Twips(frame.width() - width()), T::Twips(frame.height() - height())},
+                                        {T::Twips(screen.width()), T::Twips(screen.height())}, T::kTwipsPerPixel,
+                                        T::kTwipsPerPixel);
+    control->move(T::Px(l.controlLeft), T::Px(l.controlTop));
+    setFixedSize(T::Px(l.window.width) - (frame.width() - width()), T::Px(l.window.height) - (frame.height() - height()));
+    move(T::Px(l.window.left), T::Px(l.window.top));
+    const std::pair<FormButtonId, double> column[] = {
+        {FormButtonId::optCH1M, l.channel1Top}, {FormButtonId::optCH2M, l.channel2Top}, {FormButtonId::CmdTBSM, l.tbsTop}};
+    for (const auto& [id, top] : column) {
+        auto& b = *buttons_[static_cast<std::size_t>(id)];
+        b.move(T::Px(l.buttonLeft), T::Px(top));
+        b.show();
+    }
+}
+
+void KovraPRView::LeaveMultiLayout() {
+    if (!singleGeometry_.isValid()) return;
+    setFixedSize(singleGeometry_.size());
+    move(singleGeometry_.topLeft());
+    if (QWidget* control = AScanWidget()) control->move(controlPlace_);
+}
+
+void KovraPRView::Centre() {
+    if (const QScreen* s = screen()) {
+        const QRect area = s->geometry();
+        move((area.width() - width()) / 2, (area.height() - height()) / 2);
+    }
+}
+
+void KovraPRView::ShowForm() { show(); }
+void KovraPRView::CloseForm() {
+    SetTimer(FormTimer::Timer1, false);
+    SetTimer(FormTimer::Timer2, false);
+    hide();
+}
+
+}  // namespace window

@@ -1,0 +1,108 @@
+// The instrument window's Qt form: the multichannel A-scan control, menu selector and
+// FFT panel hosted by ProgID, the five panel slots, read-out, lamps, buttons and the
+// two timers, at the design's twips places. Controls that cannot start are named in it.
+//   auto view = std::make_unique<KovraPRView>();  auto* v = view.get();
+//   auto w = KovraPR::Create(std::move(view));
+//   v->SetTickHandler([w](FormTimer t) { ... });
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QPointer>
+#include <QRect>
+#include <QTimer>
+#include <QWidget>
+
+#include "platform/com/control/AmbientSite.h"
+#include "window/FormLayout.h"
+#include "window/KovraPRSurface.h"
+
+class QLabel;
+
+namespace platform::com {
+class Control;
+}
+namespace platform::outside {
+class ParamControl;
+class Wembra;
+}  // namespace platform::outside
+namespace platform::ui {
+class Label;
+class PictureBox;
+}  // namespace platform::ui
+
+namespace window {
+
+class FormButton;
+class FormPictureBox;
+
+class KovraPRView : public QWidget, public KovraPRSurface {
+public:
+
+    explicit KovraPRView(const FormLayout::ControlSource& source = FormLayout::ByRegistration);
+    ~KovraPRView() override;
+
+    void SetTickHandler(std::function<void(FormTimer)> handler) { onTick_ = std::move(handler); }
+
+    PanelSlot Slot(int n) override;
+    bool ValueHasFocus(int n) const override;
+    platform::DispatchPtr AScanControl() override;
+    platform::DispatchPtr Menu() override;
+    platform::DispatchPtr FFTPanel() override;
+    platform::DispatchPtr SaveOpen() override;
+    platform::DispatchPtr Button(FormButtonId id) override;
+    std::shared_ptr<instrument::WindowButton> ShownButton(FormButtonId id) override;
+    platform::DispatchPtr MeasureBox() override;
+    platform::DispatchPtr AScanPictureBox() override;
+    platform::ui::PictureSurface& MeasureCaption() override;
+    platform::ui::PictureSurface& Alarm(int gate) override;
+    void SetCaption(const std::string& caption) override;
+    std::string Caption() const override;
+    void SetTimer(FormTimer timer, bool on) override;
+    bool TimerOn(FormTimer timer) const override;
+    bool PrinterInstalled() const override { return false; }  // no print layer yet
+    void ShowStatus(const std::string& text) override;
+    void HideOtherControls() override;
+    void ShowHiddenControls() override;
+    void EnterMultiLayout() override;
+    void LeaveMultiLayout() override;
+    void Centre() override;
+    void ShowForm() override;
+    void CloseForm() override;
+    void Dispose() override {
+        hide();
+        deleteLater();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void CreateHostedControls(const FormLayout::ControlSource& source);
+    void CreatePanel();
+    void CreateButtons();
+    QWidget* AScanWidget() const;
+
+    platform::com::AmbientSite site_{platform::com::UserMode::Run};
+    std::shared_ptr<platform::com::Control> ascan_, menu_, fft_;
+    platform::DispatchPtr ascanHosted_, menuHosted_, fftHosted_;  // with the form's Visible and ZOrder
+    std::shared_ptr<platform::outside::Wembra> saveOpen_;
+    std::array<std::shared_ptr<platform::outside::ParamControl>, 5> paramButtons_;
+    std::array<platform::ui::Label*, 5> labels_{};
+    std::array<platform::ui::PictureBox*, 5> values_{};
+    std::array<std::shared_ptr<FormButton>, kFormButtonCount> buttons_;
+    std::shared_ptr<FormPictureBox> measure_, picAScan_;
+    platform::ui::PictureBox* caption_ = nullptr;
+    std::array<platform::ui::PictureBox*, 2> alarms_{};
+    QLabel* status_ = nullptr;
+    QTimer timers_[2];
+    std::function<void(FormTimer)> onTick_;
+    std::vector<QPointer<QWidget>> hidden_;
+    QRect singleGeometry_;
+    QPoint controlPlace_;
+};
+
+}  // namespace window

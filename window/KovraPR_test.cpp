@@ -1,0 +1,447 @@
+#include "window/KovraPR.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "controls/menu/LadrinIds.h"
+#include "controls/multiascan/ids/PolyvaIds.h"
+#include "instrument/PRModule.h"
+#include "instrument/PRProperty.h"
+#include "platform/fs/DrivePaths.h"
+#include "testsupport/RegisterTrace.h"
+#include "testsupport/TempFolder.h"
+#include "window/PanelBinding.h"
+#include "window/WindowTestSupport.h"
+
+namespace window {
+namespace {
+
+using instrument::Module;
+using platform::Variant;
+using test::LoggedChannel;
+using testsupport::ObjectDouble;
+
+constexpr std::uint16_t kBase1 = 800, kBase2 = 832;
+
+class KovraPRTest : public testing::Test {
+protected:
+    KovraPRTest() {
+        Module() = {};
+        Module().UnitFactor = 1;
+        Module().UnitText = "mm";
+        ch1 = std::make_shared<LoggedChannel>("ch1", &log);
+        ch2 = std::make_shared<LoggedChannel>("ch2", &log);
+        ch1->Initialize(Variant("K1"), Variant(std::int16_t{kBase1}), Variant(std::int16_t{576}));
+        ch1->ChannelID(std::int16_t{0});
+        ch2->Initialize(Variant("K2"), Variant(std::int16_t{kBase2}), Variant(std::int16_t{608}));
+        ch2->ChannelID(std::int16_t{1});
+        auto& m = Module();
+        m.UnitFactor = 1;
+        m.UnitText = "mm";
+        m.ChannelOffset2 = 32;
+        m.AveragingDefault = 1;
+        m.HotKeyNotifier = notifier;
+        platform::fs::SetDriveRoot('C', temp.Path());
+        auto s = std::make_unique<test::SurfaceDouble>(ascan, menu, fft);
+        surface = s.get();
+        window = KovraPR::Create(std::move(s));
+    }
+    ~KovraPRTest() override {
+        if (window->Loaded()) window->Unload();
+        window.reset();
+        ch1.reset();
+        ch2.reset();
+        Module() = {};
+    }
+
+    void Load() {
+        window->AttachVoxtra({ch1, ch2});
+        log.clear();
+        ascan->calls.clear();
+    }
+    void Click(FormButtonId id) { surface->Btn(id).click(); }
+    void Raise(platform::DispId event, platform::Args args = {}) { ascan->Events()->Raise(event, args); }
+    int StatusReads(std::uint16_t base) {
+        const auto accesses = trace.Bus().Log();
+        return static_cast<int>(std::count_if(accesses.begin(), accesses.end(), [&](const auto& a) {
+            return a.kind == platform::portio::AccessKind::ReadByte && a.port == base + 15;
+        }));
+    }
+    std::vector<std::string> ActiveSettings(LoggedChannel& channel) {
+        std::vector<std::string> names(5);
+        for (const auto& entry : PanelBinding::Table()) {
+            if ((channel.*entry.setting)()->Active()) names[static_cast<std::size_t>(entry.slot - 1)] += entry.name;
+        }
+        return names;
+    }
+
+    testsupport::RegisterTrace trace{kBase1, 576};
+    testsupport::TempFolder temp;
+    test::Log log;
+    std::shared_ptr<LoggedChannel> ch1, ch2;
+    std::shared_ptr<test::WindowAScan> ascan = std::make_shared<test::WindowAScan>();
+    std::shared_ptr<ObjectDouble> menu = ObjectDouble::Menu();
+    std::shared_ptr<ObjectDouble> fft = std::make_shared<ObjectDouble>(std::map<std::string, platform::DispId>{
+        {"NewFFTMeasure", ladrin::fft::NewFFTMeasure}, {"Visible", 100}, {"ZOrder", 101}});
+    std::shared_ptr<test::NotifierDouble> notifier = std::make_shared<test::NotifierDouble>();
+    test::SurfaceDouble* surface = nullptr;
+    std::shared_ptr<KovraPR> window;
+};
+
+TEST_F(KovraPRTest, LoadAttachesChannel1FiringAfterPushingChannel2First) {
+    window->AttachVoxtra({ch1, ch2});
+    const test::Log expected = {"ch2:AScan", "ch2:InitializeFromRegistry", "ch2:SaveToRegistry", "ch2:AScan(Nothing)",
+                                "ch1:AScan", "ch1:InitializeFromRegistry"};
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(window->ChannelIndex(), 0);
+    EXPECT_TRUE(ch1->firing);
+    EXPECT_FALSE(ch2->firing);
+    EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), 0);
+    EXPECT_EQ(ascan->CallsTo("SingleChannel"), (std::vector<std::string>{"SingleChannel put 0"}));
+    EXPECT_EQ(ascan->CallsTo("StartOperation").size(), 1u);
+    EXPECT_TRUE(surface->TimerOn(FormTimer::Timer1));
+    EXPECT_FALSE(surface->Btn(FormButtonId::CmdPrint).isEnabled());  // no printer
+    EXPECT_EQ(ch1->BigScreen(), window);
+    EXPECT_EQ(ch2->BigScreen(), nullptr);
+}
+
+TEST_F(KovraPRTest, AControlWithoutSomeMembersStillLetsTheWindowLoad) {
+    ch1->controlLacksMembers = true;
+    ch2->controlLacksMembers = true;
+    window->AttachVoxtra({ch1, ch2});
+    EXPECT_EQ(window->ChannelIndex(), 0);
+    EXPECT_TRUE(ch1->firing);
+    ASSERT_FALSE(surface->status.empty());
+    EXPECT_EQ(surface->status.front(), "Part of the A-scan control is not available in this build");
+}
+
+TEST_F(KovraPRTest, LoadCreatesOnlyTheMissingResultsFolders) {
+    const auto results = temp.Path() / "ORVEX 2007 Results";
+    const auto pulser = results / "Tesvin Pulser Receiver";
+    for (int existing = 0; existing <= 2; ++existing) {
+        SCOPED_TRACE(existing);
+        std::filesystem::remove_all(results);
+        if (existing >= 1) std::filesystem::create_directories(results / "keep");  // stays: nothing is recreated
+        if (existing >= 2) std::filesystem::create_directory(pulser);
+        auto w = KovraPR::Create(std::make_unique<test::SurfaceDouble>(ascan, menu, fft));
+        w->AttachVoxtra({ch1, ch2});
+        EXPECT_TRUE(std::filesystem::is_directory(pulser));
+        EXPECT_EQ(std::filesystem::is_directory(results / "keep"), existing >= 1);
+        w->Unload();
+    }
+}
+
+TEST_F(KovraPRTest, EachPageShowsExactlyItsFiveSettings) {
+    Load();
+    const std::vector<std::vector<std::string>> pages = {
+        {"Gain", "Range", "USVelocity", "DisplayDelay", "Reject"},
+        {"Tuning", "PulserMode", "PulseWidth", "Damping", "PRF"},
+        {"Gain", "BPF", "Frequency", "Display", "Reject"},
+        {"Gain", "ASwitch", "AStart", "AWidth", "AThreshold"},
+        {"Gain", "BSwitch", "BStart", "BWidth", "BThreshold"},
+        {"Gain", "Range", "AlarmSwitch", "AlarmLogic", "SetupGate"},
+        {"Gain", "DacMode", "AStart", "DacPoints", "DacCurve"},
+        {"Gain", "MeasValue", "MeasMode", "ProbeDelay", "Angle"},
+        {"Gain", "LowFFT", "HighFFT", "Display", "Reject"},
+    };
+    for (std::int16_t page = 0; page < 8; ++page) {
+        SCOPED_TRACE(page);
+        menu->Put(ladrin::menu::MenuNo, page);
+        EXPECT_EQ(ActiveSettings(*ch1), pages[static_cast<std::size_t>(page)]);
+    }
+    EXPECT_EQ(PanelBinding::Page(8), pages[8]);
+}
+
+TEST_F(KovraPRTest, ADetachedChannelKeepsNoPanelBinding) {
+    Load();
+    const float gain1 = ch1->Gain()->Value();
+    const float gain2 = ch2->Gain()->Value();
+    Click(FormButtonId::optChannel2);
+    EXPECT_EQ(log.front(), "ch1:SaveToRegistry");  // saved before channel 2 is attached
+    surface->paramButtons[0]->StepUp.Emit();
+    EXPECT_EQ(ch1->Gain()->Value(), gain1);
+    EXPECT_NE(ch2->Gain()->Value(), gain2);
+    EXPECT_FALSE(surface->Btn(FormButtonId::CmdTbs).isEnabled());
+    EXPECT_TRUE(ch2->firing);
+    EXPECT_FALSE(ch1->firing);
+}
+
+TEST_F(KovraPRTest, ReadoutFormatsTheMeasurementOfTheAttachedChannel) {
+    Load();
+    ch1->ASwitch()->SetValue(1);  // a gate A value needs gate A on
+    ch1->MeasValue()->SetValue(2);
+    ASSERT_EQ(ch1->MeasValue()->Value(), 2);
+    struct Case { float range; float value; std::int32_t flag; const char* text; };
+    const Case cases[] = {{19.9f, 12.125f, 0, "12.12 mm"}, {20.0f, 12.125f, 0, "12.1 mm"}, {50.0f, 12.0f, 0, "12 mm"},
+                          {50.0f, 1.0f, 3, "No signal"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ch1->Range()->SetValue(c.range);
+        ASSERT_EQ(ch1->Range()->Value(), c.range);
+        ascan->measurement = {c.value, c.flag};
+        window->Auto_Meas();
+        EXPECT_EQ(window->LastReadoutText(), c.text);
+    }
+    EXPECT_EQ(ascan->CallsTo("GetMeasurement").back(), "GetMeasurement 0,2");
+}
+
+TEST_F(KovraPRTest, GateALampLightsOnlyWhenTheControlReportsTheAlarm) {
+    Load();
+    ch1->ASwitch()->SetValue(1);
+    auto& lamp = *surface->alarms[0];
+    const auto centre = [&] { return lamp.Picture().PixelAt(10, 9); };
+    for (bool alarm : {true, false}) {
+        SCOPED_TRACE(alarm);
+        ascan->logic[0] = alarm;
+        window->Auto_Meas();
+        EXPECT_EQ(centre() == platform::gfx::colors::Green, alarm);
+    }
+}
+
+TEST_F(KovraPRTest, PRFGuardStepsDownEveryFifthTickAndHoldsAtOneHundred) {
+    Load();
+    trace.Bus().SetDefaultRead(kBase1 + 15, 0x80);
+    ch1->PRF()->SetValue(500);
+    trace.Bus().ClearLog();
+    window->Timer1Tick();
+    EXPECT_EQ(ch1->PRF()->Value(), 450);
+    for (int tick = 2; tick <= 5; ++tick) window->Timer1Tick();
+    EXPECT_EQ(StatusReads(kBase1), 1);  // none on the four ticks after
+    EXPECT_EQ(ch1->PRF()->Value(), 450);
+    window->Timer1Tick();
+    EXPECT_EQ(ch1->PRF()->Value(), 400);
+
+    ch1->PRF()->SetValue(100);
+    for (int tick = 1; tick <= 5; ++tick) window->Timer1Tick();
+    EXPECT_EQ(ch1->PRF()->Value(), 100);
+    EXPECT_EQ(window->GuardHold(), 1);  // the hold-off runs even so
+}
+
+TEST_F(KovraPRTest, InTheTwoChannelViewTheOverloadedBoardsOwnPRFComesDown) {
+    Load();
+    Click(FormButtonId::optChannelBoth);
+    ch1->PRF()->SetValue(500);
+    ch2->PRF()->SetValue(500);
+    trace.Bus().SetDefaultRead(kBase1 + 15, 0);
+    trace.Bus().SetDefaultRead(kBase2 + 15, 0x80);
+    window->Timer1Tick();
+    EXPECT_EQ(ch1->PRF()->Value(), 500);
+    EXPECT_EQ(ch2->PRF()->Value(), 450);
+}
+
+TEST_F(KovraPRTest, HotKeysRespectBlockingAndZoom) {
+    Load();
+    Module().HotKeysBlocked = true;
+    notifier->Press(7);
+    notifier->Press(6);
+    EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), 0);
+    EXPECT_FALSE(surface->TimerOn(FormTimer::Timer2));
+
+    Module().HotKeysBlocked = false;
+    notifier->Press(7);
+    EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), 1);
+
+    Raise(polyva::event::BeforeZoom);
+    ASSERT_TRUE(window->Zoomed());
+    notifier->Press(7);
+    notifier->Press(1);
+    EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), 1);
+    EXPECT_EQ(surface->focused, nullptr);
+    notifier->Press(6);
+    EXPECT_TRUE(surface->TimerOn(FormTimer::Timer2));
+    EXPECT_EQ(window->PendingHotKeyAction(), 0);
+}
+
+TEST_F(KovraPRTest, KeyOneFocusesTheSlotThenActivatesItsButton) {
+    Load();
+    const auto step = ch1->Gain()->StepIndex();
+    notifier->Press(1);
+    EXPECT_TRUE(surface->ValueHasFocus(1));
+    EXPECT_EQ(surface->labels[0]->ForeColor(), platform::gfx::colors::White);
+    EXPECT_EQ(ch1->Gain()->StepIndex(), step);
+    notifier->Press(1);
+    EXPECT_NE(ch1->Gain()->StepIndex(), step);  // the button's step part
+}
+
+TEST_F(KovraPRTest, BothChannelsViewTurnsFFTToRFUnfreezesAndFiresBoth) {
+    Load();
+    ch2->Freeze();
+    ch1->Display()->SetValue(4);
+    Click(FormButtonId::optChannelBoth);
+    EXPECT_EQ(ch1->Display()->Value(), 3);
+    EXPECT_FALSE(ch2->IsFreezed());
+    EXPECT_TRUE(ch1->firing);
+    EXPECT_TRUE(ch2->firing);
+    EXPECT_EQ(window->ChannelIndex(), -1);
+    EXPECT_TRUE(Module().TwoChannelView);
+    EXPECT_EQ(surface->windowCaption, KovraPR::kDesignCaption);
+    EXPECT_EQ(ascan->CallsTo("MultiMode put").back(), "MultiMode put True");
+
+    Raise(polyva::event::BeforeMulti);
+    EXPECT_TRUE(window->MultiView());
+    EXPECT_EQ(surface->log.back(), "EnterMultiLayout");
+    Click(FormButtonId::optCH2M);  // back to channel 2 alone
+    EXPECT_FALSE(Module().TwoChannelView);
+    EXPECT_EQ(window->ChannelIndex(), 1);
+    EXPECT_FALSE(ch1->firing);
+    EXPECT_TRUE(ch2->firing);
+}
+
+TEST_F(KovraPRTest, EventsOfTheChannelNotAttachedChangeNothing) {
+    Load();
+    const float start1 = ch1->AStart()->Value(), start2 = ch2->AStart()->Value();
+    Raise(polyva::event::GateMouseMove, {Variant(std::int16_t{1}), Variant(std::int16_t{0}), Variant(start2 + 5),
+                                         Variant(ch2->AWidth()->Value()), Variant(std::int16_t{40})});
+    EXPECT_EQ(ch1->AStart()->Value(), start1);
+    EXPECT_EQ(ch2->AStart()->Value(), start2);
+    Raise(polyva::event::GateMouseMove, {Variant(std::int16_t{0}), Variant(std::int16_t{0}), Variant(start1 + 5),
+                                         Variant(ch1->AWidth()->Value()), Variant(std::int16_t{40})});
+    EXPECT_EQ(ch1->AStart()->Value(), start1 + 5);
+
+    Raise(polyva::event::NewFFTMeasure, {Variant(std::int16_t{1}), Variant(std::int16_t{0}), Variant(1.0f), Variant(2.0f)});
+    EXPECT_TRUE(fft->Log().empty());
+    Raise(polyva::event::NewFFTMeasure, {Variant(std::int16_t{0}), Variant(std::int16_t{0}), Variant(1.0f), Variant(2.0f)});
+    EXPECT_EQ(fft->Log().size(), 1u);
+}
+
+TEST_F(KovraPRTest, CloseSavesBothChannelsThenAsksToUnload) {
+    Load();
+    int requests = 0;
+    platform::ScopedConnection c = window->UnloadRequest.Connect([&] {
+        ++requests;
+        EXPECT_EQ(log.back(), "ch2:SaveToRegistry");
+    });
+    Click(FormButtonId::CmdExit);
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(window->ChannelIndex(), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "ch1:SaveToRegistry"), 2);
+}
+
+TEST_F(KovraPRTest, TheTBScanRequestReachesTheHostOnlyFromChannelOne) {
+    Load();
+    int special = 0, pressed = 0;
+    platform::ScopedConnection a = window->SpecialClick.Connect([&] { ++special; });
+    platform::ScopedConnection b = window->IPressed.Connect([&] { ++pressed; });
+    Click(FormButtonId::CmdTbs);
+    EXPECT_EQ(special, 1);
+    struct Case { FormButtonId view; int raised; };
+    for (const Case c : {Case{FormButtonId::optChannel1, 1}, Case{FormButtonId::optChannel2, 0}}) {
+        SCOPED_TRACE(c.raised);
+        Click(c.view);
+        pressed = 0;
+        notifier->Press(8);
+        window->Timer2Tick();
+        window->Timer2Tick();  // the action runs once
+        EXPECT_EQ(pressed, c.raised);
+    }
+}
+
+TEST_F(KovraPRTest, AFailedOpenUnblocksHotKeysAndSaysWhy) {
+    Load();
+    ch1->openError = "the file is damaged";
+    Click(FormButtonId::CmdOpen);
+    EXPECT_FALSE(Module().HotKeysBlocked);
+    ASSERT_FALSE(surface->status.empty());
+    EXPECT_NE(surface->status.back().find("the file is damaged"), std::string::npos);
+    notifier->Press(7);
+    EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), 1);
+}
+
+TEST_F(KovraPRTest, TheChannelReachesTheWindowsCaptionAndDGSButtonByName) {
+    Load();
+    ch1->Caption("Channel 1");
+    EXPECT_EQ(surface->windowCaption, "Channel 1");
+    EXPECT_EQ(window->GetByName("cmddgs").ToObject(), surface->Button(FormButtonId::CmdDGS));
+    EXPECT_NO_THROW(window->CallByName("IniSurface"));
+}
+
+TEST_F(KovraPRTest, FreezeCaptionFollowsTheFreezeStateAndDisplay) {
+    Load();
+    struct Case { bool frozen; float display; const char* caption; };
+    const Case cases[] = {{false, 0, "&Freeze"}, {true, 0, "Peak"}, {true, 3, "Un&freeze"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        ch1->Display()->SetValue(c.display);
+        c.frozen ? ch1->Freeze() : ch1->UnFreeze();
+        window->IniSurface();
+        EXPECT_EQ(surface->Btn(FormButtonId::CmdFreeze).text().toStdString(), c.caption);
+    }
+}
+
+TEST_F(KovraPRTest, ZoomKeysStepGainAndMeasuredValue) {
+    Load();
+    ch1->ASwitch()->SetValue(1);
+    ch1->MeasValue()->SetValue(2);
+    Raise(polyva::event::BeforeZoom);
+    const float gain = ch1->Gain()->Value();
+    struct Case { std::int16_t key; bool dgs; float gainStep; float measValue; };
+    const Case cases[] = {{1, false, 1, 2}, {2, false, 0, 2}, {1, true, 0, 2}, {3, true, 0, 3}, {4, false, 0, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        Module().DGSActive = c.dgs;
+        Raise(polyva::event::ZoomKey, {Variant(c.key)});
+        EXPECT_EQ(ch1->Gain()->Value() > gain, c.gainStep > 0);
+        EXPECT_EQ(ch1->MeasValue()->Value(), c.measValue);
+    }
+    Module().DGSActive = false;
+    ascan->measurement = {12.0f, 0};
+    window->Auto_Meas();
+    EXPECT_EQ(ascan->CallsTo("ZoomValue").back(), "ZoomValue put 12 mm");  // the read-out reaches the zoom
+    Raise(polyva::event::AfterZoom);
+    EXPECT_FALSE(window->Zoomed());
+    EXPECT_EQ(surface->log.back(), "ShowHiddenControls");
+}
+
+TEST_F(KovraPRTest, BothChannelsViewIsOfferedOnlyWithoutAnFFTDisplay) {
+    Load();
+    const auto& both = surface->Btn(FormButtonId::optChannelBoth);
+    window->Timer1Tick();
+    EXPECT_TRUE(both.isEnabled());
+    ch2->Display()->SetValue(4);
+    window->Timer1Tick();
+    EXPECT_FALSE(both.isEnabled());
+    ch2->Display()->SetValue(3);
+    window->Timer1Tick();
+    EXPECT_TRUE(both.isEnabled());
+}
+
+TEST_F(KovraPRTest, MenuArrowsWrapAround) {
+    Load();
+    Click(FormButtonId::CmdMenuLeft);
+    EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), 7);
+    Click(FormButtonId::CmdMenuRight);
+    EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), 0);
+}
+
+TEST_F(KovraPRTest, TheSmallWindowFiresBothAndItsCloseStopsThem) {
+    auto small = SmallKovraPR::Create(std::make_unique<test::SmallSurfaceDouble>(ascan));
+    small->AttachVoxtra({ch1, ch2});
+    EXPECT_TRUE(ch1->firing);
+    EXPECT_TRUE(ch2->firing);
+    EXPECT_EQ(ascan->CallsTo("SetMultiLayout"), (std::vector<std::string>{"SetMultiLayout 2,1,2,1"}));
+    EXPECT_EQ(ascan->CallsTo("StartOperation").size(), 1u);
+    log.clear();
+    small->Unload();
+    EXPECT_FALSE(ch1->firing);
+    EXPECT_FALSE(ch2->firing);
+    EXPECT_EQ(log, (test::Log{"ch1:AScan(Nothing)", "ch2:AScan(Nothing)"}));
+}
+
+TEST_F(KovraPRTest, TheSmallWindowsGuardLowersTheOverloadedBoardsPRF) {
+    auto small = SmallKovraPR::Create(std::make_unique<test::SmallSurfaceDouble>(ascan));
+    small->AttachVoxtra({ch1, ch2});
+    ch1->PRF()->SetValue(500);
+    ch2->PRF()->SetValue(500);
+    trace.Bus().SetDefaultRead(kBase1 + 15, 0);
+    trace.Bus().SetDefaultRead(kBase2 + 15, 0x80);
+    small->Timer1Tick();
+    EXPECT_EQ(ch1->PRF()->Value(), 500);
+    EXPECT_EQ(ch2->PRF()->Value(), 450);
+    EXPECT_EQ(small->GuardHold(), 1);
+    small->Unload();
+}
+
+}  // namespace
+}  // namespace window

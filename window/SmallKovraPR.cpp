@@ -1,0 +1,65 @@
+#include "window/SmallKovraPR.h"
+
+#include "controls/multiascan/ids/PolyvaIds.h"
+#include "instrument/PRModule.h"
+#include "instrument/VOXTRA.h"
+#include "platform/com/AutomationError.h"
+
+namespace window {
+
+SmallKovraPR::SmallKovraPR(std::unique_ptr<SmallKovraPRSurface> surface) : surface_(surface.release()) {}
+
+std::shared_ptr<SmallKovraPR> SmallKovraPR::Create(std::unique_ptr<SmallKovraPRSurface> surface) {
+    return std::make_shared<SmallKovraPR>(std::move(surface));
+}
+
+void SmallKovraPR::AttachVoxtra(const instrument::ChannelList& channels) {
+    for (std::size_t i = 0; i < 2; ++i) {
+        if (i >= channels.size() || !channels[i]) throw platform::AutomationError(platform::err::ObjectNotSet);
+    }
+    guard_.Reset();
+    const auto& module = instrument::Module();
+    auto ascan = surface_->AScanControl();
+    if (ascan) {
+        ascan->Call(polyva::id::SetMultiLayout, std::int16_t{2}, std::int16_t{1}, std::int16_t{2}, std::int16_t{1});
+        ascan->Put(polyva::id::ChannelOffset, std::int16_t{0}, std::int16_t{0});
+        ascan->Put(polyva::id::ChannelOffset, std::int16_t{1}, module.ChannelOffset2);
+        for (std::int16_t i = 0; i < 2; ++i) {
+            ascan->Put(polyva::id::TOFDMode, i, module.TOFDFlag);
+            ascan->Put(polyva::id::Averaging, i, module.AveragingDefault);
+        }
+    } else {
+        surface_->ShowStatus("The A-scan control could not be started");
+    }
+    for (std::size_t i = 0; i < 2; ++i) {
+        channels_[i] = channels[i];
+        channels_[i]->AScan(ascan);
+        channels_[i]->UnFreeze();
+        channels_[i]->Fire(true);
+    }
+    if (ascan) ascan->Call(polyva::id::StartOperation);
+    surface_->SetTimer(true);
+}
+
+void SmallKovraPR::Timer1Tick() {
+    if (!surface_->TimerOn()) return;
+    guard_.Tick({channels_[0].get(), channels_[1].get()});
+}
+
+void SmallKovraPR::StopOperation() {
+    if (auto ascan = surface_->AScanControl()) ascan->Call(polyva::id::StopOperation);
+}
+
+void SmallKovraPR::Unload() {
+    surface_->SetTimer(false);
+    for (auto& channel : channels_) {
+        if (channel) channel->Fire(false);
+    }
+    for (auto& channel : channels_) {
+        if (channel) channel->AScan(nullptr);
+        channel.reset();
+    }
+    surface_->CloseForm();
+}
+
+}  // namespace window

@@ -1,0 +1,57 @@
+// The small A-scan window: the multichannel A-scan control alone with both channels
+// firing, and the PRF overload guard; no panel, no input. The form is a SmallKovraPRSurface.
+//   auto w = SmallKovraPR::Create(std::make_unique<SmallKovraPRView>());
+//   w->AttachVoxtra(channels);  w->Move(5000, 2000);  w->Show();
+//   w->StopOperation();  w->Unload();   // both channels stop firing
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "instrument/PRWindows.h"
+#include "platform/com/Dispatch.h"
+#include "window/PRFGuard.h"
+
+namespace window {
+
+class SmallKovraPRSurface {
+public:
+    virtual ~SmallKovraPRSurface() = default;
+    virtual platform::DispatchPtr AScanControl() = 0;  // null: could not be created
+    virtual void SetCaption(const std::string& caption) = 0;
+    virtual void Move(float left, float top) = 0;  // twips
+    virtual void SetTimer(bool on) = 0;
+    virtual bool TimerOn() const = 0;
+    virtual void ShowStatus(const std::string& text) = 0;
+    virtual void ShowForm() = 0;
+    virtual void CloseForm() = 0;
+    // As KovraPRSurface::Dispose.
+    virtual void Dispose() { delete this; }
+};
+
+class SmallKovraPR : public instrument::SmallPRWindow {
+public:
+    explicit SmallKovraPR(std::unique_ptr<SmallKovraPRSurface> surface);
+    static std::shared_ptr<SmallKovraPR> Create(std::unique_ptr<SmallKovraPRSurface> surface);
+
+    void AttachVoxtra(const instrument::ChannelList& channels) override;
+    void SetCaption(const std::string& caption) override { surface_->SetCaption(caption); }
+    void Show() override { surface_->ShowForm(); }
+    void Unload() override;
+    void Move(float left, float top) override { surface_->Move(left, top); }
+    void StopOperation() override;
+
+    void Timer1Tick();
+    std::int16_t GuardHold() const noexcept { return guard_.Hold(); }
+
+private:
+    struct Disposer {
+        void operator()(SmallKovraPRSurface* surface) const { surface->Dispose(); }
+    };
+    std::unique_ptr<SmallKovraPRSurface, Disposer> surface_;
+    std::vector<std::shared_ptr<instrument::VOXTRA>> channels_{2};
+    PRFGuard guard_;
+};
+
+}  // namespace window

@@ -1,0 +1,78 @@
+#include "window/SmallKovraPRView.h"
+
+#include <QLabel>
+
+#include "controls/multiascan/ids/PolyvaIds.h"
+#include "platform/outside/ControlSupport.h"
+#include "window/FormLayout.h"
+#include "window/HostedControl.h"
+#include "window/KovraPRView.h"
+
+namespace window {
+
+namespace {
+
+platform::com::PropertyBag SmallDesign() {
+    platform::com::PropertyBag bag;
+    bag.Set("ChannelsCount", std::int16_t{2});
+    bag.Set("MultiRows", std::int16_t{1});
+    bag.Set("MultiColumns", std::int16_t{2});
+    bag.Set("MultiMode", true);
+    bag.Set("SmallSingle", false);
+    bag.Set("SingleChannel", std::int16_t{0});
+    bag.Set("MultiViewRows", std::int16_t{1});
+    bag.Set("MultiViewColumns", std::int16_t{2});
+    bag.Set("MeasUnit", std::string("mm"));
+    bag.Set("LargeMulti", false);
+    return bag;
+}
+
+}  // namespace
+
+SmallKovraPRView::SmallKovraPRView(const FormLayout::ControlSource& source) {
+    setWindowTitle(QStringLiteral("A-Scan"));
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(FormLayout::Px(3000), FormLayout::Px(4800));
+    setEnabled(false);  // neither mouse nor keyboard reach it
+    status_ = new QLabel(this);
+    status_->setWordWrap(true);
+    status_->setGeometry(rect());
+    status_->hide();
+    std::string error;
+    const auto design = SmallDesign();
+    ascan_ = FormLayout::HostControl(source, polyva::kPolyvaProgId, &design, this, &site_, &error);
+    if (ascan_) {
+        ascan_->Window()->move(0, 0);
+    } else {
+        ShowStatus("The A-scan control could not be started (" + error + ")");
+    }
+    ascanHosted_ = HostedControl::Wrap(ascan_);
+    timer_.setInterval(100);
+    QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+        if (onTick_) platform::outside::FireGuarded([&] { onTick_(); });
+    });
+}
+
+SmallKovraPRView::~SmallKovraPRView() {
+    if (ascan_) {
+        ascan_->DestroyControlWindow();
+        ascan_->SetSite(nullptr);
+    }
+}
+
+platform::DispatchPtr SmallKovraPRView::AScanControl() { return ascanHosted_; }
+void SmallKovraPRView::SetCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
+void SmallKovraPRView::Move(float left, float top) { move(FormLayout::Px(left), FormLayout::Px(top)); }
+void SmallKovraPRView::SetTimer(bool on) { on ? timer_.start() : timer_.stop(); }
+
+void SmallKovraPRView::ShowStatus(const std::string& text) {
+    status_->setText(QString::fromStdString(text));
+    status_->show();
+}
+
+void SmallKovraPRView::CloseForm() {
+    timer_.stop();
+    hide();
+}
+
+}  // namespace window

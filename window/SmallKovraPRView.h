@@ -1,0 +1,54 @@
+// The small window's Qt form: the multichannel A-scan control alone, hosted by ProgID,
+// in a window that takes no input, and its guard timer.
+//   auto view = std::make_unique<SmallKovraPRView>();  auto* v = view.get();
+//   auto w = SmallKovraPR::Create(std::move(view));  v->SetTickHandler([w] { w->Timer1Tick(); });
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QTimer>
+#include <QWidget>
+
+#include "platform/com/control/AmbientSite.h"
+#include "window/FormLayout.h"
+#include "window/SmallKovraPR.h"
+
+class QLabel;
+
+namespace platform::com {
+class Control;
+}
+
+namespace window {
+
+class SmallKovraPRView : public QWidget, public SmallKovraPRSurface {
+public:
+    explicit SmallKovraPRView(const FormLayout::ControlSource& source = FormLayout::ByRegistration);
+    ~SmallKovraPRView() override;
+
+    void SetTickHandler(std::function<void()> handler) { onTick_ = std::move(handler); }
+
+    platform::DispatchPtr AScanControl() override;
+    void SetCaption(const std::string& caption) override;
+    void Move(float left, float top) override;
+    void SetTimer(bool on) override;
+    bool TimerOn() const override { return timer_.isActive(); }
+    void ShowStatus(const std::string& text) override;
+    void ShowForm() override { show(); }
+    void CloseForm() override;
+    void Dispose() override {
+        hide();
+        deleteLater();
+    }
+
+private:
+    platform::com::AmbientSite site_{platform::com::UserMode::Run};
+    std::shared_ptr<platform::com::Control> ascan_;
+    platform::DispatchPtr ascanHosted_;
+    QLabel* status_ = nullptr;
+    QTimer timer_;
+    std::function<void()> onTick_;
+};
+
+}  // namespace window

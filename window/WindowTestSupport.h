@@ -1,0 +1,252 @@
+// Test stand-ins for the instrument windows' tests: a form surface of real platform
+// widgets, a multichannel control that also answers the window's members, channels
+// that log their registry calls, and a hot-key notifier the test presses.
+//   WindowFixture f;  auto w = f.LoadLarge();
+//   f.notifier->Press(7);   EXPECT_EQ(f.menu->Prop("MenuNo").ToInt16(), 1);
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/Kovra.h"
+#include "platform/com/AutomationError.h"
+#include "platform/outside/ParamControl.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PictureBox.h"
+#include "testsupport/ObjectDouble.h"
+#include "testsupport/PolyvaDouble.h"
+#include "window/FormButton.h"
+#include "window/FormPictureBox.h"
+#include "window/KovraPRSurface.h"
+#include "window/SmallKovraPR.h"
+
+namespace window::test {
+
+using Log = std::vector<std::string>;
+
+// A value box whose focus the test sees without a shown window.
+class FocusBox : public platform::ui::PictureBox {
+public:
+    explicit FocusBox(FocusBox** focused) : focused_(focused) {}
+    void SetFocus() override {
+        if (*focused_ == this) return;
+        if (*focused_) (*focused_)->LostFocus.Emit();
+        *focused_ = this;
+        GotFocus.Emit();
+    }
+
+private:
+    FocusBox** focused_;
+};
+
+// The multichannel control with the members the windows use besides the channel's.
+class WindowAScan : public testsupport::PolyvaDouble {
+public:
+    struct Measurement {
+        float value = 0;
+        std::int32_t flag = 5;
+    };
+    std::vector<std::string> calls;  // the window's members: "MultiMode put -1", "SetMultiLayout 2,1,2,1", ...
+    std::map<int, bool> logic;  // by gate
+    Measurement measurement;
+    float highestFFT = 0;
+
+    platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
+    std::vector<std::string> CallsTo(const std::string& name) const;
+};
+
+// A channel engine whose persistence is logged instead of stored.
+class LoggedChannel : public engine::Kovra {
+public:
+    LoggedChannel(std::string name, Log* log) : name_(std::move(name)), log_(log) {}
+    bool firing = false;
+    std::string openError;  // ParameterOpen fails with this text when not empty
+    bool controlLacksMembers = false;  // AScan meets a control member that is not built
+
+    void SaveToRegistry() override { log_->push_back(name_ + ":SaveToRegistry"); }
+    void InitializeFromRegistry(Object&) override { log_->push_back(name_ + ":InitializeFromRegistry"); }
+    void AScan(Object control) override {
+        log_->push_back(name_ + (control ? ":AScan" : ":AScan(Nothing)"));
+        if (control && controlLacksMembers) throw platform::AutomationError(platform::err::MemberNotSupported);
+        engine::Kovra::AScan(std::move(control));
+    }
+    void Fire(bool state) override {
+        firing = state;
+        engine::Kovra::Fire(state);
+    }
+    void ParameterOpen() override {
+        log_->push_back(name_ + ":ParameterOpen");
+        if (!openError.empty()) throw platform::AutomationError(platform::err::FileNotFound, openError);
+    }
+    void ParameterSave() override { log_->push_back(name_ + ":ParameterSave"); }
+    void ChangeDGS2DAC() override { log_->push_back(name_ + ":ChangeDGS2DAC"); }
+    void PrintResults() override { log_->push_back(name_ + ":PrintResults"); }
+
+private:
+    std::string name_;
+    Log* log_;
+};
+
+class NotifierDouble : public platform::Dispatch {
+public:
+    platform::Variant Invoke(platform::DispId, platform::InvokeKind, platform::Args&) override {
+        throw platform::AutomationError(platform::err::MemberNotSupported);
+    }
+    platform::DispId GetIdOfName(std::string_view) const override {
+        throw platform::AutomationError(platform::err::MemberNotSupported);
+    }
+    platform::ConnectionPoint* Events() override { return &events_; }
+    void Press(std::int16_t key) { events_.Raise(1, key); }
+
+private:
+    platform::ConnectionPoint events_;
+};
+
+// The instrument window's form over unshown platform widgets; what it was told is kept.
+class SurfaceDouble : public KovraPRSurface {
+public:
+    SurfaceDouble(std::shared_ptr<WindowAScan> ascan, std::shared_ptr<testsupport::ObjectDouble> menu,
+                  std::shared_ptr<testsupport::ObjectDouble> fft);
+
+    PanelSlot Slot(int n) override;
+    bool ValueHasFocus(int n) const override { return focused == values[static_cast<std::size_t>(n - 1)].get(); }
+    platform::DispatchPtr AScanControl() override { return ascan; }
+    platform::DispatchPtr Menu() override { return menu; }
+    platform::DispatchPtr FFTPanel() override { return fft; }
+    platform::DispatchPtr SaveOpen() override { return nullptr; }
+    platform::DispatchPtr Button(FormButtonId id) override { return buttons[static_cast<std::size_t>(id)]; }
+    std::shared_ptr<instrument::WindowButton> ShownButton(FormButtonId id) override {
+        return buttons[static_cast<std::size_t>(id)];
+    }
+    platform::DispatchPtr MeasureBox() override { return measure; }
+    platform::DispatchPtr AScanPictureBox() override { return picAScan; }
+    platform::ui::PictureSurface& MeasureCaption() override { return *caption; }
+    platform::ui::PictureSurface& Alarm(int gate) override { return *alarms[static_cast<std::size_t>(gate)]; }
+    void SetCaption(const std::string& text) override { windowCaption = text; }
+    std::string Caption() const override { return windowCaption; }
+    void SetTimer(FormTimer timer, bool on) override { timers[static_cast<int>(timer)] = on; }
+    bool TimerOn(FormTimer timer) const override { return timers[static_cast<int>(timer)]; }
+    bool PrinterInstalled() const override { return printer; }
+    void ShowStatus(const std::string& text) override { status.push_back(text); }
+    void HideOtherControls() override { log.push_back("HideOtherControls"); }
+    void ShowHiddenControls() override { log.push_back("ShowHiddenControls"); }
+    void EnterMultiLayout() override { log.push_back("EnterMultiLayout"); }
+    void LeaveMultiLayout() override { log.push_back("LeaveMultiLayout"); }
+    void Centre() override {}
+    void ShowForm() override { log.push_back("ShowForm"); }
+    void CloseForm() override { log.push_back("CloseForm"); }
+
+    FormButton& Btn(FormButtonId id) { return *buttons[static_cast<std::size_t>(id)]; }
+
+    std::shared_ptr<WindowAScan> ascan;
+    std::shared_ptr<testsupport::ObjectDouble> menu;
+    std::shared_ptr<testsupport::ObjectDouble> fft;
+    std::array<std::unique_ptr<platform::outside::ParamControl>, 5> paramButtons;
+    std::array<std::unique_ptr<platform::ui::Label>, 5> labels;
+    std::array<std::unique_ptr<FocusBox>, 5> values;
+    FocusBox* focused = nullptr;
+    std::array<std::shared_ptr<FormButton>, kFormButtonCount> buttons;
+    std::shared_ptr<FormPictureBox> measure, picAScan;
+    std::unique_ptr<platform::ui::PictureBox> caption;
+    std::array<std::unique_ptr<platform::ui::PictureBox>, 2> alarms;
+    std::string windowCaption;
+    bool timers[2] = {false, false};
+    bool printer = false;
+    Log status;
+    Log log;
+};
+
+class SmallSurfaceDouble : public SmallKovraPRSurface {
+public:
+    explicit SmallSurfaceDouble(std::shared_ptr<WindowAScan> control) : ascan(std::move(control)) {}
+    platform::DispatchPtr AScanControl() override { return ascan; }
+    void SetCaption(const std::string&) override {}
+    void Move(float, float) override {}
+    void SetTimer(bool on) override { timer = on; }
+    bool TimerOn() const override { return timer; }
+    void ShowStatus(const std::string& text) override { status.push_back(text); }
+    void ShowForm() override {}
+    void CloseForm() override { closed = true; }
+
+    std::shared_ptr<WindowAScan> ascan;
+    bool timer = false;
+    bool closed = false;
+    Log status;
+};
+
+
+// --- Definitions (header-only: the module's library takes every .cpp of the folder).
+
+inline platform::Variant WindowAScan::Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) {
+    namespace pid = polyva::id;
+    static const std::map<platform::DispId, std::string> names = {
+        {pid::MultiMode, "MultiMode"},          {pid::SingleChannel, "SingleChannel"},
+        {pid::ActiveChannel, "ActiveChannel"},  {pid::MeasUnit, "MeasUnit"},
+        {pid::ZoomMeasure, "ZoomMeasure"},      {pid::GainValue, "GainValue"},
+        {pid::ZoomValue, "ZoomValue"},          {pid::SetMultiLayout, "SetMultiLayout"},
+        {pid::StartOperation, "StartOperation"}, {pid::StopOperation, "StopOperation"},
+        {pid::GetLogic, "GetLogic"},            {pid::MeasOff, "MeasOff"},
+        {pid::StartVisualFFT, "StartVisualFFT"}, {pid::ChannelOffset, "ChannelOffset"},
+        {pid::HighestFFTFreq, "HighestFFTFreq"}, {pid::GetMeasurement, "GetMeasurement"},
+    };
+    if (id == pid::FreezePeak && kind == platform::InvokeKind::PropertyGet) return platform::Variant(false);
+    const auto it = names.find(id);
+    if (it == names.end()) return testsupport::PolyvaDouble::Invoke(id, kind, args);
+    std::string entry = it->second;
+    if (kind == platform::InvokeKind::PropertyPut) entry += " put";
+    if (kind == platform::InvokeKind::PropertyGet) entry += " get";
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (id == pid::GetMeasurement && i >= 2) break;
+        entry += (i == 0 ? " " : ",") + args[i].ToText();
+    }
+    calls.push_back(entry);
+    switch (id) {
+    case pid::GetLogic: return platform::Variant(logic[args.at(1).ToInt16()]);
+    case pid::GetMeasurement:
+        args.at(2).Assign(measurement.value);
+        args.at(3).Assign(measurement.flag);
+        return {};
+    case pid::ActiveChannel: return platform::Variant(std::int16_t{0});
+    case pid::HighestFFTFreq: return platform::Variant(highestFFT);
+    default: return {};
+    }
+}
+
+inline std::vector<std::string> WindowAScan::CallsTo(const std::string& name) const {
+    std::vector<std::string> found;
+    for (const auto& c : calls) {
+        if (c.rfind(name, 0) == 0) found.push_back(c);
+    }
+    return found;
+}
+
+inline SurfaceDouble::SurfaceDouble(std::shared_ptr<WindowAScan> a, std::shared_ptr<testsupport::ObjectDouble> m,
+                                    std::shared_ptr<testsupport::ObjectDouble> f)
+    : ascan(std::move(a)), menu(std::move(m)), fft(std::move(f)) {
+    for (std::size_t i = 0; i < 5; ++i) {
+        paramButtons[i] = std::make_unique<platform::outside::ParamControl>();
+        labels[i] = std::make_unique<platform::ui::Label>();
+        values[i] = std::make_unique<FocusBox>(&focused);
+        values[i]->resize(113, 22);
+    }
+    for (auto& b : buttons) b = std::make_shared<FormButton>();
+    measure = std::make_shared<FormPictureBox>();
+    picAScan = std::make_shared<FormPictureBox>();
+    caption = std::make_unique<platform::ui::PictureBox>();
+    caption->resize(137, 25);
+    for (auto& lamp : alarms) {
+        lamp = std::make_unique<platform::ui::PictureBox>();
+        lamp->resize(20, 21);
+    }
+}
+
+inline PanelSlot SurfaceDouble::Slot(int n) {
+    const auto i = static_cast<std::size_t>(n - 1);
+    return {paramButtons[i].get(), labels[i].get(), values[i].get()};
+}
+
+}  // namespace window::test
