@@ -34,6 +34,9 @@ struct DGSReportValues {
 };
 
 struct ReportChannel {
+    ReportChannel(display::KovraDig& digital, instrument::KovraRec& receiver, instrument::KovraPul& pulser)
+        : dig(digital), rec(receiver), pul(pulser) {}
+
     display::KovraDig& dig;
     instrument::KovraRec& rec;
     instrument::KovraPul& pul;
