@@ -75,7 +75,9 @@ TEST_F(SectionsTest, CurveStateByFamilyAndDisplay) {
         LoadDacMode(c.mode, c.mode == 0 ? 0 : 2);
         if (c.mode != 0) dig.DacCurve()->SetValue(static_cast<float>(c.family));
         SetDisplay(c.display);
-        if (c.display != 3) ASSERT_EQ(ReportChannel::Whole(dig.DacCurve()), c.family);
+        if (c.display != 3) {
+            ASSERT_EQ(ReportChannel::Whole(dig.DacCurve()), c.family);
+        }
         SetupList list(channel, state, page);
         EXPECT_EQ(SetupListSections(channel, state, page, list).CurveState(), c.english);
         SetDisplay(0);
@@ -122,7 +124,9 @@ TEST_F(SectionsTest, FFTMarkLines) {
         for (const auto& line : Lines())
             if (line.rfind("FFT", 0) == 0 || line.rfind("f", 0) == 0) block.push_back(line);
         EXPECT_EQ(block, c.lines);
-        if (!c.lines.empty()) EXPECT_DOUBLE_EQ(TextItem("FFT MEASUREMENTS:").y1, 130);
+        if (!c.lines.empty()) {
+            EXPECT_DOUBLE_EQ(TextItem("FFT MEASUREMENTS:").y1, 130);
+        }
     }
 }
 
