@@ -191,7 +191,4 @@ void Kovra::HidePRWindow() {
 
 std::string Kovra::MetricSystem() { return instrument::Module().UnitText; }
 
-// The printed report.
-void Kovra::PrintResults() { NotBuilt(); }
-
 }  // namespace engine

@@ -26,6 +26,9 @@ class KovraPul;
 class ParamFile;
 class KovraRec;
 }  // namespace instrument
+namespace reports {
+struct ReportState;
+}
 
 namespace engine {
 
@@ -230,6 +233,7 @@ public:
     std::string DGSProbName() override;
     void DGSProbName(std::string& name) override;
     bool CreateDGSCurve(bool RefBlock) override;
+    // The results report on the default printer, else as a PDF in the results folder.
     void PrintResults() override;
 
     // The parts, for the procedures of this library; null before Initialize.
@@ -298,6 +302,8 @@ private:
     SinkRef dgsButton_;
     SinkRef specialButton_;
     Object window_;
+    // What the channel's reports keep between them; made by the first report.
+    std::shared_ptr<reports::ReportState> report_;
 };
 
 }  // namespace engine

@@ -655,17 +655,6 @@ TEST_F(KovraTest, LanguageGoesToThePartsAndTheMenuAndADialogsChangeIsAnnounced) 
     EXPECT_TRUE(ch->Multilanguage());
 }
 
-TEST_F(KovraTest, MembersOfPartsNotBuiltRaise438) {
-    Start();
-    const std::pair<const char*, std::function<void()>> members[] = {
-        {"PrintResults", [&] { ch->PrintResults(); }},
-    };
-    for (const auto& [member, call] : members) {
-        SCOPED_TRACE(member);
-        EXPECT_EQ(ErrorOf(call), 438);
-    }
-}
-
 // A control binding of another build: answers from fixed values, logs what reaches it.
 struct FakeBinding : display::AScanBinding {
     explicit FakeBinding(platform::DispatchPtr c, std::vector<std::string>& l) : control(std::move(c)), log(l) {}

@@ -3,9 +3,11 @@
 // shows the instrument window. Without a display it runs offscreen: it writes a PNG
 // of the window, steps gain, range, gate A start and the menu page as a user would,
 // writes a second PNG, closes the window, opens and hides the small window, and prints
-// the notifications it got.
+// the notifications it got. With --report it prints the results report of the current
+// channel after the first PNG: on the default printer, else as a PDF in the results
+// folder under DIR, which stands for drive C:.
 //   orvex-instrument                                   # a window, where a display exists
-//   orvex-instrument --offscreen 3 --png before.png --png-after after.png
+//   orvex-instrument --offscreen 3 --png before.png --png-after after.png [--report DIR]
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -25,6 +27,8 @@
 #include "platform/com/AutomationError.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/server/CreateObject.h"
+#include "platform/fs/DrivePaths.h"
+#include "platform/print/PrinterPage.h"
 #include "platform/portio/PortIO.h"
 #include "platform/registry/Registry.h"
 
@@ -39,6 +43,7 @@ struct Options {
     std::filesystem::path before = "instrument-before.png";
     std::filesystem::path after = "instrument-after.png";
     std::optional<std::filesystem::path> registry;
+    std::optional<std::filesystem::path> report;  // drive C: for the results report
 };
 
 bool HasDisplay() {
@@ -62,6 +67,8 @@ bool Parse(int argc, char** argv, Options& o) {
             o.after = argv[++i];
         } else if (a == "--registry" && hasValue) {
             o.registry = argv[++i];
+        } else if (a == "--report" && hasValue) {
+            o.report = argv[++i];
         } else {
             return false;
         }
@@ -133,6 +140,16 @@ int Run(const Options& options, QApplication& app) {
     const int half = static_cast<int>(options.seconds * 500);
     QTimer::singleShot(half, Qt::PreciseTimer, &app, [&] {
         if (!Save(InstrumentWindow(), options.before)) status = 1;
+        if (options.report) {
+            try {
+                inst->Call(id::PrintResults);
+                const auto pdf = platform::print::LastPdfFile();
+                std::cout << (pdf ? "wrote " + pdf->string() : std::string("printed on the default printer")) << "\n";
+            } catch (const platform::AutomationError& e) {
+                std::cerr << "the report failed: error " << e.Number() << ": " << e.Text() << "\n";
+                status = 1;
+            }
+        }
         try {
             Change(*inst, id::Gain, 12);
             Change(*inst, id::Range, -20);
@@ -170,11 +187,15 @@ int Run(const Options& options, QApplication& app) {
 int main(int argc, char** argv) {
     Options options;
     if (!Parse(argc, argv, options)) {
-        std::cerr << "usage: orvex-instrument [--offscreen SECONDS] [--png FILE] [--png-after FILE] [--registry DIR]\n";
+        std::cerr << "usage: orvex-instrument [--offscreen SECONDS] [--png FILE] [--png-after FILE] [--registry DIR] [--report DIR]\n";
         return 2;
     }
     if (options.offscreen) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (options.registry) platform::registry::SetStoreFolder(*options.registry);
+    if (options.report) {
+        std::filesystem::create_directories(*options.report);
+        platform::fs::SetDriveRoot('C', std::filesystem::absolute(*options.report));
+    }
     for (const char* library : {ORVEX_DRAVON_LIBRARY, ORVEX_LADRIN_LIBRARY, ORVEX_POLYVA_LIBRARY}) {
         if (std::string_view(library).empty()) continue;
         if (platform::com::RegisterServer(library) != platform::com::hresult::Ok) {

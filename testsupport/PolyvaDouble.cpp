@@ -123,6 +123,10 @@ void PolyvaDouble::SetMeasurement(int index, int measurement, float value) {
     At(index).measurements[measurement] = value;
 }
 
+void PolyvaDouble::SetMeasurementFlag(int index, int measurement, std::int32_t flag) {
+    At(index).measurementFlags[measurement] = flag;
+}
+
 void PolyvaDouble::SetFFTMark(int index, int markNo, float freq, std::int16_t x, std::int16_t y) {
     Channel& ch = At(index);
     const auto m = static_cast<std::size_t>(markNo);
@@ -266,6 +270,11 @@ const platform::DispatchTable<PolyvaDouble>& PolyvaDouble::Table() {
                         Channel* ch = d.Find(a[0]);
                         if (!ch) {
                             a[3].Assign(std::int32_t{5});
+                            return;
+                        }
+                        if (auto f = ch->measurementFlags.find(a[1].ToInt16()); f != ch->measurementFlags.end()) {
+                            a[2].Assign(0.0f);
+                            a[3].Assign(f->second);
                             return;
                         }
                         auto it = ch->measurements.find(a[1].ToInt16());

@@ -73,6 +73,8 @@ public:
     void SetSpectrum(int index, std::vector<std::int16_t> spectrum, std::vector<std::int16_t> signal);
     void SetDacArray(int index, std::vector<std::int16_t> heights);
     void SetMeasurement(int index, int measurement, float value);
+    // The measurement answers `flag` (1 no echo, 2 saturated, 3 zero amplitude, ...).
+    void SetMeasurementFlag(int index, int measurement, std::int32_t flag);
     void SetFFTMark(int index, int markNo, float freq, std::int16_t x, std::int16_t y);
     void SetGateAPeak(int index, float time, std::int16_t amplitude);
 
@@ -100,6 +102,7 @@ private:
         std::vector<std::int16_t> dacArray;
         std::array<std::vector<CurvePoint>, 3> curves;
         std::map<int, float> measurements;
+        std::map<int, std::int32_t> measurementFlags;
         std::array<float, 3> markFreq{-1.0f, -1.0f, -1.0f};
         std::array<std::int16_t, 3> markX{};
         std::array<std::int16_t, 3> markY{};

@@ -1,0 +1,43 @@
+// The channel's results report: its parts, language and name tables handed to the
+// report, printed on the default printer or, without one, into the results folder.
+#include "engine/Kovra.h"
+
+#include "display/KovraDig.h"
+#include "instrument/PRProperty.h"
+#include "platform/com/AutomationError.h"
+#include "platform/fs/DrivePaths.h"
+#include "platform/print/PrinterPage.h"
+#include "platform/ui/PendingMessages.h"
+#include "reports/ResultsReport.h"
+
+namespace engine {
+
+namespace {
+constexpr const char* kResultsFolder = "C:\\ORVEX 2007 Results\\Tesvin Pulser Receiver";
+}  // namespace
+
+void Kovra::PrintResults() {
+    if (!report_) report_ = std::make_shared<reports::ReportState>();
+    reports::ReportChannel channel{Dig(), Rec(), Pul()};
+    channel.language = languageHandle_;
+    channel.dampingNames = DampingNames();
+    channel.tuningNames = TuningNames();
+    channel.pulseWidthNames = PulseWidthNames();
+    channel.dgs = [this] {
+        reports::DGSReportValues dgs;
+        dgs.probeName = DGSProbName();
+        dgs.diameter = DGSDiam();
+        dgs.refAtten = reports::ReportChannel::Value(RefAtten());
+        dgs.matAtten = reports::ReportChannel::Value(MatAtten());
+        dgs.transferLoss = reports::ReportChannel::Value(TransferLoss());
+        return dgs;
+    };
+    channel.processMessages = platform::ui::ProcessPendingMessages;
+    reports::ResultsReport(*report_).PrintResults(channel, [] {
+        const auto folder = platform::fs::MapWindowsPath(kResultsFolder);
+        if (!folder) throw platform::AutomationError(platform::err::PathFileAccess);
+        return platform::print::OpenDefaultPrinter(*folder);
+    });
+}
+
+}  // namespace engine

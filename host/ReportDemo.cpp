@@ -1,0 +1,115 @@
+// The channel engine on the virtual board, printing its results report: a channel
+// draws into the A-scan control over the 25 mm steel block, gate A on the flaw and
+// gate B on the back wall, and prints to the default printer or, without one, to a
+// PDF in the results folder under FOLDER (which stands for drive C:).
+//   orvex-report FOLDER
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QWidget>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "controls/ascan/CVistelCtrl.h"
+#include "controls/ascan/ids/VistelIds.h"
+#include "display/KovraDig.h"
+#include "engine/Kovra.h"
+#include "host/ControlSetup.h"
+#include "host/DemoBoard.h"
+#include "host/MultichannelView.h"
+#include "instrument/KovraRec.h"
+#include "instrument/PRModule.h"
+#include "platform/com/AutomationError.h"
+#include "platform/com/control/AmbientSite.h"
+#include "platform/fs/DrivePaths.h"
+#include "platform/print/PrinterPage.h"
+#include "reports/ReportNumbers.h"
+
+namespace {
+
+void Wait(int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+}
+
+void SetUp(engine::Kovra& channel) {
+    using host::ControlSetup;
+    channel.USVelocity()->SetValue(static_cast<float>(host::DemoBoard::kVelocityMps));
+    channel.Range()->SetValue(ControlSetup::kRangeMm);
+    channel.AStart()->SetValue(ControlSetup::kGateAStartMm);
+    channel.AWidth()->SetValue(ControlSetup::kGateAWidthMm);
+    channel.AThreshold()->SetValue(ControlSetup::kGateAThreshold);
+    channel.ASwitch()->SetValue(1);
+    channel.BStart()->SetValue(ControlSetup::kGateBStartMm);
+    channel.BWidth()->SetValue(ControlSetup::kGateBWidthMm);
+    channel.BThreshold()->SetValue(ControlSetup::kGateBThreshold);
+    channel.BSwitch()->SetValue(1);
+    channel.MeasValue()->SetValue(2);  // s(A), the flaw's sound path
+}
+
+// What the instrument window's read-out shows for the chosen value.
+std::string Readout(engine::Kovra& channel) {
+    float path = 0;
+    if (channel.GetMeasurement(2, path) != 0) return "No Sig";
+    return reports::Length(path, 1) + " " + instrument::Module().UnitText;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: orvex-report FOLDER\n";
+        return 2;
+    }
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr && std::getenv("DISPLAY") == nullptr &&
+        std::getenv("WAYLAND_DISPLAY") == nullptr)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    const std::filesystem::path folder = std::filesystem::absolute(argv[1]);
+    std::filesystem::create_directories(folder);
+    platform::fs::SetDriveRoot('C', folder);
+
+    auto& module = instrument::Module();
+    module.UnitFactor = 1.0f;
+    module.UnitText = "mm";
+    auto board = host::DemoBoard::Install();
+    int status = 0;
+    {
+        auto control = controls::ascan::CVistelCtrl::Create(controls::ascan::BoardKind::Vistel);
+        platform::com::AmbientSite site(platform::com::UserMode::Run);
+        control->SetSite(&site);
+        QWidget form;
+        control->CreateControlWindow(&form);
+        try {
+            engine::Kovra channel;
+            channel.Initialize(platform::Variant("Report"), platform::Variant::Missing(), platform::Variant::Missing());
+            channel.AScan(std::make_shared<host::MultichannelView>(control));
+            SetUp(channel);
+            control->Call(vistel::id::StartOperation);
+            channel.Fire(true);
+            Wait(1500);
+            module.MeasureCaptionText = Readout(channel);
+            channel.PrintResults();
+            if (const auto pdf = platform::print::LastPdfFile())
+                std::cout << "wrote " << pdf->string() << "\n";
+            else
+                std::cout << "printed on the default printer\n";
+            channel.Fire(false);
+            channel.AScan(nullptr);
+        } catch (const platform::AutomationError& e) {
+            std::cerr << "report failed: error " << e.Number() << "\n";
+            status = 1;
+        }
+        control->Call(vistel::id::StopOperation);
+        control->DestroyControlWindow();
+        control->SetSite(nullptr);
+    }
+    host::DemoBoard::Remove();
+    return status;
+}
