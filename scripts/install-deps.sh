@@ -11,6 +11,7 @@ PACKAGES=(
   fonts-liberation2 fonts-urw-base35 fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev
   libkissfft-dev libfftw3-dev
+  poppler-utils
 )
 
 missing=()
