@@ -5,7 +5,8 @@
 // writes a second PNG, closes the window, opens and hides the small window, and prints
 // the notifications it got. With --report it prints the results report of the current
 // channel after the first PNG: on the default printer, else as a PDF in the results
-// folder under DIR, which stands for drive C:.
+// folder under DIR, which stands for drive C:; then it saves the channel's parameter
+// file PU000001.PAR in that folder and opens it again.
 //   orvex-instrument                                   # a window, where a display exists
 //   orvex-instrument --offscreen 3 --png before.png --png-after after.png [--report DIR]
 #include <cstdlib>
@@ -28,9 +29,11 @@
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/server/CreateObject.h"
 #include "platform/fs/DrivePaths.h"
+#include "platform/outside/FileDialog.h"
 #include "platform/print/PrinterPage.h"
 #include "platform/portio/PortIO.h"
 #include "platform/registry/Registry.h"
+#include "platform/ui/MessageBox.h"
 
 namespace {
 
@@ -120,6 +123,44 @@ std::shared_ptr<platform::board::VirtualBoard> InstallBoards() {
     return board;
 }
 
+// The current channel's parameter file saved in the results folder and opened again,
+// both file dialogs answered with that file. Opening it must show no message: a box
+// there means the file came back damaged or in other units.
+bool SaveAndReopenParameters(platform::Dispatch& inst) {
+    const auto file = platform::fs::MapWindowsPath("C:\\ORVEX 2007 Results\\Tesvin Pulser Receiver\\PU000001.PAR");
+    // No file from an earlier run may stand in for this one.
+    std::error_code ec;
+    if (file) std::filesystem::remove(*file, ec);
+    if (file && !ec) std::filesystem::create_directories(file->parent_path(), ec);
+    if (!file || ec) {
+        std::cerr << "cannot make the results folder\n";
+        return false;
+    }
+    platform::outside::ScopedFileDialogRecorder dialogs;
+    dialogs.Answer(file->string());
+    dialogs.Answer(file->string());
+    platform::ui::ScopedMessageBoxRecorder boxes;
+    try {
+        inst.Call(id::ParameterSave);
+        if (!std::filesystem::is_regular_file(*file)) {
+            std::cerr << "cannot find the parameter file " << file->string() << "\n";
+            return false;
+        }
+        std::cout << "wrote " << file->string() << "\n";
+        inst.Call(id::ParameterOpen);
+    } catch (const platform::AutomationError& e) {
+        std::cerr << "the parameter file failed: error " << e.Number() << ": " << e.Text() << "\n";
+        return false;
+    }
+    if (dialogs.Requests().size() != 2 || !boxes.Shown().empty()) {
+        std::cerr << "the parameter file did not open again"
+                  << (boxes.Shown().empty() ? std::string() : ": " + boxes.Shown().front().text) << "\n";
+        return false;
+    }
+    std::cout << "opened " << file->string() << "\n";
+    return true;
+}
+
 int Run(const Options& options, QApplication& app) {
     using platform::com::CreateObject;
     auto inst = CreateObject("Dravon.Instrument");
@@ -149,6 +190,7 @@ int Run(const Options& options, QApplication& app) {
                 std::cerr << "the report failed: error " << e.Number() << ": " << e.Text() << "\n";
                 status = 1;
             }
+            if (!SaveAndReopenParameters(*inst)) status = 1;
         }
         try {
             Change(*inst, id::Gain, 12);
