@@ -95,6 +95,8 @@ public:
     std::int16_t GetFFT(std::span<std::int16_t> fft, std::span<std::int16_t> signal) const;
     // A host's spectrum and signal, on a channel not shooting live.
     void SetFFTValues(std::span<const std::int16_t> fft, std::span<const std::int16_t> signal, std::int16_t count);
+    // One of the three spectrum marks: -1 MHz when the mark is not shown.
+    void GetFFTMark(int mark, float& freq, std::int16_t& x, std::int16_t& y) const;
     // Under Lock() while acquiring.
     const ChannelTimebase& Timebase() const { return timebase_; }
 
@@ -240,6 +242,7 @@ private:
     controls::ascan::MeasurementEngine engine_;  // markers guarded by mutex_
     controls::ascan::DacCurves dac_;             // user-interface thread
     controls::ascan::FFTSpectrum fft_;           // guarded by mutex_
+    std::array<controls::ascan::FFTMark, 3> marks_{};  // guarded by mutex_
     controls::ascan::CurveSet curves_;           // guarded by mutex_
     std::int16_t curveMode_ = 0;
     std::array<bool, 3> curveVisible_{};

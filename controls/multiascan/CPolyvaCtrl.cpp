@@ -226,6 +226,18 @@ void CPolyvaCtrl::OnDraw(QPainter& painter, const QRect&) {
     }
     if (const auto empty = layout_.EmptyCells())
         painter.fillRect(empty->left, empty->top, empty->width, empty->height, Qt::black);
+    if (stateIcon_.State() != ascan::CStateIcon::kBlank) {
+        const int at = zoomed_ ? ascan::CStateIcon::kZoomedLeft : ascan::CStateIcon::kLeft;
+        painter.drawImage(at, at, platform::gfx::ToQImage(stateIcon_.Picture().ToImage()));
+    }
+}
+
+void CPolyvaCtrl::ShowStateIcon() {
+    const int attached = layout_.multiMode ? 0 : layout_.singleChannel;
+    const std::int32_t state = IsValidChannel(attached) ? Channel(attached).IconState() : ascan::CStateIcon::kBlank;
+    if (state == stateIcon_.State()) return;
+    stateIcon_.SetState(state);
+    InvalidateControl();
 }
 
 // Never waits for this thread: the frame stays in the channel's slot and the window
@@ -272,6 +284,7 @@ void CPolyvaCtrl::SetChannelsCount(int n) {
     Resize();
     LayoutChannels();
     ApplyScrollBars();
+    ShowStateIcon();
     SetModifiedFlag();
 }
 

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "controls/ascan/screen/CStateIcon.h"
 #include "controls/multiascan/CChannel.h"
 #include "controls/multiascan/ChannelOwner.h"
 #include "controls/multiascan/PolyvaLayout.h"
@@ -75,6 +76,11 @@ public:
     float GainValue() const { return gainValue_; }
     void SetGainValue(float db);
 
+    // The frozen or peak-hold state of the channel the icon is attached to: the shown
+    // channel in single view, channel 0 in the multi views. Painted over the pictures.
+    const controls::ascan::CStateIcon& StateIcon() const { return stateIcon_; }
+    void ShowStateIcon();
+
     // The parent's windows hidden by the multi view or the zoom.
     const std::vector<QWidget*>& HiddenWindows() const { return hidden_; }
 
@@ -115,6 +121,7 @@ private:
     std::array<std::int16_t, kMaxChannels> offset_{};
     bool running_ = false;
     float gainValue_ = 0.0f;
+    controls::ascan::CStateIcon stateIcon_;  // user-interface thread
     std::vector<QWidget*> hidden_;
     bool zoomed_ = false;
     QScrollBar* horizontalBar_ = nullptr;  // owned by the control window

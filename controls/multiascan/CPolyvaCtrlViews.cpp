@@ -65,6 +65,7 @@ void CPolyvaCtrl::SetMultiMode(bool on) {
             if (IsValidChannel(layout_.singleChannel)) Channel(layout_.singleChannel).SetMaster(true);
         }
     }
+    ShowStateIcon();
     InvalidateControl();
 }
 
@@ -74,6 +75,7 @@ void CPolyvaCtrl::SetSingleChannel(int n) {
     if (n == s || !IsValidChannel(n)) return;
     layout_.singleChannel = n;
     LayoutChannels();
+    ShowStateIcon();
     if (layout_.multiMode || !running_) return;
     if (IsValidChannel(s)) Channel(s).StopAcquisition();
     Channel(n).SetMaster(true);

@@ -22,6 +22,7 @@
 #include "platform/clock/ScopedClock.h"
 #include "platform/com/AutomationError.h"
 #include "platform/com/control/AmbientSite.h"
+#include "platform/gfx/IndexedImageQt.h"
 #include "platform/portio/RecordingBus.h"
 #include "platform/portio/ScopedPortBus.h"
 
@@ -202,12 +203,21 @@ TEST_F(CPolyvaCtrlTest, DisplayModeSpectrumIsIgnoredInMultiView) {
 
 TEST_F(CPolyvaCtrlTest, UnbuiltMembersRaiseNotSupported) {
     EXPECT_EQ(HResultOf([&] { ctl_->Call(id::StartVisualFFT, std::int16_t{0}, 0); }), 0x800A0000u + 438);
-    float freq = 0.0f;
-    std::int16_t x = 0, y = 0;
-    EXPECT_EQ(HResultOf([&] {
-                  ctl_->Call(id::GetFFTMark, std::int16_t{0}, std::int16_t{0}, Variant::Ref(freq), Variant::Ref(x), Variant::Ref(y));
-              }),
-              0x800A0000u + 438);
+}
+
+// No measurement has placed a mark: every mark of a channel reads -1 MHz and the
+// host's x and y stay as they were.
+TEST_F(CPolyvaCtrlTest, FFTMarksOfAChannelStartHidden) {
+    for (const std::int16_t mark : {0, 1, 2, 3, -1}) {
+        SCOPED_TRACE(mark);
+        float freq = 7.5f;
+        std::int16_t x = 11, y = 22;
+        ctl_->Put(id::DisplayMode, std::int16_t{1}, std::int16_t{4});
+        ctl_->Call(id::GetFFTMark, std::int16_t{1}, mark, Variant::Ref(freq), Variant::Ref(x), Variant::Ref(y));
+        EXPECT_EQ(freq, -1.0f);
+        EXPECT_EQ(x, 11);
+        EXPECT_EQ(y, 22);
+    }
 }
 
 TEST_F(CPolyvaCtrlTest, GateDragReportsTheShownChannelInSingleViewOnly) {
@@ -346,6 +356,38 @@ TEST_F(CPolyvaCtrlTest, EmptyNinthCellOfTheGridIsBlack) {
     EXPECT_TRUE(ninthBlack);
     // Channel 8's cell beside it has its frame in the trace colour.
     EXPECT_EQ(shot.pixelColor(300, 320), QColor(0, 255, 0));
+}
+
+// The icon follows the attached channel: the shown one in single view, channel 0 in
+// the multi view; it is painted over the picture at (2, 2).
+TEST_F(CPolyvaCtrlTest, StateIconShowsTheAttachedChannelsFreeze) {
+    using controls::ascan::CStateIcon;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::int32_t state;
+    };
+    const std::vector<Step> steps = {
+        {"Freeze the shown channel", [&] { ctl_->Call(id::Freeze, std::int16_t{0}); }, CStateIcon::kFrozen},
+        {"peak hold", [&] { ctl_->Put(id::FreezePeak, std::int16_t{0}, true); }, CStateIcon::kPeakHold},
+        {"Freeze another channel", [&] { ctl_->Call(id::Freeze, std::int16_t{2}); }, CStateIcon::kPeakHold},
+        {"show a live channel", [&] { ctl_->Put(id::SingleChannel, std::int16_t{1}); }, CStateIcon::kBlank},
+        {"show the frozen one", [&] { ctl_->Put(id::SingleChannel, std::int16_t{2}); }, CStateIcon::kFrozen},
+        {"multi view shows channel 0", [&] { ctl_->Put(id::MultiMode, true); }, CStateIcon::kPeakHold},
+        {"single view again", [&] { ctl_->Put(id::MultiMode, false); }, CStateIcon::kFrozen},
+        {"Unfreeze it", [&] { ctl_->Call(id::UnFreeze, std::int16_t{2}); }, CStateIcon::kBlank},
+        {"missing channel", [&] { ctl_->Call(id::Freeze, std::int16_t{6}); }, CStateIcon::kBlank},
+    };
+    form_.show();
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_EQ(ctl_->StateIcon().State(), s.state);
+        const QImage shot = ctl_->Window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage icon = platform::gfx::ToQImage(ctl_->StateIcon().Picture().ToImage()).convertToFormat(QImage::Format_RGB32);
+        const bool painted = shot.copy(CStateIcon::kLeft, CStateIcon::kTop, CStateIcon::kSize, CStateIcon::kSize) == icon;
+        EXPECT_EQ(painted, s.state != CStateIcon::kBlank);
+    }
 }
 
 }  // namespace
