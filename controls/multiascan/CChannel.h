@@ -143,7 +143,11 @@ public:
     // True when there is a trace to measure: acquiring, or a host-given trace.
     bool HasData() const { return IsAcquiring() || HasHostData(); }
     // By-reference results keep the caller's value unless a result is found.
-    void GetMeasurement(std::int16_t code, float& result, std::int32_t& errorFlag);
+    // Yes when the zoom read-out's texts are new (ReadoutTexts).
+    Changed GetMeasurement(std::int16_t code, float& result, std::int32_t& errorFlag);
+    // The gates whose values the zoom read-out shows (its layout), 0 when not zoomed.
+    void SetReadoutGates(unsigned gates) { readoutGates_ = gates; }
+    std::array<std::string, 8> ReadoutTexts() const;
     bool GetLogic(std::int16_t gate, std::int16_t logicMode);
     void MeasOff();
     // The read-out number format of the control's unit.
@@ -232,6 +236,7 @@ private:
         int x = 0, y = 0;
     };
     Drag drag_;                                      // user-interface thread
+    unsigned readoutGates_ = 0;                      // user-interface thread
     std::optional<controls::ascan::GateBar> dragPreview_;  // user-interface thread
     ViewSize view_ = ViewSize::None;  // guarded by mutex_ while acquiring
 

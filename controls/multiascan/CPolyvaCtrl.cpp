@@ -45,6 +45,7 @@ CPolyvaCtrl::CPolyvaCtrl() : Control(kVersion) {
     for (int i = 0; i < kMaxChannels; ++i) {
         channels_[static_cast<std::size_t>(i)] = std::make_unique<CChannel>();
         channels_[static_cast<std::size_t>(i)]->SetOwner(this, i);
+        readouts_[static_cast<std::size_t>(i)] = std::make_unique<ascan::CZoomReadout>();
     }
     master_[0] = true;
 }
@@ -132,6 +133,7 @@ int CPolyvaCtrl::OnCreate() {
 void CPolyvaCtrl::OnDestroy() {
     created_ = false;
     horizontalBar_ = verticalBar_ = nullptr;  // the window deletes them
+    for (auto& readout : readouts_) readout->Destroy();
     for (int i = 0; i < layout_.channels; ++i) Channel(i).ReleaseChannel();
     running_ = false;
 }
@@ -339,7 +341,24 @@ void CPolyvaCtrl::SetDisplayMode(int index, std::int16_t mode) {
 
 void CPolyvaCtrl::SetGainValue(float db) {
     gainValue_ = db;
+    for (auto& readout : readouts_) readout->SetGainValue(db);
     SetModifiedFlag();
+}
+
+void CPolyvaCtrl::SetZoomMeasure(std::int16_t measure) {
+    for (auto& readout : readouts_) readout->SetZoomMeasure(measure);
+    SetModifiedFlag();
+}
+
+void CPolyvaCtrl::SetZoomValue(const std::string& text) {
+    if (!IsValidChannel(layout_.singleChannel)) return;
+    ascan::CZoomReadout& readout = *readouts_[static_cast<std::size_t>(layout_.singleChannel)];
+    if (readout.Window()) readout.SetZoomValue(text);
+}
+
+void CPolyvaCtrl::ShowZoomResults(int channel) {
+    ascan::CZoomReadout& readout = *readouts_[static_cast<std::size_t>(channel)];
+    if (readout.Window()) readout.ShowResults(Channel(channel).ReadoutTexts());
 }
 
 }  // namespace controls::multiascan

@@ -75,10 +75,10 @@ platform::com::ControlDispatchTable<Ctl> Build() {
         .ReadOnly(id::ActiveChannel, "ActiveChannel", Any, [](Ctl&) { return std::int16_t{0}; })
         .Property(id::MeasUnit, "MeasUnit", Any, Any, [](Ctl&) { return Ctl::MeasUnit(); },
                   [](Ctl& c, const Variant& v) { c.SetMeasUnit(v.ToText()); })
-        .WriteOnly(id::ZoomMeasure, "ZoomMeasure", Any, [](Ctl&, const Variant&) { NotBuilt(); })
+        .WriteOnly(id::ZoomMeasure, "ZoomMeasure", Any, [](Ctl& c, const Variant& v) { c.SetZoomMeasure(v.ToInt16()); })
         .Property(id::GainValue, "GainValue", Any, Any, [](Ctl& c) { return c.GainValue(); },
                   [](Ctl& c, const Variant& v) { c.SetGainValue(v.ToSingle()); })
-        .WriteOnly(id::ZoomValue, "ZoomValue", Any, [](Ctl&, const Variant&) {})  // only while zoomed
+        .WriteOnly(id::ZoomValue, "ZoomValue", Any, [](Ctl& c, const Variant& v) { c.SetZoomValue(v.ToText()); })
         .Property(id::LargeMulti, "LargeMulti", Any, Any, [](Ctl& c) { return c.Layout().largeMulti; },
                   [](Ctl& c, const Variant& v) { c.SetLargeMulti(v.ToBool()); })
         .Method(id::SetMultiLayout, "SetMultiLayout", 4,
@@ -223,7 +223,7 @@ platform::com::ControlDispatchTable<Ctl> Build() {
                     }
                     float result = a[2].ToSingle();
                     std::int32_t flag = a[3].ToInt32();
-                    c.Channel(i).GetMeasurement(a[1].ToInt16(), result, flag);
+                    if (c.Channel(i).GetMeasurement(a[1].ToInt16(), result, flag) == Changed::Yes) c.ShowZoomResults(i);
                     a[2].Assign(result);
                     a[3].Assign(flag);
                 })

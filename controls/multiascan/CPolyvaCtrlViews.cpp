@@ -11,6 +11,8 @@
 
 namespace controls::multiascan {
 
+namespace ascan = controls::ascan;
+
 // --- views ---------------------------------------------------------------------------------
 
 void CPolyvaCtrl::SetMultiLayout(int rows, int columns, int viewRows, int viewColumns) {
@@ -139,8 +141,26 @@ void CPolyvaCtrl::Zoom() {
     parent->window()->showMaximized();
     zoomed_ = true;
     self->setGeometry(parent->rect());
+    ZoomReadoutIn();
     self->setFocus();
     InvalidateControl();
+}
+
+// The shown channel's read-out, laid out for its visible gates and its probe; none
+// over a spectrum.
+void CPolyvaCtrl::ZoomReadoutIn() {
+    CChannel& channel = Channel(layout_.singleChannel);
+    if (channel.DisplayMode() == 4) return;
+    const bool gateA = channel.Gate(0).visible, gateB = channel.Gate(1).visible;
+    const auto gates = gateA && gateB ? ascan::ReadoutLayout::BothGates
+                       : gateA        ? ascan::ReadoutLayout::GateA
+                       : gateB        ? ascan::ReadoutLayout::GateB
+                                      : ascan::ReadoutLayout::NoGate;
+    const auto probe = channel.ProbeAngle() == 0 ? ascan::ProbeKind::Straight : ascan::ProbeKind::Angle;
+    const QRect client = Window()->rect();
+    readouts_[static_cast<std::size_t>(layout_.singleChannel)]->Create(
+        Window(), ascan::CZoomReadout::Placement(client, gates, probe), gates, probe, "Gain", false);
+    channel.SetReadoutGates(static_cast<unsigned>(gates));
 }
 
 void CPolyvaCtrl::Unzoom() {
@@ -151,6 +171,10 @@ void CPolyvaCtrl::Unzoom() {
     self->setGeometry(savedLeft_, savedTop_, savedWidth_, savedHeight_);
     ShowHiddenWindows();
     FireEvent(polyva::event::AfterZoom);
+    if (IsValidChannel(layout_.singleChannel)) {
+        readouts_[static_cast<std::size_t>(layout_.singleChannel)]->Destroy();
+        Channel(layout_.singleChannel).SetReadoutGates(0);
+    }
     InvalidateControl();
 }
 

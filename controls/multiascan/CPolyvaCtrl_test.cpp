@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QSize>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -356,6 +357,46 @@ TEST_F(CPolyvaCtrlTest, EmptyNinthCellOfTheGridIsBlack) {
     EXPECT_TRUE(ninthBlack);
     // Channel 8's cell beside it has its frame in the trace colour.
     EXPECT_EQ(shot.pixelColor(300, 320), QColor(0, 255, 0));
+}
+
+// Gain and measured value reach every channel's read-out; only the zoomed channel's
+// has a window, laid out for its own gates and probe, and only it takes the value text.
+TEST_F(CPolyvaCtrlTest, ZoomReadoutBelongsToTheShownChannel) {
+    using controls::ascan::ReadoutLayout;
+    ctl_->Put(id::GainValue, 42.5f);
+    ctl_->Put(id::ZoomMeasure, std::int16_t{13});
+    ctl_->Put(id::ZoomValue, "lost");  // not zoomed: nothing takes it
+    ctl_->Put(id::GateBVisible, std::int16_t{2}, true);
+    ctl_->Put(id::ProbeAngle, std::int16_t{2}, std::int16_t{45});
+    ctl_->Put(id::SingleChannel, std::int16_t{2});
+    form_.show();
+    ctl_->Zoom();
+    ASSERT_TRUE(ctl_->IsZoomed());
+    ctl_->Put(id::ZoomValue, "12.0 mm");
+    for (int ch = 0; ch < 4; ++ch) {
+        SCOPED_TRACE(ch);
+        const auto& readout = ctl_->ZoomReadout(ch);
+        EXPECT_EQ(readout.GainText(), "42.5 dB");
+        EXPECT_EQ(readout.MeasureCaption(), "Value: _DT");
+        EXPECT_EQ(readout.Window() != nullptr, ch == 2);
+        EXPECT_EQ(readout.ValueText(), ch == 2 ? "12.0 mm" : "");
+    }
+    const auto& zoomed = ctl_->ZoomReadout(2);
+    EXPECT_EQ(zoomed.Layout(), ReadoutLayout::GateB);
+    // A measurement of the zoomed channel fills its gate B texts; another channel's does not.
+    for (const std::int16_t ch : {1, 2}) {
+        platform::Array points(platform::VarType::Int16, 400);
+        points.Set(200, std::int16_t{120});
+        ctl_->Call(id::SetAScanPoints, ch, Variant::Ref(points), std::int16_t{400});
+        float result = 0.0f;
+        std::int32_t flag = 0;
+        ctl_->Call(id::GetMeasurement, ch, std::int16_t{0}, Variant::Ref(result), Variant::Ref(flag));
+    }
+    EXPECT_FALSE(zoomed.Results()[4].empty());
+    EXPECT_TRUE(ctl_->ZoomReadout(1).Results()[4].empty());
+    EXPECT_EQ(zoomed.Window()->size(), QSize(150, 250)) << "angle probe";
+    ctl_->Unzoom();
+    EXPECT_EQ(ctl_->ZoomReadout(2).Window(), nullptr);
 }
 
 // The icon follows the attached channel: the shown one in single view, channel 0 in
