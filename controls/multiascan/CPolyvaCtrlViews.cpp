@@ -151,11 +151,7 @@ void CPolyvaCtrl::Zoom() {
 void CPolyvaCtrl::ZoomReadoutIn() {
     CChannel& channel = Channel(layout_.singleChannel);
     if (channel.DisplayMode() == 4) return;
-    const bool gateA = channel.Gate(0).visible, gateB = channel.Gate(1).visible;
-    const auto gates = gateA && gateB ? ascan::ReadoutLayout::BothGates
-                       : gateA        ? ascan::ReadoutLayout::GateA
-                       : gateB        ? ascan::ReadoutLayout::GateB
-                                      : ascan::ReadoutLayout::NoGate;
+    const auto gates = ascan::CZoomReadout::LayoutFor(channel.Gate(0).visible, channel.Gate(1).visible);
     const auto probe = channel.ProbeAngle() == 0 ? ascan::ProbeKind::Straight : ascan::ProbeKind::Angle;
     const QRect client = Window()->rect();
     readouts_[static_cast<std::size_t>(layout_.singleChannel)]->Create(
