@@ -43,14 +43,6 @@ class CZoomReadout;
 struct ZoomLayout;
 class FFTPopupView;
 
-// A frequency mark on the spectrum display.
-struct FFTMark {
-    int x = 0;
-    int y = 0;
-    bool visible = false;
-    float frequency = 0.0f;  // MHz
-};
-
 class CVistelCtrl final : public platform::com::Control, private ShotHook {
 public:
     static constexpr platform::com::Extent kLargeSize{400, 210};

@@ -105,19 +105,8 @@ void CVistelCtrl::ClearFFTMarks() {
 }
 
 void CVistelCtrl::GetFFTMark(std::int16_t mark, float& freq, std::int16_t& x, std::int16_t& y) {
-    if (mark < 0 || mark > 2) {
-        freq = -1.0f;
-        return;
-    }
     auto lock = acquisition_.Lock();
-    const FFTMark& m = marks_[static_cast<std::size_t>(mark)];
-    if (!m.visible) {
-        freq = -1.0f;
-        return;
-    }
-    freq = m.frequency;
-    x = static_cast<std::int16_t>(m.x);
-    y = static_cast<std::int16_t>(m.y);
+    ReadFFTMark(marks_, mark, freq, x, y);
 }
 
 void CVistelCtrl::SetFFTMarks(std::intptr_t marks) {

@@ -48,11 +48,7 @@ void CVistelCtrl::ZoomIn() {
     zoomScaleX_ = 400.0f / static_cast<float>(r.width());
     zoomScaleY_ = 210.0f / static_cast<float>(r.height());
 
-    const bool gateA = gateProps_[0].visible, gateB = gateProps_[1].visible;
-    const ReadoutLayout layout = gateA && gateB ? ReadoutLayout::BothGates
-                                 : gateA        ? ReadoutLayout::GateA
-                                 : gateB        ? ReadoutLayout::GateB
-                                                : ReadoutLayout::NoGate;
+    const ReadoutLayout layout = CZoomReadout::LayoutFor(gateProps_[0].visible, gateProps_[1].visible);
     if (DisplayMode() != vistel::Spectrum) {
         const ProbeKind probe = ProbeAngle() == 0 ? ProbeKind::Straight : ProbeKind::Angle;
         readout_->Create(control, CZoomReadout::Placement(r, layout, probe), layout, probe, gainString_, noZoomGain_);

@@ -41,6 +41,13 @@ public:
     // Where the read-out goes in a control client rectangle `client`: the top right
     // 150 pixels, 100 high without gates, else 180 (straight probe) or 250 (angle).
     static QRect Placement(const QRect& client, ReadoutLayout layout, ProbeKind probe);
+    // The layout that shows the visible gates.
+    static ReadoutLayout LayoutFor(bool gateA, bool gateB) {
+        return gateA && gateB ? ReadoutLayout::BothGates
+               : gateA        ? ReadoutLayout::GateA
+               : gateB        ? ReadoutLayout::GateB
+                              : ReadoutLayout::NoGate;
+    }
 
     void Create(QWidget* control, const QRect& rect, ReadoutLayout layout, ProbeKind probe,
                 const std::string& gainCaption, bool noGain);

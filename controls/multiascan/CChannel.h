@@ -95,6 +95,8 @@ public:
     std::int16_t GetFFT(std::span<std::int16_t> fft, std::span<std::int16_t> signal) const;
     // A host's spectrum and signal, on a channel not shooting live.
     void SetFFTValues(std::span<const std::int16_t> fft, std::span<const std::int16_t> signal, std::int16_t count);
+    // One of the three spectrum marks: -1 MHz when the mark is not shown.
+    void GetFFTMark(int mark, float& freq, std::int16_t& x, std::int16_t& y) const;
     // Under Lock() while acquiring.
     const ChannelTimebase& Timebase() const { return timebase_; }
 
@@ -141,7 +143,11 @@ public:
     // True when there is a trace to measure: acquiring, or a host-given trace.
     bool HasData() const { return IsAcquiring() || HasHostData(); }
     // By-reference results keep the caller's value unless a result is found.
-    void GetMeasurement(std::int16_t code, float& result, std::int32_t& errorFlag);
+    // Yes when the zoom read-out's texts are new (ReadoutTexts).
+    Changed GetMeasurement(std::int16_t code, float& result, std::int32_t& errorFlag);
+    // The gates whose values the zoom read-out shows (its layout), 0 when not zoomed.
+    void SetReadoutGates(unsigned gates) { readoutGates_ = gates; }
+    std::array<std::string, 8> ReadoutTexts() const;
     bool GetLogic(std::int16_t gate, std::int16_t logicMode);
     void MeasOff();
     // The read-out number format of the control's unit.
@@ -230,6 +236,7 @@ private:
         int x = 0, y = 0;
     };
     Drag drag_;                                      // user-interface thread
+    unsigned readoutGates_ = 0;                      // user-interface thread
     std::optional<controls::ascan::GateBar> dragPreview_;  // user-interface thread
     ViewSize view_ = ViewSize::None;  // guarded by mutex_ while acquiring
 
@@ -240,6 +247,7 @@ private:
     controls::ascan::MeasurementEngine engine_;  // markers guarded by mutex_
     controls::ascan::DacCurves dac_;             // user-interface thread
     controls::ascan::FFTSpectrum fft_;           // guarded by mutex_
+    std::array<controls::ascan::FFTMark, 3> marks_{};  // guarded by mutex_
     controls::ascan::CurveSet curves_;           // guarded by mutex_
     std::int16_t curveMode_ = 0;
     std::array<bool, 3> curveVisible_{};

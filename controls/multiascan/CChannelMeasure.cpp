@@ -68,11 +68,12 @@ ascan::MeasurementScene CChannel::Scene() const {
     scene.timebase = {geometry_.usVelocity, geometry_.range, geometry_.displayDelay, geometry_.probeDelay,
                       ascan::Transmission::PulseEcho};
     scene.dacMode = dacMode_;
+    scene.readoutGates = readoutGates_;
     scene.data = IsAcquiring() || path_.HasHostData() ? ascan::TraceData::Available : ascan::TraceData::None;
     return scene;
 }
 
-void CChannel::GetMeasurement(std::int16_t code, float& result, std::int32_t& errorFlag) {
+Changed CChannel::GetMeasurement(std::int16_t code, float& result, std::int32_t& errorFlag) {
     ascan::MeasurementOutcome outcome;
     {
         auto lock = Lock();
@@ -81,6 +82,12 @@ void CChannel::GetMeasurement(std::int16_t code, float& result, std::int32_t& er
     if (outcome.errorFlag) errorFlag = *outcome.errorFlag;
     if (outcome.result) result = *outcome.result;
     if (code >= 1 && code <= 19) RedrawChannel();
+    return outcome.readoutRefreshed ? Changed::Yes : Changed::No;
+}
+
+std::array<std::string, 8> CChannel::ReadoutTexts() const {
+    auto lock = Lock();
+    return engine_.ReadoutTexts();
 }
 
 bool CChannel::GetLogic(std::int16_t gate, std::int16_t logicMode) {

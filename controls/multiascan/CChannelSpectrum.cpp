@@ -61,4 +61,9 @@ void CChannel::SetFFTValues(std::span<const std::int16_t> fft, std::span<const s
     RedrawChannel();
 }
 
+void CChannel::GetFFTMark(int mark, float& freq, std::int16_t& x, std::int16_t& y) const {
+    auto lock = Lock();
+    ascan::ReadFFTMark(marks_, mark, freq, x, y);
+}
+
 }  // namespace controls::multiascan

@@ -45,6 +45,7 @@ CPolyvaCtrl::CPolyvaCtrl() : Control(kVersion) {
     for (int i = 0; i < kMaxChannels; ++i) {
         channels_[static_cast<std::size_t>(i)] = std::make_unique<CChannel>();
         channels_[static_cast<std::size_t>(i)]->SetOwner(this, i);
+        readouts_[static_cast<std::size_t>(i)] = std::make_unique<ascan::CZoomReadout>();
     }
     master_[0] = true;
 }
@@ -132,6 +133,7 @@ int CPolyvaCtrl::OnCreate() {
 void CPolyvaCtrl::OnDestroy() {
     created_ = false;
     horizontalBar_ = verticalBar_ = nullptr;  // the window deletes them
+    for (auto& readout : readouts_) readout->Destroy();
     for (int i = 0; i < layout_.channels; ++i) Channel(i).ReleaseChannel();
     running_ = false;
 }
@@ -226,6 +228,18 @@ void CPolyvaCtrl::OnDraw(QPainter& painter, const QRect&) {
     }
     if (const auto empty = layout_.EmptyCells())
         painter.fillRect(empty->left, empty->top, empty->width, empty->height, Qt::black);
+    if (stateIcon_.State() != ascan::CStateIcon::kBlank) {
+        const int at = zoomed_ ? ascan::CStateIcon::kZoomedLeft : ascan::CStateIcon::kLeft;
+        painter.drawImage(at, at, platform::gfx::ToQImage(stateIcon_.Picture().ToImage()));
+    }
+}
+
+void CPolyvaCtrl::ShowStateIcon() {
+    const int attached = layout_.multiMode ? 0 : layout_.singleChannel;
+    const std::int32_t state = IsValidChannel(attached) ? Channel(attached).IconState() : ascan::CStateIcon::kBlank;
+    if (state == stateIcon_.State()) return;
+    stateIcon_.SetState(state);
+    InvalidateControl();
 }
 
 // Never waits for this thread: the frame stays in the channel's slot and the window
@@ -272,6 +286,7 @@ void CPolyvaCtrl::SetChannelsCount(int n) {
     Resize();
     LayoutChannels();
     ApplyScrollBars();
+    ShowStateIcon();
     SetModifiedFlag();
 }
 
@@ -326,7 +341,24 @@ void CPolyvaCtrl::SetDisplayMode(int index, std::int16_t mode) {
 
 void CPolyvaCtrl::SetGainValue(float db) {
     gainValue_ = db;
+    for (auto& readout : readouts_) readout->SetGainValue(db);
     SetModifiedFlag();
+}
+
+void CPolyvaCtrl::SetZoomMeasure(std::int16_t measure) {
+    for (auto& readout : readouts_) readout->SetZoomMeasure(measure);
+    SetModifiedFlag();
+}
+
+void CPolyvaCtrl::SetZoomValue(const std::string& text) {
+    if (!IsValidChannel(layout_.singleChannel)) return;
+    ascan::CZoomReadout& readout = *readouts_[static_cast<std::size_t>(layout_.singleChannel)];
+    if (readout.Window()) readout.SetZoomValue(text);
+}
+
+void CPolyvaCtrl::ShowZoomResults(int channel) {
+    ascan::CZoomReadout& readout = *readouts_[static_cast<std::size_t>(channel)];
+    if (readout.Window()) readout.ShowResults(Channel(channel).ReadoutTexts());
 }
 
 }  // namespace controls::multiascan

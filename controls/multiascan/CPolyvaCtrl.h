@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "controls/ascan/CZoomReadout.h"
+#include "controls/ascan/screen/CStateIcon.h"
 #include "controls/multiascan/CChannel.h"
 #include "controls/multiascan/ChannelOwner.h"
 #include "controls/multiascan/PolyvaLayout.h"
@@ -73,7 +75,22 @@ public:
     void SetMeasUnit(std::string_view unit);
 
     float GainValue() const { return gainValue_; }
+    // Gain and measured value reach every channel's zoom read-out; the value text
+    // only the shown channel's, while it is zoomed.
     void SetGainValue(float db);
+    void SetZoomMeasure(std::int16_t measure);
+    void SetZoomValue(const std::string& text);
+    // A channel's read-out; its window exists only while that channel is zoomed.
+    const controls::ascan::CZoomReadout& ZoomReadout(int channel) const {
+        return *readouts_[static_cast<std::size_t>(channel)];
+    }
+    // The shown channel's gate values go to its read-out while zoomed.
+    void ShowZoomResults(int channel);
+
+    // The frozen or peak-hold state of the channel the icon is attached to: the shown
+    // channel in single view, channel 0 in the multi views. Painted over the pictures.
+    const controls::ascan::CStateIcon& StateIcon() const { return stateIcon_; }
+    void ShowStateIcon();
 
     // The parent's windows hidden by the multi view or the zoom.
     const std::vector<QWidget*>& HiddenWindows() const { return hidden_; }
@@ -108,6 +125,7 @@ private:
     // Ranges, positions and visibility of both bars from the layout.
     void ApplyScrollBars();
     void ShowHiddenWindows();
+    void ZoomReadoutIn();
 
     PolyvaLayout layout_;
     std::array<std::unique_ptr<CChannel>, kMaxChannels> channels_;
@@ -115,6 +133,8 @@ private:
     std::array<std::int16_t, kMaxChannels> offset_{};
     bool running_ = false;
     float gainValue_ = 0.0f;
+    controls::ascan::CStateIcon stateIcon_;  // user-interface thread
+    std::array<std::unique_ptr<controls::ascan::CZoomReadout>, kMaxChannels> readouts_;  // user-interface thread
     std::vector<QWidget*> hidden_;
     bool zoomed_ = false;
     QScrollBar* horizontalBar_ = nullptr;  // owned by the control window

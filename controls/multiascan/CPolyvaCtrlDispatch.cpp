@@ -75,10 +75,10 @@ platform::com::ControlDispatchTable<Ctl> Build() {
         .ReadOnly(id::ActiveChannel, "ActiveChannel", Any, [](Ctl&) { return std::int16_t{0}; })
         .Property(id::MeasUnit, "MeasUnit", Any, Any, [](Ctl&) { return Ctl::MeasUnit(); },
                   [](Ctl& c, const Variant& v) { c.SetMeasUnit(v.ToText()); })
-        .WriteOnly(id::ZoomMeasure, "ZoomMeasure", Any, [](Ctl&, const Variant&) { NotBuilt(); })
+        .WriteOnly(id::ZoomMeasure, "ZoomMeasure", Any, [](Ctl& c, const Variant& v) { c.SetZoomMeasure(v.ToInt16()); })
         .Property(id::GainValue, "GainValue", Any, Any, [](Ctl& c) { return c.GainValue(); },
                   [](Ctl& c, const Variant& v) { c.SetGainValue(v.ToSingle()); })
-        .WriteOnly(id::ZoomValue, "ZoomValue", Any, [](Ctl&, const Variant&) {})  // only while zoomed
+        .WriteOnly(id::ZoomValue, "ZoomValue", Any, [](Ctl& c, const Variant& v) { c.SetZoomValue(v.ToText()); })
         .Property(id::LargeMulti, "LargeMulti", Any, Any, [](Ctl& c) { return c.Layout().largeMulti; },
                   [](Ctl& c, const Variant& v) { c.SetLargeMulti(v.ToBool()); })
         .Method(id::SetMultiLayout, "SetMultiLayout", 4,
@@ -137,13 +137,24 @@ platform::com::ControlDispatchTable<Ctl> Build() {
         .IndexedProperty(
             id::FreezePeak, "FreezePeak", 1, Run, Run,
             [](Ctl& c, Args& a) { return Lenient(c, a, false, [](CChannel& ch) { return ch.FreezePeak(); }); },
-            [](Ctl& c, Args& a) { Lenient(c, a, [&](CChannel& ch) { ch.SetFreezePeak(a[1].ToBool()); }); })
+            [](Ctl& c, Args& a) {
+                Lenient(c, a, [&](CChannel& ch) { ch.SetFreezePeak(a[1].ToBool()); });
+                c.ShowStateIcon();
+            })
         .IndexedProperty(
             id::GainChange, "GainChange", 1, Run, Run,
             [](Ctl& c, Args& a) { return Lenient(c, a, 0.0f, [](CChannel& ch) { return ch.GainChange(); }); },
             [](Ctl& c, Args& a) { Lenient(c, a, [&](CChannel& ch) { ch.SetGainChange(a[1].ToSingle()); }); })
-        .Method(id::Freeze, "Freeze", 1, [](Ctl& c, Args& a) { Lenient(c, a, [](CChannel& ch) { ch.Freeze(); }); })
-        .Method(id::UnFreeze, "UnFreeze", 1, [](Ctl& c, Args& a) { Lenient(c, a, [](CChannel& ch) { ch.Unfreeze(); }); })
+        .Method(id::Freeze, "Freeze", 1,
+                [](Ctl& c, Args& a) {
+                    Lenient(c, a, [](CChannel& ch) { ch.Freeze(); });
+                    c.ShowStateIcon();
+                })
+        .Method(id::UnFreeze, "UnFreeze", 1,
+                [](Ctl& c, Args& a) {
+                    Lenient(c, a, [](CChannel& ch) { ch.Unfreeze(); });
+                    c.ShowStateIcon();
+                })
         .Method(id::GetAScanPoints, "GetAScanPoints", 2,
                 [](Ctl& c, Args& a) {
                     return Lenient(c, a, std::int16_t{0}, [&](CChannel& ch) {
@@ -212,7 +223,7 @@ platform::com::ControlDispatchTable<Ctl> Build() {
                     }
                     float result = a[2].ToSingle();
                     std::int32_t flag = a[3].ToInt32();
-                    c.Channel(i).GetMeasurement(a[1].ToInt16(), result, flag);
+                    if (c.Channel(i).GetMeasurement(a[1].ToInt16(), result, flag) == Changed::Yes) c.ShowZoomResults(i);
                     a[2].Assign(result);
                     a[3].Assign(flag);
                 })
@@ -271,11 +282,13 @@ platform::com::ControlDispatchTable<Ctl> Build() {
         .Method(id::ShowFFTSignal, "ShowFFTSignal", 1, [](Ctl&, Args&) {})  // no popup exists yet
         .Method(id::GetFFTMark, "GetFFTMark", 5,
                 [](Ctl& c, Args& a) {
-                    if (!c.IsValidChannel(IndexOf(a))) {
-                        a[2].Assign(-1.0f);
-                        return;
-                    }
-                    NotBuilt();
+                    float freq = a[2].ToSingle();
+                    std::int16_t x = a[3].ToInt16(), y = a[4].ToInt16();
+                    if (c.IsValidChannel(IndexOf(a))) c.Channel(IndexOf(a)).GetFFTMark(a[1].ToInt16(), freq, x, y);
+                    else freq = -1.0f;
+                    a[2].Assign(freq);
+                    a[3].Assign(x);
+                    a[4].Assign(y);
                 })
         .Method(id::StartVisualFFT, "StartVisualFFT", 2, notBuiltMethod)
         .Method(id::GetFFT, "GetFFT", 3,

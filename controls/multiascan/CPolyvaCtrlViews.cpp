@@ -11,6 +11,8 @@
 
 namespace controls::multiascan {
 
+namespace ascan = controls::ascan;
+
 // --- views ---------------------------------------------------------------------------------
 
 void CPolyvaCtrl::SetMultiLayout(int rows, int columns, int viewRows, int viewColumns) {
@@ -65,6 +67,7 @@ void CPolyvaCtrl::SetMultiMode(bool on) {
             if (IsValidChannel(layout_.singleChannel)) Channel(layout_.singleChannel).SetMaster(true);
         }
     }
+    ShowStateIcon();
     InvalidateControl();
 }
 
@@ -74,6 +77,7 @@ void CPolyvaCtrl::SetSingleChannel(int n) {
     if (n == s || !IsValidChannel(n)) return;
     layout_.singleChannel = n;
     LayoutChannels();
+    ShowStateIcon();
     if (layout_.multiMode || !running_) return;
     if (IsValidChannel(s)) Channel(s).StopAcquisition();
     Channel(n).SetMaster(true);
@@ -137,8 +141,22 @@ void CPolyvaCtrl::Zoom() {
     parent->window()->showMaximized();
     zoomed_ = true;
     self->setGeometry(parent->rect());
+    ZoomReadoutIn();
     self->setFocus();
     InvalidateControl();
+}
+
+// The shown channel's read-out, laid out for its visible gates and its probe; none
+// over a spectrum.
+void CPolyvaCtrl::ZoomReadoutIn() {
+    CChannel& channel = Channel(layout_.singleChannel);
+    if (channel.DisplayMode() == 4) return;
+    const auto gates = ascan::CZoomReadout::LayoutFor(channel.Gate(0).visible, channel.Gate(1).visible);
+    const auto probe = channel.ProbeAngle() == 0 ? ascan::ProbeKind::Straight : ascan::ProbeKind::Angle;
+    const QRect client = Window()->rect();
+    readouts_[static_cast<std::size_t>(layout_.singleChannel)]->Create(
+        Window(), ascan::CZoomReadout::Placement(client, gates, probe), gates, probe, "Gain", false);
+    channel.SetReadoutGates(static_cast<unsigned>(gates));
 }
 
 void CPolyvaCtrl::Unzoom() {
@@ -149,6 +167,10 @@ void CPolyvaCtrl::Unzoom() {
     self->setGeometry(savedLeft_, savedTop_, savedWidth_, savedHeight_);
     ShowHiddenWindows();
     FireEvent(polyva::event::AfterZoom);
+    if (IsValidChannel(layout_.singleChannel)) {
+        readouts_[static_cast<std::size_t>(layout_.singleChannel)]->Destroy();
+        Channel(layout_.singleChannel).SetReadoutGates(0);
+    }
     InvalidateControl();
 }
 

@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QSize>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include "platform/clock/ScopedClock.h"
 #include "platform/com/AutomationError.h"
 #include "platform/com/control/AmbientSite.h"
+#include "platform/gfx/IndexedImageQt.h"
 #include "platform/portio/RecordingBus.h"
 #include "platform/portio/ScopedPortBus.h"
 
@@ -202,12 +204,21 @@ TEST_F(CPolyvaCtrlTest, DisplayModeSpectrumIsIgnoredInMultiView) {
 
 TEST_F(CPolyvaCtrlTest, UnbuiltMembersRaiseNotSupported) {
     EXPECT_EQ(HResultOf([&] { ctl_->Call(id::StartVisualFFT, std::int16_t{0}, 0); }), 0x800A0000u + 438);
-    float freq = 0.0f;
-    std::int16_t x = 0, y = 0;
-    EXPECT_EQ(HResultOf([&] {
-                  ctl_->Call(id::GetFFTMark, std::int16_t{0}, std::int16_t{0}, Variant::Ref(freq), Variant::Ref(x), Variant::Ref(y));
-              }),
-              0x800A0000u + 438);
+}
+
+// No measurement has placed a mark: every mark of a channel reads -1 MHz and the
+// host's x and y stay as they were.
+TEST_F(CPolyvaCtrlTest, FFTMarksOfAChannelStartHidden) {
+    for (const std::int16_t mark : {0, 1, 2, 3, -1}) {
+        SCOPED_TRACE(mark);
+        float freq = 7.5f;
+        std::int16_t x = 11, y = 22;
+        ctl_->Put(id::DisplayMode, std::int16_t{1}, std::int16_t{4});
+        ctl_->Call(id::GetFFTMark, std::int16_t{1}, mark, Variant::Ref(freq), Variant::Ref(x), Variant::Ref(y));
+        EXPECT_EQ(freq, -1.0f);
+        EXPECT_EQ(x, 11);
+        EXPECT_EQ(y, 22);
+    }
 }
 
 TEST_F(CPolyvaCtrlTest, GateDragReportsTheShownChannelInSingleViewOnly) {
@@ -346,6 +357,78 @@ TEST_F(CPolyvaCtrlTest, EmptyNinthCellOfTheGridIsBlack) {
     EXPECT_TRUE(ninthBlack);
     // Channel 8's cell beside it has its frame in the trace colour.
     EXPECT_EQ(shot.pixelColor(300, 320), QColor(0, 255, 0));
+}
+
+// Gain and measured value reach every channel's read-out; only the zoomed channel's
+// has a window, laid out for its own gates and probe, and only it takes the value text.
+TEST_F(CPolyvaCtrlTest, ZoomReadoutBelongsToTheShownChannel) {
+    using controls::ascan::ReadoutLayout;
+    ctl_->Put(id::GainValue, 42.5f);
+    ctl_->Put(id::ZoomMeasure, std::int16_t{13});
+    ctl_->Put(id::ZoomValue, "lost");  // not zoomed: nothing takes it
+    ctl_->Put(id::GateBVisible, std::int16_t{2}, true);
+    ctl_->Put(id::ProbeAngle, std::int16_t{2}, std::int16_t{45});
+    ctl_->Put(id::SingleChannel, std::int16_t{2});
+    form_.show();
+    ctl_->Zoom();
+    ASSERT_TRUE(ctl_->IsZoomed());
+    ctl_->Put(id::ZoomValue, "12.0 mm");
+    for (int ch = 0; ch < 4; ++ch) {
+        SCOPED_TRACE(ch);
+        const auto& readout = ctl_->ZoomReadout(ch);
+        EXPECT_EQ(readout.GainText(), "42.5 dB");
+        EXPECT_EQ(readout.MeasureCaption(), "Value: _DT");
+        EXPECT_EQ(readout.Window() != nullptr, ch == 2);
+        EXPECT_EQ(readout.ValueText(), ch == 2 ? "12.0 mm" : "");
+    }
+    const auto& zoomed = ctl_->ZoomReadout(2);
+    EXPECT_EQ(zoomed.Layout(), ReadoutLayout::GateB);
+    // A measurement of the zoomed channel fills its gate B texts; another channel's does not.
+    for (const std::int16_t ch : {1, 2}) {
+        platform::Array points(platform::VarType::Int16, 400);
+        points.Set(200, std::int16_t{120});
+        ctl_->Call(id::SetAScanPoints, ch, Variant::Ref(points), std::int16_t{400});
+        float result = 0.0f;
+        std::int32_t flag = 0;
+        ctl_->Call(id::GetMeasurement, ch, std::int16_t{0}, Variant::Ref(result), Variant::Ref(flag));
+    }
+    EXPECT_FALSE(zoomed.Results()[4].empty());
+    EXPECT_TRUE(ctl_->ZoomReadout(1).Results()[4].empty());
+    EXPECT_EQ(zoomed.Window()->size(), QSize(150, 250)) << "angle probe";
+    ctl_->Unzoom();
+    EXPECT_EQ(ctl_->ZoomReadout(2).Window(), nullptr);
+}
+
+// The icon follows the attached channel: the shown one in single view, channel 0 in
+// the multi view; it is painted over the picture at (2, 2).
+TEST_F(CPolyvaCtrlTest, StateIconShowsTheAttachedChannelsFreeze) {
+    using controls::ascan::CStateIcon;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::int32_t state;
+    };
+    const std::vector<Step> steps = {
+        {"Freeze the shown channel", [&] { ctl_->Call(id::Freeze, std::int16_t{0}); }, CStateIcon::kFrozen},
+        {"peak hold", [&] { ctl_->Put(id::FreezePeak, std::int16_t{0}, true); }, CStateIcon::kPeakHold},
+        {"Freeze another channel", [&] { ctl_->Call(id::Freeze, std::int16_t{2}); }, CStateIcon::kPeakHold},
+        {"show a live channel", [&] { ctl_->Put(id::SingleChannel, std::int16_t{1}); }, CStateIcon::kBlank},
+        {"show the frozen one", [&] { ctl_->Put(id::SingleChannel, std::int16_t{2}); }, CStateIcon::kFrozen},
+        {"multi view shows channel 0", [&] { ctl_->Put(id::MultiMode, true); }, CStateIcon::kPeakHold},
+        {"single view again", [&] { ctl_->Put(id::MultiMode, false); }, CStateIcon::kFrozen},
+        {"Unfreeze it", [&] { ctl_->Call(id::UnFreeze, std::int16_t{2}); }, CStateIcon::kBlank},
+        {"missing channel", [&] { ctl_->Call(id::Freeze, std::int16_t{6}); }, CStateIcon::kBlank},
+    };
+    form_.show();
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_EQ(ctl_->StateIcon().State(), s.state);
+        const QImage shot = ctl_->Window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage icon = platform::gfx::ToQImage(ctl_->StateIcon().Picture().ToImage()).convertToFormat(QImage::Format_RGB32);
+        const bool painted = shot.copy(CStateIcon::kLeft, CStateIcon::kTop, CStateIcon::kSize, CStateIcon::kSize) == icon;
+        EXPECT_EQ(painted, s.state != CStateIcon::kBlank);
+    }
 }
 
 }  // namespace

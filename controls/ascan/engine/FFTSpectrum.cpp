@@ -113,4 +113,15 @@ bool FFTSpectrum::FindPoints(int level, float highest, float& lower, float& uppe
     return true;
 }
 
+void ReadFFTMark(const std::array<FFTMark, 3>& marks, int mark, float& freq, std::int16_t& x, std::int16_t& y) {
+    if (mark < 0 || mark > 2 || !marks[static_cast<std::size_t>(mark)].visible) {
+        freq = -1.0f;
+        return;
+    }
+    const FFTMark& m = marks[static_cast<std::size_t>(mark)];
+    freq = m.frequency;
+    x = static_cast<std::int16_t>(m.x);
+    y = static_cast<std::int16_t>(m.y);
+}
+
 }  // namespace controls::ascan

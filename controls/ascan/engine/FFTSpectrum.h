@@ -25,6 +25,17 @@ struct SpectrumBand {
     double FrequencyOf(int column) const { return low + (high - low) * column / 399.0; }
 };
 
+// One of the three marks on the spectrum display, in the picture's pixels.
+struct FFTMark {
+    int x = 0;
+    int y = 0;
+    bool visible = false;
+    float frequency = 0.0f;  // MHz
+};
+
+// A host's read of a mark: one outside 0..2 or not shown answers -1 MHz and leaves x, y.
+void ReadFFTMark(const std::array<FFTMark, 3>& marks, int mark, float& freq, std::int16_t& x, std::int16_t& y);
+
 class FFTSpectrum {
 public:
     static constexpr int kInputs = 4096;
