@@ -152,7 +152,7 @@ std::int16_t AScanLink::GetAScanTrace(std::vector<std::int16_t>& trace) {
     return static_cast<std::int16_t>(trace.size());
 }
 
-std::int16_t AScanLink::GetFFTSpectrum(std::vector<std::int16_t>& spectrum, std::vector<std::int16_t>& signal) {
+std::int16_t AScanLink::GetFFTAnalyzer(std::vector<std::int16_t>& spectrum, std::vector<std::int16_t>& signal) {
     Array fft(VarType::Int16, static_cast<std::int32_t>(spectrum.size()));
     Array points(VarType::Int16, kSignalPoints);
     const std::int16_t count =

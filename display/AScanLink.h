@@ -109,7 +109,7 @@ public:
     // part's TOFD mode is on, else for the screen's 400 points.
     [[nodiscard]] std::int16_t GetAScanTrace(std::vector<std::int16_t>& trace);
     // `spectrum` keeps the size the caller gave it, which bounds the copy.
-    [[nodiscard]] std::int16_t GetFFTSpectrum(std::vector<std::int16_t>& spectrum, std::vector<std::int16_t>& signal);
+    [[nodiscard]] std::int16_t GetFFTAnalyzer(std::vector<std::int16_t>& spectrum, std::vector<std::int16_t>& signal);
     void GetFFTMarks(std::array<FFTMark, 3>& marks);
 
     // Curves and a frozen picture handed to the control; each needs a control.

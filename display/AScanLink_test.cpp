@@ -105,7 +105,7 @@ TEST_F(DisplayTest, TraceAndSpectrumComeBackAtTheirLength) {
     ascan->SetSpectrum(0, std::vector<std::int16_t>(1024, 9), std::vector<std::int16_t>(120, 4));
     std::vector<std::int16_t> spectrum(1024);
     std::vector<std::int16_t> signal;
-    EXPECT_EQ(dig.GetFFTSpectrum(spectrum, signal), 120);
+    EXPECT_EQ(dig.GetFFTAnalyzer(spectrum, signal), 120);
     EXPECT_EQ(signal.size(), 120u);
     EXPECT_EQ(spectrum[1023], 9);
 

@@ -144,8 +144,8 @@ public:
     // Re-scales the frozen trace by the difference to the gain at freeze time.
     void SetGainChange(float newGain) { link_.GainChange(newGain); }
     [[nodiscard]] std::int16_t GetAScanTrace(std::vector<std::int16_t>& trace) { return link_.GetAScanTrace(trace); }
-    [[nodiscard]] std::int16_t GetFFTSpectrum(std::vector<std::int16_t>& spectrum, std::vector<std::int16_t>& signal) {
-        return link_.GetFFTSpectrum(spectrum, signal);
+    [[nodiscard]] std::int16_t GetFFTAnalyzer(std::vector<std::int16_t>& spectrum, std::vector<std::int16_t>& signal) {
+        return link_.GetFFTAnalyzer(spectrum, signal);
     }
     void GetFFTMarks(std::array<FFTMark, 3>& marks) { link_.GetFFTMarks(marks); }
 

@@ -58,7 +58,7 @@ DisplayBlock KovraDig::CaptureDisplayBlock() {
         pic.spectrum = true;
         std::vector<std::int16_t> spectrum(PictureBlock::kSpectrumValues);
         std::vector<std::int16_t> signal;
-        if (GetFFTSpectrum(spectrum, signal) > 0) {
+        if (GetFFTAnalyzer(spectrum, signal) > 0) {
             pic.spectrumValues = std::move(spectrum);
             pic.spectrumValues.resize(PictureBlock::kSpectrumValues);
             pic.points = std::move(signal);

@@ -256,7 +256,7 @@ reg::RegStatus KovraDig::SaveFrozenPicture(const reg::RegKey& key) {
     std::int16_t count = 0;
     if (pic.spectrumForm) {
         pic.spectrum.assign(FrozenPicture::kSpectrumValues, 0);
-        count = link_.GetFFTSpectrum(pic.spectrum, pic.trace);
+        count = link_.GetFFTAnalyzer(pic.spectrum, pic.trace);
         link_.GetFFTMarks(pic.marks);
     } else {
         count = link_.GetAScanTrace(pic.trace);

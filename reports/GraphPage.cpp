@@ -8,7 +8,7 @@
 #include "platform/base/Rounding.h"
 #include "platform/com/Array.h"
 #include "reports/MeasurementLines.h"
-#include "reports/SpectrumPage.h"
+#include "reports/FFTPage.h"
 #include "reports/VelocityLegend.h"
 
 namespace reports {
@@ -54,7 +54,7 @@ void GraphPage::PrintGraph() {
 
     const int display = ReportChannel::Whole(ch_.dig.Display());
     if (display == kFFTDisplay) {
-        SpectrumPage(ch_, state_, page_).PrintSpectrum();
+        FFTPage(ch_, state_, page_).PrintSpectrum();
         return;
     }
     const bool rf = display == kRFDisplay;

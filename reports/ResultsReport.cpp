@@ -22,7 +22,7 @@ void ResultsReport::PrintResults(const ReportChannel& channel, const PageOpener&
     const platform::ui::WaitCursor busy;
     display::KovraDig& dig = channel.dig;
     if (ReportChannel::Whole(dig.Display()) == kFFTDisplay) {
-        (void)dig.GetFFTSpectrum(state_.ReportSpectrum, state_.ReportTrace);
+        (void)dig.GetFFTAnalyzer(state_.ReportSpectrum, state_.ReportTrace);
         dig.GetFFTMarks(state_.ReportFFTMarks);
     } else {
         (void)dig.GetAScanTrace(state_.ReportTrace);

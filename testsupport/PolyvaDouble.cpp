@@ -224,7 +224,7 @@ const platform::DispatchTable<PolyvaDouble>& PolyvaDouble::Table() {
                     [](T& d, Args& a) {
                         Channel* ch = d.Find(a[0]);
                         if (!ch || !ch->frozen || ch->displayMode != polyva::Spectrum) return;
-                        ch->spectrum = CopyIn(a[1], kFFTSpectrumPoints);
+                        ch->spectrum = CopyIn(a[1], kFFTAnalyzerPoints);
                         ch->signal = CopyIn(a[2], a[3].ToInt16());
                     })
             .Method(AddDACPoint, "AddDACPoint", 3,
@@ -312,7 +312,7 @@ const platform::DispatchTable<PolyvaDouble>& PolyvaDouble::Table() {
                     [](T& d, Args& a) -> std::int16_t {
                         Channel* ch = d.Find(a[0]);
                         if (!ch || ch->displayMode != polyva::Spectrum) return 0;
-                        CopyOut(a[1], ch->spectrum, kFFTSpectrumPoints);
+                        CopyOut(a[1], ch->spectrum, kFFTAnalyzerPoints);
                         return CopyOut(a[2], ch->signal, kFFTSignalPointsMax);
                     })
             .IndexedPut(Range, "Range", 1, timeBase)

@@ -47,7 +47,7 @@ public:
         bool operator==(const CurvePoint&) const = default;
     };
 
-    static constexpr int kFFTSpectrumPoints = 1024;
+    static constexpr int kFFTAnalyzerPoints = 1024;
     static constexpr int kFFTSignalPointsMax = 300;
     static constexpr int kTracePoints = 400;
     static constexpr int kTOFDTracePoints = 1600;

@@ -22,7 +22,7 @@
 #include "controls/ascan/engine/BoardModel.h"
 #include "controls/ascan/engine/CGate.h"
 #include "controls/ascan/engine/DacCurves.h"
-#include "controls/ascan/engine/FFTSpectrum.h"
+#include "controls/ascan/engine/FFTAnalyzer.h"
 #include "controls/ascan/screen/CFFTPopupDlg.h"
 #include "controls/ascan/engine/MeasurementEngine.h"
 #include "controls/ascan/PictureDispatch.h"
@@ -252,7 +252,7 @@ private:
     std::shared_ptr<const FramePicture> TraceReady(std::span<const std::uint16_t> points, int displayMode) override;
     void TraceReplaced() override;
 
-    // --- Spectrum (CVistelCtrlSpectrum.cpp) ---
+    // --- Spectrum (CVistelCtrlFFT.cpp) ---
     std::uint32_t ReadSpectrum(const TraceReader& reader, std::span<std::uint16_t> trace) override;
     // Under the acquisition lock, on the worker or for a still trace.
     void PaintSpectrum(CDibCanvas& canvas);
@@ -275,7 +275,7 @@ private:
     void OnLButtonDblClk();
     // Confines the cursor to a rectangle of the control's window (left, top, width, height).
     void ConfineCursor(int left, int top, int width, int height);
-    // Interactive measurement (CVistelCtrlSpectrum.cpp).
+    // Interactive measurement (CVistelCtrlFFT.cpp).
     void FFTMouseMove(int x);
     void FFTClick(int x, int y);
     void EndVisualFFT();
@@ -309,7 +309,7 @@ private:
     // The band and the spectrum are read by the worker: written under acquisition_.Lock().
     float highFFT_ = 10.0f;
     float lowFFT_ = 10.0f;
-    FFTSpectrum fft_;                    // guarded by acquisition_.Lock()
+    FFTAnalyzer fft_;                    // guarded by acquisition_.Lock()
     std::array<FFTMark, 3> marks_{};     // guarded by acquisition_.Lock()
     CFFTPopupDlg popup_;                 // canvases guarded by acquisition_.Lock()
     // Windows inside windows the control does not own: their parents may delete them first.

@@ -8,7 +8,7 @@
 #include "controls/ascan/engine/ShotSequence.h"
 #include "controls/ascan/engine/TraceReader.h"
 #include "controls/ascan/engine/ZeroCorrection.h"
-#include "controls/ascan/screen/SpectrumDrawing.h"
+#include "controls/ascan/screen/FFTDrawing.h"
 #include "controls/multiascan/ChannelLabel.h"
 #include "platform/clock/Clock.h"
 #include "platform/portio/PortIO.h"

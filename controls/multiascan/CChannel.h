@@ -17,7 +17,7 @@
 
 #include "controls/ascan/engine/CGate.h"
 #include "controls/ascan/engine/DacCurves.h"
-#include "controls/ascan/engine/FFTSpectrum.h"
+#include "controls/ascan/engine/FFTAnalyzer.h"
 #include "controls/ascan/engine/FrameSlot.h"
 #include "controls/ascan/engine/MeasurementEngine.h"
 #include "controls/ascan/engine/RegisterTable.h"
@@ -85,7 +85,7 @@ public:
     void SetDisplayMode(std::int16_t mode);
     float HighestFFTFreq() const { return highestFFT_.load(); }
 
-    // --- spectrum (CChannelSpectrum.cpp) -------------------------------------------------------
+    // --- spectrum (CChannelFFT.cpp) -------------------------------------------------------
     // The top of the spectrum display (its bottom is always 0 MHz).
     float HighFFT() const { return highFFT_.load(); }
     void SetHighFFT(float mhz);
@@ -246,7 +246,7 @@ private:
     controls::ascan::AScanScreen screen_; // guarded by mutex_
     controls::ascan::MeasurementEngine engine_;  // markers guarded by mutex_
     controls::ascan::DacCurves dac_;             // user-interface thread
-    controls::ascan::FFTSpectrum fft_;           // guarded by mutex_
+    controls::ascan::FFTAnalyzer fft_;           // guarded by mutex_
     std::array<controls::ascan::FFTMark, 3> marks_{};  // guarded by mutex_
     controls::ascan::CurveSet curves_;           // guarded by mutex_
     std::int16_t curveMode_ = 0;

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "controls/ascan/screen/SpectrumDrawing.h"
+#include "controls/ascan/screen/FFTDrawing.h"
 
 namespace controls::ascan {
 

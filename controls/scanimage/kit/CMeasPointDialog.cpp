@@ -113,22 +113,22 @@ int CMeasPointDialog::DoModal(QWidget* parent) {
     auto* client = new PointClient(*text_, &dialog);
     client->setGeometry(1, 1, kClientWidth, kClientHeight);
 
-    struct ButtonSpec {
+    struct ButtonPlace {
         int id;
         int x;
         Icon icon;
         int result;
     };
-    for (const ButtonSpec& spec :
-         {ButtonSpec{kCloseId, 11, Icon::Check, kClose}, ButtonSpec{kOutputId, 65, Icon::Printer, kOutput},
-          ButtonSpec{kDeleteId, 119, Icon::Cross, kDelete}}) {
+    for (const ButtonPlace& place :
+         {ButtonPlace{kCloseId, 11, Icon::Check, kClose}, ButtonPlace{kOutputId, 65, Icon::Printer, kOutput},
+          ButtonPlace{kDeleteId, 119, Icon::Cross, kDelete}}) {
         auto* button = new QPushButton(client);
-        platform::ui::SetControlId(*button, spec.id);
-        button->setGeometry(spec.x, kButtonTop, 42, 26);
-        button->setIcon(MakeIcon(spec.icon));
+        platform::ui::SetControlId(*button, place.id);
+        button->setGeometry(place.x, kButtonTop, 42, 26);
+        button->setIcon(MakeIcon(place.icon));
         button->setIconSize(QSize(kIcon, kIcon));
         QObject::connect(button, &QPushButton::clicked, &dialog,
-                         [&dialog, result = spec.result] { dialog.done(result); });
+                         [&dialog, result = place.result] { dialog.done(result); });
     }
     return platform::ui::RunModal(dialog);
 }

@@ -85,14 +85,14 @@ int CROIDialog::DoModal(QWidget* parent) {
         dialog.move(s.width() / 2 - dialog.frameGeometry().width() / 2,
                     s.height() / 2 - dialog.frameGeometry().height() / 2);
     }
-    struct ButtonSpec {
+    struct ButtonPlace {
         int id;
         Glyph glyph;
         int x;
         int y;
         void (CROIDialog::*action)();
     };
-    const ButtonSpec buttons[] = {
+    const ButtonPlace buttons[] = {
         {kStartLeft, Glyph::Left, 10, b + 5, &CROIDialog::OnStartLeft},
         {kStartRight, Glyph::Right, 10, b + 38, &CROIDialog::OnStartRight},
         {kThresholdUp, Glyph::Up, 55, b + 5, &CROIDialog::OnThresholdUp},
@@ -102,15 +102,15 @@ int CROIDialog::DoModal(QWidget* parent) {
         {kOk, Glyph::Check, w - 40, b + 5, nullptr},
         {kCancel, Glyph::Cross, w - 40, b + 38, nullptr},
     };
-    for (const ButtonSpec& spec : buttons) {
-        auto* button = new PictureButton(Picture(spec.glyph, false), Picture(spec.glyph, true), &dialog);
-        platform::ui::SetControlId(*button, spec.id);
-        button->move(spec.x, spec.y);
-        QObject::connect(button, &QAbstractButton::clicked, &dialog, [this, &dialog, spec] {
-            if (spec.action != nullptr) {
-                (this->*spec.action)();
+    for (const ButtonPlace& place : buttons) {
+        auto* button = new PictureButton(Picture(place.glyph, false), Picture(place.glyph, true), &dialog);
+        platform::ui::SetControlId(*button, place.id);
+        button->move(place.x, place.y);
+        QObject::connect(button, &QAbstractButton::clicked, &dialog, [this, &dialog, place] {
+            if (place.action != nullptr) {
+                (this->*place.action)();
             } else {
-                dialog.done(spec.id);
+                dialog.done(place.id);
             }
         });
     }

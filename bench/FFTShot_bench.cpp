@@ -3,7 +3,7 @@
 // input, the 4096-point real transform and the scaling into the 0..190 spectrum;
 // beside it, as the yardstick, FFTW's single-precision real transform of 4096 values.
 // The fire and the board's rendering of the echoes are outside the timed loop.
-//   bench/spectrum_shot_bench [--benchmark_repetitions=5]
+//   bench/fft_shot_bench [--benchmark_repetitions=5]
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -19,7 +19,7 @@
 #include <fftw3.h>
 
 #include "controls/ascan/engine/BoardModel.h"
-#include "controls/ascan/engine/FFTSpectrum.h"
+#include "controls/ascan/engine/FFTAnalyzer.h"
 #include "controls/ascan/engine/ShotSequence.h"
 #include "controls/ascan/engine/Timebase.h"
 #include "controls/ascan/engine/TraceReader.h"
@@ -85,10 +85,10 @@ private:
     const Timebase tb_;
     const std::vector<std::uint32_t> bins_;
     std::vector<std::uint16_t> trace_ = std::vector<std::uint16_t>(1600);
-    FFTSpectrum fft_;
+    FFTAnalyzer fft_;
 };
 
-void SpectrumShot(benchmark::State& state) {
+void FFTShot(benchmark::State& state) {
     SpectrumBench bench;
     for (auto _ : state) bench.Shot();
     const float peak = bench.Peak();
@@ -107,7 +107,7 @@ void TransformPart(benchmark::State& state) {
 }
 
 void FftwRealTransform(benchmark::State& state) {
-    constexpr int n = FFTSpectrum::kInputs;
+    constexpr int n = FFTAnalyzer::kInputs;
     float* in = fftwf_alloc_real(n);
     fftwf_complex* out = fftwf_alloc_complex(n / 2 + 1);
     const fftwf_plan plan = fftwf_plan_dft_r2c_1d(n, in, out, FFTW_MEASURE);
@@ -137,7 +137,7 @@ public:
         }
     }
     void Summarise() const {
-        const auto shot = times_.find("SpectrumShot"), fftw = times_.find("FftwRealTransform");
+        const auto shot = times_.find("FFTShot"), fftw = times_.find("FftwRealTransform");
         if (shot == times_.end() || fftw == times_.end()) return;
         std::printf("\nSpectrum shot %.1f us, FFTW real transform %.1f us: ratio %.2fx\n", shot->second,
                     fftw->second, shot->second / fftw->second);
@@ -150,9 +150,9 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::RegisterBenchmark("SpectrumShot", SpectrumShot)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("SpectrumShot/read", ReadPart)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("SpectrumShot/transform+scaling", TransformPart)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("FFTShot", FFTShot)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("FFTShot/read", ReadPart)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("FFTShot/transform+scaling", TransformPart)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("FftwRealTransform", FftwRealTransform)->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

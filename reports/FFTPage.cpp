@@ -1,4 +1,4 @@
-#include "reports/SpectrumPage.h"
+#include "reports/FFTPage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +26,7 @@ double SpectrumY(double s) { return 40 + 0.375 * (199 - s); }
 
 }  // namespace
 
-platform::gfx::Canvas SpectrumPage::MarkPicture(int mark) {
+platform::gfx::Canvas FFTPage::MarkPicture(int mark) {
     using namespace platform::gfx;
     Canvas picture(kMarkPixels, kMarkPixels, colors::White);
     const Color grey = colors::Silver;
@@ -46,11 +46,11 @@ platform::gfx::Canvas SpectrumPage::MarkPicture(int mark) {
     return picture;
 }
 
-void SpectrumPage::PrintResPicture(int mark, double x, double y) {
+void FFTPage::PrintResPicture(int mark, double x, double y) {
     page_.DrawPicture(MarkPicture(mark), x, y, kMarkMm, kMarkMm);
 }
 
-void SpectrumPage::PrintSpectrum() {
+void FFTPage::PrintSpectrum() {
     page_.SetPenWidth(5);
     DrawSpectrumLine();
 
@@ -65,7 +65,7 @@ void SpectrumPage::PrintSpectrum() {
     DrawInset();
 }
 
-void SpectrumPage::DrawSpectrumLine() {
+void FFTPage::DrawSpectrumLine() {
     const double lo = ReportChannel::Value(ch_.dig.LowFFT());
     const double hi = ReportChannel::Value(ch_.dig.HighFFT());
     const double f = ch_.dig.HighFFT()->MaxValue();
@@ -93,7 +93,7 @@ void SpectrumPage::DrawSpectrumLine() {
     page_.LineTo(GraphPage::kRight, SpectrumY(last));
 }
 
-void SpectrumPage::DrawInset() {
+void FFTPage::DrawInset() {
     page_.Line(kInsetLeft, kInsetTop, kInsetRight, kInsetTop);
     page_.LineBy(0, kInsetHeight);
     page_.LineBy(-kInsetWidth, 0);

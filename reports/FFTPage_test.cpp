@@ -1,4 +1,4 @@
-#include "reports/SpectrumPage.h"
+#include "reports/FFTPage.h"
 
 #include "platform/gfx/Canvas.h"
 #include "reports/GraphPage.h"
@@ -7,9 +7,9 @@
 namespace reports {
 namespace {
 
-class SpectrumPageTest : public ReportTest {
+class FFTPageTest : public ReportTest {
 protected:
-    SpectrumPageTest() {
+    FFTPageTest() {
         SetDisplay(4);
         for (int i = 0; i < 1024; ++i) state.ReportSpectrum[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(i % 200);
         state.ReportFFTMarks = {display::FFTMark{-1}, display::FFTMark{-1}, display::FFTMark{-1}};
@@ -19,7 +19,7 @@ protected:
     static double Y(double s) { return 40 + 0.375 * (199 - s); }
 };
 
-TEST_F(SpectrumPageTest, FullBandRunsFromBinZeroToTheLastBin) {
+TEST_F(FFTPageTest, FullBandRunsFromBinZeroToTheLastBin) {
     const float f = dig.HighFFT()->MaxValue();
     dig.HighFFT()->SetValue(f);
     dig.LowFFT()->SetValue(0);
@@ -37,7 +37,7 @@ TEST_F(SpectrumPageTest, FullBandRunsFromBinZeroToTheLastBin) {
     EXPECT_TRUE(LinesAt(7).empty()) << "no A-scan trace";
 }
 
-TEST_F(SpectrumPageTest, LowerFrequencyBetweenBinsIsInterpolated) {
+TEST_F(FFTPageTest, LowerFrequencyBetweenBinsIsInterpolated) {
     const float f = dig.HighFFT()->MaxValue();
     dig.HighFFT()->SetValue(f);
     const float lo = static_cast<float>(10.4 / 1023 * f);  // a 10.4th bin: rounds to bin 10
@@ -48,7 +48,7 @@ TEST_F(SpectrumPageTest, LowerFrequencyBetweenBinsIsInterpolated) {
     EXPECT_NEAR(first.y1, Y(10 + (p - 10) * 1), 1e-5);
 }
 
-TEST_F(SpectrumPageTest, MarkPicturesSitOverTheirPixels) {
+TEST_F(FFTPageTest, MarkPicturesSitOverTheirPixels) {
     state.ReportFFTMarks[1] = display::FFTMark{5, 208, 108};
     Print();
     const auto pictures = page.Of(Kind::Picture);
@@ -57,12 +57,12 @@ TEST_F(SpectrumPageTest, MarkPicturesSitOverTheirPixels) {
     EXPECT_NEAR(pictures[0].y1, 77.5, 1e-9);
     EXPECT_NEAR(pictures[0].x2 - pictures[0].x1, 12, 1e-9);
 
-    const auto icon = SpectrumPage::MarkPicture(1);
+    const auto icon = FFTPage::MarkPicture(1);
     EXPECT_EQ(icon.PixelAt(9, 2), platform::gfx::colors::Silver) << "the disc around (9, 9)";
     EXPECT_EQ(icon.PixelAt(25, 25), platform::gfx::colors::White);
 }
 
-TEST_F(SpectrumPageTest, InsetHoldsTheSignalWithinItsBand) {
+TEST_F(FFTPageTest, InsetHoldsTheSignalWithinItsBand) {
     Print();
     EXPECT_TRUE(LinesAt(3).empty()) << "300 zeros lie below the inset";
 

@@ -32,13 +32,13 @@ void CChannel::SetHighFFT(float mhz) {
 
 bool CChannel::IsFFTPossible() const {
     const ChannelTimebase spectrum = ChannelTimebase::Select(geometry_, kSpectrum, TofdMode::Off);
-    return spectrum.samples <= ascan::FFTSpectrum::kInputs;
+    return spectrum.samples <= ascan::FFTAnalyzer::kInputs;
 }
 
 std::int16_t CChannel::GetFFT(std::span<std::int16_t> fft, std::span<std::int16_t> signal) const {
     if (displayMode_ != kSpectrum) return 0;
     auto lock = Lock();
-    const auto values = fft_.Values().first(ascan::FFTSpectrum::kHandedOut);
+    const auto values = fft_.Values().first(ascan::FFTAnalyzer::kHandedOut);
     std::copy_n(values.begin(), std::min(fft.size(), values.size()), fft.begin());
     const auto points = path_.Trace();
     const std::size_t n = std::min(signal.size(), points.size());

@@ -1,7 +1,7 @@
 // The upper half of the results page in the FFT display: the spectrum between the
 // view's lower and upper frequency across the frame, the mark pictures, and the time
 // signal in an inset below the frame's right end.
-//   SpectrumPage spectrum(channel, state, page);
+//   FFTPage spectrum(channel, state, page);
 //   spectrum.PrintSpectrum();           // state.ReportListTop becomes 170
 #pragma once
 
@@ -14,9 +14,9 @@ class Canvas;
 
 namespace reports {
 
-class SpectrumPage {
+class FFTPage {
 public:
-    SpectrumPage(const ReportChannel& channel, ReportState& state, platform::print::Page& page)
+    FFTPage(const ReportChannel& channel, ReportState& state, platform::print::Page& page)
         : ch_(channel), state_(state), page_(page) {}
 
     void PrintSpectrum();

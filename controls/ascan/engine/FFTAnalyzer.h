@@ -1,6 +1,6 @@
 // The spectrum of the A-scan's spectrum display: the 4096-point real transform of a
 // shot's samples, scaled to 0..190 pixels above a floor, its peak and band edges.
-//   FFTSpectrum fft;  reader.ReadSpectrum(trace, fft.Input());  fft.Transform();
+//   FFTAnalyzer fft;  reader.ReadSpectrum(trace, fft.Input());  fft.Transform();
 //   float f = fft.FindMax(2.0f, 8.0f, highestFFTFreq);   // -1: no peak
 #pragma once
 
@@ -36,17 +36,17 @@ struct FFTMark {
 // A host's read of a mark: one outside 0..2 or not shown answers -1 MHz and leaves x, y.
 void ReadFFTMark(const std::array<FFTMark, 3>& marks, int mark, float& freq, std::int16_t& x, std::int16_t& y);
 
-class FFTSpectrum {
+class FFTAnalyzer {
 public:
     static constexpr int kInputs = 4096;
     static constexpr int kBins = kInputs / 2 + 1;  // 2049
     static constexpr int kHandedOut = 1024;       // bins a host reads and writes
     static constexpr int kHeight = 190;
 
-    FFTSpectrum();
-    ~FFTSpectrum();
-    FFTSpectrum(const FFTSpectrum&) = delete;
-    FFTSpectrum& operator=(const FFTSpectrum&) = delete;
+    FFTAnalyzer();
+    ~FFTAnalyzer();
+    FFTAnalyzer(const FFTAnalyzer&) = delete;
+    FFTAnalyzer& operator=(const FFTAnalyzer&) = delete;
 
     // Where a shot's samples go, less the zero line; the reader zero-fills the rest.
     std::span<float> Input() { return input_; }

@@ -1,4 +1,4 @@
-#include "controls/ascan/engine/FFTSpectrum.h"
+#include "controls/ascan/engine/FFTAnalyzer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,17 +20,17 @@ std::optional<int> SpectrumBand::RoundedColumn(double mhz) const {
 }
 
 // The real-input plan and its output, allocated once with the spectrum.
-struct FFTSpectrum::Plan {
+struct FFTAnalyzer::Plan {
     kiss_fftr_cfg cfg = kiss_fftr_alloc(kInputs, 0, nullptr, nullptr);
     std::array<kiss_fft_cpx, kBins> out{};
     ~Plan() { kiss_fftr_free(cfg); }
 };
 
-FFTSpectrum::FFTSpectrum() : plan_(std::make_unique<Plan>()) {}
+FFTAnalyzer::FFTAnalyzer() : plan_(std::make_unique<Plan>()) {}
 
-FFTSpectrum::~FFTSpectrum() = default;
+FFTAnalyzer::~FFTAnalyzer() = default;
 
-void FFTSpectrum::Transform() {
+void FFTAnalyzer::Transform() {
     kiss_fftr(plan_->cfg, input_.data(), plan_->out.data());
     const auto& x = plan_->out;
     // The ends are real; a small one is noise around the zero line.
@@ -40,7 +40,7 @@ void FFTSpectrum::Transform() {
     ComputeSpectrum(magnitude_);
 }
 
-void FFTSpectrum::ComputeSpectrum(std::span<const float> m) {
+void FFTAnalyzer::ComputeSpectrum(std::span<const float> m) {
     std::array<float, kBins> v{};
     std::copy_n(m.begin(), kBins, v.begin());
     for (int end : {0, kBins - 1}) v[end] = v[end] >= 10.0f ? v[end] : 0.0f;
@@ -63,17 +63,17 @@ void FFTSpectrum::ComputeSpectrum(std::span<const float> m) {
     }
 }
 
-void FFTSpectrum::SetValues(std::span<const std::int16_t> bins) {
+void FFTAnalyzer::SetValues(std::span<const std::int16_t> bins) {
     values_.fill(0);
     std::copy_n(bins.begin(), std::min<std::size_t>(bins.size(), kHandedOut), values_.begin());
 }
 
-void FFTSpectrum::Clear() {
+void FFTAnalyzer::Clear() {
     values_.fill(0);
     floor_ = max_ = 0.0f;
 }
 
-float FFTSpectrum::FindMax(float freq1, float freq2, float highest) {
+float FFTAnalyzer::FindMax(float freq1, float freq2, float highest) {
     if (freq1 < 0 || freq2 < 0 || freq1 > highest || freq2 > highest || !(highest > 0)) return -1.0f;
     if (freq1 > freq2) std::swap(freq1, freq2);
     const int i1 = static_cast<int>(std::trunc(freq1 / highest * 1024));
@@ -90,7 +90,7 @@ float FFTSpectrum::FindMax(float freq1, float freq2, float highest) {
     return static_cast<float>(best / 1024.0 * highest);
 }
 
-bool FFTSpectrum::FindPoints(int level, float highest, float& lower, float& upper) const {
+bool FFTAnalyzer::FindPoints(int level, float highest, float& lower, float& upper) const {
     if (peakIndex_ < 0 || (level != 0 && level != 1)) return false;
     const double l = (level == 0 ? 0.7 : 0.1) * peakValue_;
     auto mhz = [highest](double bin) { return static_cast<float>(std::floor(bin / 1024 * highest * 1000) / 1000); };

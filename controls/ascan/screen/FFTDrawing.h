@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "controls/ascan/engine/FFTSpectrum.h"
+#include "controls/ascan/engine/FFTAnalyzer.h"
 #include "controls/ascan/screen/CDibCanvas.h"
 
 namespace controls::ascan {

@@ -13,7 +13,7 @@
 #include "controls/ascan/CFreqLabel.h"
 #include "controls/ascan/FFTPopupView.h"
 #include "controls/ascan/engine/AScanRounding.h"
-#include "controls/ascan/screen/SpectrumDrawing.h"
+#include "controls/ascan/screen/FFTDrawing.h"
 #include "platform/gfx/IndexedImageQt.h"
 
 namespace controls::ascan {
@@ -130,13 +130,13 @@ void CVistelCtrl::SetFFTMarks(std::intptr_t marks) {
 
 bool CVistelCtrl::IsFFTPossible() const {
     auto lock = acquisition_.Lock();
-    return acquisition_.SampleCount() <= static_cast<std::uint32_t>(FFTSpectrum::kInputs);
+    return acquisition_.SampleCount() <= static_cast<std::uint32_t>(FFTAnalyzer::kInputs);
 }
 
 std::int16_t CVistelCtrl::GetFFT(std::span<std::int16_t> fft, std::span<std::int16_t> signal) {
     if (DisplayMode() != vistel::Spectrum) return 0;
     auto lock = acquisition_.Lock();
-    const auto values = fft_.Values().first(FFTSpectrum::kHandedOut);
+    const auto values = fft_.Values().first(FFTAnalyzer::kHandedOut);
     std::copy_n(values.begin(), std::min(fft.size(), values.size()), fft.begin());
     const auto points = acquisition_.Trace();
     for (std::size_t i = 0; i < std::min(signal.size(), points.size()); ++i)
@@ -225,7 +225,7 @@ void CVistelCtrl::FFTMouseMove(int x) {
     const SpectrumBand band = Band();
     const double f = band.FrequencyOf(x);
     const double g = f / band.highest * 1024;
-    if (g >= 0 && g <= FFTSpectrum::kBins - 1) {
+    if (g >= 0 && g <= FFTAnalyzer::kBins - 1) {
         int y;
         {
             auto lock = acquisition_.Lock();

@@ -1,4 +1,4 @@
-#include "controls/ascan/engine/FFTSpectrum.h"
+#include "controls/ascan/engine/FFTAnalyzer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,21 +12,21 @@ namespace {
 
 // The magnitudes of the 4096-point DFT, summed directly in double precision.
 std::vector<float> DirectMagnitudes(std::span<const float> x) {
-    std::vector<float> m(FFTSpectrum::kBins);
-    for (int k = 0; k < FFTSpectrum::kBins; ++k) {
+    std::vector<float> m(FFTAnalyzer::kBins);
+    for (int k = 0; k < FFTAnalyzer::kBins; ++k) {
         double re = 0, im = 0;
-        for (int n = 0; n < FFTSpectrum::kInputs; ++n) {
+        for (int n = 0; n < FFTAnalyzer::kInputs; ++n) {
             if (x[n] == 0.0f) continue;
-            const double a = -2 * std::numbers::pi * k * n / FFTSpectrum::kInputs;
+            const double a = -2 * std::numbers::pi * k * n / FFTAnalyzer::kInputs;
             re += x[n] * std::cos(a);
             im += x[n] * std::sin(a);
         }
-        m[k] = static_cast<float>(k == 0 || k == FFTSpectrum::kBins - 1 ? re : std::hypot(re, im));
+        m[k] = static_cast<float>(k == 0 || k == FFTAnalyzer::kBins - 1 ? re : std::hypot(re, im));
     }
     return m;
 }
 
-TEST(FFTSpectrum, ASinePeaksAtItsBinAndMatchesTheDirectTransform) {
+TEST(FFTAnalyzer, ASinePeaksAtItsBinAndMatchesTheDirectTransform) {
     // 960 samples of a 40 MHz window (highest 10 MHz); bins 10 / 1024 MHz apart.
     struct Case {
         double mhz;
@@ -34,7 +34,7 @@ TEST(FFTSpectrum, ASinePeaksAtItsBinAndMatchesTheDirectTransform) {
     };
     for (const Case c : {Case{2.5, 256}, Case{5.0, 512}, Case{1.25, 128}}) {
         SCOPED_TRACE(c.mhz);
-        FFTSpectrum fft;
+        FFTAnalyzer fft;
         auto in = fft.Input();
         std::fill(in.begin(), in.end(), 0.0f);
         for (int n = 0; n < 960; ++n) in[n] = static_cast<float>(std::round(300 * std::sin(2 * std::numbers::pi * c.mhz * n / 40.0)));
@@ -48,22 +48,22 @@ TEST(FFTSpectrum, ASinePeaksAtItsBinAndMatchesTheDirectTransform) {
 
         // The same scaling of the direct transform: the values differ only where
         // single-precision rounding moves a value across a whole pixel.
-        FFTSpectrum direct;
+        FFTAnalyzer direct;
         direct.ComputeSpectrum(DirectMagnitudes(input));
         EXPECT_NEAR(fft.MaxMagnitude(), direct.MaxMagnitude(), direct.MaxMagnitude() * 1e-5);
         EXPECT_NEAR(fft.Floor(), direct.Floor(), direct.MaxMagnitude() * 1e-5);
-        for (int k = 0; k < FFTSpectrum::kBins; ++k) ASSERT_NEAR(s[k], direct.Values()[k], 1) << "bin " << k;
+        for (int k = 0; k < FFTAnalyzer::kBins; ++k) ASSERT_NEAR(s[k], direct.Values()[k], 1) << "bin " << k;
     }
 }
 
-TEST(FFTSpectrum, AFlatSpectrumHasNoPeak) {
+TEST(FFTAnalyzer, AFlatSpectrumHasNoPeak) {
     struct Case {
         const char* what;
         float first;
     };
     for (const Case c : {Case{"an impulse: every magnitude alike", 100.0f}, Case{"silence", 0.0f}}) {
         SCOPED_TRACE(c.what);
-        FFTSpectrum fft;
+        FFTAnalyzer fft;
         std::fill(fft.Input().begin(), fft.Input().end(), 0.0f);
         fft.Input()[0] = c.first;
         fft.Transform();
@@ -82,8 +82,8 @@ std::vector<std::int16_t> Triangle() {
     return bins;
 }
 
-TEST(FFTSpectrum, PeakAndBandEdges) {
-    FFTSpectrum fft;
+TEST(FFTAnalyzer, PeakAndBandEdges) {
+    FFTAnalyzer fft;
     fft.SetValues(Triangle());
     struct Case {
         const char* what;

@@ -1,4 +1,4 @@
-#include "controls/ascan/screen/SpectrumDrawing.h"
+#include "controls/ascan/screen/FFTDrawing.h"
 
 #include <algorithm>
 #include <cmath>
