@@ -41,4 +41,10 @@ void DrawFFTMarkIcon(CDibCanvas& canvas, int mark, int x, int y) {
             if (kGlyphs[mark][row][col] == '#') canvas.SetPixel(left + 7 + col, top + 6 + row, ink::kMarkGlyph);
 }
 
+void DrawFFTMarkIcons(CDibCanvas& canvas, const std::array<FFTMark, 3>& marks) {
+    for (int m = 0; m < 3; ++m)
+        if (marks[static_cast<std::size_t>(m)].visible)
+            DrawFFTMarkIcon(canvas, m, marks[static_cast<std::size_t>(m)].x, marks[static_cast<std::size_t>(m)].y);
+}
+
 }  // namespace controls::ascan

@@ -4,6 +4,7 @@
 //   DrawFFTMarkIcon(traceCanvas, 2, markX, markY);   // the "M" disc centred there
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -22,5 +23,7 @@ inline constexpr int kMarkGlyph = 10; // yellow
 void DrawSpectrumLine(CDibCanvas& canvas, std::span<const std::int16_t> values, const SpectrumBand& band);
 // Mark 0 shows "1", mark 1 "2", mark 2 "M" on a disc centred on (x, y).
 void DrawFFTMarkIcon(CDibCanvas& canvas, int mark, int x, int y);
+// The visible ones of the three marks.
+void DrawFFTMarkIcons(CDibCanvas& canvas, const std::array<FFTMark, 3>& marks);
 
 }  // namespace controls::ascan
