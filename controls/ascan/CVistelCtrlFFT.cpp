@@ -242,25 +242,12 @@ void CVistelCtrl::DestroyFFTPopup() {
 
 void CVistelCtrl::ShowPopupSignal() {
     if (!popupView_) return;
-    QImage image;
-    {
-        auto lock = acquisition_.Lock();
-        if (!popup_.IsCreated()) return;
-        const platform::gfx::IndexedImage signal = popup_.Signal().ToImage();
-        image = platform::gfx::ToQImage(signal).copy();
-    }
-    popupView_->SetImage(std::move(image));
+    auto lock = acquisition_.Lock();
+    popupView_->SetSignal(popup_);
 }
 
 void CVistelCtrl::ShowFFTSignal(bool show) {
-    if (!popupView_) return;
-    if (show) {
-        popupView_->Place();
-        popupView_->show();
-        if (QWidget* w = Window(); w && w->parentWidget()) w->parentWidget()->activateWindow();
-    } else {
-        popupView_->hide();
-    }
+    if (popupView_) popupView_->ShowSignal(show);
 }
 
 }  // namespace controls::ascan

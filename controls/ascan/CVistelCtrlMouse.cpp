@@ -68,19 +68,6 @@ CVistelCtrl::LogicalPoint CVistelCtrl::Logical(int x, int y) const {
     return {RoundHalfAway(x * static_cast<double>(zoomScaleX_)), RoundHalfAway(y * static_cast<double>(zoomScaleY_))};
 }
 
-namespace {
-
-Qt::CursorShape QtCursorOf(CursorShape shape) {
-    switch (shape) {
-        case CursorShape::Move: return Qt::SizeAllCursor;
-        case CursorShape::Resize: return Qt::SizeHorCursor;
-        case CursorShape::CrossHair: return Qt::CrossCursor;
-        default: return Qt::ArrowCursor;
-    }
-}
-
-}  // namespace
-
 void CVistelCtrl::OnMouseMove(int x, int y) {
     if (SmallScreen()) return;
     if (DisplayMode() == vistel::Spectrum) {

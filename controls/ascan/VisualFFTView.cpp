@@ -13,6 +13,15 @@ const QPoint kSpectrumMiddle(200, 100);
 
 }  // namespace
 
+Qt::CursorShape QtCursorOf(CursorShape shape) {
+    switch (shape) {
+        case CursorShape::Move: return Qt::SizeAllCursor;
+        case CursorShape::Resize: return Qt::SizeHorCursor;
+        case CursorShape::CrossHair: return Qt::CrossCursor;
+        default: return Qt::ArrowCursor;
+    }
+}
+
 VisualFFTView::VisualFFTView() = default;
 
 VisualFFTView::~VisualFFTView() { End(); }

@@ -12,9 +12,13 @@
 
 #include "controls/ascan/CFreqLabel.h"
 #include "controls/ascan/engine/FFTMeasurement.h"
+#include "controls/ascan/engine/GateMouse.h"
 #include "platform/ui/MouseConfinement.h"
 
 namespace controls::ascan {
+
+// The window cursor of each shape.
+Qt::CursorShape QtCursorOf(CursorShape shape);
 
 class VisualFFTView {
 public:

@@ -74,6 +74,7 @@ void CChannel::InitChannel(std::uint16_t offset) {
     if (!screen_.Create()) return;
     screen_.SetSpectrumPainter([this](ascan::CDibCanvas& canvas) {
         ascan::DrawSpectrumLine(canvas, fft_.Values(), Band());
+        ascan::DrawFFTMarkIcons(canvas, marks_);
     });
     screen_.SetBackgroundOverlay([this](ascan::CDibCanvas& canvas, ascan::ScreenLayout layout) {
         ChannelLabel::For(index_, layout == ascan::ScreenLayout::Small ? ViewSize::Small : ViewSize::Large)
