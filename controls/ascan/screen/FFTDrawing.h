@@ -19,8 +19,13 @@ inline constexpr int kMarkDisc = 9;   // red
 inline constexpr int kMarkGlyph = 10; // yellow
 }  // namespace ink
 
+// Whether the line reaches the bin just past the band's top (the single control) or
+// stops one bin before it (the multichannel control's channels).
+enum class TopBin { Drawn, Left };
+
 // Nothing unless the band lies inside 0..highest with high above low.
-void DrawSpectrumLine(CDibCanvas& canvas, std::span<const std::int16_t> values, const SpectrumBand& band);
+void DrawSpectrumLine(CDibCanvas& canvas, std::span<const std::int16_t> values, const SpectrumBand& band,
+                      TopBin top = TopBin::Drawn);
 // Mark 0 shows "1", mark 1 "2", mark 2 "M" on a disc centred on (x, y).
 void DrawFFTMarkIcon(CDibCanvas& canvas, int mark, int x, int y);
 // The visible ones of the three marks.
