@@ -103,7 +103,6 @@ public:
     // Spectrum display and mode 0..4 only. Modes 3 and 4 report the band around the last
     // peak at once; 0..2 arm the clicks (true), which the mouse handlers take.
     bool StartVisualFFT(std::int16_t measMode);
-    bool FFTArmed() const { return measurement_.Armed(); }
     // Hides the marks and reports -1s.
     void ClearFFTMarks();
     // The control's signal pop-up, drawn by each spectrum shot while set (null: none).
@@ -251,7 +250,7 @@ private:
     std::array<controls::ascan::CGate, 2> gateObjs_;  // user-interface thread; windows copied under mutex_
     controls::ascan::GateMouse gateMouse_;           // user-interface thread
     controls::ascan::FFTMeasurement measurement_;    // user-interface thread
-    controls::ascan::CursorShape cursor_ = controls::ascan::CursorShape::Arrow;
+    controls::ascan::CursorShape cursor_ = controls::ascan::CursorShape::Arrow;  // user-interface thread
     unsigned readoutGates_ = 0;                      // user-interface thread
     std::optional<controls::ascan::GateBar> dragPreview_;  // user-interface thread
     ViewSize view_ = ViewSize::None;  // guarded by mutex_ while acquiring
