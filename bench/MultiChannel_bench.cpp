@@ -1,13 +1,20 @@
 // Eight channels of the multichannel A-scan control acquiring together on the virtual
 // board, each at the full shot rate (a shot every 40 ms), each drawing its picture for
-// a grid cell. Measured: the process's CPU time over the wall time while they run, as
-// a share of one core. The board's rendering of the echoes is part of the figure here
-// (a real board does it in hardware), so the figure is an upper bound.
+// a grid cell. Measured, as shares of one core over the wall time while they run:
+//   core_percent     the whole process: the channels and the virtual board;
+//   board_percent    the CPU the workers spend inside the board's port writes, where it
+//                    renders each shot's echoes (a real board does that in hardware);
+//   channels_percent the channels' own work: core_percent less board_percent. The
+//                    board's port reads and the timing's own cost stay in it.
 //   bench/multichannel_bench
 #include <sys/resource.h>
 
+#include <time.h>
+
 #include <array>
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <thread>
 
@@ -16,12 +23,44 @@
 
 #include "controls/multiascan/CChannel.h"
 #include "platform/board/VirtualBoard.h"
+#include "platform/portio/PortBus.h"
 #include "platform/portio/ScopedPortBus.h"
 
 namespace {
 
 using controls::multiascan::CChannel;
 using controls::multiascan::ViewSize;
+
+std::int64_t ThreadCpuNanoseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// The virtual board with the CPU time of its port writes counted: a shot's echoes are
+// rendered inside the write that fires it, on the worker that writes.
+class TimedWrites final : public platform::portio::PortBus {
+public:
+    explicit TimedWrites(std::shared_ptr<platform::board::VirtualBoard> board) : board_(std::move(board)) {}
+    std::uint8_t ReadByte(std::uint16_t port) override { return board_->ReadByte(port); }
+    std::uint16_t ReadWord(std::uint16_t port) override { return board_->ReadWord(port); }
+    void ReadWords(std::uint16_t port, std::span<std::uint16_t> words) override { board_->ReadWords(port, words); }
+    void WriteByte(std::uint16_t port, std::uint8_t value) override {
+        const std::int64_t t0 = ThreadCpuNanoseconds();
+        board_->WriteByte(port, value);
+        spent_ += ThreadCpuNanoseconds() - t0;
+    }
+    void WriteWord(std::uint16_t port, std::uint16_t value) override {
+        const std::int64_t t0 = ThreadCpuNanoseconds();
+        board_->WriteWord(port, value);
+        spent_ += ThreadCpuNanoseconds() - t0;
+    }
+    double Seconds() const { return static_cast<double>(spent_.load()) * 1e-9; }
+
+private:
+    std::shared_ptr<platform::board::VirtualBoard> board_;
+    std::atomic<std::int64_t> spent_{0};
+};
 
 double CpuSeconds() {
     rusage usage{};
@@ -34,7 +73,8 @@ void BM_EightChannelsAcquiring(benchmark::State& state) {
     constexpr int kChannels = 8;
     auto board = std::make_shared<platform::board::VirtualBoard>(platform::board::BoardConfig{
         .model = platform::board::DigitizerModel::Second, .channels = kChannels, .channelOffset = 0x100});
-    platform::portio::ScopedPortBus bus(board);
+    auto timed = std::make_shared<TimedWrites>(board);
+    platform::portio::ScopedPortBus bus(timed);
     std::array<std::unique_ptr<CChannel>, kChannels> channels;
     for (int i = 0; i < kChannels; ++i) {
         platform::board::Scene scene;
@@ -50,17 +90,20 @@ void BM_EightChannelsAcquiring(benchmark::State& state) {
         ch->AttachToWindow(ViewSize::Small);
         ch->StartAcquisition();
     }
-    double cpu = 0.0, wall = 0.0;
+    double cpu = 0.0, wall = 0.0, inBoard = 0.0;
     for (auto _ : state) {
-        const double c0 = CpuSeconds();
+        const double c0 = CpuSeconds(), b0 = timed->Seconds();
         const auto t0 = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         cpu += CpuSeconds() - c0;
+        inBoard += timed->Seconds() - b0;
         state.SetIterationTime(1.0);
     }
     for (auto& ch : channels) ch->StopAcquisition();
     state.counters["core_percent"] = 100.0 * cpu / wall;
+    state.counters["board_percent"] = 100.0 * inBoard / wall;
+    state.counters["channels_percent"] = 100.0 * (cpu - inBoard) / wall;
     state.counters["shots_per_s"] = static_cast<double>(board->Acquisition(0).shots) / std::max(wall, 1e-9);
 }
 // Range in mm at 5920 m/s: direct reads (10 mm: 270 samples), decimated by the board

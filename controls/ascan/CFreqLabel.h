@@ -8,9 +8,9 @@
 
 #include <QWidget>
 
-namespace controls::ascan {
+#include "controls/ascan/engine/FFTMeasurement.h"
 
-enum class FreqSign { Plain, Signed };
+namespace controls::ascan {
 
 class CFreqLabel final : public QWidget {
 public:

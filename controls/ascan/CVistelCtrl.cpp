@@ -159,7 +159,7 @@ int CVistelCtrl::OnCreate() {
 void CVistelCtrl::OnDestroy() {
     if (zoomed_) ZoomOut();
     readout_->Destroy();
-    delete freqLabel_.data();
+    fftView_.End();
     DestroyFFTPopup();
     stateIconWindow_ = nullptr;  // goes with the control window
     acquisition_.StopOperation();

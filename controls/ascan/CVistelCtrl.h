@@ -23,16 +23,18 @@
 #include "controls/ascan/engine/CGate.h"
 #include "controls/ascan/engine/DacCurves.h"
 #include "controls/ascan/engine/FFTAnalyzer.h"
+#include "controls/ascan/engine/FFTMeasurement.h"
+#include "controls/ascan/engine/GateMouse.h"
 #include "controls/ascan/screen/CFFTPopupDlg.h"
 #include "controls/ascan/engine/MeasurementEngine.h"
 #include "controls/ascan/PictureDispatch.h"
+#include "controls/ascan/VisualFFTView.h"
 #include "controls/ascan/engine/ShotHook.h"
 #include "controls/ascan/screen/Snapshots.h"
 #include "controls/ascan/VistelProperties.h"
 #include "controls/ascan/screen/CStateIcon.h"
 #include "controls/ascan/ids/VistelIds.h"
 #include "platform/com/control/Control.h"
-#include "platform/ui/MouseConfinement.h"
 
 namespace controls::ascan {
 
@@ -273,12 +275,9 @@ private:
     void OnLButtonUp(int x, int y);
     void OnRButtonUp();
     void OnLButtonDblClk();
-    // Confines the cursor to a rectangle of the control's window (left, top, width, height).
-    void ConfineCursor(int left, int top, int width, int height);
     // Interactive measurement (CVistelCtrlFFT.cpp).
     void FFTMouseMove(int x);
     void FFTClick(int x, int y);
-    void EndVisualFFT();
     void CancelVisualFFT();
     void OnFrameReady();
     void CreateStateIconWindow();
@@ -315,10 +314,7 @@ private:
     // Windows inside windows the control does not own: their parents may delete them first.
     QPointer<FFTPopupView> popupView_;
     std::atomic<bool> popupPending_{false};
-    QPointer<CFreqLabel> freqLabel_;
-    std::int16_t fftMeasMode_ = -1;      // user-interface thread from here on
-    int fftClicks_ = 0;
-    bool passOnMove_ = false;
+    FFTMeasurement measurement_;         // user-interface thread from here on
     std::string gainString_ = "Gain";
     float gainValue_ = 0.0f;
     // The read-out keeps the texts and values of its window; it lives as long as the control.
@@ -326,14 +322,11 @@ private:
     std::atomic<bool> zoomed_{false};
     std::unique_ptr<ZoomLayout> zoomLayout_;
     float zoomScaleX_ = 1.0f, zoomScaleY_ = 1.0f;
-    // Gate dragging.
-    int hoveredGate_ = 0;  // 0 none, 1 gate A, 2 gate B
-    bool customCursor_ = false;
-    GateZone dragZone_ = GateZone::None;
-    LogicalPoint dragOrigin_;
+    GateMouse gateMouse_;
     std::optional<DragGeometry> dragGeometry_;
-    // Holds the cursor in the plot while a gate is dragged or the spectrum measured.
-    platform::ui::MouseConfiner confiner_;
+    // The frequency label, and the cursor held in the plot while a gate is dragged or
+    // the spectrum measured.
+    VisualFFTView fftView_;
     bool smallZoomAllowed_ = false;
     bool noZoomGain_ = false;
     std::string measUnit_ = "mm";

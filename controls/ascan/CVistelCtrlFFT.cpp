@@ -10,7 +10,6 @@
 
 #include <QWidget>
 
-#include "controls/ascan/CFreqLabel.h"
 #include "controls/ascan/FFTPopupView.h"
 #include "controls/ascan/engine/AScanRounding.h"
 #include "controls/ascan/screen/FFTDrawing.h"
@@ -21,9 +20,6 @@ namespace controls::ascan {
 namespace {
 
 constexpr std::size_t kFFTMarkBytes = 8;
-
-float Thousandths(double mhz) { return static_cast<float>(std::floor(mhz * 1000) / 1000); }
-float Hundredths(float mhz) { return static_cast<float>(RoundToHundredth(mhz)); }
 
 }  // namespace
 
@@ -47,8 +43,7 @@ std::uint32_t CVistelCtrl::ReadSpectrum(const TraceReader& reader, std::span<std
 
 void CVistelCtrl::PaintSpectrum(CDibCanvas& canvas) {
     DrawSpectrumLine(canvas, fft_.Values(), Band());
-    for (int m = 0; m < 3; ++m)
-        if (marks_[m].visible) DrawFFTMarkIcon(canvas, m, marks_[m].x, marks_[m].y);
+    DrawFFTMarkIcons(canvas, marks_);
 }
 
 // --- Band and marks ---------------------------------------------------------------------------------
@@ -160,13 +155,7 @@ void CVistelCtrl::SetFFTValues(std::span<const std::int16_t> fft, std::span<cons
 
 float CVistelCtrl::FindFFTMax(float freq1, float freq2) {
     auto lock = acquisition_.Lock();
-    const SpectrumBand band = Band();
-    const float f = fft_.FindMax(freq1, freq2, band.highest);
-    if (f < 0) return f;
-    FFTMark& peak = marks_[2];
-    peak.y = 199 - fft_.PeakValue();
-    if (const auto x = band.TruncatedColumn(f)) peak.x = *x;
-    return f;
+    return FFTMeasurement::FindPeak(fft_, Band(), marks_, freq1, freq2);
 }
 
 bool CVistelCtrl::FindFFTPoints(std::int16_t level, float& result1, float& result2) {
@@ -177,153 +166,56 @@ bool CVistelCtrl::FindFFTPoints(std::int16_t level, float& result1, float& resul
 // --- Measurements ---------------------------------------------------------------------------------
 
 void CVistelCtrl::StartVisualFFT(std::int16_t measMode, std::intptr_t picture) {
-    if (SmallScreen() || DisplayMode() != vistel::Spectrum || measMode < 0 || measMode > 4) return;
-    if (measMode <= 2) {
-        // A second start replaces the first one's label.
-        delete freqLabel_.data();
-        if (picture != 0) freqLabel_ = new CFreqLabel(reinterpret_cast<QWidget*>(picture));
+    if (SmallScreen() || DisplayMode() != vistel::Spectrum || !FFTMeasurement::IsValidMode(measMode)) return;
+    if (FFTMeasurement::IsInteractive(measMode)) {
         {
             auto lock = acquisition_.Lock();
-            for (FFTMark& mark : marks_) mark.visible = false;
+            measurement_.Arm(measMode, marks_);
         }
         RedrawIfStill();
-        fftMeasMode_ = measMode;
-        fftClicks_ = 0;
-        if (QWidget* w = Window()) {
-            w->activateWindow();
-            w->setFocus();
-            w->setCursor(Qt::CrossCursor);
-            ConfineCursor(0, 1, 400, 198);
-            if (w->isVisible()) {
-                const QPoint centre = w->mapToGlobal(QPoint(200, 100));
-                platform::ui::SetCursorPos(centre.x(), centre.y());
-            }
-        }
+        fftView_.Begin(Window(), picture);
+        if (QWidget* w = Window()) w->setCursor(Qt::CrossCursor);
         return;
     }
-    float lower = -1.0f, upper = -1.0f;
+    FFTResult result;
     {
         auto lock = acquisition_.Lock();
-        marks_[0].visible = marks_[1].visible = false;
-        const SpectrumBand band = Band();
-        if (!fft_.FindPoints(measMode == 3 ? 0 : 1, band.highest, lower, upper)) lower = upper = -1.0f;
-        const double height = fft_.PeakValue() * (measMode == 3 ? 1 / std::sqrt(2.0) : 0.1);
-        const float edges[2] = {lower, upper};
-        for (int m = 0; m < 2; ++m) {
-            const auto x = band.TruncatedColumn(edges[m]);
-            if (edges[m] == -1.0f || !x) continue;
-            marks_[m] = FFTMark{*x, static_cast<int>(std::trunc(199 - height)), true, edges[m]};
-        }
+        result = FFTMeasurement::Immediate(measMode, fft_, Band(), marks_);
     }
     RedrawIfStill();
-    FireEvent(vistel::event::NewFFTMeasure, measMode, lower == -1.0f ? lower : Hundredths(lower),
-              upper == -1.0f ? upper : Hundredths(upper));
+    FireEvent(vistel::event::NewFFTMeasure, result.mode, result.result1, result.result2);
 }
 
 // The cursor rides on the spectrum line; the label shows the frequency under it.
 void CVistelCtrl::FFTMouseMove(int x) {
-    const SpectrumBand band = Band();
-    const double f = band.FrequencyOf(x);
-    const double g = f / band.highest * 1024;
-    if (g >= 0 && g <= FFTAnalyzer::kBins - 1) {
-        int y;
-        {
-            auto lock = acquisition_.Lock();
-            const auto s = fft_.Values();
-            const auto low = static_cast<std::size_t>(std::floor(g)), high = static_cast<std::size_t>(std::ceil(g));
-            y = low == high ? 199 - s[low] : static_cast<int>(std::trunc(199 - (s[low] + (g - low) * (s[high] - s[low]))));
-        }
-        // The cursor rides on the line; the move this causes is passed on unchanged.
-        if (QWidget* w = Window(); w && w->isVisible()) {
-            const QPoint at = w->mapToGlobal(QPoint(x, y));
-            platform::ui::SetCursorPos(at.x(), at.y());
-        }
+    CursorOnLine at;
+    {
+        auto lock = acquisition_.Lock();
+        at = measurement_.Follow(x, fft_, Band(), marks_);
     }
-    if (freqLabel_) {
-        if (fftMeasMode_ == 2 && fftClicks_ == 1) {
-            float first;
-            {
-                auto lock = acquisition_.Lock();
-                first = marks_[0].frequency;
-            }
-            freqLabel_->SetFrequency(f - first, FreqSign::Signed);
-        } else {
-            freqLabel_->SetFrequency(f, FreqSign::Plain);
-        }
-    }
-    passOnMove_ = true;
+    fftView_.Follow(Window(), x, at);
 }
 
 void CVistelCtrl::FFTClick(int x, int y) {
-    const float freq = Thousandths(Band().FrequencyOf(x));
-    if (fftMeasMode_ == 0) {
-        {
-            auto lock = acquisition_.Lock();
-            marks_[0] = FFTMark{x, y, true, freq};
-        }
-        FireEvent(vistel::event::NewFFTMeasure, std::int16_t{0}, Hundredths(freq), -2.0f);
-        RedrawIfStill();
-        EndVisualFFT();
-        return;
-    }
-    if (fftClicks_ == 0) {
-        {
-            auto lock = acquisition_.Lock();
-            marks_[0] = FFTMark{x, y, true, freq};
-        }
-        fftClicks_ = 1;
-        RedrawIfStill();
-        return;
-    }
-    float f0, f1;
+    std::optional<FFTResult> result;
     {
         auto lock = acquisition_.Lock();
-        const FFTMark click{x, y, true, freq};
-        if (x < marks_[0].x) {
-            marks_[1] = marks_[0];
-            marks_[0] = click;
-        } else {
-            marks_[1] = click;
-        }
-        f0 = marks_[0].frequency;
-        f1 = marks_[1].frequency;
+        result = measurement_.Click(x, y, fft_, Band(), marks_);
     }
-    if (fftMeasMode_ == 1) {
-        const float r = FindFFTMax(f0, f1);
-        float result = r;
-        {
-            auto lock = acquisition_.Lock();
-            marks_[0].visible = marks_[1].visible = false;
-            if (r > 0) {
-                marks_[2].frequency = Thousandths(r);
-                marks_[2].visible = true;
-                result = Hundredths(r);
-            }
-        }
-        RedrawIfStill();
-        FireEvent(vistel::event::NewFFTMeasure, std::int16_t{1}, result, -2.0f);
-    } else {
-        FireEvent(vistel::event::NewFFTMeasure, std::int16_t{2}, Hundredths(f1 - f0), -2.0f);
-        RedrawIfStill();
-    }
-    EndVisualFFT();
-}
-
-void CVistelCtrl::EndVisualFFT() {
-    passOnMove_ = true;
-    confiner_.Free();
-    fftMeasMode_ = -1;
+    RedrawIfStill();
+    if (!result) return;
+    FireEvent(vistel::event::NewFFTMeasure, result->mode, result->result1, result->result2);
+    fftView_.End();
     if (QWidget* w = Window()) w->setCursor(Qt::ArrowCursor);
-    delete freqLabel_.data();
 }
 
 void CVistelCtrl::CancelVisualFFT() {
-    confiner_.Free();
-    fftMeasMode_ = -1;
+    fftView_.Free();
+    measurement_.Cancel();
     ClearFFTMarks();
     FireEvent(vistel::event::NewFFTMeasure, std::int16_t{-1}, -1.0f, -1.0f);
     if (QWidget* w = Window()) w->setCursor(Qt::ArrowCursor);
-    delete freqLabel_.data();
+    fftView_.End();
 }
 
 // --- The signal pop-up -----------------------------------------------------------------------------
@@ -350,25 +242,12 @@ void CVistelCtrl::DestroyFFTPopup() {
 
 void CVistelCtrl::ShowPopupSignal() {
     if (!popupView_) return;
-    QImage image;
-    {
-        auto lock = acquisition_.Lock();
-        if (!popup_.IsCreated()) return;
-        const platform::gfx::IndexedImage signal = popup_.Signal().ToImage();
-        image = platform::gfx::ToQImage(signal).copy();
-    }
-    popupView_->SetImage(std::move(image));
+    auto lock = acquisition_.Lock();
+    popupView_->SetSignal(popup_);
 }
 
 void CVistelCtrl::ShowFFTSignal(bool show) {
-    if (!popupView_) return;
-    if (show) {
-        popupView_->Place();
-        popupView_->show();
-        if (QWidget* w = Window(); w && w->parentWidget()) w->parentWidget()->activateWindow();
-    } else {
-        popupView_->hide();
-    }
+    if (popupView_) popupView_->ShowSignal(show);
 }
 
 }  // namespace controls::ascan

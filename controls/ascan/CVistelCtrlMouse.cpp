@@ -71,79 +71,52 @@ CVistelCtrl::LogicalPoint CVistelCtrl::Logical(int x, int y) const {
 void CVistelCtrl::OnMouseMove(int x, int y) {
     if (SmallScreen()) return;
     if (DisplayMode() == vistel::Spectrum) {
-        if (zoomed_) return;
-        if (passOnMove_) {
-            passOnMove_ = false;
-            return;
-        }
-        if (fftMeasMode_ >= 0 && fftMeasMode_ <= 2) FFTMouseMove(x);
+        if (zoomed_ || measurement_.TakePassOn()) return;
+        if (measurement_.Armed()) FFTMouseMove(x);
         return;
     }
     const LogicalPoint p = Logical(x, y);
-    if (dragZone_ != GateZone::None) {
-        const CGate& gate = gates_[static_cast<std::size_t>(hoveredGate_ - 1)];
-        if (auto g = gate.TrackDrag(p.x - dragOrigin_.x, p.y - dragOrigin_.y, dragZone_)) dragGeometry_ = *g;
+    if (gateMouse_.Dragging()) {
+        if (auto g = gateMouse_.Track(gates_, p.x, p.y)) dragGeometry_ = *g;
         BuildBackground();
         if (IsDesignTime() || !IsRunning() || acquisition_.IsFrozen()) acquisition_.Redraw();
         return;
     }
-    // Gate A wins where the zones overlap; a gate that is off has none.
-    for (int g = 1; g <= 2; ++g) {
-        const GateZone zone = gates_[static_cast<std::size_t>(g - 1)].HitTest(p.x, p.y);
-        if (zone == GateZone::None) continue;
-        if (QWidget* w = Window()) w->setCursor(zone == GateZone::Bar ? Qt::SizeAllCursor : Qt::SizeHorCursor);
-        hoveredGate_ = g;
-        customCursor_ = true;
-        return;
-    }
-    if (customCursor_) {
-        if (QWidget* w = Window()) w->setCursor(Qt::ArrowCursor);
-        customCursor_ = false;
-    }
-    hoveredGate_ = 0;
+    if (const auto cursor = gateMouse_.Hover(gates_, p.x, p.y))
+        if (QWidget* w = Window()) w->setCursor(QtCursorOf(*cursor));
 }
 
 void CVistelCtrl::OnLButtonDown(int x, int y) {
-    if (SmallScreen() || hoveredGate_ == 0 || DisplayMode() == vistel::Spectrum) return;
-    dragOrigin_ = Logical(x, y);
-    dragZone_ = gates_[static_cast<std::size_t>(hoveredGate_ - 1)].HitTest(dragOrigin_.x, dragOrigin_.y);
+    if (SmallScreen() || DisplayMode() == vistel::Spectrum) return;
+    const LogicalPoint p = Logical(x, y);
+    if (!gateMouse_.Press(gates_, p.x, p.y)) return;
     if (QWidget* w = Window()) w->grabMouse();  // the release arrives even outside the window
     // The plot's 400 × 200 logical pixels, as large as the zoom makes them.
-    ConfineCursor(0, 0, RoundHalfAway(400 / static_cast<double>(zoomed_ ? zoomScaleX_ : 1.0f)),
-                  RoundHalfAway(200 / static_cast<double>(zoomed_ ? zoomScaleY_ : 1.0f)));
+    fftView_.Confine(Window(), QRect(0, 0, RoundHalfAway(400 / static_cast<double>(zoomed_ ? zoomScaleX_ : 1.0f)),
+                                     RoundHalfAway(200 / static_cast<double>(zoomed_ ? zoomScaleY_ : 1.0f))));
     OnMouseMove(x, y);
 }
 
 void CVistelCtrl::OnLButtonUp(int x, int y) {
-    const bool armed = fftMeasMode_ >= 0 && fftMeasMode_ <= 2;
-    if (SmallScreen() || (dragZone_ == GateZone::None && !armed)) return;
+    if (SmallScreen()) return;
     if (DisplayMode() == vistel::Spectrum) {
-        if (armed && !zoomed_) FFTClick(x, y);
+        if (measurement_.Armed() && !zoomed_) FFTClick(x, y);
         return;
     }
-    if (dragZone_ == GateZone::None) return;
     const LogicalPoint p = Logical(x, y);
-    const int gate = hoveredGate_;
-    const auto values = gates_[static_cast<std::size_t>(gate - 1)].EndDrag(p.x - dragOrigin_.x, p.y - dragOrigin_.y, dragZone_);
-    dragZone_ = GateZone::None;
+    const auto drop = gateMouse_.Release(gates_, p.x, p.y);
+    if (!drop) return;
     dragGeometry_.reset();
     if (QWidget* w = Window()) w->releaseMouse();
-    confiner_.Free();
+    fftView_.Free();
     // The container moves the gate by answering; the control does not.
-    if (values)
-        FireEvent(vistel::event::GateMouseMove, static_cast<std::int16_t>(gate - 1), values->start, values->width,
-                  values->threshold);
-}
-
-void CVistelCtrl::ConfineCursor(int left, int top, int width, int height) {
-    QWidget* w = Window();
-    if (!w || !w->isVisible()) return;
-    const QPoint origin = w->mapToGlobal(QPoint(left, top));
-    confiner_.Restrict({origin.x(), origin.y(), origin.x() + width, origin.y() + height});
+    if (drop->values)
+        FireEvent(vistel::event::GateMouseMove, static_cast<std::int16_t>(drop->gate), drop->values->start,
+                  drop->values->width, drop->values->threshold);
 }
 
 void CVistelCtrl::OnRButtonUp() {
-    if (fftMeasMode_ >= 0 && fftMeasMode_ <= 2 && DisplayMode() == vistel::Spectrum) CancelVisualFFT();
+    if (measurement_.Armed() && DisplayMode() == vistel::Spectrum) CancelVisualFFT();
 }
 
 void CVistelCtrl::OnLButtonDblClk() {

@@ -40,7 +40,7 @@ BackgroundState CVistelCtrl::CurrentBackground() const {
     state.curveMode = curveMode_;
     state.gateA = gates_[0].Bar();
     state.gateB = gates_[1].Bar();
-    if (dragZone_ != GateZone::None && dragGeometry_)
+    if (gateMouse_.Dragging() && dragGeometry_)
         state.dragPreview = GateBar{true, dragGeometry_->startColumn, dragGeometry_->endColumn, dragGeometry_->row};
     return state;
 }

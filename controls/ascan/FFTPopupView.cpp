@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "controls/ascan/screen/CFFTPopupDlg.h"
+#include "platform/gfx/IndexedImageQt.h"
 
 namespace controls::ascan {
 
@@ -32,6 +33,22 @@ FFTPopupView::~FFTPopupView() {
 void FFTPopupView::SetImage(QImage image) {
     image_ = std::move(image);
     update();
+}
+
+void FFTPopupView::SetSignal(const CFFTPopupDlg& popup) {
+    if (!popup.IsCreated()) return;
+    const platform::gfx::IndexedImage signal = popup.Signal().ToImage();
+    SetImage(platform::gfx::ToQImage(signal).copy());
+}
+
+void FFTPopupView::ShowSignal(bool show) {
+    if (!show) {
+        hide();
+        return;
+    }
+    Place();
+    this->show();
+    if (control_ && control_->parentWidget()) control_->parentWidget()->activateWindow();
 }
 
 void FFTPopupView::Place() {

@@ -10,6 +10,8 @@
 
 namespace controls::ascan {
 
+class CFFTPopupDlg;
+
 // Office mode places the pop-up in the control's parent; otherwise it floats on top
 // with its bottom row over the control's top row.
 enum class PopupPlacement { InParent, Floating };
@@ -19,8 +21,12 @@ public:
     FFTPopupView(QWidget* control, PopupPlacement placement);
     ~FFTPopupView() override;
     void SetImage(QImage image);
+    // The pop-up's signal picture; the caller holds the lock that guards its canvases.
+    void SetSignal(const CFFTPopupDlg& popup);
     // Back beside the control, where it now is.
     void Place();
+    // Shows it in its place, the control's parent window to the front; or hides it.
+    void ShowSignal(bool show);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -73,7 +73,8 @@ void CChannel::InitChannel(std::uint16_t offset) {
     if (initialised_) return;
     if (!screen_.Create()) return;
     screen_.SetSpectrumPainter([this](ascan::CDibCanvas& canvas) {
-        ascan::DrawSpectrumLine(canvas, fft_.Values(), Band());
+        ascan::DrawSpectrumLine(canvas, fft_.Values(), Band(), ascan::TopBin::Left);
+        ascan::DrawFFTMarkIcons(canvas, marks_);
     });
     screen_.SetBackgroundOverlay([this](ascan::CDibCanvas& canvas, ascan::ScreenLayout layout) {
         ChannelLabel::For(index_, layout == ascan::ScreenLayout::Small ? ViewSize::Small : ViewSize::Large)

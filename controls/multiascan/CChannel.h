@@ -18,11 +18,14 @@
 #include "controls/ascan/engine/CGate.h"
 #include "controls/ascan/engine/DacCurves.h"
 #include "controls/ascan/engine/FFTAnalyzer.h"
+#include "controls/ascan/engine/FFTMeasurement.h"
+#include "controls/ascan/engine/GateMouse.h"
 #include "controls/ascan/engine/FrameSlot.h"
 #include "controls/ascan/engine/MeasurementEngine.h"
 #include "controls/ascan/engine/RegisterTable.h"
 #include "controls/ascan/engine/SignalPath.h"
 #include "controls/ascan/screen/AScanScreen.h"
+#include "controls/ascan/screen/CFFTPopupDlg.h"
 #include "controls/multiascan/ChannelOwner.h"
 #include "controls/multiascan/ChannelTimebase.h"
 #include "platform/clock/ManualEvent.h"
@@ -97,6 +100,13 @@ public:
     void SetFFTValues(std::span<const std::int16_t> fft, std::span<const std::int16_t> signal, std::int16_t count);
     // One of the three spectrum marks: -1 MHz when the mark is not shown.
     void GetFFTMark(int mark, float& freq, std::int16_t& x, std::int16_t& y) const;
+    // Spectrum display and mode 0..4 only. Modes 3 and 4 report the band around the last
+    // peak at once; 0..2 arm the clicks (true), which the mouse handlers take.
+    bool StartVisualFFT(std::int16_t measMode);
+    // Hides the marks and reports -1s.
+    void ClearFFTMarks();
+    // The control's signal pop-up, drawn by each spectrum shot while set (null: none).
+    void SetPopup(controls::ascan::CFFTPopupDlg* popup);
     // Under Lock() while acquiring.
     const ChannelTimebase& Timebase() const { return timebase_; }
 
@@ -153,11 +163,16 @@ public:
     // The read-out number format of the control's unit.
     void SetReadoutFormat(const std::string& unit);
 
-    // Mouse on the 400 × 210 picture of the single view: drag a gate; the end of a
-    // drag reports the gate's new values with this channel's index.
+    // Mouse on the 400 × 210 picture of the single view: drag a gate, whose end reports
+    // the gate's new values with this channel's index; or the clicks of a spectrum
+    // measurement. A right click cancels a measurement.
     void OnLButtonDown(int x, int y);
     void OnMouseMove(int x, int y);
     void OnLButtonUp(int x, int y);
+    void OnRButtonUp();
+    bool Dragging() const { return gateMouse_.Dragging(); }
+    // The cursor the channel shows over its picture.
+    controls::ascan::CursorShape Cursor() const { return cursor_; }
     // --- curves (CChannelCurves.cpp) ------------------------------------------------------------
     std::int16_t DACMode() const { return dacMode_.load(); }
     void SetDACMode(std::int16_t mode);
@@ -178,6 +193,7 @@ public:
     // --- screen -----------------------------------------------------------------------------
     // The colour scheme from the registry; -1 when none is stored.
     std::int16_t ColourScheme() const { return colourScheme_; }
+    controls::ascan::SchemeColors Colours() const;
     // Where the picture goes: none (the channel draws nothing), 200 × 160 or 400 × 210.
     void AttachToWindow(ViewSize size);
     ViewSize View() const { return view_; }
@@ -209,6 +225,8 @@ private:
     std::uint32_t ReadTrace(int mode);
     std::uint32_t ReadSpectrum();
     controls::ascan::SpectrumBand Band() const;
+    void ReportFFT(const controls::ascan::FFTResult& result);
+    void EndFFTClicks();
 
     ChannelOwner* owner_ = nullptr;
     int index_ = 0;
@@ -230,12 +248,9 @@ private:
     std::int16_t averaging_ = 1;     // user-interface thread
     std::array<ChannelGate, 2> gates_;              // user-interface thread
     std::array<controls::ascan::CGate, 2> gateObjs_;  // user-interface thread; windows copied under mutex_
-    struct Drag {
-        int gate = -1;
-        controls::ascan::GateZone zone = controls::ascan::GateZone::None;
-        int x = 0, y = 0;
-    };
-    Drag drag_;                                      // user-interface thread
+    controls::ascan::GateMouse gateMouse_;           // user-interface thread
+    controls::ascan::FFTMeasurement measurement_;    // user-interface thread
+    controls::ascan::CursorShape cursor_ = controls::ascan::CursorShape::Arrow;  // user-interface thread
     unsigned readoutGates_ = 0;                      // user-interface thread
     std::optional<controls::ascan::GateBar> dragPreview_;  // user-interface thread
     ViewSize view_ = ViewSize::None;  // guarded by mutex_ while acquiring
@@ -248,6 +263,7 @@ private:
     controls::ascan::DacCurves dac_;             // user-interface thread
     controls::ascan::FFTAnalyzer fft_;           // guarded by mutex_
     std::array<controls::ascan::FFTMark, 3> marks_{};  // guarded by mutex_
+    controls::ascan::CFFTPopupDlg* popup_ = nullptr;     // guarded by mutex_
     controls::ascan::CurveSet curves_;           // guarded by mutex_
     std::int16_t curveMode_ = 0;
     std::array<bool, 3> curveVisible_{};

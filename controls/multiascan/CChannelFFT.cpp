@@ -22,6 +22,7 @@ std::uint32_t CChannel::ReadSpectrum() {
     const ascan::TraceReader reader(regs_, {static_cast<std::uint32_t>(tb.samples), tb.endIndex, corVal_, 0, tb.bins});
     const std::uint32_t n = reader.ReadSpectrum(path_.TraceBuffer(), fft_.Input());
     fft_.Transform();
+    if (popup_ && popup_->IsCreated()) popup_->DrawSignal(path_.TraceBuffer().first(n));
     return n;
 }
 
@@ -57,6 +58,7 @@ void CChannel::SetFFTValues(std::span<const std::int16_t> fft, std::span<const s
         path_.SetHostPoints(signal.first(static_cast<std::size_t>(count)), kSpectrum);
         fft_.SetValues(fft);
         fft_.ClearPeak();
+        if (popup_ && popup_->IsCreated()) popup_->DrawSignal(path_.Trace());
     }
     RedrawChannel();
 }
@@ -64,6 +66,55 @@ void CChannel::SetFFTValues(std::span<const std::int16_t> fft, std::span<const s
 void CChannel::GetFFTMark(int mark, float& freq, std::int16_t& x, std::int16_t& y) const {
     auto lock = Lock();
     ascan::ReadFFTMark(marks_, mark, freq, x, y);
+}
+
+void CChannel::SetPopup(ascan::CFFTPopupDlg* popup) {
+    auto lock = Lock();
+    popup_ = popup;
+}
+
+ascan::SchemeColors CChannel::Colours() const {
+    auto lock = Lock();
+    return screen_.Colors();
+}
+
+void CChannel::ReportFFT(const ascan::FFTResult& result) {
+    if (owner_) owner_->ChannelFFTMeasured({static_cast<std::int16_t>(index_), result.mode, result.result1, result.result2});
+}
+
+void CChannel::EndFFTClicks() {
+    cursor_ = ascan::CursorShape::Arrow;
+    if (owner_) owner_->ChannelFFTEnded(index_);
+}
+
+void CChannel::ClearFFTMarks() {
+    {
+        auto lock = Lock();
+        for (ascan::FFTMark& mark : marks_) mark.visible = false;
+    }
+    ReportFFT(ascan::FFTMeasurement::kCancelled);
+    RedrawChannel();
+}
+
+bool CChannel::StartVisualFFT(std::int16_t measMode) {
+    if (displayMode_ != kSpectrum || !ascan::FFTMeasurement::IsValidMode(measMode)) return false;
+    if (ascan::FFTMeasurement::IsInteractive(measMode)) {
+        {
+            auto lock = Lock();
+            measurement_.Arm(measMode, marks_);
+        }
+        RedrawChannel();
+        cursor_ = ascan::CursorShape::CrossHair;
+        return true;
+    }
+    ascan::FFTResult result;
+    {
+        auto lock = Lock();
+        result = ascan::FFTMeasurement::Immediate(measMode, fft_, Band(), marks_);
+    }
+    RedrawChannel();
+    ReportFFT(result);
+    return false;
 }
 
 }  // namespace controls::multiascan

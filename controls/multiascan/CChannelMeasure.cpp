@@ -1,5 +1,5 @@
-// The gates, measurements and gate dragging of a multichannel A-scan channel. The
-// measurements read the trace the worker fills, so each holds the channel's lock.
+// The gates, measurements and mouse of a multichannel A-scan channel. The measurements
+// read the trace the worker fills, so each holds the channel's lock.
 #include "controls/multiascan/CChannel.h"
 
 #include "controls/ascan/engine/AScanRounding.h"
@@ -9,6 +9,7 @@ namespace {
 
 namespace ascan = controls::ascan;
 constexpr int kRF = 3;
+constexpr int kSpectrum = 4;
 
 }  // namespace
 
@@ -103,43 +104,66 @@ void CChannel::MeasOff() {
     RedrawChannel();
 }
 
-// --- dragging ---------------------------------------------------------------------------
-
-void CChannel::OnLButtonDown(int x, int y) {
-    drag_ = {};
-    for (int g = 0; g < 2; ++g) {
-        const ascan::GateZone zone = gateObjs_[static_cast<std::size_t>(g)].HitTest(x, y);
-        if (zone == ascan::GateZone::None) continue;
-        drag_ = {g, zone, x, y};
-        return;
-    }
-}
+// --- mouse ------------------------------------------------------------------------------
 
 void CChannel::OnMouseMove(int x, int y) {
-    if (drag_.gate < 0) return;
-    const auto bar = gateObjs_[static_cast<std::size_t>(drag_.gate)].TrackDrag(x - drag_.x, y - drag_.y, drag_.zone);
-    if (!bar) return;
-    dragPreview_ = ascan::GateBar{true, bar->startColumn, bar->endColumn, bar->row};
-    BuildBackground();
-    RedrawChannel();
+    if (displayMode_ == kSpectrum) {
+        if (measurement_.TakePassOn() || !measurement_.Armed()) return;
+        ascan::CursorOnLine at;
+        {
+            auto lock = Lock();
+            at = measurement_.Follow(x, fft_, Band(), marks_);
+        }
+        if (owner_) owner_->ChannelFFTFollow(index_, x, at);
+        return;
+    }
+    if (gateMouse_.Dragging()) {
+        const auto bar = gateMouse_.Track(gateObjs_, x, y);
+        if (!bar) return;
+        dragPreview_ = ascan::GateBar{true, bar->startColumn, bar->endColumn, bar->row};
+        BuildBackground();
+        RedrawChannel();
+        return;
+    }
+    if (const auto cursor = gateMouse_.Hover(gateObjs_, x, y)) cursor_ = *cursor;
+}
+
+void CChannel::OnLButtonDown(int x, int y) {
+    if (displayMode_ == kSpectrum || !gateMouse_.Press(gateObjs_, x, y)) return;
+    OnMouseMove(x, y);
 }
 
 // The gate stays as it is: the host applies the values it is told, and that rebuilds
 // the picture; the outline goes with the next rebuild.
 void CChannel::OnLButtonUp(int x, int y) {
-    if (drag_.gate < 0) return;
-    const Drag drag = drag_;
-    drag_ = {};
+    if (displayMode_ == kSpectrum) {
+        if (!measurement_.Armed()) return;
+        std::optional<ascan::FFTResult> result;
+        {
+            auto lock = Lock();
+            result = measurement_.Click(x, y, fft_, Band(), marks_);
+        }
+        RedrawChannel();
+        if (!result) return;
+        ReportFFT(*result);
+        EndFFTClicks();
+        return;
+    }
+    const auto drop = gateMouse_.Release(gateObjs_, x, y);
+    if (!drop) return;
     dragPreview_.reset();
-    const auto values = gateObjs_[static_cast<std::size_t>(drag.gate)].EndDrag(x - drag.x, y - drag.y, drag.zone);
-    if (!values || !owner_) return;
-    GateMoveRecord record;
-    record.channel = static_cast<std::int16_t>(index_);
-    record.gate = static_cast<std::int16_t>(drag.gate);
-    record.start = static_cast<float>(ascan::RoundToHundredth(values->start));
-    record.width = static_cast<float>(ascan::RoundToHundredth(values->width));
-    record.threshold = values->threshold;
-    owner_->ChannelGateMoved(record);
+    if (!drop->values || !owner_) return;
+    owner_->ChannelGateMoved({static_cast<std::int16_t>(index_), static_cast<std::int16_t>(drop->gate),
+                              drop->values->start, drop->values->width, drop->values->threshold});
+}
+
+// As the single control does: a right click cancels the measurement, reported twice.
+void CChannel::OnRButtonUp() {
+    if (!measurement_.Armed() || displayMode_ != kSpectrum) return;
+    measurement_.Cancel();
+    ClearFFTMarks();
+    ReportFFT(ascan::FFTMeasurement::kCancelled);
+    EndFFTClicks();
 }
 
 }  // namespace controls::multiascan

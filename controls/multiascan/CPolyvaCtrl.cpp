@@ -123,6 +123,7 @@ int CPolyvaCtrl::OnCreate() {
         layout_.EnterLargeMulti();
     }
     created_ = true;
+    Window()->setMouseTracking(true);  // the cursor follows the gate zones without a button held
     CreateScrollBars();
     LayoutChannels();
     Resize();
@@ -132,6 +133,8 @@ int CPolyvaCtrl::OnCreate() {
 
 void CPolyvaCtrl::OnDestroy() {
     created_ = false;
+    DestroyFFTPopup();
+    fftView_.End();
     horizontalBar_ = verticalBar_ = nullptr;  // the window deletes them
     for (auto& readout : readouts_) readout->Destroy();
     for (int i = 0; i < layout_.channels; ++i) Channel(i).ReleaseChannel();
@@ -249,6 +252,7 @@ void CPolyvaCtrl::ChannelFrameReady(int) {
     if (!PostToWindow([this] {
             repaintPending_ = false;
             InvalidateControl();
+            ShowPopupSignal();
         }))
         repaintPending_ = false;
 }
@@ -332,11 +336,6 @@ void CPolyvaCtrl::StopOperation() {
 
 void CPolyvaCtrl::CalibrateZero() {
     for (int i = 0; i < layout_.channels; ++i) Channel(i).CalibrateZero();
-}
-
-void CPolyvaCtrl::SetDisplayMode(int index, std::int16_t mode) {
-    if (mode == 4 && layout_.multiMode) return;
-    Channel(index).SetDisplayMode(mode);
 }
 
 void CPolyvaCtrl::SetGainValue(float db) {

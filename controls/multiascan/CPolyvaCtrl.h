@@ -14,7 +14,12 @@
 #include <string_view>
 #include <vector>
 
+#include <QPointer>
+
 #include "controls/ascan/CZoomReadout.h"
+#include "controls/ascan/FFTPopupView.h"
+#include "controls/ascan/VisualFFTView.h"
+#include "controls/ascan/screen/CFFTPopupDlg.h"
 #include "controls/ascan/screen/CStateIcon.h"
 #include "controls/multiascan/CChannel.h"
 #include "controls/multiascan/ChannelOwner.h"
@@ -55,6 +60,14 @@ public:
     void CalibrateZero();
     // The FFT popup is handled by the control before the channel takes the mode.
     void SetDisplayMode(int index, std::int16_t mode);
+
+    // --- spectrum of the shown channel (single view only) -----------------------------------
+    // `picture` is the address of the host window that shows the live frequency.
+    void StartVisualFFT(std::int16_t measMode, std::intptr_t picture);
+    void ShowFFTSignal(bool show);
+    // The signal pop-up's window, while the shown channel's spectrum is displayed.
+    const controls::ascan::FFTPopupView* PopupWindow() const { return popupView_.data(); }
+    const controls::ascan::VisualFFTView& MeasurementView() const { return fftView_; }
 
     // --- views ----------------------------------------------------------------------------
     const PolyvaLayout& Layout() const { return layout_; }
@@ -100,7 +113,7 @@ public:
     void Unzoom();
     bool IsZoomed() const { return zoomed_; }
     // Only in the large single view; points are in the control's pixels.
-    enum class MouseAction { Press, Move, Release };
+    enum class MouseAction { Press, Move, Release, RightRelease };
     void Mouse(MouseAction action, int x, int y);
 
 protected:
@@ -117,6 +130,15 @@ private:
     void ChannelGateMoved(const GateMoveRecord& record) override;
     void ChannelDBMMChange(int channel, int pointCount, std::intptr_t& address) override;
     void ChannelDBMMCancelled(int channel, float& gain) override;
+    void ChannelFFTMeasured(const FFTMeasureRecord& record) override;
+    void ChannelFFTFollow(int channel, int x, const controls::ascan::CursorOnLine& at) override;
+    void ChannelFFTEnded(int channel) override;
+
+    // The shown channel's cursor in the large single view; the arrow elsewhere.
+    void ShowCursor();
+    void CreateFFTPopup();
+    void DestroyFFTPopup();
+    void ShowPopupSignal();
 
     void LayoutChannels();
     void Resize();
@@ -137,6 +159,10 @@ private:
     std::array<std::unique_ptr<controls::ascan::CZoomReadout>, kMaxChannels> readouts_;  // user-interface thread
     std::vector<QWidget*> hidden_;
     bool zoomed_ = false;
+    controls::ascan::CFFTPopupDlg popup_;  // canvases guarded by popupChannel_'s lock
+    int popupChannel_ = -1;                // the channel that draws into the pop-up
+    QPointer<controls::ascan::FFTPopupView> popupView_;  // a child of no window of ours
+    controls::ascan::VisualFFTView fftView_;
     QScrollBar* horizontalBar_ = nullptr;  // owned by the control window
     QScrollBar* verticalBar_ = nullptr;    // owned by the control window
     int savedLeft_ = 0, savedTop_ = 0, savedWidth_ = 0, savedHeight_ = 0;

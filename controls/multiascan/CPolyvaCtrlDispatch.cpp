@@ -20,9 +20,6 @@ namespace id = polyva::id;
 constexpr Access Any = Access::Always;
 constexpr Access Run = Access::RunTime;
 
-// A member whose behaviour is not built yet: an error, never a made-up answer.
-[[noreturn]] void NotBuilt() { throw platform::AutomationError(platform::err::MemberNotSupported); }
-
 int IndexOf(const Args& a) { return a[0].ToInt16(); }
 
 // The five time-window members raise an error for a channel that is not there.
@@ -55,7 +52,6 @@ std::vector<std::int16_t> ReadShorts(const Variant& arg) {
 
 platform::com::ControlDispatchTable<Ctl> Build() {
     platform::com::ControlDispatchTable<Ctl> t;
-    auto notBuiltMethod = [](Ctl&, Args&) -> Variant { NotBuilt(); };
 
     // Views.
     t.Property(id::ChannelsCount, "ChannelsCount", Any, Any, [](Ctl& c) { return static_cast<std::int16_t>(c.ChannelsCount()); },
@@ -279,7 +275,7 @@ platform::com::ControlDispatchTable<Ctl> Build() {
         .Method(id::DelDACPoint, "DelDACPoint", 1, [](Ctl& c, Args& a) { Lenient(c, a, [](CChannel& ch) { ch.DelDACPoint(); }); })
         .Method(id::IsFFTPossible, "IsFFTPossible", 1,
                 [](Ctl& c, Args& a) { return Lenient(c, a, false, [](CChannel& ch) { return ch.IsFFTPossible(); }); })
-        .Method(id::ShowFFTSignal, "ShowFFTSignal", 1, [](Ctl&, Args&) {})  // no popup exists yet
+        .Method(id::ShowFFTSignal, "ShowFFTSignal", 1, [](Ctl& c, Args& a) { c.ShowFFTSignal(a[0].ToBool()); })
         .Method(id::GetFFTMark, "GetFFTMark", 5,
                 [](Ctl& c, Args& a) {
                     float freq = a[2].ToSingle();
@@ -290,7 +286,8 @@ platform::com::ControlDispatchTable<Ctl> Build() {
                     a[3].Assign(x);
                     a[4].Assign(y);
                 })
-        .Method(id::StartVisualFFT, "StartVisualFFT", 2, notBuiltMethod)
+        .Method(id::StartVisualFFT, "StartVisualFFT", 2,
+                [](Ctl& c, Args& a) { c.StartVisualFFT(a[0].ToInt16(), a[1].ToAddress()); })
         .Method(id::GetFFT, "GetFFT", 3,
                 [](Ctl& c, Args& a) {
                     return Lenient(c, a, std::int16_t{0}, [&](CChannel& ch) {

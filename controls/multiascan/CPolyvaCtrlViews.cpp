@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include "controls/ascan/engine/AScanRounding.h"
 #include "controls/multiascan/CPolyvaCtrl.h"
 #include "controls/multiascan/ids/PolyvaIds.h"
 
@@ -68,6 +69,7 @@ void CPolyvaCtrl::SetMultiMode(bool on) {
         }
     }
     ShowStateIcon();
+    ShowCursor();
     InvalidateControl();
 }
 
@@ -78,6 +80,7 @@ void CPolyvaCtrl::SetSingleChannel(int n) {
     layout_.singleChannel = n;
     LayoutChannels();
     ShowStateIcon();
+    ShowCursor();
     if (layout_.multiMode || !running_) return;
     if (IsValidChannel(s)) Channel(s).StopAcquisition();
     Channel(n).SetMaster(true);
@@ -87,6 +90,7 @@ void CPolyvaCtrl::SetSingleChannel(int n) {
 void CPolyvaCtrl::SetSmallSingle(bool on) {
     if (on == layout_.smallSingle) return;
     layout_.smallSingle = on;
+    ShowCursor();
     if (!layout_.multiMode) {
         Resize();
         InvalidateControl();
@@ -118,17 +122,33 @@ void CPolyvaCtrl::Scroll(ScrollBar bar, ScrollCode code, int thumb) {
 
 void CPolyvaCtrl::Mouse(MouseAction action, int x, int y) {
     if (layout_.multiMode || layout_.smallSingle || !IsValidChannel(layout_.singleChannel)) return;
+    CChannel& channel = Channel(layout_.singleChannel);
+    // The spectrum is measured only unzoomed; a right click still cancels.
+    if (zoomed_ && channel.DisplayMode() == 4 && action != MouseAction::RightRelease) return;
+    // The plot's 400 × 200 pixels, as large as the zoom makes them.
+    QRect plot(0, 0, PolyvaLayout::kLargeWidth, 200);
     if (zoomed_ && Window()) {
         // The zoomed picture is the 400 × 210 one stretched over the window.
-        x = x * PolyvaLayout::kLargeWidth / std::max(1, Window()->width());
-        y = y * PolyvaLayout::kLargeHeight / std::max(1, Window()->height());
+        const double sx = PolyvaLayout::kLargeWidth / static_cast<double>(std::max(1, Window()->width()));
+        const double sy = PolyvaLayout::kLargeHeight / static_cast<double>(std::max(1, Window()->height()));
+        x = ascan::RoundHalfAway(x * sx), y = ascan::RoundHalfAway(y * sy);
+        plot.setSize(QSize(ascan::RoundHalfAway(400 / sx), ascan::RoundHalfAway(200 / sy)));
     }
-    CChannel& channel = Channel(layout_.singleChannel);
     switch (action) {
-        case MouseAction::Press: channel.OnLButtonDown(x, y); break;
+        case MouseAction::Press:
+            channel.OnLButtonDown(x, y);
+            if (channel.Dragging()) fftView_.Confine(Window(), plot);
+            break;
         case MouseAction::Move: channel.OnMouseMove(x, y); break;
-        case MouseAction::Release: channel.OnLButtonUp(x, y); break;
+        case MouseAction::Release: {
+            const bool dragged = channel.Dragging();
+            channel.OnLButtonUp(x, y);
+            if (dragged) fftView_.Free();
+            break;
+        }
+        case MouseAction::RightRelease: channel.OnRButtonUp(); break;
     }
+    ShowCursor();
 }
 
 void CPolyvaCtrl::Zoom() {
@@ -180,10 +200,12 @@ bool CPolyvaCtrl::OnWindowEvent(QEvent& event) {
         case QEvent::MouseMove:
         case QEvent::MouseButtonRelease: {
             const auto& mouse = static_cast<const QMouseEvent&>(event);
-            if (event.type() != QEvent::MouseMove && mouse.button() != Qt::LeftButton) return false;
-            const MouseAction action = event.type() == QEvent::MouseButtonPress  ? MouseAction::Press
-                                       : event.type() == QEvent::MouseMove      ? MouseAction::Move
-                                                                                 : MouseAction::Release;
+            const bool right = event.type() == QEvent::MouseButtonRelease && mouse.button() == Qt::RightButton;
+            if (event.type() != QEvent::MouseMove && mouse.button() != Qt::LeftButton && !right) return false;
+            const MouseAction action = right                                     ? MouseAction::RightRelease
+                                       : event.type() == QEvent::MouseButtonPress ? MouseAction::Press
+                                       : event.type() == QEvent::MouseMove        ? MouseAction::Move
+                                                                                  : MouseAction::Release;
             Mouse(action, static_cast<int>(mouse.position().x()), static_cast<int>(mouse.position().y()));
             return false;
         }

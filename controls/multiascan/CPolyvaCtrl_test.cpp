@@ -1,6 +1,7 @@
 #include "controls/multiascan/CPolyvaCtrl.h"
 
 #include <array>
+#include <cstdio>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -16,6 +17,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "controls/ascan/CFreqLabel.h"
 #include "controls/ascan/engine/AcquisitionTestSupport.h"
 #include "controls/ascan/engine/DacCurves.h"
 #include "controls/multiascan/ids/PolyvaIds.h"
@@ -32,6 +34,8 @@ namespace {
 
 namespace id = polyva::id;
 using platform::Args;
+using platform::Array;
+using platform::VarType;
 using platform::DispId;
 using platform::Variant;
 using platform::com::AmbientSite;
@@ -202,10 +206,6 @@ TEST_F(CPolyvaCtrlTest, DisplayModeSpectrumIsIgnoredInMultiView) {
     EXPECT_EQ(ctl_->Get(id::DisplayMode, std::int16_t{0}).ToInt16(), 3);
 }
 
-TEST_F(CPolyvaCtrlTest, UnbuiltMembersRaiseNotSupported) {
-    EXPECT_EQ(HResultOf([&] { ctl_->Call(id::StartVisualFFT, std::int16_t{0}, 0); }), 0x800A0000u + 438);
-}
-
 // No measurement has placed a mark: every mark of a channel reads -1 MHz and the
 // host's x and y stay as they were.
 TEST_F(CPolyvaCtrlTest, FFTMarksOfAChannelStartHidden) {
@@ -236,6 +236,7 @@ TEST_F(CPolyvaCtrlTest, GateDragReportsTheShownChannelInSingleViewOnly) {
         raised_.clear();
         args_.clear();
         // Grab gate A's right end (columns 120..279, bar row 139) and drop it 30 columns left.
+        ctl_->Mouse(CPolyvaCtrl::MouseAction::Move, 281, 139);
         ctl_->Mouse(CPolyvaCtrl::MouseAction::Press, 281, 139);
         ctl_->Mouse(CPolyvaCtrl::MouseAction::Move, 251, 139);
         ctl_->Mouse(CPolyvaCtrl::MouseAction::Release, 251, 139);
@@ -247,11 +248,161 @@ TEST_F(CPolyvaCtrlTest, GateDragReportsTheShownChannelInSingleViewOnly) {
         const auto& a = args_[0];
         EXPECT_EQ(a[0].ToInt16(), 2);
         EXPECT_EQ(a[1].ToInt16(), 0);
-        EXPECT_NEAR(a[3].ToSingle(), 32.5f, 0.001f);
+        EXPECT_NEAR(a[2].ToSingle(), 120 * 100.0 / 399, 1e-3);
+        EXPECT_FLOAT_EQ(a[3].ToSingle(), (249 - 120 + 1) * 100.0f / 400);
         EXPECT_EQ(a[4].ToInt16(), 30);
         // The host decides: the gate keeps its values until it sets them.
         EXPECT_EQ(ctl_->Get(id::GateAWidth, std::int16_t{2}).ToSingle(), 40.0f);
     }
+}
+
+// The shown channel's cursor follows its gate zones in the large single view only.
+TEST_F(CPolyvaCtrlTest, CursorShowsTheGateZoneUnderTheMouse) {
+    ctl_->Put(id::GateAThreshold, std::int16_t{0}, std::int16_t{30});
+    ctl_->Put(id::GateAVisible, std::int16_t{0}, true);  // columns 120..279, bar row 139
+    struct Case {
+        const char* name;
+        bool multi;
+        int x, y;
+        Qt::CursorShape cursor;
+    };
+    for (const Case c : {Case{"right end", false, 281, 139, Qt::SizeHorCursor},
+                         Case{"bar", false, 200, 139, Qt::SizeAllCursor},
+                         Case{"off the zones", false, 200, 20, Qt::ArrowCursor},
+                         Case{"bar, multi view", true, 200, 139, Qt::ArrowCursor}}) {
+        SCOPED_TRACE(c.name);
+        ctl_->Put(id::MultiMode, c.multi);
+        ctl_->Mouse(CPolyvaCtrl::MouseAction::Move, c.x, c.y);
+        EXPECT_EQ(ctl_->Window()->cursor().shape(), c.cursor);
+    }
+    // Back in the single view the channel still shows what it last showed.
+    ctl_->Put(id::MultiMode, false);
+    ctl_->Mouse(CPolyvaCtrl::MouseAction::Move, 200, 139);
+    EXPECT_EQ(ctl_->Window()->cursor().shape(), Qt::SizeAllCursor);
+}
+
+// Channel 2 shown in the single view with the host's triangle spectrum around bin
+// 512, half its highest frequency; channel 1 also shows a spectrum, not shown.
+class PolyvaSpectrumTest : public CPolyvaCtrlTest {
+protected:
+    PolyvaSpectrumTest() {
+        ctl_->Put(id::SingleChannel, std::int16_t{2});
+        for (const std::int16_t ch : {std::int16_t{1}, std::int16_t{2}}) {
+            ctl_->Put(id::DisplayMode, ch, std::int16_t{4});
+            ctl_->Put(id::HighFFT, ch, HighestFFT());
+            Array bins(VarType::Int16, 1024);
+            for (int d = 0; d < 19; ++d) {
+                bins.Set(512 - d, static_cast<std::int16_t>(190 - 10 * d));
+                bins.Set(512 + d, static_cast<std::int16_t>(190 - 10 * d));
+            }
+            Array signal(VarType::Int16, 300);
+            ctl_->Call(id::SetFFTValues, ch, Variant::Ref(bins), Variant::Ref(signal), std::int16_t{300});
+        }
+        raised_.clear();
+        args_.clear();
+    }
+    float HighestFFT() const { return ctl_->Get(id::HighestFFTFreq, std::int16_t{2}).ToSingle(); }
+    void Start(std::int16_t mode, std::intptr_t picture = 0) {
+        ctl_->Call(id::StartVisualFFT, mode, Variant::FromAddress(picture));
+    }
+    float Mark(std::int16_t channel, std::int16_t mark) const {
+        float freq = 0;
+        std::int16_t x = 0, y = 0;
+        ctl_->Call(id::GetFFTMark, channel, mark, Variant::Ref(freq), Variant::Ref(x), Variant::Ref(y));
+        return freq;
+    }
+    void Click(int x, CPolyvaCtrl::MouseAction action = CPolyvaCtrl::MouseAction::Release) {
+        ctl_->Mouse(action, x, 100);
+    }
+};
+
+TEST_F(PolyvaSpectrumTest, ClicksAroundThePeakPlaceItsMarkOnTheShownChannel) {
+    Start(1);
+    EXPECT_EQ(ctl_->Window()->cursor().shape(), Qt::CrossCursor);
+    Click(150);
+    EXPECT_TRUE(raised_.empty()) << "the first of two clicks";
+    EXPECT_GT(Mark(2, 0), 0.0f);
+    Click(250);
+    ASSERT_EQ(raised_, (std::vector<DispId>{polyva::event::NewFFTMeasure}));
+    EXPECT_EQ(args_[0][0].ToInt16(), 2);
+    EXPECT_EQ(args_[0][1].ToInt16(), 1);
+    EXPECT_NEAR(args_[0][2].ToSingle(), HighestFFT() / 2, 0.01f);
+    EXPECT_EQ(args_[0][3].ToSingle(), -2.0f);
+    EXPECT_NEAR(Mark(2, 2), HighestFFT() / 2, 0.01f);
+    EXPECT_EQ(Mark(2, 0), -1.0f) << "the clicks' marks go";
+    EXPECT_EQ(Mark(1, 2), -1.0f) << "the other channel keeps its own marks";
+    EXPECT_EQ(ctl_->Window()->cursor().shape(), Qt::ArrowCursor);
+
+    // The -3 dB band around the peak just found.
+    raised_.clear();
+    args_.clear();
+    Start(3);
+    ASSERT_EQ(raised_.size(), 1u);
+    EXPECT_EQ(args_[0][1].ToInt16(), 3);
+    EXPECT_LT(args_[0][2].ToSingle(), HighestFFT() / 2);
+    EXPECT_GT(args_[0][3].ToSingle(), HighestFFT() / 2);
+    EXPECT_NEAR(Mark(2, 0), args_[0][2].ToSingle(), 0.01f);
+    EXPECT_NEAR(Mark(2, 1), args_[0][3].ToSingle(), 0.01f);
+}
+
+TEST_F(PolyvaSpectrumTest, NoMeasurementOutsideTheLargeSingleViewOrTheSpectrum) {
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+    };
+    const Case cases[] = {
+        {"multi view", [&] { ctl_->Put(id::MultiMode, true); }},
+        {"small single view", [&] { ctl_->Put(id::SmallSingle, true); }},
+        {"trace display", [&] { ctl_->Put(id::DisplayMode, std::int16_t{2}, std::int16_t{0}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.setUp();
+        raised_.clear();
+        Start(3);
+        Start(0);
+        Click(200);
+        EXPECT_TRUE(raised_.empty());
+        ctl_->Put(id::MultiMode, false);
+        ctl_->Put(id::SmallSingle, false);
+    }
+}
+
+TEST_F(PolyvaSpectrumTest, TheHostsPictureShowsTheFrequencyAndARightClickCancels) {
+    QWidget picture(&form_);
+    picture.setGeometry(0, 300, 120, 30);
+    Start(0, reinterpret_cast<std::intptr_t>(&picture));
+    const auto* label = picture.findChild<controls::ascan::CFreqLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->Text(), "FFTScreen");
+    Click(200, CPolyvaCtrl::MouseAction::Move);
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "%.2f MHz", HighestFFT() * 200 / 399.0);
+    EXPECT_EQ(label->Text(), expected);
+    Click(10, CPolyvaCtrl::MouseAction::RightRelease);
+    EXPECT_EQ(picture.findChild<controls::ascan::CFreqLabel*>(), nullptr);
+    // Cancelled: the marks' clearing and the cancel itself, both -1.
+    ASSERT_EQ(raised_, (std::vector<DispId>{polyva::event::NewFFTMeasure, polyva::event::NewFFTMeasure}));
+    for (const auto& a : args_) {
+        EXPECT_EQ(a[0].ToInt16(), 2);
+        EXPECT_EQ(a[1].ToInt16(), -1);
+        EXPECT_EQ(a[2].ToSingle(), -1.0f);
+    }
+    raised_.clear();
+    Click(200);
+    EXPECT_TRUE(raised_.empty()) << "the measurement is over";
+}
+
+// The pop-up belongs to the shown channel's spectrum and goes with it.
+TEST_F(PolyvaSpectrumTest, SignalPopupFollowsTheShownChannelsSpectrum) {
+    ASSERT_NE(ctl_->PopupWindow(), nullptr);
+    ctl_->Call(id::ShowFFTSignal, false);
+    EXPECT_FALSE(ctl_->PopupWindow()->isVisible());
+    ctl_->Call(id::ShowFFTSignal, true);
+    EXPECT_TRUE(ctl_->PopupWindow()->isVisible());
+    ctl_->Put(id::DisplayMode, std::int16_t{2}, std::int16_t{0});
+    EXPECT_EQ(ctl_->PopupWindow(), nullptr);
+    ctl_->Call(id::ShowFFTSignal, true);  // nothing to show
 }
 
 TEST_F(CPolyvaCtrlTest, ZoomTakesTheParentAndTheArrowKeys) {

@@ -4,8 +4,10 @@
 //   channel.SetOwner(&ctl, 2);
 #pragma once
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
+
+#include "controls/ascan/engine/FFTMeasurement.h"
 
 namespace controls::multiascan {
 
@@ -15,6 +17,13 @@ struct GateMoveRecord {
     float start = 0.0f;
     float width = 0.0f;
     std::int16_t threshold = 0;
+};
+
+struct FFTMeasureRecord {
+    std::int16_t channel = 0;
+    std::int16_t mode = -1;
+    float result1 = -1.0f;
+    float result2 = -1.0f;
 };
 
 class ChannelOwner {
@@ -30,6 +39,13 @@ public:
     virtual void ChannelDBMMChange(int channel, int pointCount, std::intptr_t& address) = 0;
     // The host answers the gain the remaining points take.
     virtual void ChannelDBMMCancelled(int channel, float& gain) = 0;
+    // A spectrum measurement's result, or -1s for marks cleared or a measurement cancelled.
+    virtual void ChannelFFTMeasured(const FFTMeasureRecord& record) = 0;
+    // While a spectrum measurement is armed: the cursor onto the line at column x and
+    // the frequency under it.
+    virtual void ChannelFFTFollow(int channel, int x, const controls::ascan::CursorOnLine& at) = 0;
+    // The measurement is over: the cursor goes free and the label away.
+    virtual void ChannelFFTEnded(int channel) = 0;
 };
 
 }  // namespace controls::multiascan

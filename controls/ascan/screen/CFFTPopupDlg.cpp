@@ -40,6 +40,11 @@ void CFFTPopupDlg::DrawSignal(std::span<const std::uint16_t> points) {
     }
 }
 
-void CFFTPopupDlg::Destroy() { created_ = false; }
+// Frees both canvases, so that a later Init makes them anew.
+void CFFTPopupDlg::Destroy() {
+    (void)grid_.Destroy();
+    (void)signal_.Destroy();
+    created_ = false;
+}
 
 }  // namespace controls::ascan

@@ -7,11 +7,13 @@
 
 namespace controls::ascan {
 
-void DrawSpectrumLine(CDibCanvas& canvas, std::span<const std::int16_t> values, const SpectrumBand& band) {
+void DrawSpectrumLine(CDibCanvas& canvas, std::span<const std::int16_t> values, const SpectrumBand& band,
+                      TopBin top) {
     const double low = band.low, high = band.high, highest = band.highest;
     if (!(high > low) || high > highest || values.empty()) return;
     const int first = static_cast<int>(std::trunc(low / highest * 1024));
-    const int last = std::min(static_cast<int>(std::floor(high / highest * 1024)) + 1, static_cast<int>(values.size()) - 1);
+    const int past = static_cast<int>(std::floor(high / highest * 1024)) + (top == TopBin::Drawn ? 1 : 0);
+    const int last = std::min(past, static_cast<int>(values.size()) - 1);
     if (first < 0 || first > last) return;
     auto xOf = [&](int i) { return static_cast<int>(std::trunc((i / 1024.0 * highest - low) * 399 / (high - low))); };
     int px = xOf(first), py = 199 - values[first];
@@ -39,6 +41,12 @@ void DrawFFTMarkIcon(CDibCanvas& canvas, int mark, int x, int y) {
     for (int row = 0; row < 7; ++row)
         for (int col = 0; col < 5; ++col)
             if (kGlyphs[mark][row][col] == '#') canvas.SetPixel(left + 7 + col, top + 6 + row, ink::kMarkGlyph);
+}
+
+void DrawFFTMarkIcons(CDibCanvas& canvas, const std::array<FFTMark, 3>& marks) {
+    for (int m = 0; m < 3; ++m)
+        if (marks[static_cast<std::size_t>(m)].visible)
+            DrawFFTMarkIcon(canvas, m, marks[static_cast<std::size_t>(m)].x, marks[static_cast<std::size_t>(m)].y);
 }
 
 }  // namespace controls::ascan

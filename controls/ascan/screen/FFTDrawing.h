@@ -4,6 +4,7 @@
 //   DrawFFTMarkIcon(traceCanvas, 2, markX, markY);   // the "M" disc centred there
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -18,9 +19,16 @@ inline constexpr int kMarkDisc = 9;   // red
 inline constexpr int kMarkGlyph = 10; // yellow
 }  // namespace ink
 
+// Whether the line reaches the bin just past the band's top (the single control) or
+// stops one bin before it (the multichannel control's channels).
+enum class TopBin { Drawn, Left };
+
 // Nothing unless the band lies inside 0..highest with high above low.
-void DrawSpectrumLine(CDibCanvas& canvas, std::span<const std::int16_t> values, const SpectrumBand& band);
+void DrawSpectrumLine(CDibCanvas& canvas, std::span<const std::int16_t> values, const SpectrumBand& band,
+                      TopBin top = TopBin::Drawn);
 // Mark 0 shows "1", mark 1 "2", mark 2 "M" on a disc centred on (x, y).
 void DrawFFTMarkIcon(CDibCanvas& canvas, int mark, int x, int y);
+// The visible ones of the three marks.
+void DrawFFTMarkIcons(CDibCanvas& canvas, const std::array<FFTMark, 3>& marks);
 
 }  // namespace controls::ascan

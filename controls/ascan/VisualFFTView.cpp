@@ -1,0 +1,61 @@
+#include "controls/ascan/VisualFFTView.h"
+
+#include <QWidget>
+
+#include "controls/ascan/CFreqLabel.h"
+
+namespace controls::ascan {
+namespace {
+
+// The spectrum's rows 1..198 over the 400 columns; the cursor starts in the middle.
+const QRect kSpectrumArea(0, 1, 400, 198);
+const QPoint kSpectrumMiddle(200, 100);
+
+}  // namespace
+
+Qt::CursorShape QtCursorOf(CursorShape shape) {
+    switch (shape) {
+        case CursorShape::Move: return Qt::SizeAllCursor;
+        case CursorShape::Resize: return Qt::SizeHorCursor;
+        case CursorShape::CrossHair: return Qt::CrossCursor;
+        default: return Qt::ArrowCursor;
+    }
+}
+
+VisualFFTView::VisualFFTView() = default;
+
+VisualFFTView::~VisualFFTView() { End(); }
+
+void VisualFFTView::Begin(QWidget* control, std::intptr_t picture) {
+    delete label_.data();
+    if (picture != 0) label_ = new CFreqLabel(reinterpret_cast<QWidget*>(picture));
+    if (!control) return;
+    control->activateWindow();
+    control->setFocus();
+    Confine(control, kSpectrumArea);
+    if (control->isVisible()) {
+        const QPoint middle = control->mapToGlobal(kSpectrumMiddle);
+        platform::ui::SetCursorPos(middle.x(), middle.y());
+    }
+}
+
+void VisualFFTView::Follow(QWidget* control, int x, const CursorOnLine& at) {
+    if (at.row && control && control->isVisible()) {
+        const QPoint p = control->mapToGlobal(QPoint(x, *at.row));
+        platform::ui::SetCursorPos(p.x(), p.y());
+    }
+    if (label_) label_->SetFrequency(at.frequency, at.sign);
+}
+
+void VisualFFTView::End() {
+    confiner_.Free();
+    delete label_.data();
+}
+
+void VisualFFTView::Confine(QWidget* control, const QRect& area) {
+    if (!control || !control->isVisible()) return;
+    const QPoint origin = control->mapToGlobal(area.topLeft());
+    confiner_.Restrict({origin.x(), origin.y(), origin.x() + area.width(), origin.y() + area.height()});
+}
+
+}  // namespace controls::ascan

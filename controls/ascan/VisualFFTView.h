@@ -1,0 +1,49 @@
+// The window side of a spectrum measurement and of a gate drag on an A-scan control:
+// the frequency label in the host's picture, the cursor held in the plot and moved
+// along the spectrum line. The control keeps its own cursor shape.
+//   view.Begin(controlWindow, picHwnd);  view.Follow(controlWindow, x, at);  view.End();
+//   view.Confine(controlWindow, {0, 0, 400, 200});  ...  view.Free();
+#pragma once
+
+#include <cstdint>
+
+#include <QPointer>
+#include <QRect>
+
+#include "controls/ascan/CFreqLabel.h"
+#include "controls/ascan/engine/FFTMeasurement.h"
+#include "controls/ascan/engine/GateMouse.h"
+#include "platform/ui/MouseConfinement.h"
+
+namespace controls::ascan {
+
+// The window cursor of each shape.
+Qt::CursorShape QtCursorOf(CursorShape shape);
+
+class VisualFFTView {
+public:
+    VisualFFTView();
+    ~VisualFFTView();
+    VisualFFTView(const VisualFFTView&) = delete;
+    VisualFFTView& operator=(const VisualFFTView&) = delete;
+
+    // A label over the host's picture (an address; 0: none), replacing an earlier one;
+    // the control window takes the focus and the cursor is held on the spectrum area
+    // and put at its middle.
+    void Begin(QWidget* control, std::intptr_t picture);
+    // The cursor onto the line at column x; the label shows the frequency.
+    void Follow(QWidget* control, int x, const CursorOnLine& at);
+    // Frees the cursor and removes the label.
+    void End();
+    // Holds the cursor in a rectangle of the control window while it is shown.
+    void Confine(QWidget* control, const QRect& area);
+    void Free() { confiner_.Free(); }
+    const CFreqLabel* Label() const { return label_.data(); }
+
+private:
+    // The host may delete its picture, and the label with it.
+    QPointer<CFreqLabel> label_;
+    platform::ui::MouseConfiner confiner_;
+};
+
+}  // namespace controls::ascan

@@ -1,0 +1,86 @@
+// The spectrum of the shown channel on the control's window: its signal pop-up, the
+// measurement's frequency label and cursor, and the results the channels report.
+#include <QWidget>
+
+#include "controls/multiascan/CPolyvaCtrl.h"
+#include "controls/multiascan/ids/PolyvaIds.h"
+
+namespace controls::multiascan {
+
+namespace ascan = controls::ascan;
+namespace {
+constexpr int kSpectrum = 4;
+}  // namespace
+
+// The pop-up follows the shown channel, whichever channel's mode changes.
+void CPolyvaCtrl::SetDisplayMode(int index, std::int16_t mode) {
+    if (mode >= 0 && mode <= kSpectrum) {
+        if (mode == kSpectrum && layout_.multiMode) return;
+        if (mode == kSpectrum && IsValidChannel(layout_.singleChannel))
+            CreateFFTPopup();
+        else
+            DestroyFFTPopup();
+    }
+    Channel(index).SetDisplayMode(mode);
+}
+
+void CPolyvaCtrl::CreateFFTPopup() {
+    DestroyFFTPopup();
+    QWidget* w = Window();
+    if (!w) return;
+    CChannel& shown = Channel(layout_.singleChannel);
+    const ascan::SchemeColors colours = shown.Colours();
+    // No channel draws into it until it is handed over.
+    if (!popup_.Init(colours.background, colours.trace)) return;
+    popupChannel_ = layout_.singleChannel;
+    shown.SetPopup(&popup_);
+    popupView_ = new ascan::FFTPopupView(w, ascan::PopupPlacement::Floating);
+    ShowPopupSignal();
+    if (w->parentWidget()) w->parentWidget()->setFocus();
+}
+
+void CPolyvaCtrl::DestroyFFTPopup() {
+    delete popupView_.data();
+    if (popupChannel_ < 0) return;
+    CChannel& holder = Channel(popupChannel_);
+    holder.SetPopup(nullptr);
+    popupChannel_ = -1;
+    popup_.Destroy();
+}
+
+void CPolyvaCtrl::ShowPopupSignal() {
+    if (!popupView_ || popupChannel_ < 0) return;
+    auto lock = Channel(popupChannel_).Lock();
+    popupView_->SetSignal(popup_);
+}
+
+void CPolyvaCtrl::ShowFFTSignal(bool show) {
+    if (popupView_) popupView_->ShowSignal(show);
+}
+
+void CPolyvaCtrl::StartVisualFFT(std::int16_t measMode, std::intptr_t picture) {
+    if (layout_.multiMode || layout_.smallSingle || !IsValidChannel(layout_.singleChannel)) return;
+    if (!Channel(layout_.singleChannel).StartVisualFFT(measMode)) return;
+    fftView_.Begin(Window(), picture);
+    ShowCursor();
+}
+
+void CPolyvaCtrl::ChannelFFTMeasured(const FFTMeasureRecord& r) {
+    FireEvent(polyva::event::NewFFTMeasure, r.channel, r.mode, r.result1, r.result2);
+}
+
+void CPolyvaCtrl::ChannelFFTFollow(int, int x, const ascan::CursorOnLine& at) { fftView_.Follow(Window(), x, at); }
+
+void CPolyvaCtrl::ChannelFFTEnded(int) {
+    fftView_.End();
+    ShowCursor();
+}
+
+void CPolyvaCtrl::ShowCursor() {
+    QWidget* w = Window();
+    if (!w) return;
+    const bool single = !layout_.multiMode && !layout_.smallSingle && IsValidChannel(layout_.singleChannel);
+    w->setCursor(ascan::QtCursorOf(single ? Channel(layout_.singleChannel).Cursor() : ascan::CursorShape::Arrow));
+}
+
+}  // namespace controls::multiascan
