@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -139,6 +140,16 @@ public:
     void Centre() override {}
     void ShowForm() override { log.push_back("ShowForm"); }
     void CloseForm() override { log.push_back("CloseForm"); }
+    Place OuterPlace() const override { return place; }
+    void ShowFiringLevel(std::shared_ptr<instrument::VOXTRA> channel, std::function<void()> unloaded) override {
+        log.push_back("ShowFiringLevel");
+        firingChannel = std::move(channel);
+        firingUnloaded = std::move(unloaded);
+    }
+    void RunDBMM() override {
+        if (onDBMM) onDBMM();
+        log.push_back("RunDBMM");
+    }
 
     FormButton& Btn(FormButtonId id) { return *buttons[static_cast<std::size_t>(id)]; }
 
@@ -158,6 +169,10 @@ public:
     bool printer = false;
     Log status;
     Log log;
+    Place place{1500, 750, 9420, 5325};
+    std::shared_ptr<instrument::VOXTRA> firingChannel;
+    std::function<void()> firingUnloaded;  // the firing-level dialog going
+    std::function<void()> onDBMM;          // runs while the dB/mm dialog is open
 };
 
 class SmallSurfaceDouble : public SmallKovraPRSurface {
