@@ -104,6 +104,16 @@ TEST(DravonWindowsTest, ZeroCalibrationOpensOnlyWithoutAWindowAndLeavesNothingFi
     }
     EXPECT_EQ(ch1->display->Value(), 0);
     EXPECT_EQ(ch2->display->Value(), 2);
+
+    const instrument::ChannelList oneMissing{ch1, nullptr};
+    instrument::InstrumentSession broken(oneMissing, windows);
+    try {
+        broken.CalibrateZero();
+        ADD_FAILURE() << "a missing channel opened the calibration";
+    } catch (const platform::AutomationError& e) {
+        EXPECT_EQ(e.Number(), platform::err::ObjectNotSet);
+    }
+    EXPECT_EQ(answers.Shown().size(), 1u);
     instrument::Module() = {};
 }
 

@@ -338,15 +338,25 @@ TEST_F(KovraPRTest, TheTBScanRequestReachesTheHostOnlyFromChannelOne) {
     }
 }
 
-TEST_F(KovraPRTest, AFailedOpenUnblocksHotKeysAndSaysWhy) {
+TEST_F(KovraPRTest, AFailedOpenOrSaveUnblocksHotKeysAndSaysWhy) {
     Load();
     ch1->openError = "the file is damaged";
-    Click(FormButtonId::CmdOpen);
-    EXPECT_FALSE(Module().HotKeysBlocked);
-    ASSERT_FALSE(surface->status.empty());
-    EXPECT_NE(surface->status.back().find("the file is damaged"), std::string::npos);
-    notifier->Press(7);
-    EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), 1);
+    ch1->saveError = "the folder is read-only";
+    struct Case {
+        FormButtonId button;
+        const char* shown;
+    };
+    for (const Case c : {Case{FormButtonId::CmdOpen, "Open failed: the file is damaged"},
+                         Case{FormButtonId::CmdSave, "Save failed: the folder is read-only"}}) {
+        SCOPED_TRACE(c.shown);
+        const auto page = menu->Prop("MenuNo").ToInt16();
+        Click(c.button);
+        EXPECT_FALSE(Module().HotKeysBlocked);
+        ASSERT_FALSE(surface->status.empty());
+        EXPECT_NE(surface->status.back().find(c.shown), std::string::npos);
+        notifier->Press(7);
+        EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), page + 1);
+    }
 }
 
 TEST_F(KovraPRTest, TheFiringLevelDialogTakesTheHotKeysUntilItGoes) {

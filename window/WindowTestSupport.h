@@ -66,6 +66,7 @@ public:
     LoggedChannel(std::string name, Log* log) : name_(std::move(name)), log_(log) {}
     bool firing = false;
     std::string openError;  // ParameterOpen fails with this text when not empty
+    std::string saveError;  // ParameterSave likewise
     bool controlLacksMembers = false;  // AScan meets a control member that is not built
 
     void SaveToRegistry() override { log_->push_back(name_ + ":SaveToRegistry"); }
@@ -83,7 +84,10 @@ public:
         log_->push_back(name_ + ":ParameterOpen");
         if (!openError.empty()) throw platform::AutomationError(platform::err::FileNotFound, openError);
     }
-    void ParameterSave() override { log_->push_back(name_ + ":ParameterSave"); }
+    void ParameterSave() override {
+        log_->push_back(name_ + ":ParameterSave");
+        if (!saveError.empty()) throw platform::AutomationError(platform::err::PathFileAccess, saveError);
+    }
     void ChangeDGS2DAC() override { log_->push_back(name_ + ":ChangeDGS2DAC"); }
     void PrintResults() override { log_->push_back(name_ + ":PrintResults"); }
 

@@ -8,6 +8,7 @@
 #include "controls/multiascan/ids/PolyvaIds.h"
 #include "dialogs/frmZeroCalib.h"
 #include "dialogs/views/StepValuePanel.h"
+#include "platform/com/AutomationError.h"
 #include "platform/com/control/Control.h"
 #include "platform/com/control/PropertyBag.h"
 #include "platform/outside/ControlSupport.h"
@@ -87,7 +88,12 @@ frmZeroCalibView::~frmZeroCalibView() {
 
 platform::DispatchPtr frmZeroCalibView::AScanControl() const { return ascan_; }
 
-void frmZeroCalibView::AttachVoxtra(const instrument::ChannelList& channels) { channels_ = channels; }
+void frmZeroCalibView::AttachVoxtra(const instrument::ChannelList& channels) {
+    for (std::size_t i = 0; i < 2; ++i) {
+        if (i >= channels.size() || !channels[i]) throw platform::AutomationError(platform::err::ObjectNotSet);
+    }
+    channels_.assign(channels.begin(), channels.begin() + 2);
+}
 
 void frmZeroCalibView::ShowModal() {
     Load();

@@ -42,6 +42,7 @@ public:
     explicit frmZeroCalibView(const ControlHost& host, QWidget* parent = nullptr);
     ~frmZeroCalibView() override;
 
+    // Keeps the first two channels; a missing one raises AutomationError 91.
     void AttachVoxtra(const instrument::ChannelList& channels) override;
     // Loads (channels firing into the control, acquisition started, timer on) and runs
     // the window modally until Exit.
