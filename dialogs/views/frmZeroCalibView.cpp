@@ -86,8 +86,6 @@ frmZeroCalibView::~frmZeroCalibView() {
     }
 }
 
-platform::DispatchPtr frmZeroCalibView::AScanControl() const { return ascan_; }
-
 void frmZeroCalibView::AttachVoxtra(const instrument::ChannelList& channels) {
     for (std::size_t i = 0; i < 2; ++i) {
         if (i >= channels.size() || !channels[i]) throw platform::AutomationError(platform::err::ObjectNotSet);

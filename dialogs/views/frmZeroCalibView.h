@@ -13,7 +13,6 @@
 #include <QTimer>
 
 #include "instrument/PRWindows.h"
-#include "platform/com/Dispatch.h"
 #include "platform/com/control/AmbientSite.h"
 
 class QLabel;
@@ -51,7 +50,6 @@ public:
     // The timer's tick: the calibration and its message, then the buttons come back.
     void TimerTick();
     bool TimerOn() const { return timer_.isActive(); }
-    platform::DispatchPtr AScanControl() const;
 
     void done(int result) override;
 
