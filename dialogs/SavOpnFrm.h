@@ -35,11 +35,12 @@ public:
     bool ConfirmFile(const std::string& name);
 
     static bool IsBadFileName(const std::string& name);
+    // Text `id` of the language library the channels use, else the English one.
+    std::string Text(int id, const char* english) const;
 
 private:
     void SuggestFileName();
     std::filesystem::path FullPath() const;
-    std::string Text(int id, const char* english) const;
     void Message(const std::string& text) const;
     void Unload();
 

@@ -1,9 +1,9 @@
 #include "dialogs/frmDBMM.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "controls/multiascan/ids/PolyvaIds.h"
+#include "dialogs/DialogRounding.h"
 #include "instrument/PRModule.h"
 #include "platform/com/Dispatch.h"
 #include "platform/com/Variant.h"
@@ -11,7 +11,7 @@
 namespace dialogs {
 
 namespace {
-double Round3(double value) { return std::round(value * 1000) / 1000; }
+double Round3(double value) { return RoundTo(value, 3); }
 }  // namespace
 
 frmDBMM::frmDBMM() {

@@ -98,6 +98,8 @@ private:
     // Command buttons.
     void MenuStep(int delta);
     void RunParameterFile(bool open);
+    void OpenFiringLevel();
+    void RunDBMMDialog();
     void SaveBothAndRaise(platform::Signal<>& event);
     void PressSlot(int n);
     void QueueAction(std::int16_t action);

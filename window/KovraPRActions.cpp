@@ -264,8 +264,8 @@ void KovraPR::Click(FormButtonId id) {
     case FormButtonId::CmdPrint:
         if (surface_->PrinterInstalled()) Attached().PrintResults();
         break;
-    case FormButtonId::CmdAmp:
-    case FormButtonId::cmdDBMM:
+    case FormButtonId::CmdAmp: OpenFiringLevel(); break;
+    case FormButtonId::cmdDBMM: RunDBMMDialog(); break;
     case FormButtonId::CmdDelta:
         surface_->ShowStatus("This dialog is not available in this build");
         break;
@@ -321,6 +321,32 @@ void KovraPR::RunParameterFile(bool open) {
         return;
     }
     module.HotKeysBlocked = false;
+}
+
+void KovraPR::OpenFiringLevel() {
+    (void)Attached();  // 9 in the two-channel view, 91 without a channel
+    auto channel = channels_[static_cast<std::size_t>(channelIndex_)];
+    // The dialog takes the hot keys while it is open and gives them back when it goes.
+    BindHotKeys(false);
+    const auto place = surface_->OuterPlace();
+    Module().FiringDialogPosX = place.left + place.width;
+    Module().FiringDialogPosY = place.top + place.height;
+    surface_->ShowFiringLevel(std::move(channel), [weak = weak_from_this()] {
+        if (auto window = weak.lock(); window && window->loaded_) window->BindHotKeys(true);
+    });
+}
+
+void KovraPR::RunDBMMDialog() {
+    auto& module = Module();
+    BindHotKeys(false);
+    const auto place = surface_->OuterPlace();
+    module.DBMMControl = surface_->AScanControl();
+    module.DBMMChannel = channelIndex_;
+    module.DBMMDialogPosX = place.width + place.left;
+    module.DBMMDialogPosY = place.height + place.top;
+    surface_->RunDBMM();
+    module.DBMMControl.reset();
+    BindHotKeys(true);
 }
 
 void KovraPR::SelectChannel1() {

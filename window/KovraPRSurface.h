@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,8 +20,9 @@ class LabelControl;
 class PictureSurface;
 }  // namespace platform::ui
 namespace instrument {
+class VOXTRA;
 class WindowButton;
-}
+}  // namespace instrument
 
 namespace window {
 
@@ -79,6 +81,16 @@ public:
     virtual void Centre() = 0;
     virtual void ShowForm() = 0;   // modeless
     virtual void CloseForm() = 0;
+    // The window's outer place in twips: the corner its small dialogs are anchored to.
+    struct Place {
+        float left = 0, top = 0, width = 0, height = 0;
+    };
+    virtual Place OuterPlace() const = 0;
+    // The firing-level dialog over `channel`, modeless; `unloaded` runs once when it goes.
+    virtual void ShowFiringLevel(std::shared_ptr<instrument::VOXTRA> channel, std::function<void()> unloaded) = 0;
+    // The dB/mm dialog, modal; the library-wide variables hand it the control and channel.
+    virtual void RunDBMM() = 0;
+
     // Ends the form once its window no longer needs it. A form may be ended from inside
     // one of its own controls' events, so a Qt form goes when its event returns.
     virtual void Dispose() { delete this; }

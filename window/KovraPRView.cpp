@@ -7,12 +7,15 @@
 
 #include "controls/menu/LadrinIds.h"
 #include "controls/multiascan/ids/PolyvaIds.h"
+#include "dialogs/views/frmDBMMView.h"
+#include "dialogs/views/frmPulseAmpView.h"
 #include "platform/com/control/Control.h"
 #include "platform/gfx/Color.h"
 #include "platform/outside/ControlSupport.h"
 #include "platform/outside/ParamControl.h"
 #include "platform/outside/Wembra.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ModalDialog.h"
 #include "platform/ui/PictureBox.h"
 #include "window/FormButton.h"
 #include "window/FormLayout.h"
@@ -312,6 +315,29 @@ void KovraPRView::CloseForm() {
     SetTimer(FormTimer::Timer1, false);
     SetTimer(FormTimer::Timer2, false);
     hide();
+}
+
+}  // namespace window
+
+namespace window {
+
+KovraPRSurface::Place KovraPRView::OuterPlace() const {
+    const QRect frame = frameGeometry();
+    using T = FormLayout;
+    return {static_cast<float>(T::Twips(frame.left())), static_cast<float>(T::Twips(frame.top())),
+            static_cast<float>(T::Twips(frame.width())), static_cast<float>(T::Twips(frame.height()))};
+}
+
+void KovraPRView::ShowFiringLevel(std::shared_ptr<instrument::VOXTRA> channel, std::function<void()> unloaded) {
+    auto* dialog = new dialogs::frmPulseAmpView(std::move(channel), std::move(unloaded), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->Load();
+}
+
+void KovraPRView::RunDBMM() {
+    dialogs::frmDBMMView dialog(this);
+    dialog.Load();
+    platform::ui::RunModal(dialog);
 }
 
 }  // namespace window

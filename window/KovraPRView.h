@@ -72,6 +72,9 @@ public:
     void Centre() override;
     void ShowForm() override;
     void CloseForm() override;
+    Place OuterPlace() const override;
+    void ShowFiringLevel(std::shared_ptr<instrument::VOXTRA> channel, std::function<void()> unloaded) override;
+    void RunDBMM() override;
     void Dispose() override {
         hide();
         deleteLater();

@@ -10,9 +10,13 @@
 #include "controls/menu/FFTPanel.h"
 #include "controls/menu/LadrinIds.h"
 #include "controls/menu/MenuControl.h"
+#include "dialogs/views/frmDBMMView.h"
+#include "dialogs/views/frmPulseAmpView.h"
+#include "engine/WindowMembers.h"
 #include "instrument/PRModule.h"
 #include "instrument/PRProperty.h"
 #include "platform/fs/DrivePaths.h"
+#include "platform/ui/ModalDialog.h"
 #include "platform/ui/PictureBox.h"
 #include "testsupport/RegisterTrace.h"
 #include "testsupport/TempFolder.h"
@@ -97,6 +101,27 @@ TEST_F(KovraPRViewTest, RendersTheWindowOffscreen) {
     const char* out = std::getenv("ORVEX_WINDOW_PNG");
     const std::filesystem::path file = out ? std::filesystem::path(out) : temp.Path() / "kovrapr.png";
     EXPECT_TRUE(picture.save(QString::fromStdString(file.string()), "PNG"));
+}
+
+TEST_F(KovraPRViewTest, TheFiringLevelAndDBMMButtonsOpenTheirDialogsAtTheWindowsCorner) {
+    window->AttachVoxtra({ch1, ch2});
+    view->show();
+    const QRect frame = view->frameGeometry();
+    view->Button(FormButtonId::CmdAmp)->Events()->Raise(window_member::kClickEvent);
+    auto* firing = view->findChild<dialogs::frmPulseAmpView*>();
+    ASSERT_NE(firing, nullptr);
+    EXPECT_TRUE(firing->isVisible());
+    EXPECT_EQ(firing->frameGeometry().bottomRight(), frame.bottomRight());
+    firing->close();
+
+    platform::ui::ScopedDialogAnswers answers;
+    answers.Add([&](QDialog& dialog) {
+        EXPECT_NE(dynamic_cast<dialogs::frmDBMMView*>(&dialog), nullptr);
+        EXPECT_EQ(dialog.frameGeometry().bottomRight(), frame.bottomRight());
+        dialog.accept();
+    });
+    view->Button(FormButtonId::cmdDBMM)->Events()->Raise(window_member::kClickEvent);
+    EXPECT_EQ(answers.Shown().size(), 1u);
 }
 
 }  // namespace

@@ -338,13 +338,64 @@ TEST_F(KovraPRTest, TheTBScanRequestReachesTheHostOnlyFromChannelOne) {
     }
 }
 
-TEST_F(KovraPRTest, AFailedOpenUnblocksHotKeysAndSaysWhy) {
+TEST_F(KovraPRTest, AFailedOpenOrSaveUnblocksHotKeysAndSaysWhy) {
     Load();
     ch1->openError = "the file is damaged";
-    Click(FormButtonId::CmdOpen);
-    EXPECT_FALSE(Module().HotKeysBlocked);
-    ASSERT_FALSE(surface->status.empty());
-    EXPECT_NE(surface->status.back().find("the file is damaged"), std::string::npos);
+    ch1->saveError = "the folder is read-only";
+    struct Case {
+        FormButtonId button;
+        const char* shown;
+    };
+    for (const Case c : {Case{FormButtonId::CmdOpen, "Open failed: the file is damaged"},
+                         Case{FormButtonId::CmdSave, "Save failed: the folder is read-only"}}) {
+        SCOPED_TRACE(c.shown);
+        const auto page = menu->Prop("MenuNo").ToInt16();
+        Click(c.button);
+        EXPECT_FALSE(Module().HotKeysBlocked);
+        ASSERT_FALSE(surface->status.empty());
+        EXPECT_NE(surface->status.back().find(c.shown), std::string::npos);
+        notifier->Press(7);
+        EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), page + 1);
+    }
+}
+
+TEST_F(KovraPRTest, TheFiringLevelDialogTakesTheHotKeysUntilItGoes) {
+    Load();
+    Click(FormButtonId::optChannel2);
+    Click(FormButtonId::CmdAmp);
+    EXPECT_EQ(surface->log.back(), "ShowFiringLevel");
+    EXPECT_EQ(surface->firingChannel, ch2);
+    EXPECT_EQ(Module().FiringDialogPosX, 1500 + 9420);  // the window's bottom-right corner
+    EXPECT_EQ(Module().FiringDialogPosY, 750 + 5325);
+    notifier->Press(7);
+    EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), 0) << "the dialog has the hot keys";
+    surface->firingUnloaded();
+    notifier->Press(7);
+    EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), 1);
+
+    // A dialog that outlives the window gives nothing back to it.
+    Click(FormButtonId::CmdAmp);
+    window->Unload();
+    surface->firingUnloaded();
+    EXPECT_FALSE(notifier->Events()->HasSinks());
+}
+
+TEST_F(KovraPRTest, TheDBMMDialogGetsTheControlChannelAndCornerWhileTheWindowLosesItsHotKeys) {
+    Load();
+    Click(FormButtonId::optChannel2);
+    bool ran = false;
+    surface->onDBMM = [&] {
+        ran = true;
+        EXPECT_EQ(Module().DBMMControl, ascan);
+        EXPECT_EQ(Module().DBMMChannel, 1);
+        EXPECT_EQ(Module().DBMMDialogPosX, 9420 + 1500);
+        EXPECT_EQ(Module().DBMMDialogPosY, 5325 + 750);
+        notifier->Press(7);
+        EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), 0);
+    };
+    Click(FormButtonId::cmdDBMM);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(Module().DBMMControl, nullptr);
     notifier->Press(7);
     EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), 1);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -65,6 +66,7 @@ public:
     LoggedChannel(std::string name, Log* log) : name_(std::move(name)), log_(log) {}
     bool firing = false;
     std::string openError;  // ParameterOpen fails with this text when not empty
+    std::string saveError;  // ParameterSave likewise
     bool controlLacksMembers = false;  // AScan meets a control member that is not built
 
     void SaveToRegistry() override { log_->push_back(name_ + ":SaveToRegistry"); }
@@ -82,7 +84,10 @@ public:
         log_->push_back(name_ + ":ParameterOpen");
         if (!openError.empty()) throw platform::AutomationError(platform::err::FileNotFound, openError);
     }
-    void ParameterSave() override { log_->push_back(name_ + ":ParameterSave"); }
+    void ParameterSave() override {
+        log_->push_back(name_ + ":ParameterSave");
+        if (!saveError.empty()) throw platform::AutomationError(platform::err::PathFileAccess, saveError);
+    }
     void ChangeDGS2DAC() override { log_->push_back(name_ + ":ChangeDGS2DAC"); }
     void PrintResults() override { log_->push_back(name_ + ":PrintResults"); }
 
@@ -139,6 +144,16 @@ public:
     void Centre() override {}
     void ShowForm() override { log.push_back("ShowForm"); }
     void CloseForm() override { log.push_back("CloseForm"); }
+    Place OuterPlace() const override { return place; }
+    void ShowFiringLevel(std::shared_ptr<instrument::VOXTRA> channel, std::function<void()> unloaded) override {
+        log.push_back("ShowFiringLevel");
+        firingChannel = std::move(channel);
+        firingUnloaded = std::move(unloaded);
+    }
+    void RunDBMM() override {
+        if (onDBMM) onDBMM();
+        log.push_back("RunDBMM");
+    }
 
     FormButton& Btn(FormButtonId id) { return *buttons[static_cast<std::size_t>(id)]; }
 
@@ -158,6 +173,10 @@ public:
     bool printer = false;
     Log status;
     Log log;
+    Place place{1500, 750, 9420, 5325};
+    std::shared_ptr<instrument::VOXTRA> firingChannel;
+    std::function<void()> firingUnloaded;  // the firing-level dialog going
+    std::function<void()> onDBMM;          // runs while the dB/mm dialog is open
 };
 
 class SmallSurfaceDouble : public SmallKovraPRSurface {

@@ -1,0 +1,116 @@
+// Renders each of these dialogs offscreen to a PNG: into the folder ORVEX_DIALOGS_PNG
+// names (the README's gallery takes them from docs/), else into a temporary folder.
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+
+#include <QPixmap>
+#include <gtest/gtest.h>
+
+#include "controls/multiascan/CPolyvaCtrl.h"
+#include "controls/multiascan/ids/PolyvaIds.h"
+#include "dialogs/views/Form4View.h"
+#include "dialogs/views/SavOpnFrmView.h"
+#include "dialogs/views/frmDBMMView.h"
+#include "dialogs/views/frmPulseAmpView.h"
+#include "dialogs/views/frmZeroCalibView.h"
+#include "instrument/PRModule.h"
+#include "platform/com/AutomationError.h"
+#include "platform/com/control/PropertyBag.h"
+#include "platform/fs/DrivePaths.h"
+#include "testsupport/TempFolder.h"
+#include "testsupport/TempRegistry.h"
+#include "testsupport/VoxtraDouble.h"
+
+namespace dialogs {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct DbmmControl : platform::Dispatch {
+    platform::Variant Invoke(platform::DispId, platform::InvokeKind, platform::Args&) override {
+        return platform::Variant(0.25f);
+    }
+    platform::DispId GetIdOfName(std::string_view) const override {
+        throw platform::AutomationError(platform::err::MemberNotSupported);
+    }
+};
+
+struct LangChannel : testsupport::VoxtraDouble {
+    std::string GetLangString(std::int32_t id) override {
+        if (id == 98) return "KX";
+        if (id == 99) return "00";
+        return {};
+    }
+    bool Multilanguage() override { return false; }
+};
+
+struct DialogGalleryTest : testing::Test {
+    testsupport::TempRegistry registry;
+    testsupport::TempFolder temp;
+    fs::path out;
+
+    void SetUp() override {
+        instrument::Module() = {};
+        const char* folder = std::getenv("ORVEX_DIALOGS_PNG");
+        out = folder ? fs::path(folder) : temp.Path();
+    }
+    void TearDown() override {
+        platform::fs::SetDriveRoot('C', {});
+        instrument::Module() = {};
+    }
+    void Save(QWidget& dialog, const char* name) const {
+        SCOPED_TRACE(name);
+        dialog.show();
+        const QPixmap picture = dialog.grab();
+        EXPECT_FALSE(picture.isNull());
+        EXPECT_TRUE(picture.save(QString::fromStdString((out / name).string()), "PNG"));
+    }
+};
+
+TEST_F(DialogGalleryTest, RendersTheFiringLevelDBMMZeroCalibrationSaveOpenAndLanguageDialogs) {
+    auto& module = instrument::Module();
+    module.UnitText = "mm";
+    module.DBMMControl = std::make_shared<DbmmControl>();
+    module.ParamFilePrefix = "PU";
+    module.ParamFileExtension = ".PAR";
+    module.SaveDialogMode = true;
+
+    frmPulseAmpView firing(std::make_shared<testsupport::VoxtraDouble>(), nullptr);
+    Save(firing, "dialog-firing-level.png");
+    frmDBMMView dbmm;
+    Save(dbmm, "dialog-dbmm.png");
+
+    frmZeroCalibView zero([](const char*, const platform::com::PropertyBag& design, QWidget& form,
+                             platform::com::ControlSite& site, std::string*) {
+        auto control = controls::multiascan::CPolyvaCtrl::Create();
+        control->SetSite(&site);
+        control->Load(design);
+        control->CreateControlWindow(&form);
+        return std::shared_ptr<platform::com::Control>(control);
+    });
+    Save(zero, "dialog-zero-calibration.png");
+
+    platform::fs::SetDriveRoot('C', temp.Path());
+    const fs::path files = temp.Path() / "Results";
+    fs::create_directories(files / "Weld");
+    for (const char* name : {"PU000001.PAR", "PU000002.PAR", "PU000003.PAR", "plate.PAR"}) {
+        std::ofstream(files / name) << "x";
+    }
+    SavOpnFrmView saveOpen(files);
+    saveOpen.Load();
+    Save(saveOpen, "dialog-save-open.png");
+
+    const fs::path tolq = temp.Path() / "Tolq";
+    fs::create_directories(tolq);
+    for (const char* code : {"00", "01", "02", "03", "04", "05", "06"}) {
+        std::ofstream(tolq / (std::string("ZvKX27") + code + ".dll")) << "LANGUAGE-LIBRARY 1\n";
+    }
+    Form4View language(tolq);
+    language.AttachVoxtra(std::make_shared<LangChannel>());
+    language.Load();
+    Save(language, "dialog-language.png");
+}
+
+}  // namespace
+}  // namespace dialogs

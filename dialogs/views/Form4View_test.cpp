@@ -1,0 +1,97 @@
+#include "dialogs/views/Form4View.h"
+
+#include <fstream>
+
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "instrument/PRModule.h"
+#include "platform/registry/Registry.h"
+#include "platform/ui/ModalDialog.h"
+#include "testsupport/TempRegistry.h"
+#include "testsupport/VoxtraDouble.h"
+
+namespace dialogs {
+namespace {
+
+namespace reg = platform::registry;
+
+struct LangChannel : testsupport::VoxtraDouble {
+    std::int32_t library = 0;
+    std::string GetLangString(std::int32_t id) override {
+        if (id == 98) return "KX";
+        if (id == 99) return "00";
+        return {};
+    }
+    bool Multilanguage() override { return library != 0; }
+    void MultilanguageID(std::int32_t module) override { library = module; }
+};
+
+struct Form4ViewTest : testing::Test {
+    testsupport::TempRegistry registry;
+    std::filesystem::path folder = registry.Folder() / "Tolq";
+    std::shared_ptr<LangChannel> channel = std::make_shared<LangChannel>();
+
+    void SetUp() override {
+        instrument::Module() = {};
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { instrument::Module() = {}; }
+    void Install(const std::string& code, const char* content = "LANGUAGE-LIBRARY 1\n100 \"X\"\n") const {
+        std::ofstream(folder / ("ZvKX27" + code + ".dll")) << content;
+    }
+    std::string StoredLanguage() const {
+        reg::RegKey key;
+        if (reg::RegOpenKey(reg::RegKey::Root(reg::RootKey::LocalMachine), "Software\\ORVEX", key) !=
+            reg::RegStatus::Success)
+            return "<none>";
+        return instrument::RegReadString(key, "Language");
+    }
+};
+
+TEST_F(Form4ViewTest, LaysOutOneLibraryAloneAndSevenInRowsOfFourAndThree) {
+    struct Case {
+        int installed;
+        int width;
+        QRect first, last, close;
+    };
+    const Case cases[] = {
+        {1, 249, {88, 8, 73, 57}, {88, 8, 73, 57}, {166, 80, 73, 55}},
+        {7, 329, {8, 8, 73, 57}, {208, 70, 73, 57}, {246, 142, 73, 55}},
+    };
+    const char* codes[] = {"00", "01", "02", "03", "04", "05", "06"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.installed);
+        for (int i = 0; i < c.installed; ++i) Install(codes[i]);
+        Form4View view(folder);
+        view.AttachVoxtra(channel);
+        view.Load();
+        EXPECT_EQ(view.width(), c.width);
+        EXPECT_EQ(view.pos(), QPoint(0, 0));
+        const auto buttons = view.findChildren<QPushButton*>();
+        ASSERT_EQ(buttons.size(), c.installed + 1);  // and Close
+        EXPECT_EQ(platform::ui::FindControl(view, Form4View::kLanguageId)->geometry(), c.first);
+        EXPECT_EQ(platform::ui::FindControl(view, Form4View::kLanguageId + c.installed - 1)->geometry(), c.last);
+        EXPECT_EQ(platform::ui::FindControl(view, Form4View::kCloseId)->geometry(), c.close);
+        EXPECT_EQ(view.windowTitle(), "ORVEX Language Selection");
+    }
+}
+
+TEST_F(Form4ViewTest, AButtonWritesTheCodeOnlyWhenItsLibraryLoads) {
+    Install("00");
+    Install("01");
+    Install("02", "not a library");
+    Form4View view(folder);
+    view.AttachVoxtra(channel);
+    view.Load();
+    ASSERT_TRUE(platform::ui::ClickControl(view, Form4View::kLanguageId + 2));
+    EXPECT_EQ(view.Form().ShownName(), "English");
+    EXPECT_EQ(StoredLanguage(), "<none>");
+    ASSERT_TRUE(platform::ui::ClickControl(view, Form4View::kLanguageId + 1));
+    EXPECT_EQ(view.Form().ShownName(), "Deutsch");
+    EXPECT_EQ(StoredLanguage(), "01");
+    EXPECT_NE(channel->library, 0);
+}
+
+}  // namespace
+}  // namespace dialogs

@@ -1,0 +1,158 @@
+#include <QApplication>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "controls/multiascan/ids/PolyvaIds.h"
+#include "dialogs/views/frmDBMMView.h"
+#include "dialogs/views/frmPulseAmpView.h"
+#include "instrument/PRModule.h"
+#include "platform/com/AutomationError.h"
+#include "platform/outside/ParamControl.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ModalDialog.h"
+#include "platform/ui/PictureBox.h"
+#include "testsupport/VoxtraDouble.h"
+#include "testsupport/WidgetInput.h"
+
+namespace dialogs {
+namespace {
+
+using Part = platform::outside::ParamControl::Part;
+using platform::ui::ClickControl;
+using testsupport::WidgetInput;
+
+class Notifier : public platform::Dispatch {
+public:
+    platform::Variant Invoke(platform::DispId, platform::InvokeKind, platform::Args&) override {
+        throw platform::AutomationError(platform::err::MemberNotSupported);
+    }
+    platform::DispId GetIdOfName(std::string_view) const override {
+        throw platform::AutomationError(platform::err::MemberNotSupported);
+    }
+    platform::ConnectionPoint* Events() override { return &events_; }
+    void Press(std::int16_t key) { events_.Raise(1, key); }
+
+private:
+    platform::ConnectionPoint events_;
+};
+
+// The A-scan control as the dB/mm dialog reaches it: DBMM per channel index.
+struct DbmmControl : platform::Dispatch {
+    float values[2] = {0, 0};
+    platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override {
+        if (id != polyva::id::DBMM) throw platform::AutomationError(platform::err::MemberNotSupported);
+        const int index = args.at(0).ToInt32();
+        if (kind == platform::InvokeKind::PropertyPut) values[index] = args.at(1).ToSingle();
+        return platform::Variant(values[index]);
+    }
+    platform::DispId GetIdOfName(std::string_view) const override {
+        throw platform::AutomationError(platform::err::MemberNotSupported);
+    }
+};
+
+void Press(platform::outside::ParamControl& button, Part part) { WidgetInput(button).Click(button.PartRect(part).center()); }
+
+struct OneValueViewTest : testing::Test {
+    std::shared_ptr<Notifier> notifier = std::make_shared<Notifier>();
+    void SetUp() override {
+        instrument::Module() = {};
+        instrument::Module().HotKeyNotifier = notifier;
+        instrument::Module().UnitText = "mm";
+    }
+    void TearDown() override { instrument::Module() = {}; }
+};
+
+TEST_F(OneValueViewTest, FiringLevelStaysWithinOneToEighteenThroughItsButtonAndKeys) {
+    struct Case {
+        std::int16_t start;
+        const char* input;
+        std::int16_t expected;
+    };
+    const Case cases[] = {{17, "up part", 17}, {16, "up part", 17}, {0, "down part", 0},
+                          {5, "key Down", 4},  {0, "key Left", 0},  {4, "key Right", 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + " " + c.input);
+        auto channel = std::make_shared<testsupport::VoxtraDouble>();
+        channel->firingLevel = c.start;
+        frmPulseAmpView view(channel, nullptr);
+        const std::string input = c.input;
+        if (input == "up part") Press(view.Panel().Button(), Part::Up);
+        if (input == "down part") Press(view.Panel().Button(), Part::Down);
+        WidgetInput keys(view.Panel().Value());
+        if (input == "key Down") keys.Key(Qt::Key_Down);
+        if (input == "key Left") keys.Key(Qt::Key_Left);
+        if (input == "key Right") keys.Key(Qt::Key_Right);
+        EXPECT_EQ(channel->firingLevel, c.expected);
+        EXPECT_FALSE(view.Panel().Button().StepButton());
+    }
+}
+
+TEST_F(OneValueViewTest, FiringLevelSitsAtTheAnchorHoldsTheHotKeysAndGivesThemBackOnce) {
+    instrument::Module().FiringDialogPosX = 15000;  // 1000 px
+    instrument::Module().FiringDialogPosY = 7500;   // 500 px
+    int unloaded = 0;
+    auto channel = std::make_shared<testsupport::VoxtraDouble>();
+    channel->firingLevel = 3;
+    {
+        frmPulseAmpView view(channel, [&] { ++unloaded; });
+        view.Load();
+        EXPECT_EQ(view.geometry().bottomRight() + QPoint(1, 1), QPoint(1000, 500));
+        EXPECT_EQ(view.size(), QSize(222, 83));
+        EXPECT_TRUE(view.isVisible());
+        EXPECT_TRUE(notifier->Events()->HasSinks());
+        notifier->Press(1);  // focuses the value box; nothing else
+        EXPECT_EQ(channel->firingLevel, 3);
+        ASSERT_TRUE(ClickControl(view, frmPulseAmpView::kOKId));
+        EXPECT_FALSE(view.isVisible());
+        EXPECT_FALSE(notifier->Events()->HasSinks());
+        EXPECT_EQ(unloaded, 1);
+    }
+    EXPECT_EQ(unloaded, 1);
+}
+
+TEST_F(OneValueViewTest, FiringLevelClosesWhenAnotherWindowOfTheLibraryBecomesActive) {
+    int unloaded = 0;
+    auto* view = new frmPulseAmpView(std::make_shared<testsupport::VoxtraDouble>(), [&] { ++unloaded; });
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    view->Load();
+    QWidget window;
+    window.show();
+    window.activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(unloaded, 1);
+    EXPECT_FALSE(notifier->Events()->HasSinks());
+}
+
+TEST_F(OneValueViewTest, DBMMStepsToTheLimitAndOffWritesZeroThroughTheView) {
+    auto control = std::make_shared<DbmmControl>();
+    instrument::Module().DBMMControl = control;
+    instrument::Module().DBMMChannel = 1;
+    instrument::Module().DBMMDialogPosX = 15000;
+    instrument::Module().DBMMDialogPosY = 7500;
+    control->values[1] = 1.995f;
+    platform::ui::ScopedDialogAnswers answers;
+    answers.Add([&](QDialog& dialog) {
+        auto& view = static_cast<frmDBMMView&>(dialog);
+        EXPECT_EQ(view.geometry().bottomRight() + QPoint(1, 1), QPoint(1000, 500));
+        EXPECT_EQ(view.Panel().Caption().Caption(), "dB/mm   0.01");
+        Press(view.Panel().Button(), Part::Up);
+        EXPECT_FLOAT_EQ(control->values[1], 2);
+        ASSERT_TRUE(ClickControl(view, frmDBMMView::kOffId));
+        EXPECT_EQ(control->values[1], 0);
+        WidgetInput(view.Panel().Value()).Key(Qt::Key_Up);
+        EXPECT_FLOAT_EQ(control->values[1], 0.01f);
+        notifier->Press(1);  // the step part: the next step
+        EXPECT_EQ(view.Panel().Caption().Caption(), "dB/mm   0.02");
+        WidgetInput(view).Key(Qt::Key_Escape);  // OK is no cancel button
+        EXPECT_TRUE(view.isVisible());
+        ASSERT_TRUE(ClickControl(view, frmDBMMView::kOKId));
+    });
+    frmDBMMView view;
+    view.Load();
+    EXPECT_EQ(platform::ui::RunModal(view), QDialog::Accepted);
+    EXPECT_FALSE(notifier->Events()->HasSinks());
+    EXPECT_EQ(control->values[0], 0);
+}
+
+}  // namespace
+}  // namespace dialogs

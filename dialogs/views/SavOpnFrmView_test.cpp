@@ -1,0 +1,102 @@
+#include "dialogs/views/SavOpnFrmView.h"
+
+#include <fstream>
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "instrument/PRModule.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ModalDialog.h"
+#include "testsupport/TempFolder.h"
+
+namespace dialogs {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::ui::ClickControl;
+
+struct SavOpnViewTest : testing::Test {
+    testsupport::TempFolder temp;
+    platform::ui::ScopedMessageBoxRecorder boxes;
+    platform::ui::ScopedDialogAnswers answers;
+
+    void SetUp() override { Mode(true); }
+    void TearDown() override { instrument::Module() = {}; }
+    static void Mode(bool save) {
+        instrument::Module() = {};
+        instrument::Module().ParamFilePrefix = "PU";
+        instrument::Module().ParamFileExtension = ".PAR";
+        instrument::Module().ModelTag = "Tag";
+        instrument::Module().SaveDialogMode = save;
+    }
+    void Touch(const std::string& name) const { std::ofstream(temp.Path() / name) << "x"; }
+    static QListWidgetItem* Item(QListWidget& list, const char* text) {
+        const auto found = list.findItems(text, Qt::MatchExactly);
+        return found.isEmpty() ? nullptr : found.front();
+    }
+};
+
+TEST_F(SavOpnViewTest, SaveProposesTheNextFreeNumberAndFollowsTheFolderUntilANameIsChosen) {
+    for (const char* name : {"notes.txt", "b.par", "PU000004.PAR"}) Touch(name);
+    fs::create_directory(temp.Path() / "sub");
+    answers.Add([&](QDialog& dialog) {
+        auto& view = static_cast<SavOpnFrmView&>(dialog);
+        EXPECT_EQ(view.windowTitle(), "ORVEX Save/Open");
+        EXPECT_EQ(view.NameBox().text(), "PU000005.PAR");
+        EXPECT_EQ(view.Files().count(), 2);  // the .PAR files, in any case
+        EXPECT_FALSE(platform::ui::FindControl(view, SavOpnFrmView::kOpenId)->isEnabled());
+        // Into the empty subfolder: the proposal follows it.
+        ASSERT_NE(Item(view.Folders(), "sub"), nullptr);
+        emit view.Folders().itemActivated(Item(view.Folders(), "sub"));
+        EXPECT_EQ(view.NameBox().text(), "PU000001.PAR");
+        emit view.Folders().itemActivated(Item(view.Folders(), ".."));
+        EXPECT_EQ(view.NameBox().text(), "PU000005.PAR");
+        // A typed name stays when the folder changes.
+        view.NameBox().setText("r");
+        emit view.NameBox().textEdited("r");
+        emit view.Folders().itemActivated(Item(view.Folders(), "sub"));
+        EXPECT_EQ(view.NameBox().text(), "r");
+        ASSERT_TRUE(ClickControl(view, SavOpnFrmView::kSaveId));
+    });
+    SavOpnFrmView view(temp.Path());
+    view.Load();
+    EXPECT_EQ(platform::ui::RunModal(view), QDialog::Accepted);
+    EXPECT_EQ(instrument::Module().ParamFileName, (temp.Path() / "sub" / "r.PAR").string());
+    EXPECT_EQ(instrument::Module().SaveOpenFolder, (temp.Path() / "sub").string());
+}
+
+TEST_F(SavOpnViewTest, OpenConfirmsADoubleClickedFileAndStaysOpenForAMissingName) {
+    Mode(false);
+    Touch("x.PAR.PAR");
+    answers.Add([&](QDialog& dialog) {
+        auto& view = static_cast<SavOpnFrmView&>(dialog);
+        EXPECT_EQ(view.NameBox().text(), "*.PAR");
+        view.NameBox().setText("y");
+        emit view.NameBox().textEdited("y");
+        ASSERT_TRUE(ClickControl(view, SavOpnFrmView::kOpenId));
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].text, " y\r File Not Present");
+        EXPECT_TRUE(view.isVisible());
+        emit view.Files().itemActivated(Item(view.Files(), "x.PAR.PAR"));
+    });
+    SavOpnFrmView view(temp.Path());
+    view.Load();
+    EXPECT_EQ(platform::ui::RunModal(view), QDialog::Accepted);
+    EXPECT_EQ(instrument::Module().ParamFileName, (temp.Path() / "x.PAR.PAR").string());
+}
+
+TEST_F(SavOpnViewTest, CancelLeavesTheChosenFileAndKeepsTheFolder) {
+    instrument::Module().ParamFileName = "untouched";
+    answers.Add([](QDialog& dialog) { ASSERT_TRUE(ClickControl(dialog, SavOpnFrmView::kCancelId)); });
+    SavOpnFrmView view(temp.Path());
+    view.Load();
+    EXPECT_EQ(platform::ui::RunModal(view), QDialog::Rejected);
+    EXPECT_EQ(instrument::Module().ParamFileName, "untouched");
+    EXPECT_EQ(instrument::Module().SaveOpenFolder, temp.Path().string());
+}
+
+}  // namespace
+}  // namespace dialogs

@@ -1,0 +1,101 @@
+#include "dialogs/views/frmDBMMView.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include "instrument/PRModule.h"
+#include "platform/com/AutomationError.h"
+#include "platform/outside/ParamControl.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ModalDialog.h"
+#include "platform/ui/PictureBox.h"
+
+namespace dialogs {
+
+namespace {
+
+QPushButton* Button(QWidget* form, const char* text, double left, int id) {
+    auto* button = new QPushButton(QString::fromUtf8(text), form);
+    button->setGeometry(StepValuePanel::Px(left), StepValuePanel::Px(780), StepValuePanel::Px(1245),
+                        StepValuePanel::Px(405));
+    QFont bold = button->font();
+    bold.setPointSizeF(9.75);
+    bold.setBold(true);
+    button->setFont(bold);
+    button->setAutoDefault(false);
+    platform::ui::SetControlId(*button, id);
+    return button;
+}
+
+}  // namespace
+
+frmDBMMView::frmDBMMView(QWidget* parent) : QDialog(parent), panel_(*this, 105, StepValuePanel::StepPart::Offered) {
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setFixedSize(StepValuePanel::Px(3330), StepValuePanel::Px(1245));
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::black);
+    setPalette(p);
+
+    auto* ok = Button(this, "OK", 113, kOKId);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    auto* off = Button(this, "OFF", 1973, kOffId);
+    connect(off, &QPushButton::clicked, this, [this] {
+        logic_.Off();
+        Changed();
+    });
+
+    auto& button = panel_.Button();
+    events_.emplace_back(button.StepUp.Connect([this] {
+        logic_.Up();
+        Changed();
+    }));
+    events_.emplace_back(button.StepDown.Connect([this] {
+        logic_.Down();
+        Changed();
+    }));
+    events_.emplace_back(button.NextStep.Connect([this] {
+        logic_.NextStep();
+        panel_.Caption().SetCaption(logic_.Caption());
+        panel_.FocusValue();
+    }));
+    events_.emplace_back(panel_.Value().KeyDown.Connect([this](int key, platform::ui::KeyShift) {
+        logic_.KeyDown(key);
+        Changed();
+    }));
+    panel_.Caption().SetCaption(logic_.Caption());
+    panel_.ShowValue(logic_.ValueText());
+}
+
+frmDBMMView::~frmDBMMView() = default;
+
+void frmDBMMView::Load() {
+    hotKeys_ = std::make_unique<HotKeyBinding>([this](int key) {
+        if (key != 1) return;
+        try {
+            panel_.Button().Activate();
+        } catch (const platform::AutomationError&) {
+        }
+    });
+    const auto& module = instrument::Module();
+    move(StepValuePanel::Px(module.DBMMDialogPosX) - width(), StepValuePanel::Px(module.DBMMDialogPosY) - height());
+}
+
+void frmDBMMView::Changed() {
+    panel_.ShowValue(logic_.ValueText());
+    panel_.FocusValue();
+}
+
+void frmDBMMView::keyPressEvent(QKeyEvent* event) {
+    // OK is the default button only: Esc does not close the dialog.
+    if (event->key() == Qt::Key_Escape) return;
+    QDialog::keyPressEvent(event);
+}
+
+void frmDBMMView::done(int result) {
+    hotKeys_.reset();
+    QDialog::done(result);
+}
+
+}  // namespace dialogs

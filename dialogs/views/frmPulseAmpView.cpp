@@ -1,0 +1,89 @@
+#include "dialogs/views/frmPulseAmpView.h"
+
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QWindow>
+
+#include "instrument/PRModule.h"
+#include "platform/outside/ParamControl.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ModalDialog.h"
+#include "platform/ui/PictureBox.h"
+
+namespace dialogs {
+
+frmPulseAmpView::frmPulseAmpView(std::shared_ptr<instrument::VOXTRA> channel, std::function<void()> unloaded,
+                                 QWidget* parent)
+    : QDialog(parent), panel_(*this, 98, StepValuePanel::StepPart::Hidden), unloaded_(std::move(unloaded)) {
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setFixedSize(StepValuePanel::Px(3330), StepValuePanel::Px(1245));
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::black);
+    setPalette(p);
+    logic_.AttachVoxtra(std::move(channel));
+    panel_.Caption().SetCaption("Firing Level");
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setGeometry(StepValuePanel::Px(1043), StepValuePanel::Px(773), StepValuePanel::Px(1245), StepValuePanel::Px(405));
+    QFont bold = ok->font();
+    bold.setPointSizeF(9.75);
+    bold.setBold(true);
+    ok->setFont(bold);
+    ok->setDefault(true);
+    platform::ui::SetControlId(*ok, kOKId);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    events_.emplace_back(panel_.Button().StepUp.Connect([this] { Step([this] { logic_.Up(); }); }));
+    events_.emplace_back(panel_.Button().StepDown.Connect([this] { Step([this] { logic_.Down(); }); }));
+    events_.emplace_back(panel_.Value().KeyDown.Connect(
+        [this](int key, platform::ui::KeyShift) { Step([this, key] { logic_.KeyDown(key); }); }));
+    Redraw();
+}
+
+frmPulseAmpView::~frmPulseAmpView() { Unload(); }
+
+void frmPulseAmpView::Load() {
+    hotKeys_ = std::make_unique<HotKeyBinding>([this](int key) {
+        if (key == 1 && !panel_.Value().hasFocus()) panel_.FocusValue();
+    });
+    const auto& module = instrument::Module();
+    move(StepValuePanel::Px(module.FiringDialogPosX) - width(), StepValuePanel::Px(module.FiringDialogPosY) - height());
+    loaded_ = true;
+    show();
+    activateWindow();
+    panel_.FocusValue();
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &frmPulseAmpView::OnFocusWindowChanged);
+}
+
+void frmPulseAmpView::OnFocusWindowChanged() {
+    const QWindow* active = QGuiApplication::focusWindow();
+    if (active != nullptr && active != windowHandle() && isVisible()) close();
+}
+
+void frmPulseAmpView::Redraw() { panel_.ShowValue(logic_.ValueText()); }
+
+void frmPulseAmpView::Step(const std::function<void()>& step) {
+    const std::string before = logic_.ValueText();
+    step();
+    // Beyond the levels nothing happens, the focus included.
+    if (logic_.ValueText() == before) return;
+    Redraw();
+    panel_.FocusValue();
+}
+
+void frmPulseAmpView::done(int result) {
+    Unload();
+    QDialog::done(result);
+}
+
+void frmPulseAmpView::Unload() {
+    if (!loaded_) return;
+    loaded_ = false;
+    disconnect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &frmPulseAmpView::OnFocusWindowChanged);
+    hotKeys_.reset();
+    logic_.Unload();
+    if (auto unloaded = std::move(unloaded_)) unloaded();
+}
+
+}  // namespace dialogs

@@ -1,0 +1,138 @@
+#include "dialogs/views/frmZeroCalibView.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+#include "controls/multiascan/ids/PolyvaIds.h"
+#include "dialogs/frmZeroCalib.h"
+#include "dialogs/views/StepValuePanel.h"
+#include "platform/com/AutomationError.h"
+#include "platform/com/control/Control.h"
+#include "platform/com/control/PropertyBag.h"
+#include "platform/outside/ControlSupport.h"
+#include "platform/ui/ModalDialog.h"
+
+namespace dialogs {
+
+namespace {
+
+int Px(double twips) { return StepValuePanel::Px(twips); }
+
+// The control as the window stores it: both channels side by side in the large multi view.
+platform::com::PropertyBag Design() {
+    platform::com::PropertyBag bag;
+    bag.Set("ChannelsCount", std::int16_t{2});
+    bag.Set("MultiRows", std::int16_t{1});
+    bag.Set("MultiColumns", std::int16_t{2});
+    bag.Set("MultiMode", true);
+    bag.Set("SmallSingle", false);
+    bag.Set("SingleChannel", std::int16_t{0});
+    bag.Set("MultiViewRows", std::int16_t{1});
+    bag.Set("MultiViewColumns", std::int16_t{2});
+    bag.Set("MeasUnit", std::string("mm"));
+    bag.Set("LargeMulti", true);
+    return bag;
+}
+
+QPushButton* Button(QWidget* form, const char* text, double left, int id) {
+    auto* button = new QPushButton(QString::fromUtf8(text), form);
+    button->setGeometry(Px(left), Px(6390), Px(1215), Px(480));
+    QFont bold = button->font();
+    bold.setPointSizeF(9.75);
+    bold.setBold(true);
+    button->setFont(bold);
+    button->setAutoDefault(false);
+    platform::ui::SetControlId(*button, id);
+    return button;
+}
+
+}  // namespace
+
+frmZeroCalibView::frmZeroCalibView(const ControlHost& host, QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("ORVEX 2007 Zero Calibration"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(Px(6000), Px(6945));
+    repeat_ = Button(this, "Repeat ", 113, kRepeatId);
+    exit_ = Button(this, "Exit", 4673, kExitId);
+    connect(repeat_, &QPushButton::clicked, this, [this] {
+        logic_->Repeat();
+        Wait();
+    });
+    connect(exit_, &QPushButton::clicked, this, &QDialog::reject);
+
+    std::string error;
+    ascan_ = host(polyva::kPolyvaProgId, Design(), *this, site_, &error);
+    if (ascan_) {
+        ascan_->Window()->move(0, 0);
+        logic_ = std::make_unique<frmZeroCalib>(ascan_);
+    } else {
+        status_ = new QLabel(QString::fromStdString("The A-scan control could not be started (" + error + ")"), this);
+        status_->setWordWrap(true);
+        status_->setGeometry(Px(120), Px(120), Px(5760), Px(6000));
+        repeat_->setEnabled(false);
+    }
+    timer_.setInterval(100);
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, [this] { platform::outside::FireGuarded([this] { TimerTick(); }); });
+}
+
+frmZeroCalibView::~frmZeroCalibView() {
+    logic_.reset();  // Exit, when the window was never left
+    if (ascan_) {
+        ascan_->DestroyControlWindow();
+        ascan_->SetSite(nullptr);
+    }
+}
+
+void frmZeroCalibView::AttachVoxtra(const instrument::ChannelList& channels) {
+    for (std::size_t i = 0; i < 2; ++i) {
+        if (i >= channels.size() || !channels[i]) throw platform::AutomationError(platform::err::ObjectNotSet);
+    }
+    channels_.assign(channels.begin(), channels.begin() + 2);
+}
+
+void frmZeroCalibView::ShowModal() {
+    Load();
+    platform::ui::RunModal(*this);
+}
+
+void frmZeroCalibView::Load() {
+    if (const QScreen* s = screen()) {
+        const QRect area = s->geometry();
+        move((area.width() - width()) / 2, (area.height() - height()) / 2);
+    }
+    if (!logic_) return;
+    logic_->AttachVoxtra(channels_);
+    channels_.clear();
+    logic_->Load();
+    Wait();
+}
+
+void frmZeroCalibView::Wait() {
+    SetButtonsEnabled(false);
+    timer_.start();
+}
+
+void frmZeroCalibView::SetButtonsEnabled(bool enabled) {
+    repeat_->setEnabled(enabled);
+    exit_->setEnabled(enabled);
+}
+
+void frmZeroCalibView::TimerTick() {
+    timer_.stop();
+    if (!logic_ || !logic_->TimerOn()) return;
+    logic_->Tick();
+    SetButtonsEnabled(logic_->ButtonsEnabled());
+}
+
+void frmZeroCalibView::done(int result) {
+    // Esc reaches here too; while the calibration waits, the buttons are disabled.
+    if (!exit_->isEnabled()) return;
+    timer_.stop();
+    if (logic_) logic_->Exit();
+    QDialog::done(result);
+}
+
+}  // namespace dialogs

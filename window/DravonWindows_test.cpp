@@ -1,0 +1,121 @@
+#include "window/DravonWindows.h"
+
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "controls/multiascan/ids/PolyvaIds.h"
+#include "dialogs/views/frmZeroCalibView.h"
+#include "instrument/InstrumentSession.h"
+#include "instrument/PRModule.h"
+#include "instrument/PRProperty.h"
+#include "platform/com/AutomationError.h"
+#include "platform/com/control/Control.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ModalDialog.h"
+#include "testsupport/VoxtraDouble.h"
+
+namespace window {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// The multichannel control as the zero calibration drives it: its operations logged.
+class CalibrationControl : public platform::com::Control {
+public:
+    explicit CalibrationControl(Calls* log) : Control({1, 0}), log_(log) {}
+    platform::Variant Invoke(platform::DispId id, platform::InvokeKind, platform::Args&) override {
+        if (id == polyva::id::StartOperation) log_->push_back("StartOperation");
+        if (id == polyva::id::CalibrateZero) log_->push_back("CalibrateZero");
+        if (id == polyva::id::StopOperation) log_->push_back("StopOperation");
+        return {};
+    }
+    platform::DispId GetIdOfName(std::string_view) const override {
+        throw platform::AutomationError(platform::err::MemberNotSupported);
+    }
+
+protected:
+    void DoPropExchange(platform::com::PropExchange&) override {}
+
+private:
+    Calls* log_;
+};
+
+std::shared_ptr<instrument::PRProperty> NewSetting() {
+    auto s = std::make_shared<instrument::PRProperty>();
+    s->SetDecimals(0);
+    s->SetSteps({1});
+    s->SetMaxValue(10);
+    return s;
+}
+
+struct ZeroChannel : testsupport::VoxtraDouble {
+    using VoxtraDouble::VoxtraDouble;
+    std::shared_ptr<instrument::PRProperty> pulser = NewSetting(), display = NewSetting();
+    Setting PulserMode() override { return pulser; }
+    Setting Display() override { return display; }
+};
+
+TEST(DravonWindowsTest, ZeroCalibrationOpensOnlyWithoutAWindowAndLeavesNothingFiring) {
+    instrument::Module() = {};
+    Calls log;
+    auto windows = std::make_shared<DravonWindows>([&](const char* progId) -> platform::DispatchPtr {
+        if (std::string(progId) == polyva::kPolyvaProgId) return std::make_shared<CalibrationControl>(&log);
+        throw platform::AutomationError(429, "Cannot create object");
+    });
+    auto ch1 = std::make_shared<ZeroChannel>("ch1");
+    auto ch2 = std::make_shared<ZeroChannel>("ch2");
+    ch2->display->SetValue(2);
+    const instrument::ChannelList channels{ch1, ch2};
+    instrument::InstrumentSession session(channels, windows);
+    platform::ui::ScopedDialogAnswers answers;
+    platform::ui::ScopedMessageBoxRecorder boxes;
+
+    session.ShowSmallWindow(0, 0, platform::Variant::Missing());
+    log.clear();
+    session.CalibrateZero();
+    EXPECT_TRUE(answers.Shown().empty());
+    session.HidePRWindow();
+    log.clear();
+
+    answers.Add([&](QDialog& dialog) {
+        auto& zero = dynamic_cast<dialogs::frmZeroCalibView&>(dialog);
+        EXPECT_TRUE(ch1->firing && ch2->firing);
+        EXPECT_EQ(ch1->pulser->Value(), 1);
+        EXPECT_EQ(ch2->display->Value(), 3);
+        EXPECT_TRUE(zero.TimerOn());
+        // Nothing can be pressed until the calibration has run.
+        platform::ui::ClickControl(zero, dialogs::frmZeroCalibView::kExitId);
+        zero.reject();  // Esc
+        EXPECT_TRUE(zero.isVisible());
+        zero.TimerTick();
+        zero.TimerTick();  // one shot
+        EXPECT_EQ(boxes.Shown().size(), 1u);
+        platform::ui::ClickControl(zero, dialogs::frmZeroCalibView::kExitId);
+    });
+    session.CalibrateZero();
+    ASSERT_EQ(answers.Shown(), (std::vector<std::string>{"ORVEX 2007 Zero Calibration"}));
+    EXPECT_EQ(log, (Calls{"StartOperation", "CalibrateZero", "StopOperation"}));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Zero Calibration Performed");
+    for (const auto& channel : {ch1, ch2}) {
+        SCOPED_TRACE(channel->calls.front());
+        EXPECT_FALSE(channel->firing);
+        EXPECT_EQ(channel->ascan, nullptr);
+    }
+    EXPECT_EQ(ch1->display->Value(), 0);
+    EXPECT_EQ(ch2->display->Value(), 2);
+
+    const instrument::ChannelList oneMissing{ch1, nullptr};
+    instrument::InstrumentSession broken(oneMissing, windows);
+    try {
+        broken.CalibrateZero();
+        ADD_FAILURE() << "a missing channel opened the calibration";
+    } catch (const platform::AutomationError& e) {
+        EXPECT_EQ(e.Number(), platform::err::ObjectNotSet);
+    }
+    EXPECT_EQ(answers.Shown().size(), 1u);
+    instrument::Module() = {};
+}
+
+}  // namespace
+}  // namespace window
