@@ -150,6 +150,7 @@ int CVistelCtrl::OnCreate() {
     }
     BuildBackground();
     CreateStateIconWindow();
+    Window()->setMouseTracking(true);  // the cursor follows the gate zones without a button held
     if (DisplayMode() == vistel::Spectrum) CreateFFTPopup();
     // The window starts with the background: the trace is empty.
     acquisition_.Redraw();
