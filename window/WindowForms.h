@@ -1,0 +1,17 @@
+// The instrument windows over their Qt forms, with the forms' timers wired to the
+// windows' ticks, for either build.
+//   auto large = NewKovraPR(KovraPR::Build::Single);        // the single-channel layout
+//   auto small = NewSmallKovraPR(SmallKovraPR::Build::Dual);
+#pragma once
+
+#include <memory>
+
+#include "window/KovraPR.h"
+#include "window/SmallKovraPR.h"
+
+namespace window {
+
+std::shared_ptr<KovraPR> NewKovraPR(KovraPR::Build build);
+std::shared_ptr<SmallKovraPR> NewSmallKovraPR(SmallKovraPR::Build build);
+
+}  // namespace window
