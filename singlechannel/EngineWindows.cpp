@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/ascan/ids/VistelIds.h"
+#include "display/AScanLink.h"
 #include "display/KovraDig.h"
 #include "engine/Kovra.h"
 #include "engine/WindowMembers.h"
@@ -104,7 +105,8 @@ void EngineWindows::ShowSmall(Size size, float left, float top, const Variant& p
             engine_.AScan(control);
         } else {
             engine_.AScan(control);
-            if (auto* dig = engine_.Digital()) dig->RefreshAScan();
+            // Every display setting to the control the display part now holds.
+            if (auto* dig = engine_.Digital(); dig && dig->Link().Attached()) dig->RefreshAScan();
             if (control) control->Put(vistel::id::SmallScreen, true);
         }
         if (const auto language = engine_.MultilanguageID(); language > 0) {
