@@ -103,11 +103,12 @@ protected:
 };
 
 TEST_F(EngineWindowsTest, TheSmallWindowTakesTheControlSizedAndPlacedOnce) {
+    Module().AScanColorScheme = 3;
     windows->ShowSmallWindow(5000, 4000, Variant(std::int16_t{2}));
     ASSERT_NE(windows->SmallForm(), nullptr);
     EXPECT_EQ(small->place, (std::array<float, 4>{1895, 1210, 3105, 2790}));
     EXPECT_EQ(log, (window::test::Log{"eng:AScan", "eng:InitializeFromRegistry"}));
-    EXPECT_EQ(control->calls, (Calls{"ColorScheme put 0", "SmallScreen put True"}));
+    EXPECT_EQ(control->calls, (Calls{"ColorScheme put 3", "SmallScreen put True"}));
     EXPECT_TRUE(engine->firing);
 
     windows->ShowSmallWindow(0, 0, Variant::Missing());

@@ -82,6 +82,7 @@ TEST_F(SingleWindowTest, LoadGivesTheControlItsSchemeAndUnitAndAttachesTheEngine
     window->AttachVoxtra({engine});
     EXPECT_EQ(control->CallsTo("ColorScheme"), (Calls{"ColorScheme put 2"}));
     EXPECT_EQ(control->CallsTo("MeasUnit"), (Calls{"MeasUnit put mm"}));
+    EXPECT_EQ(control->CallsTo("FreezePeak"), (Calls{"FreezePeak get"}));  // no channel index
     EXPECT_TRUE(control->CallsTo("StartOperation").empty());  // the engine starts acquisition
     EXPECT_EQ(log, (test::Log{"eng:AScan", "eng:InitializeFromRegistry"}));
     EXPECT_EQ(engine->BigScreen(), nullptr);  // the engine holds its window itself
@@ -224,6 +225,11 @@ TEST_F(SingleWindowTest, GateDragsMoveTheGateTheEventNames) {
     EXPECT_EQ(engine->BWidth()->Value(), 5.0f);
     EXPECT_EQ(engine->BThreshold()->Value(), 40.0f);
     EXPECT_EQ(engine->AStart()->Value(), aStart);
+
+    control->highestFFT = 12.5f;
+    Raise(vistel::event::HighestFFTChanged);
+    EXPECT_EQ(control->CallsTo("HighestFFTFreq"), (Calls{"HighestFFTFreq get"}));
+    EXPECT_EQ(engine->HighFFT()->MaxValue(), 12.5f);
 }
 
 TEST_F(SingleWindowTest, ReadOut) {
