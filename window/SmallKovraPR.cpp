@@ -55,7 +55,8 @@ void SmallKovraPR::AttachVoxtra(const instrument::ChannelList& channels) {
 }
 
 void SmallKovraPR::Timer1Tick() {
-    if (!surface_->TimerOn()) return;
+    // The single-channel small window has no overload guard.
+    if (build_ == Build::Single || !surface_->TimerOn()) return;
     guard_.Tick({channels_[0].get(), channels_[1].get()});
 }
 
