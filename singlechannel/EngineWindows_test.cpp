@@ -165,6 +165,24 @@ TEST_F(EngineWindowsTest, HidingTheLargeWindowSavesWithoutNotifying) {
     EXPECT_TRUE(sink->codes.empty());
 }
 
+TEST_F(EngineWindowsTest, CaptionAndDGSButtonFollowTheEngineOnlyWhileTheLargeWindowIsOpen) {
+    windows->ShowSmallWindow(0, 0, Variant::Missing());
+    engine->Caption("Probe 1");
+    EXPECT_EQ(engine->Caption(), "");
+    windows->HidePRWindow();
+
+    windows->ShowLargeWindow();
+    engine->Caption("Probe 1");
+    EXPECT_EQ(large->windowCaption, "Probe 1");
+    EXPECT_EQ(engine->Caption(), "Probe 1");
+    bool enabled = false;
+    engine->DGSEnabled(enabled);
+    EXPECT_FALSE(large->Btn(window::FormButtonId::CmdDGS).isEnabled());
+    enabled = true;
+    engine->DGSEnabled(enabled);
+    EXPECT_TRUE(large->Btn(window::FormButtonId::CmdDGS).isEnabled());
+}
+
 TEST_F(EngineWindowsTest, AWindowThatFailsToLoadIsReleasedSoTheNextShowWorks) {
     engine->registryLoadFails = true;
     EXPECT_THROW(windows->ShowLargeWindow(), platform::AutomationError);
