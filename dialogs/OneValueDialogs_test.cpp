@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "controls/ascan/ids/VistelIds.h"
 #include "controls/multiascan/ids/PolyvaIds.h"
 #include "dialogs/frmDBMM.h"
 #include "dialogs/frmPulseAmp.h"
@@ -74,6 +75,32 @@ TEST_F(DbmmTest, OffWritesZero) {
     dialog.Off();
     EXPECT_EQ(control->values[1], 0);
     EXPECT_EQ(dialog.ValueText(), "0");
+}
+
+// The single-channel control: DBMM by its own number, no channel index.
+struct SingleDbmmControl : platform::Dispatch {
+    float value = 0;
+    platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override {
+        if (id != vistel::id::DBMM) throw platform::AutomationError(platform::err::MemberNotSupported);
+        if (kind == platform::InvokeKind::PropertyPut) value = args.at(0).ToSingle();
+        else if (!args.empty()) throw platform::AutomationError(platform::err::WrongArgumentCount);
+        return platform::Variant(value);
+    }
+    platform::DispId GetIdOfName(std::string_view) const override {
+        throw platform::AutomationError(platform::err::MemberNotSupported);
+    }
+};
+
+TEST_F(DbmmTest, TheSingleChannelControlIsReachedWithoutAChannel) {
+    auto single = std::make_shared<SingleDbmmControl>();
+    instrument::Module().DBMMControl = single;
+    single->value = 0.5f;
+    frmDBMM dialog(frmDBMM::Control::SingleChannel);
+    dialog.Up();
+    EXPECT_FLOAT_EQ(single->value, 0.51f);
+    EXPECT_EQ(dialog.ValueText(), "0.51");
+    dialog.Off();
+    EXPECT_EQ(single->value, 0);
 }
 
 TEST(PulseAmpTest, LevelStaysWithinOneToEighteen) {

@@ -35,7 +35,8 @@ std::shared_ptr<instrument::PRProperty> NewRow(std::string caption, std::int16_t
 
 }  // namespace
 
-frmAutoCal::frmAutoCal(ResultRunner showResult) : showResult_(std::move(showResult)) {}
+frmAutoCal::frmAutoCal(ResultRunner showResult, std::string warningTitle)
+    : showResult_(std::move(showResult)), warningTitle_(std::move(warningTitle)) {}
 
 frmAutoCal::~frmAutoCal() { Close(); }
 
@@ -146,7 +147,7 @@ void frmAutoCal::Autocal() {
         valid = Within(delay, *channel_->ProbeDelay()) && Within(velocity, *channel_->USVelocity());
     }
     if (!valid) {
-        platform::ui::ShowMessageBox({"Wrong Values!\r\nPlease repeat with proper signals", "ORVEX 2005",
+        platform::ui::ShowMessageBox({"Wrong Values!\r\nPlease repeat with proper signals", warningTitle_,
                                       platform::ui::MsgButtons::Ok, platform::ui::MsgIcon::Exclamation});
         SelectStep(0);
         return;

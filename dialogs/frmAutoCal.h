@@ -28,7 +28,11 @@ public:
     // Runs the result dialog modally; it returns after Apply or Cancel.
     using ResultRunner = std::function<void(frmAutoCal2&)>;
 
-    explicit frmAutoCal(ResultRunner showResult);
+    // The title of the "Wrong Values!" warning differs between the builds.
+    static constexpr const char* kDualTitle = "ORVEX 2005";
+    static constexpr const char* kSingleTitle = "ORVEX 2007";
+
+    explicit frmAutoCal(ResultRunner showResult, std::string warningTitle = kDualTitle);
     ~frmAutoCal();
     frmAutoCal(const frmAutoCal&) = delete;
     frmAutoCal& operator=(const frmAutoCal&) = delete;
@@ -62,6 +66,7 @@ private:
     void Close();
 
     ResultRunner showResult_;
+    std::string warningTitle_;
     std::shared_ptr<instrument::VOXTRA> channel_;
     std::shared_ptr<instrument::PRProperty> rows_[5];
     platform::Connection gainChanged_;

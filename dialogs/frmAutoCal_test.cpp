@@ -165,22 +165,23 @@ TEST_F(AutoCalTest, ApplyWritesVelocityThenDelayAndRestoresGainAndMode) {
 }
 
 TEST_F(AutoCalTest, UnusableEchoesAskForARepeatAtStepZero) {
-    struct Case { const char* name; float sA, sB, tA, tB; };
-    const Case cases[] = {{"equal times", 25, 50, 10.45f, 10.45f},
-                          {"equal paths", 25, 25, 10.45f, 18.9f},
-                          {"delay beyond the limit", 25, 50, 600, 700}};
+    struct Case { const char* name; float sA, sB, tA, tB; const char* title; };
+    const Case cases[] = {{"equal times", 25, 50, 10.45f, 10.45f, frmAutoCal::kDualTitle},
+                          {"equal paths", 25, 25, 10.45f, 18.9f, frmAutoCal::kDualTitle},
+                          {"delay beyond the limit", 25, 50, 600, 700, frmAutoCal::kDualTitle},
+                          {"single-channel build", 25, 50, 600, 700, frmAutoCal::kSingleTitle}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::size_t before = boxes.Shown().size();
         channel = std::make_shared<CalChannel>();
-        frmAutoCal local{[this](frmAutoCal2&) { ++resultsShown; }};
+        frmAutoCal local{[this](frmAutoCal2&) { ++resultsShown; }, c.title};
         local.AttachVoxtra(channel);
         local.IniFrmControl();
         Run(local, c.sA, c.sB, c.tA, c.tB);
         ASSERT_EQ(boxes.Shown().size(), before + 1);
         const auto& box = boxes.Shown().back();
         EXPECT_EQ(box.text, "Wrong Values!\r\nPlease repeat with proper signals");
-        EXPECT_EQ(box.title, "ORVEX 2005");
+        EXPECT_EQ(box.title, c.title);
         EXPECT_EQ(box.icon, platform::ui::MsgIcon::Exclamation);
         EXPECT_EQ(local.Step(), 0);
         EXPECT_FALSE(local.Closed());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/ascan/ids/VistelIds.h"
 #include "controls/multiascan/ids/PolyvaIds.h"
 #include "dialogs/DialogRounding.h"
 #include "instrument/PRModule.h"
@@ -14,7 +15,7 @@ namespace {
 double Round3(double value) { return RoundTo(value, 3); }
 }  // namespace
 
-frmDBMM::frmDBMM() {
+frmDBMM::frmDBMM(Control kind) : kind_(kind) {
     const auto& module = instrument::Module();
     control_ = module.DBMMControl;
     channel_ = module.DBMMChannel;
@@ -35,24 +36,34 @@ void frmDBMM::SetCaption() {
 
 float frmDBMM::Value() const {
     if (!control_) return 0;
-    return static_cast<float>(Round3(control_->Get(polyva::id::DBMM, channel_).ToSingle()));
+    return static_cast<float>(Round3(Read()));
+}
+
+double frmDBMM::Read() const {
+    if (kind_ == Control::SingleChannel) return control_->Get(vistel::id::DBMM).ToSingle();
+    return control_->Get(polyva::id::DBMM, channel_).ToSingle();
 }
 
 std::string frmDBMM::ValueText() const { return platform::Variant(Value()).ToText(); }
 
 void frmDBMM::Write(double value) {
-    if (control_) control_->Put(polyva::id::DBMM, channel_, static_cast<float>(value));
+    if (!control_) return;
+    if (kind_ == Control::SingleChannel) {
+        control_->Put(vistel::id::DBMM, static_cast<float>(value));
+    } else {
+        control_->Put(polyva::id::DBMM, channel_, static_cast<float>(value));
+    }
 }
 
 void frmDBMM::Up() {
     if (!control_) return;
-    const double raw = control_->Get(polyva::id::DBMM, channel_).ToSingle();
+    const double raw = Read();
     Write(std::min(Round3(raw + Step()), static_cast<double>(upper_)));
 }
 
 void frmDBMM::Down() {
     if (!control_) return;
-    const double raw = control_->Get(polyva::id::DBMM, channel_).ToSingle();
+    const double raw = Read();
     Write(std::max(Round3(raw - Step()), 0.0));
 }
 

@@ -1,5 +1,6 @@
 // The dB-per-length dialog: steps the attenuation that the window's A-scan control
-// applies to the current channel as a dB/mm curve; OFF sets it to 0.
+// applies to the current channel as a dB/mm curve; OFF sets it to 0. On the
+// single-channel control the value has its own number and no channel index.
 //   Module().DBMMControl = control;  Module().DBMMChannel = 0;
 //   frmDBMM dialog;  dialog.Up();  dialog.NextStep();  dialog.Off();
 #pragma once
@@ -17,8 +18,10 @@ namespace dialogs {
 
 class frmDBMM {
 public:
+    enum class Control { Multichannel, SingleChannel };
+
     // Takes the control, the channel index and the unit from the library-wide variables.
-    frmDBMM();
+    explicit frmDBMM(Control kind = Control::Multichannel);
 
     float Value() const;  // the control's value, to 3 decimals
     std::string ValueText() const;
@@ -36,10 +39,12 @@ public:
 
 private:
     void Write(double value);
+    double Read() const;
     void SetCaption();
 
     std::shared_ptr<platform::Dispatch> control_;
     std::int16_t channel_ = 0;
+    Control kind_;
     std::string unitText_;
     float upper_ = 2;
     std::vector<float> steps_;

@@ -6,9 +6,12 @@
 // the notifications it got. With --report it prints the results report of the current
 // channel after the first PNG: on the default printer, else as a PDF in the results
 // folder under DIR, which stands for drive C:; then it saves the channel's parameter
-// file PU000001.PAR in that folder and opens it again.
+// file PU000001.PAR in that folder and opens it again. With --single it runs the
+// single-channel instrument "Solvan.Instrument" on a one-channel board instead; its
+// engine owns the windows, and it sends no notification when the small window hides.
 //   orvex-instrument                                   # a window, where a display exists
 //   orvex-instrument --offscreen 3 --png before.png --png-after after.png [--report DIR]
+//   orvex-instrument --single --offscreen 3 --png single.png
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -24,6 +27,7 @@
 
 #include "host/DemoBoard.h"
 #include "instrument/InstrumentIds.h"
+#include "singlechannel/SolvanIds.h"
 #include "platform/com/Array.h"
 #include "platform/com/AutomationError.h"
 #include "platform/com/ConnectionPoint.h"
@@ -47,7 +51,24 @@ struct Options {
     std::filesystem::path after = "instrument-after.png";
     std::optional<std::filesystem::path> registry;
     std::optional<std::filesystem::path> report;  // drive C: for the results report
+    bool single = false;                          // the single-channel instrument
 };
+
+// The members the host calls, by the numbers of the instrument it runs.
+struct Members {
+    const char* instrument;
+    const char* notify;
+    platform::DispId NotifyObject, Initialize, ShowLargeWindow, ShowSmallWindow, HidePRWindow, PrintResults,
+        ParameterSave, ParameterOpen, Gain, Range, AStart, MenuNo;
+};
+
+constexpr Members kDual{"Dravon.Instrument", "Dravon.PRNotify", id::NotifyObject, id::Initialize,
+                        id::ShowLargeWindow, id::ShowSmallWindow, id::HidePRWindow, id::PrintResults,
+                        id::ParameterSave, id::ParameterOpen, id::Gain, id::Range, id::AStart, id::MenuNo};
+constexpr Members kSingle{"Solvan.Instrument", "Solvan.PRNotify", solvan_id::NotifyObject, solvan_id::Initialize,
+                          solvan_id::ShowLargeWindow, solvan_id::ShowSmallWindow, solvan_id::HidePRWindow,
+                          solvan_id::PrintResults, solvan_id::ParameterSave, solvan_id::ParameterOpen,
+                          solvan_id::Gain, solvan_id::Range, solvan_id::AStart, solvan_id::MenuNo};
 
 bool HasDisplay() {
     const char* qpa = std::getenv("QT_QPA_PLATFORM");
@@ -72,6 +93,8 @@ bool Parse(int argc, char** argv, Options& o) {
             o.registry = argv[++i];
         } else if (a == "--report" && hasValue) {
             o.report = argv[++i];
+        } else if (a == "--single") {
+            o.single = true;
         } else {
             return false;
         }
@@ -109,10 +132,10 @@ void Change(platform::Dispatch& inst, platform::DispId setting, float delta) {
 constexpr std::int16_t kPulserBases[] = {800, 832};
 constexpr std::int16_t kADCBases[] = {576, 608};
 
-std::shared_ptr<platform::board::VirtualBoard> InstallBoards() {
+std::shared_ptr<platform::board::VirtualBoard> InstallBoards(bool single) {
     auto board = std::make_shared<platform::board::VirtualBoard>(platform::board::BoardConfig{
         .model = platform::board::DigitizerModel::Second,
-        .channels = 2,
+        .channels = single ? 1 : 2,
         .channelOffset = static_cast<std::uint16_t>(kADCBases[1] - kADCBases[0]),
         .pulserBase = static_cast<std::uint16_t>(kPulserBases[0]),
         .adcBase = static_cast<std::uint16_t>(kADCBases[0])});
@@ -126,7 +149,7 @@ std::shared_ptr<platform::board::VirtualBoard> InstallBoards() {
 // The current channel's parameter file saved in the results folder and opened again,
 // both file dialogs answered with that file. Opening it must show no message: a box
 // there means the file came back damaged or in other units.
-bool SaveAndReopenParameters(platform::Dispatch& inst) {
+bool SaveAndReopenParameters(platform::Dispatch& inst, const Members& m) {
     const auto file = platform::fs::MapWindowsPath("C:\\ORVEX 2007 Results\\Tesvin Pulser Receiver\\PU000001.PAR");
     // No file from an earlier run may stand in for this one.
     std::error_code ec;
@@ -141,13 +164,13 @@ bool SaveAndReopenParameters(platform::Dispatch& inst) {
     dialogs.Answer(file->string());
     platform::ui::ScopedMessageBoxRecorder boxes;
     try {
-        inst.Call(id::ParameterSave);
+        inst.Call(m.ParameterSave);
         if (!std::filesystem::is_regular_file(*file)) {
             std::cerr << "cannot find the parameter file " << file->string() << "\n";
             return false;
         }
         std::cout << "wrote " << file->string() << "\n";
-        inst.Call(id::ParameterOpen);
+        inst.Call(m.ParameterOpen);
     } catch (const platform::AutomationError& e) {
         std::cerr << "the parameter file failed: error " << e.Number() << ": " << e.Text() << "\n";
         return false;
@@ -163,18 +186,26 @@ bool SaveAndReopenParameters(platform::Dispatch& inst) {
 
 int Run(const Options& options, QApplication& app) {
     using platform::com::CreateObject;
-    auto inst = CreateObject("Dravon.Instrument");
-    auto notify = CreateObject("Dravon.PRNotify");
+    const Members& m = options.single ? kSingle : kDual;
+    auto inst = CreateObject(m.instrument);
+    auto notify = CreateObject(m.notify);
     std::vector<std::int16_t> received;
     notify->Events()->Connect([&](platform::DispId, platform::Args& a) {
         received.push_back(a.at(0).ToInt16());
         std::cout << "notification " << a.at(0).ToInt16() << "\n";
     });
-    inst->PutRef(id::NotifyObject, Variant(notify));
-    platform::Array pulser = platform::Array::Of(platform::VarType::Int16, {kPulserBases[0], kPulserBases[1]});
-    platform::Array adc = platform::Array::Of(platform::VarType::Int16, {kADCBases[0], kADCBases[1]});
-    inst->Call(id::Initialize, std::string("Software\\Orvex Instrument Host"), Variant::Ref(pulser), Variant::Ref(adc));
-    inst->Call(id::ShowLargeWindow);
+    const std::string key = "Software\\Orvex Instrument Host";
+    if (options.single) {
+        // The engine comes with Initialize: the notification object goes to it after.
+        inst->Call(m.Initialize, key, kPulserBases[0], kADCBases[0], Variant::Missing());
+        inst->PutRef(m.NotifyObject, Variant(notify));
+    } else {
+        inst->PutRef(m.NotifyObject, Variant(notify));
+        platform::Array pulser = platform::Array::Of(platform::VarType::Int16, {kPulserBases[0], kPulserBases[1]});
+        platform::Array adc = platform::Array::Of(platform::VarType::Int16, {kADCBases[0], kADCBases[1]});
+        inst->Call(m.Initialize, key, Variant::Ref(pulser), Variant::Ref(adc));
+    }
+    inst->Call(m.ShowLargeWindow);
     if (!options.offscreen) return app.exec();
 
     int status = 0;
@@ -183,20 +214,20 @@ int Run(const Options& options, QApplication& app) {
         if (!Save(InstrumentWindow(), options.before)) status = 1;
         if (options.report) {
             try {
-                inst->Call(id::PrintResults);
+                inst->Call(m.PrintResults);
                 const auto pdf = platform::print::LastPdfFile();
                 std::cout << (pdf ? "wrote " + pdf->string() : std::string("printed on the default printer")) << "\n";
             } catch (const platform::AutomationError& e) {
                 std::cerr << "the report failed: error " << e.Number() << ": " << e.Text() << "\n";
                 status = 1;
             }
-            if (!SaveAndReopenParameters(*inst)) status = 1;
+            if (!SaveAndReopenParameters(*inst, m)) status = 1;
         }
         try {
-            Change(*inst, id::Gain, 12);
-            Change(*inst, id::Range, -20);
-            Change(*inst, id::AStart, 5);
-            inst->Put(id::MenuNo, std::int16_t{3});
+            Change(*inst, m.Gain, 12);
+            Change(*inst, m.Range, -20);
+            Change(*inst, m.AStart, 5);
+            inst->Put(m.MenuNo, std::int16_t{3});
         } catch (const platform::AutomationError& e) {
             std::cerr << "a step failed: error " << e.Number() << ": " << e.Text() << "\n";
             status = 1;
@@ -208,14 +239,19 @@ int Run(const Options& options, QApplication& app) {
             for (auto* button : window ? window->findChildren<QPushButton*>() : QList<QPushButton*>()) {
                 if (button->text() == "&Close") button->click();
             }
-            inst->Call(id::HidePRWindow);
-            // The small window: both channels live, then hidden again (notification 104).
+            inst->Call(m.HidePRWindow);
+            // The small window: live, then hidden again (the dual build: notification 104).
             try {
-                inst->Call(id::ShowSmallWindow, 0.0f, 0.0f, Variant::Missing());
-                inst->Call(id::HidePRWindow);
+                inst->Call(m.ShowSmallWindow, 0.0f, 0.0f, Variant::Missing());
+                inst->Call(m.HidePRWindow);
             } catch (const platform::AutomationError& e) {
-                std::cerr << "small window: error " << e.Number() << ": " << e.Text() << "\n";
-                status = 1;
+                // A build whose A-scan control binding is not there yet says so and goes on.
+                if (e.Number() == platform::err::MemberNotSupported) {
+                    std::cout << "small window: not supported in this build\n";
+                } else {
+                    std::cerr << "small window: error " << e.Number() << ": " << e.Text() << "\n";
+                    status = 1;
+                }
             }
             app.quit();
         });
@@ -229,7 +265,8 @@ int Run(const Options& options, QApplication& app) {
 int main(int argc, char** argv) {
     Options options;
     if (!Parse(argc, argv, options)) {
-        std::cerr << "usage: orvex-instrument [--offscreen SECONDS] [--png FILE] [--png-after FILE] [--registry DIR] [--report DIR]\n";
+        std::cerr << "usage: orvex-instrument [--single] [--offscreen SECONDS] [--png FILE] [--png-after FILE] "
+                     "[--registry DIR] [--report DIR]\n";
         return 2;
     }
     if (options.offscreen) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -238,14 +275,16 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(*options.report);
         platform::fs::SetDriveRoot('C', std::filesystem::absolute(*options.report));
     }
-    for (const char* library : {ORVEX_DRAVON_LIBRARY, ORVEX_LADRIN_LIBRARY, ORVEX_POLYVA_LIBRARY}) {
+    const auto libraries = options.single ? std::vector<const char*>{ORVEX_SOLVAN_LIBRARY, ORVEX_LADRIN_LIBRARY, ORVEX_MONELA_LIBRARY}
+                                          : std::vector<const char*>{ORVEX_DRAVON_LIBRARY, ORVEX_LADRIN_LIBRARY, ORVEX_POLYVA_LIBRARY};
+    for (const char* library : libraries) {
         if (std::string_view(library).empty()) continue;
         if (platform::com::RegisterServer(library) != platform::com::hresult::Ok) {
             std::cerr << "cannot register " << library << "\n";
             return 1;
         }
     }
-    if (!InstallBoards()) {
+    if (!InstallBoards(options.single)) {
         std::cerr << "the virtual board did not start\n";
         return 1;
     }

@@ -3,7 +3,9 @@
 # shows the dual-channel instrument window on the virtual board; without a display it
 # runs offscreen, writes instrument-before.png and instrument-after.png in the build
 # folder, closes the window and opens and hides the small window.
-# `scripts/demo.sh --ascan` runs the A-scan-only demo instead.
+# `scripts/demo.sh --ascan` runs the A-scan-only demo instead; `scripts/demo.sh --single`
+# the single-channel instrument (offscreen: instrument-single-before.png and
+# instrument-single-after.png).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -19,6 +21,11 @@ if [ "${1:-}" = --ascan ]; then
   exec "$BUILD/host/orvex-demo" --offscreen 3 --png "$out/demo.png"
 fi
 cmake --build "$BUILD" -j"$(nproc)" --target orvex-instrument
+if [ "${1:-}" = --single ]; then
+  [ $display = yes ] && exec "$BUILD/host/orvex-instrument" --single
+  exec "$BUILD/host/orvex-instrument" --single --offscreen 3 --png "$out/instrument-single-before.png" \
+    --png-after "$out/instrument-single-after.png" --registry "$out/instrument-single-registry"
+fi
 [ $display = yes ] && exec "$BUILD/host/orvex-instrument"
 exec "$BUILD/host/orvex-instrument" --offscreen 3 --png "$out/instrument-before.png" \
   --png-after "$out/instrument-after.png" --registry "$out/instrument-registry"

@@ -27,7 +27,9 @@ const platform::DispatchTable<FormButton>& Table() {
                           b.setFont(f);
                       })
             .Property(5, "BackColor", [](FormButton&) { return std::int32_t{0}; },
-                      [](FormButton& b, const Variant& v) { b.SetBackColor(static_cast<std::uint32_t>(v.ToInt32())); });
+                      [](FormButton& b, const Variant& v) { b.SetBackColor(static_cast<std::uint32_t>(v.ToInt32())); })
+            .Get(6, "Picture", [](FormButton& b) { return Variant(b.Picture()); })
+            .PutRef(6, "Picture", [](FormButton& b, const Variant& v) { b.SetPicture(v.ToObject()); });
     return table;
 }
 

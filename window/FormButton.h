@@ -1,5 +1,5 @@
 // A command or graphical option button of the instrument windows, as the channel and
-// the window logic reach it: Caption, Enabled, Visible, FontBold by name and the click
+// the window logic reach it: Caption, Enabled, Visible, FontBold, Picture by name and the click
 // event window_member::kClickEvent; also the WindowButton the channel parts show and hide.
 //   auto b = MakeSharedWidget<FormButton>(form);  b->setGeometry(...);
 //   b->PutByName("Caption", "&Close");   // click() raises kClickEvent
@@ -26,8 +26,12 @@ public:
     // Visible as the form sets it, whether or not the form is shown.
     bool ShownOnForm() const { return !isHidden(); }
 
+    const platform::DispatchPtr& Picture() const noexcept { return picture_; }
+    void SetPicture(platform::DispatchPtr picture) { picture_ = std::move(picture); }
+
 private:
     platform::ConnectionPoint events_;
+    platform::DispatchPtr picture_;  // the picture object the button was given, or none
 };
 
 }  // namespace window

@@ -54,10 +54,26 @@ std::filesystem::path MappedFolder(const char* windowsPath) {
 
 }  // namespace
 
-KovraPR::KovraPR(std::unique_ptr<KovraPRSurface> surface) : surface_(surface.release()) {}
+KovraPR::KovraPR(std::unique_ptr<KovraPRSurface> surface, Build build)
+    : surface_(surface.release()),
+      build_(build),
+      numbers_(build == Build::Single ? AScanNumbers::SingleChannel() : AScanNumbers::Multichannel()) {
+    if (Single()) channelIndex_ = 0;
+}
 
-std::shared_ptr<KovraPR> KovraPR::Create(std::unique_ptr<KovraPRSurface> surface) {
-    return std::make_shared<KovraPR>(std::move(surface));
+std::shared_ptr<KovraPR> KovraPR::Create(std::unique_ptr<KovraPRSurface> surface, Build build) {
+    return std::make_shared<KovraPR>(std::move(surface), build);
+}
+
+platform::Variant KovraPR::ControlCall(platform::DispId id, platform::InvokeKind kind, platform::Args args) {
+    auto ascan = surface_->AScanControl();
+    if (!ascan || id == 0) return {};
+    return ascan->Invoke(id, kind, args);
+}
+
+platform::Variant KovraPR::ChannelCall(platform::DispId id, platform::InvokeKind kind, platform::Args args) {
+    if (numbers_.channelArgument) args.insert(args.begin(), Variant(channelIndex_));
+    return ControlCall(id, kind, std::move(args));
 }
 
 KovraPR::~KovraPR() {
@@ -67,8 +83,7 @@ KovraPR::~KovraPR() {
     }
 }
 
-template <class F>
-void KovraPR::Tolerating438(F&& call, const char* what) {
+void KovraPR::Tolerating438(const std::function<void()>& call, const char* what) {
     try {
         call();
     } catch (const AutomationError& e) {
@@ -78,6 +93,12 @@ void KovraPR::Tolerating438(F&& call, const char* what) {
 }
 
 void KovraPR::AttachVoxtra(const instrument::ChannelList& channels) {
+    if (Single()) {
+        channels_.assign(1, channels.empty() ? nullptr : channels[0]);
+        if (!channels_[0]) throw AutomationError(platform::err::ObjectNotSet);
+        LoadSingle();
+        return;
+    }
     for (std::size_t i = 0; i < 2; ++i) {
         channels_[i] = i < channels.size() ? channels[i] : nullptr;
         if (!channels_[i]) throw AutomationError(platform::err::ObjectNotSet);
@@ -86,12 +107,12 @@ void KovraPR::AttachVoxtra(const instrument::ChannelList& channels) {
 }
 
 instrument::VOXTRA* KovraPR::ChannelAt(int index) const {
-    if (index < 0 || index > 1) return nullptr;
+    if (index < 0 || static_cast<std::size_t>(index) >= channels_.size()) return nullptr;
     return channels_[static_cast<std::size_t>(index)].get();
 }
 
 instrument::VOXTRA& KovraPR::Attached() const {
-    if (channelIndex_ < 0 || channelIndex_ > 1) throw AutomationError(platform::err::SubscriptOutOfRange);
+    if (channelIndex_ < 0 || static_cast<std::size_t>(channelIndex_) >= channels_.size()) throw AutomationError(platform::err::SubscriptOutOfRange);
     auto* channel = ChannelAt(channelIndex_);
     if (!channel) throw AutomationError(platform::err::ObjectNotSet);
     return *channel;
@@ -201,6 +222,10 @@ void KovraPR::DetachChannel() {
     instrument::VOXTRA& channel = Attached();
     Tolerating438([&] { channel.SaveToRegistry(); }, "Storing the channel's settings");
     channel.BigScreen(nullptr);
+    ReleaseControls(channel);
+}
+
+void KovraPR::ReleaseControls(instrument::VOXTRA& channel) {
     PanelBinding::Release(channel);
     channel.AScan(nullptr);
     channel.FreezeButton(nullptr);
@@ -225,6 +250,10 @@ void KovraPR::BeforeUnload() {
 }
 
 void KovraPR::QueryUnload() {
+    if (Single()) {
+        QueryUnloadSingle();
+        return;
+    }
     auto& module = Module();
     module.MeasToolButton.reset();
     module.FiringLevelButton.reset();
@@ -241,7 +270,9 @@ void KovraPR::Show() { surface_->ShowForm(); }
 
 void KovraPR::Unload() {
     auto self = shared_from_this();
-    if (loaded_) {
+    // A single-channel window whose load failed half way has bound part of its engine:
+    // its unload lets go of that as well.
+    if (loaded_ || Single()) {
         loaded_ = false;
         QueryUnload();
     } else {
@@ -319,7 +350,7 @@ void KovraPR::IniSurface() {
     } else {
         bool peak = false;
         if (auto ascan = surface_->AScanControl(); ascan && !german) {
-            peak = ascan->Get(polyva::id::FreezePeak, channelIndex_).ToBool();
+            peak = ChannelCall(numbers_.FreezePeak, platform::InvokeKind::PropertyGet, {}).ToBool();
         }
         freeze = channel.GetLangString(peak ? kTextUnfreeze : kTextFreeze);
     }

@@ -1,12 +1,15 @@
-// The dual-channel instrument window: one channel at a time bound to its parameter
-// panel, menu, read-out and buttons, or both channels side by side; hot keys, timers
-// and the A-scan control's events. The form is a KovraPRSurface; this class is the logic.
+// The instrument window: one channel at a time bound to its parameter panel, menu,
+// read-out and buttons, or (dual build) both channels side by side; hot keys, timers and
+// the A-scan control's events. The form is a KovraPRSurface; this class is the logic.
 //   auto w = KovraPR::Create(std::make_unique<KovraPRView>());
 //   w->AttachVoxtra(channels);   // loads: channel 1 attached and firing, menu page 0
 //   w->Show();   ...   w->BeforeUnload();  w->Unload();
+// The single-channel build's window (Build::Single) holds one engine, attached once as
+// it loads; the engine owns the window, and the Close button only raises UnloadRequest.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +19,7 @@
 #include "platform/base/Signal.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/Dispatch.h"
+#include "window/AScanNumbers.h"
 #include "window/KovraPRSurface.h"
 #include "window/PRFGuard.h"
 
@@ -29,12 +33,19 @@ public:
     static constexpr const char* kResultsFolder = "C:\\ORVEX 2007 Results";
     static constexpr const char* kPulserFolder = "C:\\ORVEX 2007 Results\\Tesvin Pulser Receiver";
     static constexpr const char* kDesignCaption = "ORVEX 2007";
+    static constexpr const char* kSingleDesignCaption = "ORVEX Pulser / Receiver (Kovra)";
+    // The pulser board's identity port and the answer of a board that is present.
+    static constexpr int kBoardIdOffset = 11;
+    static constexpr std::uint16_t kBoardAnswer = 0xAF;
 
-    explicit KovraPR(std::unique_ptr<KovraPRSurface> surface);
-    static std::shared_ptr<KovraPR> Create(std::unique_ptr<KovraPRSurface> surface);
+    enum class Build { Dual, Single };
+
+    explicit KovraPR(std::unique_ptr<KovraPRSurface> surface, Build build = Build::Dual);
+    static std::shared_ptr<KovraPR> Create(std::unique_ptr<KovraPRSurface> surface, Build build = Build::Dual);
     ~KovraPR() override;
 
-    // LargePRWindow. AttachVoxtra keeps the first two channels and loads the window.
+    // LargePRWindow. AttachVoxtra keeps the first two channels (single build: the one
+    // engine) and loads the window.
     void AttachVoxtra(const instrument::ChannelList& channels) override;
     void SetCaption(const std::string& caption) override;
     void Show() override;
@@ -61,6 +72,7 @@ public:
     bool Zoomed() const noexcept { return zoomed_; }
     bool MultiView() const noexcept { return multiView_; }
     bool Loaded() const noexcept { return loaded_; }
+    Build WindowBuild() const noexcept { return build_; }
     std::int16_t GuardHold() const noexcept { return guard_.Hold(); }
     std::int16_t PendingHotKeyAction() const noexcept { return pendingAction_; }
     const std::string& LastReadoutText() const noexcept { return lastReadout_; }
@@ -78,6 +90,17 @@ private:
     void AttachChannel();
     void DetachChannel();
     void QueryUnload();
+    // The single-channel build's load, attach and unload (KovraPRSingle.cpp).
+    void LoadSingle();
+    void AttachSingle();
+    void QueryUnloadSingle();
+    // Lets go of every window control the channel holds and of the panel slots.
+    void ReleaseControls(instrument::VOXTRA& channel);
+    // A member of the A-scan control; ChannelCall puts the channel index first where the
+    // control takes one. A member the control lacks (number 0) is not called.
+    platform::Variant ControlCall(platform::DispId id, platform::InvokeKind kind, platform::Args args);
+    platform::Variant ChannelCall(platform::DispId id, platform::InvokeKind kind, platform::Args args);
+    bool Single() const noexcept { return build_ == Build::Single; }
     void ConnectEvents();
     void ConnectSlots();
     void BindHotKeys(bool bind);
@@ -107,13 +130,14 @@ private:
     void BeforeZoom();
     void ZoomKey(std::int16_t key);
     // A member not built yet in the channel: noted in the window, not fatal.
-    template <class F>
-    void Tolerating438(F&& call, const char* what);
+    void Tolerating438(const std::function<void()>& call, const char* what);
 
     struct Disposer {
         void operator()(KovraPRSurface* surface) const { surface->Dispose(); }
     };
     std::unique_ptr<KovraPRSurface, Disposer> surface_;
+    Build build_;
+    const AScanNumbers& numbers_;
     std::vector<ChannelPtr> channels_{2};
     std::int16_t channelIndex_ = 1;
     bool loaded_ = false;

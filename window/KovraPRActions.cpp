@@ -24,6 +24,8 @@ namespace {
 
 using instrument::Module;
 using platform::AutomationError;
+using platform::InvokeKind;
+using platform::Variant;
 namespace colors = platform::gfx::colors;
 
 constexpr std::int16_t kFFTDisplay = 4;
@@ -35,6 +37,19 @@ constexpr std::int16_t kDeltaSCode = 14;
 float ValueOf(const std::shared_ptr<instrument::PRProperty>& setting) { return setting ? setting->Value() : 0.0f; }
 
 bool ShowsFFT(instrument::VOXTRA* channel) { return channel && ValueOf(channel->Display()) == kFFTDisplay; }
+
+// Language texts of the zoom read-out.
+constexpr std::int32_t kTextOff = 110;
+constexpr std::int32_t kTextValue = 115;
+constexpr std::int32_t kTextGain = 128;
+
+// Text 128 as the zoom read-out shows it: without its first "&" and outer blanks.
+std::string ZoomGainText(std::string text) {
+    if (const auto amp = text.find('&'); amp != std::string::npos) text.erase(amp, 1);
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
 
 // A step of a hot-key handler whose failure is passed over.
 template <class F>
@@ -81,9 +96,7 @@ void KovraPR::PrintMeasureCaption(const std::string& text) {
     box.SetCurrentX((box.ScaleWidth() - box.TextWidth(text)) / 2);
     box.SetCurrentY((box.ScaleHeight() - box.TextHeight(text)) / 2);
     box.Print(text);
-    if (zoomed_) {
-        if (auto ascan = surface_->AScanControl()) ascan->Put(polyva::id::ZoomValue, text);
-    }
+    if (zoomed_) ControlCall(numbers_.ZoomValue, InvokeKind::PropertyPut, {Variant(text)});
 }
 
 void KovraPR::DrawLamp(int gate, bool lit) {
@@ -114,7 +127,9 @@ void KovraPR::Auto_Meas() {
     const auto lamp = [&](int gate, const std::shared_ptr<instrument::PRProperty>& gateSwitch) {
         if (ValueOf(gateSwitch) != 1) return;
         const auto gateIndex = static_cast<std::int16_t>(gate);
-        const bool lit = ascan->Call(polyva::id::GetLogic, channelIndex_, gateIndex, channel.GateLogic(gateIndex)).ToBool();
+        const bool lit =
+            ChannelCall(numbers_.GetLogic, InvokeKind::Method, {Variant(gateIndex), Variant(channel.GateLogic(gateIndex))})
+                .ToBool();
         DrawLamp(gate, lit);
     };
     lamp(0, channel.ASwitch());
@@ -123,14 +138,16 @@ void KovraPR::Auto_Meas() {
     float result = 0;
     std::int32_t flag = 0;
     if (ValueOf(channel.MeasValue()) == 0) {
-        ascan->Call(polyva::id::MeasOff, channelIndex_);
-        if (zoomed_) ascan->Call(polyva::id::GetMeasurement, channelIndex_, std::int16_t{0}, platform::Variant::Ref(result),
-                                 platform::Variant::Ref(flag));
+        ChannelCall(numbers_.MeasOff, InvokeKind::Method, {});
+        if (zoomed_) {
+            ChannelCall(numbers_.GetMeasurement, InvokeKind::Method,
+                        {Variant(std::int16_t{0}), Variant::Ref(result), Variant::Ref(flag)});
+        }
         return;
     }
     const int decimals = ReadoutText::LengthDecimals(Module().UnitFactor, ValueOf(channel.Range()));
     const auto code = static_cast<std::int16_t>(platform::RoundHalfEven(ValueOf(channel.MeasValue())));
-    ascan->Call(polyva::id::GetMeasurement, channelIndex_, code, platform::Variant::Ref(result), platform::Variant::Ref(flag));
+    ChannelCall(numbers_.GetMeasurement, InvokeKind::Method, {Variant(code), Variant::Ref(result), Variant::Ref(flag)});
     const auto text = ReadoutText::Format(code, result, flag, decimals, Module().UnitText);
     // The delta-s tool, which would take code 14's value here, comes with the measuring tools.
     if (text) PrintMeasureCaption(*text);
@@ -155,6 +172,11 @@ void KovraPR::UpdateMeasureToolFlags() {
 
 void KovraPR::Timer1Tick() {
     if (!surface_->TimerOn(FormTimer::Timer1)) return;
+    if (Single()) {
+        if (Module().OverloadPollOn) guard_.Tick({ChannelAt(0)});
+        Auto_Meas();
+        return;
+    }
     const bool fft = ShowsFFT(ChannelAt(0)) || ShowsFFT(ChannelAt(1));
     if (ButtonEnabled(FormButtonId::optChannelBoth) == fft) SetButton(FormButtonId::optChannelBoth, "Enabled", !fft);
     if (channelIndex_ == -1) {
@@ -233,6 +255,11 @@ void KovraPR::Timer2Tick() {
     case 1:
         if (channelIndex_ == -1) {
             Click(FormButtonId::CmdTBSM);
+        } else if (Single()) {
+            // The engine holds the special button and answers its click.
+            if (auto button = surface_->Button(FormButtonId::CmdTbs); button && button->Events() && ButtonEnabled(FormButtonId::CmdTbs)) {
+                button->Events()->Raise(window_member::kClickEvent);
+            }
         } else if (ButtonEnabled(FormButtonId::CmdTbs)) {
             auto self = shared_from_this();
             IPressed.Emit();
@@ -255,7 +282,15 @@ void KovraPR::Timer2Tick() {
 
 void KovraPR::Click(FormButtonId id) {
     switch (id) {
-    case FormButtonId::CmdExit: SaveBothAndRaise(UnloadRequest); break;
+    case FormButtonId::CmdExit:
+        if (Single()) {
+            // The engine saves its settings and unloads the window.
+            auto self = shared_from_this();
+            UnloadRequest.Emit();
+        } else {
+            SaveBothAndRaise(UnloadRequest);
+        }
+        break;
     case FormButtonId::CmdTBSM: SaveBothAndRaise(IPressedD); break;
     case FormButtonId::CmdMenuLeft: MenuStep(-1); break;
     case FormButtonId::CmdMenuRight: MenuStep(1); break;
@@ -270,7 +305,9 @@ void KovraPR::Click(FormButtonId id) {
         surface_->ShowStatus("This dialog is not available in this build");
         break;
     case FormButtonId::CmdTbs: {
-        // The instrument takes this button as its special button.
+        // The instrument takes this button as its special button; in the single-channel
+        // build the engine holds it and answers the click itself.
+        if (Single()) break;
         auto self = shared_from_this();
         SpecialClick.Emit();
         break;
@@ -400,91 +437,97 @@ void KovraPR::SelectBoth() {
 
 void KovraPR::BeforeZoom() {
     Ignoring([&] { surface_->HideOtherControls(); });
+    // Each of the zoom read-out's values on its own: one that fails leaves the others.
+    // The multichannel control has no texts to take.
+    std::string gain;
+    Ignoring([&] { gain = ZoomGainText(Attached().GetLangString(kTextGain)); });
+    Ignoring([&] { ControlCall(numbers_.OffString, InvokeKind::PropertyPut, {Variant(Attached().GetLangString(kTextOff))}); });
+    Ignoring([&] { ControlCall(numbers_.MeasString, InvokeKind::PropertyPut, {Variant(Attached().GetLangString(kTextValue))}); });
     Ignoring([&] {
-        auto ascan = surface_->AScanControl();
-        instrument::VOXTRA& channel = Attached();
-        ascan->Put(polyva::id::ZoomMeasure, static_cast<std::int16_t>(platform::RoundHalfEven(ValueOf(channel.MeasValue()))));
-        ascan->Put(polyva::id::GainValue, ValueOf(channel.Gain()));
+        const auto code = static_cast<std::int16_t>(platform::RoundHalfEven(ValueOf(Attached().MeasValue())));
+        ControlCall(numbers_.ZoomMeasure, InvokeKind::PropertyPut, {Variant(code)});
     });
+    Ignoring([&] { ControlCall(numbers_.GainString, InvokeKind::PropertyPut, {Variant(gain)}); });
+    Ignoring([&] { ControlCall(numbers_.GainValue, InvokeKind::PropertyPut, {Variant(ValueOf(Attached().Gain()))}); });
     zoomed_ = true;
 }
 
 void KovraPR::ZoomKey(std::int16_t key) {
     instrument::VOXTRA& channel = Attached();
-    auto ascan = surface_->AScanControl();
     switch (key) {
     case 1:
     case 2:
         if (Module().DGSActive) return;
         key == 1 ? channel.Gain()->Increment() : channel.Gain()->Decrement();
-        ascan->Put(polyva::id::GainValue, ValueOf(channel.Gain()));
+        ControlCall(numbers_.GainValue, InvokeKind::PropertyPut, {Variant(ValueOf(channel.Gain()))});
         break;
     case 3:
-    case 4:
+    case 4: {
         key == 3 ? channel.MeasValue()->Increment() : channel.MeasValue()->Decrement();
-        ascan->Put(polyva::id::ZoomMeasure, static_cast<std::int16_t>(platform::RoundHalfEven(ValueOf(channel.MeasValue()))));
+        const auto code = static_cast<std::int16_t>(platform::RoundHalfEven(ValueOf(channel.MeasValue())));
+        ControlCall(numbers_.ZoomMeasure, InvokeKind::PropertyPut, {Variant(code)});
         break;
+    }
     default: break;
     }
 }
 
 void KovraPR::OnAScanEvent(platform::DispId event, platform::Args& a) {
-    auto ascan = surface_->AScanControl();
-    switch (event) {
-    case polyva::event::ActiveChannelChanged: {
-        const auto active = ascan->Get(polyva::id::ActiveChannel).ToInt16();
+    if (event == 0) return;
+    const AScanNumbers& n = numbers_;
+    // The multichannel control's events carry the channel first; the single-channel
+    // control's are all this window's.
+    const std::size_t first = n.channelArgument ? 1 : 0;
+    const auto ours = [&] { return !n.channelArgument || (a.at(0).ToInt16() == channelIndex_ && channelIndex_ >= 0); };
+    if (event == n.ActiveChannelChanged) {
+        const auto active = surface_->AScanControl()->Get(polyva::id::ActiveChannel).ToInt16();
         if (active == channelIndex_) return;
         DetachChannel();
         channelIndex_ = active;
         AttachChannel();
-        break;
-    }
-    case polyva::event::HighestFFTChanged: {
-        const auto index = a.at(0).ToInt16();
-        auto* channel = ChannelAt(index);
+    } else if (event == n.HighestFFTChanged) {
+        instrument::VOXTRA* channel = ChannelAt(n.channelArgument ? a.at(0).ToInt16() : channelIndex_);
         if (!channel) throw AutomationError(platform::err::SubscriptOutOfRange);
-        channel->HighFFT()->SetMaxValue(ascan->Get(polyva::id::HighestFFTFreq, index).ToSingle());
-        break;
-    }
-    case polyva::event::NewFFTMeasure:
-        if (a.at(0).ToInt16() != channelIndex_) return;
-        if (auto panel = surface_->FFTPanel()) panel->Call(ladrin::fft::NewFFTMeasure, a.at(1), a.at(2), a.at(3));
-        break;
-    case polyva::event::GateMouseMove: {
-        if (a.at(0).ToInt16() != channelIndex_ || channelIndex_ < 0) return;
+        platform::Args index;
+        if (n.channelArgument) index.push_back(a.at(0));
+        channel->HighFFT()->SetMaxValue(ControlCall(n.HighestFFTFreq, InvokeKind::PropertyGet, index).ToSingle());
+    } else if (event == n.NewFFTMeasure) {
+        if (!ours()) return;
+        if (auto panel = surface_->FFTPanel()) {
+            panel->Call(ladrin::fft::NewFFTMeasure, a.at(first), a.at(first + 1), a.at(first + 2));
+        }
+    } else if (event == n.GateMouseMove) {
+        if (!ours()) return;
         instrument::VOXTRA& channel = Attached();
-        const bool b = a.at(1).ToInt16() != 0;
-        (b ? channel.BStart() : channel.AStart())->SetValue(a.at(2).ToSingle());
-        (b ? channel.BWidth() : channel.AWidth())->SetValue(a.at(3).ToSingle());
-        (b ? channel.BThreshold() : channel.AThreshold())->SetValue(a.at(4).ToSingle());
-        break;
-    }
-    case polyva::event::BeforeZoom: BeforeZoom(); break;
-    case polyva::event::AfterZoom:
+        const bool b = a.at(first).ToInt16() != 0;
+        (b ? channel.BStart() : channel.AStart())->SetValue(a.at(first + 1).ToSingle());
+        (b ? channel.BWidth() : channel.AWidth())->SetValue(a.at(first + 2).ToSingle());
+        (b ? channel.BThreshold() : channel.AThreshold())->SetValue(a.at(first + 3).ToSingle());
+    } else if (event == n.BeforeZoom) {
+        BeforeZoom();
+    } else if (event == n.AfterZoom) {
         surface_->ShowHiddenControls();
         zoomed_ = false;
-        break;
-    case polyva::event::ZoomKey: ZoomKey(a.at(0).ToInt16()); break;
-    case polyva::event::BeforeMulti:
+    } else if (event == n.ZoomKey) {
+        ZoomKey(a.at(0).ToInt16());
+    } else if (event == n.BeforeMulti) {
         Ignoring([&] { surface_->HideOtherControls(); });
         multiView_ = true;
         Ignoring([&] { surface_->EnterMultiLayout(); });
-        break;
-    case polyva::event::AfterMulti:
+    } else if (event == n.AfterMulti) {
         surface_->LeaveMultiLayout();
         multiView_ = false;
         surface_->ShowHiddenControls();
         for (FormButtonId id : {FormButtonId::optCH1M, FormButtonId::optCH2M, FormButtonId::CmdTBSM}) {
             SetButton(id, window_member::kVisible, false);
         }
-        break;
-    default: break;  // the dB/mm events are the channel's
     }
+    // The dB/mm events are the channel's.
 }
 
 void KovraPR::OnFFTPanelEvent(platform::DispId event, platform::Args& a) {
     if (event != static_cast<platform::DispId>(ladrin::FFTEvent::StartVisualFFT)) return;
-    if (auto ascan = surface_->AScanControl()) ascan->Call(polyva::id::StartVisualFFT, a.at(0), a.at(1));
+    ControlCall(numbers_.StartVisualFFT, InvokeKind::Method, {a.at(0), a.at(1)});
 }
 
 }  // namespace window

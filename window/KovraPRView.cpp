@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "controls/ascan/ids/VistelIds.h"
 #include "controls/menu/LadrinIds.h"
 #include "controls/multiascan/ids/PolyvaIds.h"
 #include "dialogs/views/frmDBMMView.h"
@@ -32,6 +33,9 @@ namespace colors = platform::gfx::colors;
 
 constexpr double kInnerWidth = 9300, kInnerHeight = 4830;
 constexpr double kSlotLeft = 6120, kSlotPitch = 600;
+// Without the channel row every control sits this much higher and the form is as much shorter.
+constexpr double kChannelRowHeight = 360;
+constexpr const char* kSingleCaption = "ORVEX Pulser / Receiver (Kovra)";
 
 const platform::gfx::FontDesc kBold{"MS Sans Serif", 8.25, true};
 const platform::gfx::FontDesc kValueFont{"MS Sans Serif", 12, true};
@@ -83,10 +87,11 @@ platform::com::PropertyBag AScanDesign() {
 
 }  // namespace
 
-KovraPRView::KovraPRView(const FormLayout::ControlSource& source) {
-    setWindowTitle(QStringLiteral("ORVEX 2007"));
+KovraPRView::KovraPRView(const FormLayout::ControlSource& source, Layout layout)
+    : single_(layout == Layout::SingleChannel), rise_(single_ ? kChannelRowHeight : 0) {
+    setWindowTitle(QString::fromUtf8(single_ ? kSingleCaption : "ORVEX 2007"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(FormLayout::Px(kInnerWidth), FormLayout::Px(kInnerHeight));
+    setFixedSize(FormLayout::Px(kInnerWidth), FormLayout::Px(kInnerHeight - rise_));
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::black);
@@ -112,7 +117,7 @@ KovraPRView::~KovraPRView() {
 
 void KovraPRView::CreateHostedControls(const FormLayout::ControlSource& source) {
     status_ = new QLabel(this);
-    status_->setGeometry(FormLayout::Rect(120, 495, 6000, 3150));
+    status_->setGeometry(Place(120, 495, 6000, 3150));
     status_->setWordWrap(true);
     status_->setAlignment(Qt::AlignBottom | Qt::AlignLeft);
     status_->setStyleSheet(QStringLiteral("color: #ffff00;"));
@@ -120,22 +125,24 @@ void KovraPRView::CreateHostedControls(const FormLayout::ControlSource& source) 
 
     std::string error;
     const auto design = AScanDesign();
-    ascan_ = FormLayout::HostControl(source, polyva::kPolyvaProgId, &design, this, &site_, &error);
+    // The single-channel control takes its design defaults.
+    ascan_ = single_ ? FormLayout::HostControl(source, vistel::kMonelaProgId, nullptr, this, &site_, &error)
+                     : FormLayout::HostControl(source, polyva::kPolyvaProgId, &design, this, &site_, &error);
     if (ascan_) {
-        ascan_->Window()->move(FormLayout::Rect(120, 495, 0, 0).topLeft());
+        ascan_->Window()->move(Place(120, 495, 0, 0).topLeft());
     } else {
         ShowStatus("The A-scan control could not be started (" + error + ")");
     }
     fft_ = FormLayout::HostControl(source, ladrin::kFFTPanelProgId, nullptr, this, &site_, &error);
     if (fft_) {
-        fft_->Window()->setGeometry(FormLayout::Rect(120, 3510, 6000, 570));
+        fft_->Window()->setGeometry(Place(120, 3510, 6000, 570));
         fft_->Window()->hide();
     } else {
         ShowStatus("The FFT panel could not be started (" + error + ")");
     }
     menu_ = FormLayout::HostControl(source, ladrin::kMenuControlProgId, nullptr, this, &site_, &error);
     if (menu_) {
-        menu_->Window()->setGeometry(FormLayout::Rect(120, 3645, 6000, 435));
+        menu_->Window()->setGeometry(Place(120, 3645, 6000, 435));
     } else {
         ShowStatus("The menu selector could not be started (" + error + ")");
     }
@@ -150,16 +157,16 @@ void KovraPRView::CreatePanel() {
     for (int i = 0; i < 5; ++i) {
         const double top = 495 + kSlotPitch * i;
         paramButtons_[i] = MakeSharedWidget<platform::outside::ParamControl>(this);
-        paramButtons_[i]->setGeometry(FormLayout::Rect(7815, top, 1410, 585));
+        paramButtons_[i]->setGeometry(Place(7815, top, 1410, 585));
         auto* label = new platform::ui::Label(this);
-        label->setGeometry(FormLayout::Rect(kSlotLeft, top, 1695, 255));
+        label->setGeometry(Place(kSlotLeft, top, 1695, 255));
         label->SetFont(kBold);
         label->SetAlignment(platform::ui::TextAlignment::Center);
         label->SetForeColor(colors::Yellow);
         label->SetBackColor(colors::Black);
         labels_[i] = label;
         auto* value = new platform::ui::PictureBox(this);
-        value->setGeometry(FormLayout::Rect(kSlotLeft, top + 255, 1695, 330));
+        value->setGeometry(Place(kSlotLeft, top + 255, 1695, 330));
         value->SetFont(kValueFont);
         value->SetForeColor(colors::Yellow);
         value->SetBackColor(colors::Black);
@@ -168,22 +175,22 @@ void KovraPRView::CreatePanel() {
     picAScan_ = MakeSharedWidget<FormPictureBox>(this);
     picAScan_->hide();
     measure_ = MakeSharedWidget<FormPictureBox>(this);
-    measure_->setGeometry(FormLayout::Rect(1770, 4140, 2055, 255));
+    measure_->setGeometry(Place(1770, 4140, 2055, 255));
     measure_->SetBackColor(platform::gfx::Rgb(128, 0, 0));
     measure_->SetForeColor(platform::gfx::Rgb(192, 192, 192));
     measure_->SetFont(kBold);
     caption_ = new platform::ui::PictureBox(this);
-    caption_->setGeometry(FormLayout::Rect(1770, 4380, 2055, 375));
+    caption_->setGeometry(Place(1770, 4380, 2055, 375));
     caption_->SetFont(kValueFont);
     caption_->SetForeColor(colors::Yellow);
     caption_->SetBackColor(colors::Black);
     for (int gate = 0; gate < 2; ++gate) {
         alarms_[gate] = new platform::ui::PictureBox(this);
-        alarms_[gate]->setGeometry(FormLayout::Rect(1080 + 360 * gate, 4140, 300, 315));
+        alarms_[gate]->setGeometry(Place(1080 + 360 * gate, 4140, 300, 315));
         alarms_[gate]->SetBackColor(colors::Black);
     }
     auto* alarm = new platform::ui::Label(this);
-    alarm->setGeometry(FormLayout::Rect(1080, 4470, 660, 255));
+    alarm->setGeometry(Place(1080, 4470, 660, 255));
     alarm->SetFont(kBold);
     alarm->SetForeColor(colors::Yellow);
     alarm->SetBackColor(colors::Black);
@@ -194,15 +201,21 @@ void KovraPRView::CreateButtons() {
     for (const auto& place : kButtons) {
         auto button = MakeSharedWidget<FormButton>(this);
         button->setText(QString::fromUtf8(place.caption));
-        button->setGeometry(FormLayout::Rect(place.left, place.top, place.width, place.height));
+        button->setGeometry(Place(place.left, place.top, place.width, place.height));
         if (place.option) {
             button->setCheckable(true);
             button->setAutoExclusive(true);
         }
-        button->setVisible(!place.hidden);
+        const bool channelRow = place.option || place.id == FormButtonId::optCH1M || place.id == FormButtonId::optCH2M ||
+                                place.id == FormButtonId::CmdTBSM;
+        button->setVisible(!place.hidden && !(single_ && channelRow));
         buttons_[static_cast<std::size_t>(place.id)] = button;
     }
     buttons_[static_cast<std::size_t>(FormButtonId::optChannel1)]->setChecked(true);
+}
+
+QRect KovraPRView::Place(double left, double top, double width, double height) const {
+    return FormLayout::Rect(left, top - rise_, width, height);
 }
 
 void KovraPRView::paintEvent(QPaintEvent*) {
@@ -210,7 +223,7 @@ void KovraPRView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(QColor(255, 255, 0));
     for (int i = 0; i < 5; ++i) {
-        const int y = FormLayout::Px(1080 + kSlotPitch * i);
+        const int y = FormLayout::Px(1080 + kSlotPitch * i - rise_);
         painter.drawLine(FormLayout::Px(kSlotLeft), y, FormLayout::Px(i == 0 ? 7830 : 7815), y);
     }
 }

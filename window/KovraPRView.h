@@ -1,6 +1,7 @@
 // The instrument window's Qt form: the multichannel A-scan control, menu selector and
 // FFT panel hosted by ProgID, the five panel slots, read-out, lamps, buttons and the
 // two timers, at the design's twips places. Controls that cannot start are named in it.
+// The single-channel layout hosts the single-channel control and has no channel row.
 //   auto view = std::make_unique<KovraPRView>();  auto* v = view.get();
 //   auto w = KovraPR::Create(std::move(view));
 //   v->SetTickHandler([w](FormTimer t) { ... });
@@ -41,8 +42,10 @@ class FormPictureBox;
 
 class KovraPRView : public QWidget, public KovraPRSurface {
 public:
+    enum class Layout { DualChannel, SingleChannel };
 
-    explicit KovraPRView(const FormLayout::ControlSource& source = FormLayout::ByRegistration);
+    explicit KovraPRView(const FormLayout::ControlSource& source = FormLayout::ByRegistration,
+                         Layout layout = Layout::DualChannel);
     ~KovraPRView() override;
 
     void SetTickHandler(std::function<void(FormTimer)> handler) { onTick_ = std::move(handler); }
@@ -88,6 +91,11 @@ private:
     void CreatePanel();
     void CreateButtons();
     QWidget* AScanWidget() const;
+    // A design place in twips, moved up where the layout has no channel row.
+    QRect Place(double left, double top, double width, double height) const;
+
+    bool single_ = false;
+    double rise_ = 0;
 
     platform::com::AmbientSite site_{platform::com::UserMode::Run};
     std::shared_ptr<platform::com::Control> ascan_, menu_, fft_;

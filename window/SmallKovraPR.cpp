@@ -1,5 +1,6 @@
 #include "window/SmallKovraPR.h"
 
+#include "controls/ascan/ids/VistelIds.h"
 #include "controls/multiascan/ids/PolyvaIds.h"
 #include "instrument/PRModule.h"
 #include "instrument/VOXTRA.h"
@@ -7,13 +8,25 @@
 
 namespace window {
 
-SmallKovraPR::SmallKovraPR(std::unique_ptr<SmallKovraPRSurface> surface) : surface_(surface.release()) {}
+SmallKovraPR::SmallKovraPR(std::unique_ptr<SmallKovraPRSurface> surface, Build build)
+    : surface_(surface.release()), build_(build) {}
 
-std::shared_ptr<SmallKovraPR> SmallKovraPR::Create(std::unique_ptr<SmallKovraPRSurface> surface) {
-    return std::make_shared<SmallKovraPR>(std::move(surface));
+std::shared_ptr<SmallKovraPR> SmallKovraPR::Create(std::unique_ptr<SmallKovraPRSurface> surface, Build build) {
+    return std::make_shared<SmallKovraPR>(std::move(surface), build);
 }
 
 void SmallKovraPR::AttachVoxtra(const instrument::ChannelList& channels) {
+    if (build_ == Build::Single) {
+        // Keeps the engine, and loads: the control takes the colour scheme of this moment.
+        channels_.assign(1, channels.empty() ? nullptr : channels[0]);
+        if (!channels_[0]) throw platform::AutomationError(platform::err::ObjectNotSet);
+        if (auto ascan = surface_->AScanControl()) {
+            ascan->Put(vistel::id::ColorScheme, instrument::Module().AScanColorScheme);
+        } else {
+            surface_->ShowStatus("The A-scan control could not be started");
+        }
+        return;
+    }
     for (std::size_t i = 0; i < 2; ++i) {
         if (i >= channels.size() || !channels[i]) throw platform::AutomationError(platform::err::ObjectNotSet);
     }
@@ -42,7 +55,8 @@ void SmallKovraPR::AttachVoxtra(const instrument::ChannelList& channels) {
 }
 
 void SmallKovraPR::Timer1Tick() {
-    if (!surface_->TimerOn()) return;
+    // The single-channel small window has no overload guard.
+    if (build_ == Build::Single || !surface_->TimerOn()) return;
     guard_.Tick({channels_[0].get(), channels_[1].get()});
 }
 
@@ -51,6 +65,14 @@ void SmallKovraPR::StopOperation() {
 }
 
 void SmallKovraPR::Unload() {
+    if (build_ == Build::Single) {
+        // Firing is the engine's: it stops it after the unload.
+        auto engine = channels_.empty() ? nullptr : std::move(channels_[0]);
+        channels_.clear();
+        if (engine) engine->AScan(nullptr);
+        surface_->CloseForm();
+        return;
+    }
     surface_->SetTimer(false);
     for (auto& channel : channels_) {
         if (channel) channel->Fire(false);

@@ -3,6 +3,8 @@
 //   auto w = SmallKovraPR::Create(std::make_unique<SmallKovraPRView>());
 //   w->AttachVoxtra(channels);  w->Move(5000, 2000);  w->Show();
 //   w->StopOperation();  w->Unload();   // both channels stop firing
+// The single-channel build's (Build::Single) holds the engine's one A-scan control and
+// nothing else: the engine starts, places and closes it, and keeps firing itself.
 #pragma once
 
 #include <memory>
@@ -21,6 +23,10 @@ public:
     virtual platform::DispatchPtr AScanControl() = 0;  // null: could not be created
     virtual void SetCaption(const std::string& caption) = 0;
     virtual void Move(float left, float top) = 0;  // twips
+    virtual void Resize(float width, float height) = 0;  // twips
+    // The A-scan control's width and height in twips, as its container reports them.
+    virtual float ControlWidth() const = 0;
+    virtual float ControlHeight() const = 0;
     virtual void SetTimer(bool on) = 0;
     virtual bool TimerOn() const = 0;
     virtual void ShowStatus(const std::string& text) = 0;
@@ -32,8 +38,11 @@ public:
 
 class SmallKovraPR : public instrument::SmallPRWindow {
 public:
-    explicit SmallKovraPR(std::unique_ptr<SmallKovraPRSurface> surface);
-    static std::shared_ptr<SmallKovraPR> Create(std::unique_ptr<SmallKovraPRSurface> surface);
+    enum class Build { Dual, Single };
+
+    explicit SmallKovraPR(std::unique_ptr<SmallKovraPRSurface> surface, Build build = Build::Dual);
+    static std::shared_ptr<SmallKovraPR> Create(std::unique_ptr<SmallKovraPRSurface> surface,
+                                                Build build = Build::Dual);
 
     void AttachVoxtra(const instrument::ChannelList& channels) override;
     void SetCaption(const std::string& caption) override { surface_->SetCaption(caption); }
@@ -41,6 +50,9 @@ public:
     void Unload() override;
     void Move(float left, float top) override { surface_->Move(left, top); }
     void StopOperation() override;
+    void Resize(float width, float height) { surface_->Resize(width, height); }
+    platform::DispatchPtr AScanControl() { return surface_->AScanControl(); }
+    SmallKovraPRSurface& Surface() noexcept { return *surface_; }
 
     void Timer1Tick();
     std::int16_t GuardHold() const noexcept { return guard_.Hold(); }
@@ -50,6 +62,7 @@ private:
         void operator()(SmallKovraPRSurface* surface) const { surface->Dispose(); }
     };
     std::unique_ptr<SmallKovraPRSurface, Disposer> surface_;
+    Build build_;
     std::vector<std::shared_ptr<instrument::VOXTRA>> channels_{2};
     PRFGuard guard_;
 };

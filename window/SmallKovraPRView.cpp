@@ -2,7 +2,9 @@
 
 #include <QLabel>
 
+#include "controls/ascan/ids/VistelIds.h"
 #include "controls/multiascan/ids/PolyvaIds.h"
+#include "platform/com/control/Control.h"
 #include "platform/outside/ControlSupport.h"
 #include "window/FormLayout.h"
 #include "window/HostedControl.h"
@@ -27,20 +29,29 @@ platform::com::PropertyBag SmallDesign() {
     return bag;
 }
 
+// The single-channel control in its 200 x 160 layout; every other property as it comes.
+platform::com::PropertyBag SingleDesign() {
+    platform::com::PropertyBag bag;
+    bag.Set("SmallScreen", true);
+    return bag;
+}
+
 }  // namespace
 
-SmallKovraPRView::SmallKovraPRView(const FormLayout::ControlSource& source) {
+SmallKovraPRView::SmallKovraPRView(const FormLayout::ControlSource& source, SmallKovraPR::Build build) {
+    const bool single = build == SmallKovraPR::Build::Single;
     setWindowTitle(QStringLiteral("A-Scan"));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(FormLayout::Px(3000), FormLayout::Px(4800));
+    setFixedSize(FormLayout::Px(3000), FormLayout::Px(single ? 2400 : 4800));
     setEnabled(false);  // neither mouse nor keyboard reach it
     status_ = new QLabel(this);
     status_->setWordWrap(true);
     status_->setGeometry(rect());
     status_->hide();
     std::string error;
-    const auto design = SmallDesign();
-    ascan_ = FormLayout::HostControl(source, polyva::kPolyvaProgId, &design, this, &site_, &error);
+    const auto design = single ? SingleDesign() : SmallDesign();
+    ascan_ = FormLayout::HostControl(source, single ? vistel::kMonelaProgId : polyva::kPolyvaProgId, &design, this,
+                                     &site_, &error);
     if (ascan_) {
         ascan_->Window()->move(0, 0);
     } else {
@@ -63,6 +74,21 @@ SmallKovraPRView::~SmallKovraPRView() {
 platform::DispatchPtr SmallKovraPRView::AScanControl() { return ascanHosted_; }
 void SmallKovraPRView::SetCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
 void SmallKovraPRView::Move(float left, float top) { move(FormLayout::Px(left), FormLayout::Px(top)); }
+void SmallKovraPRView::Resize(float width, float height) {
+    setFixedSize(FormLayout::Px(width), FormLayout::Px(height));
+    status_->setGeometry(rect());
+}
+
+float SmallKovraPRView::ControlWidth() const {
+    const QWidget* w = ascan_ ? ascan_->Window() : nullptr;
+    return w ? static_cast<float>(FormLayout::Twips(w->width())) : 0.0f;
+}
+
+float SmallKovraPRView::ControlHeight() const {
+    const QWidget* w = ascan_ ? ascan_->Window() : nullptr;
+    return w ? static_cast<float>(FormLayout::Twips(w->height())) : 0.0f;
+}
+
 void SmallKovraPRView::SetTimer(bool on) { on ? timer_.start() : timer_.stop(); }
 
 void SmallKovraPRView::ShowStatus(const std::string& text) {

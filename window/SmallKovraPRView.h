@@ -1,5 +1,6 @@
-// The small window's Qt form: the multichannel A-scan control alone, hosted by ProgID,
-// in a window that takes no input, and its guard timer.
+// The small window's Qt form: the A-scan control alone, hosted by ProgID, in a window
+// that takes no input, and its guard timer. The dual build's holds the multichannel
+// control (3000 x 4800 twips); the single build's the single-channel control, small.
 //   auto view = std::make_unique<SmallKovraPRView>();  auto* v = view.get();
 //   auto w = SmallKovraPR::Create(std::move(view));  v->SetTickHandler([w] { w->Timer1Tick(); });
 #pragma once
@@ -24,7 +25,8 @@ namespace window {
 
 class SmallKovraPRView : public QWidget, public SmallKovraPRSurface {
 public:
-    explicit SmallKovraPRView(const FormLayout::ControlSource& source = FormLayout::ByRegistration);
+    explicit SmallKovraPRView(const FormLayout::ControlSource& source = FormLayout::ByRegistration,
+                              SmallKovraPR::Build build = SmallKovraPR::Build::Dual);
     ~SmallKovraPRView() override;
 
     void SetTickHandler(std::function<void()> handler) { onTick_ = std::move(handler); }
@@ -32,6 +34,9 @@ public:
     platform::DispatchPtr AScanControl() override;
     void SetCaption(const std::string& caption) override;
     void Move(float left, float top) override;
+    void Resize(float width, float height) override;
+    float ControlWidth() const override;
+    float ControlHeight() const override;
     void SetTimer(bool on) override;
     bool TimerOn() const override { return timer_.isActive(); }
     void ShowStatus(const std::string& text) override;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/ascan/ids/VistelIds.h"
 #include "engine/Kovra.h"
 #include "platform/com/AutomationError.h"
 #include "platform/outside/ParamControl.h"
@@ -60,6 +61,26 @@ public:
     std::vector<std::string> CallsTo(const std::string& name) const;
 };
 
+// The single-channel control as the windows call it: its members by number, no channel
+// index, logged as "<name> <put|get|> <args>"; answers the lamps and the measurement.
+class MonelaDouble : public platform::Dispatch {
+public:
+    std::vector<std::string> calls;
+    std::map<int, bool> logic;  // by gate
+    WindowAScan::Measurement measurement;
+    float highestFFT = 0;
+
+    platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
+    platform::DispId GetIdOfName(std::string_view) const override {
+        throw platform::AutomationError(platform::err::MemberNotSupported);
+    }
+    platform::ConnectionPoint* Events() override { return &events_; }
+    std::vector<std::string> CallsTo(const std::string& name) const;
+
+private:
+    platform::ConnectionPoint events_;
+};
+
 // A channel engine whose persistence is logged instead of stored.
 class LoggedChannel : public engine::Kovra {
 public:
@@ -68,12 +89,18 @@ public:
     std::string openError;  // ParameterOpen fails with this text when not empty
     std::string saveError;  // ParameterSave likewise
     bool controlLacksMembers = false;  // AScan meets a control member that is not built
+    bool keepsNoControl = false;       // AScan is only logged
+    bool registryLoadFails = false;    // InitializeFromRegistry raises 5
 
     void SaveToRegistry() override { log_->push_back(name_ + ":SaveToRegistry"); }
-    void InitializeFromRegistry(Object&) override { log_->push_back(name_ + ":InitializeFromRegistry"); }
+    void InitializeFromRegistry(Object&) override {
+        log_->push_back(name_ + ":InitializeFromRegistry");
+        if (registryLoadFails) throw platform::AutomationError(platform::err::InvalidCall);
+    }
     void AScan(Object control) override {
         log_->push_back(name_ + (control ? ":AScan" : ":AScan(Nothing)"));
         if (control && controlLacksMembers) throw platform::AutomationError(platform::err::MemberNotSupported);
+        if (keepsNoControl) return;
         engine::Kovra::AScan(std::move(control));
     }
     void Fire(bool state) override {
@@ -114,7 +141,7 @@ private:
 // The instrument window's form over unshown platform widgets; what it was told is kept.
 class SurfaceDouble : public KovraPRSurface {
 public:
-    SurfaceDouble(std::shared_ptr<WindowAScan> ascan, std::shared_ptr<testsupport::ObjectDouble> menu,
+    SurfaceDouble(platform::DispatchPtr ascan, std::shared_ptr<testsupport::ObjectDouble> menu,
                   std::shared_ptr<testsupport::ObjectDouble> fft);
 
     PanelSlot Slot(int n) override;
@@ -157,7 +184,7 @@ public:
 
     FormButton& Btn(FormButtonId id) { return *buttons[static_cast<std::size_t>(id)]; }
 
-    std::shared_ptr<WindowAScan> ascan;
+    platform::DispatchPtr ascan;
     std::shared_ptr<testsupport::ObjectDouble> menu;
     std::shared_ptr<testsupport::ObjectDouble> fft;
     std::array<std::unique_ptr<platform::outside::ParamControl>, 5> paramButtons;
@@ -181,17 +208,23 @@ public:
 
 class SmallSurfaceDouble : public SmallKovraPRSurface {
 public:
-    explicit SmallSurfaceDouble(std::shared_ptr<WindowAScan> control) : ascan(std::move(control)) {}
+    explicit SmallSurfaceDouble(platform::DispatchPtr control) : ascan(std::move(control)) {}
     platform::DispatchPtr AScanControl() override { return ascan; }
-    void SetCaption(const std::string&) override {}
-    void Move(float, float) override {}
+    void Move(float left, float top) override { place = {left, top, place[2], place[3]}; }
+    void Resize(float width, float height) override { place = {place[0], place[1], width, height}; }
+    float ControlWidth() const override { return controlWidth; }
+    float ControlHeight() const override { return controlHeight; }
+    void SetCaption(const std::string& text) override { caption = text; }
     void SetTimer(bool on) override { timer = on; }
     bool TimerOn() const override { return timer; }
     void ShowStatus(const std::string& text) override { status.push_back(text); }
     void ShowForm() override {}
     void CloseForm() override { closed = true; }
 
-    std::shared_ptr<WindowAScan> ascan;
+    platform::DispatchPtr ascan;
+    std::array<float, 4> place{0, 0, 3000, 2400};  // left, top, width, height
+    float controlWidth = 3000, controlHeight = 2400;
+    std::string caption = "A-Scan";
     bool timer = false;
     bool closed = false;
     Log status;
@@ -235,6 +268,45 @@ inline platform::Variant WindowAScan::Invoke(platform::DispId id, platform::Invo
     }
 }
 
+inline platform::Variant MonelaDouble::Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) {
+    namespace vid = vistel::id;
+    static const std::map<platform::DispId, std::string> names = {
+        {vid::ColorScheme, "ColorScheme"}, {vid::MeasUnit, "MeasUnit"},       {vid::GetLogic, "GetLogic"},
+        {vid::MeasOff, "MeasOff"},         {vid::GetMeasurement, "GetMeasurement"}, {vid::ZoomValue, "ZoomValue"},
+        {vid::ZoomMeasure, "ZoomMeasure"}, {vid::GainValue, "GainValue"},     {vid::GainString, "GainString"},
+        {vid::OffString, "OffString"},     {vid::MeasString, "MeasString"},   {vid::HighestFFTFreq, "HighestFFTFreq"},
+        {vid::FreezePeak, "FreezePeak"},   {vid::SmallScreen, "SmallScreen"}, {vid::StartOperation, "StartOperation"},
+        {vid::CalibrateZero, "CalibrateZero"},
+    };
+    const auto it = names.find(id);
+    std::string entry = it == names.end() ? "#" + std::to_string(id) : it->second;
+    if (kind == platform::InvokeKind::PropertyPut) entry += " put";
+    if (kind == platform::InvokeKind::PropertyGet) entry += " get";
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (id == vid::GetMeasurement && i >= 1) break;
+        entry += (i == 0 ? " " : ",") + args[i].ToText();
+    }
+    calls.push_back(entry);
+    switch (id) {
+    case vid::GetLogic: return platform::Variant(logic[args.at(0).ToInt16()]);
+    case vid::GetMeasurement:
+        args.at(1).Assign(measurement.value);
+        args.at(2).Assign(measurement.flag);
+        return {};
+    case vid::HighestFFTFreq: return platform::Variant(highestFFT);
+    case vid::FreezePeak: return platform::Variant(false);
+    default: return {};
+    }
+}
+
+inline std::vector<std::string> MonelaDouble::CallsTo(const std::string& name) const {
+    std::vector<std::string> found;
+    for (const auto& c : calls) {
+        if (c.rfind(name, 0) == 0) found.push_back(c);
+    }
+    return found;
+}
+
 inline std::vector<std::string> WindowAScan::CallsTo(const std::string& name) const {
     std::vector<std::string> found;
     for (const auto& c : calls) {
@@ -243,7 +315,7 @@ inline std::vector<std::string> WindowAScan::CallsTo(const std::string& name) co
     return found;
 }
 
-inline SurfaceDouble::SurfaceDouble(std::shared_ptr<WindowAScan> a, std::shared_ptr<testsupport::ObjectDouble> m,
+inline SurfaceDouble::SurfaceDouble(platform::DispatchPtr a, std::shared_ptr<testsupport::ObjectDouble> m,
                                     std::shared_ptr<testsupport::ObjectDouble> f)
     : ascan(std::move(a)), menu(std::move(m)), fft(std::move(f)) {
     for (std::size_t i = 0; i < 5; ++i) {

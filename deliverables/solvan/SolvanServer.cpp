@@ -5,7 +5,7 @@
 #include "instrument/PRNotify.h"
 #include "platform/com/server/ServerModule.h"
 #include "singlechannel/Instrument.h"
-#include "singlechannel/SingleChannelPolicy.h"
+#include "singlechannel/SingleChannelKovra.h"
 #include "singlechannel/SolvanIds.h"
 
 using platform::com::ClassKind;
@@ -14,7 +14,10 @@ using platform::com::ServerModule;
 const ServerModule& ThisServerModule() {
     static const ServerModule module({
         {"{5E0C3A71-2B9D-4F6E-9A41-C7D2E8B13F05}", solvan::kInstrumentProgId, "Solvan Instrument", ClassKind::Object,
-         [] { return singlechannel::Instrument::Create(singlechannel::MakeSolvanEngine); }},
+         [] {
+             return singlechannel::Instrument::Create(
+                 [] { return singlechannel::MakeSolvanEngine(singlechannel::SolvanForms()); });
+         }},
         {"{A3F61B2C-8D47-4E09-B5C6-1E72D9A40B38}", solvan::kPRNotifyProgId, "Solvan PRNotify", ClassKind::Object,
          [] { return instrument::PRNotify::Create(); }},
         {"{C81D4E06-73A2-4B5F-9E18-0F4A6B2D7C91}", "Solvan.PRProperty", "Solvan PRProperty", ClassKind::NotCreatable,

@@ -1,0 +1,202 @@
+#include "singlechannel/EngineWindows.h"
+
+#include <gtest/gtest.h>
+
+#include "instrument/PRModule.h"
+#include "platform/fs/DrivePaths.h"
+#include "testsupport/RegisterTrace.h"
+#include "testsupport/TempFolder.h"
+#include "window/KovraPR.h"
+#include "window/SmallKovraPR.h"
+#include "window/WindowTestSupport.h"
+
+namespace singlechannel {
+namespace {
+
+using instrument::Module;
+using platform::Variant;
+using window::test::LoggedChannel;
+using Size = EngineWindows::Size;
+using Calls = std::vector<std::string>;
+
+struct Notifications : instrument::PRNotifySink {
+    std::vector<std::int16_t> codes;
+    void Notify(std::int16_t code) override { codes.push_back(code); }
+};
+
+TEST(EngineWindowsPlacement, CornerRules) {
+    struct Case {
+        const char* name;
+        Size size;
+        float left, top;
+        Variant position;
+        std::optional<EngineWindows::Place> place;
+    };
+    using P = EngineWindows::Place;
+    const Case cases[] = {
+        {"small, 2", Size::Small, 5000, 4000, Variant(std::int16_t{2}), P{1895, 1210, 3105, 2790}},
+        {"small, 4", Size::Small, 5000, 4000, Variant(std::int16_t{4}), P{5947.5f, 4605, 3105, 2790}},
+        {"small, 1 near the edge", Size::Small, 1000, 4000, Variant(std::int16_t{1}), P{0, 4000, 3105, 2790}},
+        {"small, 3", Size::Small, 5000, 4000, Variant(3.0), P{5000, 1210, 3105, 2790}},
+        {"small, none: the control's size", Size::Small, 100, 100, Variant::Missing(), P{100, 100, 3090, 2775}},
+        {"medium, 1 across by 3535", Size::Medium, 2000, 1000, Variant(std::int16_t{1}), P{0, 1000, 6100, 3535}},
+        {"medium, 2", Size::Medium, 9000, 5000, Variant(std::int16_t{2}), P{5465, 1465, 6100, 3535}},
+        {"medium, none", Size::Medium, 100, 200, Variant::Missing(), P{100, 200, 6100, 3535}},
+        {"7 leaves it", Size::Small, 5000, 4000, Variant(std::int16_t{7}), std::nullopt},
+        {"text leaves it", Size::Small, 5000, 4000, Variant("left"), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto place = EngineWindows::Placement(c.size, c.left, c.top, c.position, 3000, 2400);
+        ASSERT_EQ(place.has_value(), c.place.has_value());
+        if (!place) continue;
+        EXPECT_EQ(place->left, c.place->left);
+        EXPECT_EQ(place->top, c.place->top);
+        EXPECT_EQ(place->width, c.place->width);
+        EXPECT_EQ(place->height, c.place->height);
+    }
+}
+
+// The engine's windows over form doubles: the forms made are kept for the test.
+class EngineWindowsTest : public testing::Test {
+protected:
+    EngineWindowsTest() {
+        Module() = {};
+        Module().UnitFactor = 1;
+        Module().UnitText = "mm";
+        platform::fs::SetDriveRoot('C', temp.Path());
+        engine = std::make_shared<LoggedChannel>("eng", &log);
+        engine->Initialize(Variant("K\\Tesvin"), Variant(std::int16_t{800}), Variant(std::int16_t{576}));
+        engine->keepsNoControl = true;
+        windows = std::make_unique<EngineWindows>(*engine, EngineWindows::Forms{
+            [this] {
+                ++made;
+                auto s = std::make_unique<window::test::SurfaceDouble>(control, testsupport::ObjectDouble::Menu(),
+                                                                       testsupport::ObjectDouble::FFTPanel());
+                large = s.get();
+                return window::KovraPR::Create(std::move(s), window::KovraPR::Build::Single);
+            },
+            [this] {
+                ++made;
+                auto s = std::make_unique<window::test::SmallSurfaceDouble>(control);
+                small = s.get();
+                return window::SmallKovraPR::Create(std::move(s), window::SmallKovraPR::Build::Single);
+            }});
+        windows->SetNotifyObject(sink);
+    }
+    ~EngineWindowsTest() override {
+        windows.reset();
+        engine.reset();
+        Module() = {};
+    }
+
+    testsupport::RegisterTrace trace{800, 576};
+    testsupport::TempFolder temp;
+    window::test::Log log;
+    std::shared_ptr<LoggedChannel> engine;
+    std::shared_ptr<window::test::MonelaDouble> control = std::make_shared<window::test::MonelaDouble>();
+    std::shared_ptr<Notifications> sink = std::make_shared<Notifications>();
+    std::unique_ptr<EngineWindows> windows;
+    int made = 0;
+    window::test::SurfaceDouble* large = nullptr;
+    window::test::SmallSurfaceDouble* small = nullptr;
+};
+
+TEST_F(EngineWindowsTest, TheSmallWindowTakesTheControlSizedAndPlacedOnce) {
+    Module().AScanColorScheme = 3;
+    windows->ShowSmallWindow(5000, 4000, Variant(std::int16_t{2}));
+    ASSERT_NE(windows->SmallForm(), nullptr);
+    EXPECT_EQ(small->place, (std::array<float, 4>{1895, 1210, 3105, 2790}));
+    EXPECT_EQ(log, (window::test::Log{"eng:AScan", "eng:InitializeFromRegistry"}));
+    EXPECT_EQ(control->calls, (Calls{"ColorScheme put 3", "SmallScreen put True"}));
+    EXPECT_TRUE(engine->firing);
+
+    windows->ShowSmallWindow(0, 0, Variant::Missing());
+    windows->ShowMediumWindow(0, 0, Variant::Missing());
+    windows->ShowLargeWindow();
+    EXPECT_EQ(made, 1);  // one window at a time
+
+    log.clear();
+    windows->HidePRWindow();
+    EXPECT_EQ(windows->SmallForm(), nullptr);
+    EXPECT_TRUE(small->closed);
+    EXPECT_EQ(log, (window::test::Log{"eng:AScan(Nothing)"}));  // not saved
+    EXPECT_FALSE(engine->firing);
+    EXPECT_TRUE(sink->codes.empty());
+}
+
+TEST_F(EngineWindowsTest, TheMediumWindowSetsTheLargeLayoutBeforeTheEngineTakesTheControl) {
+    windows->ShowMediumWindow(9000, 5000, Variant(std::int16_t{2}));
+    EXPECT_EQ(small->place, (std::array<float, 4>{5465, 1465, 6100, 3535}));
+    EXPECT_EQ(control->calls, (Calls{"ColorScheme put 0", "SmallScreen put False"}));
+    control->calls.clear();
+    windows->CalibrateZero();
+    EXPECT_EQ(control->calls, (Calls{"CalibrateZero"}));
+}
+
+TEST_F(EngineWindowsTest, TheLargeWindowsCloseButtonSavesStopsAndNotifies) {
+    windows->ShowLargeWindow();
+    ASSERT_NE(windows->PRForm(), nullptr);
+    EXPECT_EQ(engine->BigScreen(), windows->PRForm());
+    EXPECT_TRUE(engine->firing);
+    EXPECT_FALSE(large->Btn(window::FormButtonId::CmdTbs).isEnabled());  // no special caption or picture
+    windows->ShowSmallWindow(0, 0, Variant::Missing());
+    EXPECT_EQ(made, 1);
+
+    log.clear();
+    large->Btn(window::FormButtonId::CmdExit).click();
+    EXPECT_EQ(windows->PRForm(), nullptr);
+    EXPECT_EQ(engine->BigScreen(), nullptr);
+    EXPECT_FALSE(engine->firing);
+    EXPECT_EQ(log, (window::test::Log{"eng:SaveToRegistry", "eng:AScan(Nothing)"}));
+    EXPECT_EQ(sink->codes, (std::vector<std::int16_t>{EngineWindows::kWindowClosed}));
+}
+
+TEST_F(EngineWindowsTest, HidingTheLargeWindowSavesWithoutNotifying) {
+    engine->SpecialCaption("Scan");
+    windows->ShowLargeWindow();
+    EXPECT_TRUE(large->Btn(window::FormButtonId::CmdTbs).isEnabled());
+    EXPECT_EQ(large->Btn(window::FormButtonId::CmdTbs).text().toStdString(), "Scan");
+    log.clear();
+    windows->HidePRWindow();
+    EXPECT_EQ(log.front(), "eng:SaveToRegistry");
+    EXPECT_EQ(windows->PRForm(), nullptr);
+    EXPECT_FALSE(engine->firing);
+    EXPECT_TRUE(sink->codes.empty());
+}
+
+TEST_F(EngineWindowsTest, CaptionAndDGSButtonFollowTheEngineOnlyWhileTheLargeWindowIsOpen) {
+    windows->ShowSmallWindow(0, 0, Variant::Missing());
+    engine->Caption("Probe 1");
+    EXPECT_EQ(engine->Caption(), "");
+    windows->HidePRWindow();
+
+    windows->ShowLargeWindow();
+    engine->Caption("Probe 1");
+    EXPECT_EQ(large->windowCaption, "Probe 1");
+    EXPECT_EQ(engine->Caption(), "Probe 1");
+    bool enabled = false;
+    engine->DGSEnabled(enabled);
+    EXPECT_FALSE(large->Btn(window::FormButtonId::CmdDGS).isEnabled());
+    enabled = true;
+    engine->DGSEnabled(enabled);
+    EXPECT_TRUE(large->Btn(window::FormButtonId::CmdDGS).isEnabled());
+}
+
+TEST_F(EngineWindowsTest, AWindowThatFailsToLoadIsReleasedSoTheNextShowWorks) {
+    engine->registryLoadFails = true;
+    EXPECT_THROW(windows->ShowLargeWindow(), platform::AutomationError);
+    EXPECT_EQ(windows->PRForm(), nullptr);
+    EXPECT_EQ(engine->BigScreen(), nullptr);
+    EXPECT_FALSE(engine->firing);
+    EXPECT_EQ(log.back(), "eng:AScan(Nothing)");  // the half-loaded window let go of the engine
+
+    engine->registryLoadFails = false;
+    windows->ShowLargeWindow();
+    EXPECT_NE(windows->PRForm(), nullptr);
+    EXPECT_EQ(made, 2);
+    EXPECT_TRUE(engine->firing);
+}
+
+}  // namespace
+}  // namespace singlechannel

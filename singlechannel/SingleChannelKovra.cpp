@@ -1,0 +1,28 @@
+#include "singlechannel/SingleChannelKovra.h"
+
+#include "singlechannel/SingleChannelPolicy.h"
+#include "window/WindowForms.h"
+
+namespace singlechannel {
+
+SingleChannelKovra::SingleChannelKovra(engine::ChannelPolicy policy, EngineWindows::Forms forms)
+    : engine::Kovra(std::move(policy)), windows_(*this, std::move(forms)) {}
+
+// The windows go while the engine they hold is still whole.
+SingleChannelKovra::~SingleChannelKovra() = default;
+
+void SingleChannelKovra::NotifyObject(std::shared_ptr<instrument::PRNotifySink> sink) {
+    windows_.SetNotifyObject(sink);
+    engine::Kovra::NotifyObject(std::move(sink));
+}
+
+EngineWindows::Forms SolvanForms() {
+    return {[] { return window::NewKovraPR(window::KovraPR::Build::Single); },
+            [] { return window::NewSmallKovraPR(window::SmallKovraPR::Build::Single); }};
+}
+
+std::shared_ptr<instrument::VOXTRA> MakeSolvanEngine(EngineWindows::Forms forms) {
+    return std::make_shared<SingleChannelKovra>(SingleChannelPolicy(), std::move(forms));
+}
+
+}  // namespace singlechannel

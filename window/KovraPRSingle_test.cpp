@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include "controls/ascan/ids/VistelIds.h"
+#include "instrument/PRModule.h"
+#include "instrument/PRProperty.h"
+#include "platform/fs/DrivePaths.h"
+#include "testsupport/RegisterTrace.h"
+#include "testsupport/TempFolder.h"
+#include "window/KovraPR.h"
+#include "window/PanelBinding.h"
+#include "window/WindowTestSupport.h"
+
+namespace window {
+namespace {
+
+using instrument::Module;
+using platform::Variant;
+using test::LoggedChannel;
+using testsupport::ObjectDouble;
+using Calls = std::vector<std::string>;
+
+constexpr std::uint16_t kPulser = 800;
+
+struct Notifications : instrument::PRNotifySink {
+    std::vector<std::int16_t> codes;
+    void Notify(std::int16_t code) override { codes.push_back(code); }
+};
+
+// The single-channel window over one engine and the single-channel control.
+class SingleWindowTest : public testing::Test {
+protected:
+    SingleWindowTest() {
+        Module() = {};
+        engine = std::make_shared<LoggedChannel>("eng", &log);
+        engine->Initialize(Variant("K\\Tesvin"), Variant(std::int16_t{kPulser}), Variant(std::int16_t{576}));
+        engine->keepsNoControl = true;
+        engine->NotifyObject(sink);
+        auto& m = Module();
+        m.UnitFactor = 1;
+        m.UnitText = "mm";
+        m.HotKeyNotifier = notifier;
+        platform::fs::SetDriveRoot('C', temp.Path());
+        auto s = std::make_unique<test::SurfaceDouble>(control, menu, fft);
+        surface = s.get();
+        window = KovraPR::Create(std::move(s), KovraPR::Build::Single);
+    }
+    ~SingleWindowTest() override {
+        window->Unload();
+        window.reset();
+        engine.reset();
+        Module() = {};
+    }
+
+    void Load() {
+        window->AttachVoxtra({engine});
+        log.clear();
+        control->calls.clear();
+    }
+    void Raise(platform::DispId event, platform::Args args = {}) { control->Events()->Raise(event, args); }
+    int Reads(std::uint16_t port) {
+        const auto accesses = trace.Bus().Log();
+        return static_cast<int>(std::count_if(accesses.begin(), accesses.end(), [&](const auto& a) {
+            return a.kind == platform::portio::AccessKind::ReadByte && a.port == port;
+        }));
+    }
+
+    testsupport::RegisterTrace trace{kPulser, 576};
+    testsupport::TempFolder temp;
+    test::Log log;
+    std::shared_ptr<Notifications> sink = std::make_shared<Notifications>();
+    std::shared_ptr<LoggedChannel> engine;
+    std::shared_ptr<test::MonelaDouble> control = std::make_shared<test::MonelaDouble>();
+    std::shared_ptr<ObjectDouble> menu = ObjectDouble::Menu();
+    std::shared_ptr<ObjectDouble> fft = ObjectDouble::FFTPanel();
+    std::shared_ptr<test::NotifierDouble> notifier = std::make_shared<test::NotifierDouble>();
+    test::SurfaceDouble* surface = nullptr;
+    std::shared_ptr<KovraPR> window;
+};
+
+TEST_F(SingleWindowTest, LoadGivesTheControlItsSchemeAndUnitAndAttachesTheEngineOnce) {
+    Module().AScanColorScheme = 2;
+    window->AttachVoxtra({engine});
+    EXPECT_EQ(control->CallsTo("ColorScheme"), (Calls{"ColorScheme put 2"}));
+    EXPECT_EQ(control->CallsTo("MeasUnit"), (Calls{"MeasUnit put mm"}));
+    EXPECT_EQ(control->CallsTo("FreezePeak"), (Calls{"FreezePeak get"}));  // no channel index
+    EXPECT_TRUE(control->CallsTo("StartOperation").empty());  // the engine starts acquisition
+    EXPECT_EQ(log, (test::Log{"eng:AScan", "eng:InitializeFromRegistry"}));
+    EXPECT_EQ(engine->BigScreen(), nullptr);  // the engine holds its window itself
+    EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), 0);
+    EXPECT_TRUE(surface->TimerOn(FormTimer::Timer1));
+    EXPECT_FALSE(surface->Btn(FormButtonId::CmdDelta).ShownOnForm());
+    EXPECT_FALSE(surface->Btn(FormButtonId::CmdAmp).ShownOnForm());
+    EXPECT_TRUE(std::filesystem::is_directory(temp.Path() / "ORVEX 2007 Results" / "Tesvin Pulser Receiver"));
+    notifier->Press(7);
+    EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), 1);
+}
+
+TEST_F(SingleWindowTest, TheOverloadGuardRunsOnlyWhenThePulserBoardAnswers) {
+    struct Case {
+        const char* name;
+        std::uint16_t answer;
+        int statusReads;
+        float prf;
+    };
+    const Case cases[] = {{"board answers 0xAF", 0xAF, 1, 450}, {"no board", 0xFF, 0, 500}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        trace.Bus().SetDefaultRead(kPulser + 11, c.answer);
+        trace.Bus().SetDefaultRead(kPulser + 15, 0x80);
+        engine->PRF()->SetValue(500);
+        Load();
+        trace.Bus().ClearLog();
+        window->Timer1Tick();
+        EXPECT_EQ(Reads(kPulser + 15), c.statusReads);
+        EXPECT_EQ(engine->PRF()->Value(), c.prf);
+        EXPECT_EQ(control->CallsTo("MeasOff").size(), 1u);  // the read-out runs either way
+        window->Unload();
+    }
+}
+
+TEST_F(SingleWindowTest, CloseOnlyRequestsAndTheUnloadLetsGoOfEverything) {
+    Load();
+    int requests = 0;
+    auto c = window->UnloadRequest.Connect([&] { ++requests; });
+    surface->Btn(FormButtonId::CmdExit).click();
+    EXPECT_EQ(requests, 1);
+    EXPECT_TRUE(log.empty());  // the engine saves its settings itself
+
+    const float gain = engine->Gain()->Value();
+    window->Unload();
+    EXPECT_EQ(log, (test::Log{"eng:AScan(Nothing)"}));
+    EXPECT_FALSE(surface->TimerOn(FormTimer::Timer1));
+    surface->paramButtons[0]->StepUp.Emit();
+    EXPECT_EQ(engine->Gain()->Value(), gain);  // the panel no longer reaches the settings
+    notifier->Press(7);
+    EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), 0);  // nor the hot keys the window
+}
+
+TEST_F(SingleWindowTest, AFailedLoadIsUndoneByTheUnload) {
+    engine->registryLoadFails = true;
+    EXPECT_THROW(window->AttachVoxtra({engine}), platform::AutomationError);
+    const float gain = engine->Gain()->Value();
+    window->Unload();
+    surface->paramButtons[0]->StepUp.Emit();
+    EXPECT_EQ(engine->Gain()->Value(), gain);
+    EXPECT_EQ(log.back(), "eng:AScan(Nothing)");
+    notifier->Press(7);
+    EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), 0);
+}
+
+TEST_F(SingleWindowTest, HotKeys) {
+    struct Case {
+        const char* name;
+        bool zoomed;
+        bool busy;
+        std::int16_t key;
+        bool timer2;
+        std::int16_t action;
+        std::int16_t page;
+    };
+    const Case cases[] = {
+        {"6 freezes also while zoomed", true, false, 6, true, 0, 0},
+        {"7 does nothing while zoomed", true, false, 7, false, 0, 0},
+        {"8 while zoomed", true, false, 8, false, 0, 0},
+        {"7 next page", false, false, 7, false, 0, 1},
+        {"8 special button", false, false, 8, true, 1, 0},
+        {"9 DGS setup", false, false, 9, true, 2, 0},
+        {"13 nothing", false, false, 13, false, 0, 0},
+        {"6 while busy", false, true, 6, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load();
+        if (c.zoomed) Raise(vistel::event::BeforeZoom);
+        Module().HotKeysBlocked = c.busy;
+        notifier->Press(c.key);
+        EXPECT_EQ(surface->TimerOn(FormTimer::Timer2), c.timer2);
+        if (c.timer2) EXPECT_EQ(window->PendingHotKeyAction(), c.action);
+        EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), c.page);
+        if (c.zoomed) Raise(vistel::event::AfterZoom);
+        Module().HotKeysBlocked = false;
+        window->Unload();
+    }
+}
+
+TEST_F(SingleWindowTest, TheSpecialHotKeyReachesTheEngineOnlyWhileItsButtonIsEnabled) {
+    for (const bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled ? "enabled" : "disabled");
+        sink->codes.clear();
+        Load();
+        surface->Btn(FormButtonId::CmdTbs).setEnabled(enabled);
+        notifier->Press(8);
+        window->Timer2Tick();
+        EXPECT_FALSE(surface->TimerOn(FormTimer::Timer2));
+        EXPECT_EQ(sink->codes, enabled ? std::vector<std::int16_t>{101} : std::vector<std::int16_t>{});
+        window->Unload();
+    }
+}
+
+TEST_F(SingleWindowTest, ZoomGivesTheControlItsTextsAndValuesWithoutAChannel) {
+    Load();
+    engine->ASwitch()->SetValue(1);  // a gate A value needs gate A on
+    engine->MeasValue()->SetValue(2);
+    const float gain = engine->Gain()->Value();
+    Raise(vistel::event::BeforeZoom);
+    const Calls expected = {"OffString put OFF", "MeasString put Value: ", "ZoomMeasure put 2", "GainString put Gain",
+                            "GainValue put " + Variant(gain).ToText()};
+    EXPECT_EQ(control->calls, expected);
+    EXPECT_TRUE(window->Zoomed());
+
+    Module().DGSActive = true;
+    Raise(vistel::event::ZoomKey, {Variant(std::int16_t{1})});
+    EXPECT_EQ(engine->Gain()->Value(), gain);
+    Raise(vistel::event::ZoomKey, {Variant(std::int16_t{3})});
+    EXPECT_EQ(control->calls.back(), "ZoomMeasure put 3");
+    Raise(vistel::event::AfterZoom);
+    EXPECT_FALSE(window->Zoomed());
+}
+
+TEST_F(SingleWindowTest, GateDragsMoveTheGateTheEventNames) {
+    Load();
+    const float aStart = engine->AStart()->Value();
+    Raise(vistel::event::GateMouseMove, {Variant(std::int16_t{1}), Variant(12.5f), Variant(5.0f), Variant(std::int16_t{40})});
+    EXPECT_EQ(engine->BStart()->Value(), 12.5f);
+    EXPECT_EQ(engine->BWidth()->Value(), 5.0f);
+    EXPECT_EQ(engine->BThreshold()->Value(), 40.0f);
+    EXPECT_EQ(engine->AStart()->Value(), aStart);
+
+    control->highestFFT = 12.5f;
+    Raise(vistel::event::HighestFFTChanged);
+    EXPECT_EQ(control->CallsTo("HighestFFTFreq"), (Calls{"HighestFFTFreq get"}));
+    EXPECT_EQ(engine->HighFFT()->MaxValue(), 12.5f);
+}
+
+TEST_F(SingleWindowTest, ReadOut) {
+    struct Case {
+        const char* name;
+        float code;
+        float value;
+        std::int32_t flag;
+        std::string text;
+        Calls calls;
+    };
+    const Case cases[] = {
+        {"length (range from 20 mm)", 2, 12.25f, 0, "12.2 mm", {"GetLogic 0,0", "GetLogic 1,0", "GetMeasurement 2"}},
+        {"time", 1, 3.5f, 0, "3.50 µs", {"GetLogic 0,0", "GetLogic 1,0", "GetMeasurement 1"}},
+        {"below threshold", 14, 0, 1, "<Threshold", {"GetLogic 0,0", "GetLogic 1,0", "GetMeasurement 14"}},
+        {"gate off stays blank", 2, 0, 6, "", {"GetLogic 0,0", "GetLogic 1,0", "GetMeasurement 2"}},
+        {"no measurement", 0, 0, 0, "", {"GetLogic 0,0", "GetLogic 1,0", "MeasOff"}},
+    };
+    ASSERT_GE(engine->Range()->Value(), 20.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load();
+        engine->ASwitch()->SetValue(1);
+        engine->BSwitch()->SetValue(1);
+        engine->MeasValue()->SetValue(c.code);
+        ASSERT_EQ(engine->MeasValue()->Value(), c.code);
+        control->measurement = {c.value, c.flag};
+        control->calls.clear();
+        window->Auto_Meas();
+        EXPECT_EQ(window->LastReadoutText(), c.text);
+        EXPECT_EQ(control->calls, c.calls);
+        window->Unload();
+        window = KovraPR::Create(std::make_unique<test::SurfaceDouble>(control, menu, fft), KovraPR::Build::Single);
+    }
+}
+
+}  // namespace
+}  // namespace window

@@ -1,0 +1,32 @@
+#include "window/WindowForms.h"
+
+#include "window/KovraPRView.h"
+#include "window/SmallKovraPRView.h"
+
+namespace window {
+
+std::shared_ptr<KovraPR> NewKovraPR(KovraPR::Build build, const FormLayout::ControlSource& source) {
+    const auto layout =
+        build == KovraPR::Build::Single ? KovraPRView::Layout::SingleChannel : KovraPRView::Layout::DualChannel;
+    auto view = std::make_unique<KovraPRView>(source, layout);
+    KovraPRView* form = view.get();
+    auto window = KovraPR::Create(std::move(view), build);
+    form->SetTickHandler([weak = std::weak_ptr<KovraPR>(window)](FormTimer timer) {
+        auto w = weak.lock();
+        if (!w) return;
+        timer == FormTimer::Timer1 ? w->Timer1Tick() : w->Timer2Tick();
+    });
+    return window;
+}
+
+std::shared_ptr<SmallKovraPR> NewSmallKovraPR(SmallKovraPR::Build build, const FormLayout::ControlSource& source) {
+    auto view = std::make_unique<SmallKovraPRView>(source, build);
+    SmallKovraPRView* form = view.get();
+    auto window = SmallKovraPR::Create(std::move(view), build);
+    form->SetTickHandler([weak = std::weak_ptr<SmallKovraPR>(window)] {
+        if (auto w = weak.lock()) w->Timer1Tick();
+    });
+    return window;
+}
+
+}  // namespace window
