@@ -1,9 +1,10 @@
 // One shot of the A-scan control's spectrum display on the virtual board: the reads of
 // the window's samples through the port bus into the 150-bin signal and the transform
 // input, the 4096-point real transform and the scaling into the 0..190 spectrum;
-// beside it, as the yardstick, FFTW's single-precision real transform of 4096 values.
-// The fire and the board's rendering of the echoes are outside the timed loop.
-//   bench/fft_shot_bench [--benchmark_repetitions=5]
+// beside it, as the yardstick, FFTW's single-precision real transform of 4096 values,
+// and KissFFT's alone. The fire and the board's rendering of the echoes are outside
+// the timed loop.
+//   bench/fft_shot_bench [--benchmark_repetitions=5 --benchmark_enable_random_interleaving=true]
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
