@@ -1,9 +1,10 @@
 // One shot of the A-scan control's spectrum display on the virtual board: the reads of
 // the window's samples through the port bus into the 150-bin signal and the transform
 // input, the 4096-point real transform and the scaling into the 0..190 spectrum;
-// beside it, as the yardstick, FFTW's single-precision real transform of 4096 values.
-// The fire and the board's rendering of the echoes are outside the timed loop.
-//   bench/fft_shot_bench [--benchmark_repetitions=5]
+// beside it, as the yardstick, FFTW's single-precision real transform of 4096 values,
+// and KissFFT's alone. The fire and the board's rendering of the echoes are outside
+// the timed loop.
+//   bench/fft_shot_bench [--benchmark_repetitions=5 --benchmark_enable_random_interleaving=true]
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
+#include <kiss_fftr.h>
 
 #include "controls/ascan/engine/BoardModel.h"
 #include "controls/ascan/engine/FFTAnalyzer.h"
@@ -106,12 +108,32 @@ void TransformPart(benchmark::State& state) {
     for (auto _ : state) bench.TransformOnly();
 }
 
+// The same input for both libraries' bare transforms: 1351 samples, then zeros.
+void FillInput(float* in) {
+    for (int i = 0; i < FFTAnalyzer::kInputs; ++i) in[i] = i < 1351 ? static_cast<float>((i * 7919) % 300) - 150.0f : 0.0f;
+}
+
+// KissFFT's real transform alone, as the analyser calls it: where the shot's time goes.
+void KissRealTransform(benchmark::State& state) {
+    constexpr int n = FFTAnalyzer::kInputs;
+    const kiss_fftr_cfg cfg = kiss_fftr_alloc(n, 0, nullptr, nullptr);
+    std::vector<float> in(n);
+    std::vector<kiss_fft_cpx> out(n / 2 + 1);
+    FillInput(in.data());
+    for (auto _ : state) {
+        kiss_fftr(cfg, in.data(), out.data());
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    kiss_fftr_free(cfg);
+}
+
 void FftwRealTransform(benchmark::State& state) {
     constexpr int n = FFTAnalyzer::kInputs;
     float* in = fftwf_alloc_real(n);
     fftwf_complex* out = fftwf_alloc_complex(n / 2 + 1);
     const fftwf_plan plan = fftwf_plan_dft_r2c_1d(n, in, out, FFTW_MEASURE);
-    for (int i = 0; i < n; ++i) in[i] = i < 1351 ? static_cast<float>((i * 7919) % 300) - 150.0f : 0.0f;
+    FillInput(in);
     for (auto _ : state) {
         fftwf_execute(plan);
         benchmark::DoNotOptimize(out);
@@ -153,6 +175,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("FFTShot", FFTShot)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("FFTShot/read", ReadPart)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("FFTShot/transform+scaling", TransformPart)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("FFTShot/kissfft-transform", KissRealTransform)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("FftwRealTransform", FftwRealTransform)->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <kiss_fftr.h>
 
@@ -19,6 +20,15 @@ std::optional<int> SpectrumBand::RoundedColumn(double mhz) const {
     return RoundHalfAway((mhz - low) * 399.0 / (static_cast<double>(high) - low));
 }
 
+namespace {
+
+// |x_k| for k < n. The two buffers never overlap; saying so lets the loop vectorise.
+void Magnitudes(const kiss_fft_cpx* __restrict x, float* __restrict m, int n) {
+    for (int k = 0; k < n; ++k) m[k] = std::sqrt(x[k].r * x[k].r + x[k].i * x[k].i);
+}
+
+}  // namespace
+
 // The real-input plan and its output, allocated once with the spectrum.
 struct FFTAnalyzer::Plan {
     kiss_fftr_cfg cfg = kiss_fftr_alloc(kInputs, 0, nullptr, nullptr);
@@ -32,22 +42,39 @@ FFTAnalyzer::~FFTAnalyzer() = default;
 
 void FFTAnalyzer::Transform() {
     kiss_fftr(plan_->cfg, input_.data(), plan_->out.data());
-    const auto& x = plan_->out;
-    // The ends are real; a small one is noise around the zero line.
-    magnitude_[0] = x[0].r;
-    magnitude_[kBins - 1] = x[kBins - 1].r;
-    for (int k = 1; k < kBins - 1; ++k) magnitude_[k] = std::sqrt(x[k].r * x[k].r + x[k].i * x[k].i);
-    ComputeSpectrum(magnitude_);
+    const kiss_fft_cpx* x = plan_->out.data();
+    Magnitudes(x, work_.data(), kBins - 1);
+    // The ends are real: their sign is kept, a negative one counts as noise.
+    work_[0] = x[0].r;
+    work_[kBins - 1] = x[kBins - 1].r;
+    Scale();
 }
 
 void FFTAnalyzer::ComputeSpectrum(std::span<const float> m) {
-    std::array<float, kBins> v{};
-    std::copy_n(m.begin(), kBins, v.begin());
-    for (int end : {0, kBins - 1}) v[end] = v[end] >= 10.0f ? v[end] : 0.0f;
-    const float max = *std::max_element(v.begin(), v.end());
-    float min = v[0];
-    for (float x : v)
-        if (x < min && x >= 1.0f) min = x;
+    std::copy_n(m.begin(), kBins, work_.begin());
+    Scale();
+}
+
+void FFTAnalyzer::Scale() {
+    // A small end is noise around the zero line. Both ends are then 0 or more, so the
+    // padding's zeros never raise the maximum, and lie below 1 for the minimum.
+    for (int end : {0, kBins - 1}) work_[end] = work_[end] >= 10.0f ? work_[end] : 0.0f;
+    // The maximum, and the least magnitude of 1 or more, a vector's four lanes at a
+    // time: in this form the compiler keeps the lanes in registers, also at -O2.
+    constexpr int kLanes = 4;
+    constexpr float kNone = std::numeric_limits<float>::infinity();
+    float high[kLanes], low[kLanes];
+    for (int l = 0; l < kLanes; ++l) high[l] = 0.0f, low[l] = kNone;
+    for (int i = 0; i < kPadded; i += kLanes) {
+        for (int l = 0; l < kLanes; ++l) {
+            const float x = work_[i + l];
+            const float candidate = x >= 1.0f ? x : kNone;
+            high[l] = high[l] < x ? x : high[l];
+            low[l] = candidate < low[l] ? candidate : low[l];
+        }
+    }
+    const float max = *std::max_element(high, high + kLanes);
+    const float min = std::min(work_[0], *std::min_element(low, low + kLanes));
     const float floor = min + 0.2f * (max - min);
     floor_ = floor;
     max_ = max;
@@ -57,9 +84,9 @@ void FFTAnalyzer::ComputeSpectrum(std::span<const float> m) {
         return;
     }
     const float scale = static_cast<float>(kHeight) / (max - floor);
-    for (int k = 0; k < kBins; ++k) {
-        const float above = std::max(v[k], floor) - floor;
-        values_[k] = static_cast<std::int16_t>(above * scale);
+    for (int k = 0; k < kPadded; ++k) {
+        const float above = std::max(work_[k], floor) - floor;
+        values_[k] = static_cast<std::int16_t>(static_cast<int>(above * scale));
     }
 }
 

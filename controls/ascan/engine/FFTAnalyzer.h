@@ -58,7 +58,7 @@ public:
     void SetValues(std::span<const std::int16_t> bins);
     void Clear();
 
-    std::span<const std::int16_t> Values() const { return values_; }
+    std::span<const std::int16_t> Values() const { return std::span(values_).first(kBins); }
     float Floor() const { return floor_; }
     float MaxMagnitude() const { return max_; }
 
@@ -73,11 +73,18 @@ public:
     bool FindPoints(int level, float highest, float& lower, float& upper) const;
 
 private:
+    // The scaling's buffers run on past the last bin to a whole number of vector
+    // lanes, so that its loops have no remainder and vectorise at -O2.
+    static constexpr int kPadded = (kBins + 15) / 16 * 16;
+
+    // Scales the magnitudes in work_ (its padding 0) into values_.
+    void Scale();
+
     struct Plan;
     std::unique_ptr<Plan> plan_;
-    std::array<float, kInputs> input_{};
-    std::array<float, kBins> magnitude_{};
-    std::array<std::int16_t, kBins> values_{};
+    alignas(16) std::array<float, kInputs> input_{};
+    alignas(16) std::array<float, kPadded> work_{};
+    alignas(16) std::array<std::int16_t, kPadded> values_{};
     float floor_ = 0.0f;
     float max_ = 0.0f;
     int peakIndex_ = -1;

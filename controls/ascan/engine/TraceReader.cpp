@@ -89,6 +89,21 @@ Extremes ExtremesOf(std::span<const std::uint16_t> words, std::int16_t corVal, E
     return e;
 }
 
+// The transform's input from `words`: each sample's RF value less the zero line. Lanes
+// of fixed width again, so that the conversion vectorises.
+void ToInput(std::span<const std::uint16_t> words, std::int16_t corVal, float* out) {
+    const auto input = [corVal](std::uint16_t word) {
+        return static_cast<float>(ConvertAs<vistel::RF>(Corrected(word, corVal))) - TraceReader::kZeroLine;
+    };
+    constexpr std::size_t kLanes = 16;
+    std::size_t i = 0;
+    for (; i + kLanes <= words.size(); i += kLanes) {
+#pragma GCC unroll 16
+        for (std::size_t k = 0; k < kLanes; ++k) out[i + k] = input(words[i + k]);
+    }
+    for (; i < words.size(); ++i) out[i] = input(words[i]);
+}
+
 // A bin's point from its lowest and highest corrected sample. Each conversion falls
 // towards the zero line and rises away from it, and reject only lowers values to 0, so
 // the largest converted value of a bin is that of one of its two extremes.
@@ -98,12 +113,13 @@ std::uint16_t PeakOf(Extremes e, std::uint16_t rejectLevel) {
 }
 
 // Walks bins 0..k-1 over the samples as they arrive. The skipped samples come off the
-// first bins; a bin wholly among them, and an empty bin, is finished unread. `take` gets
-// a bin's samples a segment at a time (a bin may span chunks) with the segment's offset
-// in the bin; `finish(j, read)` is called for every bin in order.
-template <typename Take, typename Finish>
-void WalkBins(std::uint16_t port, std::span<const std::uint32_t> bins, std::uint32_t skip, Take&& take,
-              Finish&& finish) {
+// first bins; a bin wholly among them, and an empty bin, is finished unread. `whole`
+// sees each chunk read before its bins do; `take` gets a bin's samples a segment at a
+// time (a bin may span chunks) with the segment's offset in the bin; `finish(j, read)`
+// is called for every bin in order.
+template <typename Whole, typename Take, typename Finish>
+void WalkBins(std::uint16_t port, std::span<const std::uint32_t> bins, std::uint32_t skip, Whole&& whole,
+              Take&& take, Finish&& finish) {
     const std::size_t k = bins.size();
     std::size_t j = 0;
     for (; j < k && skip >= bins[j]; ++j) {
@@ -118,6 +134,7 @@ void WalkBins(std::uint16_t port, std::span<const std::uint32_t> bins, std::uint
     std::uint32_t left = bins[j] - skip;  // samples of bin j still to come
     std::uint32_t offset = 0;             // samples of bin j already taken
     ReadChunks(port, total, [&](std::span<const std::uint16_t> chunk) {
+        whole(chunk);
         while (!chunk.empty()) {
             if (left == 0) {  // an empty bin: samples remain, so a later bin holds them
                 finish(j++, false);
@@ -157,7 +174,8 @@ void ReadPeaks(std::uint16_t port, std::span<const std::uint32_t> bins, std::uin
                std::uint16_t rejectLevel, std::span<std::uint16_t> trace) {
     Extremes e;
     WalkBins(
-        port, bins, skip, [&](std::span<const std::uint16_t> segment, std::uint32_t) {
+        port, bins, skip, [](std::span<const std::uint16_t>) {},
+        [&](std::span<const std::uint16_t> segment, std::uint32_t) {
             e = ExtremesOf(segment, corVal, e);
         },
         [&](std::size_t j, bool read) {
@@ -293,9 +311,12 @@ std::uint32_t TraceReader::ReadRFBins(std::span<std::uint16_t> trace, std::span<
     std::uint32_t pending = kNone;  // index of a point waiting for the next bin
 
     std::size_t inputAt = 0;
+    auto whole = [&](std::span<const std::uint16_t> chunk) {
+        const std::size_t n = std::min(chunk.size(), input.size() - inputAt);
+        ToInput(chunk.first(n), corVal, input.data() + inputAt);
+        inputAt += n;
+    };
     auto take = [&](std::span<const std::uint16_t> segment, std::uint32_t offset) {
-        for (std::size_t s = 0; s < segment.size() && inputAt < input.size(); ++s)
-            input[inputAt++] = static_cast<float>(ConvertAs<vistel::RF>(Corrected(segment[s], corVal))) - kZeroLine;
         const Extremes e = ExtremesOf(segment, corVal, {});
         const std::uint16_t high = ConvertAs<vistel::RF>(e.high), low = ConvertAs<vistel::RF>(e.low);
         const bool higher = high > bin.high, lower = low < bin.low;
@@ -328,7 +349,7 @@ std::uint32_t TraceReader::ReadRFBins(std::span<std::uint16_t> trace, std::span<
         if (pending != kNone) trace[pending] = static_cast<std::uint16_t>((trace[pending - 1] + first) / 2);
         pending = half ? static_cast<std::uint32_t>(2 * j + 1) : kNone;
     };
-    WalkBins(regs_.p1, w_.bins.first(k), Skip(), take, finish);
+    WalkBins(regs_.p1, w_.bins.first(k), Skip(), whole, take, finish);
     if (pending != kNone) trace[pending] = trace[pending - 1];
     return 2 * k;
 }
