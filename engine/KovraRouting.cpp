@@ -1,6 +1,7 @@
 // Where each member of the channel goes: a part's setting or value, or the A-scan
 // control; and the few members that compute on the way.
 #include <algorithm>
+#include <array>
 #include <span>
 
 #include "display/KovraDig.h"
@@ -110,6 +111,13 @@ void Kovra::SetGate(std::int16_t GateNum, float GateStart, float GateWidth) {
 
 std::int16_t Kovra::GetDACData(std::span<display::DACPoint> points) { return Dig().Curve().CopyDacPoints(points); }
 
+std::int16_t Kovra::GetDACData(instrument::DACData::Points& points) {
+    std::array<display::DACPoint, instrument::DACData::kMaxPoints> curve{};
+    const std::int16_t count = GetDACData(std::span<display::DACPoint>(curve));
+    for (std::size_t i = 0; i < points.size(); ++i) points[i] = {curve[i].time, curve[i].amplitude, curve[i].gain};
+    return std::clamp<std::int16_t>(count, 0, static_cast<std::int16_t>(points.size()));
+}
+
 // --- The A-scan control.
 std::int16_t Kovra::Averaging() { return Binding() ? Binding()->Averaging() : std::int16_t{0}; }
 
@@ -169,10 +177,17 @@ void Kovra::TOFDDirection(std::int16_t direction) {
     if (Binding()) Binding()->PutByName("TOFDDirection", direction);
 }
 
-bool Kovra::TOFDDOn() { return Binding() ? Binding()->GetByName("TOFDOn").ToBool() : false; }
+bool Kovra::TOFDDOn() {
+    if (!Binding()) return false;
+    return policy_.tofdSwitchInDisplay ? Dig().AScanTOFDMode() : Binding()->GetByName("TOFDOn").ToBool();
+}
 
 void Kovra::TOFDDOn(bool on) {
-    if (Binding()) Binding()->PutByName("TOFDOn", on);
+    if (!Binding()) return;
+    if (policy_.tofdSwitchInDisplay)
+        Dig().SetAScanTOFDMode(on);
+    else
+        Binding()->PutByName("TOFDOn", on);
 }
 
 std::int32_t Kovra::TOFDLineDC() { return Binding() ? Binding()->GetByName("LineDC").ToInt32() : 0; }
