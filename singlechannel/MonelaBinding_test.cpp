@@ -13,6 +13,7 @@
 #include "controls/ascan/ids/VistelIds.h"
 #include "display/KovraDig.h"
 #include "instrument/PRModule.h"
+#include "instrument/PRProperty.h"
 #include "testsupport/MonelaDouble.h"
 #include "platform/com/AutomationError.h"
 #include "platform/com/ConnectionPoint.h"
@@ -167,13 +168,24 @@ TEST_F(DisplayOnMonelaTest, TheDisplayPartsCallsUseTheControlsOwnNumbers) {
                                                         "73 put 0", "49 call array[400]"}));
 }
 
-// Every dB/mm event of the control is the channel's: there is no index to compare.
-TEST_F(DisplayOnMonelaTest, EveryDBMMChangeIsAnswered) {
+// Every dB/mm event of the control is the channel's: there is no index to compare, so
+// even a channel index other than 0 hears them.
+TEST_F(DisplayOnMonelaTest, EveryDBMMEventIsAnswered) {
+    auto gain = std::make_shared<instrument::PRProperty>();
+    gain->SetMaxValue(120);
+    gain->SetValue(42);
+    dig.SetGainProperty(gain);
+    dig.SetChannelID(1);
     Attach();
     ascan->Put(id::DBMM, 0.02f);
     EXPECT_EQ(dig.DacPoints()->Value(), 40);
-    EXPECT_EQ(dig.DacCurvePoints()[0].time, 0);
     EXPECT_EQ(dig.DacCurvePoints()[39].time, 39) << "the control copied its 40 points";
+
+    ascan->Call(id::DelDACPoint);
+    for (int i = 0; i < 39; ++i) EXPECT_FLOAT_EQ(dig.DacCurvePoints()[static_cast<std::size_t>(i)].gain, 42) << i;
+    EXPECT_FLOAT_EQ(ascan->Inner().Curve(0, 0)[0].gain, 42) << "the control took the answered gain";
+
+    ascan->Put(id::DBMM, 0.02f);
     ascan->Put(id::DBMM, 0.0f);
     EXPECT_EQ(dig.DacPoints()->Value(), 0);
 }
