@@ -151,6 +151,36 @@ TEST_F(EngineOnMonelaTest, MeasurementsAreRoundedByTheirType) {
     EXPECT_EQ(kept, -7) << "a flag leaves the result alone";
 }
 
+// The trace goes into the caller's array from element 0 as far as it reaches.
+TEST_F(EngineOnMonelaTest, TheTraceFillsOnlyTheCallersArray) {
+    ascan->Inner().SetTrace(0, std::vector<std::int16_t>(400, 77));
+    struct Case {
+        const char* name;
+        std::int32_t count, lowerBound;
+        std::int16_t written;
+        int error;
+    };
+    const Case cases[] = {
+        {"ten from 0", 10, 0, 10, 0},
+        {"from -5: elements 0..4", 10, -5, 5, 0},
+        {"room for all", 500, 0, 400, 0},
+        {"no element 0", 10, 1, 0, platform::err::SubscriptOutOfRange},
+        {"empty", 0, 0, 0, platform::err::SubscriptOutOfRange},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::Array values(platform::VarType::Int16, c.count, c.lowerBound);
+        try {
+            EXPECT_EQ(engine->GetValues(values), c.written);
+            EXPECT_EQ(c.error, 0);
+        } catch (const platform::AutomationError& e) {
+            EXPECT_EQ(e.Number(), c.error);
+        }
+        for (std::int32_t i = 0; i < c.written; ++i) EXPECT_EQ(values.Get(i).ToInt16(), 77);
+        if (c.lowerBound < 0) EXPECT_EQ(values.Get(-1).ToInt16(), 0) << "before element 0: untouched";
+    }
+}
+
 TEST_F(EngineOnMonelaTest, TheCurveReachesADACData) {
     auto data = instrument::DACData::Create();
     EXPECT_TRUE(data->LoadFromChannel(engine)) << "the single-channel engine is a curve source";
