@@ -149,4 +149,19 @@ TEST_F(SingleChannelFlowsTest, AParameterFileRoundTripReachesTheControlByItsOwnN
     EXPECT_EQ(Calls(id::DBMM).front(), "73 put 0") << "the dB/mm curve off, no channel";
 }
 
+TEST_F(SingleChannelFlowsTest, AMissingFileIsNotCreatedAndACancelledFrozenSaveKeepsTheGain) {
+    std::filesystem::remove(file);
+    EXPECT_THROW(ch->ParameterOpen(), platform::AutomationError);
+    EXPECT_FALSE(std::filesystem::exists(file)) << "opening creates nothing";
+
+    ch->Gain()->SetValue(30);
+    ch->Freeze();
+    ch->Gain()->SetValue(36);
+    saveOpen->SetProp("SaveFileName", Variant(std::string()));
+    ch->ParameterSave();
+    EXPECT_EQ(ch->Gain()->Value(), 36) << "cancelled: the gain the operator had";
+    EXPECT_TRUE(ch->IsFreezed());
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
 }  // namespace
