@@ -26,7 +26,7 @@ enum class AScanMember {
     GateAVisible, GateBVisible, MeasMode, ProbeAngle, DACMode, CurveMode,
     HighFFT, LowFFT, Reject, Averaging, GainChange, StartOperation,
     GetMeasurement, AddDACPoint, DelDACPoint, SetCurveMileStones, Freeze, UnFreeze,
-    IsFFTPossible, GetAScanPoints, GetFFT, GetFFTMark, SetAScanPoints, SetFFTValues, SetFFTMarks,
+    IsFFTPossible, GetAScanPoints, GetAveragedAScan, GetFFT, GetFFTMark, SetAScanPoints, SetFFTValues, SetFFTMarks,
     ShowFFTSignal, GetDacArray, CurveVisible, SetCurvature, FreezePeak, TOFDMode, DBMM,
     ClearCurvePoints,
 };

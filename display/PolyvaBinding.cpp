@@ -54,6 +54,7 @@ Target TargetOf(AScanMember member) {
         case AScanMember::IsFFTPossible: return {id::IsFFTPossible, true};
         case AScanMember::GetAScanPoints: return {id::GetAScanPoints, true};
         case AScanMember::GetFFT: return {id::GetFFT, true};
+        case AScanMember::GetAveragedAScan: break;  // the control has no averaged trace
         case AScanMember::GetFFTMark: return {id::GetFFTMark, true};
         case AScanMember::SetAScanPoints: return {id::SetAScanPoints, true};
         case AScanMember::SetFFTValues: return {id::SetFFTValues, true};

@@ -45,6 +45,16 @@ void CopyFromZero(const Array& from, Array& to, std::int32_t count) {
     for (std::int32_t i = 0; i < count; ++i) to.Set(i, from.Get(i));
 }
 
+// The control fills from element 0 on, as far as the caller's array reaches; answers
+// the control's count.
+std::int16_t TraceFromZero(display::AScanBinding& binding, display::AScanMember member, Array& to) {
+    Array points(VarType::Int16, RoomFromZero(to));
+    const std::int16_t count =
+        binding.Invoke(member, platform::InvokeKind::Method, {Variant::Ref(points)}).ToInt16();
+    CopyFromZero(points, to, std::clamp<std::int32_t>(count, 0, points.Size()));
+    return count;
+}
+
 }  // namespace
 
 // --- Setting objects.
@@ -125,21 +135,12 @@ void Kovra::Averaging(std::int16_t averaging) {
     if (Binding()) Binding()->SetAveraging(averaging);
 }
 
-// The control fills from element 0 on, as far as the caller's array reaches.
 std::int16_t Kovra::GetValues(Array& ValArray) {
-    if (!Binding()) return 0;
-    Array points(VarType::Int16, RoomFromZero(ValArray));
-    const std::int16_t count = Binding()->GetAScanPoints(points);
-    CopyFromZero(points, ValArray, std::clamp<std::int32_t>(count, 0, points.Size()));
-    return count;
+    return Binding() ? TraceFromZero(*Binding(), display::AScanMember::GetAScanPoints, ValArray) : std::int16_t{0};
 }
 
 std::int16_t Kovra::GetAverageValues(Array& ValArray) {
-    if (!Binding()) return 0;
-    Array points(VarType::Int16, RoomFromZero(ValArray));
-    const std::int16_t count = Binding()->CallByName("GetAveragedAScan", {Variant::Ref(points)}).ToInt16();
-    CopyFromZero(points, ValArray, std::clamp<std::int32_t>(count, 0, points.Size()));
-    return count;
+    return Binding() ? TraceFromZero(*Binding(), display::AScanMember::GetAveragedAScan, ValArray) : std::int16_t{0};
 }
 
 std::int32_t Kovra::GetMeasurement(std::int16_t MeasType, float& MeasResult) {

@@ -49,6 +49,7 @@ platform::DispId MonelaBinding::IdOf(AScanMember member) {
         case AScanMember::IsFFTPossible: return id::IsFFTPossible;
         case AScanMember::GetAScanPoints: return id::GetAScanPoints;
         case AScanMember::GetFFT: return id::GetFFT;
+        case AScanMember::GetAveragedAScan: return id::GetAveragedAScan;
         case AScanMember::GetFFTMark: return id::GetFFTMark;
         case AScanMember::SetAScanPoints: return id::SetAScanPoints;
         case AScanMember::SetFFTValues: return id::SetFFTValues;

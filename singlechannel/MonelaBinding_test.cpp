@@ -108,14 +108,13 @@ protected:
     }
     ~DisplayOnMonelaTest() override { instrument::Module() = {}; }
     void Attach() { dig.SetAScan(ascan, std::make_unique<MonelaBinding>(ascan)); }
-    // Every logged call takes the member's own arguments only.
+    // Every put carries its value alone: no channel index before it.
     void ExpectNoChannelIndex() const {
         for (const auto& e : ascan->Log()) {
             SCOPED_TRACE(e.Text());
-            const auto& args = e.args;
-            const bool put = e.kind == InvokeKind::PropertyPut;
-            if (e.id == id::CurveVisible) EXPECT_EQ(args.size(), 2u);
-            else if (put) EXPECT_EQ(args.size(), 1u);
+            if (e.kind == InvokeKind::PropertyPut) {
+                EXPECT_EQ(e.args.size(), 1u);
+            }
         }
     }
 

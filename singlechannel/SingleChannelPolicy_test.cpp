@@ -169,15 +169,23 @@ TEST_F(EngineOnMonelaTest, TheTraceFillsOnlyTheCallersArray) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        platform::Array values(platform::VarType::Int16, c.count, c.lowerBound);
-        try {
-            EXPECT_EQ(engine->GetValues(values), c.written);
-            EXPECT_EQ(c.error, 0);
-        } catch (const platform::AutomationError& e) {
-            EXPECT_EQ(e.Number(), c.error);
+        for (const bool averaged : {false, true}) {
+            SCOPED_TRACE(averaged ? "averaged" : "shown");
+            platform::Array values(platform::VarType::Int16, c.count, c.lowerBound);
+            ascan->ClearLog();
+            try {
+                EXPECT_EQ(averaged ? engine->GetAverageValues(values) : engine->GetValues(values), c.written);
+                EXPECT_EQ(c.error, 0);
+                EXPECT_EQ(ascan->Ids(), (std::vector<platform::DispId>{averaged ? vistel::id::GetAveragedAScan
+                                                                                : vistel::id::GetAScanPoints}));
+            } catch (const platform::AutomationError& e) {
+                EXPECT_EQ(e.Number(), c.error);
+            }
+            for (std::int32_t i = 0; i < c.written; ++i) EXPECT_EQ(values.Get(i).ToInt16(), 77);
+            if (c.lowerBound < 0) {
+                EXPECT_EQ(values.Get(-1).ToInt16(), 0) << "before element 0: untouched";
+            }
         }
-        for (std::int32_t i = 0; i < c.written; ++i) EXPECT_EQ(values.Get(i).ToInt16(), 77);
-        if (c.lowerBound < 0) EXPECT_EQ(values.Get(-1).ToInt16(), 0) << "before element 0: untouched";
     }
 }
 

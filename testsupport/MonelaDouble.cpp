@@ -57,6 +57,8 @@ constexpr Row kRows[] = {
     {"IsFFTPossible", vistel::id::IsFFTPossible, polyva::id::IsFFTPossible, true},
     {"GetAScanPoints", vistel::id::GetAScanPoints, polyva::id::GetAScanPoints, true},
     {"GetFFT", vistel::id::GetFFT, polyva::id::GetFFT, true},
+    // The double's averaged trace is its trace.
+    {"GetAveragedAScan", vistel::id::GetAveragedAScan, polyva::id::GetAScanPoints, true},
     {"GetFFTMark", vistel::id::GetFFTMark, polyva::id::GetFFTMark, true},
     {"SetAScanPoints", vistel::id::SetAScanPoints, polyva::id::SetAScanPoints, true},
     {"SetFFTValues", vistel::id::SetFFTValues, polyva::id::SetFFTValues, true},
