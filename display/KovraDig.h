@@ -1,7 +1,7 @@
 // The display part of one channel: time base, display mode, gates, alarms, measured
 // value, FFT band and curve settings as setting objects, pushed to the A-scan control.
 //   KovraDig dig;  dig.SetBaseAddress(0x300);       // creates the settings
-//   dig.SetAScan(ascan);                            // pushes every setting
+//   dig.SetAScan(ascan);                            // set up as its binding says
 //   dig.Range()->SetValue(250);                     // the rules push it on
 #pragma once
 

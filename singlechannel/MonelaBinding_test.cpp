@@ -14,7 +14,9 @@
 #include "display/KovraDig.h"
 #include "instrument/PRModule.h"
 #include "instrument/PRProperty.h"
+#include "platform/registry/Registry.h"
 #include "testsupport/MonelaDouble.h"
+#include "testsupport/TempRegistry.h"
 #include "platform/com/AutomationError.h"
 #include "platform/com/ConnectionPoint.h"
 
@@ -98,6 +100,11 @@ namespace display_on_monela {
 using display::KovraDig;
 using testsupport::MonelaDouble;
 
+const std::vector<platform::DispId> kRefreshOrder = {
+    id::USVelocity,   id::Range,          id::DisplayDelay, id::HighFFT,        id::LowFFT,     id::DisplayMode,
+    id::GateAVisible, id::GateAThreshold, id::GateBVisible, id::GateBThreshold, id::GateAStart, id::GateAWidth,
+    id::GateBStart,   id::GateBWidth,     id::ProbeDelay,   id::ProbeAngle,     id::SetCurvature};
+
 class DisplayOnMonelaTest : public ::testing::Test {
 protected:
     DisplayOnMonelaTest() {
@@ -141,12 +148,26 @@ TEST_F(DisplayOnMonelaTest, RefreshPushesSeventeenValuesAndNeitherCurveModeNorCu
     dig.m_finiteThickness = false;
     ascan->ClearLog();
     dig.RefreshAScan();
-    const std::vector<platform::DispId> order = {
-        id::USVelocity, id::Range,          id::DisplayDelay,   id::HighFFT,       id::LowFFT,     id::DisplayMode,
-        id::GateAVisible, id::GateAThreshold, id::GateBVisible, id::GateBThreshold, id::GateAStart, id::GateAWidth,
-        id::GateBStart, id::GateBWidth,     id::ProbeDelay,     id::ProbeAngle,    id::SetCurvature};
-    EXPECT_EQ(ascan->Ids(), order);
+    EXPECT_EQ(ascan->Ids(), kRefreshOrder);
     EXPECT_EQ(ascan->Texts().back(), "55 call 300, -1") << "a curved object of unknown wall";
+    ExpectNoChannelIndex();
+}
+
+// A load with the picture clears the control's curves first and ends with the full push.
+TEST_F(DisplayOnMonelaTest, LoadingWithThePictureClearsFirstAndPushesLast) {
+    namespace reg = platform::registry;
+    testsupport::TempRegistry registry;
+    reg::RegKey key;
+    ASSERT_EQ(reg::RegCreateKey(reg::RegKey::Root(reg::RootKey::LocalMachine), "Software\\Kelvark\\K\\Tesvin", key),
+              reg::RegStatus::Success);
+    Attach();
+    ASSERT_EQ(dig.SaveDigitalSettings(key), reg::RegStatus::Success);
+    ascan->ClearLog();
+    ASSERT_TRUE(dig.LoadDigitalSettings(key, true));
+    const std::vector<platform::DispId> ids = ascan->Ids();
+    ASSERT_GE(ids.size(), 18u);
+    EXPECT_EQ(ids.front(), id::ClearCurvePoints);
+    EXPECT_EQ(std::vector<platform::DispId>(ids.end() - 17, ids.end()), kRefreshOrder);
     ExpectNoChannelIndex();
 }
 
