@@ -17,6 +17,7 @@
 #include "instrument/PRModule.h"
 #include "platform/fs/SystemFolders.h"
 #include "platform/sound/Beep.h"
+#include "platform/ui/MessageBox.h"
 #include "singlechannel/SingleChannelPolicy.h"
 #include "singlechannel/WarningBeep.h"
 #include "testsupport/DGSFixture.h"
@@ -147,6 +148,17 @@ TEST_F(SingleChannelFlowsTest, AParameterFileRoundTripReachesTheControlByItsOwnN
     EXPECT_EQ(ch->Gain()->Value(), 30);
     EXPECT_EQ(Calls(id::ShowFFTSignal), (std::vector<std::string>{"48 call False", "48 call True"}));
     EXPECT_EQ(Calls(id::DBMM).front(), "73 put 0") << "the dB/mm curve off, no channel";
+}
+
+TEST_F(SingleChannelFlowsTest, ADamagedFileBeepsBeforeItsMessage) {
+    std::ofstream(file, std::ios::binary) << "Raxxon";
+    platform::sound::ScopedBeepRecorder beeps;
+    platform::ui::ScopedMessageBoxRecorder boxes;
+    ch->ParameterOpen();
+    EXPECT_EQ(beeps.Tones().size(), 2u);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Stored Data is Partialy Damaged!!!");
+    EXPECT_TRUE(Calls(id::DBMM).empty()) << "a refused file changes nothing, the dB/mm curve included";
 }
 
 TEST_F(SingleChannelFlowsTest, AMissingFileIsNotCreatedAndACancelledFrozenSaveKeepsTheGain) {
