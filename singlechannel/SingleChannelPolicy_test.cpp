@@ -97,6 +97,8 @@ protected:
 TEST_F(EngineOnMonelaTest, TheControlIsTakenStartedAndNeverGivenToThePulser) {
     EXPECT_EQ(ascan->Texts(), (std::vector<std::string>{"72 put False", "27 call"}));
     EXPECT_EQ(engine->AScanTOFDMode(), false);
+    engine->PRF()->SetValue(100);
+    EXPECT_EQ(ascan->Calls(vistel::id::PRF).size(), 0u) << "the pulser writes its divider itself";
     EXPECT_THROW(engine->AScan(std::static_pointer_cast<platform::Dispatch>(engine->Gain())),
                  platform::AutomationError) << "not a single-channel control";
     EXPECT_NO_THROW(engine->AScan(nullptr));
