@@ -115,11 +115,12 @@ protected:
     }
     ~DisplayOnMonelaTest() override { instrument::Module() = {}; }
     void Attach() { dig.SetAScan(ascan, std::make_unique<MonelaBinding>(ascan)); }
-    // Every put carries its value alone: no channel index before it.
+    // Every put carries its value alone (CurveVisible its curve index too): no channel
+    // index before it.
     void ExpectNoChannelIndex() const {
         for (const auto& e : ascan->Log()) {
             SCOPED_TRACE(e.Text());
-            if (e.kind == InvokeKind::PropertyPut) {
+            if (e.kind == InvokeKind::PropertyPut && e.id != id::CurveVisible) {
                 EXPECT_EQ(e.args.size(), 1u);
             }
         }
