@@ -1,8 +1,9 @@
-// How a channel reaches the A-scan control it draws into: the members its engine and
-// its DAC curve call, each for this channel, and the curve events meant for it. One
-// adapter per kind of control; the deliverable chooses which.
+// How a channel reaches the A-scan control it draws into: the members its display part,
+// engine and report call, by what they do, each adapter giving them its control's
+// dispatch numbers (and a channel index where its control wants one); and the curve
+// events meant for this channel. One adapter per kind of control; the deliverable picks.
 //   auto binding = std::make_unique<PolyvaBinding>(control, [&] { return dig.ChannelID(); });
-//   std::int16_t n = binding->GetAScanPoints(points);
+//   binding->Invoke(AScanMember::Range, platform::InvokeKind::PropertyPut, {250.0f});
 #pragma once
 
 #include <cstdint>
@@ -10,11 +11,25 @@
 #include <string_view>
 
 #include "platform/com/Array.h"
+#include "platform/com/ConnectionPoint.h"
 #include "platform/com/Dispatch.h"
 
 namespace display {
 
 struct DACPoint;
+
+// The control members the channel calls. Names follow the multichannel control where
+// the two controls spell a member differently (UnFreeze, GetDacArray).
+enum class AScanMember {
+    USVelocity, Range, DisplayDelay, ProbeDelay, DisplayMode,
+    GateAStart, GateAWidth, GateAThreshold, GateBStart, GateBWidth, GateBThreshold,
+    GateAVisible, GateBVisible, MeasMode, ProbeAngle, DACMode, CurveMode,
+    HighFFT, LowFFT, Reject, Averaging, GainChange, StartOperation,
+    GetMeasurement, AddDACPoint, DelDACPoint, SetCurveMileStones, Freeze, UnFreeze,
+    IsFFTPossible, GetAScanPoints, GetAveragedAScan, GetFFT, GetFFTMark, SetAScanPoints, SetFFTValues, SetFFTMarks,
+    ShowFFTSignal, GetDacArray, CurveVisible, SetCurvature, FreezePeak, TOFDMode, DBMM,
+    ClearCurvePoints,
+};
 
 // Answers to the control's dB/mm events, raised inside the control call that caused them.
 struct CurveEvents {
@@ -25,35 +40,64 @@ struct CurveEvents {
     std::function<void(platform::Variant& gain)> dbmmCancelled;
 };
 
+// What the display part does with this kind of control beyond single calls.
+struct AScanProtocol {
+    // Given the control, the part pushes every setting and then its TOFD mode; otherwise
+    // it sets the TOFD mode and starts the control's acquisition, pushing nothing.
+    bool pushAllOnAttach = true;
+    // The full push also hands over the DAC mode and the evaluation curve.
+    bool curveInRefresh = true;
+};
+
 class AScanBinding {
 public:
-    virtual ~AScanBinding() = default;
+    explicit AScanBinding(platform::DispatchPtr control) : control_(std::move(control)) {}
+    virtual ~AScanBinding();
+    AScanBinding(const AScanBinding&) = delete;
+    AScanBinding& operator=(const AScanBinding&) = delete;
 
-    virtual const platform::DispatchPtr& Control() const noexcept = 0;
+    const platform::DispatchPtr& Control() const noexcept { return control_; }
+    virtual AScanProtocol Protocol() const noexcept = 0;
 
-    virtual std::int16_t Averaging() = 0;
-    virtual void SetAveraging(std::int16_t averaging) = 0;
+    // One member of this channel with its own arguments; the adapter adds what its
+    // control needs before them. A control without the member raises 438.
+    virtual platform::Variant Invoke(AScanMember member, platform::InvokeKind kind, platform::Args args) = 0;
+
+    std::int16_t Averaging();
+    void SetAveraging(std::int16_t averaging);
     // The shown trace into `points` from its first element; never past its end.
-    virtual std::int16_t GetAScanPoints(platform::Array& points) = 0;
+    std::int16_t GetAScanPoints(platform::Array& points);
     // The control's status: 0 when `result` holds the value.
-    virtual std::int32_t GetMeasurement(std::int16_t measType, float& result) = 0;
-    virtual void SetCurvature(float diameter, float thickness) = 0;
+    std::int32_t GetMeasurement(std::int16_t measType, float& result);
+    void SetCurvature(float diameter, float thickness);
 
     // The DAC curve: the control's dB/mm value, recording (false when refused; the
     // control writes its whole table from `first`), deleting the last point, and the
     // curve height per screen column into the caller's array.
-    virtual float DBMM() = 0;
-    virtual bool AddDACPoint(float gain, DACPoint* first) = 0;
-    virtual void DelDACPoint() = 0;
-    virtual void GetDacArray(platform::Array& heights) = 0;
+    float DBMM();
+    bool AddDACPoint(float gain, DACPoint* first);
+    void DelDACPoint();
+    void GetDacArray(platform::Array& heights);
     // Replaces the answers to this channel's curve events (empty ones: none).
-    virtual void SetCurveEvents(CurveEvents events) = 0;
+    void SetCurveEvents(CurveEvents events);
 
     // Members some controls have and others lack, reached by name: a control without the
     // name raises 438.
-    virtual platform::Variant GetByName(std::string_view name) = 0;
-    virtual void PutByName(std::string_view name, const platform::Variant& value) = 0;
-    virtual platform::Variant CallByName(std::string_view name, platform::Args args) = 0;
+    platform::Variant GetByName(std::string_view name);
+    void PutByName(std::string_view name, const platform::Variant& value);
+    platform::Variant CallByName(std::string_view name, platform::Args args);
+
+protected:
+    // Whether `control` places `name` at `id`: how an adapter recognises its control.
+    [[nodiscard]] static bool PlacesAt(platform::Dispatch& control, std::string_view name, platform::DispId id);
+    // One event of the control; the adapter passes on the curve events that are this channel's.
+    virtual void OnEvent(platform::DispId event, platform::Args& args) = 0;
+    const CurveEvents& Events() const noexcept { return events_; }
+
+private:
+    platform::DispatchPtr control_;
+    CurveEvents events_;
+    platform::ConnectionPoint::Cookie cookie_ = 0;
 };
 
 }  // namespace display

@@ -38,12 +38,9 @@ std::vector<std::int16_t> ToVector(const Array& array, std::int32_t count) {
 }  // namespace
 
 Variant AScanLink::Invoke(Member member, InvokeKind kind, Args extra) {
-    if (!control_) throw platform::AutomationError(platform::err::ObjectNotSet);
-    Args args;
-    args.reserve(extra.size() + 1);
-    args.push_back(Variant::Ref(dig_.channelId_));
-    for (auto& a : extra) args.push_back(std::move(a));
-    return control_->Invoke(static_cast<platform::DispId>(member), kind, args);
+    AScanBinding* binding = dig_.Binding();
+    if (!control_ || !binding) throw platform::AutomationError(platform::err::ObjectNotSet);
+    return binding->Invoke(member, kind, std::move(extra));
 }
 
 void AScanLink::Put(Member member, Variant value) { Invoke(member, InvokeKind::PropertyPut, {std::move(value)}); }
@@ -88,9 +85,12 @@ void AScanLink::Refresh() {
     PutSingle(Member::HighFFT, d.At(DigSetting::HighFFT).Value());
     PutSingle(Member::LowFFT, d.At(DigSetting::LowFFT).Value());
     PutInteger(Member::DisplayMode, d.At(DigSetting::Display).Value());
-    PutInteger(Member::DACMode, d.At(DigSetting::DacMode).Value());
-    const auto count = Variant(d.At(DigSetting::DacPoints).Value()).ToInt16();
-    SetCurveMileStones(kEvaluationCurve, count, d.dgsMode_ ? d.dgsCurvePoints_.data() : d.dacCurvePoints_.data());
+    if (Protocol().curveInRefresh) {
+        PutInteger(Member::DACMode, d.At(DigSetting::DacMode).Value());
+        const auto count = Variant(d.At(DigSetting::DacPoints).Value()).ToInt16();
+        SetCurveMileStones(kEvaluationCurve, count,
+                           d.dgsMode_ ? d.dgsCurvePoints_.data() : d.dacCurvePoints_.data());
+    }
     PutBoolean(Member::GateAVisible, d.At(DigSetting::ASwitch).Value() != 0);
     PutInteger(Member::GateAThreshold, d.At(DigSetting::AThreshold).Value());
     PutBoolean(Member::GateBVisible, d.At(DigSetting::BSwitch).Value() != 0);
@@ -99,6 +99,22 @@ void AScanLink::Refresh() {
     PutSingle(Member::ProbeDelay, d.At(DigSetting::ProbeDelay).Value());
     PutInteger(Member::ProbeAngle, d.At(DigSetting::Angle).Value());
     PushCurvature();
+}
+
+AScanProtocol AScanLink::Protocol() const {
+    const AScanBinding* binding = dig_.Binding();
+    if (!binding) throw platform::AutomationError(platform::err::ObjectNotSet);
+    return binding->Protocol();
+}
+
+void AScanLink::Attach() {
+    if (Protocol().pushAllOnAttach) {
+        Refresh();
+        PutBoolean(Member::TOFDMode, dig_.tofdMode_);
+    } else {
+        PutBoolean(Member::TOFDMode, dig_.tofdMode_);
+        Invoke(Member::StartOperation, InvokeKind::Method, {});
+    }
 }
 
 void AScanLink::PushTimebase() {
@@ -177,6 +193,8 @@ void AScanLink::GetFFTMarks(std::array<FFTMark, 3>& marks) {
 void AScanLink::CurveVisible(std::int16_t curveIndex, bool visible) {
     Invoke(Member::CurveVisible, InvokeKind::PropertyPut, {curveIndex, visible});
 }
+
+void AScanLink::ShowFFTSignal(bool show) { Invoke(Member::ShowFFTSignal, InvokeKind::Method, {show}); }
 
 void AScanLink::ClearCurvePoints() { Invoke(Member::ClearCurvePoints, InvokeKind::Method, {}); }
 

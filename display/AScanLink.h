@@ -1,6 +1,6 @@
-// The display part's hold on the multichannel A-scan control: every call goes by
-// dispatch number with the channel index (by reference) first, values in the kinds the
-// control takes; and the pushes, freezing and read-backs built on them.
+// The display part's hold on its A-scan control: every call goes through the part's
+// binding, which numbers it for the control, values in the kinds the control takes; and
+// the pushes, freezing and read-backs built on them.
 //   link.SetControl(ascan);  link.Refresh();                 // every display setting
 //   link.PushInteger(AScanLink::Member::Reject, reject.Value());
 #pragma once
@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "controls/multiascan/ids/PolyvaIds.h"
+#include "display/AScanBinding.h"
 #include "platform/com/Dispatch.h"
 
 namespace display {
@@ -26,45 +26,8 @@ struct FFTMark {
 
 class AScanLink {
 public:
-    // The control members the display part calls, by dispatch number.
-    enum class Member : platform::DispId {
-        SetCurvature = polyva::id::SetCurvature,
-        SetCurveMileStones = polyva::id::SetCurveMileStones,
-        Freeze = polyva::id::Freeze,
-        UnFreeze = polyva::id::UnFreeze,
-        IsFFTPossible = polyva::id::IsFFTPossible,
-        GetAScanPoints = polyva::id::GetAScanPoints,
-        GetFFTMark = polyva::id::GetFFTMark,
-        GetFFT = polyva::id::GetFFT,
-        Range = polyva::id::Range,
-        ProbeDelay = polyva::id::ProbeDelay,
-        USVelocity = polyva::id::USVelocity,
-        DisplayDelay = polyva::id::DisplayDelay,
-        DisplayMode = polyva::id::DisplayMode,
-        GateAVisible = polyva::id::GateAVisible,
-        GateBVisible = polyva::id::GateBVisible,
-        GateAThreshold = polyva::id::GateAThreshold,
-        GateBThreshold = polyva::id::GateBThreshold,
-        ProbeAngle = polyva::id::ProbeAngle,
-        DACMode = polyva::id::DACMode,
-        CurveMode = polyva::id::CurveMode,
-        FreezePeak = polyva::id::FreezePeak,
-        HighFFT = polyva::id::HighFFT,
-        LowFFT = polyva::id::LowFFT,
-        TOFDMode = polyva::id::TOFDMode,
-        Reject = polyva::id::Reject,
-        GateAStart = polyva::id::GateAStart,
-        GateAWidth = polyva::id::GateAWidth,
-        GateBStart = polyva::id::GateBStart,
-        GateBWidth = polyva::id::GateBWidth,
-        MeasMode = polyva::id::MeasMode,
-        GainChange = polyva::id::GainChange,
-        CurveVisible = polyva::id::CurveVisible,
-        ClearCurvePoints = polyva::id::ClearCurvePoints,
-        SetAScanPoints = polyva::id::SetAScanPoints,
-        SetFFTValues = polyva::id::SetFFTValues,
-        SetFFTMarks = polyva::id::SetFFTMarks,
-    };
+    // The control members the display part calls; its binding numbers them.
+    using Member = AScanMember;
 
     static constexpr int kTracePoints = 400;
     static constexpr int kTOFDTracePoints = 1600;
@@ -93,7 +56,11 @@ public:
     void SetCurveMileStones(std::int16_t curveIndex, std::int16_t count, const DACPoint* first);
 
     // Every display setting, in the order the control expects them; needs a control.
+    // The DAC mode and curve 0 go with them where the binding's protocol says so.
     void Refresh();
+    // Given the control: its TOFD mode and the start of its acquisition, or every setting
+    // and then the TOFD mode, as the binding's protocol says.
+    void Attach();
     void PushTimebase();
     void PushGates();
     // The part's curvature variables, -1 where the flag is off.
@@ -119,7 +86,11 @@ public:
     void SetFFTValues(const std::vector<std::int16_t>& spectrum, const std::vector<std::int16_t>& trace);
     void SetFFTMarks(std::array<FFTMark, 3>& marks);
 
+    // The control's FFT pop-up, hidden while a file dialog is open.
+    void ShowFFTSignal(bool show);
+
 private:
+    AScanProtocol Protocol() const;
     platform::Variant Invoke(Member member, platform::InvokeKind kind, platform::Args extra);
     void Put(Member member, platform::Variant value);
 

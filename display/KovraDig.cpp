@@ -299,9 +299,7 @@ void KovraDig::SetAScan(platform::DispatchPtr control, std::unique_ptr<AScanBind
     link_.SetControl(std::move(control));
     // Bound first: loading a dB/mm list into the control raises its DBMMChange at once.
     curve_.Bind(binding_.get());
-    if (!link_.Attached()) return;
-    link_.Refresh();
-    link_.PutBoolean(AScanLink::Member::TOFDMode, tofdMode_);
+    if (link_.Attached()) link_.Attach();
 }
 
 void KovraDig::SetMenuNo(std::int16_t menuNo) {

@@ -1,7 +1,7 @@
 // The display part of one channel: time base, display mode, gates, alarms, measured
 // value, FFT band and curve settings as setting objects, pushed to the A-scan control.
 //   KovraDig dig;  dig.SetBaseAddress(0x300);       // creates the settings
-//   dig.SetAScan(ascan);                            // pushes every setting
+//   dig.SetAScan(ascan);                            // set up as its binding says
 //   dig.Range()->SetValue(250);                     // the rules push it on
 #pragma once
 
@@ -112,9 +112,9 @@ public:
     void DrawMeasCaption(const std::string& indexText);
 
     // --- The A-scan control.
-    // Keeps the control; a control (not null) gets every setting and the TOFD mode.
-    // The channel's calls and curve events go through `binding`, the multichannel
-    // control's when none is given.
+    // Keeps the control; a control (not null) is set up as its binding's protocol says
+    // (AScanLink::Attach). The channel's calls and curve events go through `binding`, the
+    // multichannel control's when none is given.
     void SetAScan(platform::DispatchPtr control, std::unique_ptr<AScanBinding> binding = nullptr);
     AScanBinding* Binding() const noexcept { return binding_.get(); }
     const platform::DispatchPtr& AScan() const noexcept { return link_.Control(); }

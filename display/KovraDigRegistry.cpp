@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 
+#include "controls/multiascan/ids/PolyvaIds.h"
 #include "display/CurveArray.h"
 #include "display/FrozenPicture.h"
 #include "display/KovraDig.h"

@@ -3,96 +3,97 @@
 #include <utility>
 
 #include "controls/multiascan/ids/PolyvaIds.h"
-#include "display/DACPoint.h"
 #include "platform/com/AutomationError.h"
 
 namespace display {
 
 namespace {
+
 using platform::Args;
 using platform::InvokeKind;
 using platform::Variant;
+namespace id = polyva::id;
+
+struct Target {
+    platform::DispId id;
+    bool indexed;  // the channel index goes first
+};
+
+// The control's number for each member; the few that serve the whole control take no index.
+Target TargetOf(AScanMember member) {
+    switch (member) {
+        case AScanMember::USVelocity: return {id::USVelocity, true};
+        case AScanMember::Range: return {id::Range, true};
+        case AScanMember::DisplayDelay: return {id::DisplayDelay, true};
+        case AScanMember::ProbeDelay: return {id::ProbeDelay, true};
+        case AScanMember::DisplayMode: return {id::DisplayMode, true};
+        case AScanMember::GateAStart: return {id::GateAStart, true};
+        case AScanMember::GateAWidth: return {id::GateAWidth, true};
+        case AScanMember::GateAThreshold: return {id::GateAThreshold, true};
+        case AScanMember::GateBStart: return {id::GateBStart, true};
+        case AScanMember::GateBWidth: return {id::GateBWidth, true};
+        case AScanMember::GateBThreshold: return {id::GateBThreshold, true};
+        case AScanMember::GateAVisible: return {id::GateAVisible, true};
+        case AScanMember::GateBVisible: return {id::GateBVisible, true};
+        case AScanMember::MeasMode: return {id::MeasMode, true};
+        case AScanMember::ProbeAngle: return {id::ProbeAngle, true};
+        case AScanMember::DACMode: return {id::DACMode, true};
+        case AScanMember::CurveMode: return {id::CurveMode, true};
+        case AScanMember::HighFFT: return {id::HighFFT, true};
+        case AScanMember::LowFFT: return {id::LowFFT, true};
+        case AScanMember::Reject: return {id::Reject, true};
+        case AScanMember::Averaging: return {id::Averaging, true};
+        case AScanMember::GainChange: return {id::GainChange, true};
+        case AScanMember::StartOperation: return {id::StartOperation, false};
+        case AScanMember::GetMeasurement: return {id::GetMeasurement, true};
+        case AScanMember::AddDACPoint: return {id::AddDACPoint, true};
+        case AScanMember::DelDACPoint: return {id::DelDACPoint, true};
+        case AScanMember::SetCurveMileStones: return {id::SetCurveMileStones, true};
+        case AScanMember::Freeze: return {id::Freeze, true};
+        case AScanMember::UnFreeze: return {id::UnFreeze, true};
+        case AScanMember::IsFFTPossible: return {id::IsFFTPossible, true};
+        case AScanMember::GetAScanPoints: return {id::GetAScanPoints, true};
+        case AScanMember::GetFFT: return {id::GetFFT, true};
+        case AScanMember::GetAveragedAScan: break;  // the control has no averaged trace
+        case AScanMember::GetFFTMark: return {id::GetFFTMark, true};
+        case AScanMember::SetAScanPoints: return {id::SetAScanPoints, true};
+        case AScanMember::SetFFTValues: return {id::SetFFTValues, true};
+        case AScanMember::SetFFTMarks: return {id::SetFFTMarks, true};
+        case AScanMember::ShowFFTSignal: return {id::ShowFFTSignal, false};
+        case AScanMember::GetDacArray: return {id::GetDacArray, true};
+        case AScanMember::CurveVisible: return {id::CurveVisible, true};
+        case AScanMember::SetCurvature: return {id::SetCurvature, true};
+        case AScanMember::FreezePeak: return {id::FreezePeak, true};
+        case AScanMember::TOFDMode: return {id::TOFDMode, true};
+        case AScanMember::DBMM: return {id::DBMM, true};
+        case AScanMember::ClearCurvePoints: return {id::ClearCurvePoints, true};
+    }
+    throw platform::AutomationError(platform::err::MemberNotSupported);
+}
+
 }  // namespace
 
 PolyvaBinding::PolyvaBinding(platform::DispatchPtr control, IndexFn index)
-    : control_(std::move(control)), index_(std::move(index)) {}
+    : AScanBinding(std::move(control)), index_(std::move(index)) {}
 
-PolyvaBinding::~PolyvaBinding() {
-    if (cookie_ != 0) control_->Events()->Disconnect(cookie_);
-}
+bool PolyvaBinding::Accepts(platform::Dispatch& control) { return PlacesAt(control, "AddDACPoint", id::AddDACPoint); }
 
-bool PolyvaBinding::Accepts(platform::Dispatch& control) {
-    try {
-        return control.GetIdOfName("AddDACPoint") == polyva::id::AddDACPoint;
-    } catch (const platform::AutomationError&) {
-        return false;
+Variant PolyvaBinding::Invoke(AScanMember member, InvokeKind kind, Args args) {
+    const Target target = TargetOf(member);
+    if (target.indexed) {
+        current_ = index_();
+        args.insert(args.begin(), Variant::Ref(current_));
     }
-}
-
-Variant PolyvaBinding::Invoke(platform::DispId id, InvokeKind kind, Args extra) {
-    current_ = index_();
-    Args args;
-    args.reserve(extra.size() + 1);
-    args.push_back(Variant::Ref(current_));
-    for (auto& a : extra) args.push_back(std::move(a));
-    return control_->Invoke(id, kind, args);
-}
-
-std::int16_t PolyvaBinding::Averaging() {
-    return Invoke(polyva::id::Averaging, InvokeKind::PropertyGet, {}).ToInt16();
-}
-
-void PolyvaBinding::SetAveraging(std::int16_t averaging) {
-    Invoke(polyva::id::Averaging, InvokeKind::PropertyPut, {averaging});
-}
-
-std::int16_t PolyvaBinding::GetAScanPoints(platform::Array& points) {
-    return Invoke(polyva::id::GetAScanPoints, InvokeKind::Method, {Variant::Ref(points)}).ToInt16();
-}
-
-std::int32_t PolyvaBinding::GetMeasurement(std::int16_t measType, float& result) {
-    std::int32_t error = 0;
-    Invoke(polyva::id::GetMeasurement, InvokeKind::Method, {measType, Variant::Ref(result), Variant::Ref(error)});
-    return error;
-}
-
-void PolyvaBinding::SetCurvature(float diameter, float thickness) {
-    Invoke(polyva::id::SetCurvature, InvokeKind::Method, {diameter, thickness});
-}
-
-float PolyvaBinding::DBMM() { return Invoke(polyva::id::DBMM, InvokeKind::PropertyGet, {}).ToSingle(); }
-
-bool PolyvaBinding::AddDACPoint(float gain, DACPoint* first) {
-    const auto address = reinterpret_cast<std::intptr_t>(first);
-    return Invoke(polyva::id::AddDACPoint, InvokeKind::Method, {gain, Variant::FromAddress(address)}).ToBool();
-}
-
-void PolyvaBinding::DelDACPoint() { Invoke(polyva::id::DelDACPoint, InvokeKind::Method, {}); }
-
-void PolyvaBinding::GetDacArray(platform::Array& heights) {
-    Invoke(polyva::id::GetDacArray, InvokeKind::Method, {Variant::Ref(heights)});
-}
-
-void PolyvaBinding::SetCurveEvents(CurveEvents events) {
-    events_ = std::move(events);
-    if (cookie_ != 0 || !control_->Events()) return;
-    cookie_ = control_->Events()->Connect([this](platform::DispId event, Args& args) { OnEvent(event, args); });
+    return Control()->Invoke(target.id, kind, args);
 }
 
 void PolyvaBinding::OnEvent(platform::DispId event, Args& args) {
+    const CurveEvents& events = Events();
     if (event == polyva::event::DBMMChange && args.size() >= 3) {
-        if (args[0].ToInt16() == index_() && events_.dbmmChange) events_.dbmmChange(args[1].ToInt16(), args[2]);
+        if (args[0].ToInt16() == index_() && events.dbmmChange) events.dbmmChange(args[1].ToInt16(), args[2]);
     } else if (event == polyva::event::DBMMCancelled && args.size() >= 2) {
-        if (args[0].ToInt16() == index_() && events_.dbmmCancelled) events_.dbmmCancelled(args[1]);
+        if (args[0].ToInt16() == index_() && events.dbmmCancelled) events.dbmmCancelled(args[1]);
     }
-}
-
-Variant PolyvaBinding::GetByName(std::string_view name) { return control_->GetByName(name); }
-
-void PolyvaBinding::PutByName(std::string_view name, const Variant& value) { control_->PutByName(name, value); }
-
-Variant PolyvaBinding::CallByName(std::string_view name, Args args) {
-    return control_->Invoke(control_->GetIdOfName(name), InvokeKind::Method, args);
 }
 
 }  // namespace display

@@ -14,6 +14,7 @@
 #include "display/DACPoint.h"
 #include "engine/ChannelPolicy.h"
 #include "engine/SinkRef.h"
+#include "instrument/DACData.h"
 #include "instrument/VOXTRA.h"
 #include "platform/registry/Registry.h"
 #include "platform/base/Signal.h"
@@ -34,7 +35,7 @@ namespace engine {
 
 struct ParameterFileContent;
 
-class Kovra : public instrument::VOXTRA {
+class Kovra : public instrument::VOXTRA, public instrument::DACData::Source {
 public:
     static constexpr std::int16_t kDefaultPulserBase = 800;
     static constexpr std::int16_t kDefaultADBase = 576;
@@ -144,6 +145,8 @@ public:
     // The used DAC (or DGS) points into `points`, never past its end; for the host's DAC
     // data (an array of 40 or a vector converts). Answers how many it wrote.
     [[nodiscard]] std::int16_t GetDACData(std::span<display::DACPoint> points);
+    // The same for a host's DACData, in its record form.
+    std::int16_t GetDACData(instrument::DACData::Points& points) override;
 
     std::int16_t Averaging() override;
     void Averaging(std::int16_t averaging) override;

@@ -2,6 +2,7 @@
 // caption that names the curve, and the channel's DGS members.
 #include <cmath>
 
+#include "controls/multiascan/ids/PolyvaIds.h"
 #include "display/KovraDig.h"
 #include "display/ModeNumbers.h"
 #include "engine/Kovra.h"

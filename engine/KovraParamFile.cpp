@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "controls/menu/LadrinIds.h"
-#include "controls/multiascan/ids/PolyvaIds.h"
 #include "display/KovraDig.h"
 #include "display/ModeNumbers.h"
 #include "engine/Kovra.h"
@@ -26,7 +25,6 @@ namespace engine {
 namespace {
 
 using platform::AutomationError;
-using platform::Variant;
 namespace reg = platform::registry;
 namespace ui = platform::ui;
 
@@ -77,9 +75,7 @@ platform::DispatchPtr Kovra::SaveOpenControl() const {
 
 // The pop-up has no channel index: it belongs to the whole control.
 void Kovra::ShowFFTSignal(bool show) {
-    const auto& control = Dig().AScan();
-    if (!control) throw AutomationError(platform::err::ObjectNotSet);
-    control->Call(polyva::id::ShowFFTSignal, show);
+    Dig().Link().ShowFFTSignal(show);
 }
 
 void Kovra::ParameterSave() {
@@ -167,10 +163,7 @@ void Kovra::ApplyParameterFile(const ParameterFileContent& content, const instru
                                std::int32_t pulserPosition) {
     auto& module = instrument::Module();
     // The channel's dB/mm curve goes off first; the control reports it without points.
-    const auto& control = Dig().AScan();
-    if (!control) throw AutomationError(platform::err::ObjectNotSet);
-    std::int16_t channel = Dig().ChannelID();
-    control->Put(polyva::id::DBMM, Variant::Ref(channel), 0.0f);
+    Dig().Link().PutSingle(display::AScanLink::Member::DBMM, 0.0f);
 
     Pul().SetEnabled(true);
     Rec().SetEnabled(true);

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "controls/menu/LadrinIds.h"
+#include "controls/multiascan/ids/PolyvaIds.h"
 #include "display/KovraDig.h"
 #include "engine/Kovra.h"
 #include "engine/WindowMembers.h"

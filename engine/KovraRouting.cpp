@@ -1,6 +1,7 @@
 // Where each member of the channel goes: a part's setting or value, or the A-scan
 // control; and the few members that compute on the way.
 #include <algorithm>
+#include <array>
 #include <span>
 
 #include "display/KovraDig.h"
@@ -42,6 +43,16 @@ std::int32_t RoomFromZero(const Array& array) {
 // Copies the first `count` values of `from` into `to` from its element 0.
 void CopyFromZero(const Array& from, Array& to, std::int32_t count) {
     for (std::int32_t i = 0; i < count; ++i) to.Set(i, from.Get(i));
+}
+
+// The control fills from element 0 on, as far as the caller's array reaches; answers
+// the control's count.
+std::int16_t TraceFromZero(display::AScanBinding& binding, display::AScanMember member, Array& to) {
+    Array points(VarType::Int16, RoomFromZero(to));
+    const std::int16_t count =
+        binding.Invoke(member, platform::InvokeKind::Method, {Variant::Ref(points)}).ToInt16();
+    CopyFromZero(points, to, std::clamp<std::int32_t>(count, 0, points.Size()));
+    return count;
 }
 
 }  // namespace
@@ -110,6 +121,13 @@ void Kovra::SetGate(std::int16_t GateNum, float GateStart, float GateWidth) {
 
 std::int16_t Kovra::GetDACData(std::span<display::DACPoint> points) { return Dig().Curve().CopyDacPoints(points); }
 
+std::int16_t Kovra::GetDACData(instrument::DACData::Points& points) {
+    std::array<display::DACPoint, instrument::DACData::kMaxPoints> curve{};
+    const std::int16_t count = GetDACData(std::span<display::DACPoint>(curve));
+    for (std::size_t i = 0; i < points.size(); ++i) points[i] = {curve[i].time, curve[i].amplitude, curve[i].gain};
+    return std::clamp<std::int16_t>(count, 0, static_cast<std::int16_t>(points.size()));
+}
+
 // --- The A-scan control.
 std::int16_t Kovra::Averaging() { return Binding() ? Binding()->Averaging() : std::int16_t{0}; }
 
@@ -117,21 +135,12 @@ void Kovra::Averaging(std::int16_t averaging) {
     if (Binding()) Binding()->SetAveraging(averaging);
 }
 
-// The control fills from element 0 on, as far as the caller's array reaches.
 std::int16_t Kovra::GetValues(Array& ValArray) {
-    if (!Binding()) return 0;
-    Array points(VarType::Int16, RoomFromZero(ValArray));
-    const std::int16_t count = Binding()->GetAScanPoints(points);
-    CopyFromZero(points, ValArray, std::clamp<std::int32_t>(count, 0, points.Size()));
-    return count;
+    return Binding() ? TraceFromZero(*Binding(), display::AScanMember::GetAScanPoints, ValArray) : std::int16_t{0};
 }
 
 std::int16_t Kovra::GetAverageValues(Array& ValArray) {
-    if (!Binding()) return 0;
-    Array points(VarType::Int16, RoomFromZero(ValArray));
-    const std::int16_t count = Binding()->CallByName("GetAveragedAScan", {Variant::Ref(points)}).ToInt16();
-    CopyFromZero(points, ValArray, std::clamp<std::int32_t>(count, 0, points.Size()));
-    return count;
+    return Binding() ? TraceFromZero(*Binding(), display::AScanMember::GetAveragedAScan, ValArray) : std::int16_t{0};
 }
 
 std::int32_t Kovra::GetMeasurement(std::int16_t MeasType, float& MeasResult) {
@@ -169,10 +178,17 @@ void Kovra::TOFDDirection(std::int16_t direction) {
     if (Binding()) Binding()->PutByName("TOFDDirection", direction);
 }
 
-bool Kovra::TOFDDOn() { return Binding() ? Binding()->GetByName("TOFDOn").ToBool() : false; }
+bool Kovra::TOFDDOn() {
+    if (!Binding()) return false;
+    return policy_.tofdSwitchInDisplay ? Dig().AScanTOFDMode() : Binding()->GetByName("TOFDOn").ToBool();
+}
 
 void Kovra::TOFDDOn(bool on) {
-    if (Binding()) Binding()->PutByName("TOFDOn", on);
+    if (!Binding()) return;
+    if (policy_.tofdSwitchInDisplay)
+        Dig().SetAScanTOFDMode(on);
+    else
+        Binding()->PutByName("TOFDOn", on);
 }
 
 std::int32_t Kovra::TOFDLineDC() { return Binding() ? Binding()->GetByName("LineDC").ToInt32() : 0; }

@@ -657,29 +657,18 @@ TEST_F(KovraTest, LanguageGoesToThePartsAndTheMenuAndADialogsChangeIsAnnounced) 
 
 // A control binding of another build: answers from fixed values, logs what reaches it.
 struct FakeBinding : display::AScanBinding {
-    explicit FakeBinding(platform::DispatchPtr c, std::vector<std::string>& l) : control(std::move(c)), log(l) {}
-    const platform::DispatchPtr& Control() const noexcept override { return control; }
-    std::int16_t Averaging() override { return 3; }
-    void SetAveraging(std::int16_t a) override { log.push_back("Averaging " + std::to_string(a)); }
-    std::int16_t GetAScanPoints(platform::Array&) override { return 0; }
-    std::int32_t GetMeasurement(std::int16_t, float& r) override {
-        r = 1.26f;
-        return 0;
+    FakeBinding(platform::DispatchPtr c, std::vector<std::string>& l) : AScanBinding(std::move(c)), log(l) {}
+    display::AScanProtocol Protocol() const noexcept override { return {.pushAllOnAttach = false}; }
+    Variant Invoke(display::AScanMember member, platform::InvokeKind kind, platform::Args args) override {
+        using display::AScanMember;
+        if (member == AScanMember::Averaging && kind == platform::InvokeKind::PropertyGet) return std::int16_t{3};
+        if (member == AScanMember::Averaging) log.push_back("Averaging " + args.at(0).ToText());
+        if (member == AScanMember::StartOperation) log.push_back("StartOperation");
+        if (member == AScanMember::GetMeasurement) args.at(1).Assign(1.26f);
+        return {};
     }
-    void SetCurvature(float, float) override { log.push_back("SetCurvature"); }
-    float DBMM() override { return 0; }
-    bool AddDACPoint(float, display::DACPoint*) override { return false; }
-    void DelDACPoint() override {}
-    void GetDacArray(platform::Array&) override {}
-    void SetCurveEvents(display::CurveEvents) override { log.push_back("SetCurveEvents"); }
-    Variant GetByName(std::string_view name) override {
-        log.push_back(std::string(name));
-        return std::int32_t{7};
-    }
-    void PutByName(std::string_view, const Variant&) override {}
-    Variant CallByName(std::string_view, platform::Args) override { return {}; }
+    void OnEvent(platform::DispId, platform::Args&) override {}
 
-    platform::DispatchPtr control;
     std::vector<std::string>& log;
 };
 
@@ -700,8 +689,7 @@ TEST_F(KovraTest, TheBuildsPolicyBindsTheControlAndFires) {
     EXPECT_EQ(ch->GetMeasurement(1, result), 0);
     EXPECT_FLOAT_EQ(result, 1.26f);
     EXPECT_EQ(ch->Averaging(), 3);
-    EXPECT_EQ(ch->TOFDLineDC(), 7);
-    EXPECT_EQ(log, (std::vector<std::string>{"SetCurveEvents", "fire", "Averaging 2", "LineDC"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"StartOperation", "fire", "Averaging 2"}));
 }
 
 }  // namespace

@@ -1,93 +1,82 @@
 #include "singlechannel/MonelaBinding.h"
 
-#include <utility>
-
 #include "controls/ascan/ids/VistelIds.h"
-#include "display/DACPoint.h"
 #include "platform/com/AutomationError.h"
 
 namespace singlechannel {
 
 namespace {
+using display::AScanMember;
 using platform::Args;
 using platform::InvokeKind;
 using platform::Variant;
 namespace id = vistel::id;
 }  // namespace
 
-MonelaBinding::MonelaBinding(platform::DispatchPtr control) : control_(std::move(control)) {}
+bool MonelaBinding::Accepts(platform::Dispatch& control) { return PlacesAt(control, "AddDACPoint", id::AddDACPoint); }
 
-MonelaBinding::~MonelaBinding() {
-    if (cookie_ != 0) control_->Events()->Disconnect(cookie_);
-}
-
-bool MonelaBinding::Accepts(platform::Dispatch& control) {
-    try {
-        return control.GetIdOfName("AddDACPoint") == id::AddDACPoint;
-    } catch (const platform::AutomationError&) {
-        return false;
+platform::DispId MonelaBinding::IdOf(AScanMember member) {
+    switch (member) {
+        case AScanMember::USVelocity: return id::USVelocity;
+        case AScanMember::Range: return id::Range;
+        case AScanMember::DisplayDelay: return id::DisplayDelay;
+        case AScanMember::ProbeDelay: return id::ProbeDelay;
+        case AScanMember::DisplayMode: return id::DisplayMode;
+        case AScanMember::GateAStart: return id::GateAStart;
+        case AScanMember::GateAWidth: return id::GateAWidth;
+        case AScanMember::GateAThreshold: return id::GateAThreshold;
+        case AScanMember::GateBStart: return id::GateBStart;
+        case AScanMember::GateBWidth: return id::GateBWidth;
+        case AScanMember::GateBThreshold: return id::GateBThreshold;
+        case AScanMember::GateAVisible: return id::GateAVisible;
+        case AScanMember::GateBVisible: return id::GateBVisible;
+        case AScanMember::MeasMode: return id::MeasMode;
+        case AScanMember::ProbeAngle: return id::ProbeAngle;
+        case AScanMember::DACMode: return id::DACMode;
+        case AScanMember::CurveMode: return id::CurveMode;
+        case AScanMember::HighFFT: return id::HighFFT;
+        case AScanMember::LowFFT: return id::LowFFT;
+        case AScanMember::Reject: return id::Reject;
+        case AScanMember::Averaging: return id::Averaging;
+        case AScanMember::GainChange: return id::GainChange;
+        case AScanMember::StartOperation: return id::StartOperation;
+        case AScanMember::GetMeasurement: return id::GetMeasurement;
+        case AScanMember::AddDACPoint: return id::AddDACPoint;
+        case AScanMember::DelDACPoint: return id::DelDACPoint;
+        case AScanMember::SetCurveMileStones: return id::SetCurveMileStones;
+        case AScanMember::Freeze: return id::Freeze;
+        case AScanMember::UnFreeze: return id::Unfreeze;
+        case AScanMember::IsFFTPossible: return id::IsFFTPossible;
+        case AScanMember::GetAScanPoints: return id::GetAScanPoints;
+        case AScanMember::GetFFT: return id::GetFFT;
+        case AScanMember::GetAveragedAScan: return id::GetAveragedAScan;
+        case AScanMember::GetFFTMark: return id::GetFFTMark;
+        case AScanMember::SetAScanPoints: return id::SetAScanPoints;
+        case AScanMember::SetFFTValues: return id::SetFFTValues;
+        case AScanMember::SetFFTMarks: return id::SetFFTMarks;
+        case AScanMember::ShowFFTSignal: return id::ShowFFTSignal;
+        case AScanMember::GetDacArray: return id::GetDACArray;
+        case AScanMember::CurveVisible: return id::CurveVisible;
+        case AScanMember::SetCurvature: return id::SetCurvature;
+        case AScanMember::FreezePeak: return id::FreezePeak;
+        case AScanMember::TOFDMode: return id::TOFDMode;
+        case AScanMember::DBMM: return id::DBMM;
+        case AScanMember::ClearCurvePoints: return id::ClearCurvePoints;
     }
+    throw platform::AutomationError(platform::err::MemberNotSupported);
 }
 
-Variant MonelaBinding::Invoke(platform::DispId member, InvokeKind kind, Args args) {
-    return control_->Invoke(member, kind, args);
-}
-
-std::int16_t MonelaBinding::Averaging() {
-    return Invoke(id::Averaging, InvokeKind::PropertyGet, {}).ToInt16();
-}
-
-void MonelaBinding::SetAveraging(std::int16_t averaging) {
-    Invoke(id::Averaging, InvokeKind::PropertyPut, {averaging});
-}
-
-std::int16_t MonelaBinding::GetAScanPoints(platform::Array& points) {
-    return Invoke(id::GetAScanPoints, InvokeKind::Method, {Variant::Ref(points)}).ToInt16();
-}
-
-std::int32_t MonelaBinding::GetMeasurement(std::int16_t measType, float& result) {
-    std::int32_t error = 0;
-    Invoke(id::GetMeasurement, InvokeKind::Method, {Variant::Ref(measType), Variant::Ref(result), Variant::Ref(error)});
-    return error;
-}
-
-void MonelaBinding::SetCurvature(float diameter, float thickness) {
-    Invoke(id::SetCurvature, InvokeKind::Method, {Variant::Ref(diameter), Variant::Ref(thickness)});
-}
-
-float MonelaBinding::DBMM() { return Invoke(id::DBMM, InvokeKind::PropertyGet, {}).ToSingle(); }
-
-bool MonelaBinding::AddDACPoint(float gain, display::DACPoint* first) {
-    const auto address = reinterpret_cast<std::intptr_t>(first);
-    return Invoke(id::AddDACPoint, InvokeKind::Method, {gain, Variant::FromAddress(address)}).ToBool();
-}
-
-void MonelaBinding::DelDACPoint() { Invoke(id::DelDACPoint, InvokeKind::Method, {}); }
-
-void MonelaBinding::GetDacArray(platform::Array& heights) {
-    Invoke(id::GetDACArray, InvokeKind::Method, {Variant::Ref(heights)});
-}
-
-void MonelaBinding::SetCurveEvents(display::CurveEvents events) {
-    events_ = std::move(events);
-    if (cookie_ != 0 || !control_->Events()) return;
-    cookie_ = control_->Events()->Connect([this](platform::DispId event, Args& args) { OnEvent(event, args); });
+Variant MonelaBinding::Invoke(AScanMember member, InvokeKind kind, Args args) {
+    return Control()->Invoke(IdOf(member), kind, args);
 }
 
 void MonelaBinding::OnEvent(platform::DispId event, Args& args) {
+    const display::CurveEvents& events = Events();
     if (event == vistel::event::DBMMChange && args.size() >= 2) {
-        if (events_.dbmmChange) events_.dbmmChange(args[0].ToInt16(), args[1]);
+        if (events.dbmmChange) events.dbmmChange(args[0].ToInt16(), args[1]);
     } else if (event == vistel::event::DBMMCancelled && !args.empty()) {
-        if (events_.dbmmCancelled) events_.dbmmCancelled(args[0]);
+        if (events.dbmmCancelled) events.dbmmCancelled(args[0]);
     }
-}
-
-Variant MonelaBinding::GetByName(std::string_view name) { return control_->GetByName(name); }
-
-void MonelaBinding::PutByName(std::string_view name, const Variant& value) { control_->PutByName(name, value); }
-
-Variant MonelaBinding::CallByName(std::string_view name, Args args) {
-    return control_->Invoke(control_->GetIdOfName(name), InvokeKind::Method, args);
 }
 
 }  // namespace singlechannel

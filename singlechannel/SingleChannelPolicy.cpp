@@ -1,7 +1,6 @@
 #include "singlechannel/SingleChannelPolicy.h"
 
 #include "engine/Kovra.h"
-#include "platform/com/AutomationError.h"
 #include "singlechannel/MonelaBinding.h"
 
 namespace singlechannel {
@@ -9,16 +8,14 @@ namespace singlechannel {
 engine::ChannelPolicy SingleChannelPolicy() {
     // Firing goes through the pulser part as in the dual build; the pulser differs.
     engine::ChannelPolicy policy = engine::DualChannelPolicy();
-    // The display part still speaks the multichannel control's numbers with a channel
-    // index; until it speaks this control's, attaching one is not supported.
-    policy.acceptsAScan = [](platform::Dispatch&) -> bool {
-        throw platform::AutomationError(platform::err::MemberNotSupported);
-    };
+    policy.acceptsAScan = [](platform::Dispatch& control) { return MonelaBinding::Accepts(control); };
     policy.bindAScan = [](platform::DispatchPtr control,
                           engine::ChannelPolicy::IndexFn) -> std::unique_ptr<display::AScanBinding> {
         return std::make_unique<MonelaBinding>(std::move(control));
     };
     policy.pulserOwnsDivider = true;
+    // The control has no TOFDOn member; its TOFD mode is the display part's.
+    policy.tofdSwitchInDisplay = true;
     return policy;
 }
 

@@ -1,5 +1,5 @@
 // The channel of the dual-channel build: the channel engine with the multichannel
-// A-scan control, which also hands its active curve to a DACData.
+// A-scan control; like every channel engine it hands its active curve to a DACData.
 //   auto inst = instrument::Instrument::Create(MakeDravonChannel);
 //   data->LoadFromChannel(inst->Channels()[0]);   // true: a Dravon channel is a source
 #pragma once
@@ -7,16 +7,12 @@
 #include <memory>
 
 #include "engine/Kovra.h"
-#include "instrument/DACData.h"
 
 namespace dravon {
 
-class DravonChannel : public engine::Kovra, public instrument::DACData::Source {
+class DravonChannel : public engine::Kovra {
 public:
     DravonChannel();
-
-    using engine::Kovra::GetDACData;
-    std::int16_t GetDACData(instrument::DACData::Points& points) override;
 };
 
 std::shared_ptr<instrument::VOXTRA> MakeDravonChannel();

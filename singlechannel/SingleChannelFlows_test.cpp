@@ -1,0 +1,179 @@
+// The DGS setup and the parameter file of the single-channel engine: the shared flows,
+// reaching the single-channel control by its own numbers with no channel index.
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "controls/ascan/ids/VistelIds.h"
+#include "display/DisplayTestSupport.h"
+#include "engine/Kovra.h"
+#include "instrument/PRModule.h"
+#include "platform/fs/SystemFolders.h"
+#include "platform/sound/Beep.h"
+#include "platform/ui/MessageBox.h"
+#include "singlechannel/SingleChannelPolicy.h"
+#include "singlechannel/WarningBeep.h"
+#include "testsupport/DGSFixture.h"
+#include "testsupport/MonelaDouble.h"
+#include "testsupport/ObjectDouble.h"
+#include "testsupport/RegisterTrace.h"
+#include "testsupport/TempFolder.h"
+#include "testsupport/TempRegistry.h"
+
+namespace {
+
+namespace id = vistel::id;
+using instrument::Module;
+using platform::Variant;
+using testsupport::ObjectDouble;
+
+struct DialogDouble : engine::DGSSetupDialog {
+    explicit DialogDouble(std::function<void(instrument::VOXTRA&)> user) : user(std::move(user)) {}
+    void AttachVoxtra(instrument::VOXTRA& ch) override { channel = &ch; }
+    float Width() const override { return 6000; }
+    float Height() const override { return 4000; }
+    void Move(float, float) override {}
+    void ShowModal() override {
+        if (user) user(*channel);
+    }
+    std::function<void(instrument::VOXTRA&)> user;
+    instrument::VOXTRA* channel = nullptr;
+};
+
+class SingleChannelFlowsTest : public testing::Test {
+protected:
+    SingleChannelFlowsTest() {
+        Module() = {};
+        display::UseUnits(display::Units::Millimetres);
+        Module().MeasToolButton = std::make_shared<display::RecordingButton>();
+        platform::fs::SetLibraryFolder(temp.Path());
+        platform::fs::SetTempFolder(temp.Path());
+        testsupport::WriteRealisticDGSSet(temp.Path() / "DGS");
+        singlechannel::InstallWarningBeep();
+
+        engine::ChannelPolicy policy = singlechannel::SingleChannelPolicy();
+        policy.newDGSDialog = [this] { return std::make_unique<DialogDouble>(user); };
+        ch = std::make_unique<engine::Kovra>(policy);
+        ch->Initialize(Variant("MyHost\\Tesvin"), Variant(std::int16_t{800}), Variant(std::int16_t{576}));
+        ch->AScan(ascan);
+        saveOpen->SetProp("SaveFileName", Variant(file.string()));
+        saveOpen->SetProp("OpenFileName", Variant(file.string()));
+        window->SetProp("CmdDGS", Variant(platform::DispatchPtr(dgsButton)));
+        window->SetProp("SaveOpen", Variant(platform::DispatchPtr(saveOpen)));
+        window->SetProp("Height", 5000.0f);
+        ch->BigScreen(window);
+        ascan->ClearLog();
+    }
+    ~SingleChannelFlowsTest() override {
+        ch.reset();
+        platform::fs::SetLibraryFolder({});
+        platform::fs::SetTempFolder({});
+        Module() = {};
+    }
+    std::vector<std::string> Calls(platform::DispId member) const {
+        std::vector<std::string> texts;
+        for (const auto& e : ascan->Calls(member)) texts.push_back(e.Text());
+        return texts;
+    }
+
+    testsupport::TempRegistry registry;
+    testsupport::TempFolder temp;
+    testsupport::RegisterTrace trace{800, 576};
+    std::filesystem::path file = temp.Path() / "PU1.PAR";
+    std::shared_ptr<testsupport::MonelaDouble> ascan = std::make_shared<testsupport::MonelaDouble>();
+    std::shared_ptr<ObjectDouble> dgsButton = ObjectDouble::Button();
+    std::shared_ptr<ObjectDouble> saveOpen = std::make_shared<ObjectDouble>(
+        std::map<std::string, platform::DispId>{{"FilePrefix", 5}, {"SaveFileName", 6}, {"OpenFileName", 7}});
+    std::shared_ptr<ObjectDouble> window = std::make_shared<ObjectDouble>(std::map<std::string, platform::DispId>{
+        {"Caption", 1}, {"CmdDGS", 2}, {"Enabled", 3}, {"Top", 4}, {"Left", 5}, {"Height", 6}, {"ZOrder", 7},
+        {"SaveOpen", 8}});
+    std::function<void(instrument::VOXTRA&)> user;
+    std::unique_ptr<engine::Kovra> ch;
+};
+
+TEST_F(SingleChannelFlowsTest, TheDGSSetupSetsTheControlsCurveModesWithoutAChannel) {
+    user = [](instrument::VOXTRA& v) {
+        auto& kovra = dynamic_cast<engine::Kovra&>(v);
+        (void)kovra.Digital()->Dgs().ChooseProbe("B4S");
+        kovra.Digital()->Dgs().ChooseDiameter(3, "2 mm");
+        kovra.Gain()->SetValue(30);
+        ASSERT_TRUE(v.CreateDGSCurve(false));
+        v.DGSMode(true);
+    };
+    dgsButton->Click();
+    ASSERT_TRUE(ch->DGSMode());
+    const std::vector<std::string> dacModes = Calls(id::DACMode);
+    ASSERT_GE(dacModes.size(), 2u);
+    EXPECT_EQ(dacModes.front(), "19 put 6") << "outside DGS mode: curves off while the dialog is open";
+    EXPECT_EQ(dacModes.back(), "19 put 4");
+    EXPECT_EQ(Calls(id::CurveMode).back(), "20 put 1");
+
+    ascan->ClearLog();
+    user = nullptr;
+    dgsButton->Click();
+    EXPECT_EQ(Calls(id::DACMode).front(), "19 put 5") << "in DGS mode: the curves shown";
+}
+
+TEST_F(SingleChannelFlowsTest, TheDGSButtonBeepsWhereTheModeForbidsIt) {
+    ch->PulserMode()->SetValue(1);
+    platform::sound::ScopedBeepRecorder beeps;
+    dgsButton->Click();
+    EXPECT_EQ(beeps.Tones().size(), 2u) << "the two tones";
+    EXPECT_TRUE(Calls(id::DACMode).empty());
+}
+
+TEST_F(SingleChannelFlowsTest, AParameterFileRoundTripReachesTheControlByItsOwnNumbers) {
+    ch->Gain()->SetValue(30);
+    ch->ParameterSave();
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_GT(bytes.size(), 16u);
+    const std::vector<std::uint8_t> head(bytes.begin(), bytes.begin() + 12);
+    EXPECT_EQ(head, (std::vector<std::uint8_t>{0x2D, 2, 0, 0, 0, 'T', 'e', 's', 'v', 'i', 'n', 0}));
+    float unit = 0;
+    std::memcpy(&unit, bytes.data() + 12, 4);
+    EXPECT_EQ(unit, 1.0f);
+    EXPECT_EQ(Calls(id::ShowFFTSignal), (std::vector<std::string>{"48 call False", "48 call True"}));
+
+    ascan->ClearLog();
+    ch->Gain()->SetValue(50);
+    ch->ParameterOpen();
+    EXPECT_EQ(ch->Gain()->Value(), 30);
+    EXPECT_EQ(Calls(id::ShowFFTSignal), (std::vector<std::string>{"48 call False", "48 call True"}));
+    EXPECT_EQ(Calls(id::DBMM).front(), "73 put 0") << "the dB/mm curve off, no channel";
+}
+
+TEST_F(SingleChannelFlowsTest, ADamagedFileBeepsBeforeItsMessage) {
+    std::ofstream(file, std::ios::binary) << "Raxxon";
+    platform::sound::ScopedBeepRecorder beeps;
+    platform::ui::ScopedMessageBoxRecorder boxes;
+    ch->ParameterOpen();
+    EXPECT_EQ(beeps.Tones().size(), 2u);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Stored Data is Partialy Damaged!!!");
+    EXPECT_TRUE(Calls(id::DBMM).empty()) << "a refused file changes nothing, the dB/mm curve included";
+}
+
+TEST_F(SingleChannelFlowsTest, AMissingFileIsNotCreatedAndACancelledFrozenSaveKeepsTheGain) {
+    std::filesystem::remove(file);
+    EXPECT_THROW(ch->ParameterOpen(), platform::AutomationError);
+    EXPECT_FALSE(std::filesystem::exists(file)) << "opening creates nothing";
+
+    ch->Gain()->SetValue(30);
+    ch->Freeze();
+    ch->Gain()->SetValue(36);
+    saveOpen->SetProp("SaveFileName", Variant(std::string()));
+    ch->ParameterSave();
+    EXPECT_EQ(ch->Gain()->Value(), 36) << "cancelled: the gain the operator had";
+    EXPECT_TRUE(ch->IsFreezed());
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+}  // namespace
