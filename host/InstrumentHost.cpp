@@ -245,13 +245,8 @@ int Run(const Options& options, QApplication& app) {
                 inst->Call(m.ShowSmallWindow, 0.0f, 0.0f, Variant::Missing());
                 inst->Call(m.HidePRWindow);
             } catch (const platform::AutomationError& e) {
-                // A build whose A-scan control binding is not there yet says so and goes on.
-                if (e.Number() == platform::err::MemberNotSupported) {
-                    std::cout << "small window: not supported in this build\n";
-                } else {
-                    std::cerr << "small window: error " << e.Number() << ": " << e.Text() << "\n";
-                    status = 1;
-                }
+                std::cerr << "small window: error " << e.Number() << ": " << e.Text() << "\n";
+                status = 1;
             }
             app.quit();
         });
