@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 
 #include "dialogs/DialogTexts.h"
 #include "dialogs/views/AutomationComboBox.h"
@@ -102,6 +103,18 @@ QPushButton* Button(QWidget* parent, QRect place, const char* text, int id) {
     return b;
 }
 
+// A graphical button: its picture above its caption.
+QToolButton* PictureButton(QWidget* parent, QRect place, const char* text, int id) {
+    auto* b = new QToolButton(parent);
+    b->setText(QString::fromUtf8(text));
+    b->setGeometry(place);
+    b->setFont(QtFont(true));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setIconSize(QSize(place.width() - 12, place.height() * 3 / 4));
+    SetControlId(*b, id);
+    return b;
+}
+
 }  // namespace
 
 DGSSetupView::DGSSetupView(std::filesystem::path libraryFolder, QWidget* parent)
@@ -144,11 +157,11 @@ void DGSSetupView::Build() {
         (void)rowSpins_[i]->SpinDown.Connect([value] { value->SetFocus(); });
     }
 
-    refEcho_ = Button(this, TwipsRect(3900, 30, 2655, 2325), "&k", CommRefEcho);
-    refEcho_->setIconSize(refEcho_->size() * 0.8);
-    backEcho_ = Button(this, TwipsRect(6600, 30, 2655, 2325), "&Backwall Echo", CommBackEcho);
-    backEcho_->setIcon(BackWallPicture(backEcho_->size() * 0.8));
-    backEcho_->setIconSize(backEcho_->size() * 0.8);
+    refEcho_ = PictureButton(this, TwipsRect(3900, 30, 2655, 2325), "&k", CommRefEcho);
+    // Its caption falls under the correction line.
+    refEcho_->setIconSize(QSize(refEcho_->width() - 12, refEcho_->height() * 86 / 100));
+    backEcho_ = PictureButton(this, TwipsRect(6600, 30, 2655, 2325), "&Backwall Echo", CommBackEcho);
+    backEcho_->setIcon(BackWallPicture(backEcho_->iconSize()));
 
     label7_ = CaptionLabel(this, TwipsRect(3900, 2400, 5355, 300), "Setup Step");
     const char* stepCaptions[] = {"&1 dB (dB/m)", "&2 dB (dB/m)", "&6 dB (dB/m)"};
@@ -187,7 +200,7 @@ void DGSSetupView::Build() {
         exit_->setFocus();
     });
     for (auto [button, reference] : {std::pair{refEcho_, true}, std::pair{backEcho_, false}}) {
-        connect(button, &QPushButton::clicked, this, [this, reference = reference] {
+        connect(button, &QToolButton::clicked, this, [this, reference = reference] {
             setup_.Echo(reference);
             ShowState();
             if (setup_.CurrentState() == dialogs::DGSSetup::State::CurveCreated) exit_->setFocus();
@@ -219,7 +232,10 @@ void DGSSetupView::Load() {
     apply_->setText(text(105, "&Apply"));
     modify_->setText(text(183, "M&odify"));
     backEcho_->setText(text(197, "&Backwall Echo"));
-    for (auto* b : {exit_, apply_, modify_, backEcho_}) b->setFont(QtFont(bold));
+    for (auto* b : {static_cast<QAbstractButton*>(exit_), static_cast<QAbstractButton*>(apply_),
+                    static_cast<QAbstractButton*>(modify_), static_cast<QAbstractButton*>(backEcho_)}) {
+        b->setFont(QtFont(bold));
+    }
     picture6_->SetFontBold(bold);
     label1_->SetCaption(dialogs::LangText(ch, 176, "&Probe"));
     label7_->SetCaption(dialogs::LangText(ch, 177, "Setup Step"));

@@ -15,6 +15,7 @@
 #include "engine/DGSSetupDialog.h"
 
 class QPushButton;
+class QToolButton;
 class QRadioButton;
 
 namespace platform::outside {
@@ -68,7 +69,8 @@ private:
     std::array<platform::ui::Label*, 4> rowLabels_{};      // gain, transfer loss, material, reference
     std::array<platform::ui::PictureBox*, 4> rowValues_{};
     std::array<platform::outside::Spin*, 4> rowSpins_{};
-    QPushButton *exit_ = nullptr, *apply_ = nullptr, *modify_ = nullptr, *refEcho_ = nullptr, *backEcho_ = nullptr;
+    QPushButton *exit_ = nullptr, *apply_ = nullptr, *modify_ = nullptr;
+    QToolButton *refEcho_ = nullptr, *backEcho_ = nullptr;
     std::array<QRadioButton*, 3> steps_{};  // 1, 2 and 6 dB
     platform::ui::PictureBox* picture6_ = nullptr;
     int refPicture_ = -1;
