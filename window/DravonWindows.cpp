@@ -2,6 +2,7 @@
 
 #include "window/KovraPR.h"
 #include "window/KovraPRView.h"
+#include "window/MeasuringToolViews.h"
 #include "window/SmallKovraPR.h"
 #include "window/SmallKovraPRView.h"
 
@@ -11,6 +12,7 @@ std::shared_ptr<instrument::LargePRWindow> DravonWindows::NewLargeWindow() {
     auto view = std::make_unique<KovraPRView>();
     KovraPRView* form = view.get();
     auto window = KovraPR::Create(std::move(view));
+    window->SetMeasuringTools(std::make_shared<MeasuringToolViews>(*form));
     form->SetTickHandler([weak = std::weak_ptr<KovraPR>(window)](FormTimer timer) {
         auto w = weak.lock();
         if (!w) return;

@@ -229,6 +229,11 @@ void KovraPR::QueryUnload() {
     module.MeasToolButton.reset();
     module.FiringLevelButton.reset();
     module.DBMMButton.reset();
+    // An open delta-s tool goes with its window.
+    tools_.reset();
+    module.DeltaSToolOpen = false;
+    module.DeltaSForm.reset();
+    module.DeltaSChannel.reset();
     surface_->SetTimer(FormTimer::Timer1, false);
     surface_->SetTimer(FormTimer::Timer2, false);
     BindHotKeys(false);

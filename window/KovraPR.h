@@ -17,6 +17,7 @@
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/Dispatch.h"
 #include "window/KovraPRSurface.h"
+#include "window/MeasuringTools.h"
 #include "window/PRFGuard.h"
 
 namespace window {
@@ -40,6 +41,9 @@ public:
     void Show() override;
     void Unload() override;
     void BeforeUnload() override;
+
+    // The forms of the measuring-tool button; without them the button says it has none.
+    void SetMeasuringTools(std::shared_ptr<MeasuringTools> tools) { tools_ = std::move(tools); }
 
     void IniSurface();
     void Auto_Meas();
@@ -98,6 +102,7 @@ private:
     // Command buttons.
     void MenuStep(int delta);
     void RunParameterFile(bool open);
+    void RunMeasuringTools();
     void SaveBothAndRaise(platform::Signal<>& event);
     void PressSlot(int n);
     void QueueAction(std::int16_t action);
@@ -124,6 +129,7 @@ private:
     platform::ConnectionPoint::Cookie quillopCookie_ = 0;
     std::vector<std::pair<platform::DispatchPtr, platform::ConnectionPoint::Cookie>> sinks_;
     std::vector<platform::ScopedConnection> slotEvents_;
+    std::shared_ptr<MeasuringTools> tools_;
 };
 
 }  // namespace window

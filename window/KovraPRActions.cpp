@@ -132,7 +132,11 @@ void KovraPR::Auto_Meas() {
     const auto code = static_cast<std::int16_t>(platform::RoundHalfEven(ValueOf(channel.MeasValue())));
     ascan->Call(polyva::id::GetMeasurement, channelIndex_, code, platform::Variant::Ref(result), platform::Variant::Ref(flag));
     const auto text = ReadoutText::Format(code, result, flag, decimals, Module().UnitText);
-    // The delta-s tool, which would take code 14's value here, comes with the measuring tools.
+    if (code == kDeltaSCode && Module().DeltaSToolOpen && tools_ && (flag == 0 || flag == 1)) {
+        // The tool takes the value as the read-out rounds it; below the threshold, none.
+        tools_->DeltaSValue(flag == 0 ? std::optional<float>(static_cast<float>(platform::RoundHalfEven(result, decimals)))
+                                      : std::nullopt);
+    }
     if (text) PrintMeasureCaption(*text);
 }
 
@@ -266,9 +270,9 @@ void KovraPR::Click(FormButtonId id) {
         break;
     case FormButtonId::CmdAmp:
     case FormButtonId::cmdDBMM:
-    case FormButtonId::CmdDelta:
         surface_->ShowStatus("This dialog is not available in this build");
         break;
+    case FormButtonId::CmdDelta: RunMeasuringTools(); break;
     case FormButtonId::CmdTbs: {
         // The instrument takes this button as its special button.
         auto self = shared_from_this();
@@ -321,6 +325,43 @@ void KovraPR::RunParameterFile(bool open) {
         return;
     }
     module.HotKeysBlocked = false;
+}
+
+void KovraPR::RunMeasuringTools() {
+    if (!tools_) {
+        surface_->ShowStatus("This dialog is not available in this build");
+        return;
+    }
+    ChannelPtr channel = channels_[static_cast<std::size_t>(channelIndex_ < 0 ? 0 : channelIndex_)];
+    if (channelIndex_ < 0 || !channel) throw AutomationError(platform::err::SubscriptOutOfRange);
+    // The tools take the hot keys while they are open; the window has them back after.
+    struct HotKeysAway {
+        KovraPR& w;
+        explicit HotKeysAway(KovraPR& window) : w(window) { w.BindHotKeys(false); }
+        ~HotKeysAway() { w.BindHotKeys(true); }
+    };
+    auto self = shared_from_this();
+    UpdateMeasureToolFlags();
+    {
+        HotKeysAway away(*this);
+        tools_->RunMenu();
+    }
+    auto& module = Module();
+    switch (module.MeasToolChoice) {
+    case 1: {
+        HotKeysAway away(*this);
+        tools_->RunCurveThick(channel);
+        break;
+    }
+    case 3:
+        // Modeless: the window keeps its timers and hot keys and feeds the tool.
+        module.DeltaSToolOpen = true;
+        module.DeltaSForm = self;
+        module.DeltaSChannel = channel;
+        tools_->OpenDeltaS();
+        break;
+    default: break;  // the two-echo calibration is not a tool of this window
+    }
 }
 
 void KovraPR::SelectChannel1() {

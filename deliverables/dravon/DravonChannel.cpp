@@ -3,9 +3,26 @@
 #include <algorithm>
 #include <vector>
 
+#include "dialogs/views/DGSSetupView.h"
+
 namespace dravon {
 
-DravonChannel::DravonChannel() : engine::Kovra(engine::DualChannelPolicy()) {}
+namespace {
+
+// The dual-channel policy with this build's DGS setup dialog, placed on the real screen.
+engine::ChannelPolicy DravonPolicy() {
+    engine::ChannelPolicy policy = engine::DualChannelPolicy();
+    policy.newDGSDialog = [] { return std::make_unique<dialog_views::DGSSetupView>(); };
+    policy.screenTwips = [] {
+        const auto screen = dialog_views::DGSSetupView::ScreenTwips();
+        return engine::ChannelPolicy::Size{screen.width, screen.height};
+    };
+    return policy;
+}
+
+}  // namespace
+
+DravonChannel::DravonChannel() : engine::Kovra(DravonPolicy()) {}
 
 std::int16_t DravonChannel::GetDACData(instrument::DACData::Points& points) {
     std::vector<display::DACPoint> curve(points.size());

@@ -1,6 +1,8 @@
 #include "dialogs/views/DGSSetupView.h"
 
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -215,6 +217,12 @@ void DGSSetupView::AttachVoxtra(instrument::VOXTRA& channel) {
 }
 
 void DGSSetupView::AttachVoxtra(std::shared_ptr<instrument::VOXTRA> channel) { setup_.AttachVoxtra(std::move(channel)); }
+
+DGSSetupView::Size DGSSetupView::ScreenTwips() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize size = screen ? screen->geometry().size() : QSize(1024, 768);
+    return {static_cast<float>(size.width() * kTwipsPerPixel), static_cast<float>(size.height() * kTwipsPerPixel)};
+}
 
 void DGSSetupView::Move(float left, float top) { move(TwipsPx(left), TwipsPx(top)); }
 

@@ -47,6 +47,13 @@ public:
     // Loads, shows modally and closes; the channel keeps its DGS mode.
     void ShowModal() override;
 
+    // The primary screen's size in twips, for placing the dialog.
+    struct Size {
+        float width;
+        float height;
+    };
+    static Size ScreenTwips();
+
     dialogs::DGSSetup& Logic() { return setup_; }
     AutomationComboBox& ProbeList() const { return *probeList_; }
     AutomationComboBox& DiameterList() const { return *diameterList_; }

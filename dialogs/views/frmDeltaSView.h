@@ -35,6 +35,8 @@ public:
     ~frmDeltaSView() override;
 
     void NewRealValue(std::optional<float> value);
+    // The OK button: the hand-over cleared, the owner enabled, the tool closed and deleted.
+    void Ok();
     dialogs::frmDeltaS& Logic() { return tool_; }
     platform::ui::PictureBox& ReadOut() const { return *caption_; }
 
@@ -43,7 +45,6 @@ protected:
 
 private:
     void ShowText();
-    void Ok();
     // The velocity's bindings, the hand-over and the owner's input given back, once.
     void Release();
 
