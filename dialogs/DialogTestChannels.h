@@ -1,5 +1,5 @@
 // Test channels of the dialogs' tests: each answers the members one dialog uses with
-// real settings and records what the dialog wrote.
+// real settings and records what the dialog wrote; and the hot-key notifier.
 //   auto channel = std::make_shared<dialogs::test::CalChannel>();
 //   channel->measurement = 9.95f;   // the echo time the control reports
 #pragma once
@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "instrument/PRProperty.h"
+#include "platform/com/ConnectionPoint.h"
+#include "platform/com/Dispatch.h"
 #include "testsupport/VoxtraDouble.h"
 
 namespace dialogs::test {
@@ -117,6 +119,18 @@ struct DeltaChannel : testsupport::VoxtraDouble {
     Setting USVelocity() override { return velocity; }
     Setting Range() override { return range; }
     void PrintResults() override { ++printed; }
+};
+
+// The shared hot-key notifier, pressed by the test.
+class NotifierDouble : public platform::Dispatch {
+public:
+    platform::Variant Invoke(platform::DispId, platform::InvokeKind, platform::Args&) override { return {}; }
+    platform::DispId GetIdOfName(std::string_view) const override { return 0; }
+    platform::ConnectionPoint* Events() override { return &events_; }
+    void Press(std::int16_t key) { events_.Raise(1, key); }
+
+private:
+    platform::ConnectionPoint events_;
 };
 
 }  // namespace dialogs::test

@@ -52,7 +52,9 @@ TEST_F(DGSSetupViewTest, ListsProbesAndWalksEchoApplyModify) {
                             {"modified", DGSSetupView::CommModify, false, false, true, true, 30}};
         for (const Row& r : rows) {
             SCOPED_TRACE(r.step);
-            if (r.click) EXPECT_TRUE(platform::ui::ClickControl(d, r.click));
+            if (r.click) {
+                EXPECT_TRUE(platform::ui::ClickControl(d, r.click));
+            }
             EXPECT_EQ(Enabled(d, DGSSetupView::CommApplay), r.apply);
             EXPECT_EQ(Enabled(d, DGSSetupView::CommModify), r.modify);
             EXPECT_EQ(Enabled(d, DGSSetupView::CommRefEcho), r.echo);

@@ -5,8 +5,10 @@
 
 #include "dialogs/DialogTexts.h"
 #include "dialogs/frmAutoCal2.h"
+#include "dialogs/views/HotKeyBinding.h"
 #include "dialogs/views/TwipsPlacement.h"
 #include "dialogs/views/frmAutoCal2View.h"
+#include "instrument/PRModule.h"
 #include "instrument/PRProperty.h"
 #include "platform/gfx/Color.h"
 #include "platform/outside/ControlSupport.h"
@@ -126,6 +128,7 @@ frmAutoCalView::frmAutoCalView(QWidget* parent)
     connect(autocal_, &QPushButton::clicked, this, [this] {
         cal_.Autocal();
         if (cal_.Closed()) {
+            hotKeys_.reset();
             accept();
         } else {
             ShowStep();
@@ -136,9 +139,13 @@ frmAutoCalView::frmAutoCalView(QWidget* parent)
     connect(&timer_, &QTimer::timeout, this, [this] { platform::outside::FireGuarded([&] { Tick(); }); });
 }
 
-frmAutoCalView::~frmAutoCalView() { cal_.Cancel(); }
+frmAutoCalView::~frmAutoCalView() {
+    hotKeys_.reset();
+    cal_.Cancel();
+}
 
 void frmAutoCalView::IniFrmControl() {
+    hotKeys_ = std::make_unique<HotKeyBinding>([this](int key) { HotKeyPressed(key); });
     cal_.IniFrmControl();
     cancel_->setText(QString::fromStdString(cal_.CancelCaption()));
     autocal_->setText(QString::fromStdString(cal_.AutocalCaption()));
@@ -169,9 +176,22 @@ void frmAutoCalView::Tick() {
     next_->setEnabled(cal_.NextEnabled());
 }
 
+void frmAutoCalView::HotKeyPressed(int key) {
+    if (instrument::Module().HotKeysBlocked || (key != 1 && key != 2 && key != 4)) return;
+    const auto row = static_cast<std::size_t>(key - 1);
+    if (!buttons_[row]->Enabled()) return;
+    // A second press on a focused row steps its size, as on the instrument's panel.
+    if (values_[row]->hasFocus()) {
+        buttons_[row]->Activate();
+    } else {
+        values_[row]->SetFocus();
+    }
+}
+
 void frmAutoCalView::reject() {
     timer_.stop();
     cal_.Cancel();
+    hotKeys_.reset();
     QDialog::reject();
 }
 

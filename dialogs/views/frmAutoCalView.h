@@ -25,6 +25,8 @@ class PictureBox;
 
 namespace dialog_views {
 
+class HotKeyBinding;
+
 class frmAutoCalView : public QDialog {
 public:
     enum ControlId { Command3Cancel = 1, Command4Back, Command1Autocal, Command2Next };
@@ -39,6 +41,8 @@ public:
     void Tick();
     // Cancel and Esc: gain and measuring mode go back, nothing is written.
     void reject() override;
+    // The shared notifier's keys while the dialog is built: 1, 2 and 4 reach their rows.
+    void HotKeyPressed(int key);
 
     dialogs::frmAutoCal& Logic() { return cal_; }
     platform::ui::PictureBox& ValueBox(dialogs::frmAutoCal::Row row) const { return *values_[row - 1]; }
@@ -53,6 +57,7 @@ private:
     std::array<platform::outside::ParamControl*, 5> buttons_{};
     QPushButton *cancel_ = nullptr, *back_ = nullptr, *autocal_ = nullptr, *next_ = nullptr;
     QTimer timer_;
+    std::unique_ptr<HotKeyBinding> hotKeys_;
 };
 
 }  // namespace dialog_views

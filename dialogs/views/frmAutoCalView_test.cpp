@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include "dialogs/DialogTestChannels.h"
 #include "dialogs/views/frmAutoCal2View.h"
 #include "instrument/PRModule.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalDialog.h"
+#include "platform/ui/PictureBox.h"
 
 namespace dialog_views {
 namespace {
@@ -102,6 +105,38 @@ TEST_F(AutoCalViewTest, EqualTimesAskForARepeatAndStayOpenAtStepZero) {
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].text, "Wrong Values!\r\nPlease repeat with proper signals");
     EXPECT_TRUE(channel->writes.empty());
+}
+
+// Keys 1, 2 and 4 reach their rows: the first press focuses the value box, the next
+// steps its step size; keys of read-only or locked rows do nothing.
+TEST_F(AutoCalViewTest, HotKeysFocusThenStepTheirRow) {
+    auto notifier = std::make_shared<dialogs::test::NotifierDouble>();
+    instrument::Module().HotKeyNotifier = notifier;
+    frmAutoCalView view;
+    view.AttachVoxtra(channel);
+    view.IniFrmControl();
+    answers.Add([&](QDialog& d) {
+        d.activateWindow();
+        QApplication::processEvents();
+        ASSERT_TRUE(d.isActiveWindow());
+        auto& gain = view.Logic().Setting(frmAutoCal::GainRow);
+        const std::int16_t step = gain.StepIndex();
+        notifier->Press(3);
+        notifier->Press(4);  // path B is locked in step 0
+        notifier->Press(2);
+        QApplication::processEvents();
+        EXPECT_TRUE(view.ValueBox(frmAutoCal::PathA).hasFocus());
+        notifier->Press(1);
+        QApplication::processEvents();
+        EXPECT_TRUE(view.ValueBox(frmAutoCal::GainRow).hasFocus());
+        EXPECT_EQ(gain.StepIndex(), step);
+        notifier->Press(1);
+        EXPECT_EQ(gain.StepIndex(), step + 1);
+        instrument::Module().HotKeysBlocked = true;
+        notifier->Press(1);
+        EXPECT_EQ(gain.StepIndex(), step + 1);
+    });
+    platform::ui::RunModal(view);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include "dialogs/views/HotKeyBinding.h"
 #include "dialogs/views/TwipsPlacement.h"
 #include "platform/gfx/Color.h"
 #include "platform/outside/ParamControl.h"
@@ -123,6 +124,20 @@ frmCurveThickView::frmCurveThickView(QWidget* parent) : QDialog(parent) {
             if (option->isChecked()) label->SetForeColor(colors::White);
         });
         (void)box->LostFocus.Connect([label = w.row.label] { label->SetForeColor(colors::Yellow); });
+    }
+    hotKeys_ = std::make_unique<HotKeyBinding>([this](int key) { HotKeyPressed(key); });
+}
+
+frmCurveThickView::~frmCurveThickView() = default;
+
+void frmCurveThickView::HotKeyPressed(int key) {
+    if (key != 1 && key != 2) return;
+    const Row& row = key == 1 ? diameter_ : thickness_;
+    if (!row.button->Enabled()) return;
+    if (row.box->hasFocus()) {
+        row.button->Activate();
+    } else {
+        row.box->SetFocus();
     }
 }
 

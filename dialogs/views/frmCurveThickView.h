@@ -24,11 +24,18 @@ class PictureBox;
 
 namespace dialog_views {
 
+class HotKeyBinding;
+
 class frmCurveThickView : public QDialog {
 public:
     enum ControlId { Option1Flat = 1, Option2Curved, Option3Known, Option4Ignore, Command1Apply, Command2Cancel };
 
     explicit frmCurveThickView(QWidget* parent = nullptr);
+
+    ~frmCurveThickView() override;
+
+    // Hot keys 1 and 2 reach the diameter and the thickness rows.
+    void HotKeyPressed(int key);
 
     // Takes the channel's values and centres the dialog on the screen.
     void AttachVoxtra(std::shared_ptr<instrument::VOXTRA> channel);
@@ -50,6 +57,7 @@ private:
     QRadioButton *flat_ = nullptr, *curved_ = nullptr, *known_ = nullptr, *ignore_ = nullptr;
     platform::ui::PictureBox *diameterBox_ = nullptr, *thicknessBox_ = nullptr;
     Row diameter_, thickness_;
+    std::unique_ptr<HotKeyBinding> hotKeys_;
 };
 
 }  // namespace dialog_views

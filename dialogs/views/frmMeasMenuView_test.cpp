@@ -2,27 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "dialogs/DialogTestChannels.h"
 #include "instrument/PRModule.h"
-#include "platform/com/ConnectionPoint.h"
 #include "platform/ui/ModalDialog.h"
 
 namespace dialog_views {
 namespace {
 
-// The shared notifier, pressed by the test.
-class Notifier : public platform::Dispatch {
-public:
-    platform::Variant Invoke(platform::DispId, platform::InvokeKind, platform::Args&) override { return {}; }
-    platform::DispId GetIdOfName(std::string_view) const override { return 0; }
-    platform::ConnectionPoint* Events() override { return &events_; }
-    void Press(std::int16_t key) { events_.Raise(1, key); }
-
-private:
-    platform::ConnectionPoint events_;
-};
-
 struct MeasMenuViewTest : testing::Test {
-    std::shared_ptr<Notifier> notifier = std::make_shared<Notifier>();
+    std::shared_ptr<dialogs::test::NotifierDouble> notifier = std::make_shared<dialogs::test::NotifierDouble>();
     platform::ui::ScopedDialogAnswers answers;
     void SetUp() override {
         instrument::Module() = {};
