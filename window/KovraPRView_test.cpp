@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QPixmap>
 #include <gtest/gtest.h>
@@ -16,7 +18,10 @@
 #include "platform/ui/PictureBox.h"
 #include "testsupport/RegisterTrace.h"
 #include "testsupport/TempFolder.h"
+#include "dialogs/views/frmDeltaSView.h"
+#include "platform/ui/ModalDialog.h"
 #include "window/KovraPR.h"
+#include "window/MeasuringToolViews.h"
 #include "window/WindowTestSupport.h"
 
 namespace window {
@@ -85,6 +90,39 @@ TEST_F(KovraPRViewTest, TheFormKeepsTheDesignPlacesAndNamesWhatCouldNotStart) {
     // The panel still works: the menu's page reaches the channel.
     view->Menu()->Put(ladrin::menu::MenuNo, std::int16_t{1});
     EXPECT_TRUE(ch1->Tuning()->Active());
+}
+
+// The measuring-tool button through the Qt forms: the menu offers delta-s for a delta-s
+// read-out, and the tool then stands at the window, which it disables until it goes.
+TEST_F(KovraPRViewTest, MeasuringToolMenuOpensTheDeltaSToolOverTheWindow) {
+    window->AttachVoxtra({ch1, ch2});
+    window->SetMeasuringTools(std::make_shared<MeasuringToolViews>(*view));
+    ch1->ASwitch()->SetValue(1);
+    ch1->BSwitch()->SetValue(1);
+    ch1->MeasValue()->SetValue(14);
+    view->show();
+    platform::ui::ScopedDialogAnswers answers;
+    answers.Add([](QDialog& menu) {
+        EXPECT_FALSE(platform::ui::FindControl(menu, 1)->isEnabled()) << "no probe angle: no curved object";
+        EXPECT_TRUE(platform::ui::ClickControl(menu, 3));
+    });
+    window->Click(FormButtonId::CmdDelta);
+    EXPECT_EQ(answers.Shown().size(), 1u);
+    EXPECT_TRUE(Module().DeltaSToolOpen);
+    EXPECT_EQ(Module().DeltaSChannel, ch1);
+    auto tools = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets()) n += dynamic_cast<dialog_views::frmDeltaSView*>(w) && w->isVisible();
+        return n;
+    };
+    EXPECT_EQ(tools(), 1);
+    EXPECT_FALSE(view->isEnabled());
+    window->Unload();  // the tool goes with its window
+    QApplication::processEvents();
+    EXPECT_EQ(tools(), 0);
+    EXPECT_TRUE(view->isEnabled());
+    EXPECT_FALSE(Module().DeltaSToolOpen);
+    EXPECT_EQ(Module().DeltaSChannel, nullptr);
 }
 
 TEST_F(KovraPRViewTest, RendersTheWindowOffscreen) {
