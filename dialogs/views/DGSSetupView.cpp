@@ -1,5 +1,6 @@
 #include "dialogs/views/DGSSetupView.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -105,6 +106,22 @@ QPushButton* Button(QWidget* parent, QRect place, const char* text, int id) {
     return b;
 }
 
+// A list's caption label turns white while the list has the focus, yellow otherwise.
+class ListFocusColours : public QObject {
+public:
+    ListFocusColours(QWidget& list, platform::ui::Label& label) : QObject(&list), label_(label) { list.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) label_.SetForeColor(colors::White);
+        if (event->type() == QEvent::FocusOut) label_.SetForeColor(colors::Yellow);
+        return false;
+    }
+
+private:
+    platform::ui::Label& label_;
+};
+
 // A graphical button: its picture above its caption.
 QToolButton* PictureButton(QWidget* parent, QRect place, const char* text, int id) {
     auto* b = new QToolButton(parent);
@@ -190,6 +207,7 @@ void DGSSetupView::Build() {
     for (auto [label, box] : {std::pair{label1_, static_cast<QWidget*>(probeList_.get())},
                               std::pair{label2_, static_cast<QWidget*>(diameterList_.get())}}) {
         (void)label->Click.Connect([box] { box->setFocus(); });
+        new ListFocusColours(*box, *label);
     }
     connect(exit_, &QPushButton::clicked, this, [this] { accept(); });
     connect(apply_, &QPushButton::clicked, this, [this] {
