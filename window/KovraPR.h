@@ -70,7 +70,8 @@ public:
     const std::string& LastReadoutText() const noexcept { return lastReadout_; }
     KovraPRSurface& Surface() noexcept { return *surface_; }
 
-    // The window as the channel sees it: "Caption", "CmdDGS", "SaveOpen" and "IniSurface".
+    // The window as the channel sees it: "Caption", "CmdDGS", "SaveOpen", "IniSurface",
+    // and the form's "Enabled", "Left", "Top", "Width", "Height" (twips) and "ZOrder".
     platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
     platform::DispId GetIdOfName(std::string_view name) const override;
 

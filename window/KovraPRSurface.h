@@ -77,6 +77,16 @@ public:
     virtual void EnterMultiLayout() = 0;
     virtual void LeaveMultiLayout() = 0;
     virtual void Centre() = 0;
+    // The form's outer place in twips, and its input, as the channel's DGS setup moves
+    // and disables it around its dialog.
+    struct Place {
+        float left = 0, top = 0, width = 0, height = 0;
+    };
+    virtual Place FormPlace() const = 0;
+    virtual void MoveForm(float left, float top) = 0;
+    virtual bool FormEnabled() const = 0;
+    virtual void SetFormEnabled(bool enabled) = 0;
+    virtual void BringToFront() = 0;
     virtual void ShowForm() = 0;   // modeless
     virtual void CloseForm() = 0;
     // Ends the form once its window no longer needs it. A form may be ended from inside

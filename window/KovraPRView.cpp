@@ -307,6 +307,19 @@ void KovraPRView::Centre() {
     }
 }
 
+KovraPRSurface::Place KovraPRView::FormPlace() const {
+    const QRect outer = frameGeometry();
+    auto twips = [](int px) { return static_cast<float>(FormLayout::Twips(px)); };
+    return {twips(outer.left()), twips(outer.top()), twips(outer.width()), twips(outer.height())};
+}
+
+void KovraPRView::MoveForm(float left, float top) { move(FormLayout::Px(left), FormLayout::Px(top)); }
+
+void KovraPRView::BringToFront() {
+    raise();
+    activateWindow();
+}
+
 void KovraPRView::ShowForm() { show(); }
 void KovraPRView::CloseForm() {
     SetTimer(FormTimer::Timer1, false);

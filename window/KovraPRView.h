@@ -70,6 +70,11 @@ public:
     void EnterMultiLayout() override;
     void LeaveMultiLayout() override;
     void Centre() override;
+    Place FormPlace() const override;
+    void MoveForm(float left, float top) override;
+    bool FormEnabled() const override { return isEnabled(); }
+    void SetFormEnabled(bool enabled) override { setEnabled(enabled); }
+    void BringToFront() override;
     void ShowForm() override;
     void CloseForm() override;
     void Dispose() override {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -12,13 +13,20 @@
 #include "controls/menu/FFTPanel.h"
 #include "controls/menu/LadrinIds.h"
 #include "controls/menu/MenuControl.h"
+#include "controls/multiascan/CPolyvaCtrl.h"
+#include "controls/multiascan/ids/PolyvaIds.h"
 #include "instrument/PRModule.h"
 #include "instrument/PRProperty.h"
 #include "platform/fs/DrivePaths.h"
 #include "platform/ui/PictureBox.h"
 #include "testsupport/RegisterTrace.h"
 #include "testsupport/TempFolder.h"
+#include "dialogs/views/AutomationComboBox.h"
+#include "dialogs/views/DGSSetupView.h"
 #include "dialogs/views/frmDeltaSView.h"
+#include "engine/ChannelPolicy.h"
+#include "platform/fs/SystemFolders.h"
+#include "testsupport/DGSFixture.h"
 #include "platform/ui/ModalDialog.h"
 #include "window/KovraPR.h"
 #include "window/MeasuringToolViews.h"
@@ -123,6 +131,44 @@ TEST_F(KovraPRViewTest, MeasuringToolMenuOpensTheDeltaSToolOverTheWindow) {
     EXPECT_TRUE(view->isEnabled());
     EXPECT_FALSE(Module().DeltaSToolOpen);
     EXPECT_EQ(Module().DeltaSChannel, nullptr);
+}
+
+// The channel's DGS button through the forms, over the real multichannel control: the
+// setup dialog runs over the disabled window, which comes back enabled where it was.
+TEST_F(KovraPRViewTest, TheDGSButtonRunsTheSetupDialogOverTheWindow) {
+    platform::fs::SetLibraryFolder(temp.Path());
+    testsupport::WriteRealisticDGSSet(temp.Path() / "DGS");
+    engine::ChannelPolicy policy = engine::DualChannelPolicy();
+    policy.newDGSDialog = [] { return std::make_unique<dialog_views::DGSSetupView>(); };
+    auto channel = std::make_shared<engine::Kovra>(policy);
+    channel->Initialize(Variant("K1"), Variant(std::int16_t{800}), Variant(std::int16_t{576}));
+    channel->ChannelID(std::int16_t{0});
+    auto form = std::make_unique<KovraPRView>([](const char* progId) -> platform::DispatchPtr {
+        if (std::string(progId) == polyva::kPolyvaProgId) return controls::multiascan::CPolyvaCtrl::Create();
+        return Controls(progId);
+    });
+    KovraPRView* dgsView = form.get();
+    auto dgsWindow = KovraPR::Create(std::move(form));
+    dgsWindow->AttachVoxtra({channel, ch2});
+    dgsView->show();
+    const QPoint place = dgsView->pos();
+    platform::ui::ScopedDialogAnswers answers;
+    answers.Add([&](QDialog& d) {
+        EXPECT_FALSE(dgsView->isEnabled());
+        auto& setup = dynamic_cast<dialog_views::DGSSetupView&>(d);
+        EXPECT_EQ(setup.ProbeList().count(), 3);
+        EXPECT_TRUE(platform::ui::ClickControl(d, dialog_views::DGSSetupView::CommExit));
+    });
+    auto& dgsButton = dynamic_cast<QAbstractButton&>(*dgsView->Button(FormButtonId::CmdDGS));
+    ASSERT_TRUE(dgsButton.isEnabled());
+    dgsButton.click();
+    EXPECT_EQ(answers.Shown().size(), 1u);
+    EXPECT_TRUE(dgsView->isEnabled());
+    EXPECT_EQ(dgsView->pos(), place);
+    dgsWindow->Unload();
+    dgsWindow.reset();
+    channel.reset();
+    platform::fs::SetLibraryFolder({});
 }
 
 TEST_F(KovraPRViewTest, RendersTheWindowOffscreen) {

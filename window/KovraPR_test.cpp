@@ -228,8 +228,12 @@ TEST_F(KovraPRTest, MeasuringToolButtonOpensTheChosenTool) {
         EXPECT_EQ(tools->log, c.ran);
         EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), page);
         EXPECT_EQ(Module().DeltaSToolOpen, c.deltaSOpen);
-        if (c.choice == 1) EXPECT_EQ(tools->curveChannel, ch1);
-        if (c.deltaSOpen) EXPECT_EQ(Module().DeltaSChannel, ch1);
+        if (c.choice == 1) {
+            EXPECT_EQ(tools->curveChannel, ch1);
+        }
+        if (c.deltaSOpen) {
+            EXPECT_EQ(Module().DeltaSChannel, ch1);
+        }
         notifier->Press(7);  // the window's again
         EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), (page + 1) % 8);
     }
@@ -256,6 +260,28 @@ TEST_F(KovraPRTest, TheOpenDeltaSToolIsFedTheReadoutsPathDifference) {
     ASSERT_EQ(tools->fed.size(), 2u) << "status texts feed nothing";
     EXPECT_FLOAT_EQ(*tools->fed[0], 12.4f);
     EXPECT_FALSE(tools->fed[1].has_value());
+}
+
+// What the channel's DGS setup does with its window around the dialog.
+TEST_F(KovraPRTest, TheChannelMovesAndDisablesTheFormAroundItsDGSSetup) {
+    Load();
+    platform::Dispatch& form = *window;
+    EXPECT_EQ(form.GetByName("Top").ToSingle(), 1500);
+    EXPECT_EQ(form.GetByName("Left").ToSingle(), 3000);
+    EXPECT_EQ(form.GetByName("Height").ToSingle(), 5325);
+    EXPECT_EQ(form.GetByName("Width").ToSingle(), 9420);
+    form.PutByName("Enabled", false);
+    EXPECT_FALSE(surface->enabled);
+    EXPECT_FALSE(form.GetByName("enabled").ToBool());
+    form.PutByName("Top", 600.0f);
+    form.PutByName("Left", 0.0f);
+    EXPECT_EQ(surface->place.top, 600);
+    EXPECT_EQ(surface->place.left, 0);
+    form.PutByName("Enabled", true);
+    form.CallByName("ZOrder", std::int16_t{0});
+    EXPECT_TRUE(surface->enabled);
+    EXPECT_EQ(surface->log.back(), "BringToFront");
+    EXPECT_THROW(form.PutByName("Height", 100.0f), platform::AutomationError) << "the form keeps its size";
 }
 
 TEST_F(KovraPRTest, GateALampLightsOnlyWhenTheControlReportsTheAlarm) {

@@ -137,6 +137,14 @@ public:
     void EnterMultiLayout() override { log.push_back("EnterMultiLayout"); }
     void LeaveMultiLayout() override { log.push_back("LeaveMultiLayout"); }
     void Centre() override {}
+    Place FormPlace() const override { return place; }
+    void MoveForm(float left, float top) override {
+        place.left = left;
+        place.top = top;
+    }
+    bool FormEnabled() const override { return enabled; }
+    void SetFormEnabled(bool on) override { enabled = on; }
+    void BringToFront() override { log.push_back("BringToFront"); }
     void ShowForm() override { log.push_back("ShowForm"); }
     void CloseForm() override { log.push_back("CloseForm"); }
 
@@ -156,6 +164,8 @@ public:
     std::string windowCaption;
     bool timers[2] = {false, false};
     bool printer = false;
+    Place place{3000, 1500, 9420, 5325};
+    bool enabled = true;
     Log status;
     Log log;
 };
