@@ -8,6 +8,7 @@
 #include "instrument/PRProperty.h"
 #include "instrument/VOXTRA.h"
 #include "platform/com/Variant.h"
+#include "platform/outside/ISpin.h"
 #include "platform/ui/MessageBox.h"
 
 namespace dialogs {
@@ -61,12 +62,34 @@ std::string DGSSetup::CorrectionLine() const {
     return std::string("K") + block.pad + "\xCE\x94V" + block.subscript + " = " + AddGainText(channel_->DGSAddGain());
 }
 
-void DGSSetup::Load(const fs::path& libraryFolder) {
+namespace {
+
+void Bind(instrument::PRProperty& setting, const DGSSetup::Row& row) {
+    setting.SetSpin(row.spin);
+    setting.SetCaptionLabel(row.label);
+    setting.SetValueDisplay(row.value);
+}
+
+}  // namespace
+
+void DGSSetup::Load(const fs::path& libraryFolder) { Load(libraryFolder, Controls{}); }
+
+void DGSSetup::Load(const fs::path& libraryFolder, const Controls& controls) {
     auto& module = instrument::Module();
     module.HotKeysBlocked = true;
     loaded_ = true;
+    controls_ = controls;
     auto& ch = *channel_;
-    for (const auto& setting : {ch.MatAtten(), ch.RefAtten(), ch.TransferLoss()}) setting->SetMenus({0});
+    if (controls_.probeList) ch.DGSPrbCombobox(controls_.probeList);
+    if (controls_.diameterList) ch.DGSDiamCombobox(controls_.diameterList);
+    ch.Enabled(false);
+    const std::pair<std::shared_ptr<instrument::PRProperty>, Row> rows[] = {
+        {ch.MatAtten(), controls_.matAtten}, {ch.RefAtten(), controls_.refAtten}, {ch.TransferLoss(), controls_.transferLoss}};
+    for (const auto& [setting, row] : rows) {
+        setting->SetMenus({0});
+        Bind(*setting, row);
+        setting->SetStepIndex(module.DGSStepChoice);
+    }
 
     gain_ = std::make_shared<instrument::PRProperty>();
     gain_->SetDecimals(1);
@@ -80,6 +103,7 @@ void DGSSetup::Load(const fs::path& libraryFolder) {
     gain_->SetShowStepInCaption(false);
     gain_->SetStepIndex(0);
     gain_->SetMenus({0});
+    Bind(*gain_, controls_.gain);
     gain_->SetCaptionText(LangText(ch, 185, "&Gain"));
     // The channel's gain follows the dialog even while DGS keeps it locked.
     gainChanged_ = gain_->ValueChanged.Connect([this] {
@@ -92,6 +116,7 @@ void DGSSetup::Load(const fs::path& libraryFolder) {
     });
     const std::int16_t choice = module.DGSStepChoice;
     ChooseStep(choice == 3 || choice == 2 ? choice : 1);
+    ch.Enabled(true);
     ch.MenuNo(0);
     gain_->ActivateMenu(0);
     gain_->SetValue(ch.Gain()->Value());
@@ -105,6 +130,11 @@ void DGSSetup::Load(const fs::path& libraryFolder) {
         return;
     }
     selectedProbe_ = ProbeIndex(probes_, ch.DGSProbName());
+    if (auto& list = controls_.probeList) {
+        for (const auto& name : probes_) list->CallByName("AddItem", name);
+        // A stored probe that is no longer in the folder selects nothing: the user picks one.
+        if (selectedProbe_ >= 0) list->PutByName("ListIndex", static_cast<std::int16_t>(selectedProbe_));
+    }
 }
 
 void DGSSetup::FirstShow() {
@@ -149,6 +179,12 @@ void DGSSetup::Close() {
     if (!loaded_) return;
     loaded_ = false;
     gainChanged_.Disconnect();
+    if (channel_) {
+        if (controls_.diameterList) channel_->DGSDiamCombobox(nullptr);
+        if (controls_.probeList) channel_->DGSPrbCombobox(nullptr);
+        for (const auto& setting : {channel_->MatAtten(), channel_->RefAtten(), channel_->TransferLoss()}) Bind(*setting, {});
+    }
+    controls_ = {};
     channel_.reset();
     gain_.reset();
     instrument::Module().HotKeysBlocked = false;

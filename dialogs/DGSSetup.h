@@ -12,11 +12,19 @@
 #include <vector>
 
 #include "platform/base/Signal.h"
+#include "platform/com/Dispatch.h"
 
 namespace instrument {
 class PRProperty;
 class VOXTRA;
 }  // namespace instrument
+namespace platform::outside {
+class ISpin;
+}
+namespace platform::ui {
+class LabelControl;
+class PictureSurface;
+}  // namespace platform::ui
 
 namespace dialogs {
 
@@ -28,6 +36,19 @@ public:
         int picture;
         const char* subscript;
         const char* pad;
+    };
+
+    // The form's controls that the channel's lists and settings are bound to while the
+    // dialog is loaded; any may be null.
+    struct Row {
+        platform::outside::ISpin* spin = nullptr;
+        platform::ui::LabelControl* label = nullptr;
+        platform::ui::PictureSurface* value = nullptr;
+    };
+    struct Controls {
+        platform::DispatchPtr probeList;     // drop-down lists: Text, ListIndex, Clear, AddItem, Click
+        platform::DispatchPtr diameterList;
+        Row gain, transferLoss, matAtten, refAtten;
     };
 
     DGSSetup();
@@ -46,8 +67,13 @@ public:
     static std::string AddGainText(float addGain);
 
     void AttachVoxtra(std::shared_ptr<instrument::VOXTRA> channel) { channel_ = std::move(channel); }
-    // Blocks the hot keys, binds the DGS settings to page 0, builds the gain and the
-    // probe list; a folder without probe files leaves the echo and apply buttons off.
+    bool Attached() const { return channel_ != nullptr; }
+    instrument::VOXTRA& Channel() const { return *channel_; }
+    // Blocks the hot keys, hands the lists to the channel, binds the DGS settings to
+    // page 0, builds the gain and the probe list and selects the stored probe (whose
+    // click reaches the channel); a folder without probe files leaves the echo and apply
+    // buttons off.
+    void Load(const std::filesystem::path& libraryFolder, const Controls& controls);
     void Load(const std::filesystem::path& libraryFolder);
     // The first showing: DGS on when the channel is already in DGS mode.
     void FirstShow();
@@ -77,6 +103,7 @@ private:
     std::shared_ptr<instrument::VOXTRA> channel_;
     std::shared_ptr<instrument::PRProperty> gain_;
     platform::Connection gainChanged_;
+    Controls controls_;
     std::vector<std::string> probes_;
     int selectedProbe_ = -1;
     State state_ = State::Editing;

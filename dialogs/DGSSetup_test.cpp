@@ -8,49 +8,13 @@
 #include "instrument/PRProperty.h"
 #include "platform/ui/MessageBox.h"
 #include "testsupport/TempFolder.h"
-#include "testsupport/VoxtraDouble.h"
+#include "dialogs/DialogTestChannels.h"
 
 namespace dialogs {
 namespace {
 
-std::shared_ptr<instrument::PRProperty> Stepped(float value, float upper, std::vector<float> steps) {
-    auto s = std::make_shared<instrument::PRProperty>();
-    s->SetDecimals(1);
-    s->SetSteps(std::move(steps));
-    s->SetMaxValue(upper);
-    s->SetValue(value);
-    s->SetStepIndex(0);
-    return s;
-}
+using namespace dialogs::test;
 
-// A channel whose echo buttons raise the gain by 10 dB, or refuse.
-struct DgsChannel : testsupport::VoxtraDouble {
-    Setting matAtten = Stepped(0, 200, {1, 1, 2, 6});
-    Setting refAtten = Stepped(0, 200, {1, 1, 2, 6});
-    Setting transferLoss = Stepped(0, 40, {1, 1, 2, 6});
-    Setting range = Stepped(100, 10000, {1});
-    bool dgsMode = false;
-    bool curveOk = true;
-    float gainBeforeCurve = 0;
-    float addGain = 0;
-    DgsChannel() { gain = Stepped(30, 120, {0.5f, 1, 2, 6}); }
-    Setting MatAtten() override { return matAtten; }
-    Setting RefAtten() override { return refAtten; }
-    Setting TransferLoss() override { return transferLoss; }
-    Setting Range() override { return range; }
-    bool DGSMode() override { return dgsMode; }
-    void DGSMode(bool on) override {
-        dgsMode = on;
-        if (!on) gain->SetValue(gainBeforeCurve);
-    }
-    bool CreateDGSCurve(bool) override {
-        if (!curveOk) return false;
-        gainBeforeCurve = gain->Value();
-        gain->SetValue(gain->Value() + 10);
-        return true;
-    }
-    float DGSAddGain() override { return addGain; }
-};
 
 struct DGSSetupTest : testing::Test {
     testsupport::TempFolder folder;

@@ -6,44 +6,15 @@
 #include "instrument/PRModule.h"
 #include "instrument/PRProperty.h"
 #include "platform/ui/MessageBox.h"
-#include "testsupport/VoxtraDouble.h"
+#include "dialogs/DialogTestChannels.h"
 
 namespace dialogs {
 namespace {
 
+using namespace dialogs::test;
+
 using instrument::PRProperty;
 
-std::shared_ptr<PRProperty> MakeSetting(float value, float lower, float upper, std::int16_t decimals) {
-    auto s = std::make_shared<PRProperty>();
-    s->SetDecimals(decimals);
-    s->SetSteps({1});
-    s->SetMinValue(lower);
-    s->SetMaxValue(upper);
-    s->SetValue(value);
-    s->SetStepIndex(0);
-    return s;
-}
-
-// A channel with the settings the calibration reads and writes.
-struct CalChannel : testsupport::VoxtraDouble {
-    Setting measMode = MakeSetting(2, 0, 3, 0);
-    Setting probeDelay = MakeSetting(0.5f, 0, 400, 2);
-    Setting velocity = MakeSetting(5920, 300, 20000, 0);
-    Setting aStart = MakeSetting(30, 0, 7500, 1);
-    Setting bStart = MakeSetting(60, 0, 7500, 1);
-    std::vector<std::string> writes;  // the lasting writes, in order
-
-    CalChannel() {
-        gain = MakeSetting(40, 0, 120, 1);
-        probeDelay->ValueChanged.Connect([this] { writes.push_back("ProbeDelay"); });
-        velocity->ValueChanged.Connect([this] { writes.push_back("USVelocity"); });
-    }
-    Setting MeasMode() override { return measMode; }
-    Setting ProbeDelay() override { return probeDelay; }
-    Setting USVelocity() override { return velocity; }
-    Setting AStart() override { return aStart; }
-    Setting BStart() override { return bStart; }
-};
 
 struct AutoCalTest : testing::Test {
     void SetUp() override {

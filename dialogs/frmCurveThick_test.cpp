@@ -3,25 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "instrument/PRModule.h"
-#include "testsupport/VoxtraDouble.h"
+#include "dialogs/DialogTestChannels.h"
 
 namespace dialogs {
 namespace {
 
-struct CurveChannel : testsupport::VoxtraDouble {
-    float diameter = 100, thickness = 20;
-    bool curved = false, finite = false;
-    int updates = 0;
-    void CurvedObject(bool c) override { curved = c; }
-    bool CurvedObject() override { return curved; }
-    float Diameter() override { return diameter; }
-    void Diameter(float d) override { diameter = d; }
-    bool FiniteThickness() override { return finite; }
-    void FiniteThickness(bool f) override { finite = f; }
-    float Thickness() override { return thickness; }
-    void Thickness(float t) override { thickness = t; }
-    void UpdateCTParams() override { ++updates; }
-};
+using namespace dialogs::test;
+
 
 struct CurveThickTest : testing::Test {
     std::shared_ptr<CurveChannel> channel = std::make_shared<CurveChannel>();

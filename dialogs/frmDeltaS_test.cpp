@@ -4,30 +4,13 @@
 
 #include "instrument/PRModule.h"
 #include "instrument/PRProperty.h"
-#include "testsupport/VoxtraDouble.h"
+#include "dialogs/DialogTestChannels.h"
 
 namespace dialogs {
 namespace {
 
-std::shared_ptr<instrument::PRProperty> Plain(float value, float upper) {
-    auto s = std::make_shared<instrument::PRProperty>();
-    s->SetDecimals(2);
-    s->SetSteps({1, 2, 5, 10});
-    s->SetMinValue(0);
-    s->SetMaxValue(upper);
-    s->SetValue(value);
-    s->SetStepIndex(3);
-    return s;
-}
+using namespace dialogs::test;
 
-struct DeltaChannel : testsupport::VoxtraDouble {
-    Setting velocity = Plain(5920, 20000);
-    Setting range = Plain(100, 10000);
-    int printed = 0;
-    Setting USVelocity() override { return velocity; }
-    Setting Range() override { return range; }
-    void PrintResults() override { ++printed; }
-};
 
 struct DeltaSTest : testing::Test {
     std::shared_ptr<DeltaChannel> channel = std::make_shared<DeltaChannel>();

@@ -2,7 +2,8 @@
 # The main job: installs what is missing, builds the instrument host and runs it. It
 # shows the dual-channel instrument window on the virtual board; without a display it
 # runs offscreen, writes instrument-before.png and instrument-after.png in the build
-# folder, closes the window and opens and hides the small window.
+# folder, closes the window and opens and hides the small window. Then it calibrates a
+# channel by two echoes on the block and writes autocal.png and autocal-result.png.
 # `scripts/demo.sh --ascan` runs the A-scan-only demo instead; `scripts/demo.sh --single`
 # the single-channel instrument (offscreen: instrument-single-before.png and
 # instrument-single-after.png).
@@ -20,12 +21,17 @@ if [ "${1:-}" = --ascan ]; then
   # The demo prints the picture's path.
   exec "$BUILD/host/orvex-demo" --offscreen 3 --png "$out/demo.png"
 fi
-cmake --build "$BUILD" -j"$(nproc)" --target orvex-instrument
+cmake --build "$BUILD" -j"$(nproc)" --target orvex-instrument orvex-autocal
 if [ "${1:-}" = --single ]; then
   [ $display = yes ] && exec "$BUILD/host/orvex-instrument" --single
   exec "$BUILD/host/orvex-instrument" --single --offscreen 3 --png "$out/instrument-single-before.png" \
     --png-after "$out/instrument-single-after.png" --registry "$out/instrument-single-registry"
 fi
-[ $display = yes ] && exec "$BUILD/host/orvex-instrument"
-exec "$BUILD/host/orvex-instrument" --offscreen 3 --png "$out/instrument-before.png" \
-  --png-after "$out/instrument-after.png" --registry "$out/instrument-registry"
+if [ $display = yes ]; then
+  "$BUILD/host/orvex-instrument"
+else
+  "$BUILD/host/orvex-instrument" --offscreen 3 --png "$out/instrument-before.png" \
+    --png-after "$out/instrument-after.png" --registry "$out/instrument-registry"
+fi
+# The two-echo calibration on the same block: autocal.png and autocal-result.png.
+exec "$BUILD/host/orvex-autocal" "$out"

@@ -1,12 +1,11 @@
 #include "window/KovraPR.h"
 
-#include <dlfcn.h>
-
 #include <filesystem>
 #include <utility>
 
 #include "controls/multiascan/ids/PolyvaIds.h"
 #include "controls/menu/LadrinIds.h"
+#include "display/DGSCurve.h"
 #include "engine/WindowMembers.h"
 #include "instrument/PRModule.h"
 #include "instrument/PRProperty.h"
@@ -28,6 +27,13 @@ constexpr platform::DispId kCaptionId = 1;
 constexpr platform::DispId kDGSButtonId = 2;
 constexpr platform::DispId kSaveOpenId = 3;
 constexpr platform::DispId kIniSurfaceId = 4;
+// The form's own members that the DGS setup uses around its dialog (places in twips).
+constexpr platform::DispId kEnabledId = 5;
+constexpr platform::DispId kLeftId = 6;
+constexpr platform::DispId kTopId = 7;
+constexpr platform::DispId kWidthId = 8;
+constexpr platform::DispId kHeightId = 9;
+constexpr platform::DispId kZOrderId = 10;
 
 // Language texts of the buttons.
 constexpr std::int32_t kTextLanguageName = 100;
@@ -39,12 +45,6 @@ constexpr std::int32_t kTextSave = 125;
 constexpr std::int32_t kTextOpen = 126;
 constexpr std::int32_t kTextPrint = 127;
 constexpr std::int32_t kTextPeak = 321;
-
-std::filesystem::path LibraryFolder() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&LibraryFolder), &info) == 0 || !info.dli_fname) return {};
-    return std::filesystem::absolute(info.dli_fname).parent_path();
-}
 
 std::filesystem::path MappedFolder(const char* windowsPath) {
     auto path = platform::fs::MapWindowsPath(windowsPath);
@@ -197,7 +197,8 @@ void KovraPR::CreateResultsFolders() {
 bool KovraPR::DGSTableUsable() const {
     const auto& module = Module();
     if (module.UnitFactor != 1.0f || !module.DGSEnabledFlag) return false;
-    return std::filesystem::exists(LibraryFolder() / "DGS" / "dgstable.dat");
+    // The table the channel's DGS curves read, wherever the library keeps its DGS folder.
+    return display::DGSCurve::TableExists();
 }
 
 void KovraPR::AttachChannel() {
@@ -258,6 +259,11 @@ void KovraPR::QueryUnload() {
     module.MeasToolButton.reset();
     module.FiringLevelButton.reset();
     module.DBMMButton.reset();
+    // An open delta-s tool goes with its window.
+    tools_.reset();
+    module.DeltaSToolOpen = false;
+    module.DeltaSForm.reset();
+    module.DeltaSChannel.reset();
     surface_->SetTimer(FormTimer::Timer1, false);
     surface_->SetTimer(FormTimer::Timer2, false);
     BindHotKeys(false);
@@ -379,6 +385,33 @@ platform::Variant KovraPR::Invoke(platform::DispId id, platform::InvokeKind kind
             return {};
         }
         break;
+    case kEnabledId:
+        if (kind == InvokeKind::PropertyGet) return Variant(surface_->FormEnabled());
+        if (kind == InvokeKind::PropertyPut && args.size() == 1) {
+            surface_->SetFormEnabled(args[0].ToBool());
+            return {};
+        }
+        break;
+    case kLeftId:
+    case kTopId:
+    case kWidthId:
+    case kHeightId: {
+        const KovraPRSurface::Place place = surface_->FormPlace();
+        const float values[] = {place.left, place.top, place.width, place.height};
+        if (kind == InvokeKind::PropertyGet) return Variant(values[id - kLeftId]);
+        if (kind == InvokeKind::PropertyPut && args.size() == 1 && (id == kLeftId || id == kTopId)) {
+            const float value = args[0].ToSingle();
+            id == kLeftId ? surface_->MoveForm(value, place.top) : surface_->MoveForm(place.left, value);
+            return {};
+        }
+        break;
+    }
+    case kZOrderId:
+        if (kind == InvokeKind::Method && args.size() <= 1) {
+            surface_->BringToFront();
+            return {};
+        }
+        break;
     default: break;
     }
     throw AutomationError(platform::err::MemberNotSupported);
@@ -396,6 +429,12 @@ platform::DispId KovraPR::GetIdOfName(std::string_view name) const {
     if (is("CmdDGS")) return kDGSButtonId;
     if (is("SaveOpen")) return kSaveOpenId;
     if (is("IniSurface")) return kIniSurfaceId;
+    if (is("Enabled")) return kEnabledId;
+    if (is("Left")) return kLeftId;
+    if (is("Top")) return kTopId;
+    if (is("Width")) return kWidthId;
+    if (is("Height")) return kHeightId;
+    if (is(window_member::kZOrder)) return kZOrderId;
     throw AutomationError(platform::err::MemberNotSupported);
 }
 

@@ -21,6 +21,7 @@
 #include "platform/com/Dispatch.h"
 #include "window/AScanNumbers.h"
 #include "window/KovraPRSurface.h"
+#include "window/MeasuringTools.h"
 #include "window/PRFGuard.h"
 
 namespace window {
@@ -52,6 +53,9 @@ public:
     void Unload() override;
     void BeforeUnload() override;
 
+    // The forms of the measuring-tool button; without them the button says it has none.
+    void SetMeasuringTools(std::shared_ptr<MeasuringTools> tools) { tools_ = std::move(tools); }
+
     void IniSurface();
     void Auto_Meas();
     void UpdateMeasureToolFlags();
@@ -78,7 +82,8 @@ public:
     const std::string& LastReadoutText() const noexcept { return lastReadout_; }
     KovraPRSurface& Surface() noexcept { return *surface_; }
 
-    // The window as the channel sees it: "Caption", "CmdDGS", "SaveOpen" and "IniSurface".
+    // The window as the channel sees it: "Caption", "CmdDGS", "SaveOpen", "IniSurface",
+    // and the form's "Enabled", "Left", "Top", "Width", "Height" (twips) and "ZOrder".
     platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
     platform::DispId GetIdOfName(std::string_view name) const override;
 
@@ -123,6 +128,7 @@ private:
     void RunParameterFile(bool open);
     void OpenFiringLevel();
     void RunDBMMDialog();
+    void RunMeasuringTools();
     void SaveBothAndRaise(platform::Signal<>& event);
     void PressSlot(int n);
     void QueueAction(std::int16_t action);
@@ -150,6 +156,7 @@ private:
     platform::ConnectionPoint::Cookie quillopCookie_ = 0;
     std::vector<std::pair<platform::DispatchPtr, platform::ConnectionPoint::Cookie>> sinks_;
     std::vector<platform::ScopedConnection> slotEvents_;
+    std::shared_ptr<MeasuringTools> tools_;
 };
 
 }  // namespace window

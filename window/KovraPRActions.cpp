@@ -149,7 +149,11 @@ void KovraPR::Auto_Meas() {
     const auto code = static_cast<std::int16_t>(platform::RoundHalfEven(ValueOf(channel.MeasValue())));
     ChannelCall(numbers_.GetMeasurement, InvokeKind::Method, {Variant(code), Variant::Ref(result), Variant::Ref(flag)});
     const auto text = ReadoutText::Format(code, result, flag, decimals, Module().UnitText);
-    // The delta-s tool, which would take code 14's value here, comes with the measuring tools.
+    if (code == kDeltaSCode && Module().DeltaSToolOpen && tools_ && (flag == 0 || flag == 1)) {
+        // The tool takes the value as the read-out rounds it; below the threshold, none.
+        tools_->DeltaSValue(flag == 0 ? std::optional<float>(static_cast<float>(platform::RoundHalfEven(result, decimals)))
+                                      : std::nullopt);
+    }
     if (text) PrintMeasureCaption(*text);
 }
 
@@ -301,9 +305,7 @@ void KovraPR::Click(FormButtonId id) {
         break;
     case FormButtonId::CmdAmp: OpenFiringLevel(); break;
     case FormButtonId::cmdDBMM: RunDBMMDialog(); break;
-    case FormButtonId::CmdDelta:
-        surface_->ShowStatus("This dialog is not available in this build");
-        break;
+    case FormButtonId::CmdDelta: RunMeasuringTools(); break;
     case FormButtonId::CmdTbs: {
         // The instrument takes this button as its special button; in the single-channel
         // build the engine holds it and answers the click itself.
@@ -365,7 +367,7 @@ void KovraPR::OpenFiringLevel() {
     auto channel = channels_[static_cast<std::size_t>(channelIndex_)];
     // The dialog takes the hot keys while it is open and gives them back when it goes.
     BindHotKeys(false);
-    const auto place = surface_->OuterPlace();
+    const auto place = surface_->FormPlace();
     Module().FiringDialogPosX = place.left + place.width;
     Module().FiringDialogPosY = place.top + place.height;
     surface_->ShowFiringLevel(std::move(channel), [weak = weak_from_this()] {
@@ -376,7 +378,7 @@ void KovraPR::OpenFiringLevel() {
 void KovraPR::RunDBMMDialog() {
     auto& module = Module();
     BindHotKeys(false);
-    const auto place = surface_->OuterPlace();
+    const auto place = surface_->FormPlace();
     module.DBMMControl = surface_->AScanControl();
     module.DBMMChannel = channelIndex_;
     module.DBMMDialogPosX = place.width + place.left;
@@ -384,6 +386,43 @@ void KovraPR::RunDBMMDialog() {
     surface_->RunDBMM();
     module.DBMMControl.reset();
     BindHotKeys(true);
+}
+
+void KovraPR::RunMeasuringTools() {
+    if (!tools_) {
+        surface_->ShowStatus("This dialog is not available in this build");
+        return;
+    }
+    ChannelPtr channel = channels_[static_cast<std::size_t>(channelIndex_ < 0 ? 0 : channelIndex_)];
+    if (channelIndex_ < 0 || !channel) throw AutomationError(platform::err::SubscriptOutOfRange);
+    // The tools take the hot keys while they are open; the window has them back after.
+    struct HotKeysAway {
+        KovraPR& w;
+        explicit HotKeysAway(KovraPR& window) : w(window) { w.BindHotKeys(false); }
+        ~HotKeysAway() { w.BindHotKeys(true); }
+    };
+    auto self = shared_from_this();
+    UpdateMeasureToolFlags();
+    {
+        HotKeysAway away(*this);
+        tools_->RunMenu();
+    }
+    auto& module = Module();
+    switch (module.MeasToolChoice) {
+    case 1: {
+        HotKeysAway away(*this);
+        tools_->RunCurveThick(channel);
+        break;
+    }
+    case 3:
+        // Modeless: the window keeps its timers and hot keys and feeds the tool.
+        module.DeltaSToolOpen = true;
+        module.DeltaSForm = self;
+        module.DeltaSChannel = channel;
+        tools_->OpenDeltaS();
+        break;
+    default: break;  // the two-echo calibration is not a tool of this window
+    }
 }
 
 void KovraPR::SelectChannel1() {

@@ -79,13 +79,18 @@ public:
     virtual void EnterMultiLayout() = 0;
     virtual void LeaveMultiLayout() = 0;
     virtual void Centre() = 0;
-    virtual void ShowForm() = 0;   // modeless
-    virtual void CloseForm() = 0;
-    // The window's outer place in twips: the corner its small dialogs are anchored to.
+    // The form's outer place in twips, and its input, as the channel's DGS setup moves
+    // and disables it around its dialog; its small dialogs are anchored to its corner.
     struct Place {
         float left = 0, top = 0, width = 0, height = 0;
     };
-    virtual Place OuterPlace() const = 0;
+    virtual Place FormPlace() const = 0;
+    virtual void MoveForm(float left, float top) = 0;
+    virtual bool FormEnabled() const = 0;
+    virtual void SetFormEnabled(bool enabled) = 0;
+    virtual void BringToFront() = 0;
+    virtual void ShowForm() = 0;   // modeless
+    virtual void CloseForm() = 0;
     // The firing-level dialog over `channel`, modeless; `unloaded` runs once when it goes.
     virtual void ShowFiringLevel(std::shared_ptr<instrument::VOXTRA> channel, std::function<void()> unloaded) = 0;
     // The dB/mm dialog, modal; the library-wide variables hand it the control and channel.

@@ -323,6 +323,19 @@ void KovraPRView::Centre() {
     }
 }
 
+KovraPRSurface::Place KovraPRView::FormPlace() const {
+    const QRect outer = frameGeometry();
+    auto twips = [](int px) { return static_cast<float>(FormLayout::Twips(px)); };
+    return {twips(outer.left()), twips(outer.top()), twips(outer.width()), twips(outer.height())};
+}
+
+void KovraPRView::MoveForm(float left, float top) { move(FormLayout::Px(left), FormLayout::Px(top)); }
+
+void KovraPRView::BringToFront() {
+    raise();
+    activateWindow();
+}
+
 void KovraPRView::ShowForm() { show(); }
 void KovraPRView::CloseForm() {
     SetTimer(FormTimer::Timer1, false);
@@ -333,13 +346,6 @@ void KovraPRView::CloseForm() {
 }  // namespace window
 
 namespace window {
-
-KovraPRSurface::Place KovraPRView::OuterPlace() const {
-    const QRect frame = frameGeometry();
-    using T = FormLayout;
-    return {static_cast<float>(T::Twips(frame.left())), static_cast<float>(T::Twips(frame.top())),
-            static_cast<float>(T::Twips(frame.width())), static_cast<float>(T::Twips(frame.height()))};
-}
 
 void KovraPRView::ShowFiringLevel(std::shared_ptr<instrument::VOXTRA> channel, std::function<void()> unloaded) {
     auto* dialog = new dialogs::frmPulseAmpView(std::move(channel), std::move(unloaded), this);

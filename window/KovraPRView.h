@@ -73,9 +73,13 @@ public:
     void EnterMultiLayout() override;
     void LeaveMultiLayout() override;
     void Centre() override;
+    Place FormPlace() const override;
+    void MoveForm(float left, float top) override;
+    bool FormEnabled() const override { return isEnabled(); }
+    void SetFormEnabled(bool enabled) override { setEnabled(enabled); }
+    void BringToFront() override;
     void ShowForm() override;
     void CloseForm() override;
-    Place OuterPlace() const override;
     void ShowFiringLevel(std::shared_ptr<instrument::VOXTRA> channel, std::function<void()> unloaded) override;
     void RunDBMM() override;
     void Dispose() override {

@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QPixmap>
 #include <gtest/gtest.h>
@@ -13,6 +16,8 @@
 #include "dialogs/views/frmDBMMView.h"
 #include "dialogs/views/frmPulseAmpView.h"
 #include "engine/WindowMembers.h"
+#include "controls/multiascan/CPolyvaCtrl.h"
+#include "controls/multiascan/ids/PolyvaIds.h"
 #include "instrument/PRModule.h"
 #include "instrument/PRProperty.h"
 #include "platform/fs/DrivePaths.h"
@@ -20,7 +25,15 @@
 #include "platform/ui/PictureBox.h"
 #include "testsupport/RegisterTrace.h"
 #include "testsupport/TempFolder.h"
+#include "dialogs/views/AutomationComboBox.h"
+#include "dialogs/views/DGSSetupView.h"
+#include "dialogs/views/frmDeltaSView.h"
+#include "engine/ChannelPolicy.h"
+#include "platform/fs/SystemFolders.h"
+#include "testsupport/DGSFixture.h"
+#include "platform/ui/ModalDialog.h"
 #include "window/KovraPR.h"
+#include "window/MeasuringToolViews.h"
 #include "window/WindowTestSupport.h"
 
 namespace window {
@@ -89,6 +102,77 @@ TEST_F(KovraPRViewTest, TheFormKeepsTheDesignPlacesAndNamesWhatCouldNotStart) {
     // The panel still works: the menu's page reaches the channel.
     view->Menu()->Put(ladrin::menu::MenuNo, std::int16_t{1});
     EXPECT_TRUE(ch1->Tuning()->Active());
+}
+
+// The measuring-tool button through the Qt forms: the menu offers delta-s for a delta-s
+// read-out, and the tool then stands at the window, which it disables until it goes.
+TEST_F(KovraPRViewTest, MeasuringToolMenuOpensTheDeltaSToolOverTheWindow) {
+    window->AttachVoxtra({ch1, ch2});
+    window->SetMeasuringTools(std::make_shared<MeasuringToolViews>(*view));
+    ch1->ASwitch()->SetValue(1);
+    ch1->BSwitch()->SetValue(1);
+    ch1->MeasValue()->SetValue(14);
+    view->show();
+    platform::ui::ScopedDialogAnswers answers;
+    answers.Add([](QDialog& menu) {
+        EXPECT_FALSE(platform::ui::FindControl(menu, 1)->isEnabled()) << "no probe angle: no curved object";
+        EXPECT_TRUE(platform::ui::ClickControl(menu, 3));
+    });
+    window->Click(FormButtonId::CmdDelta);
+    EXPECT_EQ(answers.Shown().size(), 1u);
+    EXPECT_TRUE(Module().DeltaSToolOpen);
+    EXPECT_EQ(Module().DeltaSChannel, ch1);
+    auto tools = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets()) n += dynamic_cast<dialogs::frmDeltaSView*>(w) && w->isVisible();
+        return n;
+    };
+    EXPECT_EQ(tools(), 1);
+    EXPECT_FALSE(view->isEnabled());
+    window->Unload();  // the tool goes with its window
+    QApplication::processEvents();
+    EXPECT_EQ(tools(), 0);
+    EXPECT_TRUE(view->isEnabled());
+    EXPECT_FALSE(Module().DeltaSToolOpen);
+    EXPECT_EQ(Module().DeltaSChannel, nullptr);
+}
+
+// The channel's DGS button through the forms, over the real multichannel control: the
+// setup dialog runs over the disabled window, which comes back enabled where it was.
+TEST_F(KovraPRViewTest, TheDGSButtonRunsTheSetupDialogOverTheWindow) {
+    platform::fs::SetLibraryFolder(temp.Path());
+    testsupport::WriteRealisticDGSSet(temp.Path() / "DGS");
+    engine::ChannelPolicy policy = engine::DualChannelPolicy();
+    policy.newDGSDialog = [] { return std::make_unique<dialogs::DGSSetupView>(); };
+    auto channel = std::make_shared<engine::Kovra>(policy);
+    channel->Initialize(Variant("K1"), Variant(std::int16_t{800}), Variant(std::int16_t{576}));
+    channel->ChannelID(std::int16_t{0});
+    auto form = std::make_unique<KovraPRView>([](const char* progId) -> platform::DispatchPtr {
+        if (std::string(progId) == polyva::kPolyvaProgId) return controls::multiascan::CPolyvaCtrl::Create();
+        return Controls(progId);
+    });
+    KovraPRView* dgsView = form.get();
+    auto dgsWindow = KovraPR::Create(std::move(form));
+    dgsWindow->AttachVoxtra({channel, ch2});
+    dgsView->show();
+    const QPoint place = dgsView->pos();
+    platform::ui::ScopedDialogAnswers answers;
+    answers.Add([&](QDialog& d) {
+        EXPECT_FALSE(dgsView->isEnabled());
+        auto& setup = dynamic_cast<dialogs::DGSSetupView&>(d);
+        EXPECT_EQ(setup.ProbeList().count(), 3);
+        EXPECT_TRUE(platform::ui::ClickControl(d, dialogs::DGSSetupView::CommExit));
+    });
+    auto& dgsButton = dynamic_cast<QAbstractButton&>(*dgsView->Button(FormButtonId::CmdDGS));
+    ASSERT_TRUE(dgsButton.isEnabled());
+    dgsButton.click();
+    EXPECT_EQ(answers.Shown().size(), 1u);
+    EXPECT_TRUE(dgsView->isEnabled());
+    EXPECT_EQ(dgsView->pos(), place);
+    dgsWindow->Unload();
+    dgsWindow.reset();
+    channel.reset();
+    platform::fs::SetLibraryFolder({});
 }
 
 TEST_F(KovraPRViewTest, RendersTheWindowOffscreen) {

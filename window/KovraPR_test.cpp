@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -187,6 +189,101 @@ TEST_F(KovraPRTest, ReadoutFormatsTheMeasurementOfTheAttachedChannel) {
     EXPECT_EQ(ascan->CallsTo("GetMeasurement").back(), "GetMeasurement 0,2");
 }
 
+// The measuring tools as the window drives them: what ran, with the hot keys away.
+struct ToolsDouble : MeasuringTools {
+    std::int16_t choice = 0;
+    std::function<void()> whileMenuOpen;
+    test::Log log;
+    std::shared_ptr<instrument::VOXTRA> curveChannel;
+    std::vector<std::optional<float>> fed;
+    void RunMenu() override {
+        log.push_back("menu");
+        if (whileMenuOpen) whileMenuOpen();
+        Module().MeasToolChoice = choice;
+    }
+    void RunCurveThick(std::shared_ptr<instrument::VOXTRA> channel) override {
+        log.push_back("curve");
+        curveChannel = std::move(channel);
+    }
+    void OpenDeltaS() override { log.push_back("delta-s"); }
+    void DeltaSValue(std::optional<float> value) override { fed.push_back(value); }
+};
+
+TEST_F(KovraPRTest, MeasuringToolButtonOpensTheChosenTool) {
+    Load();
+    Click(FormButtonId::CmdDelta);
+    EXPECT_EQ(surface->status.back(), "This dialog is not available in this build") << "no forms given";
+
+    struct Case { std::int16_t choice; test::Log ran; bool deltaSOpen; };
+    const Case cases[] = {{1, {"menu", "curve"}, false}, {2, {"menu"}, false}, {3, {"menu", "delta-s"}, true}, {0, {"menu"}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.choice);
+        Module().DeltaSToolOpen = false;
+        auto tools = std::make_shared<ToolsDouble>();
+        tools->choice = c.choice;
+        tools->whileMenuOpen = [&] { notifier->Press(7); };  // the menu has the hot keys
+        window->SetMeasuringTools(tools);
+        const std::int16_t page = menu->Prop("MenuNo").ToInt16();
+        Click(FormButtonId::CmdDelta);
+        EXPECT_EQ(tools->log, c.ran);
+        EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), page);
+        EXPECT_EQ(Module().DeltaSToolOpen, c.deltaSOpen);
+        if (c.choice == 1) {
+            EXPECT_EQ(tools->curveChannel, ch1);
+        }
+        if (c.deltaSOpen) {
+            EXPECT_EQ(Module().DeltaSChannel, ch1);
+        }
+        notifier->Press(7);  // the window's again
+        EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), (page + 1) % 8);
+    }
+}
+
+TEST_F(KovraPRTest, TheOpenDeltaSToolIsFedTheReadoutsPathDifference) {
+    Load();
+    auto tools = std::make_shared<ToolsDouble>();
+    tools->choice = 3;
+    window->SetMeasuringTools(tools);
+    ch1->ASwitch()->SetValue(1);
+    ch1->BSwitch()->SetValue(1);
+    ch1->MeasValue()->SetValue(14);
+    ASSERT_EQ(ch1->MeasValue()->Value(), 14);
+    ascan->measurement = {12.44f, 0};
+    window->Auto_Meas();
+    EXPECT_TRUE(tools->fed.empty()) << "no tool open";
+    Click(FormButtonId::CmdDelta);
+    ch1->Range()->SetValue(100);
+    for (std::int32_t flag : {0, 1, 3}) {
+        ascan->measurement = {12.44f, flag};
+        window->Auto_Meas();
+    }
+    ASSERT_EQ(tools->fed.size(), 2u) << "status texts feed nothing";
+    EXPECT_FLOAT_EQ(*tools->fed[0], 12.4f);
+    EXPECT_FALSE(tools->fed[1].has_value());
+}
+
+// What the channel's DGS setup does with its window around the dialog.
+TEST_F(KovraPRTest, TheChannelMovesAndDisablesTheFormAroundItsDGSSetup) {
+    Load();
+    platform::Dispatch& form = *window;
+    EXPECT_EQ(form.GetByName("Top").ToSingle(), 1500);
+    EXPECT_EQ(form.GetByName("Left").ToSingle(), 3000);
+    EXPECT_EQ(form.GetByName("Height").ToSingle(), 5325);
+    EXPECT_EQ(form.GetByName("Width").ToSingle(), 9420);
+    form.PutByName("Enabled", false);
+    EXPECT_FALSE(surface->enabled);
+    EXPECT_FALSE(form.GetByName("enabled").ToBool());
+    form.PutByName("Top", 600.0f);
+    form.PutByName("Left", 0.0f);
+    EXPECT_EQ(surface->place.top, 600);
+    EXPECT_EQ(surface->place.left, 0);
+    form.PutByName("Enabled", true);
+    form.CallByName("ZOrder", std::int16_t{0});
+    EXPECT_TRUE(surface->enabled);
+    EXPECT_EQ(surface->log.back(), "BringToFront");
+    EXPECT_THROW(form.PutByName("Height", 100.0f), platform::AutomationError) << "the form keeps its size";
+}
+
 TEST_F(KovraPRTest, GateALampLightsOnlyWhenTheControlReportsTheAlarm) {
     Load();
     ch1->ASwitch()->SetValue(1);
@@ -365,8 +462,8 @@ TEST_F(KovraPRTest, TheFiringLevelDialogTakesTheHotKeysUntilItGoes) {
     Click(FormButtonId::CmdAmp);
     EXPECT_EQ(surface->log.back(), "ShowFiringLevel");
     EXPECT_EQ(surface->firingChannel, ch2);
-    EXPECT_EQ(Module().FiringDialogPosX, 1500 + 9420);  // the window's bottom-right corner
-    EXPECT_EQ(Module().FiringDialogPosY, 750 + 5325);
+    EXPECT_EQ(Module().FiringDialogPosX, 3000 + 9420);  // the window's bottom-right corner
+    EXPECT_EQ(Module().FiringDialogPosY, 1500 + 5325);
     notifier->Press(7);
     EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), 0) << "the dialog has the hot keys";
     surface->firingUnloaded();
@@ -388,8 +485,8 @@ TEST_F(KovraPRTest, TheDBMMDialogGetsTheControlChannelAndCornerWhileTheWindowLos
         ran = true;
         EXPECT_EQ(Module().DBMMControl, ascan);
         EXPECT_EQ(Module().DBMMChannel, 1);
-        EXPECT_EQ(Module().DBMMDialogPosX, 9420 + 1500);
-        EXPECT_EQ(Module().DBMMDialogPosY, 5325 + 750);
+        EXPECT_EQ(Module().DBMMDialogPosX, 9420 + 3000);
+        EXPECT_EQ(Module().DBMMDialogPosY, 5325 + 1500);
         notifier->Press(7);
         EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), 0);
     };

@@ -1,6 +1,7 @@
 #include "window/WindowForms.h"
 
 #include "window/KovraPRView.h"
+#include "window/MeasuringToolViews.h"
 #include "window/SmallKovraPRView.h"
 
 namespace window {
@@ -11,6 +12,7 @@ std::shared_ptr<KovraPR> NewKovraPR(KovraPR::Build build, const FormLayout::Cont
     auto view = std::make_unique<KovraPRView>(source, layout);
     KovraPRView* form = view.get();
     auto window = KovraPR::Create(std::move(view), build);
+    window->SetMeasuringTools(std::make_shared<MeasuringToolViews>(*form));
     form->SetTickHandler([weak = std::weak_ptr<KovraPR>(window)](FormTimer timer) {
         auto w = weak.lock();
         if (!w) return;

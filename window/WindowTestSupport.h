@@ -169,9 +169,16 @@ public:
     void EnterMultiLayout() override { log.push_back("EnterMultiLayout"); }
     void LeaveMultiLayout() override { log.push_back("LeaveMultiLayout"); }
     void Centre() override {}
+    Place FormPlace() const override { return place; }
+    void MoveForm(float left, float top) override {
+        place.left = left;
+        place.top = top;
+    }
+    bool FormEnabled() const override { return enabled; }
+    void SetFormEnabled(bool on) override { enabled = on; }
+    void BringToFront() override { log.push_back("BringToFront"); }
     void ShowForm() override { log.push_back("ShowForm"); }
     void CloseForm() override { log.push_back("CloseForm"); }
-    Place OuterPlace() const override { return place; }
     void ShowFiringLevel(std::shared_ptr<instrument::VOXTRA> channel, std::function<void()> unloaded) override {
         log.push_back("ShowFiringLevel");
         firingChannel = std::move(channel);
@@ -198,9 +205,10 @@ public:
     std::string windowCaption;
     bool timers[2] = {false, false};
     bool printer = false;
+    Place place{3000, 1500, 9420, 5325};
+    bool enabled = true;
     Log status;
     Log log;
-    Place place{1500, 750, 9420, 5325};
     std::shared_ptr<instrument::VOXTRA> firingChannel;
     std::function<void()> firingUnloaded;  // the firing-level dialog going
     std::function<void()> onDBMM;          // runs while the dB/mm dialog is open

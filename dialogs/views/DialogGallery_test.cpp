@@ -1,4 +1,4 @@
-// Renders each of these dialogs offscreen to a PNG: into the folder ORVEX_DIALOGS_PNG
+// Renders each of these dialogs offscreen to a PNG: into the folder ORVEX_DIALOG_PNG_DIR
 // names (the README's gallery takes them from docs/), else into a temporary folder.
 #include <cstdlib>
 #include <fstream>
@@ -52,7 +52,7 @@ struct DialogGalleryTest : testing::Test {
 
     void SetUp() override {
         instrument::Module() = {};
-        const char* folder = std::getenv("ORVEX_DIALOGS_PNG");
+        const char* folder = std::getenv("ORVEX_DIALOG_PNG_DIR");
         out = folder ? fs::path(folder) : temp.Path();
     }
     void TearDown() override {

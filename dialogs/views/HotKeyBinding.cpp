@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "instrument/PRModule.h"
+#include "platform/com/AutomationError.h"
 
 namespace dialogs {
 
@@ -12,7 +13,11 @@ HotKeyBinding::HotKeyBinding(std::function<void(int key)> handler) : notifier_(i
         return;
     }
     cookie_ = notifier_->Events()->Connect([handler = std::move(handler)](platform::DispId, platform::Args& a) {
-        if (!a.empty()) handler(static_cast<std::int16_t>(a[0].ToInt32() & 0xFFFF));
+        if (a.empty()) return;
+        try {
+            handler(static_cast<std::int16_t>(a[0].ToInt32() & 0xFFFF));
+        } catch (const platform::AutomationError&) {
+        }
     });
 }
 

@@ -1,5 +1,6 @@
 // A dialog's hold on the shared hot-key notifier: while bound, the notifier's keys reach
-// the dialog's handler instead of the window that opened it.
+// the dialog's handler instead of the window that opened it; a failing step of the
+// handler is passed over.
 //   HotKeyBinding keys([this](int key) { if (key == 1) ValueBox().SetFocus(); });
 //   keys.Release();   // also when the binding goes
 #pragma once

@@ -1,0 +1,86 @@
+// The DGS setup dialog's form: probe and diameter lists, the gain and the three DGS
+// settings with their spin buttons, the echo buttons with the reference block's
+// correction line, the step options and Modify, Apply, Close; modal over DGSSetup.
+//   auto dialog = std::make_unique<DGSSetupView>();   // what the channel's policy makes
+//   dialog->AttachVoxtra(channel);  dialog->Move(left, top);  dialog->ShowModal();
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <memory>
+
+#include <QDialog>
+
+#include "dialogs/DGSSetup.h"
+#include "engine/DGSSetupDialog.h"
+
+class QPushButton;
+class QToolButton;
+class QRadioButton;
+
+namespace platform::outside {
+class Spin;
+}
+namespace platform::ui {
+class Label;
+class PictureBox;
+}  // namespace platform::ui
+
+namespace dialogs {
+
+class AutomationComboBox;
+
+class DGSSetupView : public QDialog, public engine::DGSSetupDialog {
+public:
+    // Control ids of the buttons, for tests.
+    enum ControlId { CommExit = 1, CommApplay, CommModify, CommRefEcho, CommBackEcho, Option1Db, Option2Db, Option6Db };
+
+    // The probe files are read from "DGS" under `libraryFolder` (the library's folder by default).
+    explicit DGSSetupView(std::filesystem::path libraryFolder = {}, QWidget* parent = nullptr);
+    ~DGSSetupView() override;
+
+    void AttachVoxtra(instrument::VOXTRA& channel) override;  // the channel outlives the dialog
+    void AttachVoxtra(std::shared_ptr<instrument::VOXTRA> channel);
+    float Width() const override { return 9330; }
+    float Height() const override { return 3075; }
+    void Move(float left, float top) override;
+    // Loads, shows modally and closes; the channel keeps its DGS mode.
+    void ShowModal() override;
+
+    // The primary screen's size in twips, for placing the dialog.
+    struct Size {
+        float width;
+        float height;
+    };
+    static Size ScreenTwips();
+
+    dialogs::DGSSetup& Logic() { return setup_; }
+    AutomationComboBox& ProbeList() const { return *probeList_; }
+    AutomationComboBox& DiameterList() const { return *diameterList_; }
+    // The correction line under the reference echo button.
+    platform::ui::PictureBox& CorrectionLine() const { return *picture6_; }
+
+private:
+    void Build();
+    void Load();
+    void FirstShow();
+    void ShowState();
+    void DiameterChosen();
+    void DrawCorrectionLine();
+    void ChooseStep(std::int16_t choice);
+
+    std::filesystem::path folder_;
+    dialogs::DGSSetup setup_;
+    std::shared_ptr<AutomationComboBox> probeList_, diameterList_;
+    platform::ui::Label *label1_ = nullptr, *label2_ = nullptr, *label7_ = nullptr;
+    std::array<platform::ui::Label*, 4> rowLabels_{};      // gain, transfer loss, material, reference
+    std::array<platform::ui::PictureBox*, 4> rowValues_{};
+    std::array<platform::outside::Spin*, 4> rowSpins_{};
+    QPushButton *exit_ = nullptr, *apply_ = nullptr, *modify_ = nullptr;
+    QToolButton *refEcho_ = nullptr, *backEcho_ = nullptr;
+    std::array<QRadioButton*, 3> steps_{};  // 1, 2 and 6 dB
+    platform::ui::PictureBox* picture6_ = nullptr;
+    int refPicture_ = -1;
+};
+
+}  // namespace dialogs

@@ -1,0 +1,63 @@
+// The two-echo calibration's form: five rows of caption, value box and step button
+// (gain, path A, time A, path B, time B), Cancel, Back, Autocal and Next, and the
+// 100 ms timer that reads the echo times; the result opens in frmAutoCal2View.
+//   frmAutoCalView cal;  cal.AttachVoxtra(channel);  cal.IniFrmControl();
+//   platform::ui::RunModal(cal);   // gain and measuring mode are back when it returns
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include <QDialog>
+#include <QTimer>
+
+#include "dialogs/frmAutoCal.h"
+
+class QPushButton;
+
+namespace platform::outside {
+class ParamControl;
+}
+namespace platform::ui {
+class Label;
+class PictureBox;
+}  // namespace platform::ui
+
+namespace dialogs {
+
+class HotKeyBinding;
+
+class frmAutoCalView : public QDialog {
+public:
+    enum ControlId { Command3Cancel = 1, Command4Back, Command1Autocal, Command2Next };
+
+    explicit frmAutoCalView(QWidget* parent = nullptr);
+    ~frmAutoCalView() override;
+
+    void AttachVoxtra(std::shared_ptr<instrument::VOXTRA> channel) { cal_.AttachVoxtra(std::move(channel)); }
+    // Builds the rows and selects step 0 with its timer running.
+    void IniFrmControl();
+    // Timer1's tick.
+    void Tick();
+    // Cancel and Esc: gain and measuring mode go back, nothing is written.
+    void reject() override;
+    // The shared notifier's keys while the dialog is built: 1, 2 and 4 reach their rows.
+    void HotKeyPressed(int key);
+
+    dialogs::frmAutoCal& Logic() { return cal_; }
+    platform::ui::PictureBox& ValueBox(dialogs::frmAutoCal::Row row) const { return *values_[row - 1]; }
+
+private:
+    void ShowStep();
+    void ShowResult(dialogs::frmAutoCal2& result);
+
+    dialogs::frmAutoCal cal_;
+    std::array<platform::ui::Label*, 5> labels_{};
+    std::array<platform::ui::PictureBox*, 5> values_{};
+    std::array<platform::outside::ParamControl*, 5> buttons_{};
+    QPushButton *cancel_ = nullptr, *back_ = nullptr, *autocal_ = nullptr, *next_ = nullptr;
+    QTimer timer_;
+    std::unique_ptr<HotKeyBinding> hotKeys_;
+};
+
+}  // namespace dialogs

@@ -1,0 +1,127 @@
+#include "dialogs/views/frmDeltaSView.h"
+
+#include <QPushButton>
+
+#include "dialogs/views/TwipsPlacement.h"
+#include "instrument/PRProperty.h"
+#include "platform/gfx/Color.h"
+#include "platform/outside/ParamControl.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ModalDialog.h"
+#include "platform/ui/PictureBox.h"
+
+namespace dialogs {
+
+namespace {
+
+namespace colors = platform::gfx::colors;
+
+platform::ui::PictureBox* Box(QWidget* parent, QRect place, double points, platform::gfx::Color fore,
+                              platform::gfx::Color back) {
+    auto* box = new platform::ui::PictureBox(parent);
+    box->setGeometry(place);
+    box->SetFont({"MS Sans Serif", points, true});
+    box->SetForeColor(fore);
+    box->SetBackColor(back);
+    return box;
+}
+
+}  // namespace
+
+frmDeltaSView::frmDeltaSView(QWidget* owner, std::function<bool()> printerInstalled)
+    : owner_(owner), printerInstalled_(std::move(printerInstalled)) {
+    setWindowTitle(QString());
+    // Not the owner's child: the disabled owner must leave the tool enabled.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setFixedSize(TwipsPx(3405), TwipsPx(1875));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(171, 171, 171));  // the application workspace
+    setPalette(p);
+
+    label_ = new platform::ui::Label(this);
+    label_->setGeometry(TwipsRect(75, 60, 1860, 255));
+    label_->SetFont({"MS Sans Serif", 8.25, true});
+    label_->SetAlignment(platform::ui::TextAlignment::Center);
+    label_->SetForeColor(colors::Yellow);
+    label_->SetBackColor(colors::Black);
+    value_ = Box(this, TwipsRect(75, 315, 1860, 330), 12, colors::Yellow, colors::Black);
+    button_ = new platform::outside::ParamControl(this);
+    button_->setGeometry(TwipsRect(1935, 60, 1410, 585));
+    title_ = Box(this, TwipsRect(60, 720, 3285, 285), 8.25, platform::gfx::Rgb(192, 192, 192), platform::gfx::Rgb(64, 0, 0));
+    caption_ = Box(this, TwipsRect(60, 1005, 3285, 375), 12, colors::Yellow, colors::Black);
+    title_->setEnabled(false);
+    caption_->setEnabled(false);
+
+    auto* ok = new QPushButton(QStringLiteral("O&K"), this);
+    ok->setGeometry(TwipsRect(330, 1425, 1155, 405));
+    ok->setDefault(true);
+    platform::ui::SetControlId(*ok, Command1Ok);
+    auto* print = new QPushButton(QString::fromStdString(tool_.PrintCaption()), this);
+    print->setGeometry(TwipsRect(1920, 1425, 1155, 405));
+    print->setAutoDefault(false);
+    platform::ui::SetControlId(*print, Command2Print);
+    connect(ok, &QPushButton::clicked, this, [this] { Ok(); });
+    connect(print, &QPushButton::clicked, this, [this] { tool_.Print(printerInstalled_ && printerInstalled_()); });
+
+    auto& velocity = tool_.Velocity();
+    velocity.SetParamControl(button_);
+    velocity.SetCaptionLabel(label_);
+    velocity.SetValueDisplay(value_);
+    velocity.ActivateMenu(0);
+    FollowFocus(*value_, *label_);
+    auto focus = [this] { value_->SetFocus(); };
+    (void)button_->StepUp.Connect(focus);
+    (void)button_->StepDown.Connect(focus);
+    (void)button_->NextStep.Connect(focus);
+    (void)velocity.ValueChanged.Connect([this] { ShowText(); });
+
+    // The title: a capital delta in the symbol font, then "s".
+    const std::string font = title_->Font().name;
+    title_->SetFontName("Symbol");
+    const double delta = title_->TextWidth("D");
+    title_->SetFontName(font);
+    title_->SetCurrentX((title_->ScaleWidth() - delta - title_->TextWidth("s")) / 2);
+    title_->SetCurrentY((title_->ScaleHeight() - title_->TextHeight("s")) / 2);
+    title_->SetFontName("Symbol");
+    title_->Print("D");
+    title_->SetFontName(font);
+    title_->Print("s");
+    ShowText();
+}
+
+frmDeltaSView::~frmDeltaSView() { Release(); }
+
+void frmDeltaSView::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!owner_) return;
+    owner_->setEnabled(false);
+    // At the owner's bottom-right corner.
+    const QRect outer = owner_->frameGeometry();
+    move(outer.right() + 1 - frameGeometry().width(), outer.bottom() + 1 - frameGeometry().height());
+}
+
+void frmDeltaSView::NewRealValue(std::optional<float> value) {
+    tool_.NewRealValue(value);
+    ShowText();
+}
+
+void frmDeltaSView::ShowText() { PrintCentred(*caption_, tool_.Text()); }
+
+void frmDeltaSView::Ok() {
+    Release();
+    close();
+}
+
+void frmDeltaSView::Release() {
+    if (closed_) return;
+    closed_ = true;
+    tool_.Velocity().SetParamControl(nullptr);
+    tool_.Velocity().SetCaptionLabel(nullptr);
+    tool_.Velocity().SetValueDisplay(nullptr);
+    tool_.Ok();
+    if (owner_) owner_->setEnabled(true);
+}
+
+}  // namespace dialogs

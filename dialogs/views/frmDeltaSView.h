@@ -1,0 +1,60 @@
+// The delta-s tool's form: its own sound velocity (caption, box, step button), the
+// title and the read-out of the gates' path difference at that velocity, OK and Print.
+// Modeless at the owner's bottom-right corner; the owner is disabled while it is open.
+// Closing (OK) deletes it.
+//   auto tool = new frmDeltaSView(window, printerInstalled);  tool->show();
+//   tool->NewRealValue(12.4f);   // from the window's read-out tick; OK deletes the tool
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QDialog>
+#include <QPointer>
+
+#include "dialogs/frmDeltaS.h"
+
+class QPushButton;
+
+namespace platform::outside {
+class ParamControl;
+}
+namespace platform::ui {
+class Label;
+class PictureBox;
+}  // namespace platform::ui
+
+namespace dialogs {
+
+class frmDeltaSView : public QDialog {
+public:
+    enum ControlId { Command1Ok = 1, Command2Print };
+
+    // Takes the channel from the library-wide hand-over; `owner` may be null.
+    frmDeltaSView(QWidget* owner, std::function<bool()> printerInstalled);
+    ~frmDeltaSView() override;
+
+    void NewRealValue(std::optional<float> value);
+    // The OK button: the hand-over cleared, the owner enabled, the tool closed and deleted.
+    void Ok();
+    dialogs::frmDeltaS& Logic() { return tool_; }
+    platform::ui::PictureBox& ReadOut() const { return *caption_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void ShowText();
+    // The velocity's bindings, the hand-over and the owner's input given back, once.
+    void Release();
+
+    QPointer<QWidget> owner_;
+    std::function<bool()> printerInstalled_;
+    dialogs::frmDeltaS tool_;
+    platform::ui::Label* label_ = nullptr;
+    platform::ui::PictureBox *value_ = nullptr, *title_ = nullptr, *caption_ = nullptr;
+    platform::outside::ParamControl* button_ = nullptr;
+    bool closed_ = false;
+};
+
+}  // namespace dialogs

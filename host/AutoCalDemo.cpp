@@ -1,0 +1,165 @@
+// The two-echo calibration on the virtual board: a channel draws into the A-scan
+// control over the 25 mm steel block, gate A on the back-wall echo (25 mm) and gate B
+// on its repeat (50 mm); the calibration dialog takes both echo times, Autocal shows
+// the probe delay and sound velocity, and Apply writes them into the channel. The
+// dialog (in its review step) and its result are written as PNG files into FOLDER.
+// The probe has a 2 µs wear plate, so the delay found is not zero.
+//   orvex-autocal FOLDER
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QThread>
+#include <QWidget>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "controls/ascan/CVistelCtrl.h"
+#include "controls/ascan/ids/VistelIds.h"
+#include "dialogs/views/frmAutoCal2View.h"
+#include "dialogs/views/frmAutoCalView.h"
+#include "engine/Kovra.h"
+#include "host/DemoBoard.h"
+#include "host/MultichannelView.h"
+#include "instrument/PRModule.h"
+#include "instrument/PRProperty.h"
+#include "platform/com/AutomationError.h"
+#include "platform/board/VirtualBoard.h"
+#include "platform/com/control/AmbientSite.h"
+#include "platform/portio/PortIO.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ModalDialog.h"
+
+namespace {
+
+using dialogs::frmAutoCal;
+
+constexpr float kPathA = 25, kPathB = 50;  // the back wall and its repeat, mm
+
+void Wait(int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+}
+
+// Gate A over the back-wall echo, gate B over its repeat, on a 70 mm screen. With no
+// probe delay set yet the wear plate puts each echo about 6 mm beyond its path.
+void SetUp(engine::Kovra& channel) {
+    channel.USVelocity()->SetValue(static_cast<float>(host::DemoBoard::kVelocityMps));
+    channel.Range()->SetValue(70);
+    channel.AStart()->SetValue(kPathA + 2);
+    channel.AWidth()->SetValue(8);
+    channel.AThreshold()->SetValue(20);
+    channel.ASwitch()->SetValue(1);
+    channel.BStart()->SetValue(kPathB + 2);
+    channel.BWidth()->SetValue(8);
+    channel.BThreshold()->SetValue(20);
+    channel.BSwitch()->SetValue(1);
+}
+
+bool Save(QWidget& dialog, const std::filesystem::path& file) {
+    if (!dialog.grab().save(QString::fromStdString(file.string()), "PNG")) {
+        std::cerr << "cannot write " << file.string() << "\n";
+        return false;
+    }
+    std::cout << "wrote " << file.string() << "\n";
+    return true;
+}
+
+// The user's steps: each known path entered, its echo read, then Autocal and Apply.
+int Calibrate(const std::shared_ptr<engine::Kovra>& channel, const std::filesystem::path& folder) {
+    int status = 0;
+    dialogs::frmAutoCalView calibration;
+    calibration.AttachVoxtra(channel);
+    calibration.IniFrmControl();
+    platform::ui::ScopedDialogAnswers answers;
+    platform::ui::ScopedMessageBoxRecorder boxes;
+    answers.Add([&](QDialog& d) {
+        for (auto [row, path] : {std::pair{frmAutoCal::PathA, kPathA}, std::pair{frmAutoCal::PathB, kPathB}}) {
+            calibration.Logic().Setting(row).SetValue(path);
+            Wait(300);
+            calibration.Tick();
+            platform::ui::ClickControl(d, dialogs::frmAutoCalView::Command2Next);
+        }
+        std::cout << "echo times " << calibration.Logic().Setting(frmAutoCal::TimeA).Value() << " and "
+                  << calibration.Logic().Setting(frmAutoCal::TimeB).Value() << " us\n";
+        if (!Save(d, folder / "autocal.png")) status = 1;
+        platform::ui::ClickControl(d, dialogs::frmAutoCalView::Command1Autocal);
+    });
+    answers.Add([&](QDialog& result) {
+        if (!Save(result, folder / "autocal-result.png")) status = 1;
+        platform::ui::ClickControl(result, dialogs::frmAutoCal2View::Command2Apply);
+    });
+    platform::ui::RunModal(calibration);
+    if (!boxes.Shown().empty() || answers.Shown().size() != 2) {
+        std::cerr << "the calibration failed: "
+                  << (boxes.Shown().empty() ? std::string("no echo in a gate") : boxes.Shown().front().text) << "\n";
+        return 1;
+    }
+    std::cout << "probe delay " << channel->ProbeDelay()->Value() << " us, sound velocity "
+              << channel->USVelocity()->Value() << " m/s\n";
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: orvex-autocal FOLDER\n";
+        return 2;
+    }
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr && std::getenv("DISPLAY") == nullptr &&
+        std::getenv("WAYLAND_DISPLAY") == nullptr)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    const std::filesystem::path folder = std::filesystem::absolute(argv[1]);
+    std::filesystem::create_directories(folder);
+
+    auto& module = instrument::Module();
+    module.UnitFactor = 1.0f;
+    module.UnitText = "mm";
+    // The demo's block under a probe with a 2 µs wear plate, the delay to be found.
+    auto scene = host::DemoBoard::SteelBlock();
+    scene.probe.delayUs = 2.0;
+    auto board = std::make_shared<platform::board::VirtualBoard>(
+        platform::board::BoardConfig{.model = platform::board::DigitizerModel::First, .channels = 1});
+    if (!board->SetScene(0, scene)) {
+        std::cerr << "the virtual board did not start\n";
+        return 1;
+    }
+    platform::portio::SetPortBus(board);
+    int status = 0;
+    {
+        auto control = controls::ascan::CVistelCtrl::Create(controls::ascan::BoardKind::Vistel);
+        platform::com::AmbientSite site(platform::com::UserMode::Run);
+        control->SetSite(&site);
+        QWidget form;
+        control->CreateControlWindow(&form);
+        try {
+            auto channel = std::make_shared<engine::Kovra>();
+            channel->Initialize(platform::Variant("AutoCal"), platform::Variant::Missing(), platform::Variant::Missing());
+            channel->AScan(std::make_shared<host::MultichannelView>(control));
+            SetUp(*channel);
+            control->Call(vistel::id::StartOperation);
+            channel->Fire(true);
+            Wait(1000);
+            status = Calibrate(channel, folder);
+            channel->Fire(false);
+            channel->AScan(nullptr);
+        } catch (const platform::AutomationError& e) {
+            std::cerr << "the calibration failed: error " << e.Number() << "\n";
+            status = 1;
+        }
+        control->Call(vistel::id::StopOperation);
+        control->DestroyControlWindow();
+        control->SetSite(nullptr);
+    }
+    host::DemoBoard::Remove();
+    return status;
+}

@@ -1,0 +1,50 @@
+#include "window/MeasuringToolViews.h"
+
+#include "dialogs/views/frmCurveThickView.h"
+#include "dialogs/views/frmDeltaSView.h"
+#include "dialogs/views/frmMeasMenuView.h"
+#include "instrument/PRModule.h"
+#include "platform/ui/ModalDialog.h"
+#include "window/FormButton.h"
+#include "window/KovraPRView.h"
+
+namespace window {
+
+MeasuringToolViews::MeasuringToolViews(KovraPRView& form) : form_(&form) {}
+
+MeasuringToolViews::~MeasuringToolViews() {
+    if (deltaS_) deltaS_->Ok();
+}
+
+void MeasuringToolViews::RunMenu() {
+    auto& module = instrument::Module();
+    // The menu opens at the button's bottom-right corner.
+    if (form_) {
+        if (auto* button = dynamic_cast<FormButton*>(form_->Button(FormButtonId::CmdDelta).get())) {
+            const QPoint corner = button->mapToGlobal(QPoint(button->width(), button->height()));
+            module.MeasMenuPosX = static_cast<float>(corner.x());
+            module.MeasMenuPosY = static_cast<float>(corner.y());
+        }
+    }
+    dialogs::frmMeasMenuView menu(form_);
+    platform::ui::RunModal(menu);
+}
+
+void MeasuringToolViews::RunCurveThick(std::shared_ptr<instrument::VOXTRA> channel) {
+    dialogs::frmCurveThickView dialog(form_);
+    dialog.AttachVoxtra(std::move(channel));
+    platform::ui::RunModal(dialog);
+}
+
+void MeasuringToolViews::OpenDeltaS() {
+    if (deltaS_) deltaS_->Ok();
+    QPointer<KovraPRView> form = form_;
+    deltaS_ = new dialogs::frmDeltaSView(form_, [form] { return form && form->PrinterInstalled(); });
+    deltaS_->show();
+}
+
+void MeasuringToolViews::DeltaSValue(std::optional<float> value) {
+    if (deltaS_) deltaS_->NewRealValue(value);
+}
+
+}  // namespace window

@@ -1,0 +1,35 @@
+// The Qt forms of the instrument window's measuring tools: the tool menu at the
+// measuring-tool button, the curved object dialog and the delta-s tool at the form's
+// bottom-right corner, which it disables while the tool is open.
+//   window->SetMeasuringTools(std::make_shared<MeasuringToolViews>(*form));
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "window/MeasuringTools.h"
+
+namespace dialogs {
+class frmDeltaSView;
+}
+
+namespace window {
+
+class KovraPRView;
+
+class MeasuringToolViews : public MeasuringTools {
+public:
+    explicit MeasuringToolViews(KovraPRView& form);
+    ~MeasuringToolViews() override;
+
+    void RunMenu() override;
+    void RunCurveThick(std::shared_ptr<instrument::VOXTRA> channel) override;
+    void OpenDeltaS() override;
+    void DeltaSValue(std::optional<float> value) override;
+
+private:
+    QPointer<KovraPRView> form_;
+    QPointer<dialogs::frmDeltaSView> deltaS_;
+};
+
+}  // namespace window
