@@ -1,5 +1,6 @@
 #include "singlechannel/SingleChannelKovra.h"
 
+#include "dialogs/views/DGSSetupView.h"
 #include "singlechannel/SingleChannelPolicy.h"
 #include "window/WindowForms.h"
 
@@ -22,7 +23,9 @@ EngineWindows::Forms SolvanForms() {
 }
 
 std::shared_ptr<instrument::VOXTRA> MakeSolvanEngine(EngineWindows::Forms forms) {
-    return std::make_shared<SingleChannelKovra>(SingleChannelPolicy(), std::move(forms));
+    engine::ChannelPolicy policy = SingleChannelPolicy();
+    dialogs::DGSSetupView::SupplyTo(policy);
+    return std::make_shared<SingleChannelKovra>(std::move(policy), std::move(forms));
 }
 
 }  // namespace singlechannel

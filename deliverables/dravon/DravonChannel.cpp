@@ -6,14 +6,10 @@ namespace dravon {
 
 namespace {
 
-// The dual-channel policy with this build's DGS setup dialog, placed on the real screen.
+// The dual-channel policy with this build's DGS setup dialog.
 engine::ChannelPolicy DravonPolicy() {
     engine::ChannelPolicy policy = engine::DualChannelPolicy();
-    policy.newDGSDialog = [] { return std::make_unique<dialogs::DGSSetupView>(); };
-    policy.screenTwips = [] {
-        const auto screen = dialogs::DGSSetupView::ScreenTwips();
-        return engine::ChannelPolicy::Size{screen.width, screen.height};
-    };
+    dialogs::DGSSetupView::SupplyTo(policy);
     return policy;
 }
 

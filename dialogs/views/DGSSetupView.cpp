@@ -242,6 +242,14 @@ DGSSetupView::Size DGSSetupView::ScreenTwips() {
     return {static_cast<float>(size.width() * kTwipsPerPixel), static_cast<float>(size.height() * kTwipsPerPixel)};
 }
 
+void DGSSetupView::SupplyTo(engine::ChannelPolicy& policy) {
+    policy.newDGSDialog = [] { return std::make_unique<DGSSetupView>(); };
+    policy.screenTwips = [] {
+        const Size screen = ScreenTwips();
+        return engine::ChannelPolicy::Size{screen.width, screen.height};
+    };
+}
+
 void DGSSetupView::Move(float left, float top) { move(TwipsPx(left), TwipsPx(top)); }
 
 void DGSSetupView::Load() {

@@ -12,6 +12,7 @@
 #include <QDialog>
 
 #include "dialogs/DGSSetup.h"
+#include "engine/ChannelPolicy.h"
 #include "engine/DGSSetupDialog.h"
 
 class QPushButton;
@@ -53,6 +54,8 @@ public:
         float height;
     };
     static Size ScreenTwips();
+    // Gives a build's channel policy this dialog, placed on the real screen.
+    static void SupplyTo(engine::ChannelPolicy& policy);
 
     dialogs::DGSSetup& Logic() { return setup_; }
     AutomationComboBox& ProbeList() const { return *probeList_; }
