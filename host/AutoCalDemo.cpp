@@ -23,7 +23,7 @@
 #include "dialogs/views/frmAutoCalView.h"
 #include "engine/Kovra.h"
 #include "host/DemoBoard.h"
-#include "host/MultichannelView.h"
+#include "host/LiveChannel.h"
 #include "instrument/PRModule.h"
 #include "instrument/PRProperty.h"
 #include "platform/com/AutomationError.h"
@@ -38,15 +38,6 @@ namespace {
 using dialogs::frmAutoCal;
 
 constexpr float kPathA = 25, kPathB = 50;  // the back wall and its repeat, mm
-
-void Wait(int milliseconds) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-}
 
 // Gate A over the back-wall echo, gate B over its repeat, on a 70 mm screen. With no
 // probe delay set yet the wear plate puts each echo about 6 mm beyond its path.
@@ -83,7 +74,7 @@ int Calibrate(const std::shared_ptr<engine::Kovra>& channel, const std::filesyst
     answers.Add([&](QDialog& d) {
         for (auto [row, path] : {std::pair{frmAutoCal::PathA, kPathA}, std::pair{frmAutoCal::PathB, kPathB}}) {
             calibration.Logic().Setting(row).SetValue(path);
-            Wait(300);
+            host::Wait(300);
             calibration.Tick();
             platform::ui::ClickControl(d, dialogs::frmAutoCalView::Command2Next);
         }
@@ -114,9 +105,7 @@ int main(int argc, char** argv) {
         std::cerr << "usage: orvex-autocal FOLDER\n";
         return 2;
     }
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr && std::getenv("DISPLAY") == nullptr &&
-        std::getenv("WAYLAND_DISPLAY") == nullptr)
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    host::PreferOffscreen();
     QApplication app(argc, argv);
     const std::filesystem::path folder = std::filesystem::absolute(argv[1]);
     std::filesystem::create_directories(folder);
@@ -134,32 +123,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     platform::portio::SetPortBus(board);
-    int status = 0;
-    {
-        auto control = controls::ascan::CVistelCtrl::Create(controls::ascan::BoardKind::Vistel);
-        platform::com::AmbientSite site(platform::com::UserMode::Run);
-        control->SetSite(&site);
-        QWidget form;
-        control->CreateControlWindow(&form);
-        try {
-            auto channel = std::make_shared<engine::Kovra>();
-            channel->Initialize(platform::Variant("AutoCal"), platform::Variant::Missing(), platform::Variant::Missing());
-            channel->AScan(std::make_shared<host::MultichannelView>(control));
-            SetUp(*channel);
-            control->Call(vistel::id::StartOperation);
-            channel->Fire(true);
-            Wait(1000);
-            status = Calibrate(channel, folder);
-            channel->Fire(false);
-            channel->AScan(nullptr);
-        } catch (const platform::AutomationError& e) {
-            std::cerr << "the calibration failed: error " << e.Number() << "\n";
-            status = 1;
-        }
-        control->Call(vistel::id::StopOperation);
-        control->DestroyControlWindow();
-        control->SetSite(nullptr);
-    }
+    const int status = host::RunLiveChannel("AutoCal", "the calibration", SetUp, 1000,
+                                            [&](const std::shared_ptr<engine::Kovra>& channel) {
+                                                return Calibrate(channel, folder);
+                                            });
     host::DemoBoard::Remove();
     return status;
 }

@@ -18,7 +18,7 @@
 #include "engine/Kovra.h"
 #include "host/ControlSetup.h"
 #include "host/DemoBoard.h"
-#include "host/MultichannelView.h"
+#include "host/LiveChannel.h"
 #include "instrument/KovraRec.h"
 #include "instrument/PRModule.h"
 #include "platform/com/AutomationError.h"
@@ -28,15 +28,6 @@
 #include "reports/ReportNumbers.h"
 
 namespace {
-
-void Wait(int milliseconds) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-}
 
 void SetUp(engine::Kovra& channel) {
     using host::ControlSetup;
@@ -67,9 +58,7 @@ int main(int argc, char** argv) {
         std::cerr << "usage: orvex-report FOLDER\n";
         return 2;
     }
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr && std::getenv("DISPLAY") == nullptr &&
-        std::getenv("WAYLAND_DISPLAY") == nullptr)
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    host::PreferOffscreen();
     QApplication app(argc, argv);
     const std::filesystem::path folder = std::filesystem::absolute(argv[1]);
     std::filesystem::create_directories(folder);
@@ -79,37 +68,16 @@ int main(int argc, char** argv) {
     module.UnitFactor = 1.0f;
     module.UnitText = "mm";
     auto board = host::DemoBoard::Install();
-    int status = 0;
-    {
-        auto control = controls::ascan::CVistelCtrl::Create(controls::ascan::BoardKind::Vistel);
-        platform::com::AmbientSite site(platform::com::UserMode::Run);
-        control->SetSite(&site);
-        QWidget form;
-        control->CreateControlWindow(&form);
-        try {
-            engine::Kovra channel;
-            channel.Initialize(platform::Variant("Report"), platform::Variant::Missing(), platform::Variant::Missing());
-            channel.AScan(std::make_shared<host::MultichannelView>(control));
-            SetUp(channel);
-            control->Call(vistel::id::StartOperation);
-            channel.Fire(true);
-            Wait(1500);
-            module.MeasureCaptionText = Readout(channel);
-            channel.PrintResults();
-            if (const auto pdf = platform::print::LastPdfFile())
-                std::cout << "wrote " << pdf->string() << "\n";
-            else
-                std::cout << "printed on the default printer\n";
-            channel.Fire(false);
-            channel.AScan(nullptr);
-        } catch (const platform::AutomationError& e) {
-            std::cerr << "report failed: error " << e.Number() << "\n";
-            status = 1;
-        }
-        control->Call(vistel::id::StopOperation);
-        control->DestroyControlWindow();
-        control->SetSite(nullptr);
-    }
+    const int status = host::RunLiveChannel("Report", "report", SetUp, 1500,
+                                            [&](const std::shared_ptr<engine::Kovra>& channel) {
+                                                module.MeasureCaptionText = Readout(*channel);
+                                                channel->PrintResults();
+                                                if (const auto pdf = platform::print::LastPdfFile())
+                                                    std::cout << "wrote " << pdf->string() << "\n";
+                                                else
+                                                    std::cout << "printed on the default printer\n";
+                                                return 0;
+                                            });
     host::DemoBoard::Remove();
     return status;
 }
