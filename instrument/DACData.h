@@ -1,6 +1,6 @@
 // The curve points of a channel as a host may read them: a count and up to 40 points
-// (time, gain, amplitude). Hosts can declare it but not create it; nothing in the
-// library fills one today.
+// (time, gain, amplitude). Hosts can declare it but not create it; the library fills
+// one from a channel engine (Kovra of either build is a Source) with LoadFromChannel.
 //   auto data = DACData::Create();
 //   if (data->LoadFromChannel(channel)) float t0 = data->Get(dacdata_id::DACTime, std::int16_t{0}).ToSingle();
 #pragma once

@@ -304,11 +304,12 @@ TEST_F(PRModuleTest, WarningBeepRunsTheInstalledHookAndIsSilentWithout) {
     platform::sound::ScopedBeepRecorder tones;
     WarningBeep();
     EXPECT_TRUE(tones.Tones().empty());
-    const auto previous = platform::sound::SetWarningBeepHook([] { platform::sound::Beep(280, 250); });
+    static constexpr platform::sound::Tone kTone[] = {{0x10A9, 250}};
+    const auto previous = platform::sound::SetWarningBeepHook([] { platform::sound::Beep(kTone); });
     WarningBeep();
     platform::sound::SetWarningBeepHook(previous);
     WarningBeep();
-    EXPECT_EQ(tones.Tones(), (std::vector<platform::sound::Tone>{{280, 250}}));
+    EXPECT_EQ(tones.Tones(), (std::vector<platform::sound::Tone>{{0x10A9, 250}}));
 }
 
 TEST_F(PRModuleTest, ChannelCreationResetsItsVariablesAndNothingElse) {

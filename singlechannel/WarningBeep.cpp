@@ -1,14 +1,12 @@
 #include "singlechannel/WarningBeep.h"
 
-#include "platform/sound/Beep.h"
 #include "platform/sound/WarningBeepHook.h"
 
 namespace singlechannel {
 
-void WarningBeep() {
-    platform::sound::Beep(kHighToneHz, kToneMs);
-    platform::sound::Beep(kLowToneHz, kToneMs);
-}
+// The speaker service plays the tones away from the caller, the user-interface thread,
+// which goes on at once.
+void WarningBeep() { platform::sound::Beep(kWarningTones); }
 
 void InstallWarningBeep() { platform::sound::SetWarningBeepHook(WarningBeep); }
 

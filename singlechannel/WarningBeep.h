@@ -1,17 +1,17 @@
 // The single-channel build's warning sound: a higher tone, then a lower one, each a
-// quarter second, through the sound service. Installed as the library's beep hook.
+// quarter second, through the speaker service. Installed as the library's beep hook.
 //   InstallWarningBeep();
-//   instrument::WarningBeep();   // two tones
+//   instrument::WarningBeep();   // two tones; returns before they end
 #pragma once
 
-#include <cstdint>
+#include <array>
+
+#include "platform/sound/Beep.h"
 
 namespace singlechannel {
 
-// The speaker timer's reload values 4265 and 8361 over its 1.193182 MHz input.
-inline constexpr std::uint32_t kHighToneHz = 280;
-inline constexpr std::uint32_t kLowToneHz = 143;
-inline constexpr std::uint32_t kToneMs = 250;
+// The speaker timer's reload values: about 279.8 Hz, then 142.7 Hz.
+inline constexpr std::array<platform::sound::Tone, 2> kWarningTones{{{0x10A9, 250}, {0x20A9, 250}}};
 
 void WarningBeep();
 // Makes WarningBeep the sound of every refused input; idempotent.

@@ -1,4 +1,4 @@
-// The warning sound: two tones, high then low, for every refusal the library beeps at.
+// The warning sound: two tones, high then low, by the speaker timer's reload values.
 #include "singlechannel/WarningBeep.h"
 
 #include <vector>
@@ -22,7 +22,7 @@ TEST(WarningBeepTest, EachRefusalSoundsHighThenLow) {
     singlechannel::InstallWarningBeep();
     instrument::WarningBeep();
     instrument::WarningBeep();
-    EXPECT_EQ(recorder.Tones(), (std::vector<Tone>{{280, 250}, {143, 250}, {280, 250}, {143, 250}}));
+    EXPECT_EQ(recorder.Tones(), (std::vector<Tone>{{0x10A9, 250}, {0x20A9, 250}, {0x10A9, 250}, {0x20A9, 250}}));
     platform::sound::SetWarningBeepHook(previous);
 }
 

@@ -274,6 +274,13 @@ void KovraPR::QueryUnload() {
 
 void KovraPR::Show() { surface_->ShowForm(); }
 
+void KovraPR::Resized() {
+    // The form shows itself again after every change of size or state, except while the
+    // dual build's multi view moves it about.
+    if (!loaded_ || (!Single() && multiView_)) return;
+    surface_->ShowForm();
+}
+
 void KovraPR::Unload() {
     auto self = shared_from_this();
     // A single-channel window whose load failed half way has bound part of its engine:

@@ -64,6 +64,8 @@ public:
     void Timer1Tick();
     void Timer2Tick();
     void HotKeyPressed(std::int32_t keyIndex);
+    // The form's size or state changed.
+    void Resized();
 
     // Clicks (the form's buttons reach these through their click events).
     void Click(FormButtonId id);

@@ -79,10 +79,19 @@ void KovraPR::ConnectSlots() {
             slotEvents_.emplace_back(slot.value->LostFocus.Connect([label = slot.label] { label->SetForeColor(colors::Yellow); }));
         }
     }
-    // On the DAC/TCG page a double click on the DAC mode's value turns a DGS curve into a DAC curve.
-    if (auto* value = surface_->Slot(2).value) {
-        slotEvents_.emplace_back(value->DblClick.Connect([this] {
+    // On the DAC/TCG page a double click on the DAC mode's value, or on its caption with
+    // Shift and Ctrl held down, turns a DGS curve into a DAC curve.
+    const PanelSlot dacMode = surface_->Slot(2);
+    if (dacMode.value) {
+        slotEvents_.emplace_back(dacMode.value->DblClick.Connect([this] {
             if (MenuNo() == 6) Attached().ChangeDGS2DAC();
+        }));
+    }
+    if (dacMode.label) {
+        slotEvents_.emplace_back(dacMode.label->DblClick.Connect([this] {
+            using platform::ui::KeyShift;
+            const KeyShift held = surface_->HeldKeys();
+            if (MenuNo() == 6 && Has(held, KeyShift::Shift) && Has(held, KeyShift::Ctrl)) Attached().ChangeDGS2DAC();
         }));
     }
 }
@@ -344,9 +353,22 @@ void KovraPR::MenuStep(int delta) {
 
 void KovraPR::RunParameterFile(bool open) {
     instrument::VOXTRA& channel = Attached();
+    auto self = shared_from_this();
     auto& module = Module();
-    module.HotKeysBlocked = true;
-    // Whatever the file step does, the hot keys come back and the user learns why it failed.
+    // The file dialog is modal: the window's hot keys rest while it and the file work
+    // run, and come back on every way out, a failure's included.
+    struct HotKeysResting {
+        KovraPR& window;
+        explicit HotKeysResting(KovraPR& w) : window(w) {
+            Module().HotKeysBlocked = true;
+            window.BindHotKeys(false);
+        }
+        ~HotKeysResting() {
+            Module().HotKeysBlocked = false;
+            if (window.loaded_) window.BindHotKeys(true);
+        }
+    } resting(*this);
+    // The user learns why the file step failed; the window goes on.
     try {
         if (open) {
             channel.ParameterOpen();
@@ -355,11 +377,8 @@ void KovraPR::RunParameterFile(bool open) {
             channel.ParameterSave();
         }
     } catch (const std::exception& e) {
-        module.HotKeysBlocked = false;
         surface_->ShowStatus(std::string(open ? "Open failed: " : "Save failed: ") + e.what());
-        return;
     }
-    module.HotKeysBlocked = false;
 }
 
 void KovraPR::OpenFiringLevel() {

@@ -183,6 +183,67 @@ TEST_F(SingleWindowTest, HotKeys) {
     }
 }
 
+// Open and save rest the hot keys while the file dialog runs and bind the notifier
+// again on every way out: here the host hands over a new notifier meanwhile.
+TEST_F(SingleWindowTest, OpenAndSaveGiveTheHotKeysBackEvenWhenTheyFail) {
+    struct FileEngine : LoggedChannel {
+        using LoggedChannel::LoggedChannel;
+        std::function<void()> during;
+        void ParameterOpen() override {
+            during();
+            LoggedChannel::ParameterOpen();
+        }
+        void ParameterSave() override {
+            during();
+            LoggedChannel::ParameterSave();
+        }
+    };
+    struct Case {
+        const char* name;
+        FormButtonId button;
+        bool fails;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"open fails", FormButtonId::CmdOpen, true, "Open failed: no such file"},
+        {"save fails", FormButtonId::CmdSave, true, "Save failed: read-only"},
+        {"open succeeds", FormButtonId::CmdOpen, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Module().HotKeyNotifier = notifier;
+        auto fileEngine = std::make_shared<FileEngine>("eng", &log);
+        fileEngine->Initialize(Variant("K\\Tesvin"), Variant(std::int16_t{kPulser}), Variant(std::int16_t{576}));
+        fileEngine->keepsNoControl = true;
+        if (c.fails) fileEngine->openError = "no such file";
+        if (c.fails) fileEngine->saveError = "read-only";
+        auto second = std::make_shared<test::NotifierDouble>();
+        bool blocked = false;
+        fileEngine->during = [&] {
+            blocked = Module().HotKeysBlocked;
+            notifier->Press(7);
+            Module().HotKeyNotifier = second;
+        };
+        window = KovraPR::Create(std::make_unique<test::SurfaceDouble>(control, menu, fft), KovraPR::Build::Single);
+        window->AttachVoxtra({fileEngine});
+        auto& form = static_cast<test::SurfaceDouble&>(window->Surface());
+
+        form.Btn(c.button).click();
+        EXPECT_TRUE(blocked);
+        EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), 0) << "no hot key while the file step runs";
+        EXPECT_FALSE(Module().HotKeysBlocked);
+        if (c.status) {
+            ASSERT_FALSE(form.status.empty());
+            EXPECT_NE(form.status.back().find(c.status), std::string::npos);
+        }
+        notifier->Press(7);
+        EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), 0) << "the notifier it had before";
+        second->Press(7);
+        EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), 1) << "bound again to the current notifier";
+        window->Unload();
+    }
+}
+
 TEST_F(SingleWindowTest, TheSpecialHotKeyReachesTheEngineOnlyWhileItsButtonIsEnabled) {
     for (const bool enabled : {true, false}) {
         SCOPED_TRACE(enabled ? "enabled" : "disabled");
@@ -194,6 +255,45 @@ TEST_F(SingleWindowTest, TheSpecialHotKeyReachesTheEngineOnlyWhileItsButtonIsEna
         EXPECT_FALSE(surface->TimerOn(FormTimer::Timer2));
         EXPECT_EQ(sink->codes, enabled ? std::vector<std::int16_t>{101} : std::vector<std::int16_t>{});
         window->Unload();
+    }
+}
+
+TEST_F(SingleWindowTest, AResizeShowsTheFormAgainEveryTime) {
+    Load();
+    surface->log.clear();
+    window->Resized();
+    Raise(vistel::event::BeforeZoom);  // the control maximises the form
+    window->Resized();
+    EXPECT_EQ(surface->log, (test::Log{"ShowForm", "HideOtherControls", "ShowForm"}));
+}
+
+TEST_F(SingleWindowTest, DoubleClicksOnTheDACModeTurnADGSCurveIntoADACCurve) {
+    using platform::ui::KeyShift;
+    struct Case {
+        const char* name;
+        bool onCaption;
+        std::int16_t page;
+        KeyShift held;
+        std::size_t changes;
+    };
+    const Case cases[] = {
+        {"value box on the DAC page", false, 6, KeyShift::None, 1},
+        {"value box on another page", false, 5, KeyShift::None, 0},
+        {"caption with Shift and Ctrl", true, 6, KeyShift::Shift | KeyShift::Ctrl, 1},
+        {"caption with Ctrl alone", true, 6, KeyShift::Ctrl, 0},
+        {"caption with Shift alone", true, 6, KeyShift::Shift, 0},
+        {"caption on another page", true, 5, KeyShift::Shift | KeyShift::Ctrl, 0},
+    };
+    Load();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        menu->SetProp("MenuNo", Variant(c.page));
+        surface->heldKeys = c.held;
+        auto& clicked = c.onCaption ? static_cast<platform::ui::MouseEvents&>(*surface->labels[1])
+                                    : static_cast<platform::ui::MouseEvents&>(*surface->values[1]);
+        clicked.DblClick.Emit();
+        EXPECT_EQ(std::count(log.begin(), log.end(), "eng:ChangeDGS2DAC"), static_cast<std::ptrdiff_t>(c.changes));
     }
 }
 

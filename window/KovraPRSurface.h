@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/com/Dispatch.h"
+#include "platform/ui/KeyCodes.h"
 
 namespace platform::outside {
 class IParamControl;
@@ -50,6 +51,8 @@ public:
     // Slot n = 1..5.
     virtual PanelSlot Slot(int n) = 0;
     virtual bool ValueHasFocus(int n) const = 0;
+    // The shift keys held down as the last input event left them.
+    virtual platform::ui::KeyShift HeldKeys() const = 0;
     // Null when the control could not be created; the window then says so.
     virtual platform::DispatchPtr AScanControl() = 0;
     virtual platform::DispatchPtr Menu() = 0;

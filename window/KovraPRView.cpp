@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScreen>
 
 #include "controls/ascan/ids/VistelIds.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/PictureBox.h"
+#include "platform/ui/QtInput.h"
 #include "window/FormButton.h"
 #include "window/FormLayout.h"
 #include "window/FormPictureBox.h"
@@ -228,12 +230,27 @@ void KovraPRView::paintEvent(QPaintEvent*) {
     }
 }
 
+void KovraPRView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (onResize_ && isVisible()) platform::outside::FireGuarded([&] { onResize_(); });
+}
+
+void KovraPRView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && onResize_ && isVisible()) {
+        platform::outside::FireGuarded([&] { onResize_(); });
+    }
+}
+
 PanelSlot KovraPRView::Slot(int n) {
     const auto i = static_cast<std::size_t>(n - 1);
     return {paramButtons_[i].get(), labels_[i], values_[i]};
 }
 
 bool KovraPRView::ValueHasFocus(int n) const { return values_[static_cast<std::size_t>(n - 1)]->hasFocus(); }
+platform::ui::KeyShift KovraPRView::HeldKeys() const {
+    return platform::ui::ShiftFromQt(QGuiApplication::keyboardModifiers());
+}
 platform::DispatchPtr KovraPRView::AScanControl() { return ascanHosted_; }
 platform::DispatchPtr KovraPRView::Menu() { return menuHosted_; }
 platform::DispatchPtr KovraPRView::FFTPanel() { return fftHosted_; }

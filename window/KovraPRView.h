@@ -49,9 +49,12 @@ public:
     ~KovraPRView() override;
 
     void SetTickHandler(std::function<void(FormTimer)> handler) { onTick_ = std::move(handler); }
+    // Runs when the shown form changes its size or state (minimised, maximised, restored).
+    void SetResizeHandler(std::function<void()> handler) { onResize_ = std::move(handler); }
 
     PanelSlot Slot(int n) override;
     bool ValueHasFocus(int n) const override;
+    platform::ui::KeyShift HeldKeys() const override;
     platform::DispatchPtr AScanControl() override;
     platform::DispatchPtr Menu() override;
     platform::DispatchPtr FFTPanel() override;
@@ -89,6 +92,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void CreateHostedControls(const FormLayout::ControlSource& source);
@@ -115,6 +120,7 @@ private:
     QLabel* status_ = nullptr;
     QTimer timers_[2];
     std::function<void(FormTimer)> onTick_;
+    std::function<void()> onResize_;
     std::vector<QPointer<QWidget>> hidden_;
     QRect singleGeometry_;
     QPoint controlPlace_;

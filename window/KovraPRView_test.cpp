@@ -187,6 +187,18 @@ TEST_F(KovraPRViewTest, RendersTheWindowOffscreen) {
     EXPECT_TRUE(picture.save(QString::fromStdString(file.string()), "PNG"));
 }
 
+TEST_F(KovraPRViewTest, OnlyTheShownFormReportsAChangeOfItsState) {
+    int resized = 0;
+    view->SetResizeHandler([&] { ++resized; });
+    view->setWindowState(Qt::WindowMaximized);
+    EXPECT_EQ(resized, 0) << "not shown yet";
+    view->setWindowState(Qt::WindowNoState);
+    view->show();
+    const int shown = resized;
+    view->setWindowState(Qt::WindowMinimized);
+    EXPECT_EQ(resized, shown + 1);
+}
+
 TEST_F(KovraPRViewTest, TheFiringLevelAndDBMMButtonsOpenTheirDialogsAtTheWindowsCorner) {
     window->AttachVoxtra({ch1, ch2});
     view->show();

@@ -386,6 +386,23 @@ TEST_F(KovraPRTest, BothChannelsViewTurnsFFTToRFUnfreezesAndFiresBoth) {
     EXPECT_TRUE(ch2->firing);
 }
 
+TEST_F(KovraPRTest, AResizeShowsTheFormAgainExceptInTheMultiView) {
+    Load();
+    surface->log.clear();
+    window->Resized();
+    EXPECT_EQ(surface->log, (test::Log{"ShowForm"}));
+
+    Click(FormButtonId::optChannelBoth);
+    Raise(polyva::event::BeforeMulti);
+    surface->log.clear();
+    window->Resized();
+    EXPECT_TRUE(surface->log.empty());
+    Raise(polyva::event::AfterMulti);
+    surface->log.clear();
+    window->Resized();
+    EXPECT_EQ(surface->log, (test::Log{"ShowForm"}));
+}
+
 TEST_F(KovraPRTest, EventsOfTheChannelNotAttachedChangeNothing) {
     Load();
     const float start1 = ch1->AStart()->Value(), start2 = ch2->AStart()->Value();

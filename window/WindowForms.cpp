@@ -18,6 +18,9 @@ std::shared_ptr<KovraPR> NewKovraPR(KovraPR::Build build, const FormLayout::Cont
         if (!w) return;
         timer == FormTimer::Timer1 ? w->Timer1Tick() : w->Timer2Tick();
     });
+    form->SetResizeHandler([weak = std::weak_ptr<KovraPR>(window)] {
+        if (auto w = weak.lock()) w->Resized();
+    });
     return window;
 }
 

@@ -146,6 +146,7 @@ public:
 
     PanelSlot Slot(int n) override;
     bool ValueHasFocus(int n) const override { return focused == values[static_cast<std::size_t>(n - 1)].get(); }
+    platform::ui::KeyShift HeldKeys() const override { return heldKeys; }
     platform::DispatchPtr AScanControl() override { return ascan; }
     platform::DispatchPtr Menu() override { return menu; }
     platform::DispatchPtr FFTPanel() override { return fft; }
@@ -198,6 +199,7 @@ public:
     std::array<std::unique_ptr<platform::ui::Label>, 5> labels;
     std::array<std::unique_ptr<FocusBox>, 5> values;
     FocusBox* focused = nullptr;
+    platform::ui::KeyShift heldKeys = platform::ui::KeyShift::None;
     std::array<std::shared_ptr<FormButton>, kFormButtonCount> buttons;
     std::shared_ptr<FormPictureBox> measure, picAScan;
     std::unique_ptr<platform::ui::PictureBox> caption;

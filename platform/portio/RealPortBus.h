@@ -44,6 +44,9 @@ public:
     // Still one `inw` per word; only the range check is made once for the run.
     void ReadWords(std::uint16_t port, std::span<std::uint16_t> words) override;
 
+    // Whether `port` lies in the ranges opened.
+    [[nodiscard]] bool Reaches(std::uint16_t port) const { return allowed_.test(port); }
+
 private:
     enum class Span { Byte = 1, Word = 2 };
 

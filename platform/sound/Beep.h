@@ -1,16 +1,21 @@
-// Tones through one service, in place of the PC speaker: the real service asks the
-// desktop for its bell (pitch and length are not heard); tests record the tones.
-//   Beep(880, 250);
-// Tests: ScopedBeepRecorder rec; ... rec.Tones() == {{880, 250}}
+// The PC speaker's tones through one service. On real ports the speaker itself plays
+// them (PortSpeaker); elsewhere the desktop bell stands in; tests record them.
+//   const Tone tones[] = {{0x10A9, 250}, {0x20A9, 250}};
+//   Beep(tones);   // Tests: ScopedBeepRecorder rec; ... rec.Tones() == {{0x10A9, 250}, ...}
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace platform::sound {
 
+// The interval timer's input clock; a reload value r gives a tone of kTimerInputHz / r.
+inline constexpr double kTimerInputHz = 1193182.0;
+
+// One tone as the speaker's timer takes it: its reload value, not a rounded frequency.
 struct Tone {
-    std::uint32_t frequency = 0;  // Hz
+    std::uint16_t reload = 0;
     std::uint32_t durationMs = 0;
     bool operator==(const Tone&) const = default;
 };
@@ -18,10 +23,12 @@ struct Tone {
 class BeepService {
 public:
     virtual ~BeepService() = default;
-    virtual void Play(const Tone& tone) = 0;
+    // One sound: its tones back to back.
+    virtual void Play(std::span<const Tone> tones) = 0;
 };
 
-void Beep(std::uint32_t frequency, std::uint32_t durationMs);
+// Plays through the installed service; never waits for the tones to end.
+void Beep(std::span<const Tone> tones);
 
 // Installs itself for its scope and records every tone instead of sounding it.
 class ScopedBeepRecorder : public BeepService {
@@ -32,7 +39,7 @@ public:
     ScopedBeepRecorder& operator=(const ScopedBeepRecorder&) = delete;
 
     const std::vector<Tone>& Tones() const { return tones_; }
-    void Play(const Tone& tone) override { tones_.push_back(tone); }
+    void Play(std::span<const Tone> tones) override { tones_.insert(tones_.end(), tones.begin(), tones.end()); }
 
 private:
     BeepService* previous_;
