@@ -85,6 +85,7 @@ void KovraPR::ConnectSlots() {
             if (MenuNo() == 6) Attached().ChangeDGS2DAC();
         }));
     }
+    ConnectHelp();
 }
 
 // --- Read-out and alarm lamps.

@@ -60,8 +60,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // A disabled control answers no mouse button.
         if (event->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+            static_cast<QMouseEvent*>(event)->button() == Qt::RightButton && static_cast<QWidget*>(watched)->isEnabled()) {
             action_();
         }
         return QObject::eventFilter(watched, event);

@@ -56,8 +56,8 @@ private:
     std::vector<HelpCall> calls_;
 };
 
-// Runs `action` whenever the right mouse button is released over `widget` (a view's
-// trigger for a help pop-up); the watcher lives as long as the widget.
+// Runs `action` whenever the right mouse button is released over `widget` while it is
+// enabled (a view's trigger for a help pop-up); the watcher lives as long as the widget.
 void OnRightButtonUp(QWidget& widget, std::function<void()> action);
 
 }  // namespace platform::ui

@@ -44,6 +44,9 @@ TEST(ContextHelp, RightButtonReleaseRunsTheActionOtherButtonsDoNot) {
     EXPECT_EQ(asked, 0);
     input.ClickCentre(Qt::RightButton);
     EXPECT_EQ(asked, 1);
+    button.setEnabled(false);
+    input.ClickCentre(Qt::RightButton);
+    EXPECT_EQ(asked, 1) << "a disabled control answers no button";
 }
 
 }  // namespace
