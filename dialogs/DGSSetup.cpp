@@ -51,6 +51,21 @@ DGSSetup::RefBlock DGSSetup::RefBlockFor(float range) {
     return {2, "K1", "1   "};
 }
 
+std::uint32_t DGSSetup::HelpTopic(std::string_view control) {
+    static constexpr std::pair<std::string_view, std::uint32_t> kTopics[] = {
+        {"Label1", 2940},       {"Label2", 2950},       {"CommExit", 2960},     {"CommModify", 2980},
+        {"CommApplay", 2990},   {"CommRefEcho", 3000},  {"CommBackEcho", 3010}, {"LabelGain", 2450},
+        {"DispGain", 2450},     {"ISpin1", 2450},       {"LabelMatAtt", 3020},  {"DispMatAtt", 3020},
+        {"ISpin3", 3020},       {"LabelTrLoss", 3040},  {"DispTrLoss", 3040},   {"ISpin2", 3040},
+        {"LabelRefAtt", 3080},  {"DispRefAtt", 3080},   {"ISpin4", 3080},       {"Label7", 3100},
+        {"Option1Db", 3100},    {"Option2Db", 3100},    {"Option6Db", 3100},
+    };
+    for (const auto& [name, topic] : kTopics) {
+        if (name == control) return topic;
+    }
+    return 0;
+}
+
 std::string DGSSetup::AddGainText(float addGain) {
     return (addGain > 0 ? "+" : "") + platform::Variant(addGain).ToText() + " dB";
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/Signal.h"
@@ -65,6 +66,9 @@ public:
     static RefBlock RefBlockFor(float range);
     // "+2 dB", "0 dB", "-2 dB".
     static std::string AddGainText(float addGain);
+    // The help topic of a control as the form names it ("ISpin1": its spin's HelpRequest);
+    // 0 for the lists and the correction line, which have none.
+    static std::uint32_t HelpTopic(std::string_view control);
 
     void AttachVoxtra(std::shared_ptr<instrument::VOXTRA> channel) { channel_ = std::move(channel); }
     bool Attached() const { return channel_ != nullptr; }

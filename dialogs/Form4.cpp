@@ -30,6 +30,11 @@ Form4::Form4(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
 std::string Form4::ButtonCaption(int language) { return kTable[language].caption; }
 
+std::uint32_t Form4::HelpTopic(int language) {
+    static constexpr std::uint32_t kTopics[] = {1000, 1010, 1060};
+    return language >= 0 && language < 3 ? kTopics[language] : 0;
+}
+
 std::filesystem::path Form4::LibraryFile(const std::string& code) const {
     return folder_ / ("Zv" + tag_ + std::string(instrument::LanguageChoice::kModelCode2) + code + ".dll");
 }

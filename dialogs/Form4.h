@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -46,6 +47,9 @@ public:
     static std::string ButtonCaption(int language);
 
     void Click(int language);
+    // The help topic of a language's button (English, Deutsch and Russian have one) and of Close.
+    static std::uint32_t HelpTopic(int language);
+    static constexpr std::uint32_t kCloseHelp = 120;
     void Close() { channel_.reset(); }
 
 private:

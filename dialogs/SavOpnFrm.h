@@ -5,6 +5,7 @@
 //   form.Save();   // Module().ParamFileName: ".../PU000005.PAR"
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -16,6 +17,8 @@ public:
     explicit SavOpnFrm(std::filesystem::path startFolder);
 
     void Load();
+    // The help topics of Save (Command1), Open (Command2) and Cancel (Command3).
+    static constexpr std::uint32_t kSaveHelp = 930, kOpenHelp = 940, kCancelHelp = 950;
     bool SaveEnabled() const { return saveMode_; }
     bool OpenEnabled() const { return !saveMode_; }
     const std::string& FileName() const { return name_; }

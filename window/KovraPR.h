@@ -137,6 +137,10 @@ private:
     // Zoom and multi view.
     void BeforeZoom();
     void ZoomKey(std::int16_t key);
+    // Help pop-ups (KovraPRHelp.cpp): slot n's by the menu page, `button` for its HelpRequest.
+    void ConnectHelp();
+    void SlotHelp(int n, bool button);
+    void ShowHelp(std::uint32_t topic);
     // A member not built yet in the channel: noted in the window, not fatal.
     void Tolerating438(const std::function<void()>& call, const char* what);
 

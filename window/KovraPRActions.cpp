@@ -94,6 +94,7 @@ void KovraPR::ConnectSlots() {
             if (MenuNo() == 6 && Has(held, KeyShift::Shift) && Has(held, KeyShift::Ctrl)) Attached().ChangeDGS2DAC();
         }));
     }
+    ConnectHelp();
 }
 
 // --- Read-out and alarm lamps.

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "controls/ascan/ids/VistelIds.h"
+#include "controls/menu/LadrinIds.h"
 #include "instrument/PRModule.h"
 #include "instrument/PRProperty.h"
 #include "platform/fs/DrivePaths.h"
+#include "platform/ui/ContextHelp.h"
 #include "testsupport/RegisterTrace.h"
 #include "testsupport/TempFolder.h"
 #include "window/KovraPR.h"
@@ -364,6 +366,18 @@ TEST_F(SingleWindowTest, ReadOut) {
         window->Unload();
         window = KovraPR::Create(std::make_unique<test::SurfaceDouble>(control, menu, fft), KovraPR::Build::Single);
     }
+}
+
+TEST_F(SingleWindowTest, PanelHelpReadsTheEnginesSetupGate) {
+    Load();
+    Module().NoHelp = false;
+    Module().HelpFile = "h.hlp";
+    platform::ui::ScopedHelpRecorder help;
+    menu->Put(ladrin::menu::MenuNo, std::int16_t{5});
+    engine->SetupGate()->SetValue(1);
+    surface->paramButtons[2]->HelpRequest.Emit();
+    surface->ButtonRightUp.Emit(FormButtonId::CmdOpen);
+    EXPECT_EQ(help.Topics(), (std::vector<std::uint32_t>{2080, 2380}));
 }
 
 }  // namespace

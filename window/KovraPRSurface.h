@@ -10,8 +10,11 @@
 #include <memory>
 #include <string>
 
+#include "platform/base/Signal.h"
 #include "platform/com/Dispatch.h"
 #include "platform/ui/KeyCodes.h"
+
+class QWidget;
 
 namespace platform::outside {
 class IParamControl;
@@ -37,6 +40,9 @@ enum class FormButtonId {
 inline constexpr int kFormButtonCount = static_cast<int>(FormButtonId::Count);
 
 enum class FormTimer { Timer1, Timer2 };
+
+// The controls beside the panel slots that offer a help pop-up on a right-button release.
+enum class HelpSpot { LblAlarm, AlarmA, AlarmB, Measure, MeasureCaption };
 
 struct PanelSlot {
     platform::outside::IParamControl* button = nullptr;
@@ -102,6 +108,12 @@ public:
     // Ends the form once its window no longer needs it. A form may be ended from inside
     // one of its own controls' events, so a Qt form goes when its event returns.
     virtual void Dispose() { delete this; }
+
+    // Help: right-button releases on the buttons and the read-out beside the panel (the
+    // panel slots raise their own MouseUp), and the window the pop-ups belong to.
+    platform::Signal<FormButtonId> ButtonRightUp;
+    platform::Signal<HelpSpot> SpotRightUp;
+    virtual QWidget* HelpOwner() { return nullptr; }
 };
 
 }  // namespace window

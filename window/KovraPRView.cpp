@@ -16,6 +16,7 @@
 #include "platform/outside/ControlSupport.h"
 #include "platform/outside/ParamControl.h"
 #include "platform/outside/Wembra.h"
+#include "platform/ui/ContextHelp.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/PictureBox.h"
@@ -197,6 +198,15 @@ void KovraPRView::CreatePanel() {
     alarm->SetForeColor(colors::Yellow);
     alarm->SetBackColor(colors::Black);
     alarm->SetCaption("Alarm");
+    AskHelpOn(*alarm, HelpSpot::LblAlarm);
+    AskHelpOn(*alarms_[0], HelpSpot::AlarmA);
+    AskHelpOn(*alarms_[1], HelpSpot::AlarmB);
+    AskHelpOn(*measure_, HelpSpot::Measure);
+    AskHelpOn(*caption_, HelpSpot::MeasureCaption);
+}
+
+void KovraPRView::AskHelpOn(QWidget& widget, HelpSpot spot) {
+    platform::ui::OnRightButtonUp(widget, [this, spot] { platform::outside::FireGuarded([&] { SpotRightUp.Emit(spot); }); });
 }
 
 void KovraPRView::CreateButtons() {
@@ -212,6 +222,9 @@ void KovraPRView::CreateButtons() {
                                 place.id == FormButtonId::CmdTBSM;
         button->setVisible(!place.hidden && !(single_ && channelRow));
         buttons_[static_cast<std::size_t>(place.id)] = button;
+        platform::ui::OnRightButtonUp(*button, [this, id = place.id] {
+            platform::outside::FireGuarded([&] { ButtonRightUp.Emit(id); });
+        });
     }
     buttons_[static_cast<std::size_t>(FormButtonId::optChannel1)]->setChecked(true);
 }

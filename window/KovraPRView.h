@@ -85,6 +85,7 @@ public:
     void CloseForm() override;
     void ShowFiringLevel(std::shared_ptr<instrument::VOXTRA> channel, std::function<void()> unloaded) override;
     void RunDBMM() override;
+    QWidget* HelpOwner() override { return this; }
     void Dispose() override {
         hide();
         deleteLater();
@@ -100,6 +101,8 @@ private:
     void CreatePanel();
     void CreateButtons();
     QWidget* AScanWidget() const;
+    // Raises SpotRightUp for `spot` on a right-button release over `widget`.
+    void AskHelpOn(QWidget& widget, HelpSpot spot);
     // A design place in twips, moved up where the layout has no channel row.
     QRect Place(double left, double top, double width, double height) const;
 

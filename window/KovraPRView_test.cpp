@@ -21,8 +21,10 @@
 #include "instrument/PRModule.h"
 #include "instrument/PRProperty.h"
 #include "platform/fs/DrivePaths.h"
+#include "platform/ui/ContextHelp.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/PictureBox.h"
+#include "testsupport/WidgetInput.h"
 #include "testsupport/RegisterTrace.h"
 #include "testsupport/TempFolder.h"
 #include "dialogs/views/AutomationComboBox.h"
@@ -218,6 +220,25 @@ TEST_F(KovraPRViewTest, TheFiringLevelAndDBMMButtonsOpenTheirDialogsAtTheWindows
     });
     view->Button(FormButtonId::cmdDBMM)->Events()->Raise(window_member::kClickEvent);
     EXPECT_EQ(answers.Shown().size(), 1u);
+}
+
+// The form's right clicks reach the window's help: a slot's label, a button, the read-out.
+TEST_F(KovraPRViewTest, RightClicksOnTheFormAskForTheirTopicsOverTheWindow) {
+    window->AttachVoxtra({ch1, ch2});
+    Module().HelpFile = "/help/orvex.hlp";
+    Module().NoHelp = false;
+    platform::ui::ScopedHelpRecorder help;
+    auto rightClick = [](QWidget* w) {
+        ASSERT_NE(w, nullptr);
+        testsupport::WidgetInput(*w).ClickCentre(Qt::RightButton);
+    };
+    rightClick(dynamic_cast<QWidget*>(view->Slot(1).label));
+    rightClick(dynamic_cast<QWidget*>(view->Button(FormButtonId::CmdSave).get()));
+    rightClick(dynamic_cast<QWidget*>(&view->MeasureCaption()));
+    rightClick(dynamic_cast<QWidget*>(&view->Alarm(1)));
+    EXPECT_EQ(help.Topics(), (std::vector<std::uint32_t>{2450, 2360, 2330, 2310}));
+    ASSERT_FALSE(help.Calls().empty());
+    EXPECT_EQ(help.Calls()[0].owner, view);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "instrument/PRModule.h"
 #include "instrument/PRProperty.h"
 #include "platform/fs/DrivePaths.h"
+#include "platform/ui/ContextHelp.h"
 #include "testsupport/RegisterTrace.h"
 #include "testsupport/TempFolder.h"
 #include "window/PanelBinding.h"
@@ -606,6 +607,54 @@ TEST_F(KovraPRTest, TheSmallWindowsGuardLowersTheOverloadedBoardsPRF) {
     EXPECT_EQ(ch2->PRF()->Value(), 450);
     EXPECT_EQ(small->GuardHold(), 1);
     small->Unload();
+}
+
+// Help pop-ups come from the panel by page and the current channel's settings, from the
+// buttons and the read-out; nothing while there is no help file.
+TEST_F(KovraPRTest, HelpPopupsFollowThePageAndTheChannelAndNeedAHelpFile) {
+    using platform::ui::KeyShift;
+    using platform::ui::MouseButton;
+    Load();
+    Module().NoHelp = false;
+    Module().HelpFile = "/help/orvex.hlp";
+    auto rightUp = [](platform::ui::MouseEvents& control, MouseButton b = MouseButton::Right) {
+        control.MouseUp.Emit(b, KeyShift::None, 1.0, 1.0);
+    };
+    auto page = [&](std::int16_t p) { menu->Put(ladrin::menu::MenuNo, p); };
+    platform::ui::ScopedHelpRecorder help;
+
+    page(0);
+    surface->paramButtons[0]->HelpRequest.Emit();
+    rightUp(*surface->labels[0]);
+    rightUp(*surface->values[0]);
+    rightUp(*surface->values[0], MouseButton::Left);
+    surface->paramButtons[4]->HelpRequest.Emit();
+    page(1);
+    rightUp(*surface->labels[0]);
+    page(5);
+    rightUp(*surface->values[2]);
+    ch1->SetupGate()->SetValue(1);
+    rightUp(*surface->labels[3]);
+    page(2);
+    rightUp(*surface->labels[1]);
+    ch1->Display()->SetValue(4);
+    page(2);
+    rightUp(*surface->labels[1]);
+    surface->ButtonRightUp.Emit(FormButtonId::CmdMenuLeft);
+    surface->ButtonRightUp.Emit(FormButtonId::CmdAmp);
+    surface->SpotRightUp.Emit(HelpSpot::MeasureCaption);
+    EXPECT_EQ(help.Topics(), (std::vector<std::uint32_t>{1730, 2450, 2450, 1810, 2060, 2090, 3640, 2340, 2330}));
+    ASSERT_FALSE(help.Calls().empty());
+    EXPECT_EQ(help.Calls()[0].file, "/help/orvex.hlp");
+    EXPECT_EQ(help.Calls()[0].command, platform::ui::kHelpContextPopup);
+
+    help.Clear();
+    Module().NoHelp = true;
+    surface->paramButtons[1]->HelpRequest.Emit();
+    rightUp(*surface->labels[1]);
+    surface->ButtonRightUp.Emit(FormButtonId::CmdExit);
+    surface->SpotRightUp.Emit(HelpSpot::LblAlarm);
+    EXPECT_TRUE(help.Calls().empty());
 }
 
 }  // namespace

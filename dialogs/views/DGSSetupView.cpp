@@ -11,7 +11,9 @@
 
 #include "dialogs/DialogTexts.h"
 #include "dialogs/views/AutomationComboBox.h"
+#include "dialogs/views/HelpOnRightClick.h"
 #include "dialogs/views/TwipsPlacement.h"
+#include "instrument/HelpPopup.h"
 #include "instrument/PRModule.h"
 #include "instrument/PRProperty.h"
 #include "instrument/VOXTRA.h"
@@ -209,6 +211,7 @@ void DGSSetupView::Build() {
         (void)label->Click.Connect([box] { box->setFocus(); });
         new ListFocusColours(*box, *label);
     }
+    ConnectHelp();
     connect(exit_, &QPushButton::clicked, this, [this] { accept(); });
     connect(apply_, &QPushButton::clicked, this, [this] {
         setup_.Apply();
@@ -366,6 +369,32 @@ void DGSSetupView::ShowModal() {
     FirstShow();
     platform::ui::RunModal(*this);
     setup_.Close();
+}
+
+void DGSSetupView::ConnectHelp() {
+    auto help = [this](QWidget& control, std::string_view name) { HelpOnRightClick(*this, control, DGSSetup::HelpTopic(name)); };
+    help(*label1_, "Label1");
+    help(*label2_, "Label2");
+    help(*exit_, "CommExit");
+    help(*modify_, "CommModify");
+    help(*apply_, "CommApplay");
+    help(*refEcho_, "CommRefEcho");
+    help(*backEcho_, "CommBackEcho");
+    help(*label7_, "Label7");
+    const char* steps[] = {"Option1Db", "Option2Db", "Option6Db"};
+    for (std::size_t i = 0; i < 3; ++i) help(*steps_[i], steps[i]);
+    // Rows in the form's order: gain, transfer loss, material and reference attenuation.
+    const char* rows[][3] = {{"LabelGain", "DispGain", "ISpin1"},
+                             {"LabelTrLoss", "DispTrLoss", "ISpin2"},
+                             {"LabelMatAtt", "DispMatAtt", "ISpin3"},
+                             {"LabelRefAtt", "DispRefAtt", "ISpin4"}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        help(*rowLabels_[i], rows[i][0]);
+        help(*rowValues_[i], rows[i][1]);
+        (void)rowSpins_[i]->HelpRequest.Connect([this, topic = DGSSetup::HelpTopic(rows[i][2])] {
+            instrument::ShowHelpPopup(this, topic);
+        });
+    }
 }
 
 }  // namespace dialogs

@@ -71,6 +71,7 @@ private:
     void DiameterChosen();
     void DrawCorrectionLine();
     void ChooseStep(std::int16_t choice);
+    void ConnectHelp();
 
     std::filesystem::path folder_;
     dialogs::DGSSetup setup_;

@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 
+#include "dialogs/views/HelpOnRightClick.h"
 #include "platform/gfx/Color.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ModalDialog.h"
@@ -39,6 +40,7 @@ Form4View::Form4View(std::filesystem::path folder, QWidget* parent) : QDialog(pa
     name_->SetFont({"MS Sans Serif", 16, false});
     close_ = new QPushButton(this);
     platform::ui::SetControlId(*close_, kCloseId);
+    HelpOnRightClick(*this, *close_, Form4::kCloseHelp);
     connect(close_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -50,6 +52,7 @@ void Form4View::Load() {
         auto* button = new QPushButton(Qt8(Form4::ButtonCaption(place.language)), this);
         button->setGeometry(place.left, place.top, kButtonWidth, kButtonHeight);
         platform::ui::SetControlId(*button, kLanguageId + place.language);
+        HelpOnRightClick(*this, *button, Form4::HelpTopic(place.language));
         connect(button, &QPushButton::clicked, this, [this, language = place.language] {
             logic_.Click(language);
             ShowLanguage();

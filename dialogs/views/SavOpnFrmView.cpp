@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "dialogs/views/HelpOnRightClick.h"
 #include "platform/fs/DrivePaths.h"
 #include "platform/ui/ModalDialog.h"
 
@@ -75,6 +76,9 @@ SavOpnFrmView::SavOpnFrmView(fs::path startFolder, QWidget* parent)
     platform::ui::SetControlId(*save_, kSaveId);
     platform::ui::SetControlId(*open_, kOpenId);
     platform::ui::SetControlId(*cancel_, kCancelId);
+    HelpOnRightClick(*this, *save_, SavOpnFrm::kSaveHelp);
+    HelpOnRightClick(*this, *open_, SavOpnFrm::kOpenHelp);
+    HelpOnRightClick(*this, *cancel_, SavOpnFrm::kCancelHelp);
 
     connect(save_, &QPushButton::clicked, this, [this] { Ended(logic_.Save()); });
     connect(open_, &QPushButton::clicked, this, [this] { Ended(logic_.Open()); });

@@ -1,0 +1,56 @@
+// The instrument window's help pop-ups: the panel slots by menu page and channel setting,
+// the command buttons and the read-out beside the panel.
+#include "instrument/HelpPopup.h"
+#include "instrument/PRModule.h"
+#include "instrument/PRProperty.h"
+#include "instrument/VOXTRA.h"
+#include "platform/outside/IParamControl.h"
+#include "platform/ui/LabelControl.h"
+#include "platform/ui/PictureSurface.h"
+#include "window/HelpTopics.h"
+#include "window/KovraPR.h"
+
+namespace window {
+
+namespace {
+
+constexpr float kFFTDisplay = 4;
+
+std::int16_t ValueOf(const std::shared_ptr<instrument::PRProperty>& setting) {
+    return setting ? static_cast<std::int16_t>(setting->Value()) : std::int16_t{0};
+}
+
+}  // namespace
+
+void KovraPR::ConnectHelp() {
+    using platform::ui::MouseButton;
+    for (int n = 1; n <= 5; ++n) {
+        const PanelSlot slot = surface_->Slot(n);
+        auto rightUp = [this, n](MouseButton b, platform::ui::KeyShift, double, double) {
+            if (b == MouseButton::Right) SlotHelp(n, false);
+        };
+        if (slot.button) slotEvents_.emplace_back(slot.button->HelpRequest.Connect([this, n] { SlotHelp(n, true); }));
+        if (slot.label) slotEvents_.emplace_back(slot.label->MouseUp.Connect(rightUp));
+        if (slot.value) slotEvents_.emplace_back(slot.value->MouseUp.Connect(rightUp));
+    }
+    slotEvents_.emplace_back(surface_->ButtonRightUp.Connect([this](FormButtonId id) { ShowHelp(HelpTopics::Button(id)); }));
+    slotEvents_.emplace_back(surface_->SpotRightUp.Connect([this](HelpSpot spot) { ShowHelp(HelpTopics::Spot(spot)); }));
+}
+
+void KovraPR::SlotHelp(int n, bool button) {
+    if (instrument::Module().NoHelp) return;
+    HelpTopics::SlotAsk ask{.page = MenuNo(), .slot = n, .button = button};
+    // The settings are read only where the topic depends on them.
+    if (HelpTopics::NeedsChannel(ask.page, n)) {
+        instrument::VOXTRA& channel = Attached();
+        ask.fftDisplay = ValueOf(channel.Display()) == kFFTDisplay;
+        ask.setupGate = ValueOf(channel.SetupGate());
+    }
+    ShowHelp(HelpTopics::Slot(ask));
+}
+
+void KovraPR::ShowHelp(std::uint32_t topic) {
+    if (topic != 0) instrument::ShowHelpPopup(surface_->HelpOwner(), topic);
+}
+
+}  // namespace window
