@@ -86,6 +86,10 @@ struct PRModule {
     std::shared_ptr<VOXTRA> DeltaSChannel;
     float DeltaSVelocity = 0;
     std::string DeltaSText;
+    // Screen pixels of the window's first panel caption, where the two-echo calibration
+    // lays its rows over the panel; only the single-channel window writes them.
+    float AutoCalAnchorX = 0;
+    float AutoCalAnchorY = 0;
 
     // What every creation of a channel object resets.
     void ResetForChannelCreation();

@@ -131,6 +131,8 @@ private:
     void OpenFiringLevel();
     void RunDBMMDialog();
     void RunMeasuringTools();
+    // Measuring tool 2 of the single-channel window: the two-echo calibration over the panel.
+    void OpenAutoCalibration(const ChannelPtr& channel);
     void SaveBothAndRaise(platform::Signal<>& event);
     void PressSlot(int n);
     void QueueAction(std::int16_t action);

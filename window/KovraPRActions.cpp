@@ -169,17 +169,23 @@ void KovraPR::Auto_Meas() {
 
 void KovraPR::UpdateMeasureToolFlags() {
     instrument::VOXTRA& c = Attached();
-    std::int32_t flags = 0;
+    std::int32_t& flags = Module().MeasToolMask;
+    flags = 0;
     if (platform::RoundHalfEven(ValueOf(c.Angle())) > 0) flags |= 1;
     if (platform::RoundHalfEven(ValueOf(c.MeasValue())) == kDeltaSCode) flags |= 4;
-    if (ValueOf(c.ASwitch()) != 0 && ValueOf(c.BSwitch()) != 0) {
-        const float h = (ValueOf(c.DisplayDelay()) - ValueOf(c.ProbeDelay())) * ValueOf(c.USVelocity()) / 2000.0f;
-        const float range = ValueOf(c.Range());
-        const float aStart = ValueOf(c.AStart()), aEnd = aStart + ValueOf(c.AWidth());
-        const float bStart = ValueOf(c.BStart()), bEnd = bStart + ValueOf(c.BWidth());
-        if (aStart >= h && aEnd <= h + range && bStart >= h && bEnd <= h + range && aEnd <= bStart) flags |= 2;
-    }
-    Module().MeasToolMask = flags;
+    // The calibration needs both gates on, each inside the display (which starts at the
+    // sound path s0), and gate A ending where gate B starts or before. Sums are Singles.
+    if (ValueOf(c.ASwitch()) == 0 || ValueOf(c.BSwitch()) == 0) return;
+    const float s0 = (ValueOf(c.DisplayDelay()) - ValueOf(c.ProbeDelay())) * ValueOf(c.USVelocity()) / 2000.0f;
+    const float displayEnd = s0 + ValueOf(c.Range());
+    const float aStart = ValueOf(c.AStart());
+    const float aEnd = aStart + ValueOf(c.AWidth());
+    if (!(aStart >= s0 && aEnd <= displayEnd)) return;
+    const float bStart = ValueOf(c.BStart());
+    const float bEnd = bStart + ValueOf(c.BWidth());
+    if (!(bStart >= s0 && bEnd <= displayEnd)) return;
+    if (!(aEnd <= bStart)) return;
+    flags |= 2;
 }
 
 // --- Timers and hot keys.
@@ -441,8 +447,24 @@ void KovraPR::RunMeasuringTools() {
         module.DeltaSChannel = channel;
         tools_->OpenDeltaS();
         break;
-    default: break;  // the two-echo calibration is not a tool of this window
+    case 2:
+        // Only the single-channel window calibrates; the dual one offers the tool and does nothing.
+        if (Single()) OpenAutoCalibration(channel);
+        break;
+    default: break;
     }
+}
+
+void KovraPR::OpenAutoCalibration(const ChannelPtr& channel) {
+    auto& module = Module();
+    BindHotKeys(false);
+    // The dialog lays its rows over the panel, its first caption on the window's.
+    const auto caption = tools_->PanelCaptionOnScreen();
+    module.AutoCalAnchorX = static_cast<float>(caption.x);
+    module.AutoCalAnchorY = static_cast<float>(caption.y);
+    // A calibration that cannot be shown raises to the click and leaves the hot keys off.
+    tools_->RunAutoCalibration(channel);
+    BindHotKeys(true);
 }
 
 void KovraPR::SelectChannel1() {

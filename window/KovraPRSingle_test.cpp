@@ -33,13 +33,13 @@ class SingleWindowTest : public testing::Test {
 protected:
     SingleWindowTest() {
         Module() = {};
+        auto& m = Module();
+        m.UnitFactor = 1;  // before the engine, whose settings take their limits from the unit
+        m.UnitText = "mm";
         engine = std::make_shared<LoggedChannel>("eng", &log);
         engine->Initialize(Variant("K\\Tesvin"), Variant(std::int16_t{kPulser}), Variant(std::int16_t{576}));
         engine->keepsNoControl = true;
         engine->NotifyObject(sink);
-        auto& m = Module();
-        m.UnitFactor = 1;
-        m.UnitText = "mm";
         m.HotKeyNotifier = notifier;
         platform::fs::SetDriveRoot('C', temp.Path());
         auto s = std::make_unique<test::SurfaceDouble>(control, menu, fft);
@@ -332,6 +332,93 @@ TEST_F(SingleWindowTest, GateDragsMoveTheGateTheEventNames) {
     Raise(vistel::event::HighestFFTChanged);
     EXPECT_EQ(control->CallsTo("HighestFFTFreq"), (Calls{"HighestFFTFreq get"}));
     EXPECT_EQ(engine->HighFFT()->MaxValue(), 12.5f);
+}
+
+// Which measuring tools the menu offers, from the window's one channel: tool 1 by the
+// probe angle, tool 3 by a delta-s read-out, tool 2 (calibration) by the gates lying in
+// the display in order. Here the display starts at s0 = (12 - 2) x 6000 / 2000 = 30 mm
+// and ends at 80 mm.
+TEST_F(SingleWindowTest, TheMeasuringToolsOnOfferFollowTheChannelsSettings) {
+    struct Case {
+        const char* name;
+        float angle, measValue;
+        float aSwitch, aStart, aWidth;
+        float bSwitch, bStart, bWidth;
+        std::int32_t flags;
+    };
+    const Case cases[] = {
+        {"gate A ends where gate B starts", 0, 2, 1, 40, 10, 1, 50, 10, 2},
+        {"gate A a little wider overlaps gate B", 0, 2, 1, 40, 10.5f, 1, 50, 10, 0},
+        {"gate B ends at the display's end", 0, 2, 1, 40, 10, 1, 50, 30, 2},
+        {"gate B reaches past the display", 45, 14, 1, 40, 10, 1, 50, 30.5f, 1 | 4},
+        {"gate A starts before the display", 0, 2, 1, 29.5f, 10, 1, 50, 10, 0},
+        {"gate A off", 45, 2, 0, 40, 10, 1, 50, 10, 1},
+        {"gate B off", 0, 14, 1, 40, 10, 0, 50, 10, 4},
+        {"delta-s read-out without an angle", 0, 14, 1, 40, 10, 1, 50, 10, 2 | 4},
+        {"angle 0.5 rounds to 0", 0.5f, 2, 1, 40, 10, 1, 50, 10, 2},
+        {"angle 1.5 rounds to 2", 1.5f, 2, 1, 40, 10, 1, 50, 10, 1 | 2},
+    };
+    Load();
+    engine->Angle()->SetDecimals(1);  // lets the halves reach the rounding
+    engine->DisplayDelay()->SetValue(12);
+    engine->ProbeDelay()->SetValue(2);
+    engine->USVelocity()->SetValue(6000);
+    engine->Range()->SetValue(50);
+    ASSERT_EQ(engine->DisplayDelay()->Value(), 12);
+    ASSERT_EQ(engine->ProbeDelay()->Value(), 2);
+    ASSERT_EQ(engine->USVelocity()->Value(), 6000);
+    ASSERT_EQ(engine->Range()->Value(), 50);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Gates on first: a gate's read-out needs its gate.
+        engine->ASwitch()->SetValue(1);
+        engine->BSwitch()->SetValue(1);
+        engine->MeasValue()->SetValue(c.measValue);
+        engine->Angle()->SetValue(c.angle);
+        engine->AStart()->SetValue(c.aStart);
+        engine->AWidth()->SetValue(c.aWidth);
+        engine->BStart()->SetValue(c.bStart);
+        engine->BWidth()->SetValue(c.bWidth);
+        engine->ASwitch()->SetValue(c.aSwitch);
+        engine->BSwitch()->SetValue(c.bSwitch);
+        ASSERT_EQ(engine->MeasValue()->Value(), c.measValue);
+        ASSERT_EQ(engine->Angle()->Value(), c.angle);
+        ASSERT_EQ(engine->AWidth()->Value(), c.aWidth);
+        ASSERT_EQ(engine->BWidth()->Value(), c.bWidth);
+        Module().MeasToolMask = 0x70;
+        window->UpdateMeasureToolFlags();
+        EXPECT_EQ(Module().MeasToolMask, c.flags);
+    }
+}
+
+// Tool 2 opens the calibration over the panel: its anchor is the panel's first caption
+// on screen, and the window's hot keys are off until it closes.
+TEST_F(SingleWindowTest, MeasuringToolTwoCalibratesWithTheWindowsHotKeysOff) {
+    Load();
+    auto tools = std::make_shared<test::ToolsDouble>();
+    tools->choice = 2;
+    tools->panelCaption = {412, 87};
+    window->SetMeasuringTools(tools);
+    bool ran = false;
+    tools->whileCalibrating = [&] {
+        ran = true;
+        EXPECT_EQ(Module().AutoCalAnchorX, 412);
+        EXPECT_EQ(Module().AutoCalAnchorY, 87);
+        notifier->Press(7);
+        EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), 0) << "the window's hot keys are off";
+    };
+    surface->Btn(FormButtonId::CmdDelta).click();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(tools->log, (test::Log{"menu", "calibration"}));
+    EXPECT_EQ(tools->calibrationChannel, engine);
+    notifier->Press(7);
+    EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), 1) << "and on again after";
+
+    // A calibration that cannot be shown reaches the click and leaves the hot keys off.
+    tools->whileCalibrating = [] { throw platform::AutomationError(platform::err::OutOfMemory); };
+    EXPECT_THROW(window->Click(FormButtonId::CmdDelta), platform::AutomationError);
+    notifier->Press(7);
+    EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), 1);
 }
 
 TEST_F(SingleWindowTest, ReadOut) {

@@ -384,7 +384,9 @@ void KovraPRView::ShowFiringLevel(std::shared_ptr<instrument::VOXTRA> channel, s
 }
 
 void KovraPRView::RunDBMM() {
-    dialogs::frmDBMMView dialog(this);
+    // The single-channel control holds one dB/mm value, reached without a channel index.
+    dialogs::frmDBMMView dialog(this, single_ ? dialogs::frmDBMM::Control::SingleChannel
+                                              : dialogs::frmDBMM::Control::Multichannel);
     dialog.Load();
     platform::ui::RunModal(dialog);
 }

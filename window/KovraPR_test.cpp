@@ -24,6 +24,7 @@ namespace {
 using instrument::Module;
 using platform::Variant;
 using test::LoggedChannel;
+using test::ToolsDouble;
 using testsupport::ObjectDouble;
 
 constexpr std::uint16_t kBase1 = 800, kBase2 = 832;
@@ -189,26 +190,6 @@ TEST_F(KovraPRTest, ReadoutFormatsTheMeasurementOfTheAttachedChannel) {
     }
     EXPECT_EQ(ascan->CallsTo("GetMeasurement").back(), "GetMeasurement 0,2");
 }
-
-// The measuring tools as the window drives them: what ran, with the hot keys away.
-struct ToolsDouble : MeasuringTools {
-    std::int16_t choice = 0;
-    std::function<void()> whileMenuOpen;
-    test::Log log;
-    std::shared_ptr<instrument::VOXTRA> curveChannel;
-    std::vector<std::optional<float>> fed;
-    void RunMenu() override {
-        log.push_back("menu");
-        if (whileMenuOpen) whileMenuOpen();
-        Module().MeasToolChoice = choice;
-    }
-    void RunCurveThick(std::shared_ptr<instrument::VOXTRA> channel) override {
-        log.push_back("curve");
-        curveChannel = std::move(channel);
-    }
-    void OpenDeltaS() override { log.push_back("delta-s"); }
-    void DeltaSValue(std::optional<float> value) override { fed.push_back(value); }
-};
 
 TEST_F(KovraPRTest, MeasuringToolButtonOpensTheChosenTool) {
     Load();

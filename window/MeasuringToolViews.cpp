@@ -1,9 +1,12 @@
 #include "window/MeasuringToolViews.h"
 
+#include "dialogs/frmAutoCal.h"
+#include "dialogs/views/frmAutoCalView.h"
 #include "dialogs/views/frmCurveThickView.h"
 #include "dialogs/views/frmDeltaSView.h"
 #include "dialogs/views/frmMeasMenuView.h"
 #include "instrument/PRModule.h"
+#include "platform/ui/LabelControl.h"
 #include "platform/ui/ModalDialog.h"
 #include "window/FormButton.h"
 #include "window/KovraPRView.h"
@@ -45,6 +48,22 @@ void MeasuringToolViews::OpenDeltaS() {
 
 void MeasuringToolViews::DeltaSValue(std::optional<float> value) {
     if (deltaS_) deltaS_->NewRealValue(value);
+}
+
+MeasuringTools::ScreenPoint MeasuringToolViews::PanelCaptionOnScreen() {
+    auto* label = form_ ? dynamic_cast<QWidget*>(form_->Slot(1).label) : nullptr;
+    if (!label) return {};
+    const QPoint corner = label->mapToGlobal(QPoint(0, 0));
+    return {corner.x(), corner.y()};
+}
+
+void MeasuringToolViews::RunAutoCalibration(std::shared_ptr<instrument::VOXTRA> channel) {
+    // Only the single-channel window calibrates, and its warning carries that build's title.
+    dialogs::frmAutoCalView dialog(form_, dialogs::frmAutoCal::kSingleTitle);
+    dialog.Load();
+    dialog.AttachVoxtra(std::move(channel));
+    dialog.IniFrmControl();
+    platform::ui::RunModal(dialog);
 }
 
 }  // namespace window

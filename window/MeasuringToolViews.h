@@ -1,6 +1,7 @@
 // The Qt forms of the instrument window's measuring tools: the tool menu at the
-// measuring-tool button, the curved object dialog and the delta-s tool at the form's
-// bottom-right corner, which it disables while the tool is open.
+// measuring-tool button, the curved object dialog, the delta-s tool at the form's
+// bottom-right corner, which it disables while the tool is open, and the two-echo
+// calibration over the form's parameter panel.
 //   window->SetMeasuringTools(std::make_shared<MeasuringToolViews>(*form));
 #pragma once
 
@@ -26,6 +27,8 @@ public:
     void RunCurveThick(std::shared_ptr<instrument::VOXTRA> channel) override;
     void OpenDeltaS() override;
     void DeltaSValue(std::optional<float> value) override;
+    ScreenPoint PanelCaptionOnScreen() override;
+    void RunAutoCalibration(std::shared_ptr<instrument::VOXTRA> channel) override;
 
 private:
     QPointer<KovraPRView> form_;

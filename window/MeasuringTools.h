@@ -1,6 +1,7 @@
 // The tools the instrument window opens from its measuring-tool button: the tool menu,
-// the curved object dialog and the delta-s read-out. The Qt build supplies the forms
-// (MeasuringToolViews); tests give a double.
+// the curved object dialog, the delta-s read-out and (single-channel window) the
+// two-echo calibration. The Qt build supplies the forms (MeasuringToolViews); tests
+// give a double.
 //   window->SetMeasuringTools(std::make_shared<MeasuringToolViews>(form));
 //   tools.RunMenu();   // modal; the choice is Module().MeasToolChoice
 #pragma once
@@ -24,6 +25,16 @@ public:
     // then feeds it while Module().DeltaSToolOpen holds.
     virtual void OpenDeltaS() = 0;
     virtual void DeltaSValue(std::optional<float> value) = 0;
+
+    // The screen position (pixels) of the top-left corner of the window's first panel
+    // caption label, the point the calibration lays its rows over.
+    struct ScreenPoint {
+        int x = 0, y = 0;
+    };
+    virtual ScreenPoint PanelCaptionOnScreen() = 0;
+    // Shows the two-echo calibration of `channel` modally; it places itself by
+    // Module().AutoCalAnchorX/Y as it loads. Throws when it cannot be shown.
+    virtual void RunAutoCalibration(std::shared_ptr<instrument::VOXTRA> channel) = 0;
 };
 
 }  // namespace window

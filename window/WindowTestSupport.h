@@ -1,6 +1,7 @@
 // Test stand-ins for the instrument windows' tests: a form surface of real platform
 // widgets, a multichannel control that also answers the window's members, channels
-// that log their registry calls, and a hot-key notifier the test presses.
+// that log their registry calls, a hot-key notifier the test presses and the
+// measuring tools' forms.
 //   WindowFixture f;  auto w = f.LoadLarge();
 //   f.notifier->Press(7);   EXPECT_EQ(f.menu->Prop("MenuNo").ToInt16(), 1);
 #pragma once
@@ -9,12 +10,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "controls/ascan/ids/VistelIds.h"
 #include "engine/Kovra.h"
+#include "instrument/PRModule.h"
 #include "platform/com/AutomationError.h"
 #include "platform/outside/ParamControl.h"
 #include "platform/ui/Label.h"
@@ -24,6 +27,7 @@
 #include "window/FormButton.h"
 #include "window/FormPictureBox.h"
 #include "window/KovraPRSurface.h"
+#include "window/MeasuringTools.h"
 #include "window/SmallKovraPR.h"
 
 namespace window::test {
@@ -214,6 +218,34 @@ public:
     std::shared_ptr<instrument::VOXTRA> firingChannel;
     std::function<void()> firingUnloaded;  // the firing-level dialog going
     std::function<void()> onDBMM;          // runs while the dB/mm dialog is open
+};
+
+// The measuring tools as the window drives them: what ran, with the hot keys away.
+struct ToolsDouble : MeasuringTools {
+    std::int16_t choice = 0;
+    std::function<void()> whileMenuOpen;
+    std::function<void()> whileCalibrating;  // may throw: the dialog cannot be shown
+    Log log;
+    std::shared_ptr<instrument::VOXTRA> curveChannel, calibrationChannel;
+    std::vector<std::optional<float>> fed;
+    ScreenPoint panelCaption{412, 87};
+    void RunMenu() override {
+        log.push_back("menu");
+        if (whileMenuOpen) whileMenuOpen();
+        instrument::Module().MeasToolChoice = choice;
+    }
+    void RunCurveThick(std::shared_ptr<instrument::VOXTRA> channel) override {
+        log.push_back("curve");
+        curveChannel = std::move(channel);
+    }
+    void OpenDeltaS() override { log.push_back("delta-s"); }
+    void DeltaSValue(std::optional<float> value) override { fed.push_back(value); }
+    ScreenPoint PanelCaptionOnScreen() override { return panelCaption; }
+    void RunAutoCalibration(std::shared_ptr<instrument::VOXTRA> channel) override {
+        log.push_back("calibration");
+        calibrationChannel = std::move(channel);
+        if (whileCalibrating) whileCalibrating();
+    }
 };
 
 class SmallSurfaceDouble : public SmallKovraPRSurface {

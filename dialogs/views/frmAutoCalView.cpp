@@ -10,6 +10,7 @@
 #include "dialogs/views/frmAutoCal2View.h"
 #include "instrument/PRModule.h"
 #include "instrument/PRProperty.h"
+#include "platform/base/Rounding.h"
 #include "platform/gfx/Color.h"
 #include "platform/outside/ControlSupport.h"
 #include "platform/outside/ParamControl.h"
@@ -42,8 +43,8 @@ protected:
 
 }  // namespace
 
-frmAutoCalView::frmAutoCalView(QWidget* parent)
-    : QDialog(parent), cal_([this](dialogs::frmAutoCal2& result) { ShowResult(result); }) {
+frmAutoCalView::frmAutoCalView(QWidget* parent, std::string warningTitle)
+    : QDialog(parent), cal_([this](dialogs::frmAutoCal2& result) { ShowResult(result); }, std::move(warningTitle)) {
     setWindowTitle(QString());
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(TwipsPx(3195), TwipsPx(3750));
@@ -142,6 +143,13 @@ frmAutoCalView::frmAutoCalView(QWidget* parent)
 frmAutoCalView::~frmAutoCalView() {
     hotKeys_.reset();
     cal_.Cancel();
+}
+
+void frmAutoCalView::Load() {
+    const auto& module = instrument::Module();
+    const auto px = [](float pixels) { return static_cast<int>(platform::RoundHalfEven(pixels)); };
+    const QPoint label = labels_[0]->mapToGlobal(QPoint(0, 0));
+    move(px(module.AutoCalAnchorX), y() + (px(module.AutoCalAnchorY) - label.y()));
 }
 
 void frmAutoCalView::IniFrmControl() {

@@ -1,12 +1,13 @@
 // The two-echo calibration's form: five rows of caption, value box and step button
 // (gain, path A, time A, path B, time B), Cancel, Back, Autocal and Next, and the
 // 100 ms timer that reads the echo times; the result opens in frmAutoCal2View.
-//   frmAutoCalView cal;  cal.AttachVoxtra(channel);  cal.IniFrmControl();
+//   frmAutoCalView cal;  cal.Load();  cal.AttachVoxtra(channel);  cal.IniFrmControl();
 //   platform::ui::RunModal(cal);   // gain and measuring mode are back when it returns
 #pragma once
 
 #include <array>
 #include <memory>
+#include <string>
 
 #include <QDialog>
 #include <QTimer>
@@ -31,8 +32,13 @@ class frmAutoCalView : public QDialog {
 public:
     enum ControlId { Command3Cancel = 1, Command4Back, Command1Autocal, Command2Next };
 
-    explicit frmAutoCalView(QWidget* parent = nullptr);
+    // `warningTitle` heads the "Wrong Values!" box; the builds differ in it.
+    explicit frmAutoCalView(QWidget* parent = nullptr, std::string warningTitle = dialogs::frmAutoCal::kDualTitle);
     ~frmAutoCalView() override;
+
+    // Moves the dialog so that its left edge lies at Module().AutoCalAnchorX and its
+    // first caption label's top at AutoCalAnchorY (screen pixels).
+    void Load();
 
     void AttachVoxtra(std::shared_ptr<instrument::VOXTRA> channel) { cal_.AttachVoxtra(std::move(channel)); }
     // Builds the rows and selects step 0 with its timer running.
@@ -46,6 +52,7 @@ public:
 
     dialogs::frmAutoCal& Logic() { return cal_; }
     platform::ui::PictureBox& ValueBox(dialogs::frmAutoCal::Row row) const { return *values_[row - 1]; }
+    platform::ui::Label& CaptionLabel(dialogs::frmAutoCal::Row row) const { return *labels_[row - 1]; }
 
 private:
     void ShowStep();

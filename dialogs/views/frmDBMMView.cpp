@@ -29,7 +29,8 @@ QPushButton* Button(QWidget* form, const char* text, double left, int id) {
 
 }  // namespace
 
-frmDBMMView::frmDBMMView(QWidget* parent) : QDialog(parent), panel_(*this, 105, StepValuePanel::StepPart::Offered) {
+frmDBMMView::frmDBMMView(QWidget* parent, frmDBMM::Control kind)
+    : QDialog(parent), logic_(kind), panel_(*this, 105, StepValuePanel::StepPart::Offered) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(StepValuePanel::Px(3330), StepValuePanel::Px(1245));
     setAutoFillBackground(true);

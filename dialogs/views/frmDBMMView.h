@@ -21,8 +21,9 @@ public:
     static constexpr int kOKId = 1;
     static constexpr int kOffId = 2;
 
-    // Reads the control, channel and unit from the library-wide variables.
-    explicit frmDBMMView(QWidget* parent = nullptr);
+    // Reads the control, channel and unit from the library-wide variables; `kind` says
+    // how the control is reached (the single-channel one without a channel index).
+    explicit frmDBMMView(QWidget* parent = nullptr, frmDBMM::Control kind = frmDBMM::Control::Multichannel);
     ~frmDBMMView() override;
 
     // Binds the hot keys and moves the corner to the anchor of the library-wide variables.

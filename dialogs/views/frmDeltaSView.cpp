@@ -102,6 +102,11 @@ void frmDeltaSView::showEvent(QShowEvent* event) {
     move(outer.right() + 1 - frameGeometry().width(), outer.bottom() + 1 - frameGeometry().height());
 }
 
+void frmDeltaSView::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    value_->SetFocus();
+}
+
 void frmDeltaSView::NewRealValue(std::optional<float> value) {
     tool_.NewRealValue(value);
     ShowText();

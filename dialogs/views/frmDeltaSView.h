@@ -39,9 +39,12 @@ public:
     void Ok();
     dialogs::frmDeltaS& Logic() { return tool_; }
     platform::ui::PictureBox& ReadOut() const { return *caption_; }
+    platform::ui::PictureBox& VelocityBox() const { return *value_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A resize (the first show included) puts the focus on the velocity's value box.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void ShowText();
