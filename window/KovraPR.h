@@ -111,6 +111,20 @@ private:
     void ConnectEvents();
     void ConnectSlots();
     void BindHotKeys(bool bind);
+    // A modal step takes the window's hot keys away (and, for the file steps, blocks
+    // them library-wide); they come back on every way out, a failure's included, while
+    // the window is still loaded.
+    class HotKeysAway {
+    public:
+        explicit HotKeysAway(KovraPR& window, bool block = false);
+        ~HotKeysAway();
+        HotKeysAway(const HotKeysAway&) = delete;
+        HotKeysAway& operator=(const HotKeysAway&) = delete;
+
+    private:
+        KovraPR& window_;
+        bool block_;
+    };
     instrument::VOXTRA& Attached() const;  // 9 outside 0..1, 91 when empty
     instrument::VOXTRA* ChannelAt(int index) const;
     std::int16_t MenuNo();

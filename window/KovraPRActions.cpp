@@ -362,19 +362,8 @@ void KovraPR::RunParameterFile(bool open) {
     instrument::VOXTRA& channel = Attached();
     auto self = shared_from_this();
     auto& module = Module();
-    // The file dialog is modal: the window's hot keys rest while it and the file work
-    // run, and come back on every way out, a failure's included.
-    struct HotKeysResting {
-        KovraPR& window;
-        explicit HotKeysResting(KovraPR& w) : window(w) {
-            Module().HotKeysBlocked = true;
-            window.BindHotKeys(false);
-        }
-        ~HotKeysResting() {
-            Module().HotKeysBlocked = false;
-            if (window.loaded_) window.BindHotKeys(true);
-        }
-    } resting(*this);
+    // The file dialog is modal: the hot keys rest while it and the file work run.
+    HotKeysAway away(*this, true);
     // The user learns why the file step failed; the window goes on.
     try {
         if (open) {
@@ -403,15 +392,17 @@ void KovraPR::OpenFiringLevel() {
 
 void KovraPR::RunDBMMDialog() {
     auto& module = Module();
-    BindHotKeys(false);
+    HotKeysAway away(*this);
     const auto place = surface_->FormPlace();
-    module.DBMMControl = surface_->AScanControl();
     module.DBMMChannel = channelIndex_;
     module.DBMMDialogPosX = place.width + place.left;
     module.DBMMDialogPosY = place.height + place.top;
+    // The dialog reaches the control through the module only while it runs.
+    struct ControlLent {
+        ControlLent(platform::DispatchPtr control) { Module().DBMMControl = std::move(control); }
+        ~ControlLent() { Module().DBMMControl.reset(); }
+    } lent(surface_->AScanControl());
     surface_->RunDBMM();
-    module.DBMMControl.reset();
-    BindHotKeys(true);
 }
 
 void KovraPR::RunMeasuringTools() {
@@ -422,11 +413,6 @@ void KovraPR::RunMeasuringTools() {
     ChannelPtr channel = channels_[static_cast<std::size_t>(channelIndex_ < 0 ? 0 : channelIndex_)];
     if (channelIndex_ < 0 || !channel) throw AutomationError(platform::err::SubscriptOutOfRange);
     // The tools take the hot keys while they are open; the window has them back after.
-    struct HotKeysAway {
-        KovraPR& w;
-        explicit HotKeysAway(KovraPR& window) : w(window) { w.BindHotKeys(false); }
-        ~HotKeysAway() { w.BindHotKeys(true); }
-    };
     auto self = shared_from_this();
     UpdateMeasureToolFlags();
     {
@@ -457,14 +443,23 @@ void KovraPR::RunMeasuringTools() {
 
 void KovraPR::OpenAutoCalibration(const ChannelPtr& channel) {
     auto& module = Module();
-    BindHotKeys(false);
+    HotKeysAway away(*this);
     // The dialog lays its rows over the panel, its first caption on the window's.
     const auto caption = tools_->PanelCaptionOnScreen();
     module.AutoCalAnchorX = static_cast<float>(caption.x);
     module.AutoCalAnchorY = static_cast<float>(caption.y);
-    // A calibration that cannot be shown raises to the click and leaves the hot keys off.
+    // A calibration that cannot be shown raises to the click; the hot keys come back.
     tools_->RunAutoCalibration(channel);
-    BindHotKeys(true);
+}
+
+KovraPR::HotKeysAway::HotKeysAway(KovraPR& window, bool block) : window_(window), block_(block) {
+    if (block_) Module().HotKeysBlocked = true;
+    window_.BindHotKeys(false);
+}
+
+KovraPR::HotKeysAway::~HotKeysAway() {
+    if (block_) Module().HotKeysBlocked = false;
+    if (window_.loaded_) window_.BindHotKeys(true);
 }
 
 void KovraPR::SelectChannel1() {

@@ -414,11 +414,11 @@ TEST_F(SingleWindowTest, MeasuringToolTwoCalibratesWithTheWindowsHotKeysOff) {
     notifier->Press(7);
     EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), 1) << "and on again after";
 
-    // A calibration that cannot be shown reaches the click and leaves the hot keys off.
+    // A calibration that cannot be shown reaches the click; the hot keys come back.
     tools->whileCalibrating = [] { throw platform::AutomationError(platform::err::OutOfMemory); };
     EXPECT_THROW(window->Click(FormButtonId::CmdDelta), platform::AutomationError);
     notifier->Press(7);
-    EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), 1);
+    EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), 2);
 }
 
 TEST_F(SingleWindowTest, ReadOut) {
