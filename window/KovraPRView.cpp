@@ -16,6 +16,7 @@
 #include "platform/outside/ControlSupport.h"
 #include "platform/outside/ParamControl.h"
 #include "platform/outside/Wembra.h"
+#include "platform/print/PrinterPage.h"
 #include "platform/ui/ContextHelp.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ModalDialog.h"
@@ -390,5 +391,11 @@ void KovraPRView::RunDBMM() {
     dialog.Load();
     platform::ui::RunModal(dialog);
 }
+
+}  // namespace window
+
+namespace window {
+
+bool KovraPRView::PrinterInstalled() const { return platform::print::PrinterInstalled(); }
 
 }  // namespace window

@@ -69,7 +69,7 @@ public:
     std::string Caption() const override;
     void SetTimer(FormTimer timer, bool on) override;
     bool TimerOn(FormTimer timer) const override;
-    bool PrinterInstalled() const override { return false; }  // no print layer yet
+    bool PrinterInstalled() const override;
     void ShowStatus(const std::string& text) override;
     void HideOtherControls() override;
     void ShowHiddenControls() override;
