@@ -1,6 +1,6 @@
 // Helpers shared by the outside controls: a widget that is also an automation object
 // lives both in a shared_ptr (a Variant holds it) and under its Qt parent, and events
-// fired from Qt's input handlers must not let an automation error escape into Qt.
+// fired from Qt's input handlers must not let an error escape into Qt.
 //   auto button = MakeSharedWidget<ParamControl>(form);
 //   FireGuarded([&] { StepUp.Emit(); events_.Raise(1); });
 #pragma once
@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "platform/com/AutomationError.h"
+#include "platform/base/FireGuarded.h"
 
 namespace platform::outside {
 
@@ -25,14 +25,6 @@ std::shared_ptr<W> MakeSharedWidget(QWidget* parent) {
     });
 }
 
-// Runs an event firing from a Qt input handler. A handler's automation error stops that
-// firing only, as a container drops the failure of an event sink.
-template <class F>
-void FireGuarded(F&& fire) {
-    try {
-        fire();
-    } catch (const AutomationError&) {
-    }
-}
+using ::platform::FireGuarded;
 
 }  // namespace platform::outside

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QRect>
 
+#include "platform/base/FireGuarded.h"
 #include "platform/ui/MouseEvents.h"
 #include "platform/ui/QtInput.h"
 
@@ -10,14 +11,14 @@ namespace platform::ui {
 
 void ClickTracker::Release(const QMouseEvent& event, const QRect& area) {
     const QPointF at = event.position();
-    events_.MouseUp.Emit(ButtonFromQt(event.button()), ShiftFromQt(event.modifiers()), at.x(), at.y());
+    FireGuarded([&] { events_.MouseUp.Emit(ButtonFromQt(event.button()), ShiftFromQt(event.modifiers()), at.x(), at.y()); });
     const bool click = pressed_ && event.button() == Qt::LeftButton && area.contains(at.toPoint());
     pressed_ = false;
-    if (click) events_.Click.Emit();
+    if (click) FireGuarded([&] { events_.Click.Emit(); });
 }
 
 void ClickTracker::DoubleClick(const QMouseEvent& event) {
-    if (event.button() == Qt::LeftButton) events_.DblClick.Emit();
+    if (event.button() == Qt::LeftButton) FireGuarded([&] { events_.DblClick.Emit(); });
 }
 
 }  // namespace platform::ui

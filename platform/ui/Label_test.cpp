@@ -1,5 +1,6 @@
 #include "platform/ui/Label.h"
 
+#include <stdexcept>
 #include <string>
 
 #include <QApplication>
@@ -132,6 +133,23 @@ TEST_F(CaptionLabel, ClickAndRightButtonMouseUp) {
     send(QEvent::MouseButtonDblClick, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, Qt::LeftButton);
     EXPECT_EQ(order, "ucdu");
+}
+
+// A failing handler must not carry its exception into Qt's event loop: that firing
+// stops, the next event of the same input still comes.
+TEST_F(CaptionLabel, AFailingHandlerStopsOnlyItsOwnFiring) {
+    std::string order;
+    label.MouseUp.Connect([&](MouseButton, KeyShift, double, double) {
+        order += 'u';
+        throw std::runtime_error("handler failed");
+    });
+    label.Click.Connect([&] { order += 'c'; });
+    testsupport::WidgetInput input(label);
+    EXPECT_NO_THROW({
+        input.Mouse(QEvent::MouseButtonPress, {4, 4}, Qt::LeftButton);
+        input.Mouse(QEvent::MouseButtonRelease, {4, 4}, Qt::LeftButton);
+    });
+    EXPECT_EQ(order, "uc");
 }
 
 TEST(Label, StartsWithThePlatformDefaults) {

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "platform/base/FireGuarded.h"
 #include "platform/base/Rounding.h"
 #include "platform/ui/QtInput.h"
 
@@ -65,7 +66,7 @@ void PictureBox::SetFocus() { setFocus(Qt::OtherFocusReason); }
 bool PictureBox::SavePicture(const std::string& path) const { return SyncedPicture().SavePng(path); }
 
 void PictureBox::Refresh() {
-    Paint.Emit();
+    FireGuarded([&] { Paint.Emit(); });
     update();
 }
 
@@ -79,12 +80,12 @@ void PictureBox::paintEvent(QPaintEvent*) {
 void PictureBox::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     SyncedPicture();
-    Paint.Emit();
+    FireGuarded([&] { Paint.Emit(); });
 }
 
 void PictureBox::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    Paint.Emit();
+    FireGuarded([&] { Paint.Emit(); });
 }
 
 void PictureBox::keyPressEvent(QKeyEvent* event) {
@@ -93,17 +94,17 @@ void PictureBox::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);
         return;
     }
-    KeyDown.Emit(code, ShiftFromQt(event->modifiers()));
+    FireGuarded([&] { KeyDown.Emit(code, ShiftFromQt(event->modifiers())); });
 }
 
 void PictureBox::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
-    GotFocus.Emit();
+    FireGuarded([&] { GotFocus.Emit(); });
 }
 
 void PictureBox::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
-    LostFocus.Emit();
+    FireGuarded([&] { LostFocus.Emit(); });
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {
