@@ -135,22 +135,24 @@ private:
     void PrintMeasureCaption(const std::string& text);
     void DrawLamp(int gate, bool lit);
 
-    // Channel selection.
+    // Channel selection and command buttons (KovraPRActions.cpp).
     void SelectChannel1();
     void SelectChannel2();
     void SelectBoth();
-    // Command buttons.
     void MenuStep(int delta);
+    void SaveBothAndRaise(platform::Signal<>& event);
+    // Modal steps (KovraPRDialogs.cpp).
     void RunParameterFile(bool open);
     void OpenFiringLevel();
     void RunDBMMDialog();
+    // The measuring tools (KovraPRMeasuringTools.cpp).
     void RunMeasuringTools();
     // Measuring tool 2 of the single-channel window: the two-echo calibration over the panel.
     void OpenAutoCalibration(const ChannelPtr& channel);
-    void SaveBothAndRaise(platform::Signal<>& event);
+    // Hot keys (KovraPRHotKeys.cpp).
     void PressSlot(int n);
     void QueueAction(std::int16_t action);
-    // Zoom and multi view.
+    // Zoom and multi view (KovraPRAScanEvents.cpp).
     void BeforeZoom();
     void ZoomKey(std::int16_t key);
     // Help pop-ups (KovraPRHelp.cpp): slot n's by the menu page, `button` for its HelpRequest.

@@ -1,0 +1,202 @@
+// The weld imaging control's post-processing of a loaded scan: length and depth markers,
+// the picked A-scan, gain change, filter, normalisation and the region of interest.
+#include "controls/weld/QuarnEngine.h"
+
+#include <algorithm>
+
+#include "controls/weld/WeldMeasure.h"
+#include "controls/weld/WeldPalette.h"
+
+namespace controls::weld {
+
+namespace {
+
+using platform::gfx::Rect;
+
+}  // namespace
+
+// --- Measurements ----------------------------------------------------------------
+
+void QuarnEngine::StartMeasurement(std::int32_t measMode) {
+    if (!Loaded() || mode_ != Mode::Idle || (measMode != 0 && measMode != 1)) return;
+    site_.TakeFocus();
+    confinement_ = Frame();
+    clicks_ = 0;
+    mode_ = static_cast<Mode>(measMode);
+    auto& markers = measMode == 0 ? overlay_.lengthMarkers : overlay_.depthMarkers;
+    markers[0] = markers[1] = -1;
+    site_.ConfineCursor(confinement_, (confinement_.left + confinement_.right) / 2,
+                        (confinement_.top + confinement_.bottom) / 2);
+}
+
+void QuarnEngine::ClearMeasurement(std::int32_t clearMode) {
+    if (!Loaded() || clearMode < 0 || clearMode > 2) return;
+    if (clearMode != 1) overlay_.lengthMarkers[0] = overlay_.lengthMarkers[1] = -1;
+    if (clearMode != 0) overlay_.depthMarkers[0] = overlay_.depthMarkers[1] = -1;
+    ComposeImage(false);
+    Redraw();
+    if (clearMode != 1) site_.NewMeasurement(0);
+    if (clearMode != 0) site_.NewMeasurement(1);
+}
+
+float QuarnEngine::GetMeasMarker(std::int32_t measMode, std::int32_t markerColor) const {
+    if (!Loaded() || markerColor < 0 || markerColor > 1) return -1.0f;
+    const auto& markers = measMode == 0 ? overlay_.lengthMarkers : overlay_.depthMarkers;
+    return MarkerValue(measMode, markers[markerColor], header_.geometry, scanWidth_, Layout());
+}
+
+Samples QuarnEngine::ColumnSamples(std::int32_t column) const {
+    if (column < 0 || column >= static_cast<std::int32_t>(image_.Columns().size())) return std::nullopt;
+    const AScanSlot& slot = image_.Columns()[static_cast<std::size_t>(column)];
+    if (!slot.Present()) return std::nullopt;
+    return slot.Samples();
+}
+
+void QuarnEngine::CloseAScanAndLabel(bool fireClosed) {
+    if (aScanOpen_) site_.CloseAScanWindow();
+    aScanOpen_ = false;
+    if (labelOpen_) site_.CloseLabel();
+    labelOpen_ = false;
+    if (fireClosed) site_.AScanClosed();
+}
+
+// RestoreAScan, StartGainChange and StartROI up to the open A-scan window and the
+// confinement row above the frame; false when the host named no window.
+bool QuarnEngine::BeginPick(bool closeLabel, bool filterOff) {
+    if (aScanOpen_) site_.CloseAScanWindow();
+    aScanOpen_ = false;
+    if (closeLabel && labelOpen_) {
+        site_.CloseLabel();
+        labelOpen_ = false;
+    }
+    site_.TakeFocus();
+    if (Layout().beamOffset - viewStart_ > kViewWidth - 10) {
+        ScrollTo(std::clamp(Layout().beamOffset - 10, 0, Layout().width - kViewWidth));
+    }
+    if (filterOff) StopFiltering();
+    if (!site_.OpenAScanWindow()) {
+        site_.AScanClosed();
+        return false;
+    }
+    aScanOpen_ = true;
+    site_.SetAScanGate(gate_, image_.Kind(), header_.curveMode, HasDac() ? &header_.curve : nullptr);
+    const Rect f = Frame();
+    confinement_ = {std::max(f.left, f.left + Layout().beamOffset - viewStart_), f.top - 3, f.right, f.top - 2};
+    return true;
+}
+
+void QuarnEngine::RestoreAScan() {
+    if (!Loaded() || !BeginPick(false, false)) return;
+    if (labelOpen_) site_.CloseLabel();
+    labelOpen_ = site_.OpenLabel(header_.geometry.probeAngle == 0, HasDac());
+    mode_ = Mode::Pick;
+    site_.ConfineCursor(confinement_, (confinement_.left + confinement_.right) / 2, confinement_.top);
+}
+
+void QuarnEngine::StopAScanRestore() {
+    if (!Loaded() || !aScanOpen_) return;
+    overlay_.pickedColumn = -1;
+    CloseAScanAndLabel(true);
+    // A pick still under way ends with its window: the cursor is free again.
+    if (mode_ == Mode::Pick) {
+        mode_ = Mode::Idle;
+        site_.FreeCursor();
+    }
+    ComposeImage(false);
+    Redraw();
+}
+
+void QuarnEngine::StartGainChange() {
+    if (!Loaded() || !BeginPick(true, true)) return;
+    mode_ = Mode::Gain;
+    site_.ConfineCursor(confinement_, confinement_.left, confinement_.top);
+}
+
+void QuarnEngine::ApplyGainToColumns(float dB) {
+    auto& columns = image_.Columns();
+    const auto& backup = image_.Backup();
+    for (std::size_t c = 0; c < backup.size(); ++c) {
+        if (backup[c].Present()) ApplyGain(backup[c].Samples(), dB, image_.Kind(), columns[c].MakePresent());
+    }
+}
+
+void QuarnEngine::StopGainChange() {
+    if (!Loaded()) return;
+    site_.WaitCursor(true);
+    StopFiltering();
+    gainChange_ = 0.0f;
+    ApplyGainToColumns(0.0f);
+    ComposeImage(true);
+    if (aScanOpen_) {
+        if (auto s = ColumnSamples(overlay_.pickedColumn)) site_.ShowAScan(s);
+    }
+    site_.WaitCursor(false);
+    site_.GainChangeEvent();
+    Redraw();
+}
+
+void QuarnEngine::SetTmpGainChange(float dB) {
+    if (!aScanOpen_ || !gainRequest_) return;
+    const auto& backup = image_.Backup();
+    const std::int32_t c = overlay_.pickedColumn;
+    if (c < 0 || c >= static_cast<std::int32_t>(backup.size()) || !backup[static_cast<std::size_t>(c)].Present()) return;
+    const std::vector<std::uint16_t> copy = PreviewGain(backup[static_cast<std::size_t>(c)].Samples(), dB, image_.Kind());
+    site_.ShowAScan(std::span<const std::uint16_t>(copy));
+}
+
+void QuarnEngine::StartFiltering() {
+    if (!Loaded()) return;
+    constexpr int kEdge = 2;  // the 3-D edge of the strip
+    const int width = kFilterOff + 2 * kEdge;
+    const int left = (kControlWidth - width) / 2;
+    site_.OpenFilterStrip({left, kControlHeight - 5 - 20, left + width, kControlHeight - 5}, filterLevel_);
+    site_.TakeFocus();
+}
+
+void QuarnEngine::FilterLevelChanged(std::int32_t level) {
+    filterLevel_ = std::clamp(level, 0, kFilterOff);
+    filtLevel_ = FilterLevelDb(filterLevel_, normalized_);
+    shown_ = FilteredPalette(palette_, header_.colorMode, filterLevel_);
+    site_.FilterChanged();
+    ComposeImage(false);
+    Redraw();
+}
+
+void QuarnEngine::StopFiltering() {
+    if (!Loaded()) return;
+    FilterLevelChanged(kFilterOff);
+}
+
+void QuarnEngine::SetNormalized(bool on) {
+    if (!Loaded() || on == normalized_) return;
+    StopFiltering();
+    normalized_ = on;
+    ComposeImage(true);
+    Redraw();
+}
+
+// --- Region of interest ----------------------------------------------------------
+
+void QuarnEngine::SetGate(const RoiGate& gate) {
+    gate_ = gate;
+    roiState_ = !gate.IsDefault();
+    range_ = GateRange(gate, image_.PathLength());
+    thresholdLevel_ = ThresholdLevel(gate.threshold, image_.Kind());
+}
+
+void QuarnEngine::StartROI() {
+    if (!Loaded() || !BeginPick(true, false)) return;
+    mode_ = Mode::RoiPick;
+    site_.ConfineCursor(confinement_, (confinement_.left + confinement_.right) / 2, confinement_.top);
+}
+
+void QuarnEngine::StopROI() {
+    if (!Loaded()) return;
+    SetGate(RoiGate{});
+    if (aScanOpen_) CloseAScanAndLabel(true);
+    ComposeImage(true);
+    Redraw();
+    site_.ROIChanged();
+}
+
+}  // namespace controls::weld

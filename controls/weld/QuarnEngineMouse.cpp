@@ -1,0 +1,132 @@
+// The weld imaging control's mouse in post-processing: a move places the marker or picks
+// the column of the mode under way; a left click steps or ends it, a right click cancels it.
+#include "controls/weld/QuarnEngine.h"
+
+#include "controls/weld/WeldMeasure.h"
+
+namespace controls::weld {
+
+namespace {
+
+using platform::gfx::Rect;
+
+}  // namespace
+
+void QuarnEngine::OnMouseMove(int x, int y) {
+    if (mode_ == Mode::Idle) return;
+    const Rect f = Frame();
+    switch (mode_) {
+        case Mode::LengthMarkers:
+        case Mode::DepthMarkers: {
+            const bool length = mode_ == Mode::LengthMarkers;
+            auto& markers = length ? overlay_.lengthMarkers : overlay_.depthMarkers;
+            markers[clicks_] = length ? viewStart_ + x - f.left : y - f.top;
+            ComposeImage(false);
+            Redraw();
+            site_.NewMeasurement(length ? 0 : 1);
+            break;
+        }
+        default: {
+            const std::int32_t column = viewStart_ + x - Layout().beamOffset - f.left;
+            if (column < 0 || column >= Layout().columns) return;
+            overlay_.pickedColumn = column;
+            ComposeImage(false);
+            Redraw();
+            const Samples samples = ColumnSamples(column);
+            site_.ShowAScan(samples);
+            if (mode_ != Mode::RoiPick) {
+                site_.NewAScan(ColumnPosition(column, header_.geometry, Layout()));
+                if (labelOpen_) {
+                    site_.SetReadout(Readout(samples, gate_, header_.geometry, header_.rangePoints, image_.Kind(),
+                                             HasDac() ? &header_.curve : nullptr));
+                }
+            }
+            break;
+        }
+    }
+}
+
+void QuarnEngine::OnLButtonUp(int, int) {
+    switch (mode_) {
+        case Mode::Idle:
+            return;
+        case Mode::LengthMarkers:
+        case Mode::DepthMarkers: {
+            const std::int32_t measMode = static_cast<std::int32_t>(mode_);
+            if (clicks_ == 0) {
+                clicks_ = 1;
+                auto& markers = measMode == 0 ? overlay_.lengthMarkers : overlay_.depthMarkers;
+                markers[1] = markers[0];
+                Redraw();
+                site_.NewMeasurement(measMode);
+            } else {
+                mode_ = Mode::Idle;
+                site_.FreeCursor();
+            }
+            return;
+        }
+        case Mode::Pick:
+            mode_ = Mode::Idle;
+            site_.FreeCursor();
+            return;
+        case Mode::Gain: {
+            mode_ = Mode::Idle;
+            site_.FreeCursor();
+            float gain = 0.0f;
+            gainRequest_ = true;
+            site_.GainChangeRequest(gain);
+            gainRequest_ = false;
+            if (!(gain >= -6.0f && gain <= 6.0f)) return;
+            site_.WaitCursor(true);
+            gainChange_ = gain;
+            ApplyGainToColumns(gain);
+            ComposeImage(true);
+            if (aScanOpen_) {
+                if (auto s = ColumnSamples(overlay_.pickedColumn)) site_.ShowAScan(s);
+            }
+            Redraw();
+            site_.WaitCursor(false);
+            site_.GainChangeEvent();
+            return;
+        }
+        case Mode::RoiPick: {
+            const Samples picked = ColumnSamples(overlay_.pickedColumn);
+            if (!picked) return;
+            const std::vector<std::uint16_t> samples(picked->begin(), picked->end());
+            mode_ = Mode::Idle;
+            site_.FreeCursor();
+            overlay_.pickedColumn = -1;
+            CloseAScanAndLabel(true);
+            ComposeImage(false);
+            Redraw();
+            if (auto gate = site_.RunROIDialog(gate_, samples)) {
+                SetGate(*gate);
+                ComposeImage(true);
+                Redraw();
+                site_.ROIChanged();
+            }
+            return;
+        }
+    }
+}
+
+void QuarnEngine::OnRButtonUp() {
+    if (mode_ == Mode::Idle || work_ != Work::PostProcessing) return;
+    if (mode_ == Mode::LengthMarkers || mode_ == Mode::DepthMarkers) {
+        const std::int32_t measMode = static_cast<std::int32_t>(mode_);
+        auto& markers = measMode == 0 ? overlay_.lengthMarkers : overlay_.depthMarkers;
+        markers[0] = markers[1] = -1;
+        ComposeImage(false);
+        Redraw();
+        site_.NewMeasurement(measMode);
+    } else {
+        overlay_.pickedColumn = -1;
+        CloseAScanAndLabel(true);
+        ComposeImage(false);
+        Redraw();
+    }
+    mode_ = Mode::Idle;
+    site_.FreeCursor();
+}
+
+}  // namespace controls::weld

@@ -1,0 +1,96 @@
+// The weld imaging control's snapshots: up to ten remembered analysis states of a loaded
+// scan, restored on the image or rendered for the pictures.
+#include "controls/weld/QuarnEngine.h"
+
+#include "controls/weld/WeldMeasure.h"
+#include "controls/weld/WeldSnapshot.h"
+
+namespace controls::weld {
+
+void QuarnEngine::AddSnapshot() {
+    if (!Loaded() || snapshots_.size() >= kMaxSnapshots) return;
+    snapshots_.push_back({normalized_ && HasDac(), filterLevel_, gainChange_, overlay_, viewStart_, gate_});
+    site_.SnapCountChanged();
+}
+
+void QuarnEngine::DeleteSnapshot(std::int32_t index) {
+    if (!Loaded() || index < 1 || index > SnapshotsCount()) return;
+    snapshots_.erase(snapshots_.begin() + (index - 1));
+    site_.SnapCountChanged();
+}
+
+void QuarnEngine::RestoreSnapshot(std::int32_t index) {
+    if (!Loaded() || index < 1 || index > SnapshotsCount()) return;
+    const SnapshotRecord r = snapshots_[static_cast<std::size_t>(index - 1)];
+    gainChange_ = r.gainChange;
+    normalized_ = r.normalized;
+    SetGate(r.gate);
+    site_.ROIChanged();
+    overlay_ = r.overlay;
+    site_.WaitCursor(true);
+    ApplyGainToColumns(gainChange_);
+    ComposeImage(true);
+    const std::int32_t column = overlay_.pickedColumn;
+    if (column >= 0) {
+        if (!aScanOpen_) {
+            aScanOpen_ = site_.OpenAScanWindow();
+            if (aScanOpen_) site_.SetAScanGate(gate_, image_.Kind(), header_.curveMode, HasDac() ? &header_.curve : nullptr);
+        }
+        site_.NewAScan(ColumnPosition(column, header_.geometry, Layout()));
+        if (aScanOpen_) site_.ShowAScan(ColumnSamples(column));
+    } else if (aScanOpen_) {
+        CloseAScanAndLabel(true);
+    }
+    site_.NewMeasurement(0);
+    site_.NewMeasurement(1);
+    FilterLevelChanged(r.filterLevel);
+    site_.WaitCursor(false);
+    site_.GainChangeEvent();
+    ScrollTo(r.viewStart);
+}
+
+bool QuarnEngine::GetSnapshot(std::int32_t index, RenderedSnapshot& out) {
+    if (!Loaded() || index < 0 || index > SnapshotsCount()) return false;
+    const SnapshotRecord r = index == 0
+                                 ? SnapshotRecord{normalized_, filterLevel_, gainChange_, overlay_, viewStart_, gate_}
+                                 : snapshots_[static_cast<std::size_t>(index - 1)];
+    out.palette = RenderWeldSnapshot(image_, {r.gainChange, r.normalized, r.filterLevel, r.gate, r.overlay}, palette_,
+                                     header_.colorMode, header_.curve);
+    out.overlay = r.overlay;
+    out.viewStart = r.viewStart;
+    out.gate = r.gate;
+    out.samples.reset();
+    const std::int32_t column = r.overlay.pickedColumn;
+    const auto& store = image_.SnapshotStore();
+    if (column >= 0 && column < static_cast<std::int32_t>(store.size()) && store[static_cast<std::size_t>(column)].Present()) {
+        out.samples = store[static_cast<std::size_t>(column)].Samples();
+    }
+    out.readout = Readout(out.samples, r.gate, header_.geometry, header_.rangePoints, image_.Kind(),
+                          HasDac() ? &header_.curve : nullptr);
+
+    const WeldGeometry& g = header_.geometry;
+    const auto position = [&](int mode, std::int32_t marker) {
+        return MarkerPosition(mode, marker, g, scanWidth_, Layout());
+    };
+    const auto& lm = r.overlay.lengthMarkers;
+    const auto& dm = r.overlay.depthMarkers;
+    if (lm[0] < 0) {
+        site_.SnapshotMeasurement(0, -g.scanLength - 1.0f, -1.0f);
+    } else {
+        site_.SnapshotMeasurement(0, position(0, lm[0]), position(0, lm[1]));
+    }
+    if (dm[0] < 0) {
+        site_.SnapshotMeasurement(1, -1.0f, -1.0f);
+    } else {
+        site_.SnapshotMeasurement(1, position(1, dm[0]), position(1, dm[1]));
+    }
+    // While the host hears of the rendering, ROIState reads the rendered state.
+    const bool liveState = roiState_;
+    roiState_ = !r.gate.IsDefault();
+    site_.SnapshotInfo(r.normalized, r.gainChange, FilterLevelDb(r.filterLevel, r.normalized),
+                       column >= 0 ? ColumnPosition(column, g, Layout()) : 1.0f);
+    roiState_ = liveState;
+    return true;
+}
+
+}  // namespace controls::weld

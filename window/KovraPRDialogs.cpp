@@ -1,0 +1,78 @@
+// The instrument window's modal steps: the parameter files, the firing level and the
+// dB/mm dialog, and the hot keys they take away and give back.
+#include <exception>
+#include <string>
+
+#include "instrument/PRModule.h"
+#include "instrument/VOXTRA.h"
+#include "window/KovraPR.h"
+#include "window/KovraPRShared.h"
+
+namespace window {
+
+namespace {
+
+using instrument::Module;
+using kovra::kDGSMode;
+using kovra::ValueOf;
+
+}  // namespace
+
+void KovraPR::RunParameterFile(bool open) {
+    instrument::VOXTRA& channel = Attached();
+    auto self = shared_from_this();
+    auto& module = Module();
+    // The file dialog is modal: the hot keys rest while it and the file work run.
+    HotKeysAway away(*this, true);
+    // The user learns why the file step failed; the window goes on.
+    try {
+        if (open) {
+            channel.ParameterOpen();
+            if (ValueOf(channel.DacMode()) == kDGSMode && !module.DGSEnabledFlag) channel.ChangeDGS2DAC();
+        } else {
+            channel.ParameterSave();
+        }
+    } catch (const std::exception& e) {
+        surface_->ShowStatus(std::string(open ? "Open failed: " : "Save failed: ") + e.what());
+    }
+}
+
+void KovraPR::OpenFiringLevel() {
+    (void)Attached();  // 9 in the two-channel view, 91 without a channel
+    auto channel = channels_[static_cast<std::size_t>(channelIndex_)];
+    // The dialog takes the hot keys while it is open and gives them back when it goes.
+    BindHotKeys(false);
+    const auto place = surface_->FormPlace();
+    Module().FiringDialogPosX = place.left + place.width;
+    Module().FiringDialogPosY = place.top + place.height;
+    surface_->ShowFiringLevel(std::move(channel), [weak = weak_from_this()] {
+        if (auto window = weak.lock(); window && window->loaded_) window->BindHotKeys(true);
+    });
+}
+
+void KovraPR::RunDBMMDialog() {
+    auto& module = Module();
+    HotKeysAway away(*this);
+    const auto place = surface_->FormPlace();
+    module.DBMMChannel = channelIndex_;
+    module.DBMMDialogPosX = place.width + place.left;
+    module.DBMMDialogPosY = place.height + place.top;
+    // The dialog reaches the control through the module only while it runs.
+    struct ControlLent {
+        ControlLent(platform::DispatchPtr control) { Module().DBMMControl = std::move(control); }
+        ~ControlLent() { Module().DBMMControl.reset(); }
+    } lent(surface_->AScanControl());
+    surface_->RunDBMM();
+}
+
+KovraPR::HotKeysAway::HotKeysAway(KovraPR& window, bool block) : window_(window), block_(block) {
+    if (block_) Module().HotKeysBlocked = true;
+    window_.BindHotKeys(false);
+}
+
+KovraPR::HotKeysAway::~HotKeysAway() {
+    if (block_) Module().HotKeysBlocked = false;
+    if (window_.loaded_) window_.BindHotKeys(true);
+}
+
+}  // namespace window
