@@ -177,7 +177,9 @@ TEST_F(SingleWindowTest, HotKeys) {
         Module().HotKeysBlocked = c.busy;
         notifier->Press(c.key);
         EXPECT_EQ(surface->TimerOn(FormTimer::Timer2), c.timer2);
-        if (c.timer2) EXPECT_EQ(window->PendingHotKeyAction(), c.action);
+        if (c.timer2) {
+            EXPECT_EQ(window->PendingHotKeyAction(), c.action);
+        }
         EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), c.page);
         if (c.zoomed) Raise(vistel::event::AfterZoom);
         Module().HotKeysBlocked = false;
