@@ -30,8 +30,6 @@ using platform::gfx::Rect;
 namespace id = tervask::fmappp;
 namespace keys = platform::ui::keys;
 
-constexpr Rect kImageRect{15, 21, 415, 421};
-
 }  // namespace
 
 std::shared_ptr<CFMapPPCtrl> CFMapPPCtrl::Create() {
@@ -77,9 +75,9 @@ int CFMapPPCtrl::OnCreate() {
 
 void CFMapPPCtrl::OnDestroy() {
     ClosePopupAndLabel();
-    Free();
+    FreeMouse();
     timer_ = nullptr;  // goes with the window
-    autoScroll_ = 0;
+    modes_.DropAutoScroll();
 }
 
 void CFMapPPCtrl::OnDraw(QPainter& painter, const QRect&) {
@@ -139,9 +137,9 @@ bool CFMapPPCtrl::LoadFromFile(const std::string& fileName) {
     engine_.Unload();
     if (PopupOpen()) StopAScanRecovery();
     // A mode in progress ends with the scan it worked on.
-    mode_ = MapMode::Idle;
-    StopAutoScroll();
-    Free();
+    modes_.SetIdle();
+    modes_.StopAutoScroll();
+    FreeMouse();
     engine_.View().Buttons().shown = false;
     SyncButtons();
     Release();
@@ -155,14 +153,14 @@ bool CFMapPPCtrl::LoadFromFile(const std::string& fileName) {
         InvalidateControl();
         return false;
     }
-    ascanColumn_ = -1;
+    modes_.SetAScanColumn(-1);
     chosen_ = 0;
     if (hadMeasures) FireEvent(id::kMeasCountChanged);
     FireEvent(id::kFilterChange);
 
     const std::int32_t n = Columns();
-    mode_ = MapMode::Idle;
-    ResetCursors();
+    modes_.SetIdle();
+    modes_.ResetCursors();
     fullPic_ = std::make_shared<Canvas>(n + 60, 445);
     PostFrames::MapFullPicAxes(*fullPic_, {n, ScanLength(), engine_.View().Layout().tickStep, MeasUnit() != 0}, RegionWidth());
     fullPicObject_ = std::make_shared<ScanPicture>(fullPic_);
@@ -202,18 +200,7 @@ void CFMapPPCtrl::ScrollBy(std::int32_t delta) {
     SyncButtons();
     DrawScale(true);
     Relayout();
-    if (mode_ == MapMode::Length && stage_ == 2) {
-        const std::int32_t s = FirstColumn();
-        if (lengthColumn1_ < s) {
-            Confine({0, 21, 430, 421}, false);
-        } else {
-            Confine({lengthColumn1_ - s + 15, 21, 430, 421}, false);
-            if (delta < 0) StopAutoScroll();  // the first end is back in view
-        }
-        lengthColumn2_ = s + 399;
-        const MapScale sc = Scale();
-        FireEvent(id::kNewLengthMeas, sc.Position(lengthColumn1_), sc.Position(lengthColumn2_));
-    }
+    modes_.FollowScroll(delta);
     RedrawView();
 }
 
@@ -223,7 +210,7 @@ void CFMapPPCtrl::OnHScroll(std::int32_t code) {
 }
 
 void CFMapPPCtrl::OnTimer() {
-    if (autoScroll_ != 0) ScrollBy(5 * direction_);
+    if (modes_.AutoScrolling()) ScrollBy(modes_.AutoScrollStep());
 }
 
 // --- Popup and modes ---
@@ -241,6 +228,20 @@ bool CFMapPPCtrl::OpenPopup(std::int32_t parent, int x, int y, bool withCurve) {
     if (withCurve && HasDAC()) popup_.DrawCurve(true, engine_.Header().curveMode, engine_.Header().curve);
     return true;
 }
+
+void CFMapPPCtrl::CloseRecovery() {
+    popup_.DestroyWindow();
+    FireEvent(id::kAScanClosed);
+    label_.DestroyWindow();
+}
+
+void CFMapPPCtrl::ShowAScan(std::int32_t column) { ShowColumn(column); }
+
+void CFMapPPCtrl::NewAScanPos(float position) { FireEvent(id::kNewAScanPos, position); }
+void CFMapPPCtrl::NewHeightMeas(float l, float h1, float h2) { FireEvent(id::kNewHeightMeas, l, h1, h2); }
+void CFMapPPCtrl::NewLengthMeas(float l1, float l2) { FireEvent(id::kNewLengthMeas, l1, l2); }
+void CFMapPPCtrl::MeasFinished() { FireEvent(id::kMeasFinished); }
+void CFMapPPCtrl::MeasCountChanged() { FireEvent(id::kMeasCountChanged); }
 
 void CFMapPPCtrl::ClosePopupAndLabel() {
     popup_.DestroyWindow();
@@ -260,8 +261,7 @@ void CFMapPPCtrl::ShowColumn(std::int32_t column, std::span<const std::uint16_t>
     UpdateReadout(samples);
 }
 
-void CFMapPPCtrl::Confine(const Rect& client, bool centre) {
-    confinement_ = client;
+void CFMapPPCtrl::ConfineMouse(const Rect& client, bool centre) {
     QPoint origin(0, 0);
     if (QWidget* w = Window()) origin = w->mapToGlobal(QPoint(0, 0));
     const platform::ui::ScreenRect screen{client.left + origin.x(), client.top + origin.y(), client.right + origin.x(),
@@ -270,34 +270,25 @@ void CFMapPPCtrl::Confine(const Rect& client, bool centre) {
     if (centre) platform::ui::SetCursorPos((screen.left + screen.right) / 2, (screen.top + screen.bottom) / 2);
 }
 
-void CFMapPPCtrl::Free() { confiner_.Free(); }
+void CFMapPPCtrl::FreeMouse() { confiner_.Free(); }
 
-void CFMapPPCtrl::ResetCursors() { heightColumn_ = row1_ = row2_ = lengthColumn1_ = lengthColumn2_ = -1; }
 
-void CFMapPPCtrl::EnterMode(MapMode mode) {
-    mode_ = mode;
-    stage_ = 0;
-    Confine(kImageRect, true);
-}
 
-void CFMapPPCtrl::StartAutoScroll() {
-    if (autoScroll_ != 0) return;
-    autoScroll_ = 1;
+void CFMapPPCtrl::StartTimer() {
     if (timer_ != nullptr) timer_->start();
 }
 
-void CFMapPPCtrl::StopAutoScroll() {
-    autoScroll_ = 0;
+void CFMapPPCtrl::StopTimer() {
     if (timer_ != nullptr) timer_->stop();
 }
 
 void CFMapPPCtrl::RecoverAScan(std::int32_t parent, std::int16_t left, std::int16_t top) {
     if (!engine_.IsLoaded() || !OpenPopup(parent, left, top, true)) return;
-    EnterMode(MapMode::Recovery);
+    modes_.Enter(MapMode::Recovery);
 }
 
 void CFMapPPCtrl::StopAScanRecovery() {
-    ascanColumn_ = -1;
+    modes_.SetAScanColumn(-1);
     if (PopupOpen()) {
         popup_.DestroyWindow();
         FireEvent(id::kAScanClosed);
@@ -308,10 +299,10 @@ void CFMapPPCtrl::StopAScanRecovery() {
 
 void CFMapPPCtrl::AddMeasure(std::int32_t mode, std::int32_t parent, std::int16_t left, std::int16_t top) {
     if (!engine_.IsLoaded() || (mode != 0 && mode != 1) || engine_.MeasureCount() >= kMaxMeasures) return;
-    if (ascanColumn_ >= 0) StopAScanRecovery();
+    if (modes_.AScanColumn() >= 0) StopAScanRecovery();
     if (mode == 1 && !OpenPopup(parent, left, top, false)) return;
-    ResetCursors();
-    EnterMode(mode == 1 ? MapMode::Height : MapMode::Length);
+    modes_.ResetCursors();
+    modes_.Enter(mode == 1 ? MapMode::Height : MapMode::Length);
 }
 
 void CFMapPPCtrl::ClearLast() {
@@ -326,159 +317,12 @@ void CFMapPPCtrl::ClearAll() {
     RedrawView();
 }
 
-void CFMapPPCtrl::OnMouseMove(int x, int y) {
-    if (!engine_.IsLoaded()) return;
-    const std::int32_t column = std::clamp(FirstColumn() + x - 15, 0, Columns() - 1);
-    const MapScale sc = Scale();
-    switch (mode_) {
-        case MapMode::Idle: return;
-        case MapMode::Recovery:
-        case MapMode::Gain:
-        case MapMode::Roi:
-            ascanColumn_ = column;
-            ShowColumn(column);
-            FireEvent(id::kNewAScanPos, sc.Position(column));
-            RedrawView();
-            return;
-        case MapMode::Height:
-            if (stage_ == 0) {
-                heightColumn_ = column;
-                if (PopupOpen()) ShowColumn(column);
-            } else if (stage_ == 1) {
-                row1_ = y - 21;
-            } else {
-                row2_ = y - 21;
-            }
-            RedrawView();
-            FireEvent(id::kNewHeightMeas, sc.Position(heightColumn_), row1_ < 0 ? -1.0f : sc.Height(row1_),
-                      row2_ < 0 ? -1.0f : sc.Height(row2_));
-            return;
-        case MapMode::Length:
-            if (stage_ == 0) {
-                row1_ = y - 21;
-                FireEvent(id::kNewLengthMeas, -1.0f,
-                          static_cast<float>(static_cast<float>(420 - y) * engine_.Header().regionWidth / 399));
-                RedrawView();
-                return;
-            }
-            if (stage_ == 1) {
-                lengthColumn1_ = column;
-                FireEvent(id::kNewLengthMeas, sc.Position(lengthColumn1_), -1.0f);
-                RedrawView();
-                return;
-            }
-            if (x >= 415) {
-                direction_ = 1;
-                lengthColumn2_ = FirstColumn() + 399;
-                StartAutoScroll();
-            } else if (x <= 14) {
-                direction_ = -1;
-                lengthColumn2_ = FirstColumn() + 399;
-                if (lengthColumn1_ < FirstColumn()) StartAutoScroll();
-            } else {
-                lengthColumn2_ = column;
-                if (autoScroll_ != 0) StopAutoScroll();
-            }
-            RedrawView();
-            FireEvent(id::kNewLengthMeas, sc.Position(lengthColumn1_), sc.Position(lengthColumn2_));
-            return;
-    }
-}
+void CFMapPPCtrl::OnMouseMove(int x, int y) { modes_.MouseMove(x, y); }
 
-void CFMapPPCtrl::CompleteMeasure(const MeasRecord& record) {
-    engine_.AddMeasure(record);
-    ResetCursors();
-    mode_ = MapMode::Idle;
-    Free();
-    Relayout();
-    RedrawView();
-    FireEvent(id::kMeasFinished);
-    FireEvent(id::kMeasCountChanged);
-}
 
-void CFMapPPCtrl::OnLButtonUp(int x, int y) {
-    if (!engine_.IsLoaded()) return;
-    switch (mode_) {
-        case MapMode::Idle: return;
-        case MapMode::Recovery:
-            mode_ = MapMode::Idle;
-            Free();
-            return;
-        case MapMode::Height:
-            if (stage_ == 0) {
-                // A click with no move before it (Enter) measures where it is.
-                if (heightColumn_ < 0) heightColumn_ = std::clamp(FirstColumn() + x - 15, 0, Columns() - 1);
-                row1_ = y - 21;
-                stage_ = 1;
-                RedrawView();
-            } else if (stage_ == 1) {
-                stage_ = 2;
-                row2_ = y - 21;
-                RedrawView();
-            } else if (row2_ != row1_) {
-                MeasRecord m;
-                m.kind = m.col1 = m.col2 = heightColumn_;
-                m.row1 = std::min(row1_, row2_);
-                m.row2 = std::max(row1_, row2_);
-                CompleteMeasure(m);
-                ClosePopupAndLabel();
-            }
-            return;
-        case MapMode::Length:
-            if (stage_ == 0) {
-                if (row1_ < 0) row1_ = y - 21;
-                lengthColumn1_ = FirstColumn() + x - 15;
-                stage_ = 1;
-                RedrawView();
-            } else if (stage_ == 1) {
-                stage_ = 2;
-                lengthColumn2_ = FirstColumn() + x - 15;
-                RedrawView();
-                // The second end cannot move left of the first.
-                Confine({x, 21, 430, 421}, false);
-            } else if (lengthColumn2_ != lengthColumn1_) {
-                if (autoScroll_ != 0) StopAutoScroll();
-                MeasRecord m;
-                m.kind = kLengthKind;
-                m.col1 = lengthColumn1_;
-                m.col2 = lengthColumn2_;
-                m.row1 = m.row2 = row1_;
-                CompleteMeasure(m);
-            }
-            return;
-        case MapMode::Gain: GainRequest(); return;
-        case MapMode::Roi: RoiDialog(); return;
-    }
-}
+void CFMapPPCtrl::OnLButtonUp(int x, int y) { modes_.LeftUp(x, y); }
 
-void CFMapPPCtrl::OnRButtonUp(int, int) {
-    switch (mode_) {
-        case MapMode::Idle: return;
-        case MapMode::Recovery:
-        case MapMode::Gain:
-        case MapMode::Roi:
-            ascanColumn_ = -1;
-            RedrawView();
-            popup_.DestroyWindow();
-            FireEvent(id::kAScanClosed);
-            label_.DestroyWindow();
-            break;
-        case MapMode::Height:
-            ResetCursors();
-            FireEvent(id::kMeasFinished);
-            ClosePopupAndLabel();
-            RedrawView();
-            break;
-        case MapMode::Length:
-            if (autoScroll_ != 0) StopAutoScroll();
-            ResetCursors();
-            FireEvent(id::kMeasFinished);
-            RedrawView();
-            break;
-    }
-    Free();
-    mode_ = MapMode::Idle;
-}
+void CFMapPPCtrl::OnRButtonUp(int, int) { modes_.RightUp(); }
 
 bool CFMapPPCtrl::PreTranslateKey(int key, bool pressed) {
     const bool arrow = key == keys::Left || key == keys::Up || key == keys::Right || key == keys::Down;
@@ -486,17 +330,17 @@ bool CFMapPPCtrl::PreTranslateKey(int key, bool pressed) {
         const bool used = strip_.OnKey(key, pressed);
         return pressed || used;
     }
-    if (mode_ == MapMode::Idle) return false;
+    if (modes_.Mode() == MapMode::Idle) return false;
     QPoint origin(0, 0);
     if (QWidget* w = Window()) origin = w->mapToGlobal(QPoint(0, 0));
     const platform::ui::ScreenPoint at = platform::ui::CursorPos();
     const int cx = at.x - origin.x();
     const int cy = at.y - origin.y();
     if (pressed) {
-        if (arrow && confinement_.Contains(cx, cy)) {
+        if (arrow && modes_.Confinement().Contains(cx, cy)) {
             const int nx = cx + (key == keys::Left ? -1 : key == keys::Right ? 1 : 0);
             const int ny = cy + (key == keys::Up ? -1 : key == keys::Down ? 1 : 0);
-            if (confinement_.Contains(nx, ny)) {
+            if (modes_.Confinement().Contains(nx, ny)) {
                 platform::ui::SetCursorPos(nx + origin.x(), ny + origin.y());
                 OnMouseMove(nx, ny);
             }
@@ -519,8 +363,8 @@ bool CFMapPPCtrl::PreTranslateKey(int key, bool pressed) {
 void CFMapPPCtrl::SetGain(float db) {
     if (!gainPermit_) SetNotSupported();
     if (!engine_.SetGain(db)) return;
-    if (PopupOpen() && ascanColumn_ >= 0 && Working()[static_cast<std::size_t>(ascanColumn_)].Present()) {
-        ShowColumn(ascanColumn_);
+    if (PopupOpen() && modes_.AScanColumn() >= 0 && Working()[static_cast<std::size_t>(modes_.AScanColumn())].Present()) {
+        ShowColumn(modes_.AScanColumn());
     }
     engine_.RenderImage();
     RedrawView();
@@ -529,7 +373,7 @@ void CFMapPPCtrl::SetGain(float db) {
 
 void CFMapPPCtrl::StartGainChange(std::int32_t parent, std::int16_t left, std::int16_t top) {
     if (!engine_.IsLoaded() || !OpenPopup(parent, left, top, true)) return;
-    EnterMode(MapMode::Gain);
+    modes_.Enter(MapMode::Gain);
 }
 
 void CFMapPPCtrl::StopGainChange() {
@@ -540,15 +384,13 @@ void CFMapPPCtrl::StopGainChange() {
 }
 
 void CFMapPPCtrl::GainRequest() {
-    mode_ = MapMode::Idle;
-    Free();
     float value = engine_.Gain();
     inRequest_ = true;
     FireEvent(id::kGainChangeRequest, Variant::Ref(value));
     inRequest_ = false;
     if (!(value >= -6.0f && value <= 6.0f)) {
         // Undo any preview the host showed.
-        if (PopupOpen() && ascanColumn_ >= 0) ShowColumn(ascanColumn_);
+        if (PopupOpen() && modes_.AScanColumn() >= 0) ShowColumn(modes_.AScanColumn());
         return;
     }
     gainPermit_ = true;
@@ -558,12 +400,12 @@ void CFMapPPCtrl::GainRequest() {
 }
 
 void CFMapPPCtrl::SetTmpGainChange(float db) {
-    if (!PopupOpen() || !inRequest_ || ascanColumn_ < 0 || ascanColumn_ >= Columns()) return;
-    const AScanSlot& shown = engine_.Untouched()[static_cast<std::size_t>(ascanColumn_)];
-    if (!engine_.Working()[static_cast<std::size_t>(ascanColumn_)].Present() || !shown.Present()) return;
+    if (!PopupOpen() || !inRequest_ || modes_.AScanColumn() < 0 || modes_.AScanColumn() >= Columns()) return;
+    const AScanSlot& shown = engine_.Untouched()[static_cast<std::size_t>(modes_.AScanColumn())];
+    if (!engine_.Working()[static_cast<std::size_t>(modes_.AScanColumn())].Present() || !shown.Present()) return;
     // The preview holds the whole A-scan, however long.
     const std::vector<std::uint16_t> preview = GainPreview(GainFactor(db), engine_.Header().rfMode, shown.Samples());
-    ShowColumn(ascanColumn_, preview);
+    ShowColumn(modes_.AScanColumn(), preview);
 }
 
 void CFMapPPCtrl::StartFiltering() {
@@ -596,18 +438,16 @@ void CFMapPPCtrl::SetDACNormalize(bool on) {
 
 void CFMapPPCtrl::StartROI(std::int32_t parent, std::int16_t left, std::int16_t top) {
     if (!engine_.IsLoaded() || !OpenPopup(parent, left, top, true)) return;
-    EnterMode(MapMode::Roi);
+    modes_.Enter(MapMode::Roi);
 }
 
 void CFMapPPCtrl::RoiDialog() {
-    mode_ = MapMode::Idle;
-    Free();
     std::vector<std::uint16_t> kept;
-    if (ascanColumn_ >= 0 && ascanColumn_ < Columns() && engine_.Working()[static_cast<std::size_t>(ascanColumn_)].Present()) {
-        const auto s = engine_.Working()[static_cast<std::size_t>(ascanColumn_)].Samples();
+    if (modes_.AScanColumn() >= 0 && modes_.AScanColumn() < Columns() && engine_.Working()[static_cast<std::size_t>(modes_.AScanColumn())].Present()) {
+        const auto s = engine_.Working()[static_cast<std::size_t>(modes_.AScanColumn())].Samples();
         kept.assign(s.begin(), s.end());
     }
-    ascanColumn_ = -1;
+    modes_.SetAScanColumn(-1);
     RedrawView();
     ClosePopupAndLabel();
     FireEvent(id::kAScanClosed);
@@ -634,7 +474,7 @@ void CFMapPPCtrl::StopROI() {
     }
     label_.DestroyWindow();
     engine_.ClearRoi();
-    ascanColumn_ = -1;
+    modes_.SetAScanColumn(-1);
     engine_.RenderImage();
     RedrawView();
 }
@@ -649,7 +489,7 @@ void CFMapPPCtrl::Flip() {
     StopGainChange();
     engine_.ClearNormalise();
     if (FirstColumn() > 0) ScrollBy(-FirstColumn());
-    ascanColumn_ = -1;
+    modes_.SetAScanColumn(-1);
     if (PopupOpen()) {
         popup_.DestroyWindow();
         FireEvent(id::kAScanClosed);

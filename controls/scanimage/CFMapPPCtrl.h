@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "controls/scanimage/FMapPPEngine.h"
+#include "controls/scanimage/FMapPPModes.h"
 #include "controls/scanimage/ScrollArrows.h"
 #include "controls/scanimage/kit/CAScanWnd.h"
 #include "controls/scanimage/kit/CFiltWindow.h"
@@ -28,10 +29,7 @@ namespace controls::scanimage {
 
 class ScanPicture;
 
-// The interaction modes.
-enum class MapMode { Idle = -1, Recovery = 0, Height = 1, Length = 2, Gain = 3, Roi = 4 };
-
-class CFMapPPCtrl final : public platform::com::Control {
+class CFMapPPCtrl final : public platform::com::Control, private FMapPPModeHost {
 public:
     static constexpr platform::com::ExchangeVersion kVersion{1, 2};
     static constexpr platform::com::Extent kSize{430, 455};
@@ -113,11 +111,11 @@ public:
     bool PreTranslateKey(int key, bool pressed);
 
     // --- What the control holds, for its screen and tests ---
-    MapMode Mode() const { return mode_; }
-    int Stage() const { return stage_; }
+    MapMode Mode() const { return modes_.Mode(); }
+    int Stage() const { return modes_.Stage(); }
     std::int32_t FirstColumn() const { return engine_.View().ViewStart(); }
     std::int32_t Columns() const { return engine_.Columns(); }
-    std::int32_t AScanColumn() const { return ascanColumn_; }
+    std::int32_t AScanColumn() const { return modes_.AScanColumn(); }
     const ScrollButtons& Buttons() const { return engine_.View().Buttons(); }
     const MapRoi& Roi() const { return engine_.Roi(); }
     std::int32_t FilterLevel() const { return engine_.FilterLevel(); }
@@ -133,8 +131,8 @@ public:
     const platform::gfx::Canvas& FullPicture() const { return *fullPic_; }
     const platform::gfx::Canvas& CurrentPicture() const { return *currentPic_; }
     const platform::gfx::Canvas& AScanPicture() const { return *ascanPic_; }
-    bool AutoScrolling() const { return autoScroll_ != 0; }
-    bool PopupOpen() const { return popup_.Window() != nullptr; }
+    bool AutoScrolling() const { return modes_.AutoScrolling(); }
+    bool PopupOpen() const override { return popup_.Window() != nullptr; }
     const kit::CAScanWnd& Popup() const { return popup_; }
     const kit::CMeasLabel& ReadoutLabel() const { return label_; }
     const kit::CFiltWindow& FilterStrip() const { return strip_; }
@@ -149,30 +147,36 @@ protected:
     bool OnWindowEvent(QEvent& event) override;
 
 private:
-    // Modes and the popup.
+    // Mode host.
+    void ShowAScan(std::int32_t column) override;
+    void ClosePopupAndLabel() override;
+    void CloseRecovery() override;
+    void ConfineMouse(const platform::gfx::Rect& client, bool centre) override;
+    void FreeMouse() override;
+    void StartTimer() override;
+    void StopTimer() override;
+    void RedrawView() override;
+    void Relayout() override;
+    void GainRequest() override;
+    void RoiDialog() override;
+    void NewAScanPos(float position) override;
+    void NewHeightMeas(float l, float h1, float h2) override;
+    void NewLengthMeas(float l1, float l2) override;
+    void MeasFinished() override;
+    void MeasCountChanged() override;
+
+    // The popup.
     bool OpenPopup(std::int32_t parent, int x, int y, bool withCurve);
-    void ClosePopupAndLabel();
     void ShowColumn(std::int32_t column, std::span<const std::uint16_t> preview = {});
     void UpdateReadout(std::span<const std::uint16_t> samples);
-    void Confine(const platform::gfx::Rect& client, bool centre);
-    void Free();
-    void ResetCursors();
-    void StartAutoScroll();
-    void StopAutoScroll();
-    void CompleteMeasure(const MeasRecord& record);
-    void GainRequest();
-    void RoiDialog();
-    void EnterMode(MapMode mode);
 
     // Rendering and the view.
     void SetGain(float db);
     void ScrollBy(std::int32_t delta);
     void SyncButtons();
-    void RedrawView();
     void DrawScale(bool blit);
     void DrawMarks(platform::gfx::Canvas& c, const MeasRecord& m, const platform::gfx::Rect& label, const LabelFrame& f,
                    const platform::gfx::Rect& clip) const;
-    void Relayout();
     MapScale Scale() const { return engine_.Scale(); }
     ReadoutFile File() const { return engine_.File(); }
 
@@ -182,22 +186,14 @@ private:
     void DrawAScanPic(const MapSnapshot& chosen);
     void DrawReadoutText(std::span<const std::uint16_t> samples, const MapRoi& roi);
     void DrawPointPicture(int index);
-    MapSnapshot LiveState() const { return engine_.LiveState(FirstColumn(), ascanColumn_); }
+    MapSnapshot LiveState() const { return engine_.LiveState(FirstColumn(), modes_.AScanColumn()); }
     void Release();
 
     FMapPPEngine engine_;
+    FMapPPModes modes_{engine_, *this};
     bool mode08_ = false;
     bool gainPermit_ = false;
     bool inRequest_ = false;
-
-    // Interaction.
-    MapMode mode_ = MapMode::Idle;
-    int stage_ = 0;
-    std::int32_t heightColumn_ = -1, row1_ = -1, row2_ = -1, lengthColumn1_ = -1, lengthColumn2_ = -1;
-    std::int32_t ascanColumn_ = -1;
-    platform::gfx::Rect confinement_;
-    int autoScroll_ = 0;
-    int direction_ = 1;
 
     // Snapshots.
     std::int32_t chosen_ = 0;

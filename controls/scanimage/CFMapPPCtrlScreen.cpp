@@ -98,11 +98,11 @@ void CFMapPPCtrl::RedrawView() {
     const auto row = [&](std::int32_t r) {
         if (r >= 0 && r < 400) c.FillBox(15, r + 21, 414, r + 21, kBlue);
     };
-    for (std::int32_t col : {ascanColumn_, heightColumn_, lengthColumn1_, lengthColumn2_}) {
+    for (std::int32_t col : {modes_.AScanColumn(), modes_.HeightColumn(), modes_.LengthColumn1(), modes_.LengthColumn2()}) {
         if (col >= 0) column(col);
     }
-    row(row1_);
-    row(row2_);
+    row(modes_.Row1());
+    row(modes_.Row2());
     for (std::int32_t i = 0; i < engine_.MeasureCount(); ++i) {
         const MeasRecord& m = engine_.Measure(i);
         if (m.label.IsEmpty()) continue;
@@ -130,7 +130,7 @@ void CFMapPPCtrl::RestoreSnapshot(std::int16_t index) {
     engine_.RestoreMeasures(k);
     FireEvent(id::kROIChanged);
     engine_.RestoreSettings(k);
-    ascanColumn_ = k.ascanColumn;
+    modes_.SetAScanColumn(k.ascanColumn);
     SyncButtons();
     FireEvent(id::kGainChangeEvent);
     FireEvent(id::kMeasCountChanged);
@@ -148,15 +148,15 @@ void CFMapPPCtrl::RestoreSnapshot(std::int16_t index) {
         FireEvent(id::kSnapAScan, Variant::Ref(parent), Variant::Ref(left), Variant::Ref(top));
         if (platform::ui::WindowFromHandle(parent) != nullptr) {
             ClosePopupAndLabel();
-            FireEvent(id::kNewAScanPos, Scale().Position(ascanColumn_));
-            if (OpenPopup(parent, left, top, false)) ShowColumn(ascanColumn_);
+            FireEvent(id::kNewAScanPos, Scale().Position(modes_.AScanColumn()));
+            if (OpenPopup(parent, left, top, false)) ShowColumn(modes_.AScanColumn());
         } else {
             if (PopupOpen()) {
                 popup_.DestroyWindow();
                 FireEvent(id::kAScanClosed);
             }
             label_.DestroyWindow();
-            ascanColumn_ = -1;
+            modes_.SetAScanColumn(-1);
         }
     }
     OnFilterLevel(engine_.FilterLevel());
@@ -327,7 +327,7 @@ void CFMapPPCtrl::DrawPointPicture(int index) {
 }
 
 void CFMapPPCtrl::OnLButtonDblClk(int x, int y) {
-    if (!engine_.IsLoaded() || engine_.MeasureCount() <= 0 || mode_ != MapMode::Idle) return;
+    if (!engine_.IsLoaded() || engine_.MeasureCount() <= 0 || modes_.Mode() != MapMode::Idle) return;
     int index = -1;
     for (int i = 0; i < engine_.MeasureCount(); ++i) {
         if (engine_.Measure(i).label.Contains(x, y)) {
