@@ -224,7 +224,8 @@ bool CFMapPPCtrl::OpenPopup(std::int32_t parent, int x, int y, bool withCurve) {
         label_.withCurveField = HasDAC();
         (void)label_.Create(p, {x, y + 160, x + 202, y + 160 + (HasDAC() ? 60 : 40)});
     }
-    popup_.SetROIGate(engine_.Roi().start, engine_.Roi().width, static_cast<std::int16_t>(engine_.Roi().threshold), engine_.Header().rfMode);
+    const MapRoi& roi = engine_.Roi();
+    popup_.SetROIGate(roi.start, roi.width, static_cast<std::int16_t>(roi.threshold), engine_.Header().rfMode);
     if (withCurve && HasDAC()) popup_.DrawCurve(true, engine_.Header().curveMode, engine_.Header().curve);
     return true;
 }
@@ -443,8 +444,9 @@ void CFMapPPCtrl::StartROI(std::int32_t parent, std::int16_t left, std::int16_t 
 
 void CFMapPPCtrl::RoiDialog() {
     std::vector<std::uint16_t> kept;
-    if (modes_.AScanColumn() >= 0 && modes_.AScanColumn() < Columns() && engine_.Working()[static_cast<std::size_t>(modes_.AScanColumn())].Present()) {
-        const auto s = engine_.Working()[static_cast<std::size_t>(modes_.AScanColumn())].Samples();
+    const std::int32_t shown = modes_.AScanColumn();
+    if (shown >= 0 && shown < Columns() && engine_.Working()[static_cast<std::size_t>(shown)].Present()) {
+        const auto s = engine_.Working()[static_cast<std::size_t>(shown)].Samples();
         kept.assign(s.begin(), s.end());
     }
     modes_.SetAScanColumn(-1);

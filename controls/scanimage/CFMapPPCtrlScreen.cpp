@@ -228,7 +228,7 @@ Variant CFMapPPCtrl::AScanPic() { return Variant(ascanPicObject_); }
 void CFMapPPCtrl::DrawFullPic(const MapSnapshot& chosen) {
     const std::int32_t n = Columns();
     Canvas& c = *fullPic_;
-    PostFrames::MapFullPicAxes(c, {n, engine_.Header().regionLength, engine_.View().Layout().tickStep, MeasUnit() != 0}, engine_.Header().regionWidth);
+    PostFrames::MapFullPicAxes(c, {n, ScanLength(), engine_.View().Layout().tickStep, MeasUnit() != 0}, RegionWidth());
     const auto size = [](int number) {
         return LabelSize{ScaleDrawing::TextWidth(std::to_string(number)) + 4, Canvas::TextHeight(ScaleDrawing::LabelFont()) + 4};
     };
@@ -276,7 +276,8 @@ void CFMapPPCtrl::DrawCurrentPic(const MapSnapshot& chosen) {
 void CFMapPPCtrl::DrawAScanPic(const MapSnapshot& chosen) {
     const std::int32_t column = chosen.ascanColumn;
     const bool has = column < Columns() && engine_.Third()[static_cast<std::size_t>(column)].Present();
-    const std::span<const std::uint16_t> samples = has ? engine_.Third()[static_cast<std::size_t>(column)].Samples() : std::span<const std::uint16_t>();
+    const std::span<const std::uint16_t> samples =
+        has ? engine_.Third()[static_cast<std::size_t>(column)].Samples() : std::span<const std::uint16_t>();
     QWidget* parent = Window() != nullptr && Window()->parentWidget() != nullptr ? Window()->parentWidget() : Window();
     if (parent != nullptr) {
         kit::CAScanWnd hidden;

@@ -42,8 +42,10 @@ TEST(TofdPointReadout, EachKindSaysItsOwnLinesAndTheJoinSkipsTheEmptyOnes) {
     const std::string l1 = Mm("L = %3.1f mm", engine.PositionOf(10));
     const std::string dl = Mm("dL = %3.1f mm", engine.PositionOf(60) - engine.PositionOf(10));
     struct Case { const char* name; TofdMeasRecord m; bool linearize; TofdPointKind kind; std::size_t filled; };
-    for (const Case& c : {Case{"length", length, false, TofdPointKind::Length, 2}, Case{"length, linearized", length, true, TofdPointKind::Length, 3},
-                          Case{"time", column, false, TofdPointKind::Time, 2}, Case{"height", column, true, TofdPointKind::Height, 3}}) {
+    for (const Case& c : {Case{"length", length, false, TofdPointKind::Length, 2},
+                          Case{"length, linearized", length, true, TofdPointKind::Length, 3},
+                          Case{"time", column, false, TofdPointKind::Time, 2},
+                          Case{"height", column, true, TofdPointKind::Height, 3}}) {
         SCOPED_TRACE(c.name);
         if (c.linearize) {
             ASSERT_TRUE(engine.Linearize());
