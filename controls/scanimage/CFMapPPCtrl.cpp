@@ -9,7 +9,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "controls/scanimage/ColorTables.h"
 #include "controls/scanimage/PostFrames.h"
 #include "controls/scanimage/ScaleDrawing.h"
 #include "controls/scanimage/ScanPicture.h"
@@ -31,8 +30,6 @@ using platform::gfx::Rect;
 namespace id = tervask::fmappp;
 namespace keys = platform::ui::keys;
 
-constexpr Rect kImageRect{15, 21, 415, 421};
-
 }  // namespace
 
 std::shared_ptr<CFMapPPCtrl> CFMapPPCtrl::Create() {
@@ -49,8 +46,6 @@ CFMapPPCtrl::CFMapPPCtrl()
       currentPic_(std::make_shared<Canvas>(kSize.width, kSize.height)),
       ascanPic_(std::make_shared<Canvas>(200, 220)) {
     SetExtent(kSize);
-    BuildFMapPPTable(master_, 0);
-    palette_ = master_;
     currentPicObject_ = std::make_shared<ScanPicture>(currentPic_);
     ascanPicObject_ = std::make_shared<ScanPicture>(ascanPic_);
     PostFrames::MapFrame(background_, false, false, 0.0);
@@ -60,7 +55,9 @@ CFMapPPCtrl::CFMapPPCtrl()
 CFMapPPCtrl::~CFMapPPCtrl() { DestroyControlWindow(); }
 
 void CFMapPPCtrl::DoPropExchange(platform::com::PropExchange& px) {
-    px.Exchange("CommentsCharset", header_.common.commentsCharset, 0);
+    std::int32_t charset = engine_.Header().common.commentsCharset;
+    px.Exchange("CommentsCharset", charset, 0);
+    if (px.IsLoading()) engine_.SetCommentsCharset(charset);
 }
 
 int CFMapPPCtrl::OnCreate() {
@@ -78,9 +75,9 @@ int CFMapPPCtrl::OnCreate() {
 
 void CFMapPPCtrl::OnDestroy() {
     ClosePopupAndLabel();
-    Free();
+    FreeMouse();
     timer_ = nullptr;  // goes with the window
-    autoScroll_ = 0;
+    modes_.DropAutoScroll();
 }
 
 void CFMapPPCtrl::OnDraw(QPainter& painter, const QRect&) {
@@ -88,7 +85,7 @@ void CFMapPPCtrl::OnDraw(QPainter& painter, const QRect&) {
         DrawDesignMode(painter, kSize.width, kSize.height, "Dozuzivi PP - Design Mode");
         return;
     }
-    if (!loaded_) {
+    if (!engine_.IsLoaded()) {
         painter.fillRect(0, 0, kSize.width, kSize.height, Qt::white);
         return;
     }
@@ -125,81 +122,55 @@ bool CFMapPPCtrl::OnWindowEvent(QEvent& event) {
 
 float CFMapPPCtrl::Instrument(std::int16_t index) const {
     if (index < 0 || index >= kInstrumentValues) return 0.0f;
-    return header_.common.instrument[static_cast<std::size_t>(index)];
+    return engine_.Header().common.instrument[static_cast<std::size_t>(index)];
 }
 
 // --- Loading ---
 
 void CFMapPPCtrl::Release() {
-    working_.clear();
-    untouched_.clear();
-    scratch_.clear();
-    image_ = MapImage();
-    snapImage_ = MapImage();
+    engine_.Release();
     fullPic_ = std::make_shared<Canvas>(1, 1);
     fullPicObject_.reset();
 }
 
 bool CFMapPPCtrl::LoadFromFile(const std::string& fileName) {
-    loaded_ = false;
+    engine_.Unload();
     if (PopupOpen()) StopAScanRecovery();
     // A mode in progress ends with the scan it worked on.
-    mode_ = MapMode::Idle;
-    StopAutoScroll();
-    Free();
-    view_.Buttons().shown = false;
+    modes_.SetIdle();
+    modes_.StopAutoScroll();
+    FreeMouse();
+    engine_.View().Buttons().shown = false;
     SyncButtons();
     Release();
-    roi_ = {};
-    roiState_ = false;
+    engine_.ClearRoi();
+    engine_.ClearRoiState();
     FireEvent(id::kROIChanged);
 
     const auto path = HostPath(fileName);
-    MapPostScan scan;
-    if (path.empty() || scan.Load(path, mode08_ ? Mode08::Yes : Mode08::No) != LoadError::None) {
+    const bool hadMeasures = engine_.MeasureCount() > 0;
+    if (path.empty() || !engine_.Load(path, mode08_ ? Mode08::Yes : Mode08::No)) {
         InvalidateControl();
         return false;
     }
-    header_ = scan.Header();
-    ascanColumn_ = -1;
-    normalise_ = false;
-    snapCount_ = 0;
+    modes_.SetAScanColumn(-1);
     chosen_ = 0;
-    if (measCount_ > 0) {
-        measCount_ = 0;
-        FireEvent(id::kMeasCountChanged);
-    }
-    colorMode_ = static_cast<std::int32_t>(header_.colorMode);
-    master_ = scan.Palette();
-    palette_ = master_;
-    view_ = scan.View();
-    rows_ = scan.Rows();
-    filterLevel_ = 255;
-    filterDb_ = -100.0f;
+    if (hadMeasures) FireEvent(id::kMeasCountChanged);
     FireEvent(id::kFilterChange);
 
-    const std::int32_t n = view_.Layout().columns;
-    working_ = scan.Working();
-    untouched_ = working_;
-    scratch_ = scan.Third();
-    image_ = MapImage(n);
-    snapImage_ = MapImage(n);
-    mode_ = MapMode::Idle;
-    ResetCursors();
+    const std::int32_t n = Columns();
+    modes_.SetIdle();
+    modes_.ResetCursors();
     fullPic_ = std::make_shared<Canvas>(n + 60, 445);
-    PostFrames::MapFullPicAxes(*fullPic_, {n, header_.regionLength, view_.Layout().tickStep, MeasUnit() != 0},
-                               header_.regionWidth);
+    PostFrames::MapFullPicAxes(*fullPic_, {n, ScanLength(), engine_.View().Layout().tickStep, MeasUnit() != 0}, RegionWidth());
     fullPicObject_ = std::make_shared<ScanPicture>(fullPic_);
 
     FireEvent(id::kSnapCountChanged);
     FireEvent(id::kGainChangeEvent);
-    gain_ = 0.0f;
-    renderer_.Configure(header_.rfMode, header_.curve);
-    RenderImage();
-    loaded_ = true;
-    PostFrames::MapFrame(background_, true, MeasUnit() != 0, header_.regionWidth);
+    engine_.Start();
+    PostFrames::MapFrame(background_, true, MeasUnit() != 0, RegionWidth());
     *view_canvas_ = Canvas(kSize.width, kSize.height);
-    PostFrames::MapFrame(*view_canvas_, true, MeasUnit() != 0, header_.regionWidth);
+    PostFrames::MapFrame(*view_canvas_, true, MeasUnit() != 0, RegionWidth());
     DrawScale(false);
     SyncButtons();
     RedrawView();
@@ -208,65 +179,28 @@ bool CFMapPPCtrl::LoadFromFile(const std::string& fileName) {
 
 // --- Rendering and the view ---
 
-void CFMapPPCtrl::RenderImage() {
-    if (!loaded_ && working_.empty()) return;
-    renderer_.Render(working_, rows_, Choice(), image_);
-}
-
-void CFMapPPCtrl::RebuildPalette() {
-    palette_ = master_;
-    if (filterLevel_ < 255) {
-        for (int i = std::max(filterLevel_, 0); i <= 254; ++i) palette_[static_cast<std::size_t>(i)] = platform::gfx::RgbEntry(255, 255, 255);
-    }
-}
-
 void CFMapPPCtrl::SetColorMode(std::int32_t mode) {
-    if (mode < 0 || mode > 3) return;
-    colorMode_ = mode;
-    BuildFMapPPTable(master_, mode);
-    RebuildPalette();
-    if (loaded_) RedrawView();
+    if (!engine_.SetColorMode(mode)) return;
+    if (engine_.IsLoaded()) RedrawView();
     SetModifiedFlag();
 }
 
-void CFMapPPCtrl::SyncButtons() { arrows_.Apply(view_.Buttons()); }
-
-MapScale CFMapPPCtrl::Scale() const {
-    return {header_.regionLength, view_.Layout().columns, header_.regionWidth, MeasUnit() != 0};
-}
-
-ReadoutFile CFMapPPCtrl::File() const {
-    ReadoutFile f{header_.rangePoints, header_.rfMode, header_.regionWidth, MeasUnit() != 0, {}};
-    if (HasDAC()) f.curve = header_.curve;
-    return f;
-}
+void CFMapPPCtrl::SyncButtons() { arrows_.Apply(engine_.View().Buttons()); }
 
 void CFMapPPCtrl::Relayout() {
-    const auto size = [](int number) {
+    engine_.LayoutMeasures(FirstColumn(), [](int number) {
         const std::string text = std::to_string(number);
         return LabelSize{ScaleDrawing::TextWidth(text) + 4, Canvas::TextHeight(ScaleDrawing::LabelFont()) + 4};
-    };
-    LayoutLabels(std::span(measures_.data(), static_cast<std::size_t>(measCount_)), ViewFrame(FirstColumn()), size);
+    });
 }
 
 void CFMapPPCtrl::ScrollBy(std::int32_t delta) {
-    if (!loaded_) return;
-    if (!view_.MoveTo(FirstColumn() + delta)) return;
+    if (!engine_.IsLoaded()) return;
+    if (!engine_.View().MoveTo(FirstColumn() + delta)) return;
     SyncButtons();
     DrawScale(true);
     Relayout();
-    if (mode_ == MapMode::Length && stage_ == 2) {
-        const std::int32_t s = FirstColumn();
-        if (lengthColumn1_ < s) {
-            Confine({0, 21, 430, 421}, false);
-        } else {
-            Confine({lengthColumn1_ - s + 15, 21, 430, 421}, false);
-            if (delta < 0) StopAutoScroll();  // the first end is back in view
-        }
-        lengthColumn2_ = s + 399;
-        const MapScale sc = Scale();
-        FireEvent(id::kNewLengthMeas, sc.Position(lengthColumn1_), sc.Position(lengthColumn2_));
-    }
+    modes_.FollowScroll(delta);
     RedrawView();
 }
 
@@ -276,7 +210,7 @@ void CFMapPPCtrl::OnHScroll(std::int32_t code) {
 }
 
 void CFMapPPCtrl::OnTimer() {
-    if (autoScroll_ != 0) ScrollBy(5 * direction_);
+    if (modes_.AutoScrolling()) ScrollBy(modes_.AutoScrollStep());
 }
 
 // --- Popup and modes ---
@@ -285,15 +219,30 @@ bool CFMapPPCtrl::OpenPopup(std::int32_t parent, int x, int y, bool withCurve) {
     ClosePopupAndLabel();
     QWidget* p = platform::ui::WindowFromHandle(parent);
     if (p == nullptr) return false;
-    if (!popup_.Create(p, x, y, {}, header_.rfMode, true)) return false;
+    if (!popup_.Create(p, x, y, {}, engine_.Header().rfMode, true)) return false;
     if (platform::ui::WindowFromHandle(parent) != nullptr) {
         label_.withCurveField = HasDAC();
         (void)label_.Create(p, {x, y + 160, x + 202, y + 160 + (HasDAC() ? 60 : 40)});
     }
-    popup_.SetROIGate(roi_.start, roi_.width, static_cast<std::int16_t>(roi_.threshold), header_.rfMode);
-    if (withCurve && HasDAC()) popup_.DrawCurve(true, header_.curveMode, header_.curve);
+    const MapRoi& roi = engine_.Roi();
+    popup_.SetROIGate(roi.start, roi.width, static_cast<std::int16_t>(roi.threshold), engine_.Header().rfMode);
+    if (withCurve && HasDAC()) popup_.DrawCurve(true, engine_.Header().curveMode, engine_.Header().curve);
     return true;
 }
+
+void CFMapPPCtrl::CloseRecovery() {
+    popup_.DestroyWindow();
+    FireEvent(id::kAScanClosed);
+    label_.DestroyWindow();
+}
+
+void CFMapPPCtrl::ShowAScan(std::int32_t column) { ShowColumn(column); }
+
+void CFMapPPCtrl::NewAScanPos(float position) { FireEvent(id::kNewAScanPos, position); }
+void CFMapPPCtrl::NewHeightMeas(float l, float h1, float h2) { FireEvent(id::kNewHeightMeas, l, h1, h2); }
+void CFMapPPCtrl::NewLengthMeas(float l1, float l2) { FireEvent(id::kNewLengthMeas, l1, l2); }
+void CFMapPPCtrl::MeasFinished() { FireEvent(id::kMeasFinished); }
+void CFMapPPCtrl::MeasCountChanged() { FireEvent(id::kMeasCountChanged); }
 
 void CFMapPPCtrl::ClosePopupAndLabel() {
     popup_.DestroyWindow();
@@ -301,20 +250,19 @@ void CFMapPPCtrl::ClosePopupAndLabel() {
 }
 
 void CFMapPPCtrl::UpdateReadout(std::span<const std::uint16_t> samples) {
-    const ReadoutTexts t = Readout(samples, roi_, File());
+    const ReadoutTexts t = Readout(samples, engine_.Roi(), File());
     label_.SetTexts(t.position, t.amplitude, t.db);
 }
 
 void CFMapPPCtrl::ShowColumn(std::int32_t column, std::span<const std::uint16_t> preview) {
-    const bool has = column >= 0 && column < Columns() && working_[static_cast<std::size_t>(column)].Present();
+    const bool has = column >= 0 && column < Columns() && engine_.Working()[static_cast<std::size_t>(column)].Present();
     const std::span<const std::uint16_t> samples =
-        !has ? std::span<const std::uint16_t>() : preview.empty() ? working_[static_cast<std::size_t>(column)].Samples() : preview;
+        !has ? std::span<const std::uint16_t>() : preview.empty() ? engine_.Working()[static_cast<std::size_t>(column)].Samples() : preview;
     popup_.DrawAScan(samples);
     UpdateReadout(samples);
 }
 
-void CFMapPPCtrl::Confine(const Rect& client, bool centre) {
-    confinement_ = client;
+void CFMapPPCtrl::ConfineMouse(const Rect& client, bool centre) {
     QPoint origin(0, 0);
     if (QWidget* w = Window()) origin = w->mapToGlobal(QPoint(0, 0));
     const platform::ui::ScreenRect screen{client.left + origin.x(), client.top + origin.y(), client.right + origin.x(),
@@ -323,34 +271,25 @@ void CFMapPPCtrl::Confine(const Rect& client, bool centre) {
     if (centre) platform::ui::SetCursorPos((screen.left + screen.right) / 2, (screen.top + screen.bottom) / 2);
 }
 
-void CFMapPPCtrl::Free() { confiner_.Free(); }
+void CFMapPPCtrl::FreeMouse() { confiner_.Free(); }
 
-void CFMapPPCtrl::ResetCursors() { heightColumn_ = row1_ = row2_ = lengthColumn1_ = lengthColumn2_ = -1; }
 
-void CFMapPPCtrl::EnterMode(MapMode mode) {
-    mode_ = mode;
-    stage_ = 0;
-    Confine(kImageRect, true);
-}
 
-void CFMapPPCtrl::StartAutoScroll() {
-    if (autoScroll_ != 0) return;
-    autoScroll_ = 1;
+void CFMapPPCtrl::StartTimer() {
     if (timer_ != nullptr) timer_->start();
 }
 
-void CFMapPPCtrl::StopAutoScroll() {
-    autoScroll_ = 0;
+void CFMapPPCtrl::StopTimer() {
     if (timer_ != nullptr) timer_->stop();
 }
 
 void CFMapPPCtrl::RecoverAScan(std::int32_t parent, std::int16_t left, std::int16_t top) {
-    if (!loaded_ || !OpenPopup(parent, left, top, true)) return;
-    EnterMode(MapMode::Recovery);
+    if (!engine_.IsLoaded() || !OpenPopup(parent, left, top, true)) return;
+    modes_.Enter(MapMode::Recovery);
 }
 
 void CFMapPPCtrl::StopAScanRecovery() {
-    ascanColumn_ = -1;
+    modes_.SetAScanColumn(-1);
     if (PopupOpen()) {
         popup_.DestroyWindow();
         FireEvent(id::kAScanClosed);
@@ -360,181 +299,31 @@ void CFMapPPCtrl::StopAScanRecovery() {
 }
 
 void CFMapPPCtrl::AddMeasure(std::int32_t mode, std::int32_t parent, std::int16_t left, std::int16_t top) {
-    if (!loaded_ || (mode != 0 && mode != 1) || measCount_ >= kMaxMeasures) return;
-    if (ascanColumn_ >= 0) StopAScanRecovery();
+    if (!engine_.IsLoaded() || (mode != 0 && mode != 1) || engine_.MeasureCount() >= kMaxMeasures) return;
+    if (modes_.AScanColumn() >= 0) StopAScanRecovery();
     if (mode == 1 && !OpenPopup(parent, left, top, false)) return;
-    ResetCursors();
-    EnterMode(mode == 1 ? MapMode::Height : MapMode::Length);
+    modes_.ResetCursors();
+    modes_.Enter(mode == 1 ? MapMode::Height : MapMode::Length);
 }
 
 void CFMapPPCtrl::ClearLast() {
-    if (measCount_ <= 0) return;
-    --measCount_;
+    if (!engine_.ClearLast()) return;
     FireEvent(id::kMeasCountChanged);
     RedrawView();
 }
 
 void CFMapPPCtrl::ClearAll() {
-    if (measCount_ <= 0) return;
-    measCount_ = 0;
+    if (!engine_.ClearAll()) return;
     FireEvent(id::kMeasCountChanged);
     RedrawView();
 }
 
-void CFMapPPCtrl::OnMouseMove(int x, int y) {
-    if (!loaded_) return;
-    const std::int32_t column = std::clamp(FirstColumn() + x - 15, 0, Columns() - 1);
-    const MapScale sc = Scale();
-    switch (mode_) {
-        case MapMode::Idle: return;
-        case MapMode::Recovery:
-        case MapMode::Gain:
-        case MapMode::Roi:
-            ascanColumn_ = column;
-            ShowColumn(column);
-            FireEvent(id::kNewAScanPos, sc.Position(column));
-            RedrawView();
-            return;
-        case MapMode::Height:
-            if (stage_ == 0) {
-                heightColumn_ = column;
-                if (PopupOpen()) ShowColumn(column);
-            } else if (stage_ == 1) {
-                row1_ = y - 21;
-            } else {
-                row2_ = y - 21;
-            }
-            RedrawView();
-            FireEvent(id::kNewHeightMeas, sc.Position(heightColumn_), row1_ < 0 ? -1.0f : sc.Height(row1_),
-                      row2_ < 0 ? -1.0f : sc.Height(row2_));
-            return;
-        case MapMode::Length:
-            if (stage_ == 0) {
-                row1_ = y - 21;
-                FireEvent(id::kNewLengthMeas, -1.0f,
-                          static_cast<float>(static_cast<float>(420 - y) * header_.regionWidth / 399));
-                RedrawView();
-                return;
-            }
-            if (stage_ == 1) {
-                lengthColumn1_ = column;
-                FireEvent(id::kNewLengthMeas, sc.Position(lengthColumn1_), -1.0f);
-                RedrawView();
-                return;
-            }
-            if (x >= 415) {
-                direction_ = 1;
-                lengthColumn2_ = FirstColumn() + 399;
-                StartAutoScroll();
-            } else if (x <= 14) {
-                direction_ = -1;
-                lengthColumn2_ = FirstColumn() + 399;
-                if (lengthColumn1_ < FirstColumn()) StartAutoScroll();
-            } else {
-                lengthColumn2_ = column;
-                if (autoScroll_ != 0) StopAutoScroll();
-            }
-            RedrawView();
-            FireEvent(id::kNewLengthMeas, sc.Position(lengthColumn1_), sc.Position(lengthColumn2_));
-            return;
-    }
-}
+void CFMapPPCtrl::OnMouseMove(int x, int y) { modes_.MouseMove(x, y); }
 
-void CFMapPPCtrl::CompleteMeasure(const MeasRecord& record) {
-    measures_[static_cast<std::size_t>(measCount_)] = record;
-    ++measCount_;
-    ResetCursors();
-    mode_ = MapMode::Idle;
-    Free();
-    Relayout();
-    RedrawView();
-    FireEvent(id::kMeasFinished);
-    FireEvent(id::kMeasCountChanged);
-}
 
-void CFMapPPCtrl::OnLButtonUp(int x, int y) {
-    if (!loaded_) return;
-    switch (mode_) {
-        case MapMode::Idle: return;
-        case MapMode::Recovery:
-            mode_ = MapMode::Idle;
-            Free();
-            return;
-        case MapMode::Height:
-            if (stage_ == 0) {
-                // A click with no move before it (Enter) measures where it is.
-                if (heightColumn_ < 0) heightColumn_ = std::clamp(FirstColumn() + x - 15, 0, Columns() - 1);
-                row1_ = y - 21;
-                stage_ = 1;
-                RedrawView();
-            } else if (stage_ == 1) {
-                stage_ = 2;
-                row2_ = y - 21;
-                RedrawView();
-            } else if (row2_ != row1_) {
-                MeasRecord m;
-                m.kind = m.col1 = m.col2 = heightColumn_;
-                m.row1 = std::min(row1_, row2_);
-                m.row2 = std::max(row1_, row2_);
-                CompleteMeasure(m);
-                ClosePopupAndLabel();
-            }
-            return;
-        case MapMode::Length:
-            if (stage_ == 0) {
-                if (row1_ < 0) row1_ = y - 21;
-                lengthColumn1_ = FirstColumn() + x - 15;
-                stage_ = 1;
-                RedrawView();
-            } else if (stage_ == 1) {
-                stage_ = 2;
-                lengthColumn2_ = FirstColumn() + x - 15;
-                RedrawView();
-                // The second end cannot move left of the first.
-                Confine({x, 21, 430, 421}, false);
-            } else if (lengthColumn2_ != lengthColumn1_) {
-                if (autoScroll_ != 0) StopAutoScroll();
-                MeasRecord m;
-                m.kind = kLengthKind;
-                m.col1 = lengthColumn1_;
-                m.col2 = lengthColumn2_;
-                m.row1 = m.row2 = row1_;
-                CompleteMeasure(m);
-            }
-            return;
-        case MapMode::Gain: GainRequest(); return;
-        case MapMode::Roi: RoiDialog(); return;
-    }
-}
+void CFMapPPCtrl::OnLButtonUp(int x, int y) { modes_.LeftUp(x, y); }
 
-void CFMapPPCtrl::OnRButtonUp(int, int) {
-    switch (mode_) {
-        case MapMode::Idle: return;
-        case MapMode::Recovery:
-        case MapMode::Gain:
-        case MapMode::Roi:
-            ascanColumn_ = -1;
-            RedrawView();
-            popup_.DestroyWindow();
-            FireEvent(id::kAScanClosed);
-            label_.DestroyWindow();
-            break;
-        case MapMode::Height:
-            ResetCursors();
-            FireEvent(id::kMeasFinished);
-            ClosePopupAndLabel();
-            RedrawView();
-            break;
-        case MapMode::Length:
-            if (autoScroll_ != 0) StopAutoScroll();
-            ResetCursors();
-            FireEvent(id::kMeasFinished);
-            RedrawView();
-            break;
-    }
-    Free();
-    mode_ = MapMode::Idle;
-}
+void CFMapPPCtrl::OnRButtonUp(int, int) { modes_.RightUp(); }
 
 bool CFMapPPCtrl::PreTranslateKey(int key, bool pressed) {
     const bool arrow = key == keys::Left || key == keys::Up || key == keys::Right || key == keys::Down;
@@ -542,17 +331,17 @@ bool CFMapPPCtrl::PreTranslateKey(int key, bool pressed) {
         const bool used = strip_.OnKey(key, pressed);
         return pressed || used;
     }
-    if (mode_ == MapMode::Idle) return false;
+    if (modes_.Mode() == MapMode::Idle) return false;
     QPoint origin(0, 0);
     if (QWidget* w = Window()) origin = w->mapToGlobal(QPoint(0, 0));
     const platform::ui::ScreenPoint at = platform::ui::CursorPos();
     const int cx = at.x - origin.x();
     const int cy = at.y - origin.y();
     if (pressed) {
-        if (arrow && confinement_.Contains(cx, cy)) {
+        if (arrow && modes_.Confinement().Contains(cx, cy)) {
             const int nx = cx + (key == keys::Left ? -1 : key == keys::Right ? 1 : 0);
             const int ny = cy + (key == keys::Up ? -1 : key == keys::Down ? 1 : 0);
-            if (confinement_.Contains(nx, ny)) {
+            if (modes_.Confinement().Contains(nx, ny)) {
                 platform::ui::SetCursorPos(nx + origin.x(), ny + origin.y());
                 OnMouseMove(nx, ny);
             }
@@ -574,20 +363,18 @@ bool CFMapPPCtrl::PreTranslateKey(int key, bool pressed) {
 
 void CFMapPPCtrl::SetGain(float db) {
     if (!gainPermit_) SetNotSupported();
-    if (!loaded_ || db < -6.0f || db > 6.0f) return;
-    gain_ = db;
-    ApplyGainFactor(GainFactor(db), header_.rfMode, working_, untouched_, working_);
-    if (PopupOpen() && ascanColumn_ >= 0 && working_[static_cast<std::size_t>(ascanColumn_)].Present()) {
-        ShowColumn(ascanColumn_);
+    if (!engine_.SetGain(db)) return;
+    if (PopupOpen() && modes_.AScanColumn() >= 0 && Working()[static_cast<std::size_t>(modes_.AScanColumn())].Present()) {
+        ShowColumn(modes_.AScanColumn());
     }
-    RenderImage();
+    engine_.RenderImage();
     RedrawView();
     SetModifiedFlag();
 }
 
 void CFMapPPCtrl::StartGainChange(std::int32_t parent, std::int16_t left, std::int16_t top) {
-    if (!loaded_ || !OpenPopup(parent, left, top, true)) return;
-    EnterMode(MapMode::Gain);
+    if (!engine_.IsLoaded() || !OpenPopup(parent, left, top, true)) return;
+    modes_.Enter(MapMode::Gain);
 }
 
 void CFMapPPCtrl::StopGainChange() {
@@ -598,15 +385,13 @@ void CFMapPPCtrl::StopGainChange() {
 }
 
 void CFMapPPCtrl::GainRequest() {
-    mode_ = MapMode::Idle;
-    Free();
-    float value = gain_;
+    float value = engine_.Gain();
     inRequest_ = true;
     FireEvent(id::kGainChangeRequest, Variant::Ref(value));
     inRequest_ = false;
     if (!(value >= -6.0f && value <= 6.0f)) {
         // Undo any preview the host showed.
-        if (PopupOpen() && ascanColumn_ >= 0) ShowColumn(ascanColumn_);
+        if (PopupOpen() && modes_.AScanColumn() >= 0) ShowColumn(modes_.AScanColumn());
         return;
     }
     gainPermit_ = true;
@@ -616,122 +401,103 @@ void CFMapPPCtrl::GainRequest() {
 }
 
 void CFMapPPCtrl::SetTmpGainChange(float db) {
-    if (!PopupOpen() || !inRequest_ || ascanColumn_ < 0 || ascanColumn_ >= Columns()) return;
-    const AScanSlot& shown = untouched_[static_cast<std::size_t>(ascanColumn_)];
-    if (!working_[static_cast<std::size_t>(ascanColumn_)].Present() || !shown.Present()) return;
+    if (!PopupOpen() || !inRequest_ || modes_.AScanColumn() < 0 || modes_.AScanColumn() >= Columns()) return;
+    const AScanSlot& shown = engine_.Untouched()[static_cast<std::size_t>(modes_.AScanColumn())];
+    if (!engine_.Working()[static_cast<std::size_t>(modes_.AScanColumn())].Present() || !shown.Present()) return;
     // The preview holds the whole A-scan, however long.
-    const std::vector<std::uint16_t> preview = GainPreview(GainFactor(db), header_.rfMode, shown.Samples());
-    ShowColumn(ascanColumn_, preview);
+    const std::vector<std::uint16_t> preview = GainPreview(GainFactor(db), engine_.Header().rfMode, shown.Samples());
+    ShowColumn(modes_.AScanColumn(), preview);
 }
 
 void CFMapPPCtrl::StartFiltering() {
-    if (!loaded_ || Window() == nullptr) return;
+    if (!engine_.IsLoaded() || Window() == nullptr) return;
     const int width = 255 + 2 * kit::CFiltWindow::kEdge;
     const int left = (kSize.width - width) / 2;
     if (!strip_.Create(Window(), {left, kSize.height - 25, left + width, kSize.height - 5})) return;
-    strip_.SetPalette(master_);
-    strip_.StartTracking(std::min(filterLevel_, 254));
+    strip_.SetPalette(engine_.Master());
+    strip_.StartTracking(std::min(engine_.FilterLevel(), 254));
     Window()->setFocus();
 }
 
 void CFMapPPCtrl::StopFiltering() {
-    if (!loaded_) return;
-    filterLevel_ = 255;
-    filterDb_ = -100.0f;
-    palette_ = master_;
+    if (!engine_.IsLoaded()) return;
+    engine_.ResetFilter();
     RedrawView();
     FireEvent(id::kFilterChange);
 }
 
 void CFMapPPCtrl::OnFilterLevel(int level) {
-    filterLevel_ = level;
-    RebuildPalette();
+    engine_.SetFilterLevel(level);
     RedrawView();
-    filterDb_ = FilterLevelDb(level, normalise_);
     FireEvent(id::kFilterChange);
 }
 
 void CFMapPPCtrl::SetDACNormalize(bool on) {
-    if (!loaded_ || !HasDAC() || on == normalise_) return;
-    normalise_ = on;
-    RenderImage();
+    if (!engine_.SetNormalise(on)) return;
     RedrawView();
 }
 
 void CFMapPPCtrl::StartROI(std::int32_t parent, std::int16_t left, std::int16_t top) {
-    if (!loaded_ || !OpenPopup(parent, left, top, true)) return;
-    EnterMode(MapMode::Roi);
+    if (!engine_.IsLoaded() || !OpenPopup(parent, left, top, true)) return;
+    modes_.Enter(MapMode::Roi);
 }
 
 void CFMapPPCtrl::RoiDialog() {
-    mode_ = MapMode::Idle;
-    Free();
     std::vector<std::uint16_t> kept;
-    if (ascanColumn_ >= 0 && ascanColumn_ < Columns() && working_[static_cast<std::size_t>(ascanColumn_)].Present()) {
-        const auto s = working_[static_cast<std::size_t>(ascanColumn_)].Samples();
+    const std::int32_t shown = modes_.AScanColumn();
+    if (shown >= 0 && shown < Columns() && engine_.Working()[static_cast<std::size_t>(shown)].Present()) {
+        const auto s = engine_.Working()[static_cast<std::size_t>(shown)].Samples();
         kept.assign(s.begin(), s.end());
     }
-    ascanColumn_ = -1;
+    modes_.SetAScanColumn(-1);
     RedrawView();
     ClosePopupAndLabel();
     FireEvent(id::kAScanClosed);
     kit::CROIDialog dialog;
-    dialog.start = roi_.start;
-    dialog.width = roi_.width;
-    dialog.threshold = roi_.threshold;
-    dialog.curveMode = header_.curveMode;
-    dialog.curve = header_.curve;
-    dialog.rf = header_.rfMode;
+    dialog.start = engine_.Roi().start;
+    dialog.width = engine_.Roi().width;
+    dialog.threshold = engine_.Roi().threshold;
+    dialog.curveMode = engine_.Header().curveMode;
+    dialog.curve = engine_.Header().curve;
+    dialog.rf = engine_.Header().rfMode;
     dialog.samples = kept;
     if (dialog.DoModal(Window()) != kit::CROIDialog::kOk) return;
-    roi_ = {dialog.start, dialog.width, dialog.threshold};
-    roiState_ = !roi_.IsDefault();
-    RenderImage();
+    engine_.SetRoi({dialog.start, dialog.width, dialog.threshold});
     RedrawView();
     FireEvent(id::kROIChanged);
 }
 
 void CFMapPPCtrl::StopROI() {
-    roiState_ = false;
+    engine_.ClearRoiState();
     FireEvent(id::kROIChanged);
     if (PopupOpen()) {
         popup_.DestroyWindow();
         FireEvent(id::kAScanClosed);
     }
     label_.DestroyWindow();
-    roi_ = {};
-    ascanColumn_ = -1;
-    RenderImage();
+    engine_.ClearRoi();
+    modes_.SetAScanColumn(-1);
+    engine_.RenderImage();
     RedrawView();
 }
 
 void CFMapPPCtrl::Flip() {
-    if (!loaded_) return;
+    if (!engine_.IsLoaded()) return;
     ClearAll();
-    snapCount_ = 0;
+    engine_.ClearSnapshots();
     FireEvent(id::kSnapCountChanged);
     StopFiltering();
     StopROI();
     StopGainChange();
-    normalise_ = false;
+    engine_.ClearNormalise();
     if (FirstColumn() > 0) ScrollBy(-FirstColumn());
-    ascanColumn_ = -1;
+    modes_.SetAScanColumn(-1);
     if (PopupOpen()) {
         popup_.DestroyWindow();
         FireEvent(id::kAScanClosed);
         label_.DestroyWindow();
     }
-    const std::size_t n = working_.size();
-    for (std::size_t k = 0; k < n; ++k) {
-        const AScanSlot& from = untouched_[n - 1 - k];
-        if (from.Present()) {
-            (void)working_[k].Store(from.Samples());
-        } else {
-            working_[k].MakeAbsent();
-        }
-    }
-    RenderImage();
-    untouched_ = working_;
+    engine_.FlipColumns();
     RedrawView();
 }
 

@@ -13,9 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "controls/scanimage/MapMeasures.h"
-#include "controls/scanimage/MapPostRender.h"
-#include "controls/scanimage/MapPostScan.h"
+#include "controls/scanimage/FMapPPEngine.h"
+#include "controls/scanimage/FMapPPModes.h"
 #include "controls/scanimage/ScrollArrows.h"
 #include "controls/scanimage/kit/CAScanWnd.h"
 #include "controls/scanimage/kit/CFiltWindow.h"
@@ -30,27 +29,11 @@ namespace controls::scanimage {
 
 class ScanPicture;
 
-// The interaction modes.
-enum class MapMode { Idle = -1, Recovery = 0, Height = 1, Length = 2, Gain = 3, Roi = 4 };
-
-// One kept state of the operator's work.
-struct MapSnapshot {
-    std::array<MeasRecord, kMaxMeasures> measures{};
-    std::int32_t count = 0;
-    std::int32_t firstColumn = 0;
-    float gain = 0.0f;
-    std::int32_t filterLevel = 255;
-    std::int32_t ascanColumn = -1;
-    bool normalised = false;
-    float filterDb = -100.0f;
-    MapRoi roi;
-};
-
-class CFMapPPCtrl final : public platform::com::Control {
+class CFMapPPCtrl final : public platform::com::Control, private FMapPPModeHost {
 public:
     static constexpr platform::com::ExchangeVersion kVersion{1, 2};
     static constexpr platform::com::Extent kSize{430, 455};
-    static constexpr int kMaxSnapshots = 10;
+    static constexpr int kMaxSnapshots = FMapPPEngine::kMaxSnapshots;
     static constexpr int kFilterStripId = 4661;
 
     static std::shared_ptr<CFMapPPCtrl> Create();
@@ -61,24 +44,24 @@ public:
     platform::DispId GetIdOfName(std::string_view name) const override;
 
     // --- Properties ---
-    std::int32_t MeasUnit() const { return static_cast<std::int32_t>(header_.common.measUnit); }
-    std::int32_t ScanLength() const { return header_.regionLength; }
-    float RegionWidth() const { return header_.regionWidth; }
-    bool Initialized() const { return loaded_; }
-    std::int32_t ColorMode() const { return colorMode_; }
+    std::int32_t MeasUnit() const { return static_cast<std::int32_t>(engine_.Header().common.measUnit); }
+    std::int32_t ScanLength() const { return engine_.Header().regionLength; }
+    float RegionWidth() const { return engine_.Header().regionWidth; }
+    bool Initialized() const { return engine_.IsLoaded(); }
+    std::int32_t ColorMode() const { return engine_.ColorMode(); }
     void SetColorMode(std::int32_t mode);
-    std::int16_t MeasCount() const { return static_cast<std::int16_t>(measCount_); }
-    float GainChange() const { return gain_; }
-    float FiltLevel() const { return filterDb_; }
-    std::int32_t CommentsCharset() const { return header_.common.commentsCharset; }
-    bool HasDAC() const { return header_.curveMode != 0; }
-    bool DACNormalize() const { return normalise_; }
+    std::int16_t MeasCount() const { return static_cast<std::int16_t>(engine_.MeasureCount()); }
+    float GainChange() const { return engine_.Gain(); }
+    float FiltLevel() const { return engine_.FilterDb(); }
+    std::int32_t CommentsCharset() const { return engine_.Header().common.commentsCharset; }
+    bool HasDAC() const { return engine_.HasDAC(); }
+    bool DACNormalize() const { return engine_.Normalised(); }
     void SetDACNormalize(bool on);
-    std::int16_t ScanTime() const { return header_.common.time; }
-    const std::string& EncoderName() const { return header_.common.encoderName; }
-    const std::string& Comments() const { return header_.common.comments; }
+    std::int16_t ScanTime() const { return engine_.Header().common.time; }
+    const std::string& EncoderName() const { return engine_.Header().common.encoderName; }
+    const std::string& Comments() const { return engine_.Header().common.comments; }
     float Instrument(std::int16_t index) const;
-    bool ROIState() const { return roiState_; }
+    bool ROIState() const { return engine_.RoiState(); }
     bool Mode08() const { return mode08_; }
     void SetMode08(bool on) { mode08_ = on; }
     void SetTmpGainChange(float db);
@@ -99,7 +82,7 @@ public:
     void Flip();
 
     // --- Snapshots and pictures ---
-    std::int16_t SnapCount() const { return static_cast<std::int16_t>(snapCount_); }
+    std::int16_t SnapCount() const { return static_cast<std::int16_t>(engine_.SnapCount()); }
     void AddSnapshot();
     void RestoreSnapshot(std::int16_t index);
     void DeleteSnapshot(std::int16_t index);
@@ -128,27 +111,28 @@ public:
     bool PreTranslateKey(int key, bool pressed);
 
     // --- What the control holds, for its screen and tests ---
-    MapMode Mode() const { return mode_; }
-    int Stage() const { return stage_; }
-    std::int32_t FirstColumn() const { return view_.ViewStart(); }
-    std::int32_t Columns() const { return view_.Layout().columns; }
-    std::int32_t AScanColumn() const { return ascanColumn_; }
-    const ScrollButtons& Buttons() const { return view_.Buttons(); }
-    const MapRoi& Roi() const { return roi_; }
-    std::int32_t FilterLevel() const { return filterLevel_; }
-    const MeasRecord& Measure(int i) const { return measures_[static_cast<std::size_t>(i)]; }
-    const MapSnapshot& Snapshot(int number) const { return snapshots_[static_cast<std::size_t>(number - 1)]; }
-    const std::vector<AScanSlot>& Working() const { return working_; }
-    const std::vector<AScanSlot>& Untouched() const { return untouched_; }
-    const MapImage& Image() const { return image_; }
-    const MapImage& SnapshotImage() const { return snapImage_; }
-    const platform::gfx::Palette& WorkingPalette() const { return palette_; }
+    MapMode Mode() const { return modes_.Mode(); }
+    int Stage() const { return modes_.Stage(); }
+    std::int32_t FirstColumn() const { return engine_.View().ViewStart(); }
+    std::int32_t Columns() const { return engine_.Columns(); }
+    std::int32_t AScanColumn() const { return modes_.AScanColumn(); }
+    const ScrollButtons& Buttons() const { return engine_.View().Buttons(); }
+    const MapRoi& Roi() const { return engine_.Roi(); }
+    std::int32_t FilterLevel() const { return engine_.FilterLevel(); }
+    const MeasRecord& Measure(int i) const { return engine_.Measure(i); }
+    const MapSnapshot& Snapshot(int number) const { return engine_.Snapshot(number); }
+    const std::vector<AScanSlot>& Working() const { return engine_.Working(); }
+    const std::vector<AScanSlot>& Untouched() const { return engine_.Untouched(); }
+    const MapImage& Image() const { return engine_.Image(); }
+    const MapImage& SnapshotImage() const { return engine_.SnapshotImage(); }
+    const platform::gfx::Palette& WorkingPalette() const { return engine_.WorkingPalette(); }
+    const FMapPPEngine& Engine() const { return engine_; }
     const platform::gfx::Canvas& View() const { return *view_canvas_; }
     const platform::gfx::Canvas& FullPicture() const { return *fullPic_; }
     const platform::gfx::Canvas& CurrentPicture() const { return *currentPic_; }
     const platform::gfx::Canvas& AScanPicture() const { return *ascanPic_; }
-    bool AutoScrolling() const { return autoScroll_ != 0; }
-    bool PopupOpen() const { return popup_.Window() != nullptr; }
+    bool AutoScrolling() const { return modes_.AutoScrolling(); }
+    bool PopupOpen() const override { return popup_.Window() != nullptr; }
     const kit::CAScanWnd& Popup() const { return popup_; }
     const kit::CMeasLabel& ReadoutLabel() const { return label_; }
     const kit::CFiltWindow& FilterStrip() const { return strip_; }
@@ -163,36 +147,38 @@ protected:
     bool OnWindowEvent(QEvent& event) override;
 
 private:
-    // Modes and the popup.
+    // Mode host.
+    void ShowAScan(std::int32_t column) override;
+    void ClosePopupAndLabel() override;
+    void CloseRecovery() override;
+    void ConfineMouse(const platform::gfx::Rect& client, bool centre) override;
+    void FreeMouse() override;
+    void StartTimer() override;
+    void StopTimer() override;
+    void RedrawView() override;
+    void Relayout() override;
+    void GainRequest() override;
+    void RoiDialog() override;
+    void NewAScanPos(float position) override;
+    void NewHeightMeas(float l, float h1, float h2) override;
+    void NewLengthMeas(float l1, float l2) override;
+    void MeasFinished() override;
+    void MeasCountChanged() override;
+
+    // The popup.
     bool OpenPopup(std::int32_t parent, int x, int y, bool withCurve);
-    void ClosePopupAndLabel();
     void ShowColumn(std::int32_t column, std::span<const std::uint16_t> preview = {});
     void UpdateReadout(std::span<const std::uint16_t> samples);
-    void Confine(const platform::gfx::Rect& client, bool centre);
-    void Free();
-    void ResetCursors();
-    void StartAutoScroll();
-    void StopAutoScroll();
-    void CompleteMeasure(const MeasRecord& record);
-    void GainRequest();
-    void RoiDialog();
-    void EnterMode(MapMode mode);
 
     // Rendering and the view.
-    RenderChoice Choice() const { return {normalise_ && HasDAC(), roi_}; }
-    void RenderImage();
-    void ApplyGain(float db);
     void SetGain(float db);
     void ScrollBy(std::int32_t delta);
-    void RebuildPalette();
     void SyncButtons();
-    void RedrawView();
     void DrawScale(bool blit);
     void DrawMarks(platform::gfx::Canvas& c, const MeasRecord& m, const platform::gfx::Rect& label, const LabelFrame& f,
                    const platform::gfx::Rect& clip) const;
-    void Relayout();
-    MapScale Scale() const;
-    ReadoutFile File() const;
+    MapScale Scale() const { return engine_.Scale(); }
+    ReadoutFile File() const { return engine_.File(); }
 
     // Pictures.
     void DrawFullPic(const MapSnapshot& chosen);
@@ -200,48 +186,16 @@ private:
     void DrawAScanPic(const MapSnapshot& chosen);
     void DrawReadoutText(std::span<const std::uint16_t> samples, const MapRoi& roi);
     void DrawPointPicture(int index);
-    MapSnapshot LiveState() const;
+    MapSnapshot LiveState() const { return engine_.LiveState(FirstColumn(), modes_.AScanColumn()); }
     void Release();
 
-    // File data.
-    MapPostScan scan_;
-    MapScanHeader header_;
-    bool loaded_ = false;
+    FMapPPEngine engine_;
+    FMapPPModes modes_{engine_, *this};
     bool mode08_ = false;
-    std::int32_t colorMode_ = 0;
-    std::array<std::int16_t, kMapRows> rows_{};
-
-    // Columns and image.
-    std::vector<AScanSlot> working_, untouched_, scratch_;
-    MapRenderer renderer_;
-    MapImage image_, snapImage_;
-    platform::gfx::Palette master_{}, palette_{}, picturePalette_{};
-    LiveView view_;
-
-    // Settings.
-    float gain_ = 0.0f;
     bool gainPermit_ = false;
     bool inRequest_ = false;
-    std::int32_t filterLevel_ = 255;
-    float filterDb_ = -100.0f;
-    bool normalise_ = false;
-    MapRoi roi_;
-    bool roiState_ = false;
-
-    // Interaction.
-    MapMode mode_ = MapMode::Idle;
-    int stage_ = 0;
-    std::int32_t heightColumn_ = -1, row1_ = -1, row2_ = -1, lengthColumn1_ = -1, lengthColumn2_ = -1;
-    std::int32_t ascanColumn_ = -1;
-    platform::gfx::Rect confinement_;
-    int autoScroll_ = 0;
-    int direction_ = 1;
-    std::array<MeasRecord, kMaxMeasures> measures_{};
-    std::int32_t measCount_ = 0;
 
     // Snapshots.
-    std::array<MapSnapshot, kMaxSnapshots> snapshots_{};
-    std::int32_t snapCount_ = 0;
     std::int32_t chosen_ = 0;
     MapSnapshot chosenState_;
     std::int32_t pictureFirst_ = 0;

@@ -56,8 +56,8 @@ void PositionScale(Canvas& c, std::int32_t first, double start, const LiveView& 
 }  // namespace
 
 void CFMapPPCtrl::DrawScale(bool) {
-    if (!loaded_) return;
-    PositionScale(*view_canvas_, FirstColumn(), view_.ViewStartUnits(), view_);
+    if (!engine_.IsLoaded()) return;
+    PositionScale(*view_canvas_, FirstColumn(), engine_.View().ViewStartUnits(), engine_.View());
     InvalidateControl();
 }
 
@@ -88,23 +88,23 @@ void CFMapPPCtrl::DrawMarks(Canvas& c, const MeasRecord& m, const Rect& label, c
 }
 
 void CFMapPPCtrl::RedrawView() {
-    if (!loaded_) return;
+    if (!engine_.IsLoaded()) return;
     Canvas& c = *view_canvas_;
     const std::int32_t s = FirstColumn();
-    c.DrawImage(15, 21, image_.Part(s, 400, palette_));
+    c.DrawImage(15, 21, engine_.Image().Part(s, 400, engine_.WorkingPalette()));
     const auto column = [&](std::int32_t col) {
         if (col >= s && col <= s + 399) c.FillBox(col - s + 15, 21, col - s + 15, 420, kBlue);
     };
     const auto row = [&](std::int32_t r) {
         if (r >= 0 && r < 400) c.FillBox(15, r + 21, 414, r + 21, kBlue);
     };
-    for (std::int32_t col : {ascanColumn_, heightColumn_, lengthColumn1_, lengthColumn2_}) {
+    for (std::int32_t col : {modes_.AScanColumn(), modes_.HeightColumn(), modes_.LengthColumn1(), modes_.LengthColumn2()}) {
         if (col >= 0) column(col);
     }
-    row(row1_);
-    row(row2_);
-    for (std::int32_t i = 0; i < measCount_; ++i) {
-        const MeasRecord& m = measures_[static_cast<std::size_t>(i)];
+    row(modes_.Row1());
+    row(modes_.Row2());
+    for (std::int32_t i = 0; i < engine_.MeasureCount(); ++i) {
+        const MeasRecord& m = engine_.Measure(i);
         if (m.label.IsEmpty()) continue;
         DrawMarks(c, m, m.label, ViewFrame(s), kImageArea);
         ScaleDrawing::TextCentred(c, (m.label.left + m.label.right) / 2, m.label.top + 2, std::to_string(i + 1), kBlack);
@@ -114,54 +114,28 @@ void CFMapPPCtrl::RedrawView() {
 
 // --- Snapshots ---
 
-MapSnapshot CFMapPPCtrl::LiveState() const {
-    MapSnapshot s;
-    std::copy_n(measures_.begin(), measCount_, s.measures.begin());
-    s.count = measCount_;
-    s.firstColumn = FirstColumn();
-    s.gain = gain_;
-    s.filterLevel = filterLevel_;
-    s.ascanColumn = ascanColumn_;
-    s.normalised = normalise_;
-    s.filterDb = filterDb_;
-    s.roi = roi_;
-    return s;
-}
-
 void CFMapPPCtrl::AddSnapshot() {
-    if (!loaded_ || snapCount_ >= kMaxSnapshots) return;
-    snapshots_[static_cast<std::size_t>(snapCount_)] = LiveState();
-    ++snapCount_;
+    if (!engine_.IsLoaded() || !engine_.AddSnapshot(LiveState())) return;
     FireEvent(id::kSnapCountChanged);
 }
 
 void CFMapPPCtrl::DeleteSnapshot(std::int16_t index) {
-    if (index < 1 || index > snapCount_) return;
-    std::move(snapshots_.begin() + index, snapshots_.begin() + snapCount_, snapshots_.begin() + index - 1);
-    --snapCount_;
+    if (!engine_.DeleteSnapshot(index)) return;
     FireEvent(id::kSnapCountChanged);
 }
 
 void CFMapPPCtrl::RestoreSnapshot(std::int16_t index) {
-    if (!loaded_ || index < 1 || index > snapCount_) return;
-    const MapSnapshot k = snapshots_[static_cast<std::size_t>(index - 1)];
-    measures_ = k.measures;
-    measCount_ = k.count;
-    roi_ = k.roi;
-    roiState_ = !roi_.IsDefault();
+    if (!engine_.IsLoaded() || index < 1 || index > engine_.SnapCount()) return;
+    const MapSnapshot k = engine_.Snapshot(index);
+    engine_.RestoreMeasures(k);
     FireEvent(id::kROIChanged);
-    (void)view_.MoveTo(k.firstColumn);
-    gain_ = k.gain;
-    filterLevel_ = k.filterLevel;
-    ascanColumn_ = k.ascanColumn;
-    normalise_ = k.normalised && HasDAC();
-    RebuildPalette();
-    ApplyGainFactor(GainFactor(gain_), header_.rfMode, working_, untouched_, working_);
+    engine_.RestoreSettings(k);
+    modes_.SetAScanColumn(k.ascanColumn);
     SyncButtons();
     FireEvent(id::kGainChangeEvent);
     FireEvent(id::kMeasCountChanged);
     DrawScale(true);
-    RenderImage();
+    engine_.RenderImage();
     if (k.ascanColumn < 0) {
         if (PopupOpen()) {
             popup_.DestroyWindow();
@@ -174,26 +148,26 @@ void CFMapPPCtrl::RestoreSnapshot(std::int16_t index) {
         FireEvent(id::kSnapAScan, Variant::Ref(parent), Variant::Ref(left), Variant::Ref(top));
         if (platform::ui::WindowFromHandle(parent) != nullptr) {
             ClosePopupAndLabel();
-            FireEvent(id::kNewAScanPos, Scale().Position(ascanColumn_));
-            if (OpenPopup(parent, left, top, false)) ShowColumn(ascanColumn_);
+            FireEvent(id::kNewAScanPos, Scale().Position(modes_.AScanColumn()));
+            if (OpenPopup(parent, left, top, false)) ShowColumn(modes_.AScanColumn());
         } else {
             if (PopupOpen()) {
                 popup_.DestroyWindow();
                 FireEvent(id::kAScanClosed);
             }
             label_.DestroyWindow();
-            ascanColumn_ = -1;
+            modes_.SetAScanColumn(-1);
         }
     }
-    OnFilterLevel(filterLevel_);
+    OnFilterLevel(engine_.FilterLevel());
     RedrawView();
 }
 
 void CFMapPPCtrl::GetSnapshot(std::int16_t index) {
-    if (!loaded_) return;
+    if (!engine_.IsLoaded()) return;
     // Any number that names no snapshot pictures the current state.
-    chosen_ = index >= 1 && index <= snapCount_ ? index : 0;
-    MapSnapshot& state = chosen_ == 0 ? chosenState_ : snapshots_[static_cast<std::size_t>(chosen_ - 1)];
+    chosen_ = index >= 1 && index <= engine_.SnapCount() ? index : 0;
+    MapSnapshot& state = chosen_ == 0 ? chosenState_ : engine_.Snapshot(chosen_);
     if (chosen_ == 0) {
         chosenState_ = LiveState();
     } else {
@@ -201,13 +175,7 @@ void CFMapPPCtrl::GetSnapshot(std::int16_t index) {
         pictureStart_ = Scale().Position(pictureFirst_);
     }
     FireEvent(id::kSnapROI, !state.roi.IsDefault());
-    ApplyGainFactor(GainFactor(state.gain), header_.rfMode, working_, untouched_, scratch_);
-    snapImage_.Fill(255);
-    renderer_.Render(scratch_, rows_, {state.normalised && HasDAC(), state.roi}, snapImage_);
-    picturePalette_ = master_;
-    if (state.filterLevel < 255) {
-        for (int i = std::max(state.filterLevel, 0); i <= 254; ++i) picturePalette_[static_cast<std::size_t>(i)] = platform::gfx::RgbEntry(255, 255, 255);
-    }
+    engine_.RenderPicture(state);
     if (chosen_ == 0) {
         DrawFullPic(state);
     } else {
@@ -217,38 +185,38 @@ void CFMapPPCtrl::GetSnapshot(std::int16_t index) {
 }
 
 std::int16_t CFMapPPCtrl::SnapMeasCount() const {
-    return static_cast<std::int16_t>(chosen_ == 0 ? measCount_ : snapshots_[static_cast<std::size_t>(chosen_ - 1)].count);
+    return static_cast<std::int16_t>(chosen_ == 0 ? engine_.MeasureCount() : engine_.Snapshot(chosen_).count);
 }
 float CFMapPPCtrl::SnapFiltLevel() const {
-    return chosen_ == 0 ? filterDb_ : snapshots_[static_cast<std::size_t>(chosen_ - 1)].filterDb;
+    return chosen_ == 0 ? engine_.FilterDb() : engine_.Snapshot(chosen_).filterDb;
 }
 bool CFMapPPCtrl::SnapNormalized() const {
-    return chosen_ == 0 ? normalise_ : snapshots_[static_cast<std::size_t>(chosen_ - 1)].normalised;
+    return chosen_ == 0 ? engine_.Normalised() : engine_.Snapshot(chosen_).normalised;
 }
 float CFMapPPCtrl::SnapGainChange() const {
-    return chosen_ == 0 ? gain_ : snapshots_[static_cast<std::size_t>(chosen_ - 1)].gain;
+    return chosen_ == 0 ? engine_.Gain() : engine_.Snapshot(chosen_).gain;
 }
 float CFMapPPCtrl::SnapAScanPos() const {
-    const std::int32_t column = chosen_ == 0 ? chosenState_.ascanColumn : snapshots_[static_cast<std::size_t>(chosen_ - 1)].ascanColumn;
+    const std::int32_t column = chosen_ == 0 ? chosenState_.ascanColumn : engine_.Snapshot(chosen_).ascanColumn;
     const std::int32_t n = Columns();
-    return n > 1 ? static_cast<float>(static_cast<double>(header_.regionLength) * column / (n - 1)) : 0.0f;
+    return n > 1 ? static_cast<float>(static_cast<double>(engine_.Header().regionLength) * column / (n - 1)) : 0.0f;
 }
 
 std::string CFMapPPCtrl::SnapMeasurement(std::int16_t index) const {
     const std::int32_t count = SnapMeasCount();
     if (index < 0 || index >= count) return {};
-    const MeasRecord& m = chosen_ == 0 ? measures_[static_cast<std::size_t>(index)]
-                                       : snapshots_[static_cast<std::size_t>(chosen_ - 1)].measures[static_cast<std::size_t>(index)];
+    const MeasRecord& m = chosen_ == 0 ? engine_.Measure(index)
+                                       : engine_.Snapshot(chosen_).measures[static_cast<std::size_t>(index)];
     return ResultText(m, Scale());
 }
 
 bool CFMapPPCtrl::IsSnapMeasVisible(std::int16_t index) const {
     // The count is the one the last GetSnapshot chose; the rectangles are the chosen
     // measurements' own (the live ones for the current state).
-    const MapSnapshot& s = chosen_ == 0 ? chosenState_ : snapshots_[static_cast<std::size_t>(chosen_ - 1)];
+    const MapSnapshot& s = chosen_ == 0 ? chosenState_ : engine_.Snapshot(chosen_);
     if (index < 0 || index >= s.count) return false;
-    const auto& records = chosen_ == 0 ? measures_ : s.measures;
-    return !records[static_cast<std::size_t>(index)].label.IsEmpty();
+    const MeasRecord& m = chosen_ == 0 ? engine_.Measure(index) : s.measures[static_cast<std::size_t>(index)];
+    return !m.label.IsEmpty();
 }
 
 Variant CFMapPPCtrl::FullPic() { return fullPicObject_ ? Variant(fullPicObject_) : Variant(nullptr); }
@@ -260,14 +228,14 @@ Variant CFMapPPCtrl::AScanPic() { return Variant(ascanPicObject_); }
 void CFMapPPCtrl::DrawFullPic(const MapSnapshot& chosen) {
     const std::int32_t n = Columns();
     Canvas& c = *fullPic_;
-    PostFrames::MapFullPicAxes(c, {n, header_.regionLength, view_.Layout().tickStep, MeasUnit() != 0}, header_.regionWidth);
+    PostFrames::MapFullPicAxes(c, {n, ScanLength(), engine_.View().Layout().tickStep, MeasUnit() != 0}, RegionWidth());
     const auto size = [](int number) {
         return LabelSize{ScaleDrawing::TextWidth(std::to_string(number)) + 4, Canvas::TextHeight(ScaleDrawing::LabelFont()) + 4};
     };
     fullPicLabels_.fill({});
     LayoutLabelsInto(std::span(chosen.measures.data(), static_cast<std::size_t>(chosen.count)), WholeMapFrame(n), size,
                      fullPicLabels_);
-    c.DrawImage(25, 15, snapImage_.Part(0, n, picturePalette_));
+    c.DrawImage(25, 15, engine_.SnapshotImage().Part(0, n, engine_.PicturePalette()));
     if (chosen.ascanColumn >= 0) c.FillBox(chosen.ascanColumn + 25, 15, chosen.ascanColumn + 25, 414, kBlue);
     const Rect clip{25, 15, n + 25, 415};
     for (std::int32_t i = 0; i < chosen.count; ++i) {
@@ -279,7 +247,7 @@ void CFMapPPCtrl::DrawFullPic(const MapSnapshot& chosen) {
 }
 
 void CFMapPPCtrl::DrawCurrentPic(const MapSnapshot& chosen) {
-    MapSnapshot& state = snapshots_[static_cast<std::size_t>(chosen_ - 1)];
+    MapSnapshot& state = engine_.Snapshot(chosen_);
     const auto size = [](int number) {
         return LabelSize{ScaleDrawing::TextWidth(std::to_string(number)) + 4, Canvas::TextHeight(ScaleDrawing::LabelFont()) + 4};
     };
@@ -292,9 +260,9 @@ void CFMapPPCtrl::DrawCurrentPic(const MapSnapshot& chosen) {
         if (hi < pictureFirst_ || lo > pictureFirst_ + 399) --snapVisible_;
     }
     Canvas& c = *currentPic_;
-    PostFrames::MapFrame(c, true, MeasUnit() != 0, header_.regionWidth);
-    PositionScale(c, pictureFirst_, pictureStart_, view_);
-    c.DrawImage(15, 21, snapImage_.Part(pictureFirst_, 400, picturePalette_));
+    PostFrames::MapFrame(c, true, MeasUnit() != 0, engine_.Header().regionWidth);
+    PositionScale(c, pictureFirst_, pictureStart_, engine_.View());
+    c.DrawImage(15, 21, engine_.SnapshotImage().Part(pictureFirst_, 400, engine_.PicturePalette()));
     const std::int32_t col = chosen.ascanColumn;
     if (col >= pictureFirst_ && col <= pictureFirst_ + 399) c.FillBox(col - pictureFirst_ + 15, 21, col - pictureFirst_ + 15, 420, kBlue);
     for (std::size_t i = 0; i < records.size(); ++i) {
@@ -307,14 +275,15 @@ void CFMapPPCtrl::DrawCurrentPic(const MapSnapshot& chosen) {
 
 void CFMapPPCtrl::DrawAScanPic(const MapSnapshot& chosen) {
     const std::int32_t column = chosen.ascanColumn;
-    const bool has = column < Columns() && scratch_[static_cast<std::size_t>(column)].Present();
-    const std::span<const std::uint16_t> samples = has ? scratch_[static_cast<std::size_t>(column)].Samples() : std::span<const std::uint16_t>();
+    const bool has = column < Columns() && engine_.Third()[static_cast<std::size_t>(column)].Present();
+    const std::span<const std::uint16_t> samples =
+        has ? engine_.Third()[static_cast<std::size_t>(column)].Samples() : std::span<const std::uint16_t>();
     QWidget* parent = Window() != nullptr && Window()->parentWidget() != nullptr ? Window()->parentWidget() : Window();
     if (parent != nullptr) {
         kit::CAScanWnd hidden;
-        if (hidden.Create(parent, 0, 0, {}, header_.rfMode, false)) {
-            hidden.SetROIGate(chosen.roi.start, chosen.roi.width, static_cast<std::int16_t>(chosen.roi.threshold), header_.rfMode);
-            if (HasDAC()) hidden.DrawCurve(true, header_.curveMode, header_.curve);
+        if (hidden.Create(parent, 0, 0, {}, engine_.Header().rfMode, false)) {
+            hidden.SetROIGate(chosen.roi.start, chosen.roi.width, static_cast<std::int16_t>(chosen.roi.threshold), engine_.Header().rfMode);
+            if (HasDAC()) hidden.DrawCurve(true, engine_.Header().curveMode, engine_.Header().curve);
             hidden.DrawAScan(samples);
             ascanPic_->DrawImage(0, 0, hidden.RenderMonochrome());
             hidden.DestroyWindow();
@@ -349,27 +318,27 @@ void CFMapPPCtrl::DrawReadoutText(std::span<const std::uint16_t> samples, const 
 
 void CFMapPPCtrl::DrawPointPicture(int index) {
     Canvas& c = *currentPic_;
-    PostFrames::MapFrame(c, true, MeasUnit() != 0, header_.regionWidth);
-    PositionScale(c, FirstColumn(), view_.ViewStartUnits(), view_);
-    c.DrawImage(15, 21, image_.Part(FirstColumn(), 400, palette_));
-    const MeasRecord& m = measures_[static_cast<std::size_t>(index)];
+    PostFrames::MapFrame(c, true, MeasUnit() != 0, engine_.Header().regionWidth);
+    PositionScale(c, FirstColumn(), engine_.View().ViewStartUnits(), engine_.View());
+    c.DrawImage(15, 21, engine_.Image().Part(FirstColumn(), 400, engine_.WorkingPalette()));
+    const MeasRecord& m = engine_.Measure(index);
     if (m.label.IsEmpty()) return;
     DrawMarks(c, m, m.label, ViewFrame(FirstColumn()), kImageArea);
     ScaleDrawing::TextCentred(c, (m.label.left + m.label.right) / 2, m.label.top + 2, std::to_string(index + 1), kBlack);
 }
 
 void CFMapPPCtrl::OnLButtonDblClk(int x, int y) {
-    if (!loaded_ || measCount_ <= 0 || mode_ != MapMode::Idle) return;
+    if (!engine_.IsLoaded() || engine_.MeasureCount() <= 0 || modes_.Mode() != MapMode::Idle) return;
     int index = -1;
-    for (int i = 0; i < measCount_; ++i) {
-        if (measures_[static_cast<std::size_t>(i)].label.Contains(x, y)) {
+    for (int i = 0; i < engine_.MeasureCount(); ++i) {
+        if (engine_.Measure(i).label.Contains(x, y)) {
             index = i;
             break;
         }
     }
     if (index < 0) return;
     if (PopupOpen()) StopAScanRecovery();
-    const MeasRecord m = measures_[static_cast<std::size_t>(index)];
+    const MeasRecord m = engine_.Measure(index);
     kit::CMeasPointDialog box;
     if (QWidget* w = Window()) {
         const QPoint o = w->mapToGlobal(QPoint(0, 0));
@@ -389,8 +358,7 @@ void CFMapPPCtrl::OnLButtonDblClk(int x, int y) {
     const std::string result = ResultText(m, Scale());
     const int answer = box.DoModal(Window());
     if (answer == kit::CMeasPointDialog::kDelete) {
-        std::move(measures_.begin() + index + 1, measures_.begin() + measCount_, measures_.begin() + index);
-        --measCount_;
+        engine_.DeleteMeasure(index);
         FireEvent(id::kMeasCountChanged);
         RedrawView();
     } else if (answer == kit::CMeasPointDialog::kOutput) {

@@ -1,6 +1,6 @@
 #include "controls/scanimage/CTofdPPCtrl.h"
 
-#include <cstdio>
+#include <algorithm>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -13,137 +13,23 @@
 #include "controls/scanimage/ShellSupport.h"
 #include "controls/scanimage/TervaskIds.h"
 #include "controls/scanimage/TofdPictures.h"
+#include "controls/scanimage/TofdPPOverlay.h"
+#include "controls/scanimage/TofdPointReadout.h"
+#include "controls/scanimage/TofdPopupSamples.h"
 #include "controls/scanimage/TofdSettings.h"
 #include "controls/scanimage/kit/CMeasPointDialog.h"
 #include "platform/base/Rounding.h"
-#include "platform/com/control/ControlDispatchTable.h"
 #include "platform/ui/WindowHandles.h"
 
 namespace controls::scanimage {
 
 namespace {
 
-using platform::Args;
 using platform::Variant;
-using platform::com::Access;
-using platform::gfx::Color;
 using platform::gfx::Rect;
-using Ctl = CTofdPPCtrl;
 namespace id = tervask::tofdpp;
 
-constexpr Color kBlue = platform::gfx::Rgb(0, 0, 255);
 const platform::gfx::FontDesc kArial8{"Arial", 8, false};
-
-std::string Format(const char* format, double v) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, v);
-    return text;
-}
-
-std::string Format2(const char* format, double a, double b) {
-    char text[96];
-    std::snprintf(text, sizeof text, format, a, b);
-    return text;
-}
-
-const platform::com::ControlDispatchTable<Ctl>& Members() {
-    static const auto table = [] {
-        constexpr Access Any = Access::Always;
-        constexpr Access Run = Access::RunTime;
-        constexpr Access Never = Access::Never;
-        platform::com::ControlDispatchTable<Ctl> t;
-        const auto& e = [](Ctl& c) -> const TofdPPEngine& { return c.Engine(); };
-        t.Property(id::kRectified, "Rectified", Run, Run, [e](Ctl& c) { return e(c).Rectified(); },
-                   [](Ctl& c, const Variant& v) { c.SetRectified(v.ToBool()); })
-            .Property(id::kColorMode, "ColorMode", Run, Run, [e](Ctl& c) { return static_cast<std::int32_t>(e(c).ColorMode()); },
-                      [](Ctl& c, const Variant& v) { c.SetColorMode(v.ToInt32()); })
-            .ReadOnly(id::kMeasUnit, "MeasUnit", Run, [e](Ctl& c) { return static_cast<std::int32_t>(e(c).Header().common.measUnit); })
-            .ReadOnly(id::kBase, "Base", Run, [e](Ctl& c) { return e(c).Base(); })
-            .ReadOnly(id::kScanLength, "ScanLength", Run, [e](Ctl& c) { return e(c).Header().scanDistance; })
-            .ReadOnly(id::kUSVelocity, "USVelocity", Run, [e](Ctl& c) { return e(c).USVelocity(); })
-            .ReadOnly(id::kProbeDelay, "ProbeDelay", Run, [e](Ctl& c) { return e(c).ProbeDelay(); })
-            .ReadOnly(id::kTime, "Time", Run, [e](Ctl& c) { return e(c).Header().common.time; })
-            .ReadOnly(id::kTimeOut, "TimeOut", Run, [e](Ctl& c) { return e(c).Header().common.timeOut; })
-            .ReadOnly(id::kEncoderName, "EncoderName", Run, [e](Ctl& c) { return e(c).Header().common.encoderName; })
-            .ReadOnly(id::kAveraging, "Averaging", Run, [e](Ctl& c) { return e(c).Header().averaging; })
-            .ReadOnly(id::kAScanRecovery, "AScanRecovery", Any, [](Ctl& c) { return c.Modes().PopupColumn() >= 0; })
-            .ReadOnly(id::kMeasCount, "MeasCount", Run, [e](Ctl& c) { return e(c).MeasCount(); })
-            .ReadOnly(id::kLinearized, "Linearized", Run, [e](Ctl& c) { return e(c).Linearized(); })
-            .ReadOnly(id::kLatRemoved, "LatRemoved", Run, [e](Ctl& c) { return e(c).LatRemoved(); })
-            .ReadOnly(id::kStraightened, "Straightened", Run, [e](Ctl& c) { return e(c).Straightened(); })
-            .Property(id::kGainChange, "GainChange", Run, Any, [e](Ctl& c) { return e(c).GainChange(); },
-                      [](Ctl& c, const Variant& v) { c.SetGainChange(v.ToSingle()); })
-            .ReadOnly(id::kCommentsCharset, "CommentsCharset", Run, [e](Ctl& c) { return e(c).Header().common.commentsCharset; })
-            .ReadOnly(id::kComments, "Comments", Run, [e](Ctl& c) { return e(c).Header().common.comments; })
-            .ReadOnly(id::kSnapCount, "SnapCount", Any, [e](Ctl& c) { return e(c).SnapCount(); })
-            .ReadOnly(id::kFullPic, "FullPic", Any, [](Ctl& c) { return c.FullPic(); })
-            .ReadOnly(id::kAScanPic, "AScanPic", Run, [](Ctl& c) { return c.AScanPic(); })
-            .ReadOnly(id::kCurrentPic, "CurrentPic", Run, [](Ctl& c) { return c.CurrentPic(); })
-            .WriteOnly(id::kTmpGainChange, "TmpGainChange", Run, [](Ctl& c, const Variant& v) { c.SetTmpGainChange(v.ToSingle()); })
-            .Method(id::kLoadFromFile, "LoadFromFile", 1, [](Ctl& c, Args& a) { return c.LoadFromFile(a[0].ToText()); })
-            .Method(id::kSetParams, "SetParams", 3,
-                    [](Ctl& c, Args& a) { return c.SetParams(a[0].ToSingle(), a[1].ToSingle(), a[2].ToSingle()); })
-            .Method(id::kRecoverAScan, "RecoverAScan", 3,
-                    [](Ctl& c, Args& a) { c.RecoverAScan(a[0].ToInt32(), a[1].ToInt16(), a[2].ToInt16()); })
-            .Method(id::kStopAScanRecovery, "StopAScanRecovery", 0, [](Ctl& c, Args&) { c.StopAScanRecovery(); })
-            .Method(id::kAddMeasure, "AddMeasure", 4,
-                    [](Ctl& c, Args& a) { c.AddMeasure(a[0].ToInt32(), a[1].ToInt32(), a[2].ToInt16(), a[3].ToInt16()); })
-            .Method(id::kClearLast, "ClearLast", 0, [](Ctl& c, Args&) { c.ClearLast(); })
-            .Method(id::kClearAll, "ClearAll", 0, [](Ctl& c, Args&) { c.ClearAll(); })
-            .Method(id::kRemoveLateral, "RemoveLateral", 3,
-                    [](Ctl& c, Args& a) { c.RemoveLateral(a[0].ToInt32(), a[1].ToInt16(), a[2].ToInt16()); })
-            .Method(id::kRestoreLateralWave, "RestoreLateralWave", 0, [](Ctl& c, Args&) { c.RestoreLateralWave(); })
-            .Method(id::kStraighten, "Straighten", 3,
-                    [](Ctl& c, Args& a) { c.Straighten(a[0].ToInt32(), a[1].ToInt16(), a[2].ToInt16()); })
-            .Method(id::kUndoStraightening, "UndoStraightening", 0, [](Ctl& c, Args&) { c.UndoStraightening(); })
-            .Method(id::kLinearize, "Linearize", 0, [](Ctl& c, Args&) { c.Linearize(); })
-            .Method(id::kUnLinearize, "UnLinearize", 0, [](Ctl& c, Args&) { c.UnLinearize(); })
-            .Method(id::kStopGainChange, "StopGainChange", 0, [](Ctl& c, Args&) { c.StopGainChange(); })
-            .Method(id::kStartGainChange, "StartGainChange", 3,
-                    [](Ctl& c, Args& a) { c.StartGainChange(a[0].ToInt32(), a[1].ToInt16(), a[2].ToInt16()); })
-            .Method(id::kAddSnapshot, "AddSnapshot", 0, [](Ctl& c, Args&) { c.AddSnapshot(); })
-            .Method(id::kDeleteSnapshot, "DeleteSnapshot", 1, [](Ctl& c, Args& a) { c.DeleteSnapshot(a[0].ToInt16()); })
-            .Method(id::kRestoreSnapshot, "RestoreSnapshot", 1, [](Ctl& c, Args& a) { c.RestoreSnapshot(a[0].ToInt16()); })
-            .Method(id::kSetZeroLine, "SetZeroLine", 3,
-                    [](Ctl& c, Args& a) { c.SetZeroLine(a[0].ToInt32(), a[1].ToInt16(), a[2].ToInt16()); })
-            .IndexedProperty(
-                id::kInstrument, "Instrument", 1, Run, Never, [](Ctl& c, Args& a) { return c.Instrument(a[0].ToInt16()); },
-                [](Ctl&, Args&) {})
-            .Property(id::kZoomIndex, "ZoomIndex", Run, Run, [e](Ctl& c) { return e(c).ZoomIndex(); },
-                      [](Ctl& c, const Variant& v) { c.SetZoomIndex(v.ToInt16()); })
-            .ReadOnly(id::kMaxZoom, "MaxZoom", Run, [e](Ctl& c) { return e(c).MaxZoom(); })
-            .Method(id::kGetZoomPercent, "GetZoomPercent", 1, [e](Ctl& c, Args& a) { return e(c).GetZoomPercent(a[0].ToInt16()); })
-            .Method(id::kFlip, "Flip", 0, [](Ctl& c, Args&) { c.Flip(); })
-            .Property(id::kTOFDLogic, "TOFDLogic", Any, Any, [e](Ctl& c) { return e(c).TOFDLogic(); },
-                      [](Ctl& c, const Variant& v) { c.SetTOFDLogic(v.ToInt16()); })
-            .Property(id::kTOFDRange, "TOFDRange", Any, Any, [e](Ctl& c) { return e(c).TOFDRange(); },
-                      [](Ctl& c, const Variant& v) { c.SetTOFDRange(v.ToInt16()); })
-            .Method(id::kReadTOFDSettings, "ReadTOFDSettings", 1, [](Ctl& c, Args& a) { c.ReadTOFDSettings(a[0].ToInt16()); })
-            .Method(id::kSaveTOFDSettings, "SaveTOFDSettings", 1, [](Ctl& c, Args& a) { c.SaveTOFDSettings(a[0].ToInt16()); })
-            .Method(id::kGetSnapshot, "GetSnapshot", 1, [](Ctl& c, Args& a) { c.GetSnapshot(a[0].ToInt16()); })
-            .ReadOnly(id::kSnapGainChange, "SnapGainChange", Run, [](Ctl& c) { return c.Pictures().State().gain; })
-            .ReadOnly(id::kSnapBase, "SnapBase", Run, [](Ctl& c) { return c.Pictures().State().base; })
-            .ReadOnly(id::kSnapUSVelocity, "SnapUSVelocity", Run, [](Ctl& c) { return c.Pictures().State().velocity; })
-            .ReadOnly(id::kSnapProbeDelay, "SnapProbeDelay", Run, [](Ctl& c) { return c.Pictures().State().probeDelay; })
-            .ReadOnly(id::kSnapMeasCount, "SnapMeasCount", Run,
-                      [](Ctl& c) { return static_cast<std::int16_t>(c.Pictures().State().measurements.size()); })
-            .ReadOnly(id::kSnapLateral, "SnapLateral", Run, [](Ctl& c) { return c.Pictures().State().lateral; })
-            .ReadOnly(id::kSnapStraightened, "SnapStraightened", Run, [](Ctl& c) { return c.Pictures().State().straightened; })
-            .ReadOnly(id::kSnapAScanPos, "SnapAScanPos", Run, [](Ctl& c) { return c.Pictures().State().ascanPosition; })
-            .ReadOnly(id::kSnapZoomIndex, "SnapZoomIndex", Run, [](Ctl& c) { return c.Pictures().State().zoom; })
-            .ReadOnly(id::kSnapVisibleMeasures, "SnapVisibleMeasures", Run, [](Ctl& c) { return c.Pictures().State().visibleMeasures; })
-            .IndexedProperty(
-                id::kSnapMeasurement, "SnapMeasurement", 1, Run, Any,
-                [](Ctl& c, Args& a) { return c.Pictures().Measurement(c.Engine(), a[0].ToInt16()); },
-                [](Ctl& c, Args&) { c.MarkModified(); })
-            .Method(id::kIsSnapMeasVisible, "IsSnapMeasVisible", 1,
-                    [](Ctl& c, Args& a) { return c.Pictures().IsMeasVisible(a[0].ToInt16()); })
-            .Property(id::kMode08, "Mode08", Any, Any, [](Ctl& c) { return c.Mode08(); },
-                      [](Ctl& c, const Variant& v) { c.SetMode08(v.ToBool()); });
-        return t;
-    }();
-    return table;
-}
 
 }  // namespace
 
@@ -171,12 +57,6 @@ CTofdPPCtrl::CTofdPPCtrl()
 }
 
 CTofdPPCtrl::~CTofdPPCtrl() { DestroyControlWindow(); }
-
-platform::Variant CTofdPPCtrl::Invoke(platform::DispId member, platform::InvokeKind kind, platform::Args& args) {
-    return Members().Invoke(*this, member, kind, args);
-}
-
-platform::DispId CTofdPPCtrl::GetIdOfName(std::string_view name) const { return Members().IdOfName(name); }
 
 void CTofdPPCtrl::DoPropExchange(platform::com::PropExchange& px) {
     bool rectified = engine_.Rectified();
@@ -342,10 +222,7 @@ void CTofdPPCtrl::ShowColumn(std::int32_t column) {
     if (!PopupExists()) return;
     const PopupBand& band = engine_.Band();
     if (column >= 0 && column < engine_.Columns() && engine_.Working()[static_cast<std::size_t>(column)].Present()) {
-        const auto samples = engine_.Working()[static_cast<std::size_t>(column)].Samples();
-        const auto first = std::min<std::size_t>(static_cast<std::size_t>(std::max<int>(0, band.firstSample)), samples.size());
-        const auto count = std::min<std::size_t>(static_cast<std::size_t>(std::max<int>(0, band.sampleCount)), samples.size() - first);
-        popup_.DrawAScan(samples.subspan(first, count));
+        popup_.DrawAScan(BandSamples(engine_.Working()[static_cast<std::size_t>(column)].Samples(), band));
     } else {
         popup_.DrawAScan(std::vector<std::uint16_t>(static_cast<std::size_t>(engine_.RangePoints()), 511));
     }
@@ -504,24 +381,9 @@ void CTofdPPCtrl::StartGainChange(std::int32_t parent, std::int16_t left, std::i
 void CTofdPPCtrl::SetTmpGainChange(float db) {
     const std::int32_t c = modes_.PopupColumn();
     if (!inRequest_ || !PopupExists() || c < 0 || c >= engine_.Columns()) return;
-    const AScanSlot& untouched = engine_.Untouched()[static_cast<std::size_t>(c)];
-    if (!untouched.Present()) return;
-    std::vector<std::uint16_t> s(untouched.Samples().begin(), untouched.Samples().end());
-    if (engine_.Straightened()) ShiftColumn(s, engine_.Shifts()[static_cast<std::size_t>(c)]);
-    const PickedWindow& lat = engine_.Lateral();
-    if (engine_.LatRemoved() && c >= lat.window.left && c <= lat.window.right) {
-        const AScanSlot& ref = engine_.Untouched()[static_cast<std::size_t>(lat.reference)];
-        const SampleWindow w = WindowSamples(lat.window.top, lat.window.bottom, engine_.Rows(), engine_.RangePoints(), engine_.RowTable());
-        for (std::int32_t k = std::max(0, w.first); k < w.first + w.count && k < static_cast<std::int32_t>(s.size()); ++k) {
-            const std::int32_t v = s[static_cast<std::size_t>(k)] + 511 - ref.Samples()[static_cast<std::size_t>(k)];
-            s[static_cast<std::size_t>(k)] = static_cast<std::uint16_t>(std::clamp(v, 0, 1022));
-        }
-    }
-    ApplyGain(s, db);
-    const PopupBand& band = engine_.Band();
-    const auto first = std::min<std::size_t>(static_cast<std::size_t>(std::max<int>(0, band.firstSample)), s.size());
-    const auto count = std::min<std::size_t>(static_cast<std::size_t>(std::max<int>(0, band.sampleCount)), s.size() - first);
-    popup_.DrawAScan(std::span<const std::uint16_t>(s).subspan(first, count));
+    const auto preview = GainPreview(engine_, c, db);
+    if (!preview) return;
+    popup_.DrawAScan(BandSamples(*preview, engine_.Band()));
 }
 
 void CTofdPPCtrl::SetZeroLine(std::int32_t parent, std::int16_t left, std::int16_t top) {
@@ -540,24 +402,14 @@ void CTofdPPCtrl::GetSnapshot(std::int16_t index) {
     // The picture's A-scan through a hidden popup of its own.
     const AScanSlot& slot = engine_.Third()[static_cast<std::size_t>(s.ascanColumn)];
     kit::CAScanWnd shot;
-    const std::int32_t rp = engine_.RangePoints();
-    const double t = engine_.TimeSpan() > 0 ? engine_.TimeSpan() : 1.0;
-    std::int32_t first = 0, count = rp;
-    if (s.zoom != 0 && s.detailMode) {
-        first = platform::RoundHalfAway((s.viewTopTime - engine_.StartTime()) * (rp - 1) / t);
-        count = platform::RoundHalfAway(rp * s.viewTimeSpan / t);
-        shot.SetBandWidth(200);
-    } else if (s.zoom != 0) {
-        shot.SetBandWidth(static_cast<std::int16_t>(platform::RoundHalfAway(s.viewTimeSpan * 200 / t)));
-        shot.SetBandStart(static_cast<std::int16_t>(platform::RoundHalfAway((s.viewTopTime - engine_.StartTime()) * 199 / t)));
-    }
+    const PictureAScanBand band = PictureBand(engine_, s);
+    if (band.bandWidth) shot.SetBandWidth(*band.bandWidth);
+    if (band.bandStart) shot.SetBandStart(*band.bandStart);
     if (!shot.Create(Window()->parentWidget() ? Window()->parentWidget() : Window(), 0, 0, {}, true, false)) return;
     if (slot.Present()) {
-        const auto samples = slot.Samples();
-        const auto from = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, first)), samples.size());
-        shot.DrawAScan(samples.subspan(from, std::min<std::size_t>(static_cast<std::size_t>(std::max(0, count)), samples.size() - from)));
+        shot.DrawAScan(SampleRange(slot.Samples(), band.first, band.count));
     } else {
-        shot.DrawAScan(std::vector<std::uint16_t>(static_cast<std::size_t>(rp), 511));
+        shot.DrawAScan(std::vector<std::uint16_t>(static_cast<std::size_t>(engine_.RangePoints()), 511));
     }
     SetAScanPic(shot.RenderMonochrome());
     shot.DestroyWindow();
@@ -719,54 +571,7 @@ void CTofdPPCtrl::UpdateButtons() {
 
 void CTofdPPCtrl::RedrawImage() {
     DrawTofdView(composite_, engine_);
-    if (engine_.IsLoaded()) {
-        const std::int32_t f = engine_.FirstColumn(), top = engine_.TopRow();
-        auto column = [&](std::int32_t c) {
-            if (c >= f && c - f < 400) composite_.FillBox(c - f + 15, 21, c - f + 15, 420, kBlue);
-        };
-        column(modes_.PopupColumn());
-        column(modes_.CursorColumn());
-        const std::int32_t lc1 = modes_.LengthColumn1(), lc2 = modes_.LengthColumn2();
-        for (std::int32_t row : {modes_.Row1(), modes_.Row2()}) {
-            if (row < 0 || row - top < 0 || row - top >= 400) continue;
-            const int x0 = lc1 < f ? 15 : lc1 - f + 15;
-            const int x1 = lc2 < 0 || lc2 - f > 400 ? 414 : std::min(414, lc2 - f + 15);
-            composite_.FillBox(x0, row - top + 21, x1, row - top + 21, kBlue);
-        }
-        const bool straight = modes_.Mode() == TofdMode::Straight;
-        for (std::int32_t c : {lc1, lc2}) {
-            if (c < f || c - f >= 400) continue;
-            const std::int32_t r1 = modes_.Row1(), r2 = modes_.Row2();
-            const int y0 = straight || r1 < top || r1 - top >= 400 ? 21 : r1 - top + 21;
-            const int y1 = straight || r2 < top || r2 - top >= 400 ? 420 : r2 - top + 21;
-            composite_.FillBox(c - f + 15, y0, c - f + 15, y1, kBlue);
-        }
-        if (modes_.Mode() == TofdMode::Arc) {
-            if (modes_.Step() == 1) {
-                const std::int32_t ac = modes_.AnchorColumn(), ay = modes_.AnchorRow() - top + 21;
-                const int mx = modes_.MouseX(), my = modes_.MouseY();
-                if (ac >= f) {
-                    DrawClippedLine(composite_, ac - f + 15, ay, mx, my, kImageArea);
-                    composite_.FillBox(ac - f + 15, ay - 4, ac - f + 15, ay + 3, kBlue);
-                } else if (mx != ac - f + 15) {
-                    const int y = platform::RoundHalfAway(my - (mx - 15.0) * (my - ay) / (mx - (ac - f + 15)));
-                    DrawClippedLine(composite_, 15, y, mx, my, kImageArea);
-                }
-            }
-            const auto& mask = modes_.CursorMask();
-            for (int y = 0; y < 400; ++y)
-                for (int x = 0; x < 400; ++x)
-                    if (mask[static_cast<std::size_t>(y) * 400 + x]) composite_.FillBox(x + 15, y + 21, x + 15, y + 21, kBlue);
-        }
-        const auto& meas = engine_.Measurements();
-        for (std::size_t i = 0; i < meas.size(); ++i) {
-            if (meas[i].labelRect.IsEmpty()) continue;
-            const SegmentPoint v1 = engine_.ViewPoint(meas[i].col1, meas[i].sample1);
-            const SegmentPoint v2 = engine_.ViewPoint(meas[i].col2, meas[i].sample2);
-            DrawMeasurementMarks(composite_, meas[i], {v1.x + 15, v1.y + 21}, {v2.x + 15, v2.y + 21}, static_cast<int>(i) + 1,
-                                 kImageArea);
-        }
-    }
+    DrawTofdOverlay(composite_, engine_, modes_);
     Repaint();
 }
 
@@ -788,49 +593,24 @@ void CTofdPPCtrl::OnLeftDoubleClick(int x, int y) {
     if (index == meas.size()) return;
     if (PopupExists()) StopAScanRecovery();
     const TofdMeasRecord m = meas[index];
-    const bool inches = UnitOf(engine_.Header().common.measUnit) == MeasUnit::Inches;
-    const char* unitL = inches ? "L = %4.2f in" : "L = %3.1f mm";
-    const double depthSpan = engine_.DepthBottom() - engine_.DepthTop();
-    auto depthOfRow = [&](std::int32_t r) { return engine_.DepthTop() + depthSpan * r / 399; };
-    kit::CMeasPointDialog box;
-    box.line1 = Format("Point %.0f:", static_cast<double>(index + 1));
-    std::string lines[3];
-    lines[0] = Format(unitL, engine_.PositionOf(m.col1));
-    if (m.column < 0) {
-        lines[1] = Format(inches ? "dL = %4.2f in" : "dL = %3.1f mm", engine_.PositionOf(m.col2) - engine_.PositionOf(m.col1));
-        if (engine_.Linearized()) lines[2] = Format(inches ? "H = %4.2f in" : "H = %3.1f mm", depthOfRow(m.sample1));
-    } else if (engine_.Linearized()) {
-        lines[1] = Format(inches ? "H=%4.2f in" : "H=%3.1f mm", depthOfRow(m.sample1));
-        lines[2] = Format(inches ? "dH=%4.2f in" : "dH=%3.1f mm", depthOfRow(m.sample2) - depthOfRow(m.sample1));
-    } else {
+    const TofdPointKind kind = PointKindOf(m, engine_.Linearized());
+    if (kind == TofdPointKind::Time) {
         std::int32_t parent = 0;
         std::int16_t left = 0, top = 0;
         FireEvent(id::kShowMeasRequest, Variant::Ref(parent), Variant::Ref(left), Variant::Ref(top));
-        // One sample a column has no time span to divide.
         const std::int32_t rp = std::max(2, engine_.RangePoints());
         if (OpenPopup(parent, left, top)) {
             ShowColumn(m.column);
             popup_.SetMarkers(platform::RoundHalfAway(m.sample1 * 399.0 / (rp - 1)), platform::RoundHalfAway(m.sample2 * 399.0 / (rp - 1)));
         }
-        const double t1 = m.sample1 * engine_.TimeSpan() / (rp - 1) + engine_.StartTime();
-        const double t2 = m.sample2 * engine_.TimeSpan() / (rp - 1) + engine_.StartTime();
-        const double h1 = engine_.DepthAtRow(engine_.RowOfSample(m.sample1));
-        const double h2 = engine_.DepthAtRow(engine_.RowOfSample(m.sample2));
-        lines[1] = Format2("t=%4.2f s, dt=%4.2f \xB5s", t1, t2 - t1);
-        if (h1 >= 0) {
-            lines[2] = Format(inches ? "H=%4.2f in" : "H=%3.1f mm", h1);
-            if (h2 >= 0) lines[2] += Format(inches ? ", dH=%4.2f in" : ", dH=%3.1f mm", h2 - h1);
-        }
     }
-    box.line2 = lines[0];
-    box.line3 = lines[1];
-    box.line4 = lines[2];
-    std::string result;
-    for (const std::string& l : lines) {
-        if (l.empty()) continue;
-        if (!result.empty()) result += "|";
-        result += l;
-    }
+    const TofdPointTexts texts = PointTexts(engine_, m, index + 1, kind);
+    kit::CMeasPointDialog box;
+    box.line1 = texts.title;
+    box.line2 = texts.lines[0];
+    box.line3 = texts.lines[1];
+    box.line4 = texts.lines[2];
+    const std::string result = texts.Joined();
     if (QWidget* w = Window()) {
         const QPoint o = w->mapToGlobal(QPoint(0, 0));
         box.centreOn = {o.x(), o.y(), o.x() + kSize.width, o.y() + kSize.height};

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "controls/scanimage/FMapEngine.h"
+#include "controls/scanimage/MapPostFixture.h"
 #include "controls/scanimage/MapPostScan.h"
 #include "controls/scanimage/ScaleDrawing.h"
 
@@ -15,22 +15,11 @@ namespace fs = std::filesystem;
 
 class PostScanTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("postscan-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     fs::path RecordMap(const std::string& name, std::int32_t length, std::int16_t sample) {
-        FMapEngine map;
-        EXPECT_TRUE(map.Initialize({0, length, 20.0f, false, 64}, {}));
-        map.StartScan();
-        for (int x = 0; x <= length / 2; x += 5) map.SetAScan(static_cast<float>(x), std::vector<std::int16_t>(64, sample));
-        EXPECT_TRUE(map.Save(dir_ / name, Mode08::No));
-        return dir_ / name;
+        return files_.Record(name, length, [sample](int) { return sample; });
     }
-    fs::path dir_;
+    testing::MapFixtureFile files_;
+    const fs::path& dir_ = files_.Folder();
 };
 
 TEST_F(PostScanTest, MapLoadRebuildsImageAndKeepsThePreviousScanOnFailure) {
