@@ -2,49 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
+#include "dialogs/LanguageTestFixture.h"
 #include "instrument/PRModule.h"
-#include "platform/registry/Registry.h"
-#include "testsupport/TempRegistry.h"
-#include "testsupport/VoxtraDouble.h"
 
 namespace dialogs {
 namespace {
 
-namespace reg = platform::registry;
-
-struct LangChannel : testsupport::VoxtraDouble {
-    std::int32_t library = 0;
-    std::string GetLangString(std::int32_t id) override {
-        if (id == 98) return "KX";
-        if (id == 99) return "00";
-        return {};
-    }
-    bool Multilanguage() override { return true; }
-    void MultilanguageID(std::int32_t module) override { library = module; }
-};
-
-struct Form4Test : testing::Test {
-    testsupport::TempRegistry registry;
-    std::filesystem::path folder = registry.Folder() / "Tolq";
-    std::shared_ptr<LangChannel> channel = std::make_shared<LangChannel>();
-
-    void SetUp() override {
-        instrument::Module() = {};
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override { instrument::Module() = {}; }
-    void Install(const std::string& code, const char* content = "LANGUAGE-LIBRARY 1\n100 \"X\"\n") const {
-        std::ofstream(folder / ("ZvKX27" + code + ".dll")) << content;
-    }
-    std::string StoredLanguage() const {
-        reg::RegKey key;
-        if (reg::RegOpenKey(reg::RegKey::Root(reg::RootKey::LocalMachine), "Software\\ORVEX", key) !=
-            reg::RegStatus::Success)
-            return "<none>";
-        return instrument::RegReadString(key, "Language");
-    }
+struct Form4Test : test::LanguageFormTest {
     Form4 Loaded() const {
         Form4 form(folder);
         form.AttachVoxtra(channel);

@@ -9,6 +9,7 @@
 
 #include "controls/multiascan/CPolyvaCtrl.h"
 #include "controls/multiascan/ids/PolyvaIds.h"
+#include "dialogs/LanguageTestFixture.h"
 #include "dialogs/views/Form4View.h"
 #include "dialogs/views/SavOpnFrmView.h"
 #include "dialogs/views/frmDBMMView.h"
@@ -36,14 +37,7 @@ struct DbmmControl : platform::Dispatch {
     }
 };
 
-struct LangChannel : testsupport::VoxtraDouble {
-    std::string GetLangString(std::int32_t id) override {
-        if (id == 98) return "KX";
-        if (id == 99) return "00";
-        return {};
-    }
-    bool Multilanguage() override { return false; }
-};
+using test::LangChannel;
 
 struct DialogGalleryTest : testing::Test {
     testsupport::TempRegistry registry;

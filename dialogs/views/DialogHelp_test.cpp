@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/DialogTestChannels.h"
+#include "dialogs/LanguageTestFixture.h"
 #include "dialogs/views/AutomationComboBox.h"
 #include "dialogs/views/DGSSetupView.h"
 #include "dialogs/views/Form4View.h"
@@ -92,11 +93,8 @@ TEST_F(DialogHelpTest, SaveOpenAndLanguageFormsButtons) {
     const auto tolq = folder.Path() / "Tolq";
     std::filesystem::create_directories(tolq);
     for (const char* code : {"00", "01", "03"}) std::ofstream(tolq / ("ZvKX27" + std::string(code) + ".dll")) << "x";
-    struct LangChannel : testsupport::VoxtraDouble {
-        std::string GetLangString(std::int32_t id) override { return id == 98 ? "KX" : id == 99 ? "00" : ""; }
-    };
     Form4View language(tolq);
-    language.AttachVoxtra(std::make_shared<LangChannel>());
+    language.AttachVoxtra(std::make_shared<test::LangChannel>());
     language.Load();
     for (int id : {Form4View::kLanguageId, Form4View::kLanguageId + 1, Form4View::kLanguageId + 3, Form4View::kCloseId}) {
         RightClick(FindControl(language, id));
