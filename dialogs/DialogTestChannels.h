@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "controls/multiascan/ids/PolyvaIds.h"
 #include "instrument/PRProperty.h"
+#include "platform/com/AutomationError.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/Dispatch.h"
+#include "testsupport/HotKeyNotifierDouble.h"
 #include "testsupport/VoxtraDouble.h"
 
 namespace dialogs::test {
@@ -121,16 +124,20 @@ struct DeltaChannel : testsupport::VoxtraDouble {
     void PrintResults() override { ++printed; }
 };
 
-// The shared hot-key notifier, pressed by the test.
-class NotifierDouble : public platform::Dispatch {
-public:
-    platform::Variant Invoke(platform::DispId, platform::InvokeKind, platform::Args&) override { return {}; }
-    platform::DispId GetIdOfName(std::string_view) const override { return 0; }
-    platform::ConnectionPoint* Events() override { return &events_; }
-    void Press(std::int16_t key) { events_.Raise(1, key); }
-
-private:
-    platform::ConnectionPoint events_;
+// The A-scan control as the dB/mm dialog reaches it: DBMM per channel index.
+struct DbmmControl : platform::Dispatch {
+    float values[2] = {0, 0};
+    platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override {
+        if (id != polyva::id::DBMM) throw platform::AutomationError(platform::err::MemberNotSupported);
+        const int index = args.at(0).ToInt32();
+        if (kind == platform::InvokeKind::PropertyPut) values[index] = args.at(1).ToSingle();
+        return platform::Variant(values[index]);
+    }
+    platform::DispId GetIdOfName(std::string_view) const override {
+        throw platform::AutomationError(platform::err::MemberNotSupported);
+    }
 };
+
+using NotifierDouble = testsupport::HotKeyNotifierDouble;
 
 }  // namespace dialogs::test

@@ -2,6 +2,7 @@
 
 #include "controls/ascan/ids/VistelIds.h"
 #include "controls/multiascan/ids/PolyvaIds.h"
+#include "dialogs/DialogTestChannels.h"
 #include "dialogs/frmDBMM.h"
 #include "dialogs/frmPulseAmp.h"
 #include "instrument/PRModule.h"
@@ -12,19 +13,7 @@
 namespace dialogs {
 namespace {
 
-// The A-scan control as the dB/mm dialog reaches it: DBMM per channel index.
-struct DbmmControl : platform::Dispatch {
-    float values[2] = {0, 0};
-    platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override {
-        if (id != polyva::id::DBMM) throw platform::AutomationError(platform::err::MemberNotSupported);
-        const int index = args.at(0).ToInt32();
-        if (kind == platform::InvokeKind::PropertyPut) values[index] = args.at(1).ToSingle();
-        return platform::Variant(values[index]);
-    }
-    platform::DispId GetIdOfName(std::string_view) const override {
-        throw platform::AutomationError(platform::err::MemberNotSupported);
-    }
-};
+using test::DbmmControl;
 
 struct DbmmTest : testing::Test {
     std::shared_ptr<DbmmControl> control = std::make_shared<DbmmControl>();

@@ -22,6 +22,7 @@
 #include "platform/outside/ParamControl.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PictureBox.h"
+#include "testsupport/HotKeyNotifierDouble.h"
 #include "testsupport/ObjectDouble.h"
 #include "testsupport/PolyvaDouble.h"
 #include "window/FormButton.h"
@@ -127,20 +128,8 @@ private:
     Log* log_;
 };
 
-class NotifierDouble : public platform::Dispatch {
-public:
-    platform::Variant Invoke(platform::DispId, platform::InvokeKind, platform::Args&) override {
-        throw platform::AutomationError(platform::err::MemberNotSupported);
-    }
-    platform::DispId GetIdOfName(std::string_view) const override {
-        throw platform::AutomationError(platform::err::MemberNotSupported);
-    }
-    platform::ConnectionPoint* Events() override { return &events_; }
-    void Press(std::int16_t key) { events_.Raise(1, key); }
+using NotifierDouble = testsupport::HotKeyNotifierDouble;
 
-private:
-    platform::ConnectionPoint events_;
-};
 
 // The instrument window's form over unshown platform widgets; what it was told is kept.
 class SurfaceDouble : public KovraPRSurface {

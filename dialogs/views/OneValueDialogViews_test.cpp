@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/multiascan/ids/PolyvaIds.h"
+#include "dialogs/DialogTestChannels.h"
 #include "dialogs/views/frmDBMMView.h"
 #include "dialogs/views/frmPulseAmpView.h"
 #include "instrument/PRModule.h"
@@ -21,34 +22,9 @@ using Part = platform::outside::ParamControl::Part;
 using platform::ui::ClickControl;
 using testsupport::WidgetInput;
 
-class Notifier : public platform::Dispatch {
-public:
-    platform::Variant Invoke(platform::DispId, platform::InvokeKind, platform::Args&) override {
-        throw platform::AutomationError(platform::err::MemberNotSupported);
-    }
-    platform::DispId GetIdOfName(std::string_view) const override {
-        throw platform::AutomationError(platform::err::MemberNotSupported);
-    }
-    platform::ConnectionPoint* Events() override { return &events_; }
-    void Press(std::int16_t key) { events_.Raise(1, key); }
+using Notifier = test::NotifierDouble;
 
-private:
-    platform::ConnectionPoint events_;
-};
-
-// The A-scan control as the dB/mm dialog reaches it: DBMM per channel index.
-struct DbmmControl : platform::Dispatch {
-    float values[2] = {0, 0};
-    platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override {
-        if (id != polyva::id::DBMM) throw platform::AutomationError(platform::err::MemberNotSupported);
-        const int index = args.at(0).ToInt32();
-        if (kind == platform::InvokeKind::PropertyPut) values[index] = args.at(1).ToSingle();
-        return platform::Variant(values[index]);
-    }
-    platform::DispId GetIdOfName(std::string_view) const override {
-        throw platform::AutomationError(platform::err::MemberNotSupported);
-    }
-};
+using test::DbmmControl;
 
 void Press(platform::outside::ParamControl& button, Part part) { WidgetInput(button).Click(button.PartRect(part).center()); }
 
