@@ -1,16 +1,9 @@
 #include "window/FormLayout.h"
 
-#include "platform/base/Rounding.h"
 #include "platform/com/AutomationError.h"
 #include "platform/com/server/CreateObject.h"
 
 namespace window {
-
-int FormLayout::Px(double twips) { return platform::RoundHalfAway(twips / kTwipsPerPixel); }
-
-QRect FormLayout::Rect(double left, double top, double width, double height) {
-    return {Px(left), Px(top), Px(width), Px(height)};
-}
 
 platform::DispatchPtr FormLayout::ByRegistration(const char* progId) { return platform::com::CreateObject(progId); }
 

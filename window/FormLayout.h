@@ -12,6 +12,7 @@
 
 #include "platform/com/control/Control.h"
 #include "platform/com/control/PropertyBag.h"
+#include "platform/ui/Twips.h"
 
 class QWidget;
 
@@ -19,11 +20,13 @@ namespace window {
 
 class FormLayout {
 public:
-    static constexpr double kTwipsPerPixel = 15;
+    static constexpr double kTwipsPerPixel = platform::ui::kTwipsPerPixel;
 
-    static int Px(double twips);
-    static double Twips(int pixels) { return pixels * kTwipsPerPixel; }
-    static QRect Rect(double left, double top, double width, double height);
+    static int Px(double twips) { return platform::ui::TwipsPx(twips); }
+    static double Twips(int pixels) { return platform::ui::PxTwips(pixels); }
+    static QRect Rect(double left, double top, double width, double height) {
+        return platform::ui::TwipsRect(left, top, width, height);
+    }
 
     // Makes a control of a ProgID: by its registration, or as a test gives it.
     using ControlSource = std::function<platform::DispatchPtr(const char* progId)>;

@@ -2,13 +2,13 @@
 
 #include <QWidget>
 
-#include "platform/base/Rounding.h"
 #include "platform/gfx/Color.h"
 #include "platform/outside/ControlSupport.h"
 #include "platform/outside/ParamControl.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/PictureBox.h"
+#include "platform/ui/Twips.h"
 
 namespace dialogs {
 
@@ -19,17 +19,12 @@ namespace colors = platform::gfx::colors;
 constexpr double kLeft = 113, kBoxWidth = 1695, kCaptionHeight = 255, kValueHeight = 330;
 constexpr double kButtonLeft = 1808, kButtonWidth = 1410, kButtonHeight = 585;
 
-QRect Place(double left, double top, double width, double height) {
-    return {StepValuePanel::Px(left), StepValuePanel::Px(top), StepValuePanel::Px(width), StepValuePanel::Px(height)};
-}
 
 }  // namespace
 
-int StepValuePanel::Px(double twips) { return platform::RoundHalfAway(twips / 15); }
-
 StepValuePanel::StepValuePanel(QWidget& form, double top, StepPart step) {
     caption_ = new platform::ui::Label(&form);
-    caption_->setGeometry(Place(kLeft, top, kBoxWidth, kCaptionHeight));
+    caption_->setGeometry(platform::ui::TwipsRect(kLeft, top, kBoxWidth, kCaptionHeight));
     caption_->SetFont({"MS Sans Serif", 8.25, true});
     caption_->SetAlignment(platform::ui::TextAlignment::Center);
     caption_->SetForeColor(colors::Yellow);
@@ -37,7 +32,7 @@ StepValuePanel::StepValuePanel(QWidget& form, double top, StepPart step) {
     platform::ui::SetControlId(*caption_, kCaptionId);
 
     value_ = new platform::ui::PictureBox(&form);
-    value_->setGeometry(Place(kLeft, top + kCaptionHeight, kBoxWidth, kValueHeight));
+    value_->setGeometry(platform::ui::TwipsRect(kLeft, top + kCaptionHeight, kBoxWidth, kValueHeight));
     value_->SetFont({"MS Sans Serif", 12, true});
     value_->SetForeColor(colors::Yellow);
     value_->SetBackColor(colors::Black);
@@ -45,7 +40,7 @@ StepValuePanel::StepValuePanel(QWidget& form, double top, StepPart step) {
     platform::ui::SetControlId(*value_, kValueId);
 
     button_ = platform::outside::MakeSharedWidget<platform::outside::ParamControl>(&form);
-    button_->setGeometry(Place(kButtonLeft, top, kButtonWidth, kButtonHeight));
+    button_->setGeometry(platform::ui::TwipsRect(kButtonLeft, top, kButtonWidth, kButtonHeight));
     button_->SetStepButton(step == StepPart::Offered);
     platform::ui::SetControlId(*button_, kButtonId);
 

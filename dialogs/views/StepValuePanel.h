@@ -44,9 +44,6 @@ public:
     // Moves the focus to the value box; a form that cannot take it yet is passed over.
     void FocusValue();
 
-    // Twips of the dialogs' designs to pixels.
-    static int Px(double twips);
-
 private:
     platform::ui::Label* caption_ = nullptr;
     platform::ui::PictureBox* value_ = nullptr;

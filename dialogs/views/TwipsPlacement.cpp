@@ -1,17 +1,10 @@
 #include "dialogs/views/TwipsPlacement.h"
 
-#include "platform/base/Rounding.h"
 #include "platform/gfx/Color.h"
 #include "platform/ui/LabelControl.h"
 #include "platform/ui/PictureSurface.h"
 
 namespace dialogs {
-
-int TwipsPx(double twips) { return static_cast<int>(platform::RoundHalfEven(twips / kTwipsPerPixel)); }
-
-QRect TwipsRect(double left, double top, double width, double height) {
-    return {TwipsPx(left), TwipsPx(top), TwipsPx(width), TwipsPx(height)};
-}
 
 void FollowFocus(platform::ui::PictureSurface& box, platform::ui::LabelControl& label) {
     // The connections live as long as the form's controls, which go together.

@@ -8,6 +8,8 @@
 
 #include <QRect>
 
+#include "platform/ui/Twips.h"
+
 namespace platform::ui {
 class LabelControl;
 class PictureSurface;
@@ -15,10 +17,9 @@ class PictureSurface;
 
 namespace dialogs {
 
-constexpr double kTwipsPerPixel = 15;
-
-int TwipsPx(double twips);
-QRect TwipsRect(double left, double top, double width, double height);
+using platform::ui::kTwipsPerPixel;
+using platform::ui::TwipsPx;
+using platform::ui::TwipsRect;
 
 // The label turns white while `box` has the focus and yellow when it loses it; a click
 // on the label moves the focus to the box.

@@ -9,6 +9,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/PictureBox.h"
+#include "platform/ui/Twips.h"
 
 namespace dialogs {
 
@@ -16,8 +17,8 @@ namespace {
 
 QPushButton* Button(QWidget* form, const char* text, double left, int id) {
     auto* button = new QPushButton(QString::fromUtf8(text), form);
-    button->setGeometry(StepValuePanel::Px(left), StepValuePanel::Px(780), StepValuePanel::Px(1245),
-                        StepValuePanel::Px(405));
+    button->setGeometry(platform::ui::TwipsPx(left), platform::ui::TwipsPx(780), platform::ui::TwipsPx(1245),
+                        platform::ui::TwipsPx(405));
     QFont bold = button->font();
     bold.setPointSizeF(9.75);
     bold.setBold(true);
@@ -32,7 +33,7 @@ QPushButton* Button(QWidget* form, const char* text, double left, int id) {
 frmDBMMView::frmDBMMView(QWidget* parent, frmDBMM::Control kind)
     : QDialog(parent), logic_(kind), panel_(*this, 105, StepValuePanel::StepPart::Offered) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setFixedSize(StepValuePanel::Px(3330), StepValuePanel::Px(1245));
+    setFixedSize(platform::ui::TwipsPx(3330), platform::ui::TwipsPx(1245));
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::black);
@@ -80,7 +81,7 @@ void frmDBMMView::Load() {
         }
     });
     const auto& module = instrument::Module();
-    move(StepValuePanel::Px(module.DBMMDialogPosX) - width(), StepValuePanel::Px(module.DBMMDialogPosY) - height());
+    move(platform::ui::TwipsPx(module.DBMMDialogPosX) - width(), platform::ui::TwipsPx(module.DBMMDialogPosY) - height());
 }
 
 void frmDBMMView::Changed() {

@@ -9,6 +9,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/PictureBox.h"
+#include "platform/ui/Twips.h"
 
 namespace dialogs {
 
@@ -16,7 +17,7 @@ frmPulseAmpView::frmPulseAmpView(std::shared_ptr<instrument::VOXTRA> channel, st
                                  QWidget* parent)
     : QDialog(parent), panel_(*this, 98, StepValuePanel::StepPart::Hidden), unloaded_(std::move(unloaded)) {
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    setFixedSize(StepValuePanel::Px(3330), StepValuePanel::Px(1245));
+    setFixedSize(platform::ui::TwipsPx(3330), platform::ui::TwipsPx(1245));
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::black);
@@ -25,7 +26,7 @@ frmPulseAmpView::frmPulseAmpView(std::shared_ptr<instrument::VOXTRA> channel, st
     panel_.Caption().SetCaption("Firing Level");
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setGeometry(StepValuePanel::Px(1043), StepValuePanel::Px(773), StepValuePanel::Px(1245), StepValuePanel::Px(405));
+    ok->setGeometry(platform::ui::TwipsPx(1043), platform::ui::TwipsPx(773), platform::ui::TwipsPx(1245), platform::ui::TwipsPx(405));
     QFont bold = ok->font();
     bold.setPointSizeF(9.75);
     bold.setBold(true);
@@ -48,7 +49,7 @@ void frmPulseAmpView::Load() {
         if (key == 1 && !panel_.Value().hasFocus()) panel_.FocusValue();
     });
     const auto& module = instrument::Module();
-    move(StepValuePanel::Px(module.FiringDialogPosX) - width(), StepValuePanel::Px(module.FiringDialogPosY) - height());
+    move(platform::ui::TwipsPx(module.FiringDialogPosX) - width(), platform::ui::TwipsPx(module.FiringDialogPosY) - height());
     loaded_ = true;
     show();
     activateWindow();

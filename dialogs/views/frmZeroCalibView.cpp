@@ -7,18 +7,16 @@
 
 #include "controls/multiascan/ids/PolyvaIds.h"
 #include "dialogs/frmZeroCalib.h"
-#include "dialogs/views/StepValuePanel.h"
 #include "platform/com/AutomationError.h"
 #include "platform/com/control/Control.h"
 #include "platform/com/control/PropertyBag.h"
 #include "platform/outside/ControlSupport.h"
 #include "platform/ui/ModalDialog.h"
+#include "platform/ui/Twips.h"
 
 namespace dialogs {
 
 namespace {
-
-int Px(double twips) { return StepValuePanel::Px(twips); }
 
 // The control as the window stores it: both channels side by side in the large multi view.
 platform::com::PropertyBag Design() {
@@ -38,7 +36,7 @@ platform::com::PropertyBag Design() {
 
 QPushButton* Button(QWidget* form, const char* text, double left, int id) {
     auto* button = new QPushButton(QString::fromUtf8(text), form);
-    button->setGeometry(Px(left), Px(6390), Px(1215), Px(480));
+    button->setGeometry(platform::ui::TwipsPx(left), platform::ui::TwipsPx(6390), platform::ui::TwipsPx(1215), platform::ui::TwipsPx(480));
     QFont bold = button->font();
     bold.setPointSizeF(9.75);
     bold.setBold(true);
@@ -53,7 +51,7 @@ QPushButton* Button(QWidget* form, const char* text, double left, int id) {
 frmZeroCalibView::frmZeroCalibView(const ControlHost& host, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("ORVEX 2007 Zero Calibration"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(Px(6000), Px(6945));
+    setFixedSize(platform::ui::TwipsPx(6000), platform::ui::TwipsPx(6945));
     repeat_ = Button(this, "Repeat ", 113, kRepeatId);
     exit_ = Button(this, "Exit", 4673, kExitId);
     connect(repeat_, &QPushButton::clicked, this, [this] {
@@ -70,7 +68,7 @@ frmZeroCalibView::frmZeroCalibView(const ControlHost& host, QWidget* parent) : Q
     } else {
         status_ = new QLabel(QString::fromStdString("The A-scan control could not be started (" + error + ")"), this);
         status_->setWordWrap(true);
-        status_->setGeometry(Px(120), Px(120), Px(5760), Px(6000));
+        status_->setGeometry(platform::ui::TwipsPx(120), platform::ui::TwipsPx(120), platform::ui::TwipsPx(5760), platform::ui::TwipsPx(6000));
         repeat_->setEnabled(false);
     }
     timer_.setInterval(100);
