@@ -2,25 +2,15 @@
 // the command buttons and the read-out beside the panel.
 #include "instrument/HelpPopup.h"
 #include "instrument/PRModule.h"
-#include "instrument/PRProperty.h"
 #include "instrument/VOXTRA.h"
 #include "platform/outside/IParamControl.h"
 #include "platform/ui/LabelControl.h"
 #include "platform/ui/PictureSurface.h"
 #include "window/HelpTopics.h"
 #include "window/KovraPR.h"
+#include "window/KovraPRShared.h"
 
 namespace window {
-
-namespace {
-
-constexpr float kFFTDisplay = 4;
-
-std::int16_t ValueOf(const std::shared_ptr<instrument::PRProperty>& setting) {
-    return setting ? static_cast<std::int16_t>(setting->Value()) : std::int16_t{0};
-}
-
-}  // namespace
 
 void KovraPR::ConnectHelp() {
     using platform::ui::MouseButton;
@@ -43,8 +33,8 @@ void KovraPR::SlotHelp(int n, bool button) {
     // The settings are read only where the topic depends on them.
     if (HelpTopics::NeedsChannel(ask.page, n)) {
         instrument::VOXTRA& channel = Attached();
-        ask.fftDisplay = ValueOf(channel.Display()) == kFFTDisplay;
-        ask.setupGate = ValueOf(channel.SetupGate());
+        ask.fftDisplay = kovra::ShowsFFT(&channel);
+        ask.setupGate = static_cast<std::int16_t>(kovra::ValueOf(channel.SetupGate()));
     }
     ShowHelp(HelpTopics::Slot(ask));
 }
