@@ -242,6 +242,34 @@ TEST_F(MapPPTest, AnEleventhMeasurementIsIgnoredUntilOneIsCleared) {
     EXPECT_EQ(pp_->MeasCount(), 9);
 }
 
+TEST_F(MapPPTest, AMeasurementFinishedAfterAFullSnapshotWasRestoredStoresNothing) {
+    ASSERT_TRUE(pp_->LoadFromFile(Record(300, false, 64, Flat(64, 200)).string()));
+    for (int i = 0; i < 10; ++i) Length(20 + i * 30, 40 + i * 30, 50 + i * 30);
+    pp_->AddSnapshot();
+    const MapSnapshot kept = pp_->Snapshot(1);
+    ASSERT_EQ(kept.count, 10);
+    // Started with room (the list cleared), finished with the restored ten in place.
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        pp_->ClearAll();
+        pp_->AddMeasure(mode, handle_, 10, 10);
+        pp_->OnLButtonUp(100, 121);
+        pp_->OnLButtonUp(200, 321);
+        pp_->RestoreSnapshot(1);
+        ASSERT_EQ(pp_->Mode(), mode == 0 ? MapMode::Length : MapMode::Height);
+        pp_->OnMouseMove(250, 321);
+        events_.clear();
+        pp_->OnLButtonUp(250, 321);
+        EXPECT_EQ(pp_->Mode(), MapMode::Idle);
+        EXPECT_EQ(events_, std::vector<DispId>{id::kMeasFinished});
+        ASSERT_EQ(pp_->MeasCount(), 10);
+        for (int i = 0; i < 10; ++i) EXPECT_EQ(pp_->Measure(i).col1, kept.measures[static_cast<std::size_t>(i)].col1) << i;
+        EXPECT_EQ(pp_->Snapshot(1).count, 10);
+        EXPECT_TRUE(pp_->Snapshot(1).measures == kept.measures);
+        EXPECT_FALSE(pp_->PopupOpen());
+    }
+}
+
 TEST_F(MapPPTest, LengthDraggedToTheRightEdgeScrollsFiveColumnsATick) {
     ASSERT_TRUE(pp_->LoadFromFile(Record(1000, false, 64, Flat(64, 200)).string()));
     pp_->AddMeasure(0, 0, 0, 0);

@@ -131,9 +131,12 @@ void FMapPPEngine::SetRoi(const MapRoi& roi) {
     RenderImage();
 }
 
-void FMapPPEngine::AddMeasure(const MeasRecord& record) {
+bool FMapPPEngine::AddMeasure(const MeasRecord& record) {
+    // A measurement started with room can end after a restored snapshot filled the list.
+    if (measCount_ >= kMaxMeasures) return false;
     measures_[static_cast<std::size_t>(measCount_)] = record;
     ++measCount_;
+    return true;
 }
 
 bool FMapPPEngine::ClearLast() {

@@ -98,7 +98,8 @@ public:
     // --- Measures ---
     std::int32_t MeasureCount() const { return measCount_; }
     const MeasRecord& Measure(int i) const { return measures_[static_cast<std::size_t>(i)]; }
-    void AddMeasure(const MeasRecord& record);
+    // False (nothing stored) when the list is full.
+    [[nodiscard]] bool AddMeasure(const MeasRecord& record);
     // False when there was none to clear.
     bool ClearLast();
     bool ClearAll();

@@ -31,7 +31,7 @@ protected:
 
 TEST_F(FMapPPEngineTest, AFileThatDoesNotReadLeavesTheLoadedScanAlone) {
     Open();
-    engine_.AddMeasure(MeasRecord{});
+    ASSERT_TRUE(engine_.AddMeasure(MeasRecord{}));
     const auto before = engine_.Working().size();
     EXPECT_FALSE(engine_.Load(dir_ / "missing.fmp", Mode08::No));
     EXPECT_TRUE(engine_.IsLoaded());
@@ -69,8 +69,11 @@ TEST_F(FMapPPEngineTest, SnapshotsAndMeasuresKeepTheirOrderThroughDeletes) {
     for (int i = 0; i < kMaxMeasures; ++i) {
         MeasRecord m;
         m.col1 = i;
-        engine_.AddMeasure(m);
+        ASSERT_TRUE(engine_.AddMeasure(m));
     }
+    EXPECT_FALSE(engine_.AddMeasure(MeasRecord{}));
+    EXPECT_EQ(engine_.MeasureCount(), kMaxMeasures);
+    EXPECT_EQ(engine_.Measure(kMaxMeasures - 1).col1, kMaxMeasures - 1);
     engine_.DeleteMeasure(0);
     EXPECT_EQ(engine_.MeasureCount(), kMaxMeasures - 1);
     EXPECT_EQ(engine_.Measure(0).col1, 1);

@@ -107,14 +107,15 @@ void FMapPPModes::MouseMove(int x, int y) {
 }
 
 void FMapPPModes::CompleteMeasure(const MeasRecord& record) {
-    engine_.AddMeasure(record);
+    // With the list full the measurement ends as a cancelled one: nothing stored.
+    const bool stored = engine_.AddMeasure(record);
     ResetCursors();
     mode_ = MapMode::Idle;
     host_.FreeMouse();
     host_.Relayout();
     host_.RedrawView();
     host_.MeasFinished();
-    host_.MeasCountChanged();
+    if (stored) host_.MeasCountChanged();
 }
 
 void FMapPPModes::LeftUp(int x, int y) {
