@@ -149,14 +149,19 @@ bool CFMapPPCtrl::LoadFromFile(const std::string& fileName) {
 
     const auto path = HostPath(fileName);
     const bool hadMeasures = engine_.MeasureCount() > 0;
-    if (path.empty() || !engine_.Load(path, mode08_ ? Mode08::Yes : Mode08::No)) {
+    const LoadError error = path.empty() ? LoadError::Open : engine_.Load(path, mode08_ ? Mode08::Yes : Mode08::No);
+    // Once the header is read the previous work is gone, and the host hears so even
+    // when the columns then fail.
+    if (FMapPPEngine::HeaderRead(error)) {
+        modes_.SetAScanColumn(-1);
+        chosen_ = 0;
+        if (hadMeasures) FireEvent(id::kMeasCountChanged);
+        FireEvent(id::kFilterChange);
+    }
+    if (error != LoadError::None) {
         InvalidateControl();
         return false;
     }
-    modes_.SetAScanColumn(-1);
-    chosen_ = 0;
-    if (hadMeasures) FireEvent(id::kMeasCountChanged);
-    FireEvent(id::kFilterChange);
 
     const std::int32_t n = Columns();
     modes_.SetIdle();

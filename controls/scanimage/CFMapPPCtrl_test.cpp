@@ -1,6 +1,8 @@
 #include "controls/scanimage/CFMapPPCtrl.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <optional>
 #include <string>
@@ -145,6 +147,42 @@ TEST_F(MapPPTest, LoadShowsTheRecordersImageAndFiresEachSettingEventOnce) {
 
     EXPECT_FALSE(pp_->LoadFromFile((dir_ / "missing.fmp").string()));
     EXPECT_FALSE(pp_->Initialized());
+}
+
+TEST_F(MapPPTest, ALoadFailingInTheColumnsDropsTheWorkAndSaysSoOneFailingInTheHeaderDoesNot) {
+    const fs::path good = Record(300, false, 64, Flat(64, 200));
+    std::ifstream in(good, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    struct Case {
+        const char* name;
+        std::size_t at;  // four bytes from here are garbled
+        LoadError error;
+        std::vector<DispId> events;
+    };
+    // The signature starts at byte 4; the compressed block ends the file.
+    for (const Case& c : {Case{"signature", 5, LoadError::Signature, {id::kROIChanged}},
+                          Case{"compressed block", bytes.size() - 12, LoadError::Decompress,
+                               {id::kROIChanged, id::kMeasCountChanged, id::kFilterChange}}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(pp_->LoadFromFile(good.string()));
+        Length(50, 100, 100);
+        pp_->AddSnapshot();
+        pp_->OnFilterLevel(200);
+        std::vector<char> damaged = bytes;
+        for (std::size_t k = c.at; k < c.at + 4; ++k) damaged[k] = static_cast<char>(damaged[k] ^ 0x5A);
+        const fs::path bad = dir_ / "damaged.fmp";
+        std::ofstream(bad, std::ios::binary).write(damaged.data(), static_cast<std::streamsize>(damaged.size()));
+        ASSERT_EQ(LoadMapScanFile(bad, Mode08::No).error, c.error);
+
+        events_.clear();
+        EXPECT_FALSE(pp_->LoadFromFile(bad.string()));
+        EXPECT_EQ(events_, c.events);
+        EXPECT_FALSE(pp_->Initialized());
+        const bool dropped = c.error == LoadError::Decompress;
+        EXPECT_EQ(pp_->MeasCount(), dropped ? 0 : 1);
+        EXPECT_EQ(pp_->SnapCount(), dropped ? 0 : 1);
+        EXPECT_EQ(pp_->FiltLevel() == -100.0f, dropped);
+    }
 }
 
 TEST_F(MapPPTest, ScrollingClampsAtBothEndsAndFiresNothing) {

@@ -12,27 +12,30 @@ FMapPPEngine::FMapPPEngine() {
     palette_ = master_;
 }
 
-bool FMapPPEngine::Load(const std::filesystem::path& path, Mode08 mode08) {
+LoadError FMapPPEngine::Load(const std::filesystem::path& path, Mode08 mode08) {
     MapPostScan scan;
-    if (scan.Load(path, mode08) != LoadError::None) return false;
-    header_ = scan.Header();
+    const LoadError error = scan.Load(path, mode08);
+    if (!HeaderRead(error)) return error;
     normalise_ = false;
     snapCount_ = 0;
     measCount_ = 0;
+    filterLevel_ = 255;
+    filterDb_ = -100.0f;
+    palette_ = master_;
+    if (error != LoadError::None) return error;
+    header_ = scan.Header();
     colorMode_ = static_cast<std::int32_t>(header_.colorMode);
     master_ = scan.Palette();
     palette_ = master_;
     view_ = scan.View();
     rows_ = scan.Rows();
-    filterLevel_ = 255;
-    filterDb_ = -100.0f;
     const std::int32_t n = view_.Layout().columns;
     working_ = scan.Working();
     untouched_ = working_;
     scratch_ = scan.Third();
     image_ = MapImage(n);
     snapImage_ = MapImage(n);
-    return true;
+    return LoadError::None;
 }
 
 void FMapPPEngine::Start() {

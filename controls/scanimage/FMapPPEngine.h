@@ -1,7 +1,7 @@
 // The map post-processing engine: a reopened map scan's columns, image and colour
 // tables, the gain, filter, normalisation and region the operator set, the measures
 // and the kept snapshots. The control around it owns the windows and the events.
-//   FMapPPEngine e;  if (e.Load(path, Mode08::No)) e.Start();
+//   FMapPPEngine e;  if (e.Load(path, Mode08::No) == LoadError::None) e.Start();
 //   e.SetGain(3.0f);  e.AddSnapshot(e.LiveState(e.View().ViewStart(), -1));
 #pragma once
 
@@ -40,9 +40,13 @@ public:
     FMapPPEngine();
 
     // --- The file ---
-    // Reads the file and takes its data; the scan counts as loaded only after Start,
-    // and the previous columns stay until then only if reading fails.
-    [[nodiscard]] bool Load(const std::filesystem::path& path, Mode08 mode08);
+    // Reads the file and takes its data; the scan counts as loaded only after Start.
+    // A file whose header reads drops the work on the previous scan (measures,
+    // snapshots, filter, normalisation) even when its columns then fail; one that
+    // fails before leaves everything as it was.
+    [[nodiscard]] LoadError Load(const std::filesystem::path& path, Mode08 mode08);
+    // The errors found after the header was read.
+    static bool HeaderRead(LoadError e) { return e == LoadError::None || e == LoadError::OutOfRange || e == LoadError::Decompress; }
     // Gain back to 0, the image rendered, the scan loaded.
     void Start();
     void Unload() { loaded_ = false; }

@@ -19,7 +19,7 @@ protected:
     // A 200 mm map recorded over its first 100 mm, the A-scan at x mm holding 520 + x.
     fs::path Record() { return files_.Record("map.fmp", 200, [](int x) { return static_cast<std::int16_t>(520 + x); }); }
     void Open() {
-        ASSERT_TRUE(engine_.Load(Record(), Mode08::No));
+        ASSERT_EQ(engine_.Load(Record(), Mode08::No), LoadError::None);
         engine_.Start();
         ASSERT_TRUE(engine_.IsLoaded());
     }
@@ -33,14 +33,14 @@ TEST_F(FMapPPEngineTest, AFileThatDoesNotReadLeavesTheLoadedScanAlone) {
     Open();
     ASSERT_TRUE(engine_.AddMeasure(MeasRecord{}));
     const auto before = engine_.Working().size();
-    EXPECT_FALSE(engine_.Load(dir_ / "missing.fmp", Mode08::No));
+    EXPECT_EQ(engine_.Load(dir_ / "missing.fmp", Mode08::No), LoadError::Open);
     EXPECT_TRUE(engine_.IsLoaded());
     EXPECT_EQ(engine_.Working().size(), before);
     EXPECT_EQ(engine_.MeasureCount(), 1);
     // A good file starts over: no measures, no snapshots, no gain.
     ASSERT_TRUE(engine_.AddSnapshot(engine_.LiveState(0, -1)));
     ASSERT_TRUE(engine_.SetGain(2.0f));
-    ASSERT_TRUE(engine_.Load(Record(), Mode08::No));
+    ASSERT_EQ(engine_.Load(Record(), Mode08::No), LoadError::None);
     engine_.Start();
     EXPECT_EQ(engine_.MeasureCount(), 0);
     EXPECT_EQ(engine_.SnapCount(), 0);

@@ -39,7 +39,7 @@ class FMapPPModesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // 2000 mm: wider than the view, so the length measure can scroll.
-        ASSERT_TRUE(engine_.Load(files_.Record("map.fmp", 2000, [](int) { return std::int16_t{300}; }), Mode08::No));
+        ASSERT_EQ(engine_.Load(files_.Record("map.fmp", 2000, [](int) { return std::int16_t{300}; }), Mode08::No), LoadError::None);
         engine_.Start();
     }
     testing::MapFixtureFile files_;
