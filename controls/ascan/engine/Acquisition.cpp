@@ -285,6 +285,7 @@ UnfreezeResult Acquisition::Unfreeze() {
     {
         std::lock_guard lock(mutex_);
         result = path_.Unfreeze();
+        if (result == UnfreezeResult::HostDataCleared && hook_) hook_->HostDataCleared();
     }
     if (result != UnfreezeResult::NotFrozen && !running_) Redraw();
     return result;
