@@ -1,4 +1,4 @@
-#include "controls/menu/MenuControl.h"
+#include "controls/menu/selector/MenuControl.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "controls/menu/LadrinIds.h"
-#include "controls/menu/MenuStripScreen.h"
+#include "controls/menu/selector/screen/MenuStripScreen.h"
 #include "platform/com/control/ControlDispatchTable.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/QtInput.h"

@@ -1,4 +1,4 @@
-#include "controls/menu/MenuStripScreen.h"
+#include "controls/menu/selector/screen/MenuStripScreen.h"
 
 #include "platform/base/Rounding.h"
 

@@ -4,8 +4,8 @@
 //   DrawMenuStrip(strip, selector, lang.Texts());
 #pragma once
 
-#include "controls/menu/MenuLanguage.h"
-#include "controls/menu/MenuSelector.h"
+#include "controls/menu/selector/engine/MenuLanguage.h"
+#include "controls/menu/selector/engine/MenuSelector.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/FontDesc.h"
 

@@ -1,4 +1,4 @@
-#include "controls/menu/MenuSelector.h"
+#include "controls/menu/selector/engine/MenuSelector.h"
 
 #include <gtest/gtest.h>
 

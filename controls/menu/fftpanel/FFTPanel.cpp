@@ -1,4 +1,4 @@
-#include "controls/menu/FFTPanel.h"
+#include "controls/menu/fftpanel/FFTPanel.h"
 
 #include <QImage>
 #include <QPainter>
@@ -6,8 +6,8 @@
 #include <QToolButton>
 #include <QWidget>
 
-#include "controls/menu/FFTButtonPictures.h"
-#include "controls/menu/FFTReadoutScreen.h"
+#include "controls/menu/fftpanel/screen/FFTButtonPictures.h"
+#include "controls/menu/fftpanel/screen/FFTReadoutScreen.h"
 #include "controls/menu/LadrinIds.h"
 #include "platform/com/control/ControlDispatchTable.h"
 #include "platform/gfx/IndexedImageQt.h"

@@ -1,4 +1,4 @@
-#include "controls/menu/FFTReadout.h"
+#include "controls/menu/fftpanel/engine/FFTReadout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "controls/menu/FFTReadoutScreen.h"
+#include "controls/menu/fftpanel/screen/FFTReadoutScreen.h"
 
 #include "platform/base/Rounding.h"
 

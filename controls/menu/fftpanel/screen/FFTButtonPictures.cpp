@@ -1,4 +1,4 @@
-#include "controls/menu/FFTButtonPictures.h"
+#include "controls/menu/fftpanel/screen/FFTButtonPictures.h"
 
 #include <initializer_list>
 #include <string_view>

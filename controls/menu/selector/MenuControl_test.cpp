@@ -1,4 +1,4 @@
-#include "controls/menu/MenuControl.h"
+#include "controls/menu/selector/MenuControl.h"
 
 #include <fstream>
 #include <vector>

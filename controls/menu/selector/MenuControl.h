@@ -9,8 +9,8 @@
 #include <memory>
 #include <string_view>
 
-#include "controls/menu/MenuLanguage.h"
-#include "controls/menu/MenuSelector.h"
+#include "controls/menu/selector/engine/MenuLanguage.h"
+#include "controls/menu/selector/engine/MenuSelector.h"
 #include "platform/com/control/Control.h"
 #include "platform/gfx/Canvas.h"
 

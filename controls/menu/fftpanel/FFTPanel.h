@@ -10,7 +10,7 @@
 #include <memory>
 #include <string_view>
 
-#include "controls/menu/FFTReadout.h"
+#include "controls/menu/fftpanel/engine/FFTReadout.h"
 #include "platform/com/control/Control.h"
 
 class QAbstractButton;

@@ -1,4 +1,4 @@
-#include "controls/menu/FFTPanel.h"
+#include "controls/menu/fftpanel/FFTPanel.h"
 
 #include <vector>
 

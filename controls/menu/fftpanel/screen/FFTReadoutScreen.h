@@ -4,7 +4,7 @@
 //   DrawFFTReadout(pictureBox, readout);      // "f", subscript "1", " = 4.5 MHz"
 #pragma once
 
-#include "controls/menu/FFTReadout.h"
+#include "controls/menu/fftpanel/engine/FFTReadout.h"
 #include "platform/ui/PictureSurface.h"
 
 namespace controls::menu {

@@ -1,4 +1,4 @@
-#include "controls/menu/MenuLanguage.h"
+#include "controls/menu/selector/engine/MenuLanguage.h"
 
 #include <fstream>
 #include <string>

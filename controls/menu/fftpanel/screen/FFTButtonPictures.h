@@ -4,7 +4,7 @@
 //   button->setIcon(ToIcon(peak));
 #pragma once
 
-#include "controls/menu/FFTReadout.h"
+#include "controls/menu/fftpanel/engine/FFTReadout.h"
 #include "platform/gfx/IndexedCanvas.h"
 
 namespace controls::menu {
