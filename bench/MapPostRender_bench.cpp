@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "controls/scanimage/MapPostRender.h"
-#include "controls/scanimage/RowTables.h"
+#include "controls/scanimage/mappp/engine/MapPostRender.h"
+#include "controls/scanimage/kit/engine/RowTables.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "controls/scanimage/AScanSlot.h"
-#include "controls/scanimage/ScanFile.h"
+#include "controls/scanimage/scanfile/AScanSlot.h"
+#include "controls/scanimage/scanfile/ScanFile.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "controls/scanimage/TofdPPEngine.h"
-#include "controls/scanimage/TofdPPFixture.h"
+#include "controls/scanimage/tofdpp/engine/TofdPPEngine.h"
+#include "controls/scanimage/tofdpp/engine/TofdPPFixture.h"
 
 namespace {
 

@@ -1,15 +1,20 @@
-# add_module(<target> [DEPS <libs...>] [TEST_DEPS <libs...>] [QT])
+# add_module(<target> [DEPS <libs...>] [TEST_DEPS <libs...>] [EXCLUDE <files...>] [QT])
 #
 # One folder, one library: every *.cpp of the folder except *_test.cpp goes into
 # <target>; every *_test.cpp goes into <target>_tests, run by ctest. The folder's
 # repository root is on the include path: code includes "platform/com/Variant.h".
+# EXCLUDE names sources of the folder that another target builds.
 function(add_module target)
-  cmake_parse_arguments(M "QT;AUTOMOC" "" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(M "QT;AUTOMOC" "" "DEPS;TEST_DEPS;EXCLUDE" ${ARGN})
   file(GLOB all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   set(lib_sources)
   set(test_sources)
   foreach(src ${all_sources})
+    get_filename_component(name ${src} NAME)
+    if(name IN_LIST M_EXCLUDE)
+      continue()
+    endif()
     if(src MATCHES "_test\\.cpp$")
       list(APPEND test_sources ${src})
     else()

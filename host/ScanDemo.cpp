@@ -3,7 +3,7 @@
 #include <QPixmap>
 #include <QWidget>
 
-#include "controls/scanimage/TervaskIds.h"
+#include "controls/scanimage/ids/TervaskIds.h"
 #include "host/VirtualPlate.h"
 #include "platform/com/Array.h"
 #include "platform/com/control/AmbientSite.h"

@@ -8,7 +8,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-#include "controls/scanimage/TervaskIds.h"
+#include "controls/scanimage/ids/TervaskIds.h"
 #include "host/VirtualPlate.h"
 #include "platform/com/control/AmbientSite.h"
 #include "platform/com/control/Control.h"

@@ -10,9 +10,9 @@
 #include <QPixmap>
 #include <gtest/gtest.h>
 
-#include "controls/menu/FFTPanel.h"
+#include "controls/menu/fftpanel/FFTPanel.h"
 #include "controls/menu/LadrinIds.h"
-#include "controls/menu/MenuControl.h"
+#include "controls/menu/selector/MenuControl.h"
 #include "dialogs/views/frmDBMMView.h"
 #include "dialogs/views/frmPulseAmpView.h"
 #include "engine/WindowMembers.h"

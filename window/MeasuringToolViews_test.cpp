@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "controls/ascan/ids/VistelIds.h"
-#include "controls/menu/FFTPanel.h"
+#include "controls/menu/fftpanel/FFTPanel.h"
 #include "controls/menu/LadrinIds.h"
-#include "controls/menu/MenuControl.h"
+#include "controls/menu/selector/MenuControl.h"
 #include "dialogs/views/frmAutoCalView.h"
 #include "dialogs/views/frmDBMMView.h"
 #include "instrument/PRModule.h"

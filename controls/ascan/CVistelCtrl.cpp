@@ -274,8 +274,12 @@ void CVistelCtrl::Freeze() {
     if (acquisition_.Freeze() == SetResult::Applied) ShowStateIcon(CStateIcon::kFrozen);
 }
 
+// The host's spectrum goes with its trace, and so do the marks placed on it.
 void CVistelCtrl::Unfreeze() {
-    if (acquisition_.Unfreeze() != UnfreezeResult::NotFrozen) ShowStateIcon(CStateIcon::kBlank);
+    const UnfreezeResult result = acquisition_.Unfreeze();
+    if (result == UnfreezeResult::NotFrozen) return;
+    ShowStateIcon(CStateIcon::kBlank);
+    if (result == UnfreezeResult::HostDataCleared) ClearFFTMarks();
 }
 
 void CVistelCtrl::SetFreezePeak(bool on) {

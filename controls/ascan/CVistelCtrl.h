@@ -253,6 +253,7 @@ private:
     void RedrawIfStill();
     std::shared_ptr<const FramePicture> TraceReady(std::span<const std::uint16_t> points, int displayMode) override;
     void TraceReplaced() override;
+    void HostDataCleared() override;
 
     // --- Spectrum (CVistelCtrlFFT.cpp) ---
     std::uint32_t ReadSpectrum(const TraceReader& reader, std::span<std::uint16_t> trace) override;

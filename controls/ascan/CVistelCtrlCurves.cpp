@@ -114,9 +114,8 @@ void CVistelCtrl::SetCurveMileStones(std::int16_t curve, std::int16_t count, std
     std::vector<DACPoint> list(static_cast<std::size_t>(count));
     for (std::size_t i = 0; i < list.size(); ++i) list[i] = DACPoint::ReadFrom(HostRecords(points) + i * DACPoint::kBytes);
     if (!dac_.Load(curve, list)) return;
-    // A stored dB-per-mm curve comes back as its attenuation.
-    if (curve == DacCurves::kDac && count == DacCurves::kMaxPoints && list.front().gain < 0) {
-        SetDBMM(-list.front().gain);
+    if (const auto dbmm = DacCurves::SavedDbmm(curve, list)) {
+        SetDBMM(*dbmm);
         return;
     }
     dac_.SetDbmm(0.0f);

@@ -153,6 +153,12 @@ void CVistelCtrl::SetFFTValues(std::span<const std::int16_t> fft, std::span<cons
     acquisition_.Redraw();
 }
 
+// Under the acquisition lock. A peak found on the host's spectrum does not outlive it.
+void CVistelCtrl::HostDataCleared() {
+    fft_.Clear();
+    fft_.ClearPeak();
+}
+
 float CVistelCtrl::FindFFTMax(float freq1, float freq2) {
     auto lock = acquisition_.Lock();
     return FFTMeasurement::FindPeak(fft_, Band(), marks_, freq1, freq2);

@@ -92,7 +92,7 @@ MeasurementScene CVistelCtrl::Scene() const {
     scene.timebase = CurrentTimebase();
     scene.dacMode = DACMode();
     scene.dacPointCount = curves_.dacPointCount;
-    scene.dacCurve = &curves_.curves[0];
+    scene.dacCurve = curves_.DacCurve();
     // While zoomed the read-out shows the values of the gates it was laid out for.
     if (const CZoomReadout* readout = ZoomReadout(); readout && readout->Layout() != ReadoutLayout::NoGate)
         scene.readoutGates = static_cast<unsigned>(readout->Layout());
@@ -136,6 +136,7 @@ std::int16_t CVistelCtrl::FindAll(std::int16_t gate, bool normalizeToDac, std::i
     {
         auto lock = acquisition_.Lock();
         const TraceView trace{acquisition_.Trace(), acquisition_.TraceDisplayMode(), acquisition_.TOFDMode()};
+        options.dacCurve = curves_.DacCurve();
         found = controls::ascan::FindAll(gates_[gate == 0 ? 0 : 1].Window(), trace, DisplayMode(), options);
     }
     if (found.count > 0) {

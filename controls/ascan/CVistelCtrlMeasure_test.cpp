@@ -1,6 +1,7 @@
 #include "controls/ascan/CVistelCtrl.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -187,6 +188,37 @@ TEST_F(CVistelCtrlMeasureTest, FindAllCopiesNoMoreThanTheHostsArrayHolds) {
     results.Set(0, kUntouched);
     EXPECT_EQ(ctl_->Call(id::FindAll, std::int16_t{1}, false, std::int16_t{0}, Variant::Ref(results)).ToInt32(), 0);
     EXPECT_EQ(results.Get(0).ToSingle(), kUntouched) << "gate B is off: nothing written";
+}
+
+// A DAC curve rising from 100 at column 0 to 300 at column 399 stands at 200 under the
+// echo of 400 at column 200: 6 dB above it, whether measured or listed.
+TEST_F(CVistelCtrlMeasureTest, FindAllAgainstTheCurveAgreesWithTheMeasurement) {
+    std::array<std::byte, 2 * DACPoint::kBytes> records{};
+    DACPoint{0.0f, 100, 0.0f}.WriteTo(records.data());
+    DACPoint{61.44f, 300, 0.0f}.WriteTo(records.data() + DACPoint::kBytes);  // the end of 100 mm
+    ctl_->Call(id::SetCurveMileStones, std::int16_t{0}, std::int16_t{2},
+               Variant::FromAddress(reinterpret_cast<std::intptr_t>(records.data())));
+    ctl_->Put(id::DACMode, std::int32_t{1});
+    ctl_->Put(id::GateAVisible, true);
+    FeedEcho(400);
+    const Measured measured = Measure(18);
+    ASSERT_EQ(measured.flag, 0);
+    EXPECT_NEAR(measured.result, 20 * std::log10(400 / 200.0f), 0.001f);
+
+    struct Case {
+        std::int16_t curveMode;
+        bool normalise;
+        float db;
+    };
+    const float halfScreen = 20 * std::log10(400 / 255.0f);
+    for (const Case c : {Case{1, true, measured.result}, Case{0, true, halfScreen}, Case{1, false, halfScreen}}) {
+        SCOPED_TRACE(testing::Message() << "CurveMode " << c.curveMode << ", normalised " << c.normalise);
+        ctl_->Put(id::CurveMode, c.curveMode);
+        Array results(VarType::Single, 16);
+        ASSERT_EQ(ctl_->Call(id::FindAll, std::int16_t{0}, c.normalise, std::int16_t{0}, Variant::Ref(results)).ToInt32(),
+                  1);
+        EXPECT_NEAR(results.Get(1).ToSingle(), c.db, 0.001f);
+    }
 }
 
 }  // namespace

@@ -317,5 +317,37 @@ TEST_F(SpectrumClicks, PeakBetweenClicksBandEdgesAndCancel) {
     EXPECT_EQ(Measures().size(), 2u) << "a right click cancels, reported twice";
 }
 
+// The host's spectrum lasts until unfreezing, and the marks placed on it go with it.
+TEST_F(SpectrumClicks, UnfreezingDropsTheHostsSpectrumAndItsMarks) {
+    ctl_->Call(id::StartVisualFFT, std::int16_t{0}, Variant::FromAddress(0));
+    Mouse(QEvent::MouseButtonRelease, 200, 100);
+    ASSERT_FLOAT_EQ(ctl_->Call(id::FindFFTMax, 0.0f, 10.0f).ToSingle(), 5.0f);
+    ctl_->Call(id::Freeze);
+    raised_.clear();
+
+    ctl_->Call(id::Unfreeze);
+    Array fft(VarType::Int16, 1024), signal(VarType::Int16, 300);
+    for (int i = 0; i < 1024; ++i) fft.Set(i, std::int16_t{7});
+    ctl_->Call(id::GetFFT, Variant::Ref(fft), Variant::Ref(signal));
+    EXPECT_EQ(fft.Get(512).ToInt16(), 0);
+    EXPECT_EQ(fft.Get(0).ToInt16(), 0);
+    const auto m = Measures();
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].args[0].ToInt16(), -1);
+    EXPECT_EQ(m[0].args[1].ToSingle(), -1.0f);
+    EXPECT_EQ(m[0].args[2].ToSingle(), -1.0f);
+    float freq = 7;
+    std::int16_t x = 0, y = 0;
+    ctl_->Call(id::GetFFTMark, std::int16_t{0}, Variant::Ref(freq), Variant::Ref(x), Variant::Ref(y));
+    EXPECT_EQ(freq, -1.0f) << "the click's mark is gone";
+
+    // No band is measured around the peak of a spectrum that is gone.
+    raised_.clear();
+    ctl_->Call(id::StartVisualFFT, std::int16_t{3}, Variant::FromAddress(0));
+    ASSERT_EQ(Measures().size(), 1u);
+    EXPECT_EQ(Measures()[0].args[1].ToSingle(), -1.0f);
+    EXPECT_EQ(Measures()[0].args[2].ToSingle(), -1.0f);
+}
+
 }  // namespace
 }  // namespace controls::ascan

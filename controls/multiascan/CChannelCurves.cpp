@@ -115,6 +115,7 @@ void CChannel::SetCurveMileStones(int curve, int count, std::intptr_t points) {
         std::vector<DACPoint> list;
         for (int i = 0; i < count; ++i) list.push_back(DACPoint::ReadFrom(Records(points) + i * DACPoint::kBytes));
         if (dac_.Load(curve, list)) {
+            if (const auto dbmm = DacCurves::SavedDbmm(curve, list)) return SetDBMM(*dbmm);
             dac_.SetDbmm(0.0f);
             RebuildCurve(curve);
         }

@@ -69,6 +69,8 @@ ascan::MeasurementScene CChannel::Scene() const {
     scene.timebase = {geometry_.usVelocity, geometry_.range, geometry_.displayDelay, geometry_.probeDelay,
                       ascan::Transmission::PulseEcho};
     scene.dacMode = dacMode_;
+    scene.dacPointCount = curves_.dacPointCount;
+    scene.dacCurve = curves_.DacCurve();
     scene.readoutGates = readoutGates_;
     scene.data = IsAcquiring() || path_.HasHostData() ? ascan::TraceData::Available : ascan::TraceData::None;
     return scene;

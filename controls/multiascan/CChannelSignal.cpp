@@ -117,7 +117,7 @@ std::int32_t CChannel::IconState() const {
 std::int16_t CChannel::GetAScanPoints(std::span<std::int16_t> out) const {
     if (displayMode_ == kSpectrum) return 0;
     auto lock = Lock();
-    return static_cast<std::int16_t>(path_.CopyTrace(displayMode_, Size(), out));
+    return static_cast<std::int16_t>(path_.CopyTrace(displayMode_, timebase_.displayPoints, Size(), out));
 }
 
 void CChannel::SetAScanPoints(std::span<const std::int16_t> points, std::int16_t count) {

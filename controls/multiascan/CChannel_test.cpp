@@ -1,6 +1,8 @@
 #include "controls/multiascan/CChannel.h"
 
 #include <array>
+#include <cmath>
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -134,6 +136,69 @@ TEST_F(CChannelTest, ShortWindowStartsWithSixFillPoints) {
     ASSERT_EQ(trace.size(), 98u);
     EXPECT_EQ(std::vector<std::uint16_t>(trace.begin(), trace.begin() + 7),
               (std::vector<std::uint16_t>{0, 0, 0, 0, 0, 0, 422}));
+}
+
+// A host sizes its buffers by the count: the window's from the start, and after each
+// change of the window at once, not with the next shot.
+TEST_F(CChannelTest, HostReadsTheWindowsPointCountBeforeAnyShot) {
+    channel_.InitChannel(0);
+    channel_.SetMaster(true);
+    std::vector<std::int16_t> out(1600);
+    EXPECT_EQ(channel_.GetAScanPoints(out), 400) << "100 mm: decimated to 400";
+    channel_.SetRange(2.0f);
+    RunShots(1);
+    gate_->Open();
+    channel_.StopAcquisition();
+    ASSERT_EQ(channel_.GetAScanPoints(out), 98);
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        std::int16_t points;
+    };
+    const Case cases[] = {
+        {"5 mm: 246 samples", [&] { channel_.SetRange(5.0f); }, 246},
+        {"RF on 5 mm", [&] { channel_.SetDisplayMode(3); }, 246},
+        {"TOFD RF on 100 mm: 2457 samples at 40 MHz", [&] {
+             channel_.SetRange(100.0f);
+             channel_.SetTOFDMode(true);
+         }, 1600},
+        {"spectrum", [&] { channel_.SetDisplayMode(4); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.apply();
+        EXPECT_EQ(channel_.GetAScanPoints(out), c.points);
+    }
+}
+
+// A host's echo of 200 in both gates against a flat DAC curve at 100: 6 dB above it.
+TEST_F(CChannelTest, EchoIsMeasuredAgainstTheChannelsDacCurve) {
+    channel_.InitChannel(0);
+    channel_.SetGateVisible(0, true);  // 30..70 mm, 20 %
+    channel_.SetGateVisible(1, true);  // 50..70 mm, 30 %: from column 200
+    std::vector<std::int16_t> echo(400, 0);
+    echo[200] = 200;
+    channel_.SetAScanPoints(echo, 400);
+    channel_.SetDACMode(1);
+    std::array<std::byte, 2 * controls::ascan::DACPoint::kBytes> records{};
+    controls::ascan::DACPoint{0.0f, 100, 0.0f}.WriteTo(records.data());
+    controls::ascan::DACPoint{61.44f, 100, 0.0f}.WriteTo(records.data() + controls::ascan::DACPoint::kBytes);
+    struct Case {
+        const char* what;
+        int points;
+        std::int32_t flag;
+    };
+    for (const Case c : {Case{"no curve", 0, 6}, Case{"one point", 1, 6}, Case{"two points", 2, 0}}) {
+        SCOPED_TRACE(c.what);
+        channel_.SetCurveMileStones(0, c.points, reinterpret_cast<std::intptr_t>(records.data()));
+        for (const std::int16_t code : {18, 19}) {
+            float result = -7.0f;
+            std::int32_t flag = 99;
+            channel_.GetMeasurement(code, result, flag);
+            EXPECT_EQ(flag, c.flag) << "code " << code;
+            if (c.flag == 0) EXPECT_NEAR(result, 20 * std::log10(2.0f), 0.001f) << "code " << code;
+        }
+    }
 }
 
 TEST_F(CChannelTest, RejectTakesPercentUpTo95) {

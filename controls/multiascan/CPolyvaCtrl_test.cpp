@@ -472,6 +472,43 @@ TEST_F(CPolyvaCtrlTest, DbPerMmRecordingReportsTheChannelAndFillsTheHostsList) {
     EXPECT_NE(filledAtEvent[1], 0);
 }
 
+// A saved dB-per-mm list (40 points, negative gain) comes back as dB-per-mm recording,
+// its points generated again; any other list is plain points.
+TEST_F(CPolyvaCtrlTest, ASavedDbPerMmListComesBackAsItsAttenuation) {
+    struct Case {
+        const char* what;
+        std::int16_t count;
+        float gain;
+        float dbmm;
+        std::vector<DispId> events;
+    };
+    const std::vector<DispId> recorded{polyva::event::DBMMChange, polyva::event::DBMMChange};
+    const Case cases[] = {
+        {"40 points at -0.25 dB", 40, -0.25f, 0.25f, recorded},
+        {"39 points at -0.25 dB", 39, -0.25f, 0.0f, {}},
+        {"40 points at 0.25 dB", 40, 0.25f, 0.0f, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::byte> stored(40 * controls::ascan::DACPoint::kBytes);
+        for (int i = 0; i < 40; ++i)
+            controls::ascan::DACPoint{i * 1.0f, 7, c.gain}.WriteTo(stored.data() + i * controls::ascan::DACPoint::kBytes);
+        raised_.clear();
+        args_.clear();
+        ctl_->Call(id::SetCurveMileStones, std::int16_t{2}, std::int16_t{0}, c.count,
+                   Variant::FromAddress(reinterpret_cast<std::intptr_t>(stored.data())));
+        EXPECT_FLOAT_EQ(ctl_->Get(id::DBMM, std::int16_t{2}).ToSingle(), c.dbmm);
+        ASSERT_EQ(raised_, c.events);
+        for (const auto& a : args_) {
+            EXPECT_EQ(a[0].ToInt16(), 2) << "the channel";
+            EXPECT_EQ(a[1].ToInt16(), 40);
+        }
+        Array curve(VarType::Int16, 400);
+        ctl_->Call(id::GetDacArray, std::int16_t{2}, Variant::Ref(curve));
+        EXPECT_EQ(curve.Get(0).ToInt16(), c.dbmm > 0 ? 511 : 7) << "regenerated from the attenuation";
+    }
+}
+
 TEST_F(CPolyvaCtrlTest, DeletingAPointDuringDbPerMmTakesTheHostsGain) {
     answer_ = [](DispId id, Args& args) {
         if (id == polyva::event::DBMMCancelled) args[1].Assign(7.5f);

@@ -8,8 +8,8 @@
 #include <QPainter>
 #include <QWidget>
 
-#include "controls/scanimage/ScaleDrawing.h"
-#include "controls/scanimage/ShellSupport.h"
+#include "controls/scanimage/kit/screen/ScaleDrawing.h"
+#include "controls/scanimage/kit/ShellSupport.h"
 #include "controls/scanimage/kit/CROIDialog.h"
 #include "controls/weld/QuarnIds.h"
 #include "controls/weld/QuarnScreen.h"

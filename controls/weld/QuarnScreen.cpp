@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "controls/scanimage/PositionIcons.h"
-#include "controls/scanimage/ScaleDrawing.h"
+#include "controls/scanimage/kit/screen/PositionIcons.h"
+#include "controls/scanimage/kit/screen/ScaleDrawing.h"
 #include "controls/scanimage/kit/AScanPlot.h"
 #include "platform/base/Rounding.h"
 

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "controls/scanimage/AScanSlot.h"
+#include "controls/scanimage/scanfile/AScanSlot.h"
 #include "controls/weld/WeldBeam.h"
 #include "controls/weld/WeldLayout.h"
 

@@ -7,8 +7,8 @@
 
 #include <sys/stat.h>
 
-#include "controls/scanimage/AScanStream.h"
-#include "controls/scanimage/ScanFileParts.h"
+#include "controls/scanimage/scanfile/AScanStream.h"
+#include "controls/scanimage/scanfile/ScanFileParts.h"
 
 namespace controls::weld {
 

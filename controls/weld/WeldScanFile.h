@@ -11,7 +11,7 @@
 #include <span>
 #include <string>
 
-#include "controls/scanimage/ScanFile.h"
+#include "controls/scanimage/scanfile/ScanFile.h"
 #include "controls/weld/WeldImage.h"
 
 namespace controls::weld {

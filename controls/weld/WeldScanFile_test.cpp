@@ -11,8 +11,8 @@
 #include <sys/resource.h>
 #include <zlib.h>
 
-#include "controls/scanimage/AScanStream.h"
-#include "controls/scanimage/ScanFileParts.h"
+#include "controls/scanimage/scanfile/AScanStream.h"
+#include "controls/scanimage/scanfile/ScanFileParts.h"
 #include "controls/weld/QuarnEngine.h"
 #include "controls/weld/QuarnTestSite.h"
 #include "testsupport/TempFolder.h"

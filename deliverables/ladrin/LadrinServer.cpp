@@ -1,9 +1,9 @@
 // The Ladrin library: serves the menu selector and the FFT read-out panel.
 #include "platform/com/server/ServerExports.h"
 
-#include "controls/menu/FFTPanel.h"
+#include "controls/menu/fftpanel/FFTPanel.h"
 #include "controls/menu/LadrinIds.h"
-#include "controls/menu/MenuControl.h"
+#include "controls/menu/selector/MenuControl.h"
 #include "platform/com/server/ServerModule.h"
 
 using platform::com::ClassKind;

@@ -1,11 +1,11 @@
 // The Tervask library: serves the live scan map and live TOFD imaging controls.
 #include "platform/com/server/ServerExports.h"
 
-#include "controls/scanimage/CFMapCtrl.h"
-#include "controls/scanimage/CFMapPPCtrl.h"
-#include "controls/scanimage/CTofdCtrl.h"
-#include "controls/scanimage/CTofdPPCtrl.h"
-#include "controls/scanimage/TervaskIds.h"
+#include "controls/scanimage/livemap/CFMapCtrl.h"
+#include "controls/scanimage/mappp/CFMapPPCtrl.h"
+#include "controls/scanimage/livetofd/CTofdCtrl.h"
+#include "controls/scanimage/tofdpp/CTofdPPCtrl.h"
+#include "controls/scanimage/ids/TervaskIds.h"
 #include "platform/com/server/ServerModule.h"
 
 using platform::com::ClassKind;

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "controls/scanimage/TervaskIds.h"
+#include "controls/scanimage/ids/TervaskIds.h"
 #include "platform/com/Array.h"
 #include "platform/com/AutomationError.h"
 #include "platform/com/control/AmbientSite.h"

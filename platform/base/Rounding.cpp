@@ -33,7 +33,12 @@ double RoundHalfEven(double value, int decimals) {
 
 std::int32_t RoundHalfAway(double value) {
     if (std::isnan(value)) return 0;
-    const double rounded = value < 0 ? -std::floor(-value + 0.5) : std::floor(value + 0.5);
+    // The fraction is compared, not added to: value + 0.5 can round up in double
+    // precision and carry 0.49999999999999994 to 1. value - trunc(value) is exact.
+    const double whole = std::trunc(value);
+    double rounded = whole;
+    if (value >= 0.0 && value - whole >= 0.5) rounded += 1.0;
+    if (value < 0.0 && whole - value >= 0.5) rounded -= 1.0;
     if (rounded >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
         return std::numeric_limits<std::int32_t>::max();
     if (rounded <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))

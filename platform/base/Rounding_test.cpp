@@ -1,5 +1,7 @@
 #include "platform/base/Rounding.h"
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,6 +23,11 @@ TEST(Rounding, HalvesGoToEven) {
 TEST(Rounding, HalvesGoAwayFromZero) {
     const std::pair<double, int> cases[] = {
         {2.5, 3}, {3.5, 4}, {-2.5, -3}, {2.49, 2}, {-0.4, 0}, {1e12, 2147483647}, {-1e12, -2147483647 - 1},
+        {0.5, 1}, {1.5, 2}, {-0.5, -1}, {0.0, 0}, {-0.0, 0}, {2.4999999, 2}, {-2.4999999, -2},
+        // The largest double below one half: adding 0.5 first would carry it to 1.
+        {0.49999999999999994, 0}, {-0.49999999999999994, 0},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+        {std::numeric_limits<double>::infinity(), 2147483647}, {-std::numeric_limits<double>::infinity(), -2147483647 - 1},
     };
     for (const auto& [in, out] : cases) {
         SCOPED_TRACE(in);

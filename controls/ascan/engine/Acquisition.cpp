@@ -285,6 +285,7 @@ UnfreezeResult Acquisition::Unfreeze() {
     {
         std::lock_guard lock(mutex_);
         result = path_.Unfreeze();
+        if (result == UnfreezeResult::HostDataCleared && hook_) hook_->HostDataCleared();
     }
     if (result != UnfreezeResult::NotFrozen && !running_) Redraw();
     return result;
@@ -320,7 +321,9 @@ SetResult Acquisition::SetSpectrumPoints(std::span<const std::int16_t> points) {
 
 std::int16_t Acquisition::GetAScanPoints(std::span<std::int16_t> out) const {
     std::lock_guard lock(mutex_);
-    return static_cast<std::int16_t>(path_.CopyTrace(displayMode_, Size(), out));
+    const int mode = displayMode_;
+    const std::uint32_t window = SignalPath::WindowPoints(mode, timebase_.samples, Size());
+    return static_cast<std::int16_t>(path_.CopyTrace(mode, window, Size(), out));
 }
 
 std::int16_t Acquisition::GetAveragedAScan(std::span<std::int16_t> out) const {

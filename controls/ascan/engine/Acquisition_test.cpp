@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <memory>
 #include <tuple>
@@ -455,6 +456,41 @@ TEST_F(AcquisitionTest, HostTracesNeedAStillTraceAndAValidCount) {
     ASSERT_EQ(acq.SetDisplayMode(4), SetResult::Applied);
     ASSERT_EQ(acq.Freeze(), SetResult::Applied);
     EXPECT_EQ(acq.SetAScanPoints(host, 20), SetResult::Ignored) << "spectrum display";
+}
+
+// A host sizes its buffers by the count, so it is the window's from the start and
+// follows each change of the window at once, not with the next shot.
+TEST_F(AcquisitionTest, HostReadsTheWindowsPointCountBeforeAnyShot) {
+    Acquisition acq;
+    acq.Initialize(RunMode::Run);
+    EXPECT_EQ(Points(acq), std::vector<std::int16_t>(400, 0)) << "100 mm: 2457 samples, 400 bins";
+
+    PassGate gate(clock_);
+    acq.StartOperation();
+    gate.WaitForPasses(1);
+    gate.Open();
+    acq.StopOperation();
+    ASSERT_EQ(Points(acq).size(), 400u);
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        std::size_t points;
+    };
+    const Case cases[] = {
+        {"2 mm: 98 samples", [&] { (void)acq.SetRange(2.0f); }, 98},
+        {"RF on 2 mm", [&] { (void)acq.SetDisplayMode(vistel::RF); }, 98},
+        {"RF on 5 mm: 245 samples in 200 bins", [&] { (void)acq.SetRange(5.0f); }, 400},
+        {"full wave on 5 mm", [&] { (void)acq.SetDisplayMode(0); }, 245},
+        {"TOFD on 100 mm", [&] {
+             (void)acq.SetRange(100.0f);
+             acq.SetTOFDMode(true);
+         }, 1600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.apply();
+        EXPECT_EQ(Points(acq).size(), c.points);
+    }
 }
 
 TEST_F(AcquisitionTest, TofdModeGivesTheFinerTrace) {

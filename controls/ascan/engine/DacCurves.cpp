@@ -92,6 +92,11 @@ bool DacCurves::Load(int curve, std::span<const DACPoint> points) {
     return true;
 }
 
+std::optional<float> DacCurves::SavedDbmm(int curve, std::span<const DACPoint> points) {
+    if (curve != kDac || points.size() != kMaxPoints || !(points.front().gain < 0)) return std::nullopt;
+    return -points.front().gain;
+}
+
 void DacCurves::SetGainOfAll(float gain) {
     for (int i = 0; i < count_; ++i) lists_[kDac][i].gain = gain;
 }

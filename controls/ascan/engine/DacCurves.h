@@ -35,6 +35,9 @@ struct CurveSet {
     std::array<ScreenCurve, 3> curves{};
     TcgTable tcg{};
     int dacPointCount = 0;
+
+    // The DAC curve that echoes are measured against: none below two points.
+    const ScreenCurve* DacCurve() const { return dacPointCount >= 2 ? &curves[0] : nullptr; }
 };
 
 // What AddPoint needs of the control: gate A's maximum and the state that allows it.
@@ -62,6 +65,9 @@ public:
     bool DeletePoint();
     // Loads list `curve` (0..2) with `points` (at most 40); false, nothing changed, outside those.
     [[nodiscard]] bool Load(int curve, std::span<const DACPoint> points);
+    // A full DAC list whose first gain is negative was saved while recording dB per mm:
+    // the attenuation to record again. Nothing for any other list.
+    static std::optional<float> SavedDbmm(int curve, std::span<const DACPoint> points);
     void SetPointCount(int count) { count_ = count; }
     void SetGainOfAll(float gain);
 

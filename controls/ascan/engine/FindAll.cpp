@@ -40,10 +40,10 @@ FindAllResult FindAll(const GateWindow& gate, const TraceView& trace, int displa
         if (saturated) {
             out[1] = 100.0f;
         } else {
-            const double a = !rf ? p : downwards ? 2.0 * (kRFZero - p) : 2.0 * (p - kRFZero);
-            const int column = std::clamp(PointToColumn(e.peak, n, trace.tofd), 0, kScreenColumns - 1);
-            const double reference = normalise ? (*options.dacCurve)[column] : 255.0;
-            out[1] = static_cast<float>(20 * std::log10(a / reference));
+            const double a = HalfScaleAmplitude(p, gate.scale);
+            out[1] = static_cast<float>(normalise ? DbAgainstCurve(a, *options.dacCurve,
+                                                                   PointToColumn(e.peak, n, trace.tofd))
+                                                  : 20 * std::log10(a / 255.0));
         }
         ++result.count;
     };

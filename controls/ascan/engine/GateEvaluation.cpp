@@ -1,9 +1,9 @@
 #include "controls/ascan/engine/GateEvaluation.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "controls/ascan/engine/AScanRounding.h"
-#include "controls/ascan/engine/ScreenGeometry.h"
 
 namespace controls::ascan {
 
@@ -47,6 +47,15 @@ int PointToColumn(int point, int pointCount, bool tofd) {
 
 int SampleRow(int sample, ThresholdScale scale) {
     return scale == ThresholdScale::RF ? RFRow(sample) : RectifiedRow(sample);
+}
+
+double HalfScaleAmplitude(int sample, ThresholdScale scale) {
+    if (scale != ThresholdScale::RF) return sample;
+    return sample > kRFZero ? 2.0 * (sample - kRFZero) : 2.0 * (kRFZero - sample);
+}
+
+double DbAgainstCurve(double amplitude, const ScreenCurve& curve, int column) {
+    return 20 * std::log10(amplitude / curve[static_cast<std::size_t>(std::clamp(column, 0, kScreenColumns - 1))]);
 }
 
 GateEvaluation EvaluateGate(const GateWindow& gate, const TraceView& trace, unsigned flags) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "controls/ascan/engine/CGate.h"
+#include "controls/ascan/engine/ScreenGeometry.h"
 #include "controls/ascan/engine/TraceView.h"
 
 namespace controls::ascan {
@@ -34,6 +35,12 @@ int PointToColumn(int point, int pointCount, bool tofd);
 
 // Row of a sample on the normal screen, by the threshold's scale.
 int SampleRow(int sample, ThresholdScale scale);
+
+// A sample's amplitude on the 0..511 scale: RF samples count twice their distance
+// from the zero line.
+double HalfScaleAmplitude(int sample, ThresholdScale scale);
+// An amplitude on the 0..511 scale against the DAC curve's entry at `column`, in dB.
+double DbAgainstCurve(double amplitude, const ScreenCurve& curve, int column);
 
 // The caller holds the acquisition lock while the worker may fill the trace.
 GateEvaluation EvaluateGate(const GateWindow& gate, const TraceView& trace, unsigned flags);

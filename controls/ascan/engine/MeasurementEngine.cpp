@@ -20,11 +20,7 @@ std::int32_t AmplitudeFlag(int p, const GateWindow& g) {
     return meas::kOk;
 }
 
-// The amplitude on the 0..511 scale: RF samples count twice their distance from zero.
-double HalfScale(int p, const GateWindow& g) {
-    if (!IsRF(g)) return p;
-    return p > kRFZero ? 2.0 * (p - kRFZero) : 2.0 * (kRFZero - p);
-}
+double HalfScale(int p, const GateWindow& g) { return HalfScaleAmplitude(p, g.scale); }
 
 // A threshold on the zero line (0 %) is no reference for a dB value.
 bool ThresholdOnZero(const GateWindow& g) { return g.level == (IsRF(g) ? kRFZero : 0); }
@@ -192,8 +188,7 @@ MeasurementOutcome MeasurementEngine::Measure(int code, const MeasurementScene& 
     const Sampled a = Amplitude(gate, trace);
     if (const auto flag = AmplitudeFlag(a.amplitude, gate)) return Fail(flag);
     markers_[0] = {pointOf(a.column)};
-    const double curve = a.column >= 0 && a.column < kScreenColumns ? (*scene.dacCurve)[a.column] : 0.0;
-    return success(20 * std::log10(HalfScale(a.amplitude, gate) / curve));
+    return success(DbAgainstCurve(HalfScale(a.amplitude, gate), *scene.dacCurve, a.column));
 }
 
 bool MeasurementEngine::GetLogic(std::int16_t gateIndex, std::int16_t logicMode, const MeasurementScene& scene) const {

@@ -28,6 +28,10 @@ public:
     // the old trace no longer belong to it.
     virtual void TraceReplaced() {}
 
+    // Unfreezing dropped the host's trace; what came with it (the spectrum) goes
+    // too, before the cleared trace is drawn.
+    virtual void HostDataCleared() {}
+
     // The trace is final, `points` in `displayMode`: after a shot, or when a still
     // trace changed. Returns the picture the window is to show, if one was drawn.
     virtual std::shared_ptr<const FramePicture> TraceReady(std::span<const std::uint16_t> points, int displayMode) {

@@ -190,22 +190,23 @@ void SignalPath::SetHostPoints(std::span<const std::int16_t> points, int display
     hostData_ = true;
 }
 
-std::uint32_t SignalPath::CopyTrace(int displayMode, TraceSize size, std::span<std::int16_t> out) const {
+std::uint32_t SignalPath::WindowPoints(int displayMode, std::uint32_t samples, TraceSize size) {
+    const std::uint32_t limit = displayMode == vistel::RF ? RFBinLimit(size) : PointLimit(size);
+    return samples > limit ? PointLimit(size) : samples;
+}
+
+std::uint32_t SignalPath::CopyTrace(int displayMode, std::uint32_t windowPoints, TraceSize size,
+                                    std::span<std::int16_t> out) const {
     if (displayMode < 0 || displayMode > vistel::RF) return 0;
-    const std::uint32_t n = pointCount_;
-    std::uint32_t count;
-    if (displayMode == vistel::RF) count = n > RFBinLimit(size) ? PointLimit(size) : n;
-    else count = std::min(n, PointLimit(size));
+    const std::uint32_t count = hostData_ ? std::min(pointCount_, PointLimit(size)) : windowPoints;
     return CopyOut(trace_, count, out);
 }
 
 std::uint32_t SignalPath::CopyAveraged(int displayMode, std::uint32_t samples, TraceSize size,
                                        std::span<std::int16_t> out) const {
     if (displayMode == vistel::Spectrum) return 0;
-    if (averaging_ <= 1) return CopyTrace(displayMode, size, out);
-    const std::uint32_t limit = displayMode == vistel::RF ? RFBinLimit(size) : PointLimit(size);
-    const std::uint32_t count = samples > limit ? PointLimit(size) : samples;
-    return CopyOut(averaged_, count, out);
+    if (averaging_ <= 1) return CopyTrace(displayMode, WindowPoints(displayMode, samples, size), size, out);
+    return CopyOut(averaged_, WindowPoints(displayMode, samples, size), out);
 }
 
 }  // namespace controls::ascan

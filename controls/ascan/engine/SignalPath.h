@@ -82,8 +82,13 @@ public:
     // Back to the state of a new control window.
     void Clear();
 
-    // The displayed trace as a host reads it; returns the number copied, at most out.size().
-    std::uint32_t CopyTrace(int displayMode, TraceSize size, std::span<std::int16_t> out) const;
+    // How many points a host reads of a window of `samples` samples: what the readers
+    // make of it, so that the answer holds before the first shot too.
+    static std::uint32_t WindowPoints(int displayMode, std::uint32_t samples, TraceSize size);
+    // The trace as a host reads it: `windowPoints` points, or the host's own points while
+    // they are shown; nothing in the spectrum display. Returns the number copied, at most out.size().
+    std::uint32_t CopyTrace(int displayMode, std::uint32_t windowPoints, TraceSize size,
+                            std::span<std::int16_t> out) const;
     // The running average, or the trace when not averaging.
     std::uint32_t CopyAveraged(int displayMode, std::uint32_t samples, TraceSize size,
                                std::span<std::int16_t> out) const;

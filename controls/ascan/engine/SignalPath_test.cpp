@@ -90,23 +90,33 @@ TEST(SignalPath, CopiesNeverPassTheCallersCapacity) {
     ASSERT_TRUE(path.SetAveraging(2, 0, 2457, TraceSize::Normal));
     Shoot(path, 0, 400, 80);
     std::vector<std::int16_t> small(10, -1);
-    EXPECT_EQ(path.CopyTrace(0, TraceSize::Normal, small), 10u);
+    EXPECT_EQ(path.CopyTrace(0, 400, TraceSize::Normal, small), 10u);
     EXPECT_EQ(path.CopyAveraged(0, 2457, TraceSize::Normal, small), 10u);
-    EXPECT_EQ(path.CopyTrace(0, TraceSize::Normal, {}), 0u);
+    EXPECT_EQ(path.CopyTrace(0, 400, TraceSize::Normal, {}), 0u);
 }
 
-TEST(SignalPath, TraceReadOutByModeAndSize) {
-    SignalPath path;
+TEST(SignalPath, HostReadsTheWindowsPointsEvenBeforeAShot) {
+    struct Case {
+        int mode;
+        std::uint32_t samples;
+        TraceSize size;
+        std::uint32_t read;
+    };
+    const Case cases[] = {
+        {0, 2457, TraceSize::Normal, 400}, {2, 98, TraceSize::Normal, 98},  {3, 200, TraceSize::Normal, 200},
+        {3, 300, TraceSize::Normal, 400},  {0, 2457, TraceSize::Tofd, 1600}, {3, 700, TraceSize::Tofd, 700},
+        {3, 1000, TraceSize::Tofd, 1600},  {4, 400, TraceSize::Normal, 0},   {-1, 400, TraceSize::Normal, 0},
+    };
+    SignalPath path;  // no shot yet
     std::vector<std::int16_t> out(1600);
-    Shoot(path, 3, 200, 600);
-    EXPECT_EQ(path.CopyTrace(3, TraceSize::Normal, out), 200u);
-    Shoot(path, 3, 400, 600);
-    EXPECT_EQ(path.CopyTrace(3, TraceSize::Normal, out), 400u);
-    EXPECT_EQ(path.CopyTrace(4, TraceSize::Normal, out), 0u);
-    EXPECT_EQ(path.CopyTrace(-1, TraceSize::Normal, out), 0u);
-    Shoot(path, 0, 1600, 50);
-    EXPECT_EQ(path.CopyTrace(0, TraceSize::Tofd, out), 1600u);
-    EXPECT_EQ(path.CopyTrace(0, TraceSize::Normal, out), 400u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", " << c.samples << " samples");
+        EXPECT_EQ(path.CopyTrace(c.mode, SignalPath::WindowPoints(c.mode, c.samples, c.size), c.size, out), c.read);
+    }
+    // While the host's points are shown, they are what a host reads back.
+    path.SetHostPoints(std::vector<std::int16_t>(20, 300), 0);
+    EXPECT_EQ(path.CopyTrace(0, 400, TraceSize::Normal, out), 20u);
+    EXPECT_EQ(out[19], 300);
 }
 
 TEST(SignalPath, PeakHoldKeepsTheRunningMaximum) {

@@ -1,0 +1,212 @@
+#include "controls/menu/fftpanel/FFTPanel.h"
+
+#include <vector>
+
+#include <QAbstractButton>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "controls/menu/LadrinIds.h"
+#include "controls/menu/LadrinTestSupport.h"
+#include "platform/base/Rounding.h"
+#include "platform/gfx/Canvas.h"
+#include "platform/ui/PictureBox.h"
+#include "testsupport/RunningControl.h"
+#include "testsupport/WidgetInput.h"
+
+namespace controls::menu {
+namespace {
+
+using ladrin::FFTEvent;
+using platform::DispId;
+using testing_support::ShotThroughPng;
+using testsupport::WidgetInput;
+
+struct Raised {
+    FFTEvent event;
+    std::int16_t mode = 0;
+    std::intptr_t picture = 0;
+    bool operator==(const Raised&) const = default;
+};
+
+// Where the picture box's inside lies in the panel, and its size.
+constexpr int kPictureLeft = 102;
+constexpr int kPictureTop = 3;
+constexpr int kPictureWidth = 258;
+constexpr int kPictureHeight = 28;
+
+bool IsInk(QRgb p) { return qGreen(p) > 100 && qRed(p) < 100; }
+
+// The lowest and highest rows with green ink in columns [left, right) of the picture; -1 when none.
+std::pair<int, int> InkRows(const QImage& shot, int left, int right) {
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < kPictureHeight; ++y) {
+        for (int x = left; x < right; ++x) {
+            if (!IsInk(shot.pixel(kPictureLeft + x, kPictureTop + y))) continue;
+            if (top < 0) top = y;
+            bottom = y;
+        }
+    }
+    return {top, bottom};
+}
+
+class FFTPanelTest : public testing::Test {
+protected:
+    FFTPanelTest() {
+        panel_->Events()->Connect([this](DispId id, platform::Args& a) {
+            Raised r{static_cast<FFTEvent>(id)};
+            if (r.event == FFTEvent::StartVisualFFT) {
+                r.mode = a.at(0).ToInt16();
+                r.picture = a.at(1).ToAddress();
+            }
+            events_.push_back(r);
+        });
+    }
+    QAbstractButton& Button(FFTButton b) { return *panel_->Button(b); }
+    bool Shows(FFTButton b) { return Button(b).isVisibleTo(window_); }
+    std::intptr_t PictureHandle() const {
+        return reinterpret_cast<std::intptr_t>(static_cast<QWidget*>(panel_->Picture()));
+    }
+
+    testsupport::RunningControl<FFTPanel> running_;
+    const std::shared_ptr<FFTPanel>& panel_ = running_.Control();
+    QWidget* window_ = running_.Window();
+    std::vector<Raised> events_;
+};
+
+TEST_F(FFTPanelTest, EachOptionButtonStartsItsMeasurement) {
+    struct Case {
+        FFTButton button;
+        std::int16_t mode;
+        bool withPicture;
+    };
+    const Case cases[] = {{FFTButton::Peak, 1, true},      {FFTButton::Frequency, 0, true},
+                          {FFTButton::Difference, 2, true}, {FFTButton::Band3dB, 3, false},
+                          {FFTButton::Band20dB, 4, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        // The band buttons show once a peak was found.
+        panel_->Call(ladrin::fft::NewFFTMeasure, static_cast<std::int16_t>(c.mode < 3 ? 0 : 1), 4.5f, -2.0f);
+        ASSERT_TRUE(Shows(c.button));
+        events_.clear();
+        WidgetInput(Button(c.button)).ClickCentre();
+        const std::vector<Raised> expected{{FFTEvent::StartVisualFFT, c.mode, c.withPicture ? PictureHandle() : 0},
+                                           {FFTEvent::StartMeasure}};
+        EXPECT_EQ(events_, expected);
+        EXPECT_TRUE(Button(c.button).isChecked());
+        EXPECT_EQ(panel_->Readout().Selected(), c.button);
+    }
+    EXPECT_NE(PictureHandle(), 0);
+}
+
+TEST_F(FFTPanelTest, APeakOffersTheBandsUntilReturnClearOrAnotherResult) {
+    EXPECT_TRUE(Shows(FFTButton::Peak));
+    EXPECT_FALSE(Shows(FFTButton::Band3dB));
+
+    panel_->Call(ladrin::fft::NewFFTMeasure, std::int16_t{1}, -1.0f, -2.0f);  // no peak
+    EXPECT_TRUE(Shows(FFTButton::Peak));
+    EXPECT_EQ(panel_->Readout().Mode(), -1);
+
+    panel_->Call(ladrin::fft::NewFFTMeasure, std::int16_t{1}, 4.5f, -2.0f);
+    for (FFTButton b : {FFTButton::Peak, FFTButton::Frequency, FFTButton::Difference}) EXPECT_FALSE(Shows(b));
+    for (FFTButton b : {FFTButton::Band3dB, FFTButton::Band20dB, FFTButton::Return}) EXPECT_TRUE(Shows(b));
+
+    events_.clear();
+    WidgetInput(Button(FFTButton::Return)).ClickCentre();
+    EXPECT_TRUE(Shows(FFTButton::Peak));
+    EXPECT_FALSE(Shows(FFTButton::Return));
+    EXPECT_TRUE(events_.empty());
+
+    panel_->Call(ladrin::fft::NewFFTMeasure, std::int16_t{1}, 4.5f, -2.0f);
+    WidgetInput(Button(FFTButton::Band3dB)).ClickCentre();
+    events_.clear();
+    WidgetInput(Button(FFTButton::Clear)).ClickCentre();
+    EXPECT_EQ(events_, std::vector<Raised>{{FFTEvent::ClearPressed}});
+    EXPECT_TRUE(Shows(FFTButton::Peak));
+    EXPECT_FALSE(Button(FFTButton::Band3dB).isChecked());
+    EXPECT_EQ(panel_->Readout().Mode(), -1);
+}
+
+TEST_F(FFTPanelTest, OnlyANewMeasureRaisesAnEventAndOnlyItMovesTheButtons) {
+    panel_->Call(ladrin::fft::NewFFTMeasure, std::int16_t{1}, 4.5f, -2.0f);
+    EXPECT_EQ(events_, std::vector<Raised>{{FFTEvent::EndMeasure}});
+    WidgetInput(Button(FFTButton::Band20dB)).ClickCentre();
+
+    events_.clear();
+    panel_->Call(ladrin::fft::SetFFTResults, std::int16_t{0}, 5.0f, -1.0f);
+    panel_->Call(ladrin::fft::RedrawPicture);
+    EXPECT_TRUE(events_.empty());
+    EXPECT_EQ(panel_->Readout().Mode(), 0);
+    EXPECT_FALSE(Shows(FFTButton::Peak));
+    EXPECT_TRUE(Button(FFTButton::Band20dB).isChecked());
+}
+
+TEST_F(FFTPanelTest, EnabledAndSizeBelongToThePanel) {
+    panel_->Put(ladrin::fft::Enabled, false);
+    EXPECT_FALSE(panel_->GetByName("Enabled").ToBool());
+    EXPECT_FALSE(window_->isEnabled());
+    panel_->SetExtent({100, 100});
+    EXPECT_EQ(window_->size(), QSize(400, 38));
+    EXPECT_EQ(panel_->Picture()->geometry(), QRect(kPictureLeft, kPictureTop, kPictureWidth, kPictureHeight));
+}
+
+// On the panel's PNG: black with nothing to show; the line centred, the subscripts
+// smaller and one pixel above the line's bottom, except the second band edge's on it.
+TEST_F(FFTPanelTest, TheReadoutIsDrawnWithSubscriptsOnItsPicture) {
+    QImage shot = ShotThroughPng(*window_, "fft-none");
+    ASSERT_EQ(shot.size(), QSize(400, 38));
+    EXPECT_EQ(InkRows(shot, 0, kPictureWidth).first, -1);
+    EXPECT_EQ(shot.pixel(kPictureLeft + 5, kPictureTop + 5), qRgb(0, 0, 0));
+
+    const platform::gfx::FontDesc text{"MS Sans Serif", 10, true};
+    const platform::gfx::FontDesc sub{"MS Sans Serif", 6, true};
+    using platform::gfx::Canvas;
+    const auto even = [](double v) { return static_cast<int>(platform::RoundHalfEven(v)); };
+    const int h = Canvas::TextHeight(text);
+    const int bottom = even(h + even(kPictureHeight - h) / 2.0);
+
+    panel_->Call(ladrin::fft::SetFFTResults, std::int16_t{3}, 3.25f, 6.1f);
+    shot = ShotThroughPng(*window_, "fft-band");
+    const int x0 = even(kPictureWidth - Canvas::TextWidth("f1 = 3.25 MHz f2 = 6.1 MHz", text)) / 2;
+    const int f = Canvas::TextWidth("f", text);
+    const int one = Canvas::TextWidth("1", sub);
+    const int secondF = x0 + f + one + Canvas::TextWidth(" = 3.25 MHz f", text);
+    const auto fRows = InkRows(shot, x0, x0 + f);
+    const auto oneRows = InkRows(shot, x0 + f, x0 + f + one);
+    const auto twoRows = InkRows(shot, secondF, secondF + Canvas::TextWidth("2", sub));
+    const auto leftmost = [&] {
+        for (int x = 0; x < kPictureWidth; ++x)
+            if (InkRows(shot, x, x + 1).first >= 0) return x;
+        return -1;
+    }();
+    EXPECT_GE(leftmost, x0);
+    EXPECT_LE(leftmost, x0 + 2);
+    ASSERT_GE(oneRows.first, 0);
+    ASSERT_GE(twoRows.first, 0);
+    // Smaller than the "f", inside the subscript's box that ends one pixel above the line.
+    EXPECT_GT(oneRows.first, fRows.first + 2);
+    EXPECT_GE(oneRows.first, bottom - 1 - Canvas::TextHeight(sub));
+    EXPECT_LT(oneRows.second, bottom - 1);
+    // The second edge's subscript sits one pixel lower.
+    EXPECT_EQ(twoRows.second, oneRows.second + 1);
+    EXPECT_EQ(twoRows.first, oneRows.first + 1);
+}
+
+// The first button's place shows the peak with its red cross, after a peak the -3 dB text.
+TEST_F(FFTPanelTest, APeakPutsTheBandButtonsInThePicture) {
+    const auto reds = [](const QImage& shot) {
+        int n = 0;
+        for (int y = 1; y < 33; ++y)
+            for (int x = 1; x < 33; ++x) n += qRed(shot.pixel(x, y)) > 200 && qGreen(shot.pixel(x, y)) < 60;
+        return n;
+    };
+    EXPECT_GT(reds(ShotThroughPng(*window_, "fft-first-buttons")), 5);
+    panel_->Call(ladrin::fft::NewFFTMeasure, std::int16_t{1}, 4.5f, -2.0f);
+    const QImage shot = ShotThroughPng(*window_, "fft-peak");
+    EXPECT_EQ(reds(shot), 0);
+    EXPECT_GE(InkRows(shot, 0, kPictureWidth).first, 0);  // "fm = 4.5 MHz"
+}
+
+}  // namespace
+}  // namespace controls::menu

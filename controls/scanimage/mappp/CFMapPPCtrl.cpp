@@ -1,0 +1,509 @@
+#include "controls/scanimage/mappp/CFMapPPCtrl.h"
+
+#include <algorithm>
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QWidget>
+
+#include "controls/scanimage/kit/screen/PostFrames.h"
+#include "controls/scanimage/kit/screen/ScaleDrawing.h"
+#include "controls/scanimage/kit/ScanPicture.h"
+#include "controls/scanimage/kit/ShellSupport.h"
+#include "controls/scanimage/ids/TervaskIds.h"
+#include "controls/scanimage/kit/CMeasPointDialog.h"
+#include "controls/scanimage/kit/CROIDialog.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/QtInput.h"
+#include "platform/ui/WindowHandles.h"
+
+namespace controls::scanimage {
+
+namespace {
+
+using platform::Variant;
+using platform::gfx::Canvas;
+using platform::gfx::Rect;
+namespace id = tervask::fmappp;
+namespace keys = platform::ui::keys;
+
+}  // namespace
+
+std::shared_ptr<CFMapPPCtrl> CFMapPPCtrl::Create() {
+    auto control = std::make_shared<CFMapPPCtrl>();
+    control->InitNew();
+    return control;
+}
+
+CFMapPPCtrl::CFMapPPCtrl()
+    : Control(kVersion),
+      background_(kSize.width, kSize.height),
+      view_canvas_(std::make_unique<Canvas>(kSize.width, kSize.height)),
+      fullPic_(std::make_shared<Canvas>(1, 1)),
+      currentPic_(std::make_shared<Canvas>(kSize.width, kSize.height)),
+      ascanPic_(std::make_shared<Canvas>(200, 220)) {
+    SetExtent(kSize);
+    currentPicObject_ = std::make_shared<ScanPicture>(currentPic_);
+    ascanPicObject_ = std::make_shared<ScanPicture>(ascanPic_);
+    PostFrames::MapFrame(background_, false, false, 0.0);
+    strip_.FilterLevel.Connect([this](int level) { OnFilterLevel(level); });
+}
+
+CFMapPPCtrl::~CFMapPPCtrl() { DestroyControlWindow(); }
+
+void CFMapPPCtrl::DoPropExchange(platform::com::PropExchange& px) {
+    std::int32_t charset = engine_.Header().common.commentsCharset;
+    px.Exchange("CommentsCharset", charset, 0);
+    if (px.IsLoading()) engine_.SetCommentsCharset(charset);
+}
+
+int CFMapPPCtrl::OnCreate() {
+    if (IsDesignTime()) return 0;
+    QWidget* w = Window();
+    // The modes follow the pointer whether or not a button is down.
+    w->setMouseTracking(true);
+    arrows_.Create(w, {14, 5}, {401, 5}, [this](int code) { OnHScroll(code); });
+    timer_ = new QTimer(w);
+    timer_->setInterval(100);
+    QObject::connect(timer_, &QTimer::timeout, [this] { OnTimer(); });
+    SyncButtons();
+    return 0;
+}
+
+void CFMapPPCtrl::OnDestroy() {
+    ClosePopupAndLabel();
+    FreeMouse();
+    timer_ = nullptr;  // goes with the window
+    modes_.DropAutoScroll();
+}
+
+void CFMapPPCtrl::OnDraw(QPainter& painter, const QRect&) {
+    if (IsDesignTime()) {
+        DrawDesignMode(painter, kSize.width, kSize.height, "Dozuzivi PP - Design Mode");
+        return;
+    }
+    if (!engine_.IsLoaded()) {
+        painter.fillRect(0, 0, kSize.width, kSize.height, Qt::white);
+        return;
+    }
+    painter.drawImage(0, 0, view_canvas_->Image());
+}
+
+bool CFMapPPCtrl::OnWindowEvent(QEvent& event) {
+    switch (event.type()) {
+        case QEvent::MouseMove: {
+            const auto& e = static_cast<QMouseEvent&>(event);
+            OnMouseMove(e.position().toPoint().x(), e.position().toPoint().y());
+            return false;
+        }
+        case QEvent::MouseButtonRelease: {
+            const auto& e = static_cast<QMouseEvent&>(event);
+            const QPoint p = e.position().toPoint();
+            if (e.button() == Qt::LeftButton) OnLButtonUp(p.x(), p.y());
+            if (e.button() == Qt::RightButton) OnRButtonUp(p.x(), p.y());
+            return true;
+        }
+        case QEvent::MouseButtonDblClick: {
+            const auto& e = static_cast<QMouseEvent&>(event);
+            if (e.button() == Qt::LeftButton) OnLButtonDblClk(e.position().toPoint().x(), e.position().toPoint().y());
+            return true;
+        }
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            const auto& e = static_cast<QKeyEvent&>(event);
+            return PreTranslateKey(platform::ui::KeyCodeFromQt(e.key(), e.modifiers()), event.type() == QEvent::KeyPress);
+        }
+        default: return false;
+    }
+}
+
+float CFMapPPCtrl::Instrument(std::int16_t index) const {
+    if (index < 0 || index >= kInstrumentValues) return 0.0f;
+    return engine_.Header().common.instrument[static_cast<std::size_t>(index)];
+}
+
+// --- Loading ---
+
+void CFMapPPCtrl::Release() {
+    engine_.Release();
+    fullPic_ = std::make_shared<Canvas>(1, 1);
+    fullPicObject_.reset();
+}
+
+bool CFMapPPCtrl::LoadFromFile(const std::string& fileName) {
+    engine_.Unload();
+    if (PopupOpen()) StopAScanRecovery();
+    // A mode in progress ends with the scan it worked on.
+    modes_.SetIdle();
+    modes_.StopAutoScroll();
+    FreeMouse();
+    engine_.View().Buttons().shown = false;
+    SyncButtons();
+    Release();
+    engine_.ClearRoi();
+    engine_.ClearRoiState();
+    FireEvent(id::kROIChanged);
+
+    const auto path = HostPath(fileName);
+    const bool hadMeasures = engine_.MeasureCount() > 0;
+    const LoadError error = path.empty() ? LoadError::Open : engine_.Load(path, mode08_ ? Mode08::Yes : Mode08::No);
+    // Once the header is read the previous work is gone, and the host hears so even
+    // when the columns then fail.
+    if (FMapPPEngine::HeaderRead(error)) {
+        modes_.SetAScanColumn(-1);
+        chosen_ = 0;
+        if (hadMeasures) FireEvent(id::kMeasCountChanged);
+        FireEvent(id::kFilterChange);
+    }
+    if (error != LoadError::None) {
+        InvalidateControl();
+        return false;
+    }
+
+    const std::int32_t n = Columns();
+    modes_.SetIdle();
+    modes_.ResetCursors();
+    fullPic_ = std::make_shared<Canvas>(n + 60, 445);
+    PostFrames::MapFullPicAxes(*fullPic_, {n, ScanLength(), engine_.View().Layout().tickStep, MeasUnit() != 0}, RegionWidth());
+    fullPicObject_ = std::make_shared<ScanPicture>(fullPic_);
+
+    FireEvent(id::kSnapCountChanged);
+    FireEvent(id::kGainChangeEvent);
+    engine_.Start();
+    PostFrames::MapFrame(background_, true, MeasUnit() != 0, RegionWidth());
+    *view_canvas_ = Canvas(kSize.width, kSize.height);
+    PostFrames::MapFrame(*view_canvas_, true, MeasUnit() != 0, RegionWidth());
+    DrawScale(false);
+    SyncButtons();
+    RedrawView();
+    return true;
+}
+
+// --- Rendering and the view ---
+
+void CFMapPPCtrl::SetColorMode(std::int32_t mode) {
+    if (!engine_.SetColorMode(mode)) return;
+    if (engine_.IsLoaded()) RedrawView();
+    SetModifiedFlag();
+}
+
+void CFMapPPCtrl::SyncButtons() { arrows_.Apply(engine_.View().Buttons()); }
+
+void CFMapPPCtrl::Relayout() {
+    engine_.LayoutMeasures(FirstColumn(), [](int number) {
+        const std::string text = std::to_string(number);
+        return LabelSize{ScaleDrawing::TextWidth(text) + 4, Canvas::TextHeight(ScaleDrawing::LabelFont()) + 4};
+    });
+}
+
+void CFMapPPCtrl::ScrollBy(std::int32_t delta) {
+    if (!engine_.IsLoaded()) return;
+    if (!engine_.View().MoveTo(FirstColumn() + delta)) return;
+    SyncButtons();
+    DrawScale(true);
+    Relayout();
+    modes_.FollowScroll(delta);
+    RedrawView();
+}
+
+void CFMapPPCtrl::OnHScroll(std::int32_t code) {
+    static constexpr std::int32_t kSteps[] = {-30, 30, -100, 100};
+    if (code >= 0 && code <= 3) ScrollBy(kSteps[code]);
+}
+
+void CFMapPPCtrl::OnTimer() {
+    if (modes_.AutoScrolling()) ScrollBy(modes_.AutoScrollStep());
+}
+
+// --- Popup and modes ---
+
+bool CFMapPPCtrl::OpenPopup(std::int32_t parent, int x, int y, bool withCurve) {
+    ClosePopupAndLabel();
+    QWidget* p = platform::ui::WindowFromHandle(parent);
+    if (p == nullptr) return false;
+    if (!popup_.Create(p, x, y, {}, engine_.Header().rfMode, true)) return false;
+    if (platform::ui::WindowFromHandle(parent) != nullptr) {
+        label_.withCurveField = HasDAC();
+        (void)label_.Create(p, {x, y + 160, x + 202, y + 160 + (HasDAC() ? 60 : 40)});
+    }
+    const MapRoi& roi = engine_.Roi();
+    popup_.SetROIGate(roi.start, roi.width, static_cast<std::int16_t>(roi.threshold), engine_.Header().rfMode);
+    if (withCurve && HasDAC()) popup_.DrawCurve(true, engine_.Header().curveMode, engine_.Header().curve);
+    return true;
+}
+
+void CFMapPPCtrl::CloseRecovery() {
+    popup_.DestroyWindow();
+    FireEvent(id::kAScanClosed);
+    label_.DestroyWindow();
+}
+
+void CFMapPPCtrl::ShowAScan(std::int32_t column) { ShowColumn(column); }
+
+void CFMapPPCtrl::NewAScanPos(float position) { FireEvent(id::kNewAScanPos, position); }
+void CFMapPPCtrl::NewHeightMeas(float l, float h1, float h2) { FireEvent(id::kNewHeightMeas, l, h1, h2); }
+void CFMapPPCtrl::NewLengthMeas(float l1, float l2) { FireEvent(id::kNewLengthMeas, l1, l2); }
+void CFMapPPCtrl::MeasFinished() { FireEvent(id::kMeasFinished); }
+void CFMapPPCtrl::MeasCountChanged() { FireEvent(id::kMeasCountChanged); }
+
+void CFMapPPCtrl::ClosePopupAndLabel() {
+    popup_.DestroyWindow();
+    label_.DestroyWindow();
+}
+
+void CFMapPPCtrl::UpdateReadout(std::span<const std::uint16_t> samples) {
+    const ReadoutTexts t = Readout(samples, engine_.Roi(), File());
+    label_.SetTexts(t.position, t.amplitude, t.db);
+}
+
+void CFMapPPCtrl::ShowColumn(std::int32_t column, std::span<const std::uint16_t> preview) {
+    const bool has = column >= 0 && column < Columns() && engine_.Working()[static_cast<std::size_t>(column)].Present();
+    const std::span<const std::uint16_t> samples =
+        !has ? std::span<const std::uint16_t>() : preview.empty() ? engine_.Working()[static_cast<std::size_t>(column)].Samples() : preview;
+    popup_.DrawAScan(samples);
+    UpdateReadout(samples);
+}
+
+void CFMapPPCtrl::ConfineMouse(const Rect& client, bool centre) {
+    QPoint origin(0, 0);
+    if (QWidget* w = Window()) origin = w->mapToGlobal(QPoint(0, 0));
+    const platform::ui::ScreenRect screen{client.left + origin.x(), client.top + origin.y(), client.right + origin.x(),
+                                          client.bottom + origin.y()};
+    confiner_.Restrict(screen);
+    if (centre) platform::ui::SetCursorPos((screen.left + screen.right) / 2, (screen.top + screen.bottom) / 2);
+}
+
+void CFMapPPCtrl::FreeMouse() { confiner_.Free(); }
+
+
+
+void CFMapPPCtrl::StartTimer() {
+    if (timer_ != nullptr) timer_->start();
+}
+
+void CFMapPPCtrl::StopTimer() {
+    if (timer_ != nullptr) timer_->stop();
+}
+
+void CFMapPPCtrl::RecoverAScan(std::int32_t parent, std::int16_t left, std::int16_t top) {
+    if (!engine_.IsLoaded() || !OpenPopup(parent, left, top, true)) return;
+    modes_.Enter(MapMode::Recovery);
+}
+
+void CFMapPPCtrl::StopAScanRecovery() {
+    modes_.SetAScanColumn(-1);
+    if (PopupOpen()) {
+        popup_.DestroyWindow();
+        FireEvent(id::kAScanClosed);
+        label_.DestroyWindow();
+    }
+    RedrawView();
+}
+
+void CFMapPPCtrl::AddMeasure(std::int32_t mode, std::int32_t parent, std::int16_t left, std::int16_t top) {
+    if (!engine_.IsLoaded() || (mode != 0 && mode != 1) || engine_.MeasureCount() >= kMaxMeasures) return;
+    if (modes_.AScanColumn() >= 0) StopAScanRecovery();
+    if (mode == 1 && !OpenPopup(parent, left, top, false)) return;
+    modes_.ResetCursors();
+    modes_.Enter(mode == 1 ? MapMode::Height : MapMode::Length);
+}
+
+void CFMapPPCtrl::ClearLast() {
+    if (!engine_.ClearLast()) return;
+    FireEvent(id::kMeasCountChanged);
+    RedrawView();
+}
+
+void CFMapPPCtrl::ClearAll() {
+    if (!engine_.ClearAll()) return;
+    FireEvent(id::kMeasCountChanged);
+    RedrawView();
+}
+
+void CFMapPPCtrl::OnMouseMove(int x, int y) { modes_.MouseMove(x, y); }
+
+
+void CFMapPPCtrl::OnLButtonUp(int x, int y) { modes_.LeftUp(x, y); }
+
+void CFMapPPCtrl::OnRButtonUp(int, int) { modes_.RightUp(); }
+
+bool CFMapPPCtrl::PreTranslateKey(int key, bool pressed) {
+    const bool arrow = key == keys::Left || key == keys::Up || key == keys::Right || key == keys::Down;
+    if (strip_.Window() != nullptr) {
+        const bool used = strip_.OnKey(key, pressed);
+        return pressed || used;
+    }
+    if (modes_.Mode() == MapMode::Idle) return false;
+    QPoint origin(0, 0);
+    if (QWidget* w = Window()) origin = w->mapToGlobal(QPoint(0, 0));
+    const platform::ui::ScreenPoint at = platform::ui::CursorPos();
+    const int cx = at.x - origin.x();
+    const int cy = at.y - origin.y();
+    if (pressed) {
+        if (arrow && modes_.Confinement().Contains(cx, cy)) {
+            const int nx = cx + (key == keys::Left ? -1 : key == keys::Right ? 1 : 0);
+            const int ny = cy + (key == keys::Up ? -1 : key == keys::Down ? 1 : 0);
+            if (modes_.Confinement().Contains(nx, ny)) {
+                platform::ui::SetCursorPos(nx + origin.x(), ny + origin.y());
+                OnMouseMove(nx, ny);
+            }
+        }
+        return true;
+    }
+    if (key == keys::Return) {
+        OnLButtonUp(cx, cy);
+        return true;
+    }
+    if (key == keys::Escape) {
+        OnRButtonUp(cx, cy);
+        return true;
+    }
+    return false;
+}
+
+// --- Gain, filter, normalisation, region ---
+
+void CFMapPPCtrl::SetGain(float db) {
+    if (!gainPermit_) SetNotSupported();
+    if (!engine_.SetGain(db)) return;
+    if (PopupOpen() && modes_.AScanColumn() >= 0 && Working()[static_cast<std::size_t>(modes_.AScanColumn())].Present()) {
+        ShowColumn(modes_.AScanColumn());
+    }
+    engine_.RenderImage();
+    RedrawView();
+    SetModifiedFlag();
+}
+
+void CFMapPPCtrl::StartGainChange(std::int32_t parent, std::int16_t left, std::int16_t top) {
+    if (!engine_.IsLoaded() || !OpenPopup(parent, left, top, true)) return;
+    modes_.Enter(MapMode::Gain);
+}
+
+void CFMapPPCtrl::StopGainChange() {
+    gainPermit_ = true;
+    SetGain(0.0f);
+    gainPermit_ = false;
+    FireEvent(id::kGainChangeEvent);
+}
+
+void CFMapPPCtrl::GainRequest() {
+    float value = engine_.Gain();
+    inRequest_ = true;
+    FireEvent(id::kGainChangeRequest, Variant::Ref(value));
+    inRequest_ = false;
+    if (!(value >= -6.0f && value <= 6.0f)) {
+        // Undo any preview the host showed.
+        if (PopupOpen() && modes_.AScanColumn() >= 0) ShowColumn(modes_.AScanColumn());
+        return;
+    }
+    gainPermit_ = true;
+    SetGain(value);
+    gainPermit_ = false;
+    FireEvent(id::kGainChangeEvent);
+}
+
+void CFMapPPCtrl::SetTmpGainChange(float db) {
+    if (!PopupOpen() || !inRequest_ || modes_.AScanColumn() < 0 || modes_.AScanColumn() >= Columns()) return;
+    const AScanSlot& shown = engine_.Untouched()[static_cast<std::size_t>(modes_.AScanColumn())];
+    if (!engine_.Working()[static_cast<std::size_t>(modes_.AScanColumn())].Present() || !shown.Present()) return;
+    // The preview holds the whole A-scan, however long.
+    const std::vector<std::uint16_t> preview = GainPreview(GainFactor(db), engine_.Header().rfMode, shown.Samples());
+    ShowColumn(modes_.AScanColumn(), preview);
+}
+
+void CFMapPPCtrl::StartFiltering() {
+    if (!engine_.IsLoaded() || Window() == nullptr) return;
+    const int width = 255 + 2 * kit::CFiltWindow::kEdge;
+    const int left = (kSize.width - width) / 2;
+    if (!strip_.Create(Window(), {left, kSize.height - 25, left + width, kSize.height - 5})) return;
+    strip_.SetPalette(engine_.Master());
+    strip_.StartTracking(std::min(engine_.FilterLevel(), 254));
+    Window()->setFocus();
+}
+
+void CFMapPPCtrl::StopFiltering() {
+    if (!engine_.IsLoaded()) return;
+    engine_.ResetFilter();
+    RedrawView();
+    FireEvent(id::kFilterChange);
+}
+
+void CFMapPPCtrl::OnFilterLevel(int level) {
+    engine_.SetFilterLevel(level);
+    RedrawView();
+    FireEvent(id::kFilterChange);
+}
+
+void CFMapPPCtrl::SetDACNormalize(bool on) {
+    if (!engine_.SetNormalise(on)) return;
+    RedrawView();
+}
+
+void CFMapPPCtrl::StartROI(std::int32_t parent, std::int16_t left, std::int16_t top) {
+    if (!engine_.IsLoaded() || !OpenPopup(parent, left, top, true)) return;
+    modes_.Enter(MapMode::Roi);
+}
+
+void CFMapPPCtrl::RoiDialog() {
+    std::vector<std::uint16_t> kept;
+    const std::int32_t shown = modes_.AScanColumn();
+    if (shown >= 0 && shown < Columns() && engine_.Working()[static_cast<std::size_t>(shown)].Present()) {
+        const auto s = engine_.Working()[static_cast<std::size_t>(shown)].Samples();
+        kept.assign(s.begin(), s.end());
+    }
+    modes_.SetAScanColumn(-1);
+    RedrawView();
+    ClosePopupAndLabel();
+    FireEvent(id::kAScanClosed);
+    kit::CROIDialog dialog;
+    dialog.start = engine_.Roi().start;
+    dialog.width = engine_.Roi().width;
+    dialog.threshold = engine_.Roi().threshold;
+    dialog.curveMode = engine_.Header().curveMode;
+    dialog.curve = engine_.Header().curve;
+    dialog.rf = engine_.Header().rfMode;
+    dialog.samples = kept;
+    if (dialog.DoModal(Window()) != kit::CROIDialog::kOk) return;
+    engine_.SetRoi({dialog.start, dialog.width, dialog.threshold});
+    RedrawView();
+    FireEvent(id::kROIChanged);
+}
+
+void CFMapPPCtrl::StopROI() {
+    engine_.ClearRoiState();
+    FireEvent(id::kROIChanged);
+    if (PopupOpen()) {
+        popup_.DestroyWindow();
+        FireEvent(id::kAScanClosed);
+    }
+    label_.DestroyWindow();
+    engine_.ClearRoi();
+    modes_.SetAScanColumn(-1);
+    engine_.RenderImage();
+    RedrawView();
+}
+
+void CFMapPPCtrl::Flip() {
+    if (!engine_.IsLoaded()) return;
+    ClearAll();
+    engine_.ClearSnapshots();
+    FireEvent(id::kSnapCountChanged);
+    StopFiltering();
+    StopROI();
+    StopGainChange();
+    engine_.ClearNormalise();
+    if (FirstColumn() > 0) ScrollBy(-FirstColumn());
+    modes_.SetAScanColumn(-1);
+    if (PopupOpen()) {
+        popup_.DestroyWindow();
+        FireEvent(id::kAScanClosed);
+        label_.DestroyWindow();
+    }
+    engine_.FlipColumns();
+    RedrawView();
+}
+
+}  // namespace controls::scanimage

@@ -1,0 +1,220 @@
+// The map post-processing control "TERVASK.FMapPPCtrl.1": reopens a map scan file and
+// lets the operator scroll, recover A-scans, measure, re-gain, filter, normalise,
+// limit to a region, flip, and keep snapshots with pictures for reports.
+//   auto pp = CFMapPPCtrl::Create();  pp->CreateControlWindow(form);
+//   pp->Call(tervask::fmappp::kLoadFromFile, "plate.fmp");
+//   pp->Call(tervask::fmappp::kAddMeasure, 1, WindowHandle(panel), short{10}, short{10});
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "controls/scanimage/mappp/engine/FMapPPEngine.h"
+#include "controls/scanimage/mappp/engine/FMapPPModes.h"
+#include "controls/scanimage/kit/ScrollArrows.h"
+#include "controls/scanimage/kit/CAScanWnd.h"
+#include "controls/scanimage/kit/CFiltWindow.h"
+#include "controls/scanimage/kit/CMeasLabel.h"
+#include "platform/com/control/Control.h"
+#include "platform/gfx/Canvas.h"
+#include "platform/ui/MouseConfinement.h"
+
+class QTimer;
+
+namespace controls::scanimage {
+
+class ScanPicture;
+
+class CFMapPPCtrl final : public platform::com::Control, private FMapPPModeHost {
+public:
+    static constexpr platform::com::ExchangeVersion kVersion{1, 2};
+    static constexpr platform::com::Extent kSize{430, 455};
+    static constexpr int kMaxSnapshots = FMapPPEngine::kMaxSnapshots;
+    static constexpr int kFilterStripId = 4661;
+
+    static std::shared_ptr<CFMapPPCtrl> Create();
+    CFMapPPCtrl();
+    ~CFMapPPCtrl() override;
+
+    platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
+    platform::DispId GetIdOfName(std::string_view name) const override;
+
+    // --- Properties ---
+    std::int32_t MeasUnit() const { return static_cast<std::int32_t>(engine_.Header().common.measUnit); }
+    std::int32_t ScanLength() const { return engine_.Header().regionLength; }
+    float RegionWidth() const { return engine_.Header().regionWidth; }
+    bool Initialized() const { return engine_.IsLoaded(); }
+    std::int32_t ColorMode() const { return engine_.ColorMode(); }
+    void SetColorMode(std::int32_t mode);
+    std::int16_t MeasCount() const { return static_cast<std::int16_t>(engine_.MeasureCount()); }
+    float GainChange() const { return engine_.Gain(); }
+    float FiltLevel() const { return engine_.FilterDb(); }
+    std::int32_t CommentsCharset() const { return engine_.Header().common.commentsCharset; }
+    bool HasDAC() const { return engine_.HasDAC(); }
+    bool DACNormalize() const { return engine_.Normalised(); }
+    void SetDACNormalize(bool on);
+    std::int16_t ScanTime() const { return engine_.Header().common.time; }
+    const std::string& EncoderName() const { return engine_.Header().common.encoderName; }
+    const std::string& Comments() const { return engine_.Header().common.comments; }
+    float Instrument(std::int16_t index) const;
+    bool ROIState() const { return engine_.RoiState(); }
+    bool Mode08() const { return mode08_; }
+    void SetMode08(bool on) { mode08_ = on; }
+    void SetTmpGainChange(float db);
+
+    // --- Methods ---
+    bool LoadFromFile(const std::string& fileName);
+    void RecoverAScan(std::int32_t parent, std::int16_t left, std::int16_t top);
+    void StopAScanRecovery();
+    void AddMeasure(std::int32_t mode, std::int32_t parent, std::int16_t left, std::int16_t top);
+    void ClearLast();
+    void ClearAll();
+    void StartFiltering();
+    void StopFiltering();
+    void StartGainChange(std::int32_t parent, std::int16_t left, std::int16_t top);
+    void StopGainChange();
+    void StartROI(std::int32_t parent, std::int16_t left, std::int16_t top);
+    void StopROI();
+    void Flip();
+
+    // --- Snapshots and pictures ---
+    std::int16_t SnapCount() const { return static_cast<std::int16_t>(engine_.SnapCount()); }
+    void AddSnapshot();
+    void RestoreSnapshot(std::int16_t index);
+    void DeleteSnapshot(std::int16_t index);
+    void GetSnapshot(std::int16_t index);
+    std::int16_t SnapMeasCount() const;
+    float SnapFiltLevel() const;
+    bool SnapNormalized() const;
+    float SnapGainChange() const;
+    float SnapAScanPos() const;
+    std::string SnapMeasurement(std::int16_t index) const;
+    std::int16_t SnapVisibleMeasures() const { return static_cast<std::int16_t>(snapVisible_); }
+    bool IsSnapMeasVisible(std::int16_t index) const;
+    platform::Variant FullPic();
+    platform::Variant CurrentPic();
+    platform::Variant AScanPic();
+
+    // --- Window input, in client coordinates ---
+    void OnMouseMove(int x, int y);
+    void OnLButtonUp(int x, int y);
+    void OnRButtonUp(int x, int y);
+    void OnLButtonDblClk(int x, int y);
+    void OnTimer();
+    void OnHScroll(std::int32_t code);
+    void OnFilterLevel(int level);
+    // Arrow keys, Enter and Esc as the control sees them before its window; true when used.
+    bool PreTranslateKey(int key, bool pressed);
+
+    // --- What the control holds, for its screen and tests ---
+    MapMode Mode() const { return modes_.Mode(); }
+    int Stage() const { return modes_.Stage(); }
+    std::int32_t FirstColumn() const { return engine_.View().ViewStart(); }
+    std::int32_t Columns() const { return engine_.Columns(); }
+    std::int32_t AScanColumn() const { return modes_.AScanColumn(); }
+    const ScrollButtons& Buttons() const { return engine_.View().Buttons(); }
+    const MapRoi& Roi() const { return engine_.Roi(); }
+    std::int32_t FilterLevel() const { return engine_.FilterLevel(); }
+    const MeasRecord& Measure(int i) const { return engine_.Measure(i); }
+    const MapSnapshot& Snapshot(int number) const { return engine_.Snapshot(number); }
+    const std::vector<AScanSlot>& Working() const { return engine_.Working(); }
+    const std::vector<AScanSlot>& Untouched() const { return engine_.Untouched(); }
+    const MapImage& Image() const { return engine_.Image(); }
+    const MapImage& SnapshotImage() const { return engine_.SnapshotImage(); }
+    const platform::gfx::Palette& WorkingPalette() const { return engine_.WorkingPalette(); }
+    const FMapPPEngine& Engine() const { return engine_; }
+    const platform::gfx::Canvas& View() const { return *view_canvas_; }
+    const platform::gfx::Canvas& FullPicture() const { return *fullPic_; }
+    const platform::gfx::Canvas& CurrentPicture() const { return *currentPic_; }
+    const platform::gfx::Canvas& AScanPicture() const { return *ascanPic_; }
+    bool AutoScrolling() const { return modes_.AutoScrolling(); }
+    bool PopupOpen() const override { return popup_.Window() != nullptr; }
+    const kit::CAScanWnd& Popup() const { return popup_; }
+    const kit::CMeasLabel& ReadoutLabel() const { return label_; }
+    const kit::CFiltWindow& FilterStrip() const { return strip_; }
+    const ScrollArrows& Arrows() const { return arrows_; }
+
+protected:
+    void DoPropExchange(platform::com::PropExchange& px) override;
+    void OnSetExtent(platform::com::Extent& extent) override { extent = kSize; }
+    void OnDraw(QPainter& painter, const QRect& bounds) override;
+    int OnCreate() override;
+    void OnDestroy() override;
+    bool OnWindowEvent(QEvent& event) override;
+
+private:
+    // Mode host.
+    void ShowAScan(std::int32_t column) override;
+    void ClosePopupAndLabel() override;
+    void CloseRecovery() override;
+    void ConfineMouse(const platform::gfx::Rect& client, bool centre) override;
+    void FreeMouse() override;
+    void StartTimer() override;
+    void StopTimer() override;
+    void RedrawView() override;
+    void Relayout() override;
+    void GainRequest() override;
+    void RoiDialog() override;
+    void NewAScanPos(float position) override;
+    void NewHeightMeas(float l, float h1, float h2) override;
+    void NewLengthMeas(float l1, float l2) override;
+    void MeasFinished() override;
+    void MeasCountChanged() override;
+
+    // The popup.
+    bool OpenPopup(std::int32_t parent, int x, int y, bool withCurve);
+    void ShowColumn(std::int32_t column, std::span<const std::uint16_t> preview = {});
+    void UpdateReadout(std::span<const std::uint16_t> samples);
+
+    // Rendering and the view.
+    void SetGain(float db);
+    void ScrollBy(std::int32_t delta);
+    void SyncButtons();
+    void DrawScale(bool blit);
+    void DrawMarks(platform::gfx::Canvas& c, const MeasRecord& m, const platform::gfx::Rect& label, const LabelFrame& f,
+                   const platform::gfx::Rect& clip) const;
+    MapScale Scale() const { return engine_.Scale(); }
+    ReadoutFile File() const { return engine_.File(); }
+
+    // Pictures.
+    void DrawFullPic(const MapSnapshot& chosen);
+    void DrawCurrentPic(const MapSnapshot& chosen);
+    void DrawAScanPic(const MapSnapshot& chosen);
+    void DrawReadoutText(std::span<const std::uint16_t> samples, const MapRoi& roi);
+    void DrawPointPicture(int index);
+    MapSnapshot LiveState() const { return engine_.LiveState(FirstColumn(), modes_.AScanColumn()); }
+    void Release();
+
+    FMapPPEngine engine_;
+    FMapPPModes modes_{engine_, *this};
+    bool mode08_ = false;
+    bool gainPermit_ = false;
+    bool inRequest_ = false;
+
+    // Snapshots.
+    std::int32_t chosen_ = 0;
+    MapSnapshot chosenState_;
+    std::int32_t pictureFirst_ = 0;
+    double pictureStart_ = 0.0;
+    std::int32_t snapVisible_ = 0;
+    std::array<platform::gfx::Rect, kMaxMeasures> fullPicLabels_{};
+
+    // Surfaces and windows.
+    platform::gfx::Canvas background_;
+    std::unique_ptr<platform::gfx::Canvas> view_canvas_;
+    std::shared_ptr<platform::gfx::Canvas> fullPic_, currentPic_, ascanPic_;
+    bool fullPicMade_ = false;
+    std::shared_ptr<ScanPicture> fullPicObject_, currentPicObject_, ascanPicObject_;
+    kit::CAScanWnd popup_;
+    kit::CMeasLabel label_;
+    kit::CFiltWindow strip_;
+    ScrollArrows arrows_;
+    platform::ui::MouseConfiner confiner_;
+    QTimer* timer_ = nullptr;
+};
+
+}  // namespace controls::scanimage

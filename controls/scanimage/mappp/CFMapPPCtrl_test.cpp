@@ -1,0 +1,564 @@
+#include "controls/scanimage/mappp/CFMapPPCtrl.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QDialog>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "controls/scanimage/livemap/engine/FMapEngine.h"
+#include "controls/scanimage/kit/engine/RowTables.h"
+#include "controls/scanimage/kit/screen/ScaleDrawing.h"
+#include "controls/scanimage/kit/CMeasPointDialog.h"
+#include "controls/scanimage/kit/CROIDialog.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/ModalDialog.h"
+#include "controls/scanimage/ids/TervaskIds.h"
+#include "platform/com/Variant.h"
+#include "platform/ui/WindowHandles.h"
+
+namespace controls::scanimage {
+namespace {
+
+namespace fs = std::filesystem;
+namespace id = tervask::fmappp;
+using platform::Args;
+using platform::DispId;
+
+using Samples = std::function<std::vector<std::int16_t>(int column)>;
+
+class MapPPTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("mappp-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+        host_ = std::make_unique<QWidget>();
+        host_->resize(900, 700);
+        pp_ = CFMapPPCtrl::Create();
+        ASSERT_NE(pp_->CreateControlWindow(host_.get()), nullptr);
+        handle_ = platform::ui::WindowHandle(host_.get());
+        pp_->Events()->Connect([this](DispId event, Args& a) {
+            events_.push_back(event);
+            if (event == id::kGainChangeRequest && gainAnswer_) a[0].Assign(*gainAnswer_);
+            if (event == id::kSnapAScan) a[0].Assign(handle_);
+            if (event == id::kNewLengthMeas) lastL2_ = a[1].ToSingle();
+            if (event == id::kMeasPrintRequest) printed_ = a[1].ToText() + " @ " + std::to_string(a[2].ToSingle());
+        });
+    }
+    void TearDown() override {
+        pp_->DestroyControlWindow();
+        pp_.reset();
+        host_.reset();
+        fs::remove_all(dir_);
+    }
+
+    // A map of `length` mm recorded column by column, one A-scan per column.
+    fs::path Record(std::int32_t length, bool rf, std::int32_t rangePoints, const Samples& samples,
+                    std::int16_t curveValue = 0, FMapEngine* keep = nullptr) {
+        FMapEngine local;
+        FMapEngine& map = keep ? *keep : local;
+        CurveRequest curve;
+        if (curveValue > 0) {
+            curve = [curveValue] {
+                CurveAnswer a;
+                a.curveMode = 1;
+                a.curve.fill(curveValue);
+                return a;
+            };
+        }
+        EXPECT_TRUE(map.Initialize({0, length, 100.0f, rf, rangePoints}, curve));
+        map.StartScan();
+        const std::int32_t n = ColumnGeometry(MeasUnit::Millimetres, length, ScanRule::Map).columns;
+        for (int c = 0; c < n; ++c) {
+            map.SetAScan(static_cast<float>(PositionOfColumn(c, n, length)), samples(c));
+        }
+        map.StopScan();
+        const fs::path file = dir_ / ("map" + std::to_string(files_++) + ".fmp");
+        EXPECT_TRUE(map.Save(file, Mode08::No));
+        return file;
+    }
+    static Samples Flat(std::int32_t rp, std::int16_t v) {
+        return [rp, v](int) { return std::vector<std::int16_t>(static_cast<std::size_t>(rp), v); };
+    }
+    int Count(DispId event) const { return static_cast<int>(std::count(events_.begin(), events_.end(), event)); }
+    // Clicks through a length measurement on view row `row` from x1 to x2.
+    void Length(int x1, int x2, int row) {
+        pp_->AddMeasure(0, 0, 0, 0);
+        pp_->OnMouseMove(x1, row + 21);
+        pp_->OnLButtonUp(x1, row + 21);
+        pp_->OnLButtonUp(x2, row + 21);
+        pp_->OnMouseMove(x2, row + 21);
+        pp_->OnLButtonUp(x2, row + 21);
+    }
+    void Gain(float answer, int x = 100) {
+        gainAnswer_ = answer;
+        pp_->StartGainChange(handle_, 0, 0);
+        pp_->OnMouseMove(x, 100);
+        pp_->OnLButtonUp(x, 100);
+    }
+
+    fs::path dir_;
+    int files_ = 0;
+    std::unique_ptr<QWidget> host_;
+    std::shared_ptr<CFMapPPCtrl> pp_;
+    std::int32_t handle_ = 0;
+    std::vector<DispId> events_;
+    std::optional<float> gainAnswer_;
+    float lastL2_ = 0;
+    std::string printed_;
+};
+
+TEST_F(MapPPTest, LoadShowsTheRecordersImageAndFiresEachSettingEventOnce) {
+    FMapEngine recorder;
+    const fs::path file = Record(300, false, 128, [](int c) {
+        std::vector<std::int16_t> s(128);
+        for (int k = 0; k < 128; ++k) s[static_cast<std::size_t>(k)] = static_cast<std::int16_t>((c * 7 + k * 5) % 600);
+        return s;
+    }, 0, &recorder);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        events_.clear();
+        ASSERT_TRUE(pp_->LoadFromFile(file.string()));
+        for (DispId e : {id::kROIChanged, id::kFilterChange, id::kSnapCountChanged, id::kGainChangeEvent}) {
+            EXPECT_EQ(Count(e), 1) << e;
+        }
+        EXPECT_EQ(Count(id::kMeasCountChanged), 0);
+        const auto& recorded = recorder.AmplitudeImage();
+        int differ = 0;
+        for (int c = 0; c < 400; ++c) {
+            for (int r = 0; r < 400; ++r) differ += pp_->Image().At(c, r) != recorded.PixelAt(c, r);
+        }
+        EXPECT_EQ(differ, 0);
+        // 300 mm fits the view: both arrows stay hidden.
+        EXPECT_FALSE(pp_->Buttons().shown);
+    }
+    // Scrolling a map that fits moves nothing and fires nothing.
+    events_.clear();
+    pp_->OnHScroll(1);
+    EXPECT_EQ(pp_->FirstColumn(), 0);
+    EXPECT_TRUE(events_.empty());
+
+    EXPECT_FALSE(pp_->LoadFromFile((dir_ / "missing.fmp").string()));
+    EXPECT_FALSE(pp_->Initialized());
+}
+
+TEST_F(MapPPTest, ALoadFailingInTheColumnsDropsTheWorkAndSaysSoOneFailingInTheHeaderDoesNot) {
+    const fs::path good = Record(300, false, 64, Flat(64, 200));
+    std::ifstream in(good, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    struct Case {
+        const char* name;
+        std::size_t at;  // four bytes from here are garbled
+        LoadError error;
+        std::vector<DispId> events;
+    };
+    // The signature starts at byte 4; the compressed block ends the file.
+    for (const Case& c : {Case{"signature", 5, LoadError::Signature, {id::kROIChanged}},
+                          Case{"compressed block", bytes.size() - 12, LoadError::Decompress,
+                               {id::kROIChanged, id::kMeasCountChanged, id::kFilterChange}}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(pp_->LoadFromFile(good.string()));
+        Length(50, 100, 100);
+        pp_->AddSnapshot();
+        pp_->OnFilterLevel(200);
+        std::vector<char> damaged = bytes;
+        for (std::size_t k = c.at; k < c.at + 4; ++k) damaged[k] = static_cast<char>(damaged[k] ^ 0x5A);
+        const fs::path bad = dir_ / "damaged.fmp";
+        std::ofstream(bad, std::ios::binary).write(damaged.data(), static_cast<std::streamsize>(damaged.size()));
+        ASSERT_EQ(LoadMapScanFile(bad, Mode08::No).error, c.error);
+
+        events_.clear();
+        EXPECT_FALSE(pp_->LoadFromFile(bad.string()));
+        EXPECT_EQ(events_, c.events);
+        EXPECT_FALSE(pp_->Initialized());
+        const bool dropped = c.error == LoadError::Decompress;
+        EXPECT_EQ(pp_->MeasCount(), dropped ? 0 : 1);
+        EXPECT_EQ(pp_->SnapCount(), dropped ? 0 : 1);
+        EXPECT_EQ(pp_->FiltLevel() == -100.0f, dropped);
+    }
+}
+
+TEST_F(MapPPTest, ScrollingClampsAtBothEndsAndFiresNothing) {
+    ASSERT_TRUE(pp_->LoadFromFile(Record(1000, false, 64, Flat(64, 100)).string()));
+    ASSERT_EQ(pp_->Columns(), 1000);
+    EXPECT_TRUE(pp_->Buttons().shown);
+    struct Case {
+        int code;
+        std::int32_t start;
+        bool left, right;
+    };
+    for (const Case& c : {Case{0, 0, false, true}, Case{3, 100, true, true}, Case{3, 200, true, true},
+                          Case{3, 300, true, true}, Case{3, 400, true, true}, Case{3, 500, true, true},
+                          Case{3, 600, true, false}, Case{1, 600, true, false}, Case{2, 500, true, true}}) {
+        SCOPED_TRACE(c.code);
+        events_.clear();
+        pp_->OnHScroll(c.code);
+        EXPECT_EQ(pp_->FirstColumn(), c.start);
+        EXPECT_EQ(pp_->Buttons().leftEnabled, c.left);
+        EXPECT_EQ(pp_->Buttons().rightEnabled, c.right);
+        EXPECT_TRUE(events_.empty());
+    }
+}
+
+TEST_F(MapPPTest, FullPicOfAThousandColumnsAndGetSnapshotKeepsTheState) {
+    ASSERT_TRUE(pp_->LoadFromFile(Record(1000, false, 64, Flat(64, 300)).string()));
+    EXPECT_EQ(pp_->FullPicture().Width(), 1060);
+    EXPECT_EQ(pp_->FullPicture().Height(), 445);
+    auto pic = pp_->Get(id::kFullPic).ToObject();
+    ASSERT_NE(pic, nullptr);
+    EXPECT_EQ(pic->Get(tervask::picture::kWidth).ToInt32(), 1060);
+    EXPECT_EQ(pp_->FullPicture().PixelAt(500, 200), kWhite);  // frame only until GetSnapshot (0)
+
+    Length(50, 150, 200);
+    Gain(3.0f);
+    pp_->OnHScroll(3);
+    const auto working = pp_->Working()[10].Samples();
+    const std::vector<std::uint16_t> before(working.begin(), working.end());
+    events_.clear();
+    pp_->GetSnapshot(0);
+    EXPECT_NE(pp_->FullPicture().PixelAt(500, 200), kWhite);
+    EXPECT_EQ(pp_->GainChange(), 3.0f);
+    EXPECT_EQ(pp_->FirstColumn(), 100);
+    EXPECT_EQ(pp_->MeasCount(), 1);
+    EXPECT_EQ(pp_->Mode(), MapMode::Idle);
+    const auto after = pp_->Working()[10].Samples();
+    EXPECT_TRUE(std::equal(after.begin(), after.end(), before.begin(), before.end()));
+    EXPECT_EQ(events_, std::vector<DispId>{id::kSnapROI});
+    // A number that names no snapshot pictures the current state too.
+    pp_->GetSnapshot(7);
+    EXPECT_EQ(pp_->SnapMeasCount(), 1);
+    EXPECT_TRUE(pp_->IsSnapMeasVisible(0));
+}
+
+TEST_F(MapPPTest, HeightClickedBottomUpStoresTheUpperPointFirst) {
+    ASSERT_TRUE(pp_->LoadFromFile(Record(300, false, 64, Flat(64, 200)).string()));
+    pp_->AddMeasure(1, handle_, 10, 10);
+    ASSERT_EQ(pp_->Mode(), MapMode::Height);
+    EXPECT_TRUE(pp_->PopupOpen());
+    pp_->OnMouseMove(215, 300);
+    pp_->OnLButtonUp(215, 321);  // lower point first: view row 300
+    pp_->OnLButtonUp(215, 121);  // then the upper: view row 100
+    pp_->OnLButtonUp(215, 121);
+    ASSERT_EQ(pp_->MeasCount(), 1);
+    const MeasRecord& m = pp_->Measure(0);
+    EXPECT_EQ(m.row1, 100);
+    EXPECT_EQ(m.row2, 300);
+    EXPECT_EQ(m.kind, 200);
+    EXPECT_FALSE(pp_->PopupOpen());
+    EXPECT_EQ(pp_->SnapMeasurement(0), "L = 150.4 mm|H=24.8 mm|dH=50.1 mm");
+    EXPECT_EQ(Count(id::kMeasFinished), 1);
+
+    // Clicks with no move before them (Enter) measure at the first click's column.
+    pp_->AddMeasure(1, handle_, 10, 10);
+    pp_->OnLButtonUp(65, 321);
+    pp_->OnLButtonUp(65, 121);
+    pp_->OnLButtonUp(65, 121);
+    ASSERT_EQ(pp_->MeasCount(), 2);
+    EXPECT_EQ(pp_->Measure(1).kind, 50);
+    EXPECT_FALSE(pp_->Measure(1).IsLength());
+}
+
+TEST_F(MapPPTest, AnEleventhMeasurementIsIgnoredUntilOneIsCleared) {
+    ASSERT_TRUE(pp_->LoadFromFile(Record(300, false, 64, Flat(64, 200)).string()));
+    for (int i = 0; i < 10; ++i) Length(20 + i * 30, 40 + i * 30, 50 + i * 30);
+    ASSERT_EQ(pp_->MeasCount(), 10);
+    pp_->AddMeasure(0, 0, 0, 0);
+    EXPECT_EQ(pp_->Mode(), MapMode::Idle);
+    pp_->ClearLast();
+    pp_->AddMeasure(0, 0, 0, 0);
+    EXPECT_EQ(pp_->Mode(), MapMode::Length);
+    // Esc cancels it and stores nothing.
+    EXPECT_TRUE(pp_->PreTranslateKey(platform::ui::keys::Escape, false));
+    EXPECT_EQ(pp_->Mode(), MapMode::Idle);
+    EXPECT_EQ(pp_->MeasCount(), 9);
+}
+
+TEST_F(MapPPTest, AMeasurementFinishedAfterAFullSnapshotWasRestoredStoresNothing) {
+    ASSERT_TRUE(pp_->LoadFromFile(Record(300, false, 64, Flat(64, 200)).string()));
+    for (int i = 0; i < 10; ++i) Length(20 + i * 30, 40 + i * 30, 50 + i * 30);
+    pp_->AddSnapshot();
+    const MapSnapshot kept = pp_->Snapshot(1);
+    ASSERT_EQ(kept.count, 10);
+    // Started with room (the list cleared), finished with the restored ten in place.
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        pp_->ClearAll();
+        pp_->AddMeasure(mode, handle_, 10, 10);
+        pp_->OnLButtonUp(100, 121);
+        pp_->OnLButtonUp(200, 321);
+        pp_->RestoreSnapshot(1);
+        ASSERT_EQ(pp_->Mode(), mode == 0 ? MapMode::Length : MapMode::Height);
+        pp_->OnMouseMove(250, 321);
+        events_.clear();
+        pp_->OnLButtonUp(250, 321);
+        EXPECT_EQ(pp_->Mode(), MapMode::Idle);
+        EXPECT_EQ(events_, std::vector<DispId>{id::kMeasFinished});
+        ASSERT_EQ(pp_->MeasCount(), 10);
+        for (int i = 0; i < 10; ++i) EXPECT_EQ(pp_->Measure(i).col1, kept.measures[static_cast<std::size_t>(i)].col1) << i;
+        EXPECT_EQ(pp_->Snapshot(1).count, 10);
+        EXPECT_TRUE(pp_->Snapshot(1).measures == kept.measures);
+        EXPECT_FALSE(pp_->PopupOpen());
+    }
+}
+
+TEST_F(MapPPTest, LengthDraggedToTheRightEdgeScrollsFiveColumnsATick) {
+    ASSERT_TRUE(pp_->LoadFromFile(Record(1000, false, 64, Flat(64, 200)).string()));
+    pp_->AddMeasure(0, 0, 0, 0);
+    pp_->OnLButtonUp(100, 200);
+    pp_->OnLButtonUp(150, 200);
+    pp_->OnMouseMove(420, 200);
+    EXPECT_TRUE(pp_->AutoScrolling());
+    const MapScale scale{1000, 1000, 100.0f, false};
+    EXPECT_EQ(lastL2_, scale.Position(399));
+    pp_->OnTimer();
+    pp_->OnTimer();
+    EXPECT_EQ(pp_->FirstColumn(), 10);
+    EXPECT_EQ(lastL2_, scale.Position(10 + 399));
+    pp_->OnLButtonUp(420, 200);
+    ASSERT_EQ(pp_->MeasCount(), 1);
+    EXPECT_EQ(pp_->Measure(0).col1, 85);
+    EXPECT_EQ(pp_->Measure(0).col2, 409);
+    EXPECT_FALSE(pp_->AutoScrolling());
+}
+
+TEST_F(MapPPTest, GainScalesBelowSaturationAndRefusesAnswersOutsideSixDb) {
+    ASSERT_TRUE(pp_->LoadFromFile(Record(300, false, 64, [](int) {
+                                      std::vector<std::int16_t> s(64, 300);
+                                      s[1] = 1022;
+                                      s[2] = 1023;
+                                      return s;
+                                  }).string()));
+    Gain(6.0f);
+    EXPECT_EQ(pp_->GainChange(), 6.0f);
+    const auto s = pp_->Working()[0].Samples();
+    EXPECT_EQ(s[0], 599);
+    EXPECT_EQ(s[1], 1022);
+    EXPECT_EQ(s[2], 1023);
+    EXPECT_EQ(pp_->Image().At(0, 399), 0);
+    EXPECT_EQ(Count(id::kGainChangeEvent), 2);  // the load's and this one
+
+    const std::vector<std::uint8_t> image(pp_->Image().Bits().begin(), pp_->Image().Bits().end());
+    Gain(6.5f);
+    EXPECT_EQ(pp_->GainChange(), 6.0f);
+    EXPECT_EQ(pp_->Working()[0].Samples()[0], 599);
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), pp_->Image().Bits().begin()));
+    EXPECT_EQ(Count(id::kGainChangeEvent), 2);
+
+    // A host write of GainChange is refused even at run time.
+    EXPECT_ANY_THROW(pp_->Put(id::kGainChange, 1.0f));
+    pp_->StopGainChange();
+    EXPECT_EQ(pp_->Working()[0].Samples()[0], 300);
+}
+
+TEST_F(MapPPTest, FilterLevelInDbFollowsNormalisation) {
+    ASSERT_TRUE(pp_->LoadFromFile(Record(300, false, 64, Flat(64, 200), 100).string()));
+    ASSERT_TRUE(pp_->HasDAC());
+    pp_->OnFilterLevel(254);
+    EXPECT_NEAR(pp_->FiltLevel(), 5.9, 0.05);
+    pp_->SetDACNormalize(true);
+    pp_->OnFilterLevel(254);
+    EXPECT_EQ(pp_->FiltLevel(), -14.0f);
+    EXPECT_EQ(pp_->WorkingPalette()[254], platform::gfx::RgbEntry(255, 255, 255));
+    pp_->OnFilterLevel(255);
+    EXPECT_EQ(pp_->FiltLevel(), -100.0f);
+    EXPECT_NE(pp_->WorkingPalette()[254], platform::gfx::RgbEntry(255, 255, 255));
+}
+
+TEST_F(MapPPTest, RegionOfInterestFromTheDialogBlanksTheRowsOutside) {
+    ASSERT_TRUE(pp_->LoadFromFile(Record(300, false, 400, Flat(400, 300)).string()));
+    platform::ui::ScopedDialogAnswers answers;
+    using D = kit::CROIDialog;
+    answers.Add([](QDialog& d) {
+        for (int id : {int{D::kWidthDown}, int{D::kWidthDown}, int{D::kStartRight}, D::kOk}) ASSERT_TRUE(platform::ui::ClickControl(d, id));
+    });
+    answers.Add([](QDialog& d) { ASSERT_TRUE(platform::ui::ClickControl(d, D::kOk)); });
+    pp_->StartROI(handle_, 0, 0);
+    pp_->OnMouseMove(100, 100);
+    events_.clear();
+    pp_->OnLButtonUp(100, 100);
+    EXPECT_EQ(events_, (std::vector<DispId>{id::kAScanClosed, id::kROIChanged}));
+    const MapRoi roi = pp_->Roi();
+    ASSERT_FALSE(roi.IsDefault());
+    EXPECT_TRUE(pp_->ROIState());
+    for (int i : {0, 2 * roi.start - 1, 2 * roi.start, 2 * (roi.start + roi.width) - 1, 2 * (roi.start + roi.width), 399}) {
+        SCOPED_TRACE(i);
+        const bool inside = i >= 2 * roi.start && i < 2 * (roi.start + roi.width);
+        EXPECT_EQ(pp_->Image().At(0, 399 - i), inside ? 104 : 253);
+    }
+    // Confirming the region unchanged keeps it; StopROI gives back the whole A-scan.
+    pp_->StartROI(handle_, 0, 0);
+    pp_->OnLButtonUp(100, 100);
+    EXPECT_EQ(pp_->Roi(), roi);
+    pp_->StopROI();
+    EXPECT_FALSE(pp_->ROIState());
+    EXPECT_EQ(pp_->Image().At(0, 0), 104);
+}
+
+TEST_F(MapPPTest, DoubleClickOnALabelPrintsOrDeletesItsMeasurement) {
+    ASSERT_TRUE(pp_->LoadFromFile(Record(300, false, 64, Flat(64, 200)).string()));
+    Length(50, 100, 100);
+    Length(150, 250, 200);
+    ASSERT_EQ(pp_->MeasCount(), 2);
+    const platform::gfx::Rect label = pp_->Measure(0).label;
+    ASSERT_FALSE(label.IsEmpty());
+    platform::ui::ScopedDialogAnswers answers;
+    using D = kit::CMeasPointDialog;
+    answers.Add([](QDialog& d) { ASSERT_TRUE(platform::ui::ClickControl(d, D::kOutputId)); });
+    answers.Add([](QDialog& d) { ASSERT_TRUE(platform::ui::ClickControl(d, D::kDeleteId)); });
+    pp_->OnLButtonDblClk(label.left + 1, label.top + 1);
+    EXPECT_EQ(printed_, pp_->SnapMeasurement(0) + " @ -1.000000");
+    EXPECT_EQ(pp_->MeasCount(), 2);
+    events_.clear();
+    pp_->OnLButtonDblClk(label.left + 1, label.top + 1);
+    EXPECT_EQ(pp_->MeasCount(), 1);
+    EXPECT_EQ(Count(id::kMeasCountChanged), 1);
+    EXPECT_EQ(pp_->Measure(0).col1, 135);  // the second moved down
+    // Outside every label nothing happens.
+    pp_->OnLButtonDblClk(2, 2);
+    EXPECT_EQ(answers.Shown().size(), 2u);
+}
+
+TEST_F(MapPPTest, NormalisationNeedsTheFilesCurve) {
+    ASSERT_TRUE(pp_->LoadFromFile(Record(300, false, 64, Flat(64, 100)).string()));
+    ASSERT_FALSE(pp_->HasDAC());
+    const int amplitude = pp_->Image().At(0, 399);
+    pp_->SetDACNormalize(true);
+    EXPECT_FALSE(pp_->DACNormalize());
+    EXPECT_EQ(pp_->Image().At(0, 399), amplitude);
+
+    ASSERT_TRUE(pp_->LoadFromFile(Record(300, false, 64, Flat(64, 100), 100).string()));
+    pp_->SetDACNormalize(true);
+    EXPECT_EQ(pp_->Image().At(0, 399), 127);  // the sample equals the curve
+    pp_->GetSnapshot(0);
+    EXPECT_TRUE(pp_->SnapNormalized());
+}
+
+TEST_F(MapPPTest, FlipTwiceRestoresTheColumnOrderAndResetsTheWork) {
+    ASSERT_TRUE(pp_->LoadFromFile(Record(300, false, 16, [](int c) {
+                                      return std::vector<std::int16_t>(16, static_cast<std::int16_t>(c % 500));
+                                  }).string()));
+    const std::int32_t n = pp_->Columns();
+    Length(50, 100, 50);
+    pp_->AddSnapshot();
+    pp_->Flip();
+    EXPECT_EQ(pp_->MeasCount(), 0);
+    EXPECT_EQ(pp_->SnapCount(), 0);
+    EXPECT_EQ(pp_->Working()[0].Samples()[0], (n - 1) % 500);
+    pp_->Flip();
+    for (std::int32_t c : {0, 1, n / 2, n - 1}) EXPECT_EQ(pp_->Working()[static_cast<std::size_t>(c)].Samples()[0], c % 500);
+}
+
+TEST_F(MapPPTest, SnapshotsKeepTenShiftOnDeleteAndRestoreTheirGain) {
+    ASSERT_TRUE(pp_->LoadFromFile(Record(1000, false, 64, Flat(64, 200)).string()));
+    for (int i = 0; i < 3; ++i) {
+        pp_->AddSnapshot();
+        pp_->OnHScroll(3);
+    }
+    pp_->DeleteSnapshot(1);
+    EXPECT_EQ(pp_->SnapCount(), 2);
+    EXPECT_EQ(pp_->Snapshot(1).firstColumn, 100);
+    EXPECT_EQ(pp_->Snapshot(2).firstColumn, 200);
+    for (int i = 0; i < 9; ++i) pp_->AddSnapshot();
+    EXPECT_EQ(pp_->SnapCount(), 10);
+
+    pp_->DeleteSnapshot(10);
+    Gain(3.0f);
+    pp_->AddSnapshot();
+    pp_->StopGainChange();
+    EXPECT_EQ(pp_->Working()[0].Samples()[0], 200);
+    events_.clear();
+    pp_->RestoreSnapshot(10);
+    EXPECT_EQ(pp_->GainChange(), 3.0f);
+    EXPECT_EQ(pp_->Working()[0].Samples()[0], 283);
+    EXPECT_EQ(Count(id::kGainChangeEvent), 1);
+    EXPECT_EQ(Count(id::kROIChanged), 1);
+    EXPECT_EQ(Count(id::kFilterChange), 1);
+}
+
+TEST(MapRenderer, TableCases) {
+    std::array<std::int16_t, kMapRows> curve{};
+    curve.fill(300);
+    curve[5] = 0;
+    struct Case {
+        bool rf, normalise;
+        int row;
+        std::uint16_t sample;
+        int index;
+    };
+    MapRenderer r;
+    for (const Case& c : {Case{false, false, 0, 512, 0}, Case{false, false, 0, 511, 0}, Case{false, false, 0, 300, 104},
+                          Case{false, false, 0, 0, 253}, Case{true, false, 0, 255, 0}, Case{true, false, 0, 767, 0},
+                          Case{true, false, 0, 300, 44}, Case{true, false, 0, 511, 253}, Case{false, true, 0, 300, 127},
+                          Case{false, true, 0, 0, 253}, Case{false, true, 0, 1023, 0}, Case{false, true, 5, 10, 0},
+                          Case{true, true, 0, 511 + 150, 127}, Case{false, false, 0, 65535, 253}}) {
+        SCOPED_TRACE(std::to_string(c.rf) + " " + std::to_string(c.normalise) + " " + std::to_string(c.sample));
+        r.Configure(c.rf, curve);
+        EXPECT_EQ(c.normalise ? r.LevelIndex(c.row, c.sample) : r.AmplitudeIndex(c.sample), c.index);
+    }
+}
+
+TEST(MapRenderer, RegionOfInterestAndMissingColumns) {
+    std::vector<AScanSlot> cols(4, AScanSlot(SlotMode::Replace, 400));
+    for (int c = 0; c < 3; ++c) (void)cols[static_cast<std::size_t>(c)].Store(std::vector<std::uint16_t>(400, 300));
+    MapRenderer r;
+    MapImage image(4);
+    const auto rows = MapRowTable(400);
+    r.Render(cols, rows, {false, {50, 50, 10}}, image);
+    // Image row i is view row 399 - i; rows 100..199 are inside.
+    EXPECT_EQ(image.At(0, 399 - 99), 253);
+    EXPECT_EQ(image.At(0, 399 - 100), 104);
+    EXPECT_EQ(image.At(0, 399 - 199), 104);
+    EXPECT_EQ(image.At(0, 399 - 200), 253);
+    EXPECT_EQ(image.At(3, 399 - 150), 255);  // no data, region or not
+}
+
+TEST(MapGain, FactorsAndPreview) {
+    std::vector<AScanSlot> untouched(1, AScanSlot(SlotMode::Replace, 4)), working(1, AScanSlot(SlotMode::Replace, 4));
+    (void)untouched[0].Store(std::vector<std::uint16_t>{0, 600, 1022, 100});
+    working = untouched;
+    ApplyGainFactor(GainFactor(-6.0f), true, working, untouched, working);
+    EXPECT_EQ(working[0].Samples()[0], 0);
+    EXPECT_EQ(working[0].Samples()[1], 556);
+    EXPECT_EQ(working[0].Samples()[2], 1022);
+    // The preview holds every sample of a long A-scan and keeps RF inside 0..1022.
+    std::vector<std::uint16_t> longScan(1000, 1000);
+    const auto preview = GainPreview(GainFactor(6.0f), true, longScan);
+    ASSERT_EQ(preview.size(), 1000u);
+    EXPECT_EQ(preview[999], 1022);
+}
+
+TEST(MapReadout, NotAvailableWithoutPeakOrCurve) {
+    std::array<std::int16_t, kMapRows> curve{};
+    curve.fill(100);
+    const ReadoutFile file{400, false, 100.0f, false, curve};
+    const std::vector<std::uint16_t> zero(400, 0);
+    EXPECT_EQ(Readout(zero, {}, file), (ReadoutTexts{" < Thr", " = 0%", ": N/A"}));
+    std::vector<std::uint16_t> echo(400, 0);
+    echo[200] = 1023;
+    EXPECT_EQ(Readout(echo, {}, file).amplitude, " > 200%");
+    std::array<std::int16_t, kMapRows> zeroCurve{};
+    EXPECT_EQ(Readout(echo, {}, {400, false, 100.0f, false, zeroCurve}).db, ": N/A");
+    EXPECT_EQ(Readout({}, {}, file), (ReadoutTexts{": N/A", ": N/A", ": N/A"}));
+    echo[200] = 200;
+    EXPECT_EQ(Readout(echo, {}, file), (ReadoutTexts{" = 50.1mm", " = 39%", " = 6.0 dB"}));
+}
+
+TEST(MapMeasures, ColumnsBeyondSixteenBits) {
+    MeasRecord height{40000, 40000, 100, 40000, 300, {}};
+    const MapScale scale{8000, 100001, 10.0f, true};
+    EXPECT_EQ(ResultLines(height, scale)[0], "L = 3200.00 in");
+    std::array<MeasRecord, 1> records{height};
+    const auto size = [](int) { return LabelSize{10, 14}; };
+    LayoutLabels(records, ViewFrame(39900), size);
+    EXPECT_FALSE(records[0].label.IsEmpty());
+}
+
+}  // namespace
+}  // namespace controls::scanimage

@@ -1,0 +1,217 @@
+#include "controls/scanimage/mappp/engine/FMapPPEngine.h"
+
+#include <algorithm>
+
+#include "controls/scanimage/kit/engine/ColorTables.h"
+#include "controls/scanimage/mappp/engine/MapPostScan.h"
+
+namespace controls::scanimage {
+
+FMapPPEngine::FMapPPEngine() {
+    BuildFMapPPTable(master_, 0);
+    palette_ = master_;
+}
+
+LoadError FMapPPEngine::Load(const std::filesystem::path& path, Mode08 mode08) {
+    MapPostScan scan;
+    const LoadError error = scan.Load(path, mode08);
+    if (!HeaderRead(error)) return error;
+    normalise_ = false;
+    snapCount_ = 0;
+    measCount_ = 0;
+    filterLevel_ = 255;
+    filterDb_ = -100.0f;
+    palette_ = master_;
+    if (error != LoadError::None) return error;
+    header_ = scan.Header();
+    colorMode_ = static_cast<std::int32_t>(header_.colorMode);
+    master_ = scan.Palette();
+    palette_ = master_;
+    view_ = scan.View();
+    rows_ = scan.Rows();
+    const std::int32_t n = view_.Layout().columns;
+    working_ = scan.Working();
+    untouched_ = working_;
+    scratch_ = scan.Third();
+    image_ = MapImage(n);
+    snapImage_ = MapImage(n);
+    return LoadError::None;
+}
+
+void FMapPPEngine::Start() {
+    gain_ = 0.0f;
+    renderer_.Configure(header_.rfMode, header_.curve);
+    RenderImage();
+    loaded_ = true;
+}
+
+void FMapPPEngine::Release() {
+    working_.clear();
+    untouched_.clear();
+    scratch_.clear();
+    image_ = MapImage();
+    snapImage_ = MapImage();
+}
+
+MapScale FMapPPEngine::Scale() const { return {header_.regionLength, view_.Layout().columns, header_.regionWidth, Inches()}; }
+
+ReadoutFile FMapPPEngine::File() const {
+    ReadoutFile f{header_.rangePoints, header_.rfMode, header_.regionWidth, Inches(), {}};
+    if (HasDAC()) f.curve = header_.curve;
+    return f;
+}
+
+void FMapPPEngine::RenderImage() {
+    if (!loaded_ && working_.empty()) return;
+    renderer_.Render(working_, rows_, {normalise_ && HasDAC(), roi_}, image_);
+}
+
+void FMapPPEngine::FlipColumns() {
+    const std::size_t n = working_.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const AScanSlot& from = untouched_[n - 1 - k];
+        if (from.Present()) {
+            (void)working_[k].Store(from.Samples());
+        } else {
+            working_[k].MakeAbsent();
+        }
+    }
+    RenderImage();
+    untouched_ = working_;
+}
+
+namespace {
+
+// The master table with every entry from `level` up to 254 turned white.
+void FilteredPalette(const platform::gfx::Palette& master, std::int32_t level, platform::gfx::Palette& out) {
+    out = master;
+    if (level < 255) {
+        for (int i = std::max(level, 0); i <= 254; ++i) out[static_cast<std::size_t>(i)] = platform::gfx::RgbEntry(255, 255, 255);
+    }
+}
+
+}  // namespace
+
+void FMapPPEngine::RebuildPalette() { FilteredPalette(master_, filterLevel_, palette_); }
+
+bool FMapPPEngine::SetColorMode(std::int32_t mode) {
+    if (mode < 0 || mode > 3) return false;
+    colorMode_ = mode;
+    BuildFMapPPTable(master_, mode);
+    RebuildPalette();
+    return true;
+}
+
+bool FMapPPEngine::SetGain(float db) {
+    if (!loaded_ || db < -6.0f || db > 6.0f) return false;
+    gain_ = db;
+    ApplyGainFactor(GainFactor(db), header_.rfMode, working_, untouched_, working_);
+    return true;
+}
+
+void FMapPPEngine::SetFilterLevel(int level) {
+    filterLevel_ = level;
+    RebuildPalette();
+    filterDb_ = FilterLevelDb(level, normalise_);
+}
+
+void FMapPPEngine::ResetFilter() {
+    filterLevel_ = 255;
+    filterDb_ = -100.0f;
+    palette_ = master_;
+}
+
+bool FMapPPEngine::SetNormalise(bool on) {
+    if (!loaded_ || !HasDAC() || on == normalise_) return false;
+    normalise_ = on;
+    RenderImage();
+    return true;
+}
+
+void FMapPPEngine::SetRoi(const MapRoi& roi) {
+    roi_ = roi;
+    roiState_ = !roi_.IsDefault();
+    RenderImage();
+}
+
+bool FMapPPEngine::AddMeasure(const MeasRecord& record) {
+    // A measurement started with room can end after a restored snapshot filled the list.
+    if (measCount_ >= kMaxMeasures) return false;
+    measures_[static_cast<std::size_t>(measCount_)] = record;
+    ++measCount_;
+    return true;
+}
+
+bool FMapPPEngine::ClearLast() {
+    if (measCount_ <= 0) return false;
+    --measCount_;
+    return true;
+}
+
+bool FMapPPEngine::ClearAll() {
+    if (measCount_ <= 0) return false;
+    measCount_ = 0;
+    return true;
+}
+
+void FMapPPEngine::DeleteMeasure(int index) {
+    std::move(measures_.begin() + index + 1, measures_.begin() + measCount_, measures_.begin() + index);
+    --measCount_;
+}
+
+void FMapPPEngine::LayoutMeasures(std::int32_t first, const LabelMeasure& measure) {
+    LayoutLabels(std::span(measures_.data(), static_cast<std::size_t>(measCount_)), ViewFrame(first), measure);
+}
+
+MapSnapshot FMapPPEngine::LiveState(std::int32_t firstColumn, std::int32_t ascanColumn) const {
+    MapSnapshot s;
+    std::copy_n(measures_.begin(), measCount_, s.measures.begin());
+    s.count = measCount_;
+    s.firstColumn = firstColumn;
+    s.gain = gain_;
+    s.filterLevel = filterLevel_;
+    s.ascanColumn = ascanColumn;
+    s.normalised = normalise_;
+    s.filterDb = filterDb_;
+    s.roi = roi_;
+    return s;
+}
+
+bool FMapPPEngine::AddSnapshot(const MapSnapshot& state) {
+    if (snapCount_ >= kMaxSnapshots) return false;
+    snapshots_[static_cast<std::size_t>(snapCount_)] = state;
+    ++snapCount_;
+    return true;
+}
+
+bool FMapPPEngine::DeleteSnapshot(int index) {
+    if (index < 1 || index > snapCount_) return false;
+    std::move(snapshots_.begin() + index, snapshots_.begin() + snapCount_, snapshots_.begin() + index - 1);
+    --snapCount_;
+    return true;
+}
+
+void FMapPPEngine::RestoreMeasures(const MapSnapshot& k) {
+    measures_ = k.measures;
+    measCount_ = k.count;
+    roi_ = k.roi;
+    roiState_ = !roi_.IsDefault();
+}
+
+void FMapPPEngine::RestoreSettings(const MapSnapshot& k) {
+    (void)view_.MoveTo(k.firstColumn);
+    gain_ = k.gain;
+    filterLevel_ = k.filterLevel;
+    normalise_ = k.normalised && HasDAC();
+    RebuildPalette();
+    ApplyGainFactor(GainFactor(gain_), header_.rfMode, working_, untouched_, working_);
+}
+
+void FMapPPEngine::RenderPicture(const MapSnapshot& state) {
+    ApplyGainFactor(GainFactor(state.gain), header_.rfMode, working_, untouched_, scratch_);
+    snapImage_.Fill(255);
+    renderer_.Render(scratch_, rows_, {state.normalised && HasDAC(), state.roi}, snapImage_);
+    FilteredPalette(master_, state.filterLevel, picturePalette_);
+}
+
+}  // namespace controls::scanimage

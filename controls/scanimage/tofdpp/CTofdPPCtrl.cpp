@@ -1,0 +1,663 @@
+#include "controls/scanimage/tofdpp/CTofdPPCtrl.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QWidget>
+
+#include "controls/scanimage/kit/ScanPicture.h"
+#include "controls/scanimage/kit/ShellSupport.h"
+#include "controls/scanimage/ids/TervaskIds.h"
+#include "controls/scanimage/tofdpp/screen/TofdPictures.h"
+#include "controls/scanimage/tofdpp/screen/TofdPPOverlay.h"
+#include "controls/scanimage/tofdpp/engine/TofdPointReadout.h"
+#include "controls/scanimage/tofdpp/screen/TofdPopupSamples.h"
+#include "controls/scanimage/kit/TofdSettings.h"
+#include "controls/scanimage/kit/CMeasPointDialog.h"
+#include "platform/base/Rounding.h"
+#include "platform/ui/WindowHandles.h"
+
+namespace controls::scanimage {
+
+namespace {
+
+using platform::Variant;
+using platform::gfx::Rect;
+namespace id = tervask::tofdpp;
+
+const platform::gfx::FontDesc kArial8{"Arial", 8, false};
+
+}  // namespace
+
+std::shared_ptr<CTofdPPCtrl> CTofdPPCtrl::Create() {
+    auto control = std::make_shared<CTofdPPCtrl>();
+    control->InitNew();
+    return control;
+}
+
+CTofdPPCtrl::CTofdPPCtrl()
+    : Control(kVersion),
+      engine_(*this),
+      modes_(engine_, *this),
+      ascanPic_(std::make_shared<platform::gfx::Canvas>(200, 160)),
+      fullPicObject_(std::make_shared<ScanPicture>(pictures_.FullPicSurface())),
+      currentPicObject_(std::make_shared<ScanPicture>(pictures_.CurrentPicSurface())),
+      ascanPicObject_(std::make_shared<ScanPicture>(ascanPic_)),
+      composite_(kSize.width, kSize.height) {
+    SetExtent(kSize);
+    engine_.SetLabelMeasure([](int number) {
+        const std::string text = std::to_string(number);
+        return LabelSize{platform::gfx::Canvas::TextWidth(text, kArial8) + 4, platform::gfx::Canvas::TextHeight(kArial8) + 4};
+    });
+    RedrawImage();
+}
+
+CTofdPPCtrl::~CTofdPPCtrl() { DestroyControlWindow(); }
+
+void CTofdPPCtrl::DoPropExchange(platform::com::PropExchange& px) {
+    bool rectified = engine_.Rectified();
+    float gain = engine_.GainChange();
+    std::int32_t charset = engine_.Header().common.commentsCharset;
+    std::int16_t logic = engine_.TOFDLogic(), range = engine_.TOFDRange();
+    px.Exchange("Rectified", rectified, false);
+    px.Exchange("GainChange", gain, 0.0f);
+    px.Exchange("CommentsCharset", charset, 0);
+    px.Exchange("TOFDLogic", logic, 0, {1, 2});
+    px.Exchange("TOFDRange", range, 0, {1, 2});
+    if (!px.IsLoading()) return;
+    engine_.SetRectified(rectified);
+    engine_.SetTOFDLogic(logic);
+    engine_.SetTOFDRange(range);
+}
+
+// --- window -------------------------------------------------------------------
+
+int CTofdPPCtrl::OnCreate() {
+    mode08_ = false;
+    PopupDetailMode() = false;
+    QWidget* w = Window();
+    kit::SetAScanNotifyWindow(w);
+    w->setMouseTracking(true);
+    w->setFocusPolicy(Qt::StrongFocus);
+    timer_ = new QTimer(w);
+    QObject::connect(timer_, &QTimer::timeout, [this] { modes_.Tick(); });
+    struct Place { bool forward; int x, y; int id; bool vertical; };
+    const Place places[4] = {{false, 14, 5, 4660, false}, {true, 401, 5, 4661, false},
+                             {false, 415, 20, 4662, true}, {true, 415, 407, 4663, true}};
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        const Place& p = places[i];
+        buttons_[i].Create(w, p.forward, p.x, p.y, false, false, p.id, p.vertical);
+        buttons_[i].Scroll.Connect([this](kit::ScrollBar bar, int code) {
+            if (bar == kit::ScrollBar::Horizontal) OnHScroll(code);
+            else OnVScroll(code);
+        });
+    }
+    UpdateButtons();
+    return 0;
+}
+
+void CTofdPPCtrl::OnDestroy() {
+    // A mode cut short must not leave the cursor confined, nor the module's popups
+    // notifying a window that is gone.
+    modes_.Abandon();
+    confiner_.Free();
+    if (timer_) timer_->stop();
+    timer_ = nullptr;
+    if (kit::AScanNotifyWindow() == Window()) kit::SetAScanNotifyWindow(nullptr);
+    popup_.DestroyWindow();
+}
+
+void CTofdPPCtrl::OnDraw(QPainter& painter, const QRect& bounds) {
+    if (IsDesignTime()) {
+        DrawDesignMode(painter, kSize.width, kSize.height, "TOFD PP - Design Mode");
+        return;
+    }
+    if (!engine_.IsLoaded()) {
+        painter.fillRect(bounds, Qt::white);
+        return;
+    }
+    painter.drawImage(0, 0, composite_.Image());
+}
+
+bool CTofdPPCtrl::OnWindowEvent(QEvent& event) {
+    const auto type = event.type();
+    if (type == static_cast<QEvent::Type>(kit::kAScanWndDblClkEvent)) {
+        OnPopupDoubleClick();
+        return true;
+    }
+    if (type == QEvent::MouseMove) {
+        const auto p = static_cast<QMouseEvent&>(event).position().toPoint();
+        MouseMove(p.x(), p.y());
+        return modes_.Mode() != TofdMode::Idle;
+    }
+    if (type == QEvent::MouseButtonRelease) {
+        auto& m = static_cast<QMouseEvent&>(event);
+        const auto p = m.position().toPoint();
+        if (m.button() == Qt::LeftButton) LeftUp(p.x(), p.y());
+        if (m.button() == Qt::RightButton) RightUp(p.x(), p.y());
+        return false;
+    }
+    if (type == QEvent::MouseButtonDblClick) {
+        auto& m = static_cast<QMouseEvent&>(event);
+        if (m.button() == Qt::LeftButton) OnLeftDoubleClick(m.position().toPoint().x(), m.position().toPoint().y());
+        return false;
+    }
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && modes_.Mode() != TofdMode::Idle) {
+        auto& k = static_cast<QKeyEvent&>(event);
+        const platform::ui::ScreenPoint cursor = platform::ui::CursorPos();
+        const QPoint p = Window()->mapFromGlobal(QPoint(cursor.x, cursor.y));
+        if (type == QEvent::KeyPress) {
+            int dx = 0, dy = 0;
+            switch (k.key()) {
+                case Qt::Key_Left: dx = -1; break;
+                case Qt::Key_Right: dx = 1; break;
+                case Qt::Key_Up: dy = -1; break;
+                case Qt::Key_Down: dy = 1; break;
+                default: break;
+            }
+            const Rect& r = modes_.Confinement();
+            if ((dx || dy) && r.Contains(p.x(), p.y()) && r.Contains(p.x() + dx, p.y() + dy)) PlaceCursor(p.x() + dx, p.y() + dy);
+        } else if (k.key() == Qt::Key_Return || k.key() == Qt::Key_Enter) {
+            LeftUp(p.x(), p.y());
+        } else if (k.key() == Qt::Key_Escape) {
+            RightUp(p.x(), p.y());
+        }
+        return true;
+    }
+    return false;
+}
+
+// --- loading and geometry -------------------------------------------------------
+
+std::int16_t CTofdPPCtrl::LoadFromFile(const std::string& fileName) {
+    if (popup_.Window()) StopAScanRecovery();
+    PopupDetailMode() = false;
+    modes_.Abandon();
+    modes_.SetPopupColumn(-1);
+    const auto path = HostPath(fileName);
+    const std::int16_t result = path.empty() ? std::int16_t{-1} : engine_.Load(path, mode08_ ? Mode08::Yes : Mode08::No);
+    if (result < 0) {
+        UpdateButtons();
+        Repaint();
+        return -1;
+    }
+    pictures_.ResetFullPic(engine_);
+    UpdateButtons();
+    RedrawImage();
+    return result;
+}
+
+bool CTofdPPCtrl::SetParams(float base, float velocity, float probeDelay) {
+    const bool ok = engine_.SetParams(base, velocity, probeDelay, modes_.Mode() == TofdMode::ZeroLine);
+    UpdateButtons();
+    RedrawImage();
+    return ok;
+}
+
+float CTofdPPCtrl::Instrument(std::int16_t index) const {
+    if (index < 0 || index >= kInstrumentValues) return 0.0f;
+    return engine_.Header().common.instrument[static_cast<std::size_t>(index)];
+}
+
+// --- popup and modes --------------------------------------------------------------
+
+bool CTofdPPCtrl::OpenPopup(std::int32_t parent, std::int16_t left, std::int16_t top) {
+    QWidget* window = platform::ui::WindowFromHandle(parent);
+    if (!window) return false;
+    const PopupBand& band = engine_.Band();
+    popup_.SetBandWidth(band.width);
+    popup_.SetBandStart(band.start);
+    return popup_.Create(window, left, top, {}, true, true);
+}
+
+bool CTofdPPCtrl::PopupExists() const { return popup_.Window() != nullptr; }
+
+void CTofdPPCtrl::DestroyPopup() { popup_.DestroyWindow(); }
+
+void CTofdPPCtrl::ShowColumn(std::int32_t column) {
+    if (!PopupExists()) return;
+    const PopupBand& band = engine_.Band();
+    if (column >= 0 && column < engine_.Columns() && engine_.Working()[static_cast<std::size_t>(column)].Present()) {
+        popup_.DrawAScan(BandSamples(engine_.Working()[static_cast<std::size_t>(column)].Samples(), band));
+    } else {
+        popup_.DrawAScan({});  // no data: no trace, not a flat recorded signal
+    }
+}
+
+void CTofdPPCtrl::MarkRows(std::int32_t a, std::int32_t b) {
+    if (!PopupExists()) return;
+    auto place = [&](std::int32_t r) {
+        if (r < 0) return -1;
+        if (PopupDetailMode() || engine_.ZoomIndex() == 0) return r - engine_.TopRow();
+        return platform::RoundHalfAway(r * 399.0 / (engine_.Rows() - 1));
+    };
+    popup_.SetMarkers(place(a), place(b));
+}
+
+void CTofdPPCtrl::Confine(const Rect& client) {
+    QWidget* w = Window();
+    if (!w) return;
+    const QPoint origin = w->mapToGlobal(QPoint(0, 0));
+    confiner_.Restrict({origin.x() + client.left, origin.y() + client.top, origin.x() + client.right, origin.y() + client.bottom});
+}
+
+void CTofdPPCtrl::FreeMouse() { confiner_.Free(); }
+
+void CTofdPPCtrl::PlaceCursor(int x, int y) {
+    if (QWidget* w = Window()) {
+        const QPoint p = w->mapToGlobal(QPoint(x, y));
+        platform::ui::SetCursorPos(p.x(), p.y());
+    }
+}
+
+void CTofdPPCtrl::StartTimer(int milliseconds) {
+    if (timer_) timer_->start(milliseconds);
+}
+
+void CTofdPPCtrl::StopTimer() {
+    if (timer_) timer_->stop();
+}
+
+bool CTofdPPCtrl::TimerRunning() const { return timer_ && timer_->isActive(); }
+
+bool CTofdPPCtrl::CtrlDown() const { return (QApplication::keyboardModifiers() & Qt::ControlModifier) != 0; }
+
+void CTofdPPCtrl::RecoverAScan(std::int32_t parent, std::int16_t left, std::int16_t top) {
+    DestroyPopup();
+    if (!OpenPopup(parent, left, top)) return;
+    modes_.StartRecovery();
+}
+
+void CTofdPPCtrl::StopAScanRecovery() {
+    modes_.SetPopupColumn(-1);
+    if (PopupExists()) {
+        DestroyPopup();
+        AScanClosed();
+        engine_.ResetPopupBand();
+    }
+    RedrawImage();
+}
+
+void CTofdPPCtrl::AddMeasure(std::int32_t mode, std::int32_t parent, std::int16_t left, std::int16_t top) {
+    if ((mode != 0 && mode != 1) || engine_.MeasCount() >= kMaxMeasurements || !engine_.IsLoaded()) return;
+    if (modes_.PopupColumn() >= 0) StopAScanRecovery();
+    const bool lin = engine_.Linearized();
+    if (mode == 1) {
+        if (!lin) {
+            DestroyPopup();
+            (void)OpenPopup(parent, left, top);
+        }
+        modes_.StartHeight();
+    } else {
+        if (!lin) {
+            DestroyPopup();
+            (void)OpenPopup(parent, left, top);
+        }
+        modes_.StartLength();
+    }
+}
+
+void CTofdPPCtrl::ClearLast() {
+    engine_.ClearLast();
+    RedrawImage();
+}
+
+void CTofdPPCtrl::ClearAll() {
+    engine_.ClearAll();
+    RedrawImage();
+}
+
+void CTofdPPCtrl::RemoveLateral(std::int32_t parent, std::int16_t left, std::int16_t top) {
+    const bool detail = PopupDetailMode();
+    if (PopupExists()) StopAScanRecovery();
+    if (!platform::ui::WindowFromHandle(parent) || !engine_.IsLoaded()) return;
+    if (engine_.Linearized()) engine_.UnLinearize();
+    // Closing the popup reset the band; a zoomed view keeps the operator's detail mode.
+    engine_.SetDetailMode(detail);
+    if (engine_.Straightened()) engine_.UndoStraightening();
+    (void)OpenPopup(parent, left, top);
+    modes_.StartPick(TofdMode::Lateral);
+    RedrawImage();
+}
+
+void CTofdPPCtrl::RestoreLateralWave() {
+    engine_.RestoreLateralWave();
+    ShowColumn(modes_.PopupColumn());
+    RedrawImage();
+}
+
+void CTofdPPCtrl::Straighten(std::int32_t parent, std::int16_t left, std::int16_t top) {
+    if (PopupExists()) {
+        modes_.SetPopupColumn(-1);
+        DestroyPopup();
+        AScanClosed();
+    }
+    engine_.ClearAll();
+    if (!engine_.IsLoaded()) return;
+    if (engine_.LatRemoved()) engine_.RestoreLateralWave();
+    if (engine_.Straightened()) engine_.UndoStraightening();
+    if (!OpenPopup(parent, left, top)) return;
+    modes_.StartPick(TofdMode::Straighten);
+    RedrawImage();
+}
+
+void CTofdPPCtrl::UndoStraightening() {
+    engine_.UndoStraightening();
+    ShowColumn(modes_.PopupColumn());
+    RedrawImage();
+}
+
+void CTofdPPCtrl::Linearize() {
+    (void)engine_.Linearize();
+    UpdateButtons();
+    RedrawImage();
+}
+
+void CTofdPPCtrl::UnLinearize() {
+    engine_.UnLinearize();
+    UpdateButtons();
+    RedrawImage();
+}
+
+void CTofdPPCtrl::SetGainChange(float) { SetNotSupported(); }
+
+void CTofdPPCtrl::StopGainChange() {
+    if (engine_.SetGain(0.0f)) SetModifiedFlag();
+    ShowColumn(modes_.PopupColumn());
+    RedrawImage();
+    GainChangeEvent();
+}
+
+void CTofdPPCtrl::StartGainChange(std::int32_t parent, std::int16_t left, std::int16_t top) {
+    DestroyPopup();
+    if (!engine_.IsLoaded() || !OpenPopup(parent, left, top)) return;
+    modes_.StartGain();
+}
+
+void CTofdPPCtrl::SetTmpGainChange(float db) {
+    const std::int32_t c = modes_.PopupColumn();
+    if (!inRequest_ || !PopupExists() || c < 0 || c >= engine_.Columns()) return;
+    const auto preview = GainPreview(engine_, c, db);
+    if (!preview) return;
+    popup_.DrawAScan(BandSamples(*preview, engine_.Band()));
+}
+
+void CTofdPPCtrl::SetZeroLine(std::int32_t parent, std::int16_t left, std::int16_t top) {
+    if (PopupExists()) StopAScanRecovery();
+    if (!engine_.IsLoaded() || !OpenPopup(parent, left, top)) return;
+    modes_.StartZeroLine();
+}
+
+// --- snapshots, zoom and settings -----------------------------------------------
+
+void CTofdPPCtrl::GetSnapshot(std::int16_t index) {
+    if (!engine_.IsLoaded()) return;
+    pictures_.Render(engine_, index, modes_.PopupColumn());
+    const PictureState& s = pictures_.State();
+    if (s.ascanColumn < 0 || s.ascanColumn >= engine_.Columns() || !Window()) return;
+    // The picture's A-scan through a hidden popup of its own.
+    const AScanSlot& slot = engine_.Third()[static_cast<std::size_t>(s.ascanColumn)];
+    kit::CAScanWnd shot;
+    const PictureAScanBand band = PictureBand(engine_, s);
+    if (band.bandWidth) shot.SetBandWidth(*band.bandWidth);
+    if (band.bandStart) shot.SetBandStart(*band.bandStart);
+    if (!shot.Create(Window()->parentWidget() ? Window()->parentWidget() : Window(), 0, 0, {}, true, false)) return;
+    if (slot.Present()) {
+        shot.DrawAScan(SampleRange(slot.Samples(), band.first, band.count));
+    } else {
+        shot.DrawAScan({});
+    }
+    SetAScanPic(shot.RenderMonochrome());
+    shot.DestroyWindow();
+}
+
+Variant CTofdPPCtrl::FullPic() { return engine_.IsLoaded() ? Variant(fullPicObject_) : Variant(nullptr); }
+Variant CTofdPPCtrl::CurrentPic() { return Variant(currentPicObject_); }
+Variant CTofdPPCtrl::AScanPic() { return Variant(ascanPicObject_); }
+
+void CTofdPPCtrl::SetAScanPic(const platform::gfx::IndexedImage& image) {
+    ascanPic_->Fill(platform::gfx::colors::White);
+    ascanPic_->DrawImage(0, 0, image);
+}
+
+void CTofdPPCtrl::AddSnapshot() { engine_.AddSnapshot(modes_.PopupColumn()); }
+
+void CTofdPPCtrl::DeleteSnapshot(std::int16_t index) { engine_.DeleteSnapshot(index); }
+
+void CTofdPPCtrl::RestoreSnapshot(std::int16_t index) {
+    engine_.RestoreSnapshot(index, [this](std::int32_t column) {
+        modes_.SetPopupColumn(column);
+        if (column < 0) {
+            if (PopupExists()) {
+                DestroyPopup();
+                AScanClosed();
+            }
+            return;
+        }
+        std::int32_t parent = 0;
+        std::int16_t left = 0, top = 0;
+        FireEvent(id::kSnapAScan, Variant::Ref(parent), Variant::Ref(left), Variant::Ref(top));
+        if (!platform::ui::WindowFromHandle(parent)) {
+            if (PopupExists()) {
+                DestroyPopup();
+                AScanClosed();
+            }
+            modes_.SetPopupColumn(-1);
+            return;
+        }
+        DestroyPopup();
+        NewAScanPos(engine_.PositionOf(column));
+        if (OpenPopup(parent, left, top)) ShowColumn(column);
+    });
+    UpdateButtons();
+    RedrawImage();
+}
+
+void CTofdPPCtrl::SetZoomIndex(std::int16_t zoom) {
+    if (IsDesignTime()) SetNotSupported();
+    if (!engine_.IsLoaded()) return;
+    engine_.SetZoom(zoom);
+    if (PopupExists()) {
+        popup_.SetBandWidth(engine_.Band().width);
+        popup_.SetBandStart(engine_.Band().start);
+        if (PopupDetailMode()) ShowColumn(modes_.PopupColumn());
+    }
+    UpdateButtons();
+    RedrawImage();
+}
+
+void CTofdPPCtrl::Flip() {
+    if (!engine_.Flip()) return;
+    UpdateButtons();
+    RedrawImage();
+}
+
+void CTofdPPCtrl::SetTOFDLogic(std::int16_t logic) {
+    engine_.SetTOFDLogic(logic);
+    SetColorMode(engine_.ColorMode());
+}
+
+void CTofdPPCtrl::SetTOFDRange(std::int16_t range) {
+    engine_.SetTOFDRange(range);
+    SetModifiedFlag();
+    RedrawImage();
+}
+
+void CTofdPPCtrl::ReadTOFDSettings(std::int16_t source) {
+    if (source < 0 || source > 2) return;
+    TofdDisplaySettings s;
+    if (source != 0) s = ReadTofdSettings(source == 1 ? TofdSettingsRoot::Machine : TofdSettingsRoot::User);
+    engine_.SetTOFDLogic(s.logic);
+    engine_.SetTOFDRange(s.contrast);
+    SetModifiedFlag();
+    RedrawImage();
+    SetColorMode(engine_.ColorMode());
+}
+
+void CTofdPPCtrl::SaveTOFDSettings(std::int16_t target) {
+    if (target != 1 && target != 2) return;
+    SaveTofdSettings(target == 1 ? TofdSettingsRoot::Machine : TofdSettingsRoot::User, {engine_.TOFDLogic(), engine_.TOFDRange()});
+}
+
+void CTofdPPCtrl::SetRectified(bool on) {
+    if (IsDesignTime()) SetNotSupported();
+    engine_.SetRectified(on);
+    RedrawImage();
+    SetModifiedFlag();
+}
+
+void CTofdPPCtrl::SetColorMode(std::int32_t mode) {
+    if (IsDesignTime()) SetNotSupported();
+    if (!engine_.SetColorMode(mode)) return;
+    RedrawImage();
+    SetModifiedFlag();
+}
+
+// --- scrolling --------------------------------------------------------------------
+
+void CTofdPPCtrl::OnHScroll(int code) {
+    static constexpr int kSteps[4] = {-30, 30, -100, 100};
+    if (code < 0 || code > 3) return;
+    const std::int32_t d = kSteps[code];
+    if (!engine_.ScrollColumns(d)) return;
+    UpdateButtons();
+    modes_.FollowScroll(d);
+    RedrawImage();
+}
+
+void CTofdPPCtrl::OnVScroll(int code) {
+    static constexpr int kSteps[4] = {-30, 30, -100, 100};
+    if (code < 0 || code > 3) return;
+    if (!engine_.ScrollRows(kSteps[code])) return;
+    if (PopupExists()) {
+        popup_.SetBandStart(engine_.Band().start);
+        if (PopupDetailMode()) ShowColumn(modes_.PopupColumn());
+    }
+    UpdateButtons();
+    RedrawImage();
+}
+
+void CTofdPPCtrl::OnPopupDoubleClick() {
+    if (engine_.ZoomIndex() == 0) return;
+    engine_.ToggleDetailMode();
+    if (!PopupExists()) return;
+    popup_.SetBandWidth(engine_.Band().width);
+    popup_.SetBandStart(engine_.Band().start);
+    ShowColumn(modes_.PopupColumn());
+}
+
+void CTofdPPCtrl::ScaleMoved() { UpdateButtons(); }
+
+void CTofdPPCtrl::UpdateButtons() {
+    if (!buttons_[0].Window()) return;
+    const bool loaded = engine_.IsLoaded();
+    const bool across = loaded && engine_.ScrollButtonsShown();
+    buttons_[0].Window()->setVisible(across);
+    buttons_[1].Window()->setVisible(across);
+    buttons_[0].Window()->setEnabled(engine_.LeftEnabled());
+    buttons_[1].Window()->setEnabled(engine_.RightEnabled());
+    const bool down = engine_.VerticalButtonsShown();
+    buttons_[2].Window()->setVisible(down);
+    buttons_[3].Window()->setVisible(down);
+    buttons_[2].Window()->setEnabled(engine_.UpEnabled());
+    buttons_[3].Window()->setEnabled(engine_.DownEnabled());
+}
+
+// --- drawing ----------------------------------------------------------------------
+
+void CTofdPPCtrl::RedrawImage() {
+    DrawTofdView(composite_, engine_);
+    DrawTofdOverlay(composite_, engine_, modes_);
+    Repaint();
+}
+
+void CTofdPPCtrl::Repaint() {
+    if (HasWindow()) InvalidateControl();
+}
+
+// --- point dialog -------------------------------------------------------------------
+
+void CTofdPPCtrl::OnLeftDoubleClick(int x, int y) {
+    if (!engine_.IsLoaded() || engine_.MeasCount() == 0 || modes_.Mode() != TofdMode::Idle) return;
+    const auto& meas = engine_.Measurements();
+    std::size_t index = meas.size();
+    for (std::size_t i = 0; i < meas.size(); ++i)
+        if (meas[i].labelRect.Contains(x, y)) {
+            index = i;
+            break;
+        }
+    if (index == meas.size()) return;
+    if (PopupExists()) StopAScanRecovery();
+    const TofdMeasRecord m = meas[index];
+    const TofdPointKind kind = PointKindOf(m, engine_.Linearized());
+    if (kind == TofdPointKind::Time) {
+        std::int32_t parent = 0;
+        std::int16_t left = 0, top = 0;
+        FireEvent(id::kShowMeasRequest, Variant::Ref(parent), Variant::Ref(left), Variant::Ref(top));
+        const std::int32_t rp = std::max(2, engine_.RangePoints());
+        if (OpenPopup(parent, left, top)) {
+            ShowColumn(m.column);
+            popup_.SetMarkers(platform::RoundHalfAway(m.sample1 * 399.0 / (rp - 1)), platform::RoundHalfAway(m.sample2 * 399.0 / (rp - 1)));
+        }
+    }
+    const TofdPointTexts texts = PointTexts(engine_, m, index + 1, kind);
+    kit::CMeasPointDialog box;
+    box.line1 = texts.title;
+    box.line2 = texts.lines[0];
+    box.line3 = texts.lines[1];
+    box.line4 = texts.lines[2];
+    const std::string result = texts.Joined();
+    if (QWidget* w = Window()) {
+        const QPoint o = w->mapToGlobal(QPoint(0, 0));
+        box.centreOn = {o.x(), o.y(), o.x() + kSize.width, o.y() + kSize.height};
+    }
+    const int answer = box.DoModal(Window());
+    if (answer == kit::CMeasPointDialog::kOutput) {
+        const float position = PopupExists() ? engine_.PositionOf(m.column) : -1.0f;
+        if (PopupExists()) SetAScanPic(popup_.RenderMonochrome());
+        DestroyPopup();
+        pictures_.RenderPoint(engine_, index);
+        FireEvent(id::kMeasPrintRequest, static_cast<std::int16_t>(index), result, position);
+    } else if (answer == kit::CMeasPointDialog::kDelete) {
+        DestroyPopup();
+        const_cast<TofdPPEngine&>(engine_).DeleteMeasurement(index);
+        RedrawImage();
+    } else {
+        DestroyPopup();
+    }
+}
+
+// --- events -------------------------------------------------------------------------
+
+void CTofdPPCtrl::CanMeasureLength(bool state) { FireEvent(id::kCanMeasureLength, state); }
+void CTofdPPCtrl::MeasCountChanged() { FireEvent(id::kMeasCountChanged); }
+void CTofdPPCtrl::LatWave() { FireEvent(id::kLatWave); }
+void CTofdPPCtrl::StraightChange() { FireEvent(id::kStraightChange); }
+void CTofdPPCtrl::SnapCountChange() { FireEvent(id::kSnapCountChange); }
+void CTofdPPCtrl::GainChangeEvent() { FireEvent(id::kGainChangeEvent); }
+void CTofdPPCtrl::SnapshotRestored(bool linearized, bool straightened, bool lateral, bool paramsOk) {
+    FireEvent(id::kSnapshotRestored, linearized, straightened, lateral, paramsOk);
+}
+void CTofdPPCtrl::AScanClosed() { FireEvent(id::kAScanClosed); }
+void CTofdPPCtrl::NewAScanPos(float position) { FireEvent(id::kNewAScanPos, position); }
+void CTofdPPCtrl::NewHeightMeas(float l, float t1, float h1, float t2, float h2) {
+    FireEvent(id::kNewHeightMeas, l, t1, h1, t2, h2);
+}
+void CTofdPPCtrl::MeasFinished() { FireEvent(id::kMeasFinished); }
+void CTofdPPCtrl::NewLengthMeas(float l1, float l2) { FireEvent(id::kNewLengthMeas, l1, l2); }
+void CTofdPPCtrl::NewZeroLine(std::int16_t result) { FireEvent(id::kNewZeroLine, result); }
+void CTofdPPCtrl::CannotLateral() { FireEvent(id::kCannotLateral); }
+void CTofdPPCtrl::CannotStraighten() { FireEvent(id::kCannotStraighten); }
+
+void CTofdPPCtrl::GainChangeRequest(float& gain) {
+    inRequest_ = true;
+    FireEvent(id::kGainChangeRequest, Variant::Ref(gain));
+    inRequest_ = false;
+    SetModifiedFlag();
+}
+
+}  // namespace controls::scanimage

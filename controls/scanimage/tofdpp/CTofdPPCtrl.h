@@ -1,0 +1,160 @@
+// The TOFD post-processing control "TERVASK.TofdPPCtrl.1": the automation shell over
+// the post-processing engine and its modes, with the popup, arrow buttons and view.
+//   auto pp = CTofdPPCtrl::Create();  pp->CreateControlWindow(form);
+//   pp->Call(tervask::tofdpp::kLoadFromFile, std::string("weld.tfd"));  pp->Call(tervask::tofdpp::kLinearize);
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "controls/scanimage/tofdpp/engine/TofdPPEngine.h"
+#include "controls/scanimage/tofdpp/engine/TofdPPModes.h"
+#include "controls/scanimage/tofdpp/screen/TofdPictures.h"
+#include "controls/scanimage/kit/CAScanWnd.h"
+#include "controls/scanimage/kit/CRepeatButton.h"
+#include "platform/com/control/Control.h"
+#include "platform/gfx/Canvas.h"
+#include "platform/ui/MouseConfinement.h"
+
+class QTimer;
+
+namespace controls::scanimage {
+
+class ScanPicture;
+
+class CTofdPPCtrl final : public platform::com::Control, private TofdPPEvents, private TofdPPModeHost {
+public:
+    static constexpr platform::com::ExchangeVersion kVersion{1, 2};
+    static constexpr platform::com::Extent kSize{430, 455};
+
+    static std::shared_ptr<CTofdPPCtrl> Create();
+    CTofdPPCtrl();
+    ~CTofdPPCtrl() override;
+
+    platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
+    platform::DispId GetIdOfName(std::string_view name) const override;
+
+    std::int16_t LoadFromFile(const std::string& fileName);
+    bool SetParams(float base, float velocity, float probeDelay);
+    void RecoverAScan(std::int32_t parent, std::int16_t left, std::int16_t top);
+    void StopAScanRecovery() override;
+    void AddMeasure(std::int32_t mode, std::int32_t parent, std::int16_t left, std::int16_t top);
+    void ClearLast();
+    void ClearAll();
+    void RemoveLateral(std::int32_t parent, std::int16_t left, std::int16_t top);
+    void RestoreLateralWave();
+    void Straighten(std::int32_t parent, std::int16_t left, std::int16_t top);
+    void UndoStraightening();
+    void Linearize();
+    void UnLinearize();
+    void StopGainChange();
+    void StartGainChange(std::int32_t parent, std::int16_t left, std::int16_t top);
+    void SetZeroLine(std::int32_t parent, std::int16_t left, std::int16_t top);
+    // Renders snapshot `index` (1..SnapCount) or the current state into the pictures.
+    void GetSnapshot(std::int16_t index);
+    const TofdPictures& Pictures() const { return pictures_; }
+    // The picture of the last snapshot's A-scan, black on white.
+    const platform::gfx::Canvas& AScanPicture() const { return *ascanPic_; }
+    // The picture objects; FullPic is Nothing until a file is loaded.
+    platform::Variant FullPic();
+    platform::Variant CurrentPic();
+    platform::Variant AScanPic();
+    void MarkModified() { SetModifiedFlag(); }
+    void AddSnapshot();
+    void DeleteSnapshot(std::int16_t index);
+    void RestoreSnapshot(std::int16_t index);
+    void SetZoomIndex(std::int16_t zoom);
+    void Flip();
+    void SetTOFDLogic(std::int16_t logic);
+    void SetTOFDRange(std::int16_t range);
+    void ReadTOFDSettings(std::int16_t source);
+    void SaveTOFDSettings(std::int16_t target);
+    void SetRectified(bool on);
+    void SetColorMode(std::int32_t mode);
+    // The host's write; only the control's own steps may change the gain.
+    void SetGainChange(float db);
+    void SetTmpGainChange(float db);
+    float Instrument(std::int16_t index) const;
+
+    // Scroll messages of the arrow buttons.
+    void OnHScroll(int code);
+    void OnVScroll(int code);
+    // The popup's double click.
+    void OnPopupDoubleClick();
+    // A left double click at a client point: the point dialog of a label.
+    void OnLeftDoubleClick(int x, int y);
+
+    const TofdPPEngine& Engine() const { return engine_; }
+    const TofdPPModes& Modes() const { return modes_; }
+    const platform::gfx::Canvas& Composite() const { return composite_; }
+    kit::CAScanWnd& Popup() { return popup_; }
+    bool Mode08() const { return mode08_; }
+    void SetMode08(bool on) { mode08_ = on; }
+
+    // What the control does on its own window's input (client coordinates).
+    void MouseMove(int x, int y) { modes_.MouseMove(x, y); }
+    void LeftUp(int x, int y) { modes_.LeftUp(x, y); }
+    void RightUp(int x, int y) { modes_.RightUp(x, y); }
+
+protected:
+    void DoPropExchange(platform::com::PropExchange& px) override;
+    void OnSetExtent(platform::com::Extent& extent) override { extent = kSize; }
+    int OnCreate() override;
+    void OnDestroy() override;
+    void OnDraw(QPainter& painter, const QRect& bounds) override;
+    bool OnWindowEvent(QEvent& event) override;
+
+private:
+    // Engine events.
+    void CanMeasureLength(bool state) override;
+    void MeasCountChanged() override;
+    void LatWave() override;
+    void StraightChange() override;
+    void SnapCountChange() override;
+    void GainChangeEvent() override;
+    void SnapshotRestored(bool linearized, bool straightened, bool lateral, bool paramsOk) override;
+    // Mode host.
+    bool PopupExists() const override;
+    void DestroyPopup() override;
+    void ShowColumn(std::int32_t column) override;
+    void MarkRows(std::int32_t a, std::int32_t b) override;
+    void Confine(const platform::gfx::Rect& client) override;
+    void FreeMouse() override;
+    void PlaceCursor(int x, int y) override;
+    void StartTimer(int milliseconds) override;
+    void StopTimer() override;
+    bool TimerRunning() const override;
+    void RedrawImage() override;
+    void ScaleMoved() override;
+    bool CtrlDown() const override;
+    void AScanClosed() override;
+    void NewAScanPos(float position) override;
+    void NewHeightMeas(float l, float t1, float h1, float t2, float h2) override;
+    void MeasFinished() override;
+    void NewLengthMeas(float l1, float l2) override;
+    void NewZeroLine(std::int16_t result) override;
+    void CannotLateral() override;
+    void CannotStraighten() override;
+    void GainChangeRequest(float& gain) override;
+
+    bool OpenPopup(std::int32_t parent, std::int16_t left, std::int16_t top);
+    void UpdateButtons();
+    void SetAScanPic(const platform::gfx::IndexedImage& image);
+    void Repaint();
+
+    TofdPPEngine engine_;
+    TofdPPModes modes_;
+    TofdPictures pictures_;
+    std::shared_ptr<platform::gfx::Canvas> ascanPic_;
+    std::shared_ptr<ScanPicture> fullPicObject_, currentPicObject_, ascanPicObject_;
+    kit::CAScanWnd popup_;
+    std::array<kit::CRepeatButton, 4> buttons_;
+    platform::ui::MouseConfiner confiner_;
+    QTimer* timer_ = nullptr;
+    platform::gfx::Canvas composite_;
+    bool mode08_ = false;
+    bool inRequest_ = false;
+};
+
+}  // namespace controls::scanimage

@@ -1,0 +1,214 @@
+#include "controls/scanimage/tofdpp/CTofdPPCtrl.h"
+
+#include <QImage>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "controls/scanimage/ids/TervaskIds.h"
+#include "controls/scanimage/kit/AScanPlot.h"
+#include "controls/scanimage/kit/ScanPicture.h"
+#include "controls/scanimage/tofdpp/engine/TofdPPFixture.h"
+#include "platform/com/AutomationError.h"
+#include "platform/registry/Registry.h"
+#include "platform/ui/MouseConfinement.h"
+#include "platform/ui/WindowHandles.h"
+
+namespace controls::scanimage {
+namespace {
+
+using testing::TofdFixtureFile;
+namespace id = tervask::tofdpp;
+
+
+class CTofdPPCtrlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form_ = std::make_unique<QWidget>();
+        form_->resize(800, 600);
+        host_ = std::make_unique<QWidget>(form_.get());
+        pp_ = CTofdPPCtrl::Create();
+        ASSERT_NE(pp_->CreateControlWindow(form_.get()), nullptr);
+        const auto path = files_.Write({}, [](int c, std::span<std::uint16_t> s) {
+            testing::Wavelet(s, 200 + (c % 5), 350);
+            s[40] = 700;
+            return true;
+        });
+        ASSERT_EQ(pp_->LoadFromFile(path.string()), 0);
+    }
+    TofdFixtureFile files_{::testing::UnitTest::GetInstance()->current_test_info()->name()};
+    std::unique_ptr<QWidget> form_;
+    std::unique_ptr<QWidget> host_;
+    std::shared_ptr<CTofdPPCtrl> pp_;
+};
+
+TEST_F(CTofdPPCtrlTest, LateralWavePickThroughTheMouseRemovesAndRestores) {
+    const std::int32_t handle = platform::ui::WindowHandle(host_.get());
+    pp_->RemoveLateral(handle, 0, 0);
+    ASSERT_TRUE(pp_->Popup().Window());
+    EXPECT_EQ(pp_->Modes().Mode(), TofdMode::Lateral);
+    pp_->MouseMove(115, 100);  // reference column 100
+    pp_->LeftUp(115, 100);
+    pp_->MouseMove(115, 161);
+    pp_->LeftUp(115, 161);     // upper row 140
+    pp_->MouseMove(115, 221);
+    pp_->LeftUp(115, 221);     // lower row 200
+    pp_->MouseMove(65, 180);
+    pp_->LeftUp(65, 180);      // from column 50
+    pp_->MouseMove(165, 180);
+    pp_->LeftUp(165, 180);     // to column 150
+    EXPECT_TRUE(pp_->Engine().LatRemoved());
+    EXPECT_TRUE(pp_->Engine().Straightened());
+    EXPECT_EQ(pp_->Modes().Mode(), TofdMode::Idle);
+    EXPECT_FALSE(pp_->Popup().Window());
+    EXPECT_FALSE(platform::ui::MouseRestriction());
+    pp_->RestoreLateralWave();
+    EXPECT_FALSE(pp_->Engine().LatRemoved());
+}
+
+TEST_F(CTofdPPCtrlTest, HostWritesAndRegistrySettings) {
+    try {
+        pp_->Put(id::kGainChange, 3.0f);
+        ADD_FAILURE() << "the gain is the control's own";
+    } catch (const platform::AutomationError& e) {
+        EXPECT_EQ(e.Number(), platform::err::SetNotSupported);
+    }
+    pp_->Put(id::kTOFDLogic, std::int16_t{1});
+    pp_->Put(id::kTOFDRange, std::int16_t{0});
+    pp_->Call(id::kSaveTOFDSettings, std::int16_t{1});
+    namespace reg = platform::registry;
+    reg::RegKey key;
+    ASSERT_EQ(reg::RegOpenKey(reg::RegKey::Root(reg::RootKey::LocalMachine), "Software\\Kelvark\\TOFDDisplay", key),
+              reg::RegStatus::Success);
+    for (const auto& [name, text] : {std::pair{"TOFDLogic", '1'}, std::pair{"TOFDContrast", '0'}}) {
+        std::uint8_t data[8] = {};
+        std::uint32_t size = sizeof data;
+        reg::ValueType type{};
+        ASSERT_EQ(reg::RegQueryValue(key, name, &type, data, size), reg::RegStatus::Success);
+        EXPECT_EQ(size, 2u);
+        EXPECT_EQ(data[0], text);
+        EXPECT_EQ(data[1], 0);
+    }
+    // A text without its terminator is read within its size.
+    const std::uint8_t two[] = {'2'};
+    ASSERT_EQ(reg::RegSetValue(key, "TOFDContrast", reg::ValueType::Sz, two, 1), reg::RegStatus::Success);
+    pp_->Call(id::kReadTOFDSettings, std::int16_t{1});
+    EXPECT_EQ(pp_->Engine().TOFDRange(), 2);
+    EXPECT_EQ(pp_->Engine().TOFDLogic(), 1);
+    EXPECT_EQ(pp_->Call(id::kGetZoomPercent, std::int16_t{0}).ToInt16(), 100);
+}
+
+TEST_F(CTofdPPCtrlTest, DestroyedInAModeFreesTheCursorAndTheNotifyWindow) {
+    EXPECT_EQ(kit::AScanNotifyWindow(), pp_->Window());
+    pp_->AddMeasure(1, platform::ui::WindowHandle(host_.get()), 0, 0);
+    EXPECT_TRUE(platform::ui::MouseRestriction());
+    pp_->DestroyControlWindow();
+    EXPECT_FALSE(platform::ui::MouseRestriction());
+    EXPECT_EQ(kit::AScanNotifyWindow(), nullptr);
+}
+
+TEST_F(CTofdPPCtrlTest, PicturesThroughDispatchShowTheLastDrawing) {
+    EXPECT_EQ(CTofdPPCtrl::Create()->Get(id::kFullPic).ToObject(), nullptr);  // no file yet
+    pp_->RecoverAScan(platform::ui::WindowHandle(host_.get()), 0, 0);
+    pp_->MouseMove(115, 100);  // the A-scan of column 100
+    pp_->AddSnapshot();
+    pp_->StopAScanRecovery();
+    auto full = pp_->Get(id::kFullPic).ToObject();
+    ASSERT_TRUE(full);
+    pp_->Call(id::kGetSnapshot, std::int16_t{0});
+    pp_->Call(id::kGetSnapshot, std::int16_t{1});
+    const int columns = pp_->Engine().Columns();
+    struct Case {
+        int member;
+        const char* name;
+        int width, height;
+    };
+    for (const Case& c : {Case{id::kFullPic, "full", columns + 60, 445}, Case{id::kCurrentPic, "current", 430, 455},
+                          Case{id::kAScanPic, "ascan", 200, 160}}) {
+        SCOPED_TRACE(c.name);
+        auto pic = pp_->Get(c.member).ToObject();
+        ASSERT_TRUE(pic);
+        EXPECT_EQ(pic->Get(tervask::picture::kType).ToInt32(), 1);
+        EXPECT_EQ(pic->Get(tervask::picture::kWidth).ToInt32(), c.width);
+        EXPECT_EQ(pic->Get(tervask::picture::kHeight).ToInt32(), c.height);
+        const auto png = files_.Folder() / (std::string(c.name) + ".png");
+        ASSERT_TRUE(pic->Call(tervask::picture::kSavePng, png.string()).ToBool());
+        QImage saved(QString::fromStdString(png.string()));
+        EXPECT_EQ(saved.width(), c.width);
+        EXPECT_EQ(saved.height(), c.height);
+    }
+    // The object handed out before the drawing shows the drawing.
+    const auto early = std::dynamic_pointer_cast<ScanPicture>(full);
+    ASSERT_TRUE(early);
+    EXPECT_EQ(&early->Canvas(), &pp_->Pictures().FullPic());
+    EXPECT_GE(pp_->Pictures().State().ascanColumn, 0);
+    EXPECT_NE(pp_->AScanPicture().PixelAt(100, 80), pp_->AScanPicture().PixelAt(0, 0));
+}
+
+TEST_F(CTofdPPCtrlTest, TakesAnyLiveWindowOfTheHostAsPopupParent) {
+    // A host may name its form by the window system's id instead of an issued handle.
+    const auto formId = static_cast<std::int32_t>(form_->winId());
+    struct Member {
+        const char* name;
+        void (CTofdPPCtrl::*start)(std::int32_t, std::int16_t, std::int16_t);
+        TofdMode mode;
+    };
+    const Member members[] = {{"RemoveLateral", &CTofdPPCtrl::RemoveLateral, TofdMode::Lateral},
+                              {"Straighten", &CTofdPPCtrl::Straighten, TofdMode::Straighten},
+                              {"RecoverAScan", &CTofdPPCtrl::RecoverAScan, TofdMode::Recovery}};
+    struct Parent {
+        const char* name;
+        std::int32_t handle;
+        bool window;
+    };
+    const Parent parents[] = {{"the form's own id", formId, true}, {"a number that is no window", 0x7FFF0001, false}};
+    for (const Member& m : members) {
+        for (const Parent& p : parents) {
+            SCOPED_TRACE(std::string(m.name) + " in " + p.name);
+            (pp_.get()->*m.start)(p.handle, 10, 20);
+            EXPECT_EQ(pp_->Modes().Mode(), p.window ? m.mode : TofdMode::Idle);
+            ASSERT_EQ(pp_->Popup().Window() != nullptr, p.window);
+            if (p.window) {
+                EXPECT_EQ(pp_->Popup().Window()->parentWidget(), form_.get());
+            }
+            pp_->RightUp(215, 200);
+            pp_->StopAScanRecovery();
+        }
+    }
+}
+
+TEST_F(CTofdPPCtrlTest, RemoveLateralKeepsTheZoomedPopupInDetailMode) {
+    const std::int32_t handle = platform::ui::WindowHandle(host_.get());
+    pp_->SetZoomIndex(1);
+    pp_->RecoverAScan(handle, 0, 0);
+    pp_->OnPopupDoubleClick();
+    ASSERT_TRUE(PopupDetailMode());
+    pp_->RemoveLateral(handle, 0, 0);
+    EXPECT_TRUE(PopupDetailMode());
+    EXPECT_EQ(pp_->Engine().Band().width, 200);
+    EXPECT_TRUE(pp_->Popup().Window());
+}
+
+TEST_F(CTofdPPCtrlTest, AColumnWithoutDataShowsNoTrace) {
+    const auto path = files_.Write({}, [](int c, std::span<std::uint16_t> s) {
+        if (c == 100) return false;
+        testing::Wavelet(s, 200, 350);
+        return true;
+    }, "gap.tfd");
+    ASSERT_EQ(pp_->LoadFromFile(path.string()), 0);
+    pp_->RecoverAScan(platform::ui::WindowHandle(host_.get()), 0, 0);
+    // A trace is whatever the popup draws over its grid.
+    const auto traced = [this] {
+        const auto& plot = pp_->Popup().Plot();
+        for (int y = 0; y < kit::AScanPlot::kPlotHeight; ++y)
+            for (int x = 0; x < kit::AScanPlot::kWidth; ++x)
+                if (plot.Trace().PixelAt(x, y) != plot.Background().PixelAt(x, y)) return true;
+        return false;
+    };
+    pp_->MouseMove(116, 100);  // column 101
+    EXPECT_TRUE(traced());
+    pp_->MouseMove(115, 100);  // column 100
+    EXPECT_FALSE(traced());
+}
+
+}  // namespace
+}  // namespace controls::scanimage

@@ -1,0 +1,674 @@
+#include "controls/scanimage/tofdpp/engine/TofdPPEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "controls/scanimage/kit/engine/RowTables.h"
+#include "controls/scanimage/livetofd/engine/TofdEngine.h"
+#include "platform/base/Rounding.h"
+
+namespace controls::scanimage {
+
+using platform::RoundHalfAway;
+
+bool& PopupDetailMode() {
+    static bool on = false;
+    return on;
+}
+
+namespace {
+
+// A group of samples all at the zero line: mid-grey whatever the thresholds.
+constexpr std::uint8_t kFlatGroupIndex = 128;
+
+LabelSize DefaultLabelSize(int number) {
+    return {static_cast<int>(std::to_string(number).size()) * 6 + 4, 17};
+}
+
+}  // namespace
+
+TofdPPEngine::TofdPPEngine(TofdPPEvents& events) : events_(events), labelMeasure_(DefaultLabelSize) {
+    RebuildPalette();
+}
+
+TofdPPEngine::~TofdPPEngine() = default;
+
+// --- loading and geometry -------------------------------------------------
+
+std::int16_t TofdPPEngine::Load(const std::filesystem::path& path, Mode08 mode08) {
+    loaded_ = false;
+    snaps_.clear();
+    lateralSample_ = -1;
+    events_.SnapCountChange();
+    working_.clear();
+    untouched_.clear();
+    third_.clear();
+    shifts_.clear();
+    image_.Destroy();
+
+    LoadResult<TofdScanHeader> file = LoadTofdScanFile(path, mode08);
+    if (file.error != LoadError::None) return -1;
+    LoadedScan<TofdScanHeader>& scan = *file.scan;
+    header_ = scan.header;
+    rectified_ = false;
+    linearized_ = false;
+    ClearMeasurements();
+    colorMode_ = header_.colorMode == 1 ? 1 : 0;
+    RebuildPalette();
+
+    base_ = header_.base;
+    velocity_ = header_.usVelocity;
+    probeDelay_ = header_.probeDelay;
+    // A file with no usable velocity still shows its image; it has no time scale.
+    timeSpan_ = velocity_ > 0 ? 2000.0 / velocity_ * header_.range : 0.0;
+    startTime_ = static_cast<double>(header_.displayDelay) - header_.probeDelay;
+
+    layout_ = scan.layout;
+    first_ = 0;
+    const bool inches = UnitOf(header_.common.measUnit) == MeasUnit::Inches;
+    buttonsShown_ = !(inches ? header_.scanDistance <= 16 : header_.scanDistance <= 400);
+    working_ = std::move(scan.slots);
+    untouched_ = working_;
+    const auto count = static_cast<std::int16_t>(header_.rangePoints);
+    third_.assign(working_.size(), AScanSlot(SlotMode::Replace, count));
+    shifts_.assign(working_.size(), 0);
+    gain_ = 0.0f;
+    latRemoved_ = straightened_ = false;
+    picked_ = lateral_ = {};
+
+    const std::int32_t rp = header_.rangePoints;
+    maxZoom_ = rp <= 400 ? 0 : rp > 800 ? 2 : 1;
+    depthValid_ = false;
+    loaded_ = true;
+    topRow_ = 0;
+    viewTopTime_ = startTime_;
+    zoom_ = 0;
+    // The zero line is not known yet: the load announces it once it is.
+    ApplyZoom(0, false);
+
+    if (!(velocity_ > 0)) return 1;
+    const std::optional<std::int16_t> geometry = FindLateralSample();
+    return geometry ? *geometry : std::int16_t{1};
+}
+
+double TofdPPEngine::DepthAtRow(std::int32_t row) const {
+    const double tau = rows_ > 1 ? row * timeSpan_ / (rows_ - 1) : 0.0;
+    const double h = (tau + header_.displayDelay - probeDelay_) * velocity_ * 0.0005;
+    const double v = h * h - static_cast<double>(base_) * base_ * 0.25;
+    return v < 0 ? -1.0 : std::sqrt(v);
+}
+
+std::optional<std::int16_t> TofdPPEngine::FindLateralSample() {
+    if (!(velocity_ > 0)) return std::nullopt;
+    const double dd = header_.displayDelay;
+    const double arrival = probeDelay_ + 1000.0 * base_ / velocity_;
+    if (arrival > dd + timeSpan_) return std::nullopt;
+    const std::int32_t rp = header_.rangePoints;
+    if (arrival < dd || rp < 2) {
+        lateralSample_ = 0;
+        lateralRow_ = 0;
+    } else {
+        const double perSample = timeSpan_ / (rp - 1);
+        std::int32_t m = RoundHalfAway((arrival - dd) * (rp - 1) / timeSpan_);
+        while (m < rp - 1 && velocity_ * (dd - probeDelay_ + m * perSample) * 0.001 < base_) ++m;
+        lateralSample_ = m;
+        lateralRow_ = RowOfSample(m);
+    }
+    events_.CanMeasureLength(CanMeasure());
+    if (lateralSample_ >= 0.875 * rp) return std::nullopt;
+    return CheckGeometry();
+}
+
+std::int16_t TofdPPEngine::CheckGeometry() {
+    if (!loaded_) return -1;
+    depthValid_ = false;
+    if (!(velocity_ > 0)) return 1;
+    const std::int32_t rp = header_.rangePoints;
+    const double dd = header_.displayDelay;
+    const double f = (rp > 1 ? lateralSample_ * timeSpan_ / (rp - 1) : 0.0) + dd - probeDelay_;
+    if (f > dd + timeSpan_) return 1;
+    const double half = velocity_ * 0.0005;
+    const double b2 = static_cast<double>(base_) * base_ * 0.25;
+    depthTop_ = std::sqrt(std::max(0.0, (f * half) * (f * half) - b2));
+    const double e = (dd + timeSpan_ - probeDelay_) * half;
+    depthBottom_ = std::sqrt(std::max(0.0, e * e - b2));
+    depthValid_ = true;
+    return 0;
+}
+
+bool TofdPPEngine::SetParams(float base, float velocity, float probeDelay, bool zeroLinePick) {
+    // A velocity of 0 or below gives no time scale at all: refused before anything changes.
+    if (!(velocity > 0) || !loaded_) return false;
+    ClearAll();
+    base_ = base;
+    velocity_ = velocity;
+    if (zeroLinePick) {
+        const std::int32_t rp = header_.rangePoints;
+        probeDelay_ = static_cast<float>((rp > 1 ? lateralSample_ * timeSpan_ / (rp - 1) : 0.0) +
+                                         header_.displayDelay - 1000.0 * base_ / velocity_);
+    } else {
+        probeDelay_ = probeDelay;
+        if (!FindLateralSample()) {
+            if (linearized_) UnLinearize();
+            return false;
+        }
+    }
+    if (CheckGeometry() != 0) {
+        if (linearized_) UnLinearize();
+        return false;
+    }
+    if (linearized_) Linearize();
+    return true;
+}
+
+std::int16_t TofdPPEngine::PickZeroLine(std::int32_t row) {
+    const std::int32_t keptSample = lateralSample_, keptRow = lateralRow_;
+    lateralSample_ = SampleOfRow(row);
+    lateralRow_ = RowOfSample(lateralSample_);
+    const std::int32_t rp = header_.rangePoints;
+    const double p = (rp > 1 ? lateralSample_ * timeSpan_ / (rp - 1) : 0.0) + header_.displayDelay -
+                     (velocity_ > 0 ? 1000.0 * base_ / velocity_ : 0.0);
+    if (p < 0) {
+        lateralSample_ = keptSample;
+        lateralRow_ = keptRow;
+        return 2;
+    }
+    return SetParams(base_, velocity_, static_cast<float>(p), true) ? 0 : 1;
+}
+
+bool TofdPPEngine::CanMeasure() const { return !(zoom_ != 0 && lateralRow_ - topRow_ >= 380); }
+
+float TofdPPEngine::PositionOf(std::int32_t column) const {
+    const std::int32_t n = Columns();
+    return n > 1 ? static_cast<float>(static_cast<double>(header_.scanDistance) * column / (n - 1)) : 0.0f;
+}
+
+std::int32_t TofdPPEngine::SampleOfRow(std::int32_t row) const {
+    return rows_ > 1 ? RoundHalfAway(static_cast<double>(header_.rangePoints - 1) * row / (rows_ - 1)) : 0;
+}
+
+std::int32_t TofdPPEngine::RowOfSample(std::int32_t sample) const {
+    const std::int32_t rp = header_.rangePoints;
+    return rp > 1 ? RoundHalfAway(static_cast<double>(rows_ - 1) * sample / (rp - 1)) : 0;
+}
+
+// --- view ----------------------------------------------------------------
+
+double TofdPPEngine::ViewStartUnits() const { return PositionOf(first_); }
+
+bool TofdPPEngine::ScrollColumns(std::int32_t d) {
+    if (!loaded_) return false;
+    const std::int32_t target = std::clamp(first_ + d, 0, std::max(0, Columns() - kViewColumns));
+    if (target == first_) return false;
+    first_ = target;
+    LayoutLabels();
+    return true;
+}
+
+std::int16_t TofdPPEngine::GetZoomPercent(std::int16_t zoom) const {
+    if (!loaded_ || zoom < 0 || zoom > maxZoom_) return 0;
+    const std::int32_t rp = header_.rangePoints;
+    if (zoom == 0) return 100;
+    const std::int32_t full = zoom == 1 ? 800 : 1600;
+    return static_cast<std::int16_t>(rp >= full ? full / 4 : RoundHalfAway(rp * 0.25));
+}
+
+void TofdPPEngine::SetRowsForZoom() {
+    const std::int32_t rp = header_.rangePoints;
+    rows_ = zoom_ == 0 ? kImageRows : zoom_ == 1 ? std::min(rp, 800) : std::min(rp, 1600);
+    rows_ = std::max(rows_, kImageRows);
+    viewTimeSpan_ = timeSpan_ * kImageRows / rows_;
+}
+
+void TofdPPEngine::SetZoom(std::int32_t zoom) { ApplyZoom(zoom, true); }
+
+void TofdPPEngine::ApplyZoom(std::int32_t zoom, bool announce) {
+    if (!loaded_) return;
+    // The depth image has its own 400 rows: a zoom shows the time image again.
+    if (linearized_) {
+        linearized_ = false;
+        ClearMeasurements();
+    }
+    zoom_ = static_cast<std::int16_t>(std::clamp<std::int32_t>(zoom, 0, maxZoom_));
+    SetRowsForZoom();
+    if (viewTopTime_ + viewTimeSpan_ > EndTime()) viewTopTime_ = EndTime() - viewTimeSpan_;
+    topRow_ = timeSpan_ > 0 ? RoundHalfAway((viewTopTime_ - startTime_) * (rows_ - 1) / timeSpan_) : 0;
+    topRow_ = std::clamp(topRow_, 0, rows_ - kImageRows);
+    if (lateralSample_ >= 0) lateralRow_ = RowOfSample(lateralSample_);
+    if (announce) events_.CanMeasureLength(CanMeasure());
+    if (zoom_ == 0) PopupDetailMode() = false;
+    ApplyBandRule();
+    BuildRowTable();
+    Render();
+    LayoutLabels();
+}
+
+void TofdPPEngine::ApplyBandRule() {
+    const std::int32_t rp = header_.rangePoints;
+    const double t = timeSpan_ > 0 ? timeSpan_ : 1.0;
+    if (zoom_ == 0) {
+        band_ = {0, 0, 0, static_cast<std::int16_t>(rp)};
+    } else if (PopupDetailMode()) {
+        band_ = {200, 0, static_cast<std::int16_t>(RoundHalfAway((viewTopTime_ - startTime_) * (rp - 1) / t)),
+                 static_cast<std::int16_t>(RoundHalfAway(rp * viewTimeSpan_ / t))};
+    } else {
+        band_ = {static_cast<std::int16_t>(RoundHalfAway(viewTimeSpan_ * 200 / t)),
+                 static_cast<std::int16_t>(RoundHalfAway((viewTopTime_ - startTime_) * 199 / t)), 0,
+                 static_cast<std::int16_t>(rp)};
+    }
+}
+
+void TofdPPEngine::ResetPopupBand() {
+    PopupDetailMode() = false;
+    ApplyBandRule();
+}
+
+void TofdPPEngine::SetDetailMode(bool on) {
+    PopupDetailMode() = on && zoom_ != 0;
+    ApplyBandRule();
+}
+
+void TofdPPEngine::ToggleDetailMode() {
+    if (!loaded_ || zoom_ == 0) return;
+    PopupDetailMode() = !PopupDetailMode();
+    ApplyBandRule();
+}
+
+bool TofdPPEngine::ScrollRows(std::int32_t d) {
+    if (!loaded_ || linearized_) return false;
+    const std::int32_t top = std::clamp(topRow_ + d, 0, rows_ - kImageRows);
+    if (top == topRow_) return false;
+    topRow_ = top;
+    viewTopTime_ = startTime_ + topRow_ * timeSpan_ / (rows_ - 1);
+    ApplyBandRule();
+    events_.CanMeasureLength(CanMeasure());
+    LayoutLabels();
+    return true;
+}
+
+void TofdPPEngine::BuildRowTable() {
+    rowTable_.clear();
+    groups_.clear();
+    const std::int32_t rp = header_.rangePoints;
+    if (rows_ >= rp) {
+        rowTable_ = SampleRowTable(rp, rows_);
+    } else {
+        groups_ = TofdPPGroupSizes(rp, rows_);
+    }
+}
+
+// --- rendering -------------------------------------------------------------
+
+void TofdPPEngine::Render() {
+    if (!loaded_) return;
+    if (linearized_) {
+        RenderDepth(working_);
+    } else {
+        RenderTime(working_);
+    }
+}
+
+bool TofdPPEngine::PrepareImage(std::int32_t rows) {
+    const std::int32_t n = std::max(Columns(), 1);
+    if (!image_.IsCreated() || image_.Width() != n || image_.Height() != rows) {
+        image_.Destroy();
+        if (!image_.Create(n, rows, &palette_)) return false;
+    }
+    image_.FillRect({0, 0, n, rows}, 255);
+    return true;
+}
+
+void TofdPPEngine::RenderTime(const std::vector<AScanSlot>& slots) {
+    if (PrepareImage(rows_)) RenderTimeImage(slots, image_, rowTable_, groups_, thresholds_);
+}
+
+void TofdPPEngine::RenderDepth(const std::vector<AScanSlot>& slots) {
+    if (!PrepareImage(kImageRows)) return;
+    RenderDepthImage(slots, image_,
+                     {header_.rangePoints, lateralSample_, timeSpan_, header_.displayDelay, probeDelay_, velocity_, base_,
+                      depthTop_, depthBottom_},
+                     thresholds_);
+}
+
+void RenderTimeImage(const std::vector<AScanSlot>& slots, platform::gfx::IndexedCanvas& image,
+                     std::span<const std::int16_t> rowTable, std::span<const std::int32_t> groups,
+                     const GreyThresholds& thresholds) {
+    const int rows = image.Height();
+    std::vector<std::uint8_t> column;
+    for (std::int32_t c = 0; c < static_cast<std::int32_t>(slots.size()) && c < image.Width(); ++c) {
+        const AScanSlot& slot = slots[static_cast<std::size_t>(c)];
+        if (!slot.Present()) continue;
+        TofdColumnIndexes(slot.Samples(), rowTable, groups, thresholds, kFlatGroupIndex, column);
+        for (int y = 0; y < rows && y < static_cast<int>(column.size()); ++y) image.SetPixel(c, y, column[static_cast<std::size_t>(y)]);
+    }
+}
+
+void RenderDepthImage(const std::vector<AScanSlot>& slots, platform::gfx::IndexedCanvas& image, const DepthGeometry& g,
+                      const GreyThresholds& thresholds) {
+    const std::vector<std::int32_t> depthRows = DepthRows(g);
+    if (depthRows.empty()) return;
+    std::vector<std::uint8_t> column(kImageRows, 255);
+    for (std::int32_t c = 0; c < static_cast<std::int32_t>(slots.size()) && c < image.Width(); ++c) {
+        const AScanSlot& slot = slots[static_cast<std::size_t>(c)];
+        if (!slot.Present()) continue;
+        std::fill(column.begin(), column.end(), std::uint8_t{255});
+        DepthColumn(slot.Samples(), depthRows, thresholds, column);
+        for (int y = 0; y < kImageRows && y < image.Height(); ++y) image.SetPixel(c, y, column[static_cast<std::size_t>(y)]);
+    }
+}
+
+platform::gfx::IndexedImage TofdPPEngine::ViewImage() const {
+    platform::gfx::IndexedImage view = ViewOf(image_, first_, palette_);
+    if (topRow_ == 0 || linearized_) return view;
+    for (int y = 0; y < kImageRows; ++y)
+        for (int x = 0; x < kViewColumns; ++x) {
+            const int v = image_.PixelAt(first_ + x, topRow_ + y);
+            view.bits[static_cast<std::size_t>(y) * view.stride + x] = static_cast<std::uint8_t>(v < 0 ? 255 : v);
+        }
+    return view;
+}
+
+void TofdPPEngine::RebuildPalette() {
+    BuildTofdTable(palette_, colorMode_, logic_ == 0 ? TofdLogic::DarkHigh : TofdLogic::LightHigh,
+                   rectified_ ? Rectified::Yes : Rectified::No);
+    if (image_.IsCreated())
+        for (int i = 0; i < 256; ++i) image_.SetPaletteEntry(i, palette_[static_cast<std::size_t>(i)]);
+}
+
+// --- processing -------------------------------------------------------------
+
+SampleWindow TofdPPEngine::SamplesOf(const TofdWindow& w) const {
+    return WindowSamples(w.top, w.bottom, rows_, header_.rangePoints, rowTable_);
+}
+
+void TofdPPEngine::Rebuild() {
+    RebuildColumns(untouched_, working_, gain_, straightened_ ? std::span<const std::int16_t>(shifts_)
+                                                              : std::span<const std::int16_t>());
+    if (latRemoved_)
+        LateralSubtract(working_, lateral_.window.left, lateral_.window.right, lateral_.reference, SamplesOf(lateral_.window));
+}
+
+bool TofdPPEngine::SetGain(float db) {
+    if (!loaded_ || linearized_ || db < -6 || db > 6) return false;
+    gain_ = db;
+    Rebuild();
+    Render();
+    return true;
+}
+
+bool TofdPPEngine::Align(const TofdWindow& rows, std::int32_t reference) {
+    if (linearized_) UnLinearize();
+    TofdWindow window = rows;
+    if (!AlignColumns(working_, window, reference, SamplesOf(rows), shifts_)) {
+        straightened_ = false;
+        return false;
+    }
+    straightened_ = true;
+    picked_ = {window, reference};
+    return true;
+}
+
+bool TofdPPEngine::StraightenPick(const TofdWindow& rows, std::int32_t reference) {
+    if (!Align(rows, reference)) return false;
+    Render();
+    events_.StraightChange();
+    return true;
+}
+
+bool TofdPPEngine::LateralPick(const TofdWindow& rows, std::int32_t reference) {
+    if (!Align(rows, reference)) return false;
+    events_.StraightChange();
+    // The window keeps its rows; its columns are the ones aligned.
+    lateral_ = picked_;
+    LateralSubtract(working_, lateral_.window.left, lateral_.window.right, reference, SamplesOf(lateral_.window));
+    latRemoved_ = true;
+    Render();
+    events_.LatWave();
+    return true;
+}
+
+void TofdPPEngine::RestoreLateralWave() {
+    if (!latRemoved_) return;
+    if (linearized_) UnLinearize();
+    latRemoved_ = false;
+    if (gain_ != 0) events_.LatWave();
+    Rebuild();
+    Render();
+    if (gain_ == 0) events_.LatWave();
+}
+
+void TofdPPEngine::UndoStraightening() {
+    if (!straightened_) return;
+    if (linearized_) UnLinearize();
+    if (latRemoved_) {
+        latRemoved_ = false;
+        events_.LatWave();
+    }
+    straightened_ = false;
+    std::fill(shifts_.begin(), shifts_.end(), std::int16_t{0});
+    Rebuild();
+    Render();
+    events_.StraightChange();
+}
+
+bool TofdPPEngine::Linearize() {
+    // Without a valid depth range the rows would fall outside the image.
+    if (!loaded_ || !depthValid_ || !(depthBottom_ > depthTop_)) return false;
+    ClearMeasurements();
+    events_.StopAScanRecovery();
+    linearized_ = true;
+    topRow_ = 0;
+    Render();
+    return true;
+}
+
+void TofdPPEngine::UnLinearize() {
+    if (!linearized_) return;
+    ClearMeasurements();
+    linearized_ = false;
+    SetZoom(zoom_);
+}
+
+// --- measurements -----------------------------------------------------------
+
+void TofdPPEngine::ClearMeasurements() {
+    if (meas_.empty()) return;
+    meas_.clear();
+    events_.MeasCountChanged();
+}
+
+bool TofdPPEngine::RecordHeight(std::int32_t column, std::int32_t r1, std::int32_t r2) {
+    if (r1 == r2 || MeasCount() >= kMaxMeasurements) return false;
+    const std::int32_t upper = std::min(r1, r2), lower = std::max(r1, r2);
+    TofdMeasRecord m;
+    m.column = static_cast<std::int16_t>(column);
+    m.col1 = m.col2 = column;
+    m.sample1 = linearized_ ? upper : SampleOfRow(upper);
+    m.sample2 = linearized_ ? lower : SampleOfRow(lower);
+    meas_.push_back(m);
+    LayoutLabels();
+    return true;
+}
+
+bool TofdPPEngine::RecordLength(std::int32_t col1, std::int32_t sample1, std::int32_t col2, std::int32_t sample2) {
+    if (col1 == col2 || MeasCount() >= kMaxMeasurements) return false;
+    TofdMeasRecord m;
+    m.column = -1;
+    m.col1 = col1;
+    m.sample1 = sample1;
+    m.col2 = col2;
+    m.sample2 = sample2;
+    meas_.push_back(m);
+    LayoutLabels();
+    return true;
+}
+
+void TofdPPEngine::ClearLast() {
+    if (meas_.empty()) return;
+    meas_.pop_back();
+    events_.MeasCountChanged();
+}
+
+void TofdPPEngine::ClearAll() { ClearMeasurements(); }
+
+void TofdPPEngine::DeleteMeasurement(std::size_t index) {
+    if (index >= meas_.size()) return;
+    meas_.erase(meas_.begin() + static_cast<std::ptrdiff_t>(index));
+    events_.MeasCountChanged();
+}
+
+SegmentPoint TofdPPEngine::ViewPoint(std::int32_t column, std::int32_t sample) const {
+    const std::int32_t row = linearized_ ? sample : RowOfSample(sample);
+    return {column - first_, row - (linearized_ ? 0 : topRow_)};
+}
+
+void TofdPPEngine::LayoutLabels() {
+    std::vector<LabelPoint> points;
+    std::vector<LabelSize> sizes;
+    for (std::size_t i = 0; i < meas_.size(); ++i) {
+        const TofdMeasRecord& m = meas_[i];
+        points.push_back({ViewPoint(m.col1, m.sample1), ViewPoint(m.col2, m.sample2), m.column >= 0});
+        sizes.push_back(labelMeasure_(static_cast<int>(i) + 1));
+    }
+    const std::vector<platform::gfx::Rect> rects = controls::scanimage::LayoutLabels(points, sizes);
+    for (std::size_t i = 0; i < meas_.size(); ++i) {
+        platform::gfx::Rect r = rects[i];
+        if (!r.IsEmpty()) r = {r.left + 15, r.top + 21, r.right + 15, r.bottom + 21};
+        meas_[i].labelRect = r.IsEmpty() ? platform::gfx::Rect{} : r;
+    }
+}
+
+// --- snapshots --------------------------------------------------------------
+
+void TofdPPEngine::AddSnapshot(std::int32_t ascanColumn) {
+    if (SnapCount() >= kMaxSnapshots) return;
+    SnapshotRecord s;
+    s.measurements = meas_;
+    s.firstColumn = first_;
+    s.gain = gain_;
+    s.ascanColumn = ascanColumn;
+    s.linearized = linearized_;
+    s.latRemoved = latRemoved_;
+    s.straightened = straightened_;
+    if (latRemoved_) s.lateral = lateral_;
+    if (straightened_) s.picked = picked_;
+    s.velocity = velocity_;
+    s.probeDelay = probeDelay_;
+    s.base = base_;
+    s.zeroSample = lateralSample_;
+    s.zoom = zoom_;
+    s.viewTopTime = viewTopTime_;
+    s.detailMode = PopupDetailMode();
+    snaps_.push_back(std::move(s));
+    events_.SnapCountChange();
+}
+
+void TofdPPEngine::DeleteSnapshot(std::int32_t index) {
+    if (index < 1 || index > SnapCount()) return;
+    snaps_.erase(snaps_.begin() + (index - 1));
+    events_.SnapCountChange();
+}
+
+void TofdPPEngine::RestoreSnapshot(std::int32_t index, const std::function<void(std::int32_t)>& popup) {
+    if (!loaded_ || index < 1 || index > SnapCount()) return;
+    const SnapshotRecord s = snaps_[static_cast<std::size_t>(index - 1)];
+    base_ = s.base;
+    velocity_ = s.velocity;
+    probeDelay_ = s.probeDelay;
+    lateralSample_ = s.zeroSample;
+    (void)SetParams(base_, velocity_, probeDelay_);
+    const bool paramsOk = depthValid_;
+
+    gain_ = s.gain;
+    first_ = std::clamp(s.firstColumn, 0, std::max(0, Columns() - kViewColumns));
+    linearized_ = false;
+    straightened_ = latRemoved_ = false;
+    std::fill(shifts_.begin(), shifts_.end(), std::int16_t{0});
+    RebuildColumns(untouched_, working_, gain_, {});
+
+    zoom_ = static_cast<std::int16_t>(std::clamp<std::int32_t>(s.zoom, 0, maxZoom_));
+    PopupDetailMode() = s.detailMode && zoom_ != 0;
+    SetRowsForZoom();
+    viewTopTime_ = s.viewTopTime;
+    topRow_ = timeSpan_ > 0 ? RoundHalfAway((viewTopTime_ - startTime_) * (rows_ - 1) / timeSpan_) : 0;
+    topRow_ = std::clamp(topRow_, 0, rows_ - kImageRows);
+    if (lateralSample_ >= 0) lateralRow_ = RowOfSample(lateralSample_);
+    events_.CanMeasureLength(CanMeasure());
+    ApplyBandRule();
+    BuildRowTable();
+
+    // The columns are aligned and subtracted at the snapshot's zoom; the image is
+    // rendered once, into the buffer the final state needs.
+    if (s.straightened) {
+        TofdWindow window = s.picked.window;
+        if (AlignColumns(working_, window, s.picked.reference, SamplesOf(s.picked.window), shifts_)) {
+            straightened_ = true;
+            picked_ = {window, s.picked.reference};
+            events_.StraightChange();
+            if (s.latRemoved) {
+                lateral_ = s.lateral;
+                LateralSubtract(working_, lateral_.window.left, lateral_.window.right, lateral_.reference,
+                                SamplesOf(lateral_.window));
+                latRemoved_ = true;
+            }
+        }
+    }
+    linearized_ = s.linearized && depthValid_ && depthBottom_ > depthTop_;
+    if (linearized_) topRow_ = 0;
+    Render();
+    meas_ = s.measurements;
+    popup(s.ascanColumn);
+    events_.MeasCountChanged();
+    events_.SnapshotRestored(linearized_, straightened_, latRemoved_, paramsOk);
+    events_.GainChangeEvent();
+}
+
+// --- display settings and scan direction --------------------------------------
+
+void TofdPPEngine::SetTOFDRange(std::int16_t range) {
+    range_ = range;
+    if (auto t = TofdThresholds(range)) thresholds_ = *t;
+    if (!loaded_) return;
+    if (linearized_) {
+        Linearize();
+    } else {
+        Render();
+    }
+}
+
+void TofdPPEngine::SetTOFDLogic(std::int16_t logic) {
+    logic_ = logic;
+    RebuildPalette();
+}
+
+bool TofdPPEngine::SetColorMode(std::int32_t mode) {
+    if (mode != 0 && mode != 1) return false;
+    colorMode_ = static_cast<std::int16_t>(mode);
+    RebuildPalette();
+    return true;
+}
+
+void TofdPPEngine::SetRectified(bool on) {
+    rectified_ = on;
+    RebuildPalette();
+}
+
+bool TofdPPEngine::Flip() {
+    if (!loaded_) return false;
+    if (linearized_) UnLinearize();
+    if (straightened_) UndoStraightening();
+    ClearAll();
+    events_.StopAScanRecovery();
+    (void)SetGain(0.0f);
+    events_.GainChangeEvent();
+    snaps_.clear();
+    events_.SnapCountChange();
+    std::reverse(untouched_.begin(), untouched_.end());
+    working_ = untouched_;
+    if (first_ > 0) ScrollColumns(-first_);
+    SetZoom(0);
+    return true;
+}
+
+}  // namespace controls::scanimage

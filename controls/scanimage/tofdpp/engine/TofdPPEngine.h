@@ -1,0 +1,282 @@
+// The TOFD post-processing engine: a reopened TOFD scan with its geometry (zero line,
+// depths), zoom, processing (gain, straightening, lateral-wave removal, linearisation),
+// measurements, snapshots and grey settings. Plain C++; the shell fires the events.
+//   TofdPPEngine e(events);  if (e.Load(path, Mode08::No) == 0) e.Linearize();
+//   e.SetZoom(1);  e.ScrollRows(30);  e.AddSnapshot();
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "controls/scanimage/scanfile/AScanSlot.h"
+#include "controls/scanimage/kit/engine/ColorTables.h"
+#include "controls/scanimage/scanfile/ColumnGeometry.h"
+#include "controls/scanimage/kit/engine/LiveView.h"
+#include "controls/scanimage/scanfile/ScanFile.h"
+#include "controls/scanimage/tofdpp/engine/TofdLabels.h"
+#include "controls/scanimage/tofdpp/engine/TofdSignal.h"
+#include "platform/gfx/IndexedCanvas.h"
+
+namespace controls::scanimage {
+
+// What the engine tells its control; the control turns each into its event.
+class TofdPPEvents {
+public:
+    virtual ~TofdPPEvents() = default;
+    virtual void CanMeasureLength(bool) {}
+    virtual void MeasCountChanged() {}
+    virtual void LatWave() {}
+    virtual void StraightChange() {}
+    virtual void SnapCountChange() {}
+    virtual void GainChangeEvent() {}
+    virtual void SnapshotRestored(bool /*linearized*/, bool /*straightened*/, bool /*lateral*/, bool /*paramsOk*/) {}
+    // The engine needs the A-scan popup closed (the control's StopAScanRecovery).
+    virtual void StopAScanRecovery() {}
+};
+
+// One measurement: a height (Column ≥ 0, both ends in it) or a length (Column −1).
+// Samples on the time image; rows 0..399 of the depth image when made linearised.
+struct TofdMeasRecord {
+    std::int16_t column = -1;
+    std::int32_t col1 = 0, sample1 = 0, col2 = 0, sample2 = 0;
+    platform::gfx::Rect labelRect{};
+    bool operator==(const TofdMeasRecord&) const = default;
+};
+
+struct PickedWindow {
+    TofdWindow window;
+    std::int32_t reference = -1;
+    bool operator==(const PickedWindow&) const = default;
+};
+
+struct SnapshotRecord {
+    std::vector<TofdMeasRecord> measurements;
+    std::int32_t firstColumn = 0;
+    float gain = 0.0f;
+    std::int32_t ascanColumn = -1;
+    bool linearized = false, latRemoved = false, straightened = false;
+    PickedWindow lateral, picked;
+    float velocity = 0.0f, probeDelay = 0.0f, base = 0.0f;
+    std::int32_t zeroSample = 0;
+    std::int32_t zoom = 0;
+    double viewTopTime = 0.0;
+    bool detailMode = false;
+};
+
+// Which samples the A-scan popup draws and the band it highlights.
+struct PopupBand {
+    std::int16_t width = 0, start = 0, firstSample = 0, sampleCount = 0;
+    bool operator==(const PopupBand&) const = default;
+};
+
+inline constexpr int kMaxMeasurements = 10;
+inline constexpr int kMaxSnapshots = 10;
+// The 400 × 400 image area of the control (and of its view picture).
+inline constexpr platform::gfx::Rect kImageArea{15, 21, 415, 421};
+
+// Module-wide: every post-processing TOFD control shares it.
+bool& PopupDetailMode();
+
+class TofdPPEngine {
+public:
+    explicit TofdPPEngine(TofdPPEvents& events);
+    ~TofdPPEngine();
+
+    // −1 failed (nothing loaded afterwards), 0 loaded with depths, 1 loaded without a
+    // usable zero line or depth scale.
+    [[nodiscard]] std::int16_t Load(const std::filesystem::path& path, Mode08 mode08);
+    bool IsLoaded() const { return loaded_; }
+    const TofdScanHeader& Header() const { return header_; }
+
+    // Geometry.
+    float Base() const { return base_; }
+    float USVelocity() const { return velocity_; }
+    float ProbeDelay() const { return probeDelay_; }
+    std::int32_t RangePoints() const { return header_.rangePoints; }
+    std::int32_t Columns() const { return static_cast<std::int32_t>(working_.size()); }
+    double TimeSpan() const { return timeSpan_; }
+    double StartTime() const { return startTime_; }
+    double EndTime() const { return startTime_ + timeSpan_; }
+    std::int32_t LateralSample() const { return lateralSample_; }
+    std::int32_t LateralRow() const { return lateralRow_; }
+    bool DepthValid() const { return depthValid_; }
+    double DepthTop() const { return depthTop_; }
+    double DepthBottom() const { return depthBottom_; }
+    double DepthAtRow(std::int32_t row) const;
+    // −1 nothing loaded, 0 depths valid, 1 the zero line lies beyond the window.
+    std::int16_t CheckGeometry();
+    // `zeroLinePick`: the probe delay follows from the picked zero line instead.
+    bool SetParams(float base, float velocity, float probeDelay, bool zeroLinePick = false);
+    // The zero line picked at image row `row`: 0 applied, 1 refused, 2 a negative
+    // probe delay (undone).
+    std::int16_t PickZeroLine(std::int32_t row);
+    // The rule of CanMeasureLength.
+    bool CanMeasure() const;
+    float PositionOf(std::int32_t column) const;  // scan position of a column
+
+    // View.
+    std::int32_t FirstColumn() const { return first_; }
+    double ViewStartUnits() const;
+    bool ScrollColumns(std::int32_t d);
+    bool LeftEnabled() const { return first_ > 0; }
+    bool RightEnabled() const { return first_ + kViewColumns < Columns(); }
+    bool ScrollButtonsShown() const { return buttonsShown_; }
+    const ColumnLayout& Layout() const { return layout_; }
+
+    std::int16_t MaxZoom() const { return loaded_ ? maxZoom_ : 0; }
+    std::int16_t ZoomIndex() const { return loaded_ ? zoom_ : 0; }
+    std::int16_t GetZoomPercent(std::int16_t zoom) const;
+    void SetZoom(std::int32_t zoom);
+    std::int32_t Rows() const { return rows_; }
+    std::int32_t TopRow() const { return topRow_; }
+    double ViewTopTime() const { return viewTopTime_; }
+    double ViewTimeSpan() const { return viewTimeSpan_; }
+    bool ScrollRows(std::int32_t d);
+    bool UpEnabled() const { return topRow_ != 0; }
+    bool DownEnabled() const { return topRow_ != rows_ - kImageRows; }
+    bool VerticalButtonsShown() const { return loaded_ && zoom_ != 0 && !linearized_; }
+    const PopupBand& Band() const { return band_; }
+    void ResetPopupBand();  // detail mode off, band by the rule
+    void SetDetailMode(bool on);  // kept only while zoomed; band by the rule
+    void ToggleDetailMode();
+
+    // Row ↔ sample at the current Rows.
+    std::int32_t SampleOfRow(std::int32_t row) const;
+    std::int32_t RowOfSample(std::int32_t sample) const;
+
+    // Processing.
+    bool LatRemoved() const { return latRemoved_; }
+    bool Straightened() const { return straightened_; }
+    bool Linearized() const { return linearized_; }
+    float GainChange() const { return gain_; }
+    // False when not applied (nothing loaded, linearised, outside −6..6 dB).
+    bool SetGain(float db);
+    // The last click of a straightening pick; false when nothing aligned.
+    bool StraightenPick(const TofdWindow& rows, std::int32_t reference);
+    // The last click of a lateral-wave pick; false when nothing aligned.
+    bool LateralPick(const TofdWindow& rows, std::int32_t reference);
+    void RestoreLateralWave();
+    void UndoStraightening();
+    bool Linearize();
+    void UnLinearize();
+    const std::vector<std::int16_t>& Shifts() const { return shifts_; }
+    const PickedWindow& Picked() const { return picked_; }
+    const PickedWindow& Lateral() const { return lateral_; }
+
+    // Measurements.
+    const std::vector<TofdMeasRecord>& Measurements() const { return meas_; }
+    std::int16_t MeasCount() const { return static_cast<std::int16_t>(meas_.size()); }
+    // Rows r1, r2 at column; false (nothing recorded) for equal rows or a full list.
+    // The caller announces the new count (AnnounceMeasCount) once its mode has ended.
+    bool RecordHeight(std::int32_t column, std::int32_t r1, std::int32_t r2);
+    bool RecordLength(std::int32_t col1, std::int32_t sample1, std::int32_t col2, std::int32_t sample2);
+    void AnnounceMeasCount() { events_.MeasCountChanged(); }
+    void ClearLast();
+    void ClearAll();
+    void DeleteMeasurement(std::size_t index);
+    // Label sizes come from the control's font; a default keeps the engine usable alone.
+    void SetLabelMeasure(std::function<LabelSize(int number)> measure) { labelMeasure_ = std::move(measure); }
+    void LayoutLabels();
+    // View position of a measurement end.
+    SegmentPoint ViewPoint(std::int32_t column, std::int32_t sample) const;
+
+    // Snapshots.
+    std::int16_t SnapCount() const { return static_cast<std::int16_t>(snaps_.size()); }
+    const std::vector<SnapshotRecord>& Snapshots() const { return snaps_; }
+    std::vector<SnapshotRecord>& Snapshots() { return snaps_; }
+    void AddSnapshot(std::int32_t ascanColumn);
+    void DeleteSnapshot(std::int32_t index);
+    // `popup` gets the record's A-scan column between the rebuild and the last events.
+    void RestoreSnapshot(std::int32_t index, const std::function<void(std::int32_t)>& popup);
+
+    // Display.
+    std::int16_t TOFDLogic() const { return logic_; }
+    std::int16_t TOFDRange() const { return range_; }
+    const GreyThresholds& Thresholds() const { return thresholds_; }
+    void SetTOFDRange(std::int16_t range);
+    void SetTOFDLogic(std::int16_t logic);
+    std::int16_t ColorMode() const { return colorMode_; }
+    bool SetColorMode(std::int32_t mode);
+    bool Rectified() const { return rectified_; }
+    void SetRectified(bool on);
+    const platform::gfx::Palette& Palette() const { return palette_; }
+    // Reverses the columns; the state of a freshly loaded file otherwise.
+    bool Flip();
+
+    // Data and image.
+    const std::vector<AScanSlot>& Working() const { return working_; }
+    const std::vector<AScanSlot>& Untouched() const { return untouched_; }
+    std::vector<AScanSlot>& Third() { return third_; }
+    const platform::gfx::IndexedCanvas& Image() const { return image_; }
+    // The 400 × 400 visible part.
+    platform::gfx::IndexedImage ViewImage() const;
+    const std::vector<std::int16_t>& RowTable() const { return rowTable_; }
+    const std::vector<std::int32_t>& Groups() const { return groups_; }
+
+private:
+    std::optional<std::int16_t> FindLateralSample();
+    void BuildRowTable();
+    void Render();
+    bool Align(const TofdWindow& rows, std::int32_t reference);
+    bool PrepareImage(std::int32_t rows);
+    void RenderTime(const std::vector<AScanSlot>& slots);
+    void RenderDepth(const std::vector<AScanSlot>& slots);
+    void RebuildPalette();
+    void SetRowsForZoom();
+    void ApplyZoom(std::int32_t zoom, bool announce);
+    void ApplyBandRule();
+    void ClearMeasurements();
+    void Rebuild();  // working from untouched: gain, shifts, subtraction
+    SampleWindow SamplesOf(const TofdWindow& w) const;
+
+    TofdPPEvents& events_;
+    bool loaded_ = false;
+    TofdScanHeader header_{};
+    ColumnLayout layout_{};
+    bool buttonsShown_ = false;
+    float base_ = 0.0f, velocity_ = 0.0f, probeDelay_ = 0.0f;
+    double timeSpan_ = 0.0, startTime_ = 0.0;
+    std::int32_t lateralSample_ = -1, lateralRow_ = -1;
+    bool depthValid_ = false;
+    double depthTop_ = 0.0, depthBottom_ = 0.0;
+
+    std::int32_t first_ = 0;
+    std::int16_t maxZoom_ = 0, zoom_ = 0;
+    std::int32_t rows_ = kImageRows, topRow_ = 0;
+    double viewTopTime_ = 0.0, viewTimeSpan_ = 0.0;
+    PopupBand band_{};
+    std::vector<std::int16_t> rowTable_;
+    std::vector<std::int32_t> groups_;
+
+    bool latRemoved_ = false, straightened_ = false, linearized_ = false;
+    float gain_ = 0.0f;
+    std::vector<std::int16_t> shifts_;
+    PickedWindow picked_, lateral_;
+
+    std::vector<TofdMeasRecord> meas_;
+    std::function<LabelSize(int)> labelMeasure_;
+    std::vector<SnapshotRecord> snaps_;
+
+    std::int16_t logic_ = 0, range_ = 0, colorMode_ = 0;
+    bool rectified_ = false;
+    GreyThresholds thresholds_{};
+    platform::gfx::Palette palette_{};
+
+    std::vector<AScanSlot> working_, untouched_, third_;
+    platform::gfx::IndexedCanvas image_;
+};
+
+// The time image from the columns: a sample a row through `rowTable`, or two rows a
+// group; the image's height is the row count.
+void RenderTimeImage(const std::vector<AScanSlot>& columns, platform::gfx::IndexedCanvas& image,
+                     std::span<const std::int16_t> rowTable, std::span<const std::int32_t> groups,
+                     const GreyThresholds& thresholds);
+// The 400-row depth image from the columns.
+void RenderDepthImage(const std::vector<AScanSlot>& columns, platform::gfx::IndexedCanvas& image, const DepthGeometry& g,
+                      const GreyThresholds& thresholds);
+
+}  // namespace controls::scanimage

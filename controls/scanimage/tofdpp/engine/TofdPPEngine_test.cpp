@@ -1,0 +1,335 @@
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "controls/scanimage/tofdpp/engine/TofdPPEngine.h"
+#include "controls/scanimage/tofdpp/engine/TofdPPFixture.h"
+#include "controls/scanimage/tofdpp/screen/TofdPictures.h"
+
+namespace controls::scanimage {
+namespace {
+
+using testing::RecordingEvents;
+using testing::TofdFixtureFile;
+using testing::TofdFixtureGeometry;
+using testing::Wavelet;
+
+std::vector<std::uint16_t> SamplesOf(const AScanSlot& s) { return {s.Samples().begin(), s.Samples().end()}; }
+
+// Columns with a wavelet that wanders by a known offset per column.
+int Offset(int c) { return static_cast<int>(std::lround(6 * std::sin(c * 0.05))); }
+
+bool Wandering(int c, std::span<std::uint16_t> s) {
+    std::vector<std::uint16_t> w(s.size());
+    Wavelet(s, 200 + Offset(c), 350);
+    Wavelet(w, 230 + Offset(c), -200);
+    for (std::size_t k = 0; k < s.size(); ++k) s[k] = static_cast<std::uint16_t>(s[k] + w[k] - 511);
+    s[40 + (c % 7)] = 700;  // the lateral wave, slightly different in every column
+    return true;
+}
+
+class TofdPPEngineTest : public ::testing::Test {
+protected:
+    TofdFixtureFile files_{::testing::UnitTest::GetInstance()->current_test_info()->name()};
+    RecordingEvents events_;
+    TofdPPEngine engine_{events_};
+};
+
+TEST_F(TofdPPEngineTest, ZoomLimitsAndPercentagesFollowTheSampleCount) {
+    struct Case { int rp; int maxZoom; std::vector<int> percent; std::vector<int> rows; };
+    for (const Case& c : {Case{400, 0, {100, 0, 0}, {400}}, Case{600, 1, {100, 150, 0}, {400, 600}},
+                          Case{800, 1, {100, 200, 0}, {400, 800}}, Case{801, 2, {100, 200, 200}, {400, 800, 801}},
+                          Case{1000, 2, {100, 200, 250}, {400, 800, 1000}}, Case{2000, 2, {100, 200, 400}, {400, 800, 1600}}}) {
+        SCOPED_TRACE(c.rp);
+        TofdFixtureGeometry g;
+        g.rangePoints = c.rp;
+        ASSERT_NE(engine_.Load(files_.Write(g, Wandering), Mode08::No), -1);
+        EXPECT_EQ(engine_.MaxZoom(), c.maxZoom);
+        for (int z = 0; z < 3; ++z) EXPECT_EQ(engine_.GetZoomPercent(static_cast<std::int16_t>(z)), c.percent[static_cast<std::size_t>(z)]);
+        for (std::size_t z = 0; z < c.rows.size(); ++z) {
+            engine_.SetZoom(static_cast<int>(z));
+            EXPECT_EQ(engine_.Rows(), c.rows[z]);
+            EXPECT_EQ(engine_.Image().Height(), c.rows[z]);
+        }
+        engine_.SetZoom(5);
+        EXPECT_EQ(engine_.ZoomIndex(), c.maxZoom);
+    }
+}
+
+TEST_F(TofdPPEngineTest, LoadFindsTheZeroLineOrReportsWhyNot) {
+    TofdFixtureGeometry g;
+    ASSERT_EQ(engine_.Load(files_.Write(g, Wandering), Mode08::No), 0);
+    EXPECT_TRUE(engine_.DepthValid());
+    // The lateral wave arrives PD + 1000 B / V = 11.14 µs, sample 346 of 512 (the first at or past the probe separation).
+    EXPECT_EQ(engine_.LateralSample(), 346);
+    EXPECT_NEAR(engine_.DepthTop(), 0.0, 2.0);
+    EXPECT_TRUE(events_.Fired("CanMeasureLength"));
+
+    struct Case { const char* name; float base, velocity; std::int16_t result; bool canMeasureFired; };
+    for (const Case c : {Case{"lateral wave beyond the window", 100.0f, 5920.0f, 1, false},
+                         Case{"no velocity", 60.0f, 0.0f, 1, false},
+                         Case{"lateral wave before the window", 5.0f, 5920.0f, 0, true}}) {
+        SCOPED_TRACE(c.name);
+        g.base = c.base;
+        g.usVelocity = c.velocity;
+        events_.fired.clear();
+        EXPECT_EQ(engine_.Load(files_.Write(g, Wandering), Mode08::No), c.result);
+        EXPECT_EQ(events_.Fired("CanMeasureLength"), c.canMeasureFired);
+        EXPECT_TRUE(engine_.IsLoaded());
+    }
+    EXPECT_EQ(engine_.LateralSample(), 0);
+    // One sample a column: nothing divides by RangePoints − 1.
+    g = {};
+    g.rangePoints = 1;
+    EXPECT_NE(engine_.Load(files_.Write(g, [](int, std::span<std::uint16_t>) { return true; }, "one.tfd"), Mode08::No), -1);
+    EXPECT_EQ(engine_.LateralSample(), 0);
+    EXPECT_NE(engine_.PickZeroLine(3), 0);
+    (void)engine_.Linearize();
+    EXPECT_EQ(engine_.Image().Height(), 400);
+    EXPECT_EQ(engine_.Load(files_.Write({}, Wandering, "x.tfd").parent_path() / "missing.tfd", Mode08::No), -1);
+    EXPECT_FALSE(engine_.IsLoaded());
+}
+
+TEST_F(TofdPPEngineTest, SetParamsRefusesZeroLinesInTheLastEighthAndBadVelocities) {
+    ASSERT_EQ(engine_.Load(files_.Write({}, Wandering), Mode08::No), 0);
+    const double t = 2000.0 * 40 / 5920;
+    // Probe delay putting the lateral wave at sample 448 = 0.875 × 512.
+    const auto pd = static_cast<float>(2 + 447.8 * t / 511 - 60000.0 / 5920);
+    EXPECT_FALSE(engine_.SetParams(60.0f, 5920.0f, pd));
+    EXPECT_EQ(engine_.LateralSample(), 448);
+    EXPECT_TRUE(engine_.SetParams(60.0f, 5920.0f, 1.0f));
+    EXPECT_FALSE(engine_.SetParams(60.0f, 0.0f, 1.0f));
+    EXPECT_FALSE(engine_.SetParams(60.0f, -5.0f, 1.0f));
+    EXPECT_EQ(engine_.USVelocity(), 5920.0f);
+    // A pick above the lateral-wave time would need a negative probe delay.
+    EXPECT_EQ(engine_.PickZeroLine(0), 2);
+    EXPECT_EQ(engine_.LateralSample(), 346);
+    EXPECT_EQ(engine_.PickZeroLine(300), 0);
+    EXPECT_EQ(engine_.LateralSample(), engine_.SampleOfRow(300));
+    EXPECT_NEAR(engine_.DepthTop(), 0.0, 2.0);
+}
+
+TEST_F(TofdPPEngineTest, GroupsKeepBothExtremesAndFlatGroupsShowMidGrey) {
+    TofdFixtureGeometry g;
+    g.rangePoints = 1024;
+    ASSERT_NE(engine_.Load(files_.Write(g, [](int c, std::span<std::uint16_t> s) {
+                  if (c == 0) {
+                      s[0] = 700;  // one positive excursion in the first group, then flat groups
+                  } else {
+                      s[1] = 300;
+                      s[3] = 900;
+                  }
+                  return c < 2;
+              }), Mode08::No), -1);
+    const GreyThresholds t = engine_.Thresholds();
+    const auto& img = engine_.Image();
+    EXPECT_EQ(img.PixelAt(0, 0), TofdGreyIndex(700, t));
+    EXPECT_EQ(img.PixelAt(0, 1), TofdGreyIndex((700 + 511) / 2, t));
+    EXPECT_EQ(img.PixelAt(0, 2), 128);
+    EXPECT_EQ(img.PixelAt(0, 3), 128);
+    EXPECT_EQ(img.PixelAt(1, 0), TofdGreyIndex(300, t));
+    EXPECT_EQ(img.PixelAt(1, 1), TofdGreyIndex(900, t));
+    EXPECT_EQ(img.PixelAt(2, 0), 255);
+}
+
+TEST_F(TofdPPEngineTest, StraighteningRealignsAndUndoKeepsTheGain) {
+    ASSERT_EQ(engine_.Load(files_.Write({}, Wandering), Mode08::No), 0);
+    const int ref = 100;
+    // Rows 140..200 hold samples 179..256: the wavelets of every column.
+    ASSERT_TRUE(engine_.StraightenPick({60, 140, 160, 200}, ref));
+    EXPECT_TRUE(engine_.Straightened());
+    EXPECT_EQ(engine_.Picked().window.left, 60);
+    EXPECT_EQ(engine_.Picked().window.right, 160);
+    for (int c = 60; c <= 160; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(engine_.Shifts()[static_cast<std::size_t>(c)], Offset(c) - Offset(ref));
+        const auto col = SamplesOf(engine_.Working()[static_cast<std::size_t>(c)]);
+        const auto reference = SamplesOf(engine_.Working()[static_cast<std::size_t>(ref)]);
+        EXPECT_TRUE(std::equal(col.begin() + 180, col.begin() + 250, reference.begin() + 180));
+    }
+    ASSERT_TRUE(engine_.SetGain(3.0f));
+    engine_.UndoStraightening();
+    EXPECT_FALSE(engine_.Straightened());
+    for (int c : {0, 60, 130}) {
+        auto expected = SamplesOf(engine_.Untouched()[static_cast<std::size_t>(c)]);
+        ApplyGain(expected, 3.0);
+        EXPECT_EQ(SamplesOf(engine_.Working()[static_cast<std::size_t>(c)]), expected) << c;
+    }
+    // A flat window aligns nothing.
+    events_.fired.clear();
+    EXPECT_FALSE(engine_.StraightenPick({60, 350, 160, 390}, ref));
+    EXPECT_FALSE(engine_.Straightened());
+    EXPECT_FALSE(events_.Fired("StraightChange"));
+}
+
+TEST_F(TofdPPEngineTest, LateralSubtractionZeroesTheReferenceAndRestoreBringsTheDataBack) {
+    ASSERT_EQ(engine_.Load(files_.Write({}, Wandering), Mode08::No), 0);
+    const int ref = 100;
+    // The window rows 25..40 hold samples 32..51 (the lateral wave) and the wavelets are
+    // out of it: straightening with it may align few columns; it must align some.
+    ASSERT_TRUE(engine_.LateralPick({90, 140, 110, 200}, ref));
+    ASSERT_TRUE(engine_.LatRemoved());
+    const auto straightened = [&] {
+        std::vector<std::vector<std::uint16_t>> out;
+        for (const AScanSlot& s : engine_.Untouched()) out.push_back(SamplesOf(s));
+        return out;
+    }();
+    const SampleWindow w = WindowSamples(140, 200, 400, 512, {});
+    const auto refSamples = SamplesOf(engine_.Working()[static_cast<std::size_t>(ref)]);
+    for (int k = w.first; k < w.first + w.count; ++k) EXPECT_EQ(refSamples[static_cast<std::size_t>(k)], 511) << k;
+    EXPECT_TRUE(events_.Fired("LatWave"));
+
+    engine_.RestoreLateralWave();
+    EXPECT_FALSE(engine_.LatRemoved());
+    EXPECT_TRUE(engine_.Straightened());
+    for (int c = 90; c <= 110; ++c) {
+        auto expected = straightened[static_cast<std::size_t>(c)];
+        ShiftColumn(expected, engine_.Shifts()[static_cast<std::size_t>(c)]);
+        EXPECT_EQ(SamplesOf(engine_.Working()[static_cast<std::size_t>(c)]), expected) << c;
+    }
+}
+
+TEST_F(TofdPPEngineTest, LinearizationMapsTheZeroLineToTheTopAndTheLastSampleToTheBottom) {
+    TofdFixtureGeometry g;
+    g.base = 5.0f;  // the lateral wave arrives before the first sample: zero line at 0
+    ASSERT_EQ(engine_.Load(files_.Write(g, [](int c, std::span<std::uint16_t> s) {
+                  s[0] = 1000;
+                  s[s.size() - 1] = 0;
+                  return c < 3;
+              }), Mode08::No), 0);
+    ASSERT_EQ(engine_.LateralSample(), 0);
+    engine_.SetZoom(1);
+    ASSERT_TRUE(engine_.Linearize());
+    EXPECT_EQ(engine_.Image().Height(), 400);
+    EXPECT_EQ(engine_.TopRow(), 0);
+    EXPECT_EQ(engine_.Image().PixelAt(0, 0), TofdGreyIndex(1000, engine_.Thresholds()));
+    EXPECT_EQ(engine_.Image().PixelAt(0, 399), TofdGreyIndex(0, engine_.Thresholds()));
+    EXPECT_EQ(engine_.Image().PixelAt(5, 200), 255);
+    // Gain is refused while linearised; a zoom goes back to the time image.
+    EXPECT_FALSE(engine_.SetGain(3.0f));
+    engine_.SetZoom(1);
+    EXPECT_FALSE(engine_.Linearized());
+    EXPECT_EQ(engine_.Image().Height(), 512);
+
+    // Without a valid depth scale nothing happens.
+    g.base = 100.0f;
+    ASSERT_EQ(engine_.Load(files_.Write(g, Wandering), Mode08::No), 1);
+    EXPECT_FALSE(engine_.Linearize());
+    EXPECT_FALSE(engine_.Linearized());
+}
+
+TEST_F(TofdPPEngineTest, MeasurementsRecordSamplesAndRefuseEqualRows) {
+    ASSERT_EQ(engine_.Load(files_.Write({}, Wandering), Mode08::No), 0);
+    EXPECT_FALSE(engine_.RecordHeight(50, 120, 120));
+    EXPECT_EQ(engine_.MeasCount(), 0);
+    ASSERT_TRUE(engine_.RecordHeight(50, 300, 120));
+    const TofdMeasRecord& m = engine_.Measurements()[0];
+    EXPECT_EQ(m.sample1, engine_.SampleOfRow(120));
+    EXPECT_EQ(m.sample2, engine_.SampleOfRow(300));
+    EXPECT_FALSE(m.labelRect.IsEmpty());
+    for (int i = 1; i < 12; ++i) (void)engine_.RecordLength(i, 100, i + 20, 100);
+    EXPECT_EQ(engine_.MeasCount(), 10);
+    engine_.DeleteMeasurement(0);
+    EXPECT_EQ(engine_.Measurements()[0].col1, 1);
+    engine_.ClearAll();
+    EXPECT_EQ(engine_.MeasCount(), 0);
+    // Depth of a row below the lateral wave, from the geometry.
+    EXPECT_LT(engine_.DepthAtRow(100), 0);
+    EXPECT_GT(engine_.DepthAtRow(399), engine_.DepthAtRow(300));
+}
+
+TEST_F(TofdPPEngineTest, SnapshotsAreLimitedAndRestoreTheProcessedDepthImage) {
+    TofdFixtureGeometry g;
+    g.rangePoints = 1024;
+    ASSERT_EQ(engine_.Load(files_.Write(g, Wandering), Mode08::No), 0);
+    // Processed and linearised at zoom 2, where the rows are the samples.
+    engine_.SetZoom(2);
+    ASSERT_TRUE(engine_.LateralPick({80, 180, 120, 330}, 100));
+    ASSERT_TRUE(engine_.Linearize());
+    engine_.AddSnapshot(-1);
+    for (int i = 0; i < 12; ++i) engine_.AddSnapshot(-1);
+    EXPECT_EQ(engine_.SnapCount(), 10);
+    EXPECT_EQ(engine_.Snapshots()[0].zoom, 2);
+
+    engine_.UnLinearize();
+    engine_.UndoStraightening();
+    engine_.SetZoom(0);
+    events_.fired.clear();
+    int popupColumn = 7;
+    engine_.RestoreSnapshot(1, [&](int c) { popupColumn = c; });
+    EXPECT_EQ(popupColumn, -1);
+    EXPECT_EQ(events_.restored, (std::vector<bool>{true, true, true, true}));
+    EXPECT_EQ(engine_.Image().Height(), 400);
+    EXPECT_TRUE(engine_.Linearized());
+    EXPECT_TRUE(engine_.LatRemoved());
+    engine_.DeleteSnapshot(1);
+    engine_.DeleteSnapshot(0);
+    EXPECT_EQ(engine_.SnapCount(), 9);
+}
+
+TEST_F(TofdPPEngineTest, RangePresetsAndFlip) {
+    ASSERT_EQ(engine_.Load(files_.Write({}, [](int c, std::span<std::uint16_t> s) {
+                  s[10] = static_cast<std::uint16_t>(c);
+                  return c % 3 != 0;
+              }), Mode08::No), 0);
+    engine_.SetTOFDRange(2);
+    EXPECT_EQ(engine_.Thresholds(), (GreyThresholds{638, 383}));
+    engine_.SetTOFDRange(3);
+    EXPECT_EQ(engine_.TOFDRange(), 3);
+    EXPECT_EQ(engine_.Thresholds(), (GreyThresholds{638, 383}));
+
+    const auto before = engine_.Untouched();
+    engine_.AddSnapshot(-1);
+    ASSERT_TRUE(engine_.Flip());
+    EXPECT_EQ(engine_.SnapCount(), 0);
+    const auto n = before.size();
+    EXPECT_EQ(engine_.Working()[0].Present(), before[n - 1].Present());
+    ASSERT_TRUE(engine_.Flip());
+    for (std::size_t c = 0; c < n; ++c) {
+        ASSERT_EQ(engine_.Untouched()[c].Present(), before[c].Present());
+        if (before[c].Present()) {
+            EXPECT_EQ(SamplesOf(engine_.Untouched()[c]), SamplesOf(before[c]));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace controls::scanimage
+
+namespace controls::scanimage {
+namespace {
+
+TEST_F(TofdPPEngineTest, PicturesRenderWithoutTouchingTheState) {
+    TofdFixtureGeometry g;
+    g.rangePoints = 1024;
+    ASSERT_EQ(engine_.Load(files_.Write(g, Wandering), Mode08::No), 0);
+    engine_.SetZoom(2);
+    ASSERT_TRUE(engine_.RecordHeight(50, 100, 900));
+    const auto image = engine_.Image().ToImage().bits;
+    TofdPictures pics;
+    pics.Render(engine_, 0, 30);
+    EXPECT_EQ(pics.State().rows, 400);
+    EXPECT_EQ(pics.State().zoom, 0);
+    EXPECT_EQ(pics.Image().Height(), 400);
+    EXPECT_EQ(pics.FullPic().Width(), engine_.Columns() + 60);
+    EXPECT_EQ(pics.FullPic().PixelAt(30 + 25, 200), platform::gfx::Rgb(0, 0, 255));  // the A-scan column
+    EXPECT_EQ(engine_.ZoomIndex(), 2);
+    EXPECT_EQ(engine_.Rows(), 1024);
+    EXPECT_EQ(engine_.Image().ToImage().bits, image);
+    // The probe delay that puts the lateral wave on the zero line.
+    const double t = engine_.TimeSpan();
+    EXPECT_NEAR(pics.State().probeDelay, engine_.LateralSample() * t / 1023 + 2.0 - 60000.0 / 5920, 1e-3);
+    EXPECT_EQ(pics.Measurement(engine_, 1), "");
+    EXPECT_EQ(pics.Measurement(engine_, 0).rfind("L = ", 0), 0u);
+
+    engine_.AddSnapshot(-1);
+    pics.Render(engine_, 1, -1);
+    EXPECT_EQ(pics.State().rows, 1024);
+    EXPECT_EQ(pics.CurrentPic().Width(), 430);
+    EXPECT_FALSE(pics.IsMeasVisible(-1));
+    EXPECT_FALSE(pics.IsMeasVisible(1));
+}
+
+}  // namespace
+}  // namespace controls::scanimage

@@ -1,0 +1,508 @@
+#include "controls/scanimage/tofdpp/engine/TofdPPModes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/base/Rounding.h"
+
+namespace controls::scanimage {
+
+using platform::RoundHalfAway;
+using platform::gfx::Rect;
+
+namespace {
+
+constexpr int kMask = 400;
+
+}  // namespace
+
+TofdPPModes::TofdPPModes(TofdPPEngine& engine, TofdPPModeHost& host)
+    : engine_(engine), host_(host), mask_(static_cast<std::size_t>(kMask) * kMask, 0) {}
+
+void TofdPPModes::UnsetCursors() { cc_ = r1_ = r2_ = lc1_ = lc2_ = -1; }
+
+void TofdPPModes::Confine(const Rect& r) {
+    confinement_ = r;
+    host_.Confine(r);
+}
+
+namespace {
+
+void Centre(TofdPPModeHost& host, const Rect& r) { host.PlaceCursor((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+
+}  // namespace
+
+void TofdPPModes::StartRecovery() {
+    mode_ = TofdMode::Recovery;
+    Confine(kImageArea);
+    Centre(host_, kImageArea);
+}
+
+void TofdPPModes::StartHeight() {
+    UnsetCursors();
+    mode_ = TofdMode::Height;
+    step_ = 0;
+    Confine(kImageArea);
+    Centre(host_, kImageArea);
+}
+
+void TofdPPModes::StartLength() {
+    UnsetCursors();
+    step_ = 0;
+    if (engine_.Linearized()) {
+        mode_ = TofdMode::Straight;
+        Confine(kImageArea);
+    } else {
+        mode_ = TofdMode::Arc;
+        Confine({15, std::max(21, engine_.LateralRow() - engine_.TopRow() + 21), 415, 421});
+    }
+    Centre(host_, confinement_);
+}
+
+void TofdPPModes::StartPick(TofdMode mode) {
+    UnsetCursors();
+    mode_ = mode;
+    step_ = 0;
+    Confine(kImageArea);
+    Centre(host_, kImageArea);
+}
+
+void TofdPPModes::StartGain() {
+    mode_ = TofdMode::Gain;
+    Confine(kImageArea);
+    Centre(host_, kImageArea);
+}
+
+void TofdPPModes::StartZeroLine() {
+    UnsetCursors();
+    mode_ = TofdMode::ZeroLine;
+    step_ = 0;
+    Rect r{15, 21, 415, 421};
+    const std::int32_t rows = engine_.Rows(), top = engine_.TopRow();
+    // Only the upper seven eighths of the A-scan can hold the zero line.
+    if (static_cast<double>(top + 399) / rows > 0.875) r.bottom = std::min(421, RoundHalfAway(0.875 * rows - top) + 21);
+    Confine(r);
+    Centre(host_, r);
+}
+
+void TofdPPModes::Abandon() {
+    if (mode_ == TofdMode::Idle) return;
+    host_.StopTimer();
+    host_.FreeMouse();
+    mode_ = TofdMode::Idle;
+    UnsetCursors();
+}
+
+void TofdPPModes::End() {
+    host_.FreeMouse();
+    mode_ = TofdMode::Idle;
+}
+
+void TofdPPModes::FireHeight() {
+    const bool lin = engine_.Linearized();
+    auto time = [&](std::int32_t r) -> float {
+        if (r < 0 || lin) return -1.0f;
+        return static_cast<float>(engine_.StartTime() + engine_.TimeSpan() * r / (engine_.Rows() - 1));
+    };
+    auto height = [&](std::int32_t r) -> float {
+        if (r < 0) return -1.0f;
+        if (lin) return static_cast<float>(engine_.DepthTop() + (engine_.DepthBottom() - engine_.DepthTop()) * r / 399);
+        return static_cast<float>(engine_.DepthAtRow(r));
+    };
+    host_.NewHeightMeas(L(cc_), time(r1_), height(r1_), time(r2_), height(r2_));
+}
+
+void TofdPPModes::PickEdgeScroll(int x, std::int32_t& column, bool start) {
+    const std::int32_t f = engine_.FirstColumn();
+    if (x < 15 || x > 414) {
+        direction_ = x < 15 ? -1 : 1;
+        column = start ? f : f + 399;
+        const bool may = x > 414 || (start ? f > 0 : cc_ < f);
+        if (!host_.TimerRunning() && may) host_.StartTimer(50);
+    } else {
+        host_.StopTimer();
+        column = Column(x);
+    }
+}
+
+void TofdPPModes::MouseMove(int x, int y) {
+    const std::int32_t f = engine_.FirstColumn();
+    switch (mode_) {
+        case TofdMode::Idle:
+            return;
+        case TofdMode::Recovery:
+        case TofdMode::Gain:
+            popupColumn_ = Column(x);
+            host_.ShowColumn(popupColumn_);
+            host_.NewAScanPos(L(popupColumn_));
+            break;
+        case TofdMode::Height:
+        case TofdMode::Lateral:
+        case TofdMode::Straighten:
+        case TofdMode::ZeroLine:
+            if (step_ == 0) {
+                cc_ = Column(x);
+                host_.ShowColumn(cc_);
+            } else if (step_ <= 2 && !(mode_ == TofdMode::ZeroLine && step_ == 2)) {
+                (step_ == 1 ? r1_ : r2_) = Row(y);
+                host_.MarkRows(r1_, mode_ == TofdMode::ZeroLine ? -1 : r2_);
+            } else if (step_ == 3) {
+                PickEdgeScroll(x, lc1_, true);
+            } else if (step_ == 4) {
+                PickEdgeScroll(x, lc2_, false);
+            }
+            host_.RedrawImage();
+            if (mode_ == TofdMode::Height) FireHeight();
+            return;
+        case TofdMode::Arc:
+            if (step_ == 0) {
+                DrawArcCursor(x - 15, Row(y), false);
+                mx_ = x;
+                my_ = y;
+                host_.ShowColumn(Column(x));
+                host_.NewLengthMeas(L(Column(x)), -1.0f);
+            } else {
+                int viewColumn = x - 15;
+                if (x >= 415 || x <= 14) {
+                    mx_ = 414;
+                    my_ = y;
+                    viewColumn = 399;
+                    direction_ = x >= 415 ? 1 : -1;
+                    if (!host_.TimerRunning() && (direction_ > 0 || ac_ < f)) host_.StartTimer(100);
+                } else {
+                    mx_ = x;
+                    my_ = y;
+                    host_.StopTimer();
+                }
+                DrawArcCursor(viewColumn, Row(y), true);
+                host_.ShowColumn(f + mx_ - 15);
+                host_.NewLengthMeas(L(ac_), L(f + mx_ - 15));
+            }
+            break;
+        case TofdMode::Straight:
+            if (step_ == 0) {
+                r1_ = y - 21;
+            } else if (step_ == 1) {
+                lc1_ = Column(x);
+                host_.NewLengthMeas(L(lc1_), -1.0f);
+            } else {
+                if (x >= 415 || x <= 14) {
+                    lc2_ = f + 399;
+                    direction_ = x >= 415 ? 1 : -1;
+                    if (!host_.TimerRunning() && (direction_ > 0 || lc1_ < f)) host_.StartTimer(100);
+                } else {
+                    lc2_ = Column(x);
+                    host_.StopTimer();
+                }
+                host_.NewLengthMeas(L(lc1_), L(lc2_));
+            }
+            break;
+    }
+    host_.RedrawImage();
+}
+
+void TofdPPModes::LeftUp(int x, int y) {
+    const std::int32_t f = engine_.FirstColumn(), top = engine_.TopRow();
+    auto hasData = [&](std::int32_t c) {
+        return c >= 0 && c < engine_.Columns() && engine_.Working()[static_cast<std::size_t>(c)].Present();
+    };
+    switch (mode_) {
+        case TofdMode::Idle:
+            return;
+        case TofdMode::Recovery:
+            End();
+            return;
+        case TofdMode::Gain: {
+            if (!hasData(popupColumn_)) return;
+            End();
+            float gain = engine_.GainChange();
+            host_.GainChangeRequest(gain);
+            if (gain >= -6 && gain <= 6) {
+                (void)engine_.SetGain(gain);
+                host_.ShowColumn(popupColumn_);
+                host_.RedrawImage();
+                host_.GainChangeEvent();
+            } else {
+                host_.ShowColumn(popupColumn_);
+            }
+            return;
+        }
+        case TofdMode::Height:
+            if (step_ < 2) {
+                (step_ == 0 ? r1_ : r2_) = Row(y);
+                ++step_;
+                host_.RedrawImage();
+                return;
+            }
+            if (r2_ == r1_ || !engine_.RecordHeight(cc_, r1_, r2_)) return;
+            UnsetCursors();
+            End();
+            host_.RedrawImage();
+            host_.MeasFinished();
+            engine_.AnnounceMeasCount();
+            if (host_.PopupExists()) host_.DestroyPopup();
+            return;
+        case TofdMode::Arc:
+            if (step_ == 0) {
+                step_ = 1;
+                ac_ = Column(x);
+                ar_ = Row(y);
+                DrawArcCursor(x - 15, ar_, true);
+                host_.RedrawImage();
+                Confine({x, std::max(21, engine_.LateralRow() - top + 21), 430, 421});
+                return;
+            }
+            if (f + mx_ - 15 == ac_) return;
+            host_.StopTimer();
+            (void)engine_.RecordLength(ac_, engine_.SampleOfRow(ar_), f + mx_ - 15, engine_.SampleOfRow(top + my_ - 21));
+            End();
+            host_.RedrawImage();
+            if (host_.PopupExists()) host_.DestroyPopup();
+            host_.MeasFinished();
+            engine_.AnnounceMeasCount();
+            return;
+        case TofdMode::Straight:
+            if (step_ == 0) {
+                lc1_ = Column(x);
+                step_ = 1;
+                host_.RedrawImage();
+                return;
+            }
+            if (step_ == 1) {
+                lc2_ = Column(x);
+                step_ = 2;
+                host_.RedrawImage();
+                Confine({x, std::max(21, engine_.LateralRow() - top + 21), 430, 421});
+                return;
+            }
+            if (lc1_ == lc2_) return;
+            host_.StopTimer();
+            (void)engine_.RecordLength(lc1_, r1_, lc2_, r1_);
+            UnsetCursors();
+            End();
+            host_.RedrawImage();
+            host_.MeasFinished();
+            engine_.AnnounceMeasCount();
+            return;
+        case TofdMode::Lateral:
+        case TofdMode::Straighten:
+            switch (step_) {
+                case 0:
+                    if (!hasData(cc_)) return;
+                    r1_ = Row(y);
+                    step_ = 1;
+                    host_.RedrawImage();
+                    return;
+                case 1: {
+                    r2_ = Row(y);
+                    step_ = 2;
+                    Rect r = confinement_;
+                    r.top = y;
+                    Confine(r);
+                    host_.RedrawImage();
+                    return;
+                }
+                case 2: {
+                    if (mode_ == TofdMode::Lateral ? r2_ == r1_ : std::abs(r2_ - r1_) < 15) return;
+                    if (r2_ < r1_) std::swap(r1_, r2_);
+                    step_ = 3;
+                    // The start column lies left of the reference column.
+                    Confine({f > 0 ? 0 : 15, r1_ - top + 21, cc_ - f + 15, r2_ - top + 22});
+                    host_.PlaceCursor(confinement_.right - 1, (confinement_.top + confinement_.bottom) / 2);
+                    return;
+                }
+                case 3: {
+                    if (cc_ - f > 399) {
+                        (void)engine_.ScrollColumns(cc_ - 200 - f);
+                        host_.ScaleMoved();
+                        host_.RedrawImage();
+                    }
+                    const std::int32_t nf = engine_.FirstColumn();
+                    step_ = 4;
+                    Confine({cc_ - nf + 16, r1_ - top + 21, nf + 400 < engine_.Columns() ? 430 : 415, r2_ - top + 22});
+                    host_.PlaceCursor(confinement_.left, (confinement_.top + confinement_.bottom) / 2);
+                    return;
+                }
+                default: {
+                    const TofdWindow window{lc1_, r1_, lc2_, r2_};
+                    const std::int32_t reference = cc_;
+                    host_.StopTimer();
+                    engine_.ResetPopupBand();
+                    if (mode_ == TofdMode::Lateral) {
+                        const bool ok = engine_.LateralPick(window, reference);
+                        if (!ok) host_.CannotLateral();
+                        if (host_.PopupExists()) host_.DestroyPopup();
+                        End();
+                        UnsetCursors();
+                        host_.RedrawImage();
+                    } else {
+                        if (host_.PopupExists()) host_.DestroyPopup();
+                        End();
+                        const bool ok = engine_.StraightenPick(window, reference);
+                        UnsetCursors();
+                        host_.RedrawImage();
+                        if (!ok) host_.CannotStraighten();
+                    }
+                    return;
+                }
+            }
+        case TofdMode::ZeroLine:
+            if (step_ == 0) {
+                r1_ = Row(y);
+                step_ = 1;
+                host_.RedrawImage();
+                return;
+            }
+            host_.NewZeroLine(engine_.PickZeroLine(Row(y)));
+            if (host_.PopupExists()) host_.DestroyPopup();
+            host_.CanMeasureLength(engine_.CanMeasure());
+            End();
+            UnsetCursors();
+            host_.RedrawImage();
+            return;
+    }
+}
+
+void TofdPPModes::RightUp(int, int) {
+    switch (mode_) {
+        case TofdMode::Idle:
+            return;
+        case TofdMode::Recovery:
+        case TofdMode::Gain:
+            popupColumn_ = -1;
+            host_.RedrawImage();
+            if (host_.PopupExists()) host_.DestroyPopup();
+            host_.AScanClosed();
+            break;
+        case TofdMode::Height:
+            UnsetCursors();
+            host_.MeasFinished();
+            if (!engine_.Linearized() && host_.PopupExists()) host_.DestroyPopup();
+            break;
+        case TofdMode::Arc:
+            host_.StopTimer();
+            if (host_.PopupExists()) host_.DestroyPopup();
+            host_.MeasFinished();
+            break;
+        case TofdMode::Straight:
+            host_.StopTimer();
+            UnsetCursors();
+            host_.MeasFinished();
+            break;
+        case TofdMode::Lateral:
+        case TofdMode::Straighten:
+            host_.StopTimer();
+            UnsetCursors();
+            engine_.ResetPopupBand();
+            host_.MeasFinished();
+            if (host_.PopupExists()) host_.DestroyPopup();
+            break;
+        case TofdMode::ZeroLine:
+            if (host_.PopupExists()) host_.DestroyPopup();
+            cc_ = r1_ = -1;
+            break;
+    }
+    End();
+    host_.RedrawImage();
+}
+
+void TofdPPModes::Tick() {
+    const std::int32_t d = 5 * direction_;
+    if (!engine_.ScrollColumns(d)) return;
+    host_.ScaleMoved();
+    FollowScroll(d);
+    host_.RedrawImage();
+}
+
+void TofdPPModes::FollowScroll(std::int32_t d) {
+    const std::int32_t f = engine_.FirstColumn(), top = engine_.TopRow(), n = engine_.Columns();
+    auto visible = [&](std::int32_t c) { return c >= f && c < f + 400; };
+    if (mode_ == TofdMode::Arc && step_ == 1) {
+        if (visible(ac_) && d < 0) host_.StopTimer();
+        Confine({ac_ < f ? 0 : ac_ - f + 15, std::max(21, engine_.LateralRow() - top + 21), 430, 421});
+        mx_ = 414;
+        host_.ShowColumn(f + 399);
+        host_.NewLengthMeas(L(ac_), L(f + 399));
+    } else if (mode_ == TofdMode::Straight && step_ == 2) {
+        if (visible(lc1_) && d < 0) host_.StopTimer();
+        Confine({lc1_ < f ? 0 : lc1_ - f + 15, 21, 430, 421});
+        lc2_ = f + 399;
+        host_.NewLengthMeas(L(lc1_), L(lc2_));
+    } else if ((mode_ == TofdMode::Lateral || mode_ == TofdMode::Straighten) && step_ == 3) {
+        lc1_ = f;
+        if (visible(cc_) && d > 0) host_.StopTimer();
+        Confine({f == 0 ? 15 : 0, r1_ - top + 21, cc_ - f < 400 ? cc_ - f + 15 : 430, r2_ - top + 22});
+    } else if ((mode_ == TofdMode::Lateral || mode_ == TofdMode::Straighten) && step_ == 4) {
+        lc2_ = f + 399;
+        if (cc_ < f) {
+            Confine({f == 0 ? 15 : 0, r1_ - top + 21, 430, r2_ - top + 22});
+        } else {
+            if (d < 0) host_.StopTimer();
+            Confine({cc_ - f + 16, r1_ - top + 21, f + 400 < n ? 430 : 415, r2_ - top + 22});
+        }
+    }
+}
+
+void TofdPPModes::MaskLine(int x0, int y0, int x1, int y1) {
+    auto set = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= kMask || y >= kMask) return false;
+        mask_[static_cast<std::size_t>(y) * kMask + x] = 1;
+        return true;
+    };
+    if (x0 == x1 || y0 == y1) {
+        for (int y = std::min(y0, y1); y <= std::max(y0, y1); ++y)
+            for (int x = std::min(x0, x1); x <= std::max(x0, x1); ++x) set(x, y);
+        return;
+    }
+    const bool alongX = std::abs(x1 - x0) >= std::abs(y1 - y0);
+    const float m = alongX ? static_cast<float>(y1 - y0) / static_cast<float>(x1 - x0)
+                           : static_cast<float>(x1 - x0) / static_cast<float>(y1 - y0);
+    const float c = alongX ? static_cast<float>(y0) - m * static_cast<float>(x0)
+                           : static_cast<float>(x0) - m * static_cast<float>(y0);
+    const int from = alongX ? x0 : y0, to = alongX ? x1 : y1, stepBy = to > from ? 1 : -1;
+    bool any = false;
+    for (int t = from;; t += stepBy) {
+        const int other = RoundHalfAway(m * static_cast<float>(t) + c);
+        const bool in = alongX ? set(t, other) : set(other, t);
+        if (in) any = true;
+        else if (any) return;
+        if (t == to) return;
+    }
+}
+
+void TofdPPModes::DrawArcCursor(int a, std::int32_t row, bool right) {
+    const bool freed = host_.CtrlDown();
+    if (freed) host_.FreeMouse();
+    std::fill(mask_.begin(), mask_.end(), std::uint8_t{0});
+    const std::int32_t top = engine_.TopRow();
+    const double d = engine_.DepthAtRow(row);
+    const double base = engine_.Base();
+    const double q = base * base * 0.25 + d * d;
+    const double k = engine_.Layout().viewLength / 399.0;
+    const double s = engine_.USVelocity() * 0.0005;
+    const double t = engine_.TimeSpan();
+    const int y = row - top;
+    MaskLine(a, y - 4, a, y + 4);
+    arcBox_ = right ? Rect{a, y - 4, 400, 0} : Rect{0, y - 4, a + 1, 0};
+    std::optional<int> last;
+    int px = a, py = y;
+    for (int i = right ? a + 1 : a - 1; right ? i <= 398 : i >= 0; i += right ? 1 : -1) {
+        if (!(s > 0) || !(t > 0)) break;
+        const double dx = (i - a) * k;
+        const int r = RoundHalfAway((std::sqrt(dx * dx + q) / s + engine_.ProbeDelay() - engine_.Header().displayDelay) *
+                                    (engine_.Rows() - 1) / t) - top;
+        MaskLine(px, py, i, r);
+        last = r;
+        if (r > 399 || r < 0) {
+            (right ? arcBox_.right : arcBox_.left) = i;
+            break;
+        }
+        px = i;
+        py = r;
+    }
+    arcBox_.bottom = std::min(400, 1 + last.value_or(y + 4));
+    if (freed) host_.Confine(confinement_);
+}
+
+}  // namespace controls::scanimage

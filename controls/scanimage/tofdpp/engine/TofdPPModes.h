@@ -1,0 +1,123 @@
+// The interaction modes of the TOFD post-processing control: A-scan recovery, height
+// and length measurements (with the arc cursor), the window picks of lateral-wave
+// removal and straightening, the gain-change click and the zero-line pick.
+//   TofdPPModes modes(engine, host);  modes.StartHeight();
+//   modes.MouseMove(120, 90);  modes.LeftUp(120, 90);  ...  modes.RightUp(0, 0);
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "controls/scanimage/tofdpp/engine/TofdPPEngine.h"
+#include "platform/gfx/IndexedCanvas.h"
+
+namespace controls::scanimage {
+
+// What the modes ask of their control: the popup, the cursor, the timer, drawing and
+// the events. Coordinates are the control's client pixels.
+class TofdPPModeHost {
+public:
+    virtual ~TofdPPModeHost() = default;
+    virtual bool PopupExists() const = 0;
+    virtual void DestroyPopup() = 0;
+    virtual void ShowColumn(std::int32_t column) = 0;
+    virtual void MarkRows(std::int32_t a, std::int32_t b) = 0;
+    virtual void Confine(const platform::gfx::Rect& client) = 0;
+    virtual void FreeMouse() = 0;
+    virtual void PlaceCursor(int x, int y) = 0;
+    virtual void StartTimer(int milliseconds) = 0;
+    virtual void StopTimer() = 0;
+    virtual bool TimerRunning() const = 0;
+    virtual void RedrawImage() = 0;
+    virtual void ScaleMoved() {}
+    // The Ctrl key: the arc cursor is computed with the cursor free.
+    virtual bool CtrlDown() const { return false; }
+
+    virtual void AScanClosed() {}
+    virtual void NewAScanPos(float) {}
+    virtual void NewHeightMeas(float, float, float, float, float) {}
+    virtual void MeasFinished() {}
+    virtual void NewLengthMeas(float, float) {}
+    virtual void NewZeroLine(std::int16_t) {}
+    virtual void CannotLateral() {}
+    virtual void CannotStraighten() {}
+    // The host may change the gain; the control applies it when it is −6..6 dB.
+    virtual void GainChangeRequest(float& gain) = 0;
+    virtual void GainChangeEvent() {}
+    virtual void CanMeasureLength(bool) {}
+};
+
+enum class TofdMode { Idle = -1, Recovery = 0, Height = 1, Arc = 2, Straight = 3, Lateral = 4, Straighten = 5,
+                      Gain = 6, ZeroLine = 7 };
+
+
+class TofdPPModes {
+public:
+    TofdPPModes(TofdPPEngine& engine, TofdPPModeHost& host);
+
+    TofdMode Mode() const { return mode_; }
+    int Step() const { return step_; }
+    std::int32_t PopupColumn() const { return popupColumn_; }
+    void SetPopupColumn(std::int32_t c) { popupColumn_ = c; }
+    const platform::gfx::Rect& Confinement() const { return confinement_; }
+
+    // Starting a mode: the popup was opened by the caller when the mode has one.
+    void StartRecovery();
+    void StartHeight();
+    void StartLength();
+    void StartPick(TofdMode mode);  // Lateral or Straighten
+    void StartGain();
+    void StartZeroLine();
+    void UnsetCursors();
+    // Ends whatever mode runs without events: a control going away.
+    void Abandon();
+
+    void MouseMove(int x, int y);
+    void LeftUp(int x, int y);
+    void RightUp(int x, int y);
+    void Tick();
+    // After the view moved by `d` columns in a mode that follows it.
+    void FollowScroll(std::int32_t d);
+
+    // Cursors (image columns and rows; −1 unset).
+    std::int32_t CursorColumn() const { return cc_; }
+    std::int32_t Row1() const { return r1_; }
+    std::int32_t Row2() const { return r2_; }
+    std::int32_t LengthColumn1() const { return lc1_; }
+    std::int32_t LengthColumn2() const { return lc2_; }
+    std::int32_t AnchorColumn() const { return ac_; }
+    std::int32_t AnchorRow() const { return ar_; }
+    int MouseX() const { return mx_; }
+    int MouseY() const { return my_; }
+
+    // The arc cursor: 400 × 400, 1 where the hyperbola of a reflector at the depth of
+    // `row` passes, from view column `a` to the right or the left.
+    void DrawArcCursor(int a, std::int32_t row, bool right);
+    const std::vector<std::uint8_t>& CursorMask() const { return mask_; }
+    const platform::gfx::Rect& ArcBox() const { return arcBox_; }
+
+private:
+    void End();
+    void FireHeight();
+    void MaskLine(int x0, int y0, int x1, int y1);
+    void Confine(const platform::gfx::Rect& r);
+    float L(std::int32_t c) const { return engine_.PositionOf(c); }
+    std::int32_t Row(int y) const { return engine_.TopRow() + y - 21; }
+    std::int32_t Column(int x) const { return engine_.FirstColumn() + x - 15; }
+    void PickEdgeScroll(int x, std::int32_t& column, bool start);
+
+    TofdPPEngine& engine_;
+    TofdPPModeHost& host_;
+    TofdMode mode_ = TofdMode::Idle;
+    int step_ = 0;
+    platform::gfx::Rect confinement_{};
+    std::int32_t popupColumn_ = -1;
+    std::int32_t cc_ = -1, r1_ = -1, r2_ = -1, lc1_ = -1, lc2_ = -1, ac_ = -1, ar_ = -1;
+    int mx_ = 0, my_ = 0;
+    int direction_ = 1;
+    std::vector<std::uint8_t> mask_;
+    platform::gfx::Rect arcBox_{};
+};
+
+}  // namespace controls::scanimage

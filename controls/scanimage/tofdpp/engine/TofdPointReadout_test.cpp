@@ -1,0 +1,79 @@
+#include "controls/scanimage/tofdpp/engine/TofdPointReadout.h"
+
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+#include "controls/scanimage/tofdpp/engine/TofdPPFixture.h"
+
+namespace controls::scanimage {
+namespace {
+
+using testing::RecordingEvents;
+using testing::TofdFixtureFile;
+
+std::string Mm(const char* format, double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, v);
+    return text;
+}
+
+TEST(TofdPointReadout, EachKindSaysItsOwnLinesAndTheJoinSkipsTheEmptyOnes) {
+    TofdFixtureFile files{"point-readout"};
+    RecordingEvents events;
+    TofdPPEngine engine{events};
+    ASSERT_EQ(engine.Load(files.Write({}, [](int, std::span<std::uint16_t> s) {
+                              testing::Wavelet(s, 200, 350);
+                              s[40] = 700;
+                              return true;
+                          }),
+                          Mode08::No),
+              0);
+    TofdMeasRecord length;
+    length.col1 = 10;
+    length.col2 = 60;
+    length.sample1 = length.sample2 = 120;
+    TofdMeasRecord column;
+    column.column = 30;
+    column.col1 = column.col2 = 30;
+    column.sample1 = 100;
+    column.sample2 = 180;
+
+    const std::string l1 = Mm("L = %3.1f mm", engine.PositionOf(10));
+    const std::string dl = Mm("dL = %3.1f mm", engine.PositionOf(60) - engine.PositionOf(10));
+    struct Case { const char* name; TofdMeasRecord m; bool linearize; TofdPointKind kind; std::size_t filled; };
+    for (const Case& c : {Case{"length", length, false, TofdPointKind::Length, 2},
+                          Case{"length, linearized", length, true, TofdPointKind::Length, 3},
+                          Case{"time", column, false, TofdPointKind::Time, 2},
+                          Case{"height", column, true, TofdPointKind::Height, 3}}) {
+        SCOPED_TRACE(c.name);
+        if (c.linearize) {
+            ASSERT_TRUE(engine.Linearize());
+        } else {
+            engine.UnLinearize();
+        }
+        EXPECT_EQ(PointKindOf(c.m, engine.Linearized()), c.kind);
+        const TofdPointTexts t = PointTexts(engine, c.m, 3, c.kind);
+        EXPECT_EQ(t.title, "Point 3:");
+        EXPECT_EQ(t.lines[0], Mm("L = %3.1f mm", engine.PositionOf(c.m.col1)));
+        std::size_t filled = 0;
+        std::string joined;
+        for (const std::string& l : t.lines) {
+            if (l.empty()) continue;
+            ++filled;
+            joined += (joined.empty() ? "" : "|") + l;
+        }
+        EXPECT_EQ(filled, c.filled);
+        EXPECT_EQ(t.Joined(), joined);
+        if (c.kind == TofdPointKind::Length) {
+            EXPECT_EQ(t.Joined().substr(0, l1.size() + dl.size() + 1), l1 + "|" + dl);
+        } else if (c.kind == TofdPointKind::Time) {
+            EXPECT_EQ(t.lines[1].substr(0, 2), "t=");
+        } else {
+            EXPECT_EQ(t.lines[2].substr(0, 3), "dH=");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace controls::scanimage
