@@ -98,8 +98,9 @@ std::string DemoOptions::Usage() {
            "  --weld DIR           instead: build the cross-section of a virtual weld with a flaw\n"
            "                       with the weld control, save the weld scan file and pictures in DIR\n"
            "  --tofdpp DIR         instead: reopen the TOFD scan of DIR (recorded there first when\n"
-           "                       missing), remove the lateral wave, straighten, linearise,\n"
-           "                       measure the crack's depth and height, and save the pictures\n";
+           "                       missing), straighten on the back wall, set the zero line,\n"
+           "                       remove the lateral wave, linearise, measure the crack's depth\n"
+           "                       and height, and save the pictures\n";
 }
 
 }  // namespace host

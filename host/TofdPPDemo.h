@@ -1,6 +1,7 @@
 // The demo's TOFD post-processing: the post-processing control, created by its ProgID,
-// reopens the recorded plate, removes the lateral wave, straightens on the back wall,
-// linearises and measures the crack's tips, driven by the mouse as an operator would.
+// reopens the recorded plate, straightens on the back wall, sets the zero line, removes
+// the lateral wave, linearises and measures the crack's tips, driven by the mouse as an
+// operator would.
 //   auto files = TofdPPDemo::FilesIn("out", "out/plate.tfd");
 //   if (!TofdPPDemo::Run(files, std::cout, std::cerr)) return 1;
 #pragma once
@@ -16,8 +17,9 @@ public:
         std::filesystem::path scan, beforePng, afterPng;
     };
     static Files FilesIn(const std::filesystem::path& folder, const std::filesystem::path& scan);
-    // Needs a QApplication and the imaging library registered. Prints the measurement
-    // on `out` ("crack: L = ...|H=...|dH=..."); false with a reason on `log`.
+    // Needs a QApplication and the imaging library registered. Prints each step's outcome
+    // and the measurement on `out` ("crack: L = ...|H=...|dH=..."); false, naming the
+    // refused step on `log`, when the control refuses one.
     [[nodiscard]] static bool Run(const Files& files, std::ostream& out, std::ostream& log);
 };
 

@@ -12,6 +12,11 @@ namespace {
 
 using namespace platform::board;
 
+constexpr double kCrackFromMm = 120.0, kCrackToMm = 260.0;
+constexpr double kCrackTopMm = 11.0, kCrackBottomMm = 17.0;
+// Along the scan, how far a TOFD pair's beams still hear a tip (standard deviation).
+constexpr double kBeamSpreadMm = 10.0;
+
 // How much of a flaw the beam sees at `x`: 1 inside [from, to], fading over 8 mm.
 double Presence(double x, double from, double to) {
     const double outside = x < from ? from - x : x > to ? x - to : 0.0;
@@ -47,10 +52,15 @@ std::vector<std::uint16_t> VirtualPlate::Shot(double x, ProbeKind kind) {
     if (kind == ProbeKind::Tofd) {
         scene.probe.separationMm = kTofdSeparationMm;
         // A crack from 11 to 17 mm deep between 120 and 260 mm: its tips diffract in
-        // opposite phase.
-        const double crack = Presence(x, 120, 260);
-        if (crack > 0.01) {
-            scene.block.reflectors = {{11.0, -0.35 * crack}, {17.0, 0.3 * crack}};
+        // opposite phase. Past an end of the crack the probes still hear the tips at that
+        // end, u mm along the scan: as far from both probes as a tip √(d² + u²) deep right
+        // under them, so their times rise along the arcs a length cursor fits, and they
+        // fade as the beam leaves them.
+        const double u = x < kCrackFromMm ? kCrackFromMm - x : x > kCrackToMm ? x - kCrackToMm : 0.0;
+        const double heard = std::exp(-(u * u) / (2 * kBeamSpreadMm * kBeamSpreadMm));
+        if (heard > 0.01) {
+            scene.block.reflectors = {{std::hypot(kCrackTopMm, u), -0.35 * heard},
+                                      {std::hypot(kCrackBottomMm, u), 0.3 * heard}};
         }
         plan = Plan(kTofdDelayUs, kTofdPoints);
     } else {

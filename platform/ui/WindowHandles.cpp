@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include <QApplication>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
@@ -35,9 +36,18 @@ std::int32_t WindowHandle(QWidget* window) {
 }
 
 QWidget* WindowFromHandle(std::int32_t handle) {
+    if (handle == 0) return nullptr;
     const auto& handles = Handles();
-    const auto it = handles.find(handle);
-    return it == handles.end() ? nullptr : it->second.data();
+    if (const auto it = handles.find(handle); it != handles.end() && !it->second.isNull()) return it->second.data();
+    // A window system's id travels in the host's 32-bit long; where ids are wider, the
+    // host keeps their low half.
+    const auto id = static_cast<std::uint32_t>(handle);
+    if (QWidget* window = QWidget::find(static_cast<WId>(id))) return window;
+    if constexpr (sizeof(WId) > sizeof id) {
+        for (QWidget* window : QApplication::allWidgets())
+            if (window->internalWinId() != 0 && static_cast<std::uint32_t>(window->internalWinId()) == id) return window;
+    }
+    return nullptr;
 }
 
 }  // namespace platform::ui

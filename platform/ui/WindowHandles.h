@@ -12,7 +12,10 @@ namespace platform::ui {
 
 // The same non-zero number for the same window for as long as it lives; 0 for null.
 std::int32_t WindowHandle(QWidget* window);
-// The window, or null for 0, an unknown number or a window that is gone.
+// The live window of this process that a host names: a number WindowHandle gave, or
+// the window system's id of a widget (a host's form passes its own winId()). Null for
+// 0 and for anything that names no live window: the one test every control makes of
+// a host's window argument.
 QWidget* WindowFromHandle(std::int32_t handle);
 
 }  // namespace platform::ui

@@ -24,5 +24,19 @@ TEST(WindowHandles, NameAWindowOnlyWhileItLives) {
     EXPECT_EQ(WindowFromHandle(b), &second);
 }
 
+TEST(WindowHandles, NameAWindowByItsWindowSystemId) {
+    QWidget form;
+    auto* child = new QWidget(&form);
+    const auto formId = static_cast<std::int32_t>(form.winId());
+    const auto childId = static_cast<std::int32_t>(child->winId());
+    ASSERT_NE(formId, 0);
+    EXPECT_EQ(WindowFromHandle(formId), &form);
+    EXPECT_EQ(WindowFromHandle(childId), child);
+    delete child;
+    EXPECT_EQ(WindowFromHandle(childId), nullptr);
+    EXPECT_EQ(WindowFromHandle(0x7FFF0001), nullptr);
+    EXPECT_EQ(WindowFromHandle(-1), nullptr);
+}
+
 }  // namespace
 }  // namespace platform::ui

@@ -224,7 +224,7 @@ void CTofdPPCtrl::ShowColumn(std::int32_t column) {
     if (column >= 0 && column < engine_.Columns() && engine_.Working()[static_cast<std::size_t>(column)].Present()) {
         popup_.DrawAScan(BandSamples(engine_.Working()[static_cast<std::size_t>(column)].Samples(), band));
     } else {
-        popup_.DrawAScan(std::vector<std::uint16_t>(static_cast<std::size_t>(engine_.RangePoints()), 511));
+        popup_.DrawAScan({});  // no data: no trace, not a flat recorded signal
     }
 }
 
@@ -315,9 +315,9 @@ void CTofdPPCtrl::RemoveLateral(std::int32_t parent, std::int16_t left, std::int
     const bool detail = PopupDetailMode();
     if (PopupExists()) StopAScanRecovery();
     if (!platform::ui::WindowFromHandle(parent) || !engine_.IsLoaded()) return;
-    PopupDetailMode() = detail;
     if (engine_.Linearized()) engine_.UnLinearize();
-    engine_.ResetPopupBand();
+    // Closing the popup reset the band; a zoomed view keeps the operator's detail mode.
+    engine_.SetDetailMode(detail);
     if (engine_.Straightened()) engine_.UndoStraightening();
     (void)OpenPopup(parent, left, top);
     modes_.StartPick(TofdMode::Lateral);
@@ -409,7 +409,7 @@ void CTofdPPCtrl::GetSnapshot(std::int16_t index) {
     if (slot.Present()) {
         shot.DrawAScan(SampleRange(slot.Samples(), band.first, band.count));
     } else {
-        shot.DrawAScan(std::vector<std::uint16_t>(static_cast<std::size_t>(engine_.RangePoints()), 511));
+        shot.DrawAScan({});
     }
     SetAScanPic(shot.RenderMonochrome());
     shot.DestroyWindow();

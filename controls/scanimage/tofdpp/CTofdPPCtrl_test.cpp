@@ -4,8 +4,9 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "controls/scanimage/kit/ScanPicture.h"
 #include "controls/scanimage/ids/TervaskIds.h"
+#include "controls/scanimage/kit/AScanPlot.h"
+#include "controls/scanimage/kit/ScanPicture.h"
 #include "controls/scanimage/tofdpp/engine/TofdPPFixture.h"
 #include "platform/com/AutomationError.h"
 #include "platform/registry/Registry.h"
@@ -141,6 +142,72 @@ TEST_F(CTofdPPCtrlTest, PicturesThroughDispatchShowTheLastDrawing) {
     EXPECT_EQ(&early->Canvas(), &pp_->Pictures().FullPic());
     EXPECT_GE(pp_->Pictures().State().ascanColumn, 0);
     EXPECT_NE(pp_->AScanPicture().PixelAt(100, 80), pp_->AScanPicture().PixelAt(0, 0));
+}
+
+TEST_F(CTofdPPCtrlTest, TakesAnyLiveWindowOfTheHostAsPopupParent) {
+    // A host may name its form by the window system's id instead of an issued handle.
+    const auto formId = static_cast<std::int32_t>(form_->winId());
+    struct Member {
+        const char* name;
+        void (CTofdPPCtrl::*start)(std::int32_t, std::int16_t, std::int16_t);
+        TofdMode mode;
+    };
+    const Member members[] = {{"RemoveLateral", &CTofdPPCtrl::RemoveLateral, TofdMode::Lateral},
+                              {"Straighten", &CTofdPPCtrl::Straighten, TofdMode::Straighten},
+                              {"RecoverAScan", &CTofdPPCtrl::RecoverAScan, TofdMode::Recovery}};
+    struct Parent {
+        const char* name;
+        std::int32_t handle;
+        bool window;
+    };
+    const Parent parents[] = {{"the form's own id", formId, true}, {"a number that is no window", 0x7FFF0001, false}};
+    for (const Member& m : members) {
+        for (const Parent& p : parents) {
+            SCOPED_TRACE(std::string(m.name) + " in " + p.name);
+            (pp_.get()->*m.start)(p.handle, 10, 20);
+            EXPECT_EQ(pp_->Modes().Mode(), p.window ? m.mode : TofdMode::Idle);
+            ASSERT_EQ(pp_->Popup().Window() != nullptr, p.window);
+            if (p.window) {
+                EXPECT_EQ(pp_->Popup().Window()->parentWidget(), form_.get());
+            }
+            pp_->RightUp(215, 200);
+            pp_->StopAScanRecovery();
+        }
+    }
+}
+
+TEST_F(CTofdPPCtrlTest, RemoveLateralKeepsTheZoomedPopupInDetailMode) {
+    const std::int32_t handle = platform::ui::WindowHandle(host_.get());
+    pp_->SetZoomIndex(1);
+    pp_->RecoverAScan(handle, 0, 0);
+    pp_->OnPopupDoubleClick();
+    ASSERT_TRUE(PopupDetailMode());
+    pp_->RemoveLateral(handle, 0, 0);
+    EXPECT_TRUE(PopupDetailMode());
+    EXPECT_EQ(pp_->Engine().Band().width, 200);
+    EXPECT_TRUE(pp_->Popup().Window());
+}
+
+TEST_F(CTofdPPCtrlTest, AColumnWithoutDataShowsNoTrace) {
+    const auto path = files_.Write({}, [](int c, std::span<std::uint16_t> s) {
+        if (c == 100) return false;
+        testing::Wavelet(s, 200, 350);
+        return true;
+    }, "gap.tfd");
+    ASSERT_EQ(pp_->LoadFromFile(path.string()), 0);
+    pp_->RecoverAScan(platform::ui::WindowHandle(host_.get()), 0, 0);
+    // A trace is whatever the popup draws over its grid.
+    const auto traced = [this] {
+        const auto& plot = pp_->Popup().Plot();
+        for (int y = 0; y < kit::AScanPlot::kPlotHeight; ++y)
+            for (int x = 0; x < kit::AScanPlot::kWidth; ++x)
+                if (plot.Trace().PixelAt(x, y) != plot.Background().PixelAt(x, y)) return true;
+        return false;
+    };
+    pp_->MouseMove(116, 100);  // column 101
+    EXPECT_TRUE(traced());
+    pp_->MouseMove(115, 100);  // column 100
+    EXPECT_FALSE(traced());
 }
 
 }  // namespace

@@ -264,6 +264,11 @@ void TofdPPEngine::ResetPopupBand() {
     ApplyBandRule();
 }
 
+void TofdPPEngine::SetDetailMode(bool on) {
+    PopupDetailMode() = on && zoom_ != 0;
+    ApplyBandRule();
+}
+
 void TofdPPEngine::ToggleDetailMode() {
     if (!loaded_ || zoom_ == 0) return;
     PopupDetailMode() = !PopupDetailMode();

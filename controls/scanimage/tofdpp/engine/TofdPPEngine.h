@@ -141,6 +141,7 @@ public:
     bool VerticalButtonsShown() const { return loaded_ && zoom_ != 0 && !linearized_; }
     const PopupBand& Band() const { return band_; }
     void ResetPopupBand();  // detail mode off, band by the rule
+    void SetDetailMode(bool on);  // kept only while zoomed; band by the rule
     void ToggleDetailMode();
 
     // Row ↔ sample at the current Rows.
