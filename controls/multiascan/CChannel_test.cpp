@@ -196,7 +196,9 @@ TEST_F(CChannelTest, EchoIsMeasuredAgainstTheChannelsDacCurve) {
             std::int32_t flag = 99;
             channel_.GetMeasurement(code, result, flag);
             EXPECT_EQ(flag, c.flag) << "code " << code;
-            if (c.flag == 0) EXPECT_NEAR(result, 20 * std::log10(2.0f), 0.001f) << "code " << code;
+            if (c.flag == 0) {
+                EXPECT_NEAR(result, 20 * std::log10(2.0f), 0.001f) << "code " << code;
+            }
         }
     }
 }
