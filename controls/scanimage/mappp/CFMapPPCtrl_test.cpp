@@ -214,6 +214,7 @@ TEST_F(MapPPTest, FullPicOfAThousandColumnsAndGetSnapshotKeepsTheState) {
     auto pic = pp_->Get(id::kFullPic).ToObject();
     ASSERT_NE(pic, nullptr);
     EXPECT_EQ(pic->Get(tervask::picture::kWidth).ToInt32(), 1060);
+    EXPECT_EQ(pp_->FullPicture().PixelAt(24, 14), kBlue);
     EXPECT_EQ(pp_->FullPicture().PixelAt(500, 200), kWhite);  // frame only until GetSnapshot (0)
 
     Length(50, 150, 200);

@@ -1,6 +1,6 @@
 #include "controls/scanimage/kit/screen/ScaleDrawing.h"
 
-#include <cstdio>
+#include "controls/scanimage/kit/engine/NumberFormat.h"
 
 namespace controls::scanimage {
 
@@ -40,11 +40,7 @@ void ScaleDrawing::TextUpEndingAt(Canvas& c, int x, int y, std::string_view text
 
 int ScaleDrawing::TextWidth(std::string_view text) { return Canvas::TextWidth(text, LabelFont()); }
 
-std::string ScaleDrawing::Format(const char* format, double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    return buffer;
-}
+std::string ScaleDrawing::Format(const char* format, double value) { return FormatNumber(format, value); }
 
 std::string ScaleDrawing::Whole(long value) { return std::to_string(value); }
 

@@ -36,7 +36,7 @@ public:
     static void TextUpEndingAt(platform::gfx::Canvas& c, int x, int y, std::string_view text, platform::gfx::Color colour);
     static int TextWidth(std::string_view text);
 
-    // One printf-style number: "%d", "%3.1f mm", "%0.2f µs" (UTF-8).
+    // One printf-style number: "%3.1f mm", "%0.2f µs" (UTF-8); the engines' FormatNumber.
     static std::string Format(const char* format, double value);
     static std::string Whole(long value);
     // "%3.1f mm" or "%4.2f in" for a length label.

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "controls/scanimage/kit/screen/ScaleDrawing.h"
+#include "controls/scanimage/kit/engine/NumberFormat.h"
 #include "platform/base/Rounding.h"
 
 namespace controls::scanimage {
@@ -141,7 +141,7 @@ float MapScale::Height(std::int32_t viewRow) const {
 }
 
 std::array<std::string, 3> ResultLines(const MeasRecord& m, const MapScale& s) {
-    const auto f = [&](const char* mm, const char* in, double v) { return ScaleDrawing::Format(s.inches ? in : mm, v); };
+    const auto f = [&](const char* mm, const char* in, double v) { return FormatNumber(s.inches ? in : mm, v); };
     if (m.IsLength()) {
         const float l1 = s.Position(m.col1);
         const float l2 = s.Position(m.col2);
@@ -204,7 +204,7 @@ ReadoutTexts Readout(std::span<const std::uint16_t> samples, const MapRoi& roi, 
         const double at = crossing * static_cast<double>(file.width) / span;
         const char* format = file.inches ? (file.width > 0.5f ? " = %04.2fin" : " = %05.3fin")
                                          : (file.width > 10.0f ? " = %03.1fmm" : " = %04.2fmm");
-        t.position = ScaleDrawing::Format(format, at);
+        t.position = FormatNumber(format, at);
     }
     t.amplitude = amplitude == 1023 ? " > 200%" : " = " + std::to_string(RoundHalfAway(amplitude * 0.19569471624266144)) + "%";
     if (!file.curve.empty()) {
@@ -213,7 +213,7 @@ ReadoutTexts Readout(std::span<const std::uint16_t> samples, const MapRoi& roi, 
             row >= 0 && row < static_cast<std::int32_t>(file.curve.size()) ? file.curve[static_cast<std::size_t>(row)] : 0;
         // Without a peak or against a zero curve value there is no level to give.
         t.db = reference > 0 && amplitude > 0
-                   ? ScaleDrawing::Format(" = %03.1f dB", 20 * std::log10(static_cast<double>(amplitude) / reference))
+                   ? FormatNumber(" = %03.1f dB", 20 * std::log10(static_cast<double>(amplitude) / reference))
                    : kNotAvailable;
     }
     return t;

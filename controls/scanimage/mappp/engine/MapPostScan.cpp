@@ -2,7 +2,6 @@
 
 #include "controls/scanimage/kit/engine/ColorTables.h"
 #include "controls/scanimage/livemap/engine/FMapEngine.h"
-#include "controls/scanimage/kit/screen/PostFrames.h"
 #include "controls/scanimage/kit/engine/RowTables.h"
 
 namespace controls::scanimage {
@@ -41,9 +40,6 @@ LoadError MapPostScan::Load(const std::filesystem::path& path, Mode08 mode08) {
     for (std::int32_t c = 0; c < layout.columns; ++c) {
         RenderMapColumn(s->image, nullptr, c, s->working[static_cast<std::size_t>(c)], s->rows, scan.header.rfMode, {});
     }
-    s->fullPic = platform::gfx::Canvas(layout.columns + 60, 445, platform::gfx::colors::White);
-    PostFrames::MapFullPicAxes(s->fullPic, {layout.columns, scan.header.regionLength, layout.tickStep, inches},
-                               scan.header.regionWidth);
     state_ = std::move(s);
     return LoadError::None;
 }

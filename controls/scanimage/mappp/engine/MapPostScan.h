@@ -1,6 +1,6 @@
 // What the map post-processing control rebuilds from a map scan file: the columns
 // (working, untouched and third arrays), the rendered image, the colour table, the
-// view and its buttons, and the whole-map picture with its frame and axes.
+// view and its buttons. The shell draws the whole-map picture from these.
 //   MapPostScan scan;
 //   if (!scan.Load(path, Mode08::No)) ...   // failed: the previous scan stays
 #pragma once
@@ -13,7 +13,6 @@
 #include "controls/scanimage/scanfile/AScanSlot.h"
 #include "controls/scanimage/kit/engine/LiveView.h"
 #include "controls/scanimage/scanfile/ScanFile.h"
-#include "platform/gfx/Canvas.h"
 #include "platform/gfx/IndexedCanvas.h"
 
 namespace controls::scanimage {
@@ -40,7 +39,6 @@ public:
     const std::vector<AScanSlot>& Third() const { return state_->third; }
     const platform::gfx::IndexedCanvas& Image() const { return state_->image; }
     const platform::gfx::IndexedCanvas& ImageCopy() const { return state_->imageCopy; }
-    const platform::gfx::Canvas& FullPicture() const { return state_->fullPic; }
 
 private:
     struct State {
@@ -51,7 +49,6 @@ private:
         platform::gfx::Palette filterPalette{};
         std::vector<AScanSlot> working, untouched, third;
         platform::gfx::IndexedCanvas image, imageCopy;
-        platform::gfx::Canvas fullPic{1, 1};
     };
     std::unique_ptr<State> state_;
 };

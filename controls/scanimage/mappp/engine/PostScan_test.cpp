@@ -6,7 +6,6 @@
 
 #include "controls/scanimage/mappp/engine/MapPostFixture.h"
 #include "controls/scanimage/mappp/engine/MapPostScan.h"
-#include "controls/scanimage/kit/screen/ScaleDrawing.h"
 
 namespace controls::scanimage {
 namespace {
@@ -34,10 +33,6 @@ TEST_F(PostScanTest, MapLoadRebuildsImageAndKeepsThePreviousScanOnFailure) {
     EXPECT_EQ(scan.Image().PixelAt(399, 0), 255);  // never recorded
     EXPECT_EQ(scan.Working().size(), scan.Untouched().size());
     EXPECT_FALSE(scan.Third()[0].Present());
-    // The whole-map picture has its frame: blue border, white inside.
-    EXPECT_EQ(scan.FullPicture().Width(), 460);
-    EXPECT_EQ(scan.FullPicture().PixelAt(24, 14), kBlue);
-    EXPECT_EQ(scan.FullPicture().PixelAt(200, 200), kWhite);
 
     // A damaged file leaves the loaded scan as it was.
     const fs::path bad = dir_ / "bad.fmp";
