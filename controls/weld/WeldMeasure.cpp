@@ -4,19 +4,15 @@
 #include <cmath>
 #include <cstdio>
 
+#include "controls/scanimage/kit/engine/NumberFormat.h"
 #include "platform/base/Rounding.h"
 
 namespace controls::weld {
 
 namespace {
 
+using controls::scanimage::FormatNumber;
 using platform::RoundHalfAway;
-
-std::string Format(const char* format, double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    return buffer;
-}
 
 struct Peak {
     std::optional<std::int32_t> crossing;
@@ -110,11 +106,11 @@ ReadoutTexts Readout(std::optional<std::span<const std::uint16_t>> samples, cons
             depth = crossing * g.weldThick / (r - 1);
         }
         if (inches) {
-            out.text[0] = Format(g.weldThick > 0.5f ? " = %04.2fin" : " = %05.3fin", depth);
+            out.text[0] = FormatNumber(g.weldThick > 0.5f ? " = %04.2fin" : " = %05.3fin", depth);
         } else {
-            out.text[0] = Format(g.weldThick > 10.0f ? " = %03.1fmm" : " = %04.2fmm", depth);
+            out.text[0] = FormatNumber(g.weldThick > 10.0f ? " = %03.1fmm" : " = %04.2fmm", depth);
         }
-        if (surface) out.text[1] = Format(inches ? " = %04.2fin" : " = %03.1fmm", *surface);
+        if (surface) out.text[1] = FormatNumber(inches ? " = %04.2fin" : " = %03.1fmm", *surface);
     }
     out.text[2] = p.amplitude == 1023
                       ? std::string(" > 200%")
@@ -126,7 +122,7 @@ ReadoutTexts Readout(std::optional<std::span<const std::uint16_t>> samples, cons
         const int c = (*curve)[static_cast<std::size_t>(k)];
         const double db = 20.0 * std::log10(static_cast<double>(p.amplitude) / c);
         // An empty gate or an undefined peak has no level against the curve.
-        out.text[3] = p.peakIndex >= 0 && c > 0 && p.amplitude > 0 && std::isfinite(db) ? Format(" = %03.1f dB", db) : ": N/A";
+        out.text[3] = p.peakIndex >= 0 && c > 0 && p.amplitude > 0 && std::isfinite(db) ? FormatNumber(" = %03.1f dB", db) : ": N/A";
     }
     return out;
 }

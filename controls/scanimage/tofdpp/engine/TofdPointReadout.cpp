@@ -3,17 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "controls/scanimage/kit/engine/NumberFormat.h"
 #include "controls/scanimage/scanfile/ColumnGeometry.h"
 
 namespace controls::scanimage {
 
 namespace {
-
-std::string Format(const char* format, double v) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, v);
-    return text;
-}
 
 std::string Format2(const char* format, double a, double b) {
     char text[96];
@@ -39,15 +34,15 @@ TofdPointTexts PointTexts(const TofdPPEngine& engine, const TofdMeasRecord& m, s
     const double depthSpan = engine.DepthBottom() - engine.DepthTop();
     auto depthOfRow = [&](std::int32_t r) { return engine.DepthTop() + depthSpan * r / 399; };
     TofdPointTexts t;
-    t.title = Format("Point %.0f:", static_cast<double>(number));
+    t.title = FormatNumber("Point %.0f:", static_cast<double>(number));
     auto& lines = t.lines;
-    lines[0] = Format(unitL, engine.PositionOf(m.col1));
+    lines[0] = FormatNumber(unitL, engine.PositionOf(m.col1));
     if (kind == TofdPointKind::Length) {
-        lines[1] = Format(inches ? "dL = %4.2f in" : "dL = %3.1f mm", engine.PositionOf(m.col2) - engine.PositionOf(m.col1));
-        if (engine.Linearized()) lines[2] = Format(inches ? "H = %4.2f in" : "H = %3.1f mm", depthOfRow(m.sample1));
+        lines[1] = FormatNumber(inches ? "dL = %4.2f in" : "dL = %3.1f mm", engine.PositionOf(m.col2) - engine.PositionOf(m.col1));
+        if (engine.Linearized()) lines[2] = FormatNumber(inches ? "H = %4.2f in" : "H = %3.1f mm", depthOfRow(m.sample1));
     } else if (kind == TofdPointKind::Height) {
-        lines[1] = Format(inches ? "H=%4.2f in" : "H=%3.1f mm", depthOfRow(m.sample1));
-        lines[2] = Format(inches ? "dH=%4.2f in" : "dH=%3.1f mm", depthOfRow(m.sample2) - depthOfRow(m.sample1));
+        lines[1] = FormatNumber(inches ? "H=%4.2f in" : "H=%3.1f mm", depthOfRow(m.sample1));
+        lines[2] = FormatNumber(inches ? "dH=%4.2f in" : "dH=%3.1f mm", depthOfRow(m.sample2) - depthOfRow(m.sample1));
     } else {
         // One sample a column has no time span to divide.
         const std::int32_t rp = std::max(2, engine.RangePoints());
@@ -57,8 +52,8 @@ TofdPointTexts PointTexts(const TofdPPEngine& engine, const TofdMeasRecord& m, s
         const double h2 = engine.DepthAtRow(engine.RowOfSample(m.sample2));
         lines[1] = Format2("t=%4.2f s, dt=%4.2f \xB5s", t1, t2 - t1);
         if (h1 >= 0) {
-            lines[2] = Format(inches ? "H=%4.2f in" : "H=%3.1f mm", h1);
-            if (h2 >= 0) lines[2] += Format(inches ? ", dH=%4.2f in" : ", dH=%3.1f mm", h2 - h1);
+            lines[2] = FormatNumber(inches ? "H=%4.2f in" : "H=%3.1f mm", h1);
+            if (h2 >= 0) lines[2] += FormatNumber(inches ? ", dH=%4.2f in" : ", dH=%3.1f mm", h2 - h1);
         }
     }
     return t;

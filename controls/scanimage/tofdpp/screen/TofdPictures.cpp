@@ -4,8 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "controls/scanimage/kit/screen/PostFrames.h"
+#include "controls/scanimage/kit/engine/NumberFormat.h"
 #include "controls/scanimage/kit/engine/RowTables.h"
+#include "controls/scanimage/kit/screen/PostFrames.h"
 #include "platform/base/Rounding.h"
 
 namespace controls::scanimage {
@@ -22,12 +23,6 @@ const Color kBlack = platform::gfx::Rgb(0, 0, 0);
 const Color kWhite = platform::gfx::Rgb(255, 255, 255);
 const Color kLabelYellow = platform::gfx::Rgb(255, 255, 192);
 const platform::gfx::FontDesc kArial8{"Arial", 8, false};
-
-std::string Format(const char* format, double v) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, v);
-    return text;
-}
 
 }  // namespace
 
@@ -315,13 +310,13 @@ std::string TofdPictures::Measurement(const TofdPPEngine& engine, std::int32_t i
     const double l1 = engine.PositionOf(m.col1), l2 = engine.PositionOf(m.col2);
     const double span = state_.depthBottom - state_.depthTop;
     auto depthOfRow = [&](std::int32_t r) { return state_.depthTop + span * r / 399; };
-    std::vector<std::string> parts{Format(inches ? "L = %4.2f in" : "L = %3.1f mm", l1)};
+    std::vector<std::string> parts{FormatNumber(inches ? "L = %4.2f in" : "L = %3.1f mm", l1)};
     if (m.column < 0) {
-        parts.push_back(Format(inches ? "dL = %4.2f in" : "dL = %3.1f mm", l2 - l1));
-        if (state_.linearized) parts.push_back(Format(inches ? "H = %4.2f in" : "H = %3.1f mm", depthOfRow(m.sample1)));
+        parts.push_back(FormatNumber(inches ? "dL = %4.2f in" : "dL = %3.1f mm", l2 - l1));
+        if (state_.linearized) parts.push_back(FormatNumber(inches ? "H = %4.2f in" : "H = %3.1f mm", depthOfRow(m.sample1)));
     } else if (state_.linearized) {
-        parts.push_back(Format(inches ? "H=%4.2f in" : "H=%3.1f mm", depthOfRow(m.sample1)));
-        parts.push_back(Format(inches ? "dH=%4.2f in" : "dH=%3.1f mm", depthOfRow(m.sample2) - depthOfRow(m.sample1)));
+        parts.push_back(FormatNumber(inches ? "H=%4.2f in" : "H=%3.1f mm", depthOfRow(m.sample1)));
+        parts.push_back(FormatNumber(inches ? "dH=%4.2f in" : "dH=%3.1f mm", depthOfRow(m.sample2) - depthOfRow(m.sample1)));
     } else {
         const std::int32_t rp = std::max(2, engine.RangePoints());
         const double t = engine.TimeSpan(), dd = engine.Header().displayDelay;
@@ -337,8 +332,8 @@ std::string TofdPictures::Measurement(const TofdPPEngine& engine, std::int32_t i
         const double h1 = depth(m.sample1), h2 = depth(m.sample2);
         std::string h;
         if (h1 >= 0) {
-            h = Format(inches ? "H=%4.2f in" : "H=%3.1f mm", h1);
-            if (h2 >= 0) h += Format(inches ? ", dH=%4.2f in" : ", dH=%3.1f mm", h2 - h1);
+            h = FormatNumber(inches ? "H=%4.2f in" : "H=%3.1f mm", h1);
+            if (h2 >= 0) h += FormatNumber(inches ? ", dH=%4.2f in" : ", dH=%3.1f mm", h2 - h1);
         }
         parts.push_back(h);
     }
