@@ -40,13 +40,14 @@ bool Save(QWidget* w, const std::filesystem::path& png, std::ostream& out, std::
     return true;
 }
 
-// Image row of a sound path at 400 rows of the recorded window (8 to 16 µs).
-double ExactRowOfPath(double pathMm) {
-    const double t = pathMm / (VirtualPlate::kVelocityMps / 1000.0);
+// Image row of a sound path at 400 rows of the recorded window (8 to 16 µs), in the
+// column `atMm` along the scan: the couplant there delays every arrival alike.
+double ExactRowOfPath(double pathMm, double atMm) {
+    const double t = pathMm / (VirtualPlate::kVelocityMps / 1000.0) + VirtualPlate::CouplingDelayUs(atMm);
     return (t - VirtualPlate::kTofdDelayUs) / 8.0 * 399;
 }
 
-int RowOfPath(double pathMm) { return static_cast<int>(ExactRowOfPath(pathMm) + 0.5); }
+int RowOfPath(double pathMm, double atMm) { return static_cast<int>(ExactRowOfPath(pathMm, atMm) + 0.5); }
 
 std::string Fixed(float value) {
     char text[32];
@@ -121,16 +122,19 @@ bool TofdPPDemo::Run(const Files& files, std::ostream& out, std::ostream& log) {
     };
 
     // Straightening on the back wall. It comes first: a straightening puts a removed
-    // lateral wave back.
+    // lateral wave back. Column 50, 50 mm along the scan (columns are 1 mm apart), is
+    // the reference of both alignments, so the lateral-wave removal later leaves every
+    // column's lateral wave on the row where the zero line is set now.
     const double half = VirtualPlate::kTofdSeparationMm / 2, wall = VirtualPlate::kThicknessMm;
-    const int back = RowOfPath(2 * std::sqrt(half * half + wall * wall));
-    pickWindow(id::kStraighten, 200, back - 10, back + 12, back);
+    const int back = RowOfPath(2 * std::sqrt(half * half + wall * wall), 50);
+    pickWindow(id::kStraighten, 50, back - 10, back + 12, back);
     if (!pp->Get(id::kStraightened).ToBool() || heard.cannotStraighten) return refused("straightening on the back wall");
     out << "straightened on the back wall\n";
 
     // The zero line on the lateral wave, at the first row that does not lie before it:
-    // the depth scale then starts at 0 mm on that line.
-    const int lateral = static_cast<int>(std::ceil(ExactRowOfPath(VirtualPlate::kTofdSeparationMm)));
+    // the depth scale then starts at 0 mm on that line. Straightened, every column's
+    // lateral wave lies where column 50's does.
+    const int lateral = static_cast<int>(std::ceil(ExactRowOfPath(VirtualPlate::kTofdSeparationMm, 50)));
     pp->Call(id::kSetZeroLine, popupParent, std::int16_t{430}, std::int16_t{0});
     Click(w, 215, 200);
     Click(w, 215, lateral + 21);
@@ -148,8 +152,10 @@ bool TofdPPDemo::Run(const Files& files, std::ostream& out, std::ostream& log) {
     out << "linearised: depth from the zero line down\n";
 
     // The crack's tips (11 and 17 mm below the surface) in the middle of its length, on
-    // the depth image from 0 mm at the zero line to the end of the window.
-    const double bottom = std::sqrt(std::pow(16.0 * VirtualPlate::kVelocityMps / 2000.0, 2) - half * half);
+    // the depth image from 0 mm at the zero line to the end of the window. The zero line
+    // took column 50's couplant into the probe delay, which shortens the window's depth.
+    const double end = 16.0 - VirtualPlate::CouplingDelayUs(50);
+    const double bottom = std::sqrt(std::pow(end * VirtualPlate::kVelocityMps / 2000.0, 2) - half * half);
     const int upper = static_cast<int>(11.0 / bottom * 399 + 0.5), lower = static_cast<int>(17.0 / bottom * 399 + 0.5);
     pp->Call(id::kAddMeasure, std::int32_t{1}, popupParent, std::int16_t{430}, std::int16_t{0});
     Click(w, 205, 200);

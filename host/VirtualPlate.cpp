@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 
 #include "platform/board/PulserReceiverRegs.h"
 
@@ -40,6 +41,16 @@ double VirtualPlate::MapWidthMm() { return kMapPoints / 80.0 * kVelocityMps / 10
 
 double VirtualPlate::TofdRangeMm() { return kTofdPoints / 80.0 * kVelocityMps / 2000; }
 
+double VirtualPlate::CouplingDelayUs(double x) {
+    // Two slow undulations of the layer, so the columns wobble unevenly as a scan by
+    // hand does. In whole samples of the 80 MHz clock: straightening aligns neighbouring
+    // columns by whole samples, and a drift of a fraction of a sample a column would
+    // round away at every step and stay in the straightened image.
+    constexpr double kTwoPi = 2 * std::numbers::pi;
+    const double us = 0.2 + 0.18 * std::sin(kTwoPi * x / 260 + 0.5) + 0.07 * std::sin(kTwoPi * x / 90 + 2.0);
+    return std::round(us * 80.0) / 80.0;
+}
+
 std::vector<std::uint16_t> VirtualPlate::Shot(double x, ProbeKind kind) {
     Scene scene;
     scene.block.thicknessMm = kThicknessMm;
@@ -51,6 +62,7 @@ std::vector<std::uint16_t> VirtualPlate::Shot(double x, ProbeKind kind) {
     SamplingPlan plan = Plan(0.0, kMapPoints);
     if (kind == ProbeKind::Tofd) {
         scene.probe.separationMm = kTofdSeparationMm;
+        scene.probe.delayUs = CouplingDelayUs(x);  // delays every arrival of the column alike
         // A crack from 11 to 17 mm deep between 120 and 260 mm: its tips diffract in
         // opposite phase. Past an end of the crack the probes still hear the tips at that
         // end, u mm along the scan: as far from both probes as a tip √(d² + u²) deep right

@@ -32,6 +32,11 @@ public:
     // TOFD window's range for the recorder's Range member.
     static double MapWidthMm();
     static double TofdRangeMm();
+    // The TOFD pair's couplant layer thickens and thins along the scan: at `positionMm`
+    // every arrival of the column comes this much later than under the thinnest layer,
+    // which the recorded probe delay stands for: 0 to about 0.4 µs, smooth along the
+    // scan, in whole samples.
+    static double CouplingDelayUs(double positionMm);
 
 private:
     std::vector<std::uint16_t> Shot(double positionMm, platform::board::ProbeKind kind);
