@@ -16,11 +16,11 @@
 
 #include <QPointer>
 
-#include "controls/ascan/CZoomReadout.h"
-#include "controls/ascan/FFTPopupView.h"
-#include "controls/ascan/VisualFFTView.h"
 #include "controls/ascan/screen/CFFTPopupDlg.h"
 #include "controls/ascan/screen/CStateIcon.h"
+#include "controls/ascan/views/CZoomReadout.h"
+#include "controls/ascan/views/FFTPopupView.h"
+#include "controls/ascan/views/VisualFFTView.h"
 #include "controls/multiascan/CChannel.h"
 #include "controls/multiascan/ChannelOwner.h"
 #include "controls/multiascan/PolyvaLayout.h"
