@@ -24,6 +24,7 @@
 #include "controls/multiascan/CChannel.h"
 #include "controls/multiascan/ChannelOwner.h"
 #include "controls/multiascan/PolyvaLayout.h"
+#include "controls/multiascan/ids/PolyvaIds.h"
 #include "platform/com/control/Control.h"
 
 class QScrollBar;
@@ -34,7 +35,7 @@ namespace controls::multiascan {
 class CPolyvaCtrl final : public platform::com::Control, private ChannelOwner {
 public:
     static constexpr int kMaxChannels = 8;
-    static constexpr platform::com::ExchangeVersion kVersion{1, 1};
+    static constexpr platform::com::ExchangeVersion kVersion{polyva::kExchangeMajor, polyva::kExchangeMinor};
 
     static std::shared_ptr<CPolyvaCtrl> Create();
     CPolyvaCtrl();
