@@ -10,6 +10,7 @@
 #include <functional>
 #include <string_view>
 
+#include "controls/multiascan/ids/AScanControlIds.h"
 #include "platform/com/Array.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/Dispatch.h"
@@ -18,18 +19,8 @@ namespace display {
 
 struct DACPoint;
 
-// The control members the channel calls. Names follow the multichannel control where
-// the two controls spell a member differently (UnFreeze, GetDacArray).
-enum class AScanMember {
-    USVelocity, Range, DisplayDelay, ProbeDelay, DisplayMode,
-    GateAStart, GateAWidth, GateAThreshold, GateBStart, GateBWidth, GateBThreshold,
-    GateAVisible, GateBVisible, MeasMode, ProbeAngle, DACMode, CurveMode,
-    HighFFT, LowFFT, Reject, Averaging, GainChange, StartOperation,
-    GetMeasurement, AddDACPoint, DelDACPoint, SetCurveMileStones, Freeze, UnFreeze,
-    IsFFTPossible, GetAScanPoints, GetAveragedAScan, GetFFT, GetFFTMark, SetAScanPoints, SetFFTValues, SetFFTMarks,
-    ShowFFTSignal, GetDacArray, CurveVisible, SetCurvature, FreezePeak, TOFDMode, DBMM,
-    ClearCurvePoints,
-};
+// The control members the channel calls, numbered for each kind of control in one table.
+using AScanMember = ascanids::Member;
 
 // Answers to the control's dB/mm events, raised inside the control call that caused them.
 struct CurveEvents {

@@ -1,6 +1,7 @@
 // The numbers by which the instrument windows reach their A-scan control and read its
 // events: the multichannel control's take the channel index first, the single-channel
-// control's none. A member or event a control lacks is 0.
+// control's none; both are taken from the A-scan controls' one table. A member or event a
+// control lacks, or the window does not use with it, is 0.
 //   const AScanNumbers& n = AScanNumbers::SingleChannel();
 //   control->Invoke(n.GetLogic, platform::InvokeKind::Method, args);   // no channel index
 #pragma once

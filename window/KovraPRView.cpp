@@ -8,6 +8,7 @@
 
 #include "controls/ascan/ids/VistelIds.h"
 #include "controls/menu/LadrinIds.h"
+#include "controls/multiascan/design/PolyvaDesign.h"
 #include "controls/multiascan/ids/PolyvaIds.h"
 #include "dialogs/views/frmDBMMView.h"
 #include "dialogs/views/frmPulseAmpView.h"
@@ -74,21 +75,6 @@ const ButtonPlace kButtons[] = {
     {FormButtonId::CmdTBSM, "t-B-scan", 0, 0, 1455, 810, true, false},
 };
 
-platform::com::PropertyBag AScanDesign() {
-    platform::com::PropertyBag bag;
-    bag.Set("ChannelsCount", std::int16_t{2});
-    bag.Set("MultiRows", std::int16_t{1});
-    bag.Set("MultiColumns", std::int16_t{2});
-    bag.Set("MultiMode", false);
-    bag.Set("SmallSingle", false);
-    bag.Set("SingleChannel", std::int16_t{0});
-    bag.Set("MultiViewRows", std::int16_t{1});
-    bag.Set("MultiViewColumns", std::int16_t{2});
-    bag.Set("MeasUnit", std::string("mm"));
-    bag.Set("LargeMulti", true);
-    return bag;
-}
-
 }  // namespace
 
 KovraPRView::KovraPRView(const FormLayout::ControlSource& source, Layout layout)
@@ -128,7 +114,9 @@ void KovraPRView::CreateHostedControls(const FormLayout::ControlSource& source) 
     status_->hide();
 
     std::string error;
-    const auto design = AScanDesign();
+    // Opens in the single view; the two-channel view stacks both channels' large cells.
+    const auto design = controls::multiascan::PolyvaDesign(controls::multiascan::StartView::Single,
+                                                           controls::multiascan::MultiView::Large);
     // The single-channel control takes its design defaults.
     ascan_ = single_ ? FormLayout::HostControl(source, vistel::kMonelaProgId, nullptr, this, &site_, &error)
                      : FormLayout::HostControl(source, polyva::kPolyvaProgId, &design, this, &site_, &error);

@@ -34,6 +34,7 @@
 #include "platform/fs/SystemFolders.h"
 #include "testsupport/DGSFixture.h"
 #include "platform/ui/ModalDialog.h"
+#include "window/HostedControl.h"
 #include "window/KovraPR.h"
 #include "window/MeasuringToolViews.h"
 #include "window/WindowTestSupport.h"
@@ -175,6 +176,31 @@ TEST_F(KovraPRViewTest, TheDGSButtonRunsTheSetupDialogOverTheWindow) {
     dgsWindow.reset();
     channel.reset();
     platform::fs::SetLibraryFolder({});
+}
+
+// "CH 1+2" over the real multichannel control: stored in its large view, the control
+// keeps that view against the window's grid layout and stacks both channels' 400 x 420
+// pixels, around which the window lays itself out.
+TEST_F(KovraPRViewTest, BothChannelsStackTheirLargeScreensInTheTwoChannelView) {
+    auto form = std::make_unique<KovraPRView>([](const char* progId) -> platform::DispatchPtr {
+        if (std::string(progId) == polyva::kPolyvaProgId) return controls::multiascan::CPolyvaCtrl::Create();
+        return Controls(progId);
+    });
+    KovraPRView* bothView = form.get();
+    auto bothWindow = KovraPR::Create(std::move(form));
+    bothWindow->AttachVoxtra({ch1, ch2});
+    bothView->show();
+    auto hosted = std::dynamic_pointer_cast<HostedControl>(bothView->AScanControl());
+    ASSERT_NE(hosted, nullptr);
+    platform::com::Control& control = hosted->Control();
+    EXPECT_EQ(control.Window()->size(), QSize(400, 210)) << "one channel";
+
+    dynamic_cast<QAbstractButton&>(*bothView->Button(FormButtonId::optChannelBoth)).click();
+    EXPECT_TRUE(control.Get(polyva::id::MultiMode).ToBool());
+    EXPECT_EQ(control.Window()->geometry(), QRect(5, 5, 400, 420));  // at 75 twips
+    EXPECT_EQ(bothView->size(), QSize(517, 430));                     // 7755 x 6450 twips
+    bothWindow->Unload();
+    bothWindow.reset();
 }
 
 TEST_F(KovraPRViewTest, RendersTheWindowOffscreen) {

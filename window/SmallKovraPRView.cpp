@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "controls/ascan/ids/VistelIds.h"
+#include "controls/multiascan/design/PolyvaDesign.h"
 #include "controls/multiascan/ids/PolyvaIds.h"
 #include "platform/com/control/Control.h"
 #include "platform/outside/ControlSupport.h"
@@ -13,21 +14,6 @@
 namespace window {
 
 namespace {
-
-platform::com::PropertyBag SmallDesign() {
-    platform::com::PropertyBag bag;
-    bag.Set("ChannelsCount", std::int16_t{2});
-    bag.Set("MultiRows", std::int16_t{1});
-    bag.Set("MultiColumns", std::int16_t{2});
-    bag.Set("MultiMode", true);
-    bag.Set("SmallSingle", false);
-    bag.Set("SingleChannel", std::int16_t{0});
-    bag.Set("MultiViewRows", std::int16_t{1});
-    bag.Set("MultiViewColumns", std::int16_t{2});
-    bag.Set("MeasUnit", std::string("mm"));
-    bag.Set("LargeMulti", false);
-    return bag;
-}
 
 // The single-channel control in its 200 x 160 layout; every other property as it comes.
 platform::com::PropertyBag SingleDesign() {
@@ -49,7 +35,9 @@ SmallKovraPRView::SmallKovraPRView(const FormLayout::ControlSource& source, Smal
     status_->setGeometry(rect());
     status_->hide();
     std::string error;
-    const auto design = single ? SingleDesign() : SmallDesign();
+    const auto design = single ? SingleDesign()
+                               : controls::multiascan::PolyvaDesign(controls::multiascan::StartView::Multi,
+                                                                    controls::multiascan::MultiView::Grid);
     ascan_ = FormLayout::HostControl(source, single ? vistel::kMonelaProgId : polyva::kPolyvaProgId, &design, this,
                                      &site_, &error);
     if (ascan_) {

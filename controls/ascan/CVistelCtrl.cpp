@@ -3,10 +3,10 @@
 #include <cctype>
 #include <utility>
 
-#include "controls/ascan/CFreqLabel.h"
+#include "controls/ascan/views/CFreqLabel.h"
 #include "controls/ascan/CVistelCtrlDispatch.h"
-#include "controls/ascan/CZoomReadout.h"
-#include "controls/ascan/FFTPopupView.h"
+#include "controls/ascan/views/CZoomReadout.h"
+#include "controls/ascan/views/FFTPopupView.h"
 
 namespace controls::ascan {
 

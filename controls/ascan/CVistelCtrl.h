@@ -28,7 +28,7 @@
 #include "controls/ascan/screen/CFFTPopupDlg.h"
 #include "controls/ascan/engine/MeasurementEngine.h"
 #include "controls/ascan/PictureDispatch.h"
-#include "controls/ascan/VisualFFTView.h"
+#include "controls/ascan/views/VisualFFTView.h"
 #include "controls/ascan/engine/ShotHook.h"
 #include "controls/ascan/screen/Snapshots.h"
 #include "controls/ascan/VistelProperties.h"

@@ -10,7 +10,7 @@
 
 #include <QWidget>
 
-#include "controls/ascan/FFTPopupView.h"
+#include "controls/ascan/views/FFTPopupView.h"
 #include "controls/ascan/engine/AScanRounding.h"
 #include "controls/ascan/screen/FFTDrawing.h"
 #include "platform/gfx/IndexedImageQt.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "controls/ascan/CZoomReadout.h"
+#include "controls/ascan/views/CZoomReadout.h"
 #include "controls/ascan/engine/FindAll.h"
 
 namespace controls::ascan {

@@ -9,8 +9,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "controls/ascan/CFreqLabel.h"
-#include "controls/ascan/CZoomReadout.h"
+#include "controls/ascan/views/CFreqLabel.h"
+#include "controls/ascan/views/CZoomReadout.h"
 #include "controls/ascan/engine/AcquisitionTestSupport.h"
 #include "platform/com/control/AmbientSite.h"
 

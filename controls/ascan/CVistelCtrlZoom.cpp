@@ -5,8 +5,8 @@
 
 #include <QWidget>
 
-#include "controls/ascan/CZoomReadout.h"
-#include "controls/ascan/FFTPopupView.h"
+#include "controls/ascan/views/CZoomReadout.h"
+#include "controls/ascan/views/FFTPopupView.h"
 
 namespace controls::ascan {
 

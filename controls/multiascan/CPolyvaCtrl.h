@@ -16,14 +16,15 @@
 
 #include <QPointer>
 
-#include "controls/ascan/CZoomReadout.h"
-#include "controls/ascan/FFTPopupView.h"
-#include "controls/ascan/VisualFFTView.h"
 #include "controls/ascan/screen/CFFTPopupDlg.h"
 #include "controls/ascan/screen/CStateIcon.h"
+#include "controls/ascan/views/CZoomReadout.h"
+#include "controls/ascan/views/FFTPopupView.h"
+#include "controls/ascan/views/VisualFFTView.h"
 #include "controls/multiascan/CChannel.h"
 #include "controls/multiascan/ChannelOwner.h"
 #include "controls/multiascan/PolyvaLayout.h"
+#include "controls/multiascan/ids/PolyvaIds.h"
 #include "platform/com/control/Control.h"
 
 class QScrollBar;
@@ -34,7 +35,7 @@ namespace controls::multiascan {
 class CPolyvaCtrl final : public platform::com::Control, private ChannelOwner {
 public:
     static constexpr int kMaxChannels = 8;
-    static constexpr platform::com::ExchangeVersion kVersion{1, 1};
+    static constexpr platform::com::ExchangeVersion kVersion{polyva::kExchangeMajor, polyva::kExchangeMinor};
 
     static std::shared_ptr<CPolyvaCtrl> Create();
     CPolyvaCtrl();

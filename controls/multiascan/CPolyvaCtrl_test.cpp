@@ -17,9 +17,9 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "controls/ascan/CFreqLabel.h"
 #include "controls/ascan/engine/AcquisitionTestSupport.h"
 #include "controls/ascan/engine/DacCurves.h"
+#include "controls/ascan/views/CFreqLabel.h"
 #include "controls/multiascan/ids/PolyvaIds.h"
 #include "platform/clock/FakeClock.h"
 #include "platform/clock/ScopedClock.h"

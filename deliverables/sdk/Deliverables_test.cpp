@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include "controls/ascan/ids/VistelIds.h"
+#include "controls/multiascan/ids/AScanControlIds.h"
 #include "controls/multiascan/ids/PolyvaIds.h"
 #include "instrument/InstrumentIds.h"
 #include "platform/com/AutomationError.h"
@@ -136,6 +138,31 @@ TEST_F(DeliverablesTest, TheMultichannelControlIsCreatedByProgIdAndChecksItsChan
     } catch (const AutomationError& e) {
         EXPECT_EQ(e.HResult(), 0x800A017Du);
         EXPECT_EQ(e.Text(), "Invalid Channel Index");
+    }
+}
+
+// The one table by which channels and windows reach either A-scan control names each
+// member where both real controls place it, and nothing a control lacks.
+TEST_F(DeliverablesTest, BothAScanControlsPlaceEachMemberOfTheTableAtItsNumber) {
+    struct Case {
+        const char* progId;
+        ascanids::Control kind;
+    };
+    for (const Case& c : {Case{vistel::kVistelProgId, ascanids::Control::Single},
+                          Case{polyva::kPolyvaProgId, ascanids::Control::Multichannel}}) {
+        DispatchPtr ctl = CreateObject(c.progId);
+        ASSERT_NE(ctl, nullptr);
+        for (const ascanids::MemberRow& row : ascanids::kMembers) {
+            SCOPED_TRACE(std::string(c.progId) + " " + std::string(row.name));
+            const DispId expected = ascanids::NumberOf(c.kind, row.member).id;
+            DispId placed = 0;
+            try {
+                placed = ctl->GetIdOfName(row.name);
+            } catch (const AutomationError& e) {
+                EXPECT_EQ(e.Number(), err::MemberNotSupported);
+            }
+            EXPECT_EQ(placed, expected);
+        }
     }
 }
 

@@ -4,7 +4,10 @@
 #include <fstream>
 #include <functional>
 
+#include <QImage>
+#include <QPalette>
 #include <QPixmap>
+#include <QRect>
 #include <gtest/gtest.h>
 
 #include "controls/multiascan/CPolyvaCtrl.h"
@@ -53,12 +56,13 @@ struct DialogGalleryTest : testing::Test {
         platform::fs::SetDriveRoot('C', {});
         instrument::Module() = {};
     }
-    void Save(QWidget& dialog, const char* name) const {
+    QImage Save(QWidget& dialog, const char* name) const {
         SCOPED_TRACE(name);
         dialog.show();
         const QPixmap picture = dialog.grab();
         EXPECT_FALSE(picture.isNull());
         EXPECT_TRUE(picture.save(QString::fromStdString((out / name).string()), "PNG"));
+        return picture.toImage();
     }
 };
 
@@ -83,7 +87,26 @@ TEST_F(DialogGalleryTest, RendersTheFiringLevelDBMMZeroCalibrationSaveOpenAndLan
         control->CreateControlWindow(&form);
         return std::shared_ptr<platform::com::Control>(control);
     });
-    Save(zero, "dialog-zero-calibration.png");
+    const QImage shown = Save(zero, "dialog-zero-calibration.png");
+    // The control fills the form's picture area, 6000 x 6300 twips: the first channel's
+    // screen over its upper half, the second's over its lower half, none of the form between.
+    const QRect area(0, 0, 400, 420);
+    ASSERT_TRUE(shown.rect().contains(area));
+    const QRgb form = zero.palette().color(QPalette::Window).rgb();
+    int formPixels = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) formPixels += shown.pixel(x, y) == form;
+    }
+    EXPECT_EQ(formPixels, 0);
+    for (const QRect half : {QRect(0, 0, 400, 210), QRect(0, 210, 400, 210)}) {
+        SCOPED_TRACE(half.top());
+        int grid = 0;
+        for (int y = half.top(); y <= half.bottom(); ++y) {
+            for (int x = half.left(); x <= half.right(); ++x) grid += shown.pixel(x, y) == qRgb(0, 255, 0);
+        }
+        EXPECT_GT(grid, 400) << "its screen's grid";
+    }
+    EXPECT_EQ(shown.pixel(200, 440), form) << "the buttons' strip is the form's";
 
     platform::fs::SetDriveRoot('C', temp.Path());
     const fs::path files = temp.Path() / "Results";

@@ -5,11 +5,11 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "controls/multiascan/design/PolyvaDesign.h"
 #include "controls/multiascan/ids/PolyvaIds.h"
 #include "dialogs/frmZeroCalib.h"
 #include "platform/com/AutomationError.h"
 #include "platform/com/control/Control.h"
-#include "platform/com/control/PropertyBag.h"
 #include "platform/outside/ControlSupport.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/Twips.h"
@@ -17,22 +17,6 @@
 namespace dialogs {
 
 namespace {
-
-// The control as the window stores it: both channels side by side in the large multi view.
-platform::com::PropertyBag Design() {
-    platform::com::PropertyBag bag;
-    bag.Set("ChannelsCount", std::int16_t{2});
-    bag.Set("MultiRows", std::int16_t{1});
-    bag.Set("MultiColumns", std::int16_t{2});
-    bag.Set("MultiMode", true);
-    bag.Set("SmallSingle", false);
-    bag.Set("SingleChannel", std::int16_t{0});
-    bag.Set("MultiViewRows", std::int16_t{1});
-    bag.Set("MultiViewColumns", std::int16_t{2});
-    bag.Set("MeasUnit", std::string("mm"));
-    bag.Set("LargeMulti", true);
-    return bag;
-}
 
 QPushButton* Button(QWidget* form, const char* text, double left, int id) {
     auto* button = new QPushButton(QString::fromUtf8(text), form);
@@ -61,7 +45,10 @@ frmZeroCalibView::frmZeroCalibView(const ControlHost& host, QWidget* parent) : Q
     connect(exit_, &QPushButton::clicked, this, &QDialog::reject);
 
     std::string error;
-    ascan_ = host(polyva::kPolyvaProgId, Design(), *this, site_, &error);
+    ascan_ = host(polyva::kPolyvaProgId,
+                  controls::multiascan::PolyvaDesign(controls::multiascan::StartView::Multi,
+                                                     controls::multiascan::MultiView::Large),
+                  *this, site_, &error);
     if (ascan_) {
         ascan_->Window()->move(0, 0);
         logic_ = std::make_unique<frmZeroCalib>(ascan_);

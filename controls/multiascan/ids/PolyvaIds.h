@@ -19,6 +19,11 @@ inline constexpr std::int32_t kInvalidChannelIndex = 0x800A017D;
 
 using DispId = std::int32_t;  // as platform::DispId
 
+// The version of the stored properties; LargeMulti is stored from 1.1 on, and a
+// container's bag without a version loads without it.
+inline constexpr std::uint16_t kExchangeMajor = 1;
+inline constexpr std::uint16_t kExchangeMinor = 1;
+
 // Members of the dispatch interface.
 namespace id {
 inline constexpr DispId ChannelsCount = 1;

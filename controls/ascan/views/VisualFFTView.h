@@ -10,9 +10,9 @@
 #include <QPointer>
 #include <QRect>
 
-#include "controls/ascan/CFreqLabel.h"
 #include "controls/ascan/engine/FFTMeasurement.h"
 #include "controls/ascan/engine/GateMouse.h"
+#include "controls/ascan/views/CFreqLabel.h"
 #include "platform/ui/MouseConfinement.h"
 
 namespace controls::ascan {

@@ -1,4 +1,4 @@
-#include "controls/ascan/FFTPopupView.h"
+#include "controls/ascan/views/FFTPopupView.h"
 
 #include <QEvent>
 #include <QPainter>

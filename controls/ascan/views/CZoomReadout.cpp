@@ -1,4 +1,4 @@
-#include "controls/ascan/CZoomReadout.h"
+#include "controls/ascan/views/CZoomReadout.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "controls/ascan/CFreqLabel.h"
+#include "controls/ascan/views/CFreqLabel.h"
 
 #include <cstdio>
 

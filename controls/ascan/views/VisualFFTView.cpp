@@ -1,8 +1,8 @@
-#include "controls/ascan/VisualFFTView.h"
+#include "controls/ascan/views/VisualFFTView.h"
 
 #include <QWidget>
 
-#include "controls/ascan/CFreqLabel.h"
+#include "controls/ascan/views/CFreqLabel.h"
 
 namespace controls::ascan {
 namespace {
