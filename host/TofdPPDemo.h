@@ -19,7 +19,7 @@ public:
     static Files FilesIn(const std::filesystem::path& folder, const std::filesystem::path& scan);
     // Needs a QApplication and the imaging library registered. Prints each step's outcome
     // and the measurement on `out` ("crack: L = ...|H=...|dH=..."); false, naming the
-    // refused step on `log`, when the control refuses one.
+    // step on `log`, when the control refuses one or its view does not show it taken.
     [[nodiscard]] static bool Run(const Files& files, std::ostream& out, std::ostream& log);
 };
 
