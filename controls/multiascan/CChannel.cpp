@@ -36,6 +36,21 @@ constexpr std::array<ascan::PaletteEntry, 4> kLabelColours{
     ascan::RgbEntry(192, 192, 192)};
 constexpr ascan::PaletteEntry kSharedLabel = ascan::RgbEntry(128, 128, 128);
 
+// A decimated or slower shot raises the decimation enable before the arm so that the
+// board samples the whole shot at the set rate; every other shot clears it after its
+// wait. The TOFD shot keeps the flag around the fire, as the single control does.
+ascan::RateFlag ShotRateFlag(const ChannelTimebase& tb) {
+    switch (tb.readMode) {
+        case ReadMode::Decimated: return ascan::RateFlag::AroundShot;
+        case ReadMode::Spectrum:
+            return tb.rateCode >= 2 ? ascan::RateFlag::AroundShot : ascan::RateFlag::ClearAfterWait;
+        case ReadMode::Tofd: return tb.tofdRateCode != 0 ? ascan::RateFlag::AroundFire : ascan::RateFlag::Untouched;
+        case ReadMode::Direct:
+        case ReadMode::Binned: break;
+    }
+    return ascan::RateFlag::ClearAfterWait;
+}
+
 ascan::ScreenLayout LayoutOf(ViewSize v) {
     return v == ViewSize::Small ? ascan::ScreenLayout::Small : ascan::ScreenLayout::Large;
 }
@@ -236,7 +251,8 @@ void CChannel::SetDisplayMode(std::int16_t mode) {
 void CChannel::StartAcquisition() {
     if (worker_.joinable() || !BoardPresent()) return;
     if (master_) WritePrfDivider();
-    {
+    // The TOFD registers were written with its time window; the shot needs nothing more.
+    if (timebase_.readMode != ReadMode::Tofd) {
         auto lock = Lock();
         WriteModeRegisters();
     }
@@ -278,11 +294,8 @@ void CChannel::Shot(const std::stop_token& stop) {
     }
     if (stop.stop_requested()) return;
     const ChannelTimebase& tb = timebase_;
-    const bool slowRead = tb.readMode == ReadMode::Decimated ||
-                          (tb.readMode == ReadMode::Spectrum && tb.rateCode >= 2) ||
-                          (tb.readMode == ReadMode::Tofd && tb.tofdRateCode != 0);
     const auto role = (master_ || tofd_) ? ascan::FiringRole::Master : ascan::FiringRole::Slave;
-    const auto outcome = ascan::ShotSequence(regs_, role).Fire(tb.endIndex, slowRead ? 1 : 0, stop);
+    const auto outcome = ascan::ShotSequence(regs_, role).Fire(tb.endIndex, ShotRateFlag(tb), stop);
     if (outcome != ascan::ShotOutcome::Completed) return;
     const int mode = displayMode_;
     if (tb.readMode == ReadMode::Spectrum || (tofd_ && mode == kSpectrum)) {

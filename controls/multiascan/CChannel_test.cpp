@@ -1,6 +1,8 @@
 #include "controls/multiascan/CChannel.h"
 
 #include <array>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -108,6 +110,66 @@ TEST_F(CChannelTest, MasterAndSlaveArmAndFireWithTheirOwnValues) {
         gate.WaitForPasses(1);
         const std::uint16_t control = c.offset + 0x243;
         EXPECT_EQ(bus_->Writes(control, control), c.control);
+        gate.Open();
+        channel.StopAcquisition();
+    }
+}
+
+// The port log of a start and the first shot, up to the reader's first sample word: writes as
+// "24D:=1" (words "246:=wFCF3"), status reads as "243?".
+std::vector<std::string> StartAndShotLog(const platform::portio::RecordingBus& bus) {
+    using platform::portio::AccessKind;
+    std::vector<std::string> steps;
+    for (const auto& a : bus.Log()) {
+        if (a.kind == AccessKind::ReadWord) break;
+        char text[24];
+        if (a.kind == AccessKind::ReadByte)
+            std::snprintf(text, sizeof text, "%X?", a.port);
+        else
+            std::snprintf(text, sizeof text, "%X:=%s%X", a.port, a.kind == AccessKind::WriteWord ? "w" : "", a.value);
+        steps.emplace_back(text);
+    }
+    return steps;
+}
+
+TEST_F(CChannelTest, EachReadModeShootsInTheBoardsOrder) {
+    struct Case {
+        const char* name;
+        float range;
+        bool tofd;
+        std::vector<std::string> steps;
+    };
+    // PRF 100 gives the divider 0x10000 - 781; the counter starts at 0x80000 - E.
+    const Case cases[] = {
+        {"direct, E 98", 2.0f, false,
+         {"246:=wFCF3", "24D:=0",                      // start
+          "243:=6", "243:=4", "240:=9E", "241:=FF", "242:=7", "243:=5", "243:=4", "243?", "24D:=0",
+          "240:=A4", "241:=FF", "242:=7"}},  // the reader skips the first 6 samples
+        {"binned, E 442", 9.0f, false,
+         {"246:=wFCF3", "24D:=0",
+          "243:=6", "243:=4", "240:=46", "241:=FE", "242:=7", "243:=5", "243:=4", "243?", "24D:=0",
+          "240:=4C", "241:=FE", "242:=7"}},
+        {"decimated, E 400", 100.0f, false,
+         {"246:=wFCF3", "24E:=w17", "24C:=74", "24A:=w0",  // factor 23, remainder 116, start 0
+          "24D:=1", "243:=6", "243:=4", "240:=70", "241:=FE", "242:=7", "243:=5", "243:=4", "243?", "24D:=0",
+          "240:=70", "241:=FE", "242:=7"}},  // the board skips nothing here
+        {"TOFD at 40 MHz, E 2457", 100.0f, true,
+         {"246:=wFCF3",
+          "243:=6", "243:=4", "240:=67", "241:=F6", "242:=7", "24D:=1", "243:=5", "243:=4", "243?", "24D:=0",
+          "240:=6D", "241:=F6", "242:=7"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CChannel channel;
+        channel.InitChannel(0);
+        channel.SetMaster(true);
+        channel.SetRange(c.range);
+        channel.SetTOFDMode(c.tofd);
+        bus_->ClearLog();
+        PassGate gate(clock_, 1);
+        channel.StartAcquisition();
+        gate.WaitForPasses(1);
+        EXPECT_EQ(StartAndShotLog(*bus_), c.steps);
         gate.Open();
         channel.StopAcquisition();
     }
