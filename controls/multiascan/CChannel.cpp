@@ -35,6 +35,7 @@ constexpr std::array<ascan::PaletteEntry, 4> kLabelColours{
     ascan::RgbEntry(128, 128, 128), ascan::RgbEntry(160, 160, 160), ascan::RgbEntry(128, 128, 255),
     ascan::RgbEntry(192, 192, 192)};
 constexpr ascan::PaletteEntry kSharedLabel = ascan::RgbEntry(128, 128, 128);
+constexpr ascan::PaletteEntry kDefaultLabel = ascan::RgbEntry(0, 160, 0);
 
 // A decimated or slower shot raises the decimation enable before the arm so that the
 // board samples the whole shot at the set rate; every other shot clears it after its
@@ -108,7 +109,12 @@ void CChannel::ReleaseChannel() {
     view_ = ViewSize::None;
 }
 
+// Without a stored scheme the channel shows the shared palette as it stands (gate B
+// light blue, not the scheme's blue); a stored number outside 0..3 gives the default
+// colours and the default label.
 void CChannel::LoadChannelColours() {
+    const ascan::Palette& shared = ascan::InitialPalette();
+    for (int i = ascan::ink::kBackground; i <= ascan::ink::kLower; ++i) screen_.SetExtraPaletteEntry(i, shared[i]);
     screen_.SetExtraPaletteEntry(ChannelLabel::kLabelIndex, kSharedLabel);
     reg::RegKey key;
     if (reg::RegOpenKey(reg::RegKey::Root(reg::RootKey::LocalMachine), "Software\\Kelvark", key) !=
@@ -121,11 +127,12 @@ void CChannel::LoadChannelColours() {
                            reinterpret_cast<std::uint8_t*>(text.data()), size) != reg::RegStatus::Success)
         return;
     const long scheme = std::strtol(text.data(), nullptr, 10);
-    if (scheme < 0 || scheme > 3) return;
-    colourScheme_ = static_cast<std::int16_t>(scheme);
-    (void)screen_.SetColorScheme(colourScheme_);
+    const bool known = scheme >= 0 && scheme < ascan::kColorSchemeCount;
+    colourScheme_ = known ? static_cast<std::int16_t>(scheme) : -1;
+    screen_.LoadColorScheme(known ? colourScheme_ : 0);  // scheme 0's colours are the defaults
     screen_.ApplyColorScheme();
-    screen_.SetExtraPaletteEntry(ChannelLabel::kLabelIndex, kLabelColours[static_cast<std::size_t>(scheme)]);
+    screen_.SetExtraPaletteEntry(ChannelLabel::kLabelIndex,
+                                 known ? kLabelColours[static_cast<std::size_t>(scheme)] : kDefaultLabel);
 }
 
 // --- acquisition ---------------------------------------------------------------------
@@ -360,6 +367,7 @@ void CChannel::BuildBackground() {
     state.dragPreview = dragPreview_;
     state.curveMode = curveMode_;
     state.levelSteps = ascan::LevelSteps::Linear;
+    state.smallGateBars = ascan::SmallGateBars::Halved;
     state.dacPointCount = curves_.dacPointCount;
     state.dacCurve = curves_.curves[ascan::DacCurves::kDac];
     state.reference1 = curves_.curves[1];

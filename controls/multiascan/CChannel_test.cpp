@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -336,6 +337,75 @@ TEST_F(CChannelTest, ColourSchemeFromTheRegistryRecoloursOnlyItsChannel) {
         EXPECT_EQ(frame->picture->image.palette[0], c.background);
         EXPECT_EQ(frame->picture->image.palette[8], c.label);
     }
+}
+
+TEST_F(CChannelTest, ColourEntriesWithoutAndWithAnUnknownScheme) {
+    namespace reg = platform::registry;
+    using controls::ascan::RgbEntry;
+    struct Case {
+        const char* stored;  // nullptr: no value
+        controls::ascan::PaletteEntry gateB, label;
+    };
+    const Case cases[] = {
+        {nullptr, RgbEntry(128, 128, 255), RgbEntry(128, 128, 128)},  // the shared palette as it stands
+        {"7", RgbEntry(64, 64, 255), RgbEntry(0, 160, 0)},             // the default colours
+        {"-1", RgbEntry(64, 64, 255), RgbEntry(0, 160, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "none");
+        controls::ascan::testing_support::ScopedTempRegistry fresh;
+        if (c.stored) {
+            reg::RegKey key;
+            ASSERT_EQ(reg::RegCreateKey(reg::RegKey::Root(reg::RootKey::LocalMachine), "Software\\Kelvark", key),
+                      reg::RegStatus::Success);
+            ASSERT_EQ(reg::RegSetValue(key, "AScanColor", reg::ValueType::Sz,
+                                       reinterpret_cast<const std::uint8_t*>(c.stored), std::strlen(c.stored) + 1),
+                      reg::RegStatus::Success);
+        }
+        CChannel channel;
+        channel.InitChannel(0);
+        channel.AttachToWindow(ViewSize::Small);
+        const auto frame = channel.Frames().Latest();
+        ASSERT_TRUE(frame && frame->picture);
+        const auto& palette = frame->picture->image.palette;
+        EXPECT_EQ(palette[0], RgbEntry(0, 0, 0));
+        EXPECT_EQ(palette[1], RgbEntry(0, 255, 0));
+        EXPECT_EQ(palette[2], RgbEntry(0, 255, 0));
+        EXPECT_EQ(palette[3], c.gateB);
+        EXPECT_EQ(palette[4], RgbEntry(128, 128, 128));
+        EXPECT_EQ(palette[5], RgbEntry(255, 0, 0));
+        EXPECT_EQ(palette[6], RgbEntry(64, 64, 255));
+        EXPECT_EQ(palette[7], RgbEntry(255, 255, 255));
+        EXPECT_EQ(palette[8], c.label);
+    }
+}
+
+// A grid cell's gate bars sit at half the column with 3-pixel arrows.
+TEST_F(CChannelTest, SmallGateBarsHaveThreePixelArrows) {
+    channel_.InitChannel(0);
+    channel_.AttachToWindow(ViewSize::Small);
+    channel_.SetGateVisible(0, true);
+    const auto frame = channel_.Frames().Latest();
+    ASSERT_TRUE(frame && frame->picture);
+    const auto& image = frame->picture->image;
+    // The bar: the row with the most pixels of gate A, from its first to its last.
+    int row = -1, x0 = 0, x1 = 0, most = 0;
+    for (int y = 0; y < image.height; ++y) {
+        int count = 0, first = -1, last = -1;
+        for (int x = 0; x < image.width; ++x)
+            if (image.At(x, y) == controls::ascan::ink::kGateA) {
+                ++count;
+                if (first < 0) first = x;
+                last = x;
+            }
+        if (count > most) most = count, row = y, x0 = first, x1 = last;
+    }
+    ASSERT_GE(row, 3);
+    for (int d = 1; d <= 3; ++d) {
+        EXPECT_EQ(image.At(x0 - d, row - d), controls::ascan::ink::kGateA) << d;
+        EXPECT_EQ(image.At(x1 + d, row + d), controls::ascan::ink::kGateA) << d;
+    }
+    EXPECT_NE(image.At(x0 - 4, row - 4), controls::ascan::ink::kGateA);
 }
 
 TEST_F(CChannelTest, LevelCurvesOfCurveModeNineLieSixteenDecibelsOff) {

@@ -49,7 +49,8 @@ public:
     // channel label).
     using BackgroundOverlay = std::function<void(CDibCanvas& background, ScreenLayout layout)>;
     void SetBackgroundOverlay(BackgroundOverlay overlay) { overlay_ = std::move(overlay); }
-    // A palette entry beyond the scheme's, set on all four canvases.
+    // One palette entry on all four canvases: one beyond the scheme's, or a scheme entry
+    // that the next scheme change repaints.
     void SetExtraPaletteEntry(int index, PaletteEntry entry);
     // A copy of the trace canvas for the window, placed at the window's origin;
     // null when the canvas does not exist.
