@@ -88,6 +88,7 @@ void CChannel::InitChannel(std::uint16_t offset) {
     boardPresent_ = (Inport(static_cast<std::uint16_t>(regs_.addressLow + 3)) & 0xFC) == kSignature;
     if (initialised_) return;
     if (!screen_.Create()) return;
+    screen_.SetLineClip(platform::gfx::LineClip::BetweenCrossings);
     screen_.SetSpectrumPainter([this](ascan::CDibCanvas& canvas) {
         ascan::DrawSpectrumLine(canvas, fft_.Values(), Band(), ascan::TopBin::Left);
         ascan::DrawFFTMarkIcons(canvas, marks_);

@@ -112,6 +112,40 @@ TEST_F(TraceArea, ALineThatLeavesTheClipEndsThere) {
     EXPECT_EQ(canvas.PixelAt(70, 0), 4);
 }
 
+// Lines with both ends outside the trace area, under each clipping rule: the pixels
+// written, from the end that comes first along the line to the other.
+TEST_F(TraceArea, BothEndsOutsideUnderEachRule) {
+    using P = std::pair<int, int>;
+    struct Case {
+        const char* what;
+        LineClip rule;
+        int x1, y1, x2, y2;
+        std::size_t count;  // 0: nothing drawn
+        P first, last;
+    };
+    const Case cases[] = {
+        {"left to right", LineClip::BetweenCrossings, -50, 100, 450, 150, 400, {0, 105}, {399, 145}},
+        {"top to bottom", LineClip::BetweenCrossings, 100, -20, 300, 250, 200, {115, 0}, {262, 199}},
+        {"out through the bottom", LineClip::BetweenCrossings, -10, 150, 410, 250, 197, {0, 152}, {196, 199}},
+        {"out through the bottom", LineClip::EveryPixelInside, -10, 150, 410, 250, 198, {0, 152}, {197, 199}},
+        {"backwards, out through the top", LineClip::BetweenCrossings, 410, 50, -10, -50, 200, {200, 0}, {399, 47}},
+        {"through a corner only", LineClip::BetweenCrossings, -1, 1, 1, -1, 0, {}, {}},
+        {"through a corner only", LineClip::EveryPixelInside, -1, 1, 1, -1, 1, {0, 0}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.what << (c.rule == LineClip::BetweenCrossings ? ", crossings" : ""));
+        canvas.FillRect({0, 0, 400, 210}, 0);
+        canvas.SetLineClip(c.rule);
+        canvas.DrawLine(c.x1, c.y1, c.x2, c.y2, 1);
+        auto pixels = PixelsOf(1);
+        ASSERT_EQ(pixels.size(), c.count);
+        if (c.count == 0) continue;
+        std::sort(pixels.begin(), pixels.end());  // along x: every case here runs left to right
+        EXPECT_EQ(pixels.front(), c.first);
+        EXPECT_EQ(pixels.back(), c.last);
+    }
+}
+
 // Slanted lines against a pixel-by-pixel reference: each point of the line rounded on
 // its own, written while inside the clip and the image, and the line given up once it
 // has left them after showing itself.

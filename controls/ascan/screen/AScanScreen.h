@@ -49,6 +49,8 @@ public:
     // channel label).
     using BackgroundOverlay = std::function<void(CDibCanvas& background, ScreenLayout layout)>;
     void SetBackgroundOverlay(BackgroundOverlay overlay) { overlay_ = std::move(overlay); }
+    // How all four canvases cut a line whose ends both lie outside their clip.
+    void SetLineClip(platform::gfx::LineClip rule);
     // One palette entry on all four canvases: one beyond the scheme's, or a scheme entry
     // that the next scheme change repaints.
     void SetExtraPaletteEntry(int index, PaletteEntry entry);
