@@ -53,6 +53,18 @@ protected:
         channel_.StartAcquisition();
         gate_->WaitForPasses(n);
     }
+    // Clears the port log, starts `channel`, runs `check` while the worker waits after its
+    // first shot, and stops it.
+    template <typename Check>
+    void ShootOnce(CChannel& channel, Check check) {
+        bus_->ClearLog();
+        PassGate gate(clock_, 1);
+        channel.StartAcquisition();
+        gate.WaitForPasses(1);
+        check();
+        gate.Open();
+        channel.StopAcquisition();
+    }
     std::vector<std::uint16_t> Trace() {
         std::array<std::uint16_t, 1600> out{};
         const auto n = channel_.TraceSnapshot(out);
@@ -105,14 +117,8 @@ TEST_F(CChannelTest, MasterAndSlaveArmAndFireWithTheirOwnValues) {
         CChannel channel;
         channel.InitChannel(c.offset);
         channel.SetMaster(c.master);
-        bus_->ClearLog();
-        PassGate gate(clock_, 1);
-        channel.StartAcquisition();
-        gate.WaitForPasses(1);
         const std::uint16_t control = c.offset + 0x243;
-        EXPECT_EQ(bus_->Writes(control, control), c.control);
-        gate.Open();
-        channel.StopAcquisition();
+        ShootOnce(channel, [&] { EXPECT_EQ(bus_->Writes(control, control), c.control); });
     }
 }
 
@@ -166,13 +172,7 @@ TEST_F(CChannelTest, EachReadModeShootsInTheBoardsOrder) {
         channel.SetMaster(true);
         channel.SetRange(c.range);
         channel.SetTOFDMode(c.tofd);
-        bus_->ClearLog();
-        PassGate gate(clock_, 1);
-        channel.StartAcquisition();
-        gate.WaitForPasses(1);
-        EXPECT_EQ(StartAndShotLog(*bus_), c.steps);
-        gate.Open();
-        channel.StopAcquisition();
+        ShootOnce(channel, [&] { EXPECT_EQ(StartAndShotLog(*bus_), c.steps); });
     }
 }
 

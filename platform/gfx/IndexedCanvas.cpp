@@ -17,36 +17,40 @@ constexpr std::size_t kInfoSize = 40;
 
 bool ValidIndex(int index) { return index >= 0 && index <= 255; }
 
-// The rounding of RoundHalfAway, inline, for a coordinate computed in single precision.
-int RoundCoordinate(float value) {
-    const double v = value;
-    constexpr double kLimit = 1 << 30;
-    if (!(v > -kLimit && v < kLimit)) return RoundHalfAway(v);
-    // Truncation is floor for the non-negative operands below.
-    if (v >= 0) return static_cast<int>(v + 0.5);
-    return -static_cast<int>(-v + 0.5);
-}
-
 // Walks a line along its major axis, from..to inclusive, and calls run(minor, first, last)
 // for each stretch where the minor coordinate, round(major * m + c) in single precision,
 // stays the same. That coordinate is monotone along the major axis, so a stretch ends
 // where the line crosses the next half: the end is estimated from the line and then
 // checked against the formula, a few evaluations a stretch whatever its length.
+constexpr std::int64_t kShortLine = 8;
+
 template <typename Run>
 void ForEachRun(int from, int to, float m, float c, Run run) {
-    auto minorOf = [m, c](std::int64_t major) { return RoundCoordinate(static_cast<float>(major) * m + c); };
+    auto minorOf = [m, c](std::int64_t major) { return RoundPixel(static_cast<float>(major) * m + c); };
     const int step = to >= from ? 1 : -1;
     // The minor coordinate grows along the walk when m and the step have one sign.
     const double towards = (m > 0) == (step > 0) ? 0.5 : -0.5;
     std::int64_t start = from;
     int minor = minorOf(start);
     if (m == 0) return run(minor, from, to);
+    if (std::abs(static_cast<std::int64_t>(to) - from) < kShortLine) {
+        // A few pixels: cheaper to round each than to look for the stretch ends.
+        for (std::int64_t major = from + step; major != to + step; major += step) {
+            const int next = minorOf(major);
+            if (next == minor) continue;
+            run(minor, static_cast<int>(start), static_cast<int>(major - step));
+            start = major;
+            minor = next;
+        }
+        return run(minor, static_cast<int>(start), to);
+    }
     constexpr double kFar = 1e18;
+    const double inverse = 1.0 / static_cast<double>(m);
     while (true) {
-        const double boundary =
-            std::clamp((minor + towards - static_cast<double>(c)) / static_cast<double>(m), -kFar, kFar);
-        std::int64_t last = step > 0 ? static_cast<std::int64_t>(std::ceil(boundary)) - 1
-                                     : static_cast<std::int64_t>(std::floor(boundary)) + 1;
+        // The last major before the line reaches the next half; a guess within a step or
+        // two of it, which the checks below settle.
+        const double boundary = std::clamp((minor + towards - static_cast<double>(c)) * inverse, -kFar, kFar);
+        std::int64_t last = static_cast<std::int64_t>(boundary) - step;
         if ((last - start) * step < 0) last = start;
         if ((last - to) * step > 0) last = to;
         while (last != to && minorOf(last + step) == minor) last += step;
@@ -297,7 +301,11 @@ IndexedImage IndexedCanvas::ToImage() const {
     image.height = height_;
     image.stride = stride_;
     image.bits.assign(bits_.get(), bits_.get() + imageSize_);
-    for (int i = 0; i < 256; ++i) image.palette[i] = PaletteAt(i);
+    const std::uint8_t* p = header_.get() + kInfoSize;
+    for (PaletteEntry& e : image.palette) {
+        e = {p[0], p[1], p[2], p[3]};
+        p += 4;
+    }
     return image;
 }
 

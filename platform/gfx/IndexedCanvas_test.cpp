@@ -167,11 +167,15 @@ TEST(IndexedCanvas, SlantedLinesMatchThePixelByPixelReference) {
             state = state * 1103515245u + 12345u;
             return lo + static_cast<int>((state >> 8) % static_cast<std::uint32_t>(hi - lo + 1));
         };
-        for (int n = 0; n < 3000; ++n) {
+        for (int n = 0; n < 5000; ++n) {
             const int reach = n % 3 == 0 ? 5000 : 300;  // some lines far longer than the image
-            const int x1 = random(-reach, 400 + reach), y1 = random(-reach, 210 + reach);
+            int x1 = random(-reach, 400 + reach), y1 = random(-reach, 210 + reach);
             int x2 = random(x1 - 40 * (n % 7), x1 + 40 * (n % 7)), y2 = random(-reach, 210 + reach);
             if (n % 2) std::swap(x2, y2), x2 = x1 + (x2 - y1) / 8;  // steep and shallow alike
+            if (n >= 3000) {  // short segments, as a trace's, some across the clip's edges
+                x1 = random(-5, 405), y1 = random(-5, 215);
+                x2 = x1 + random(-12, 12), y2 = y1 + random(-12, 12);
+            }
             if (x1 == x2 || y1 == y2) continue;
             SCOPED_TRACE(testing::Message() << "(" << x1 << ", " << y1 << ") to (" << x2 << ", " << y2 << ")");
 
