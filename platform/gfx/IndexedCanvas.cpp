@@ -172,7 +172,11 @@ void IndexedCanvas::DrawLine(int x1, int y1, int x2, int y2, int index) {
         return;
     }
     if (x1 == x2) {
-        FillRect({x1, std::min(y1, y2), x1 + 1, std::max(y1, y2) + 1}, index);
+        // A trace's commonest segment: stepped down the column, not a fill call per row.
+        const Rect r = Rect{x1, std::min(y1, y2), x1 + 1, std::max(y1, y2) + 1}.Intersect(clip_).Intersect(
+            {0, 0, width_, height_});
+        std::uint8_t* p = bits_.get() + static_cast<std::size_t>(r.top) * stride_ + r.left;
+        for (int y = r.top; y < r.bottom; ++y, p += stride_) *p = static_cast<std::uint8_t>(index);
         return;
     }
     if (y1 == y2) {
