@@ -109,7 +109,8 @@ public:
         const BoardModel model(BoardKind::Vistel);
         const std::uint8_t rate = model.RateCode(tb_.rate);
         model.WriteRateCode(rate, regs_, BoardPresence::Present, OfficeMode::Off);
-        if (ShotSequence(regs_).Fire(tb_.endIndex, rate, {}) != ShotOutcome::Completed) throw std::logic_error("fire");
+        if (ShotSequence(regs_).Fire(tb_.endIndex, ShotSequence::FlagForRateCode(rate), {}) != ShotOutcome::Completed)
+            throw std::logic_error("fire");
     }
 
     std::uint32_t Samples() const { return tb_.samples; }

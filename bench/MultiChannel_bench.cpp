@@ -2,7 +2,7 @@
 // board, each at the full shot rate (a shot every 40 ms), each drawing its picture for
 // a grid cell. Measured, as shares of one core over the wall time while they run:
 //   core_percent     the whole process: the channels and the virtual board;
-//   board_percent    the CPU the workers spend inside the board's port writes, where it
+//   board_percent    the CPU the workers spend inside the board's fire writes, where it
 //                    renders each shot's echoes (a real board does that in hardware);
 //   channels_percent the channels' own work: core_percent less board_percent. The
 //                    board's port reads and the timing's own cost stay in it.
@@ -37,8 +37,10 @@ std::int64_t ThreadCpuNanoseconds() {
     return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
-// The virtual board with the CPU time of its port writes counted: a shot's echoes are
-// rendered inside the write that fires it, on the worker that writes.
+// The virtual board with the CPU time of its fire writes counted: a shot's echoes are
+// rendered inside the write that fires it, on the worker that writes. The other writes
+// only store a register; a thread clock read costs more than that (about 0.6 us, a
+// system call), so timing them would count the timing and not the board.
 class TimedWrites final : public platform::portio::PortBus {
 public:
     explicit TimedWrites(std::shared_ptr<platform::board::VirtualBoard> board) : board_(std::move(board)) {}
@@ -46,18 +48,17 @@ public:
     std::uint16_t ReadWord(std::uint16_t port) override { return board_->ReadWord(port); }
     void ReadWords(std::uint16_t port, std::span<std::uint16_t> words) override { board_->ReadWords(port, words); }
     void WriteByte(std::uint16_t port, std::uint8_t value) override {
+        if ((port & 0xFF) != kControlPort || (value & 3) != 1) return board_->WriteByte(port, value);
         const std::int64_t t0 = ThreadCpuNanoseconds();
         board_->WriteByte(port, value);
         spent_ += ThreadCpuNanoseconds() - t0;
     }
-    void WriteWord(std::uint16_t port, std::uint16_t value) override {
-        const std::int64_t t0 = ThreadCpuNanoseconds();
-        board_->WriteWord(port, value);
-        spent_ += ThreadCpuNanoseconds() - t0;
-    }
+    void WriteWord(std::uint16_t port, std::uint16_t value) override { board_->WriteWord(port, value); }
     double Seconds() const { return static_cast<double>(spent_.load()) * 1e-9; }
 
 private:
+    // Base + 3 of every board (bases 0x240 + n * 0x100); bit 0 without bit 1 fires.
+    static constexpr std::uint16_t kControlPort = 0x43;
     std::shared_ptr<platform::board::VirtualBoard> board_;
     std::atomic<std::int64_t> spent_{0};
 };

@@ -35,6 +35,22 @@ constexpr std::array<ascan::PaletteEntry, 4> kLabelColours{
     ascan::RgbEntry(128, 128, 128), ascan::RgbEntry(160, 160, 160), ascan::RgbEntry(128, 128, 255),
     ascan::RgbEntry(192, 192, 192)};
 constexpr ascan::PaletteEntry kSharedLabel = ascan::RgbEntry(128, 128, 128);
+constexpr ascan::PaletteEntry kDefaultLabel = ascan::RgbEntry(0, 160, 0);
+
+// A decimated or slower shot raises the decimation enable before the arm so that the
+// board samples the whole shot at the set rate; every other shot clears it after its
+// wait. The TOFD shot keeps the flag around the fire, as the single control does.
+ascan::RateFlag ShotRateFlag(const ChannelTimebase& tb) {
+    switch (tb.readMode) {
+        case ReadMode::Decimated: return ascan::RateFlag::AroundShot;
+        case ReadMode::Spectrum:
+            return tb.rateCode >= 2 ? ascan::RateFlag::AroundShot : ascan::RateFlag::ClearAfterWait;
+        case ReadMode::Tofd: return tb.tofdRateCode != 0 ? ascan::RateFlag::AroundFire : ascan::RateFlag::Untouched;
+        case ReadMode::Direct:
+        case ReadMode::Binned: break;
+    }
+    return ascan::RateFlag::ClearAfterWait;
+}
 
 ascan::ScreenLayout LayoutOf(ViewSize v) {
     return v == ViewSize::Small ? ascan::ScreenLayout::Small : ascan::ScreenLayout::Large;
@@ -72,6 +88,7 @@ void CChannel::InitChannel(std::uint16_t offset) {
     boardPresent_ = (Inport(static_cast<std::uint16_t>(regs_.addressLow + 3)) & 0xFC) == kSignature;
     if (initialised_) return;
     if (!screen_.Create()) return;
+    screen_.SetLineClip(platform::gfx::LineClip::BetweenCrossings);
     screen_.SetSpectrumPainter([this](ascan::CDibCanvas& canvas) {
         ascan::DrawSpectrumLine(canvas, fft_.Values(), Band(), ascan::TopBin::Left);
         ascan::DrawFFTMarkIcons(canvas, marks_);
@@ -93,7 +110,12 @@ void CChannel::ReleaseChannel() {
     view_ = ViewSize::None;
 }
 
+// Without a stored scheme the channel shows the shared palette as it stands (gate B
+// light blue, not the scheme's blue); a stored number outside 0..3 gives the default
+// colours and the default label.
 void CChannel::LoadChannelColours() {
+    const ascan::Palette& shared = ascan::InitialPalette();
+    for (int i = ascan::ink::kBackground; i <= ascan::ink::kLower; ++i) screen_.SetExtraPaletteEntry(i, shared[i]);
     screen_.SetExtraPaletteEntry(ChannelLabel::kLabelIndex, kSharedLabel);
     reg::RegKey key;
     if (reg::RegOpenKey(reg::RegKey::Root(reg::RootKey::LocalMachine), "Software\\Kelvark", key) !=
@@ -106,11 +128,12 @@ void CChannel::LoadChannelColours() {
                            reinterpret_cast<std::uint8_t*>(text.data()), size) != reg::RegStatus::Success)
         return;
     const long scheme = std::strtol(text.data(), nullptr, 10);
-    if (scheme < 0 || scheme > 3) return;
-    colourScheme_ = static_cast<std::int16_t>(scheme);
-    (void)screen_.SetColorScheme(colourScheme_);
+    const bool known = scheme >= 0 && scheme < ascan::kColorSchemeCount;
+    colourScheme_ = known ? static_cast<std::int16_t>(scheme) : -1;
+    screen_.LoadColorScheme(known ? colourScheme_ : 0);  // scheme 0's colours are the defaults
     screen_.ApplyColorScheme();
-    screen_.SetExtraPaletteEntry(ChannelLabel::kLabelIndex, kLabelColours[static_cast<std::size_t>(scheme)]);
+    screen_.SetExtraPaletteEntry(ChannelLabel::kLabelIndex,
+                                 known ? kLabelColours[static_cast<std::size_t>(scheme)] : kDefaultLabel);
 }
 
 // --- acquisition ---------------------------------------------------------------------
@@ -236,7 +259,8 @@ void CChannel::SetDisplayMode(std::int16_t mode) {
 void CChannel::StartAcquisition() {
     if (worker_.joinable() || !BoardPresent()) return;
     if (master_) WritePrfDivider();
-    {
+    // The TOFD registers were written with its time window; the shot needs nothing more.
+    if (timebase_.readMode != ReadMode::Tofd) {
         auto lock = Lock();
         WriteModeRegisters();
     }
@@ -278,11 +302,8 @@ void CChannel::Shot(const std::stop_token& stop) {
     }
     if (stop.stop_requested()) return;
     const ChannelTimebase& tb = timebase_;
-    const bool slowRead = tb.readMode == ReadMode::Decimated ||
-                          (tb.readMode == ReadMode::Spectrum && tb.rateCode >= 2) ||
-                          (tb.readMode == ReadMode::Tofd && tb.tofdRateCode != 0);
     const auto role = (master_ || tofd_) ? ascan::FiringRole::Master : ascan::FiringRole::Slave;
-    const auto outcome = ascan::ShotSequence(regs_, role).Fire(tb.endIndex, slowRead ? 1 : 0, stop);
+    const auto outcome = ascan::ShotSequence(regs_, role).Fire(tb.endIndex, ShotRateFlag(tb), stop);
     if (outcome != ascan::ShotOutcome::Completed) return;
     const int mode = displayMode_;
     if (tb.readMode == ReadMode::Spectrum || (tofd_ && mode == kSpectrum)) {
@@ -347,6 +368,7 @@ void CChannel::BuildBackground() {
     state.dragPreview = dragPreview_;
     state.curveMode = curveMode_;
     state.levelSteps = ascan::LevelSteps::Linear;
+    state.smallGateBars = ascan::SmallGateBars::Halved;
     state.dacPointCount = curves_.dacPointCount;
     state.dacCurve = curves_.curves[ascan::DacCurves::kDac];
     state.reference1 = curves_.curves[1];

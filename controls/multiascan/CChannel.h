@@ -191,7 +191,7 @@ public:
     void ClearCurvePoints();
 
     // --- screen -----------------------------------------------------------------------------
-    // The colour scheme from the registry; -1 when none is stored.
+    // The colour scheme from the registry; -1 when none, or a number outside 0..3, is stored.
     std::int16_t ColourScheme() const { return colourScheme_; }
     controls::ascan::SchemeColors Colours() const;
     // Where the picture goes: none (the channel draws nothing), 200 × 160 or 400 × 210.

@@ -2,7 +2,10 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -51,6 +54,18 @@ protected:
         gate_->Allow(n);
         channel_.StartAcquisition();
         gate_->WaitForPasses(n);
+    }
+    // Clears the port log, starts `channel`, runs `check` while the worker waits after its
+    // first shot, and stops it.
+    template <typename Check>
+    void ShootOnce(CChannel& channel, Check check) {
+        bus_->ClearLog();
+        PassGate gate(clock_, 1);
+        channel.StartAcquisition();
+        gate.WaitForPasses(1);
+        check();
+        gate.Open();
+        channel.StopAcquisition();
     }
     std::vector<std::uint16_t> Trace() {
         std::array<std::uint16_t, 1600> out{};
@@ -104,14 +119,62 @@ TEST_F(CChannelTest, MasterAndSlaveArmAndFireWithTheirOwnValues) {
         CChannel channel;
         channel.InitChannel(c.offset);
         channel.SetMaster(c.master);
-        bus_->ClearLog();
-        PassGate gate(clock_, 1);
-        channel.StartAcquisition();
-        gate.WaitForPasses(1);
         const std::uint16_t control = c.offset + 0x243;
-        EXPECT_EQ(bus_->Writes(control, control), c.control);
-        gate.Open();
-        channel.StopAcquisition();
+        ShootOnce(channel, [&] { EXPECT_EQ(bus_->Writes(control, control), c.control); });
+    }
+}
+
+// The port log of a start and the first shot, up to the reader's first sample word: writes as
+// "24D:=1" (words "246:=wFCF3"), status reads as "243?".
+std::vector<std::string> StartAndShotLog(const platform::portio::RecordingBus& bus) {
+    using platform::portio::AccessKind;
+    std::vector<std::string> steps;
+    for (const auto& a : bus.Log()) {
+        if (a.kind == AccessKind::ReadWord) break;
+        char text[24];
+        if (a.kind == AccessKind::ReadByte)
+            std::snprintf(text, sizeof text, "%X?", a.port);
+        else
+            std::snprintf(text, sizeof text, "%X:=%s%X", a.port, a.kind == AccessKind::WriteWord ? "w" : "", a.value);
+        steps.emplace_back(text);
+    }
+    return steps;
+}
+
+TEST_F(CChannelTest, EachReadModeShootsInTheBoardsOrder) {
+    struct Case {
+        const char* name;
+        float range;
+        bool tofd;
+        std::vector<std::string> steps;
+    };
+    // PRF 100 gives the divider 0x10000 - 781; the counter starts at 0x80000 - E.
+    const Case cases[] = {
+        {"direct, E 98", 2.0f, false,
+         {"246:=wFCF3", "24D:=0",                      // start
+          "243:=6", "243:=4", "240:=9E", "241:=FF", "242:=7", "243:=5", "243:=4", "243?", "24D:=0",
+          "240:=A4", "241:=FF", "242:=7"}},  // the reader skips the first 6 samples
+        {"binned, E 442", 9.0f, false,
+         {"246:=wFCF3", "24D:=0",
+          "243:=6", "243:=4", "240:=46", "241:=FE", "242:=7", "243:=5", "243:=4", "243?", "24D:=0",
+          "240:=4C", "241:=FE", "242:=7"}},
+        {"decimated, E 400", 100.0f, false,
+         {"246:=wFCF3", "24E:=w17", "24C:=74", "24A:=w0",  // factor 23, remainder 116, start 0
+          "24D:=1", "243:=6", "243:=4", "240:=70", "241:=FE", "242:=7", "243:=5", "243:=4", "243?", "24D:=0",
+          "240:=70", "241:=FE", "242:=7"}},  // the board skips nothing here
+        {"TOFD at 40 MHz, E 2457", 100.0f, true,
+         {"246:=wFCF3",
+          "243:=6", "243:=4", "240:=67", "241:=F6", "242:=7", "24D:=1", "243:=5", "243:=4", "243?", "24D:=0",
+          "240:=6D", "241:=F6", "242:=7"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CChannel channel;
+        channel.InitChannel(0);
+        channel.SetMaster(true);
+        channel.SetRange(c.range);
+        channel.SetTOFDMode(c.tofd);
+        ShootOnce(channel, [&] { EXPECT_EQ(StartAndShotLog(*bus_), c.steps); });
     }
 }
 
@@ -341,6 +404,75 @@ TEST_F(CChannelTest, ColourSchemeFromTheRegistryRecoloursOnlyItsChannel) {
         EXPECT_EQ(frame->picture->image.palette[0], c.background);
         EXPECT_EQ(frame->picture->image.palette[8], c.label);
     }
+}
+
+TEST_F(CChannelTest, ColourEntriesWithoutAndWithAnUnknownScheme) {
+    namespace reg = platform::registry;
+    using controls::ascan::RgbEntry;
+    struct Case {
+        const char* stored;  // nullptr: no value
+        controls::ascan::PaletteEntry gateB, label;
+    };
+    const Case cases[] = {
+        {nullptr, RgbEntry(128, 128, 255), RgbEntry(128, 128, 128)},  // the shared palette as it stands
+        {"7", RgbEntry(64, 64, 255), RgbEntry(0, 160, 0)},             // the default colours
+        {"-1", RgbEntry(64, 64, 255), RgbEntry(0, 160, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "none");
+        controls::ascan::testing_support::ScopedTempRegistry fresh;
+        if (c.stored) {
+            reg::RegKey key;
+            ASSERT_EQ(reg::RegCreateKey(reg::RegKey::Root(reg::RootKey::LocalMachine), "Software\\Kelvark", key),
+                      reg::RegStatus::Success);
+            ASSERT_EQ(reg::RegSetValue(key, "AScanColor", reg::ValueType::Sz,
+                                       reinterpret_cast<const std::uint8_t*>(c.stored), std::strlen(c.stored) + 1),
+                      reg::RegStatus::Success);
+        }
+        CChannel channel;
+        channel.InitChannel(0);
+        channel.AttachToWindow(ViewSize::Small);
+        const auto frame = channel.Frames().Latest();
+        ASSERT_TRUE(frame && frame->picture);
+        const auto& palette = frame->picture->image.palette;
+        EXPECT_EQ(palette[0], RgbEntry(0, 0, 0));
+        EXPECT_EQ(palette[1], RgbEntry(0, 255, 0));
+        EXPECT_EQ(palette[2], RgbEntry(0, 255, 0));
+        EXPECT_EQ(palette[3], c.gateB);
+        EXPECT_EQ(palette[4], RgbEntry(128, 128, 128));
+        EXPECT_EQ(palette[5], RgbEntry(255, 0, 0));
+        EXPECT_EQ(palette[6], RgbEntry(64, 64, 255));
+        EXPECT_EQ(palette[7], RgbEntry(255, 255, 255));
+        EXPECT_EQ(palette[8], c.label);
+    }
+}
+
+// A grid cell's gate bars sit at half the column with 3-pixel arrows.
+TEST_F(CChannelTest, SmallGateBarsHaveThreePixelArrows) {
+    channel_.InitChannel(0);
+    channel_.AttachToWindow(ViewSize::Small);
+    channel_.SetGateVisible(0, true);
+    const auto frame = channel_.Frames().Latest();
+    ASSERT_TRUE(frame && frame->picture);
+    const auto& image = frame->picture->image;
+    // The bar: the row with the most pixels of gate A, from its first to its last.
+    int row = -1, x0 = 0, x1 = 0, most = 0;
+    for (int y = 0; y < image.height; ++y) {
+        int count = 0, first = -1, last = -1;
+        for (int x = 0; x < image.width; ++x)
+            if (image.At(x, y) == controls::ascan::ink::kGateA) {
+                ++count;
+                if (first < 0) first = x;
+                last = x;
+            }
+        if (count > most) most = count, row = y, x0 = first, x1 = last;
+    }
+    ASSERT_GE(row, 3);
+    for (int d = 1; d <= 3; ++d) {
+        EXPECT_EQ(image.At(x0 - d, row - d), controls::ascan::ink::kGateA) << d;
+        EXPECT_EQ(image.At(x1 + d, row + d), controls::ascan::ink::kGateA) << d;
+    }
+    EXPECT_NE(image.At(x0 - 4, row - 4), controls::ascan::ink::kGateA);
 }
 
 TEST_F(CChannelTest, LevelCurvesOfCurveModeNineLieSixteenDecibelsOff) {

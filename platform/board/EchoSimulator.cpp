@@ -44,6 +44,16 @@ std::vector<Burst> Prepare(std::span<const Echo> echoes) {
     return bursts;
 }
 
+bool SamePlan(const SamplingPlan& a, const SamplingPlan& b) {
+    return a.words == b.words && a.decimate == b.decimate && a.start == b.start && a.factor == b.factor &&
+           a.remainder == b.remainder;
+}
+
+bool SameEcho(const Echo& a, const Echo& b) {
+    return a.timeUs == b.timeUs && a.amplitude == b.amplitude && a.sigmaUs == b.sigmaUs &&
+           a.frequencyMHz == b.frequencyMHz;
+}
+
 }  // namespace
 
 EchoSimulator::EchoSimulator(std::uint32_t seed) : rng_(seed) {}
@@ -66,12 +76,13 @@ double EchoSimulator::Gaussian() {
     return std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * std::numbers::pi * u2);
 }
 
-void EchoSimulator::Render(const SamplingPlan& plan, std::span<const Echo> echoes, const Scene& scene,
-                           std::span<std::uint16_t> words) {
+// The echoes' part of each word: the sample farthest from the zero line among the
+// word's samples, as a peak detector.
+void EchoSimulator::RenderSignal(const SamplingPlan& plan, std::span<const Echo> echoes, std::size_t count) {
     const std::vector<Burst> bursts = Prepare(echoes);
+    signal_.assign(count, 0.0);
     std::vector<const Burst*> active;
     std::size_t passed = 0;  // bursts wholly before the current word
-    const std::size_t count = std::min<std::size_t>(words.size(), plan.words);
     for (std::size_t k = 0; k < count; ++k) {
         const SamplingPlan::Span span = plan.WordSpan(static_cast<std::uint32_t>(k));
         const auto first = static_cast<std::int64_t>(span.first);
@@ -81,20 +92,33 @@ void EchoSimulator::Render(const SamplingPlan& plan, std::span<const Echo> echoe
         for (std::size_t j = passed; j < bursts.size() && bursts[j].first < end; ++j) {
             if (bursts[j].end > first) active.push_back(&bursts[j]);
         }
-
-        // The word keeps the sample farthest from the zero line, as a peak detector.
+        if (active.empty()) continue;
         double signal = 0.0;
-        if (!active.empty()) {
-            for (std::int64_t i = first; i < end; ++i) {
-                const double t = static_cast<double>(i) / kClockMHz;
-                double sum = 0.0;
-                for (const Burst* burst : active) {
-                    if (i >= burst->first && i < burst->end) sum += burst->At(t);
-                }
-                if (std::abs(sum) > std::abs(signal)) signal = sum;
+        for (std::int64_t i = first; i < end; ++i) {
+            const double t = static_cast<double>(i) / kClockMHz;
+            double sum = 0.0;
+            for (const Burst* burst : active) {
+                if (i >= burst->first && i < burst->end) sum += burst->At(t);
             }
+            if (std::abs(sum) > std::abs(signal)) signal = sum;
         }
-        double value = kZeroLine + scene.baselineOffset + signal;
+        signal_[k] = signal;
+    }
+}
+
+void EchoSimulator::Render(const SamplingPlan& plan, std::span<const Echo> echoes, const Scene& scene,
+                           std::span<std::uint16_t> words) {
+    const std::size_t count = std::min<std::size_t>(words.size(), plan.words);
+    // A still scene gives every shot the same echoes: only the noise is drawn again.
+    const bool same = signal_.size() == count && SamePlan(plan, lastPlan_) &&
+                      std::equal(echoes.begin(), echoes.end(), lastEchoes_.begin(), lastEchoes_.end(), SameEcho);
+    if (!same) {
+        RenderSignal(plan, echoes, count);
+        lastPlan_ = plan;
+        lastEchoes_.assign(echoes.begin(), echoes.end());
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        double value = kZeroLine + scene.baselineOffset + signal_[k];
         if (scene.noiseCounts > 0.0) value += scene.noiseCounts * Gaussian();
         value = std::clamp(value, 0.0, kFullScale);
         words[k] = static_cast<std::uint16_t>(RoundHalfAway(value));

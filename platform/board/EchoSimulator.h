@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <random>
 #include <span>
+#include <vector>
 
 #include "platform/board/BoardScene.h"
 #include "platform/board/Digitizer.h"
@@ -30,8 +31,13 @@ public:
 
 private:
     double Gaussian();
+    void RenderSignal(const SamplingPlan& plan, std::span<const Echo> echoes, std::size_t count);
 
     std::mt19937 rng_;
+    // The echoes' part of the last shot's words, with what it was rendered from.
+    std::vector<double> signal_;
+    SamplingPlan lastPlan_;
+    std::vector<Echo> lastEchoes_;
 };
 
 }  // namespace platform::board

@@ -1,6 +1,7 @@
 #include "platform/gfx/IndexedCanvas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -17,42 +18,61 @@ constexpr std::size_t kInfoSize = 40;
 bool ValidIndex(int index) { return index >= 0 && index <= 255; }
 
 // Walks a line along its major axis, from..to inclusive, and calls run(minor, first, last)
-// for each stretch where the minor coordinate stays the same. The minor coordinate is
-// monotone along the major axis (a rounded x * m + c in float is), so a stretch's end is
-// found by galloping and bisecting instead of rounding every pixel.
-template <typename MinorOf, typename Run>
-void ForEachRun(int from, int to, MinorOf minorOf, Run run) {
-    const int step = to > from ? 1 : -1;
-    const std::int64_t last = std::abs(static_cast<std::int64_t>(to) - from);
-    auto at = [&](std::int64_t i) { return static_cast<int>(from + step * i); };
-    std::int64_t start = 0;
-    int minor = minorOf(at(0));
-    while (true) {
-        // `same` has the stretch's minor; `beyond` has another one (its value in `next`)
-        // or lies past the end.
-        std::int64_t same = start, beyond = start + 1, gap = 1;
-        int next = 0;
-        while (beyond <= last && (next = minorOf(at(beyond))) == minor) {
-            same = beyond;
-            gap *= 2;
-            beyond = same + gap;
+// for each stretch where the minor coordinate, round(major * m + c) in single precision,
+// stays the same. That coordinate is monotone along the major axis, so a stretch ends
+// where the line crosses the next half: the end is estimated from the line and then
+// checked against the formula, a few evaluations a stretch whatever its length.
+constexpr std::int64_t kShortLine = 8;
+
+template <typename Run>
+void ForEachRun(int from, int to, float m, float c, Run run) {
+    auto minorOf = [m, c](std::int64_t major) { return RoundPixel(static_cast<float>(major) * m + c); };
+    const int step = to >= from ? 1 : -1;
+    // The minor coordinate grows along the walk when m and the step have one sign.
+    const double towards = (m > 0) == (step > 0) ? 0.5 : -0.5;
+    std::int64_t start = from;
+    int minor = minorOf(start);
+    if (m == 0) return run(minor, from, to);
+    if (std::abs(static_cast<std::int64_t>(to) - from) < kShortLine) {
+        // A few pixels: cheaper to round each than to look for the stretch ends.
+        for (std::int64_t major = from + step; major != to + step; major += step) {
+            const int next = minorOf(major);
+            if (next == minor) continue;
+            run(minor, static_cast<int>(start), static_cast<int>(major - step));
+            start = major;
+            minor = next;
         }
-        if (beyond > last) beyond = last + 1;
-        while (beyond - same > 1) {
-            const std::int64_t mid = same + (beyond - same) / 2;
-            const int v = minorOf(at(mid));
-            if (v == minor) {
-                same = mid;
-            } else {
-                beyond = mid;
-                next = v;
-            }
-        }
-        run(minor, at(start), at(same));
-        if (same == last) return;
-        start = same + 1;
-        minor = next;
+        return run(minor, static_cast<int>(start), to);
     }
+    constexpr double kFar = 1e18;
+    const double inverse = 1.0 / static_cast<double>(m);
+    while (true) {
+        // The last major before the line reaches the next half; a guess within a step or
+        // two of it, which the checks below settle.
+        const double boundary = std::clamp((minor + towards - static_cast<double>(c)) * inverse, -kFar, kFar);
+        std::int64_t last = static_cast<std::int64_t>(boundary) - step;
+        if ((last - start) * step < 0) last = start;
+        if ((last - to) * step > 0) last = to;
+        while (last != to && minorOf(last + step) == minor) last += step;
+        while (last != start && minorOf(last) != minor) last -= step;
+        run(minor, static_cast<int>(start), static_cast<int>(last));
+        if (last == to) return;
+        start = last + step;
+        minor = minorOf(start);
+    }
+}
+
+// The major range from..to cut to lo..hi (inclusive), keeping its direction; false when
+// nothing is left.
+bool CutRange(int& from, int& to, int lo, int hi) {
+    if (from <= to) {
+        from = std::max(from, lo);
+        to = std::min(to, hi);
+        return from <= to;
+    }
+    from = std::min(from, hi);
+    to = std::max(to, lo);
+    return from >= to;
 }
 
 }  // namespace
@@ -152,7 +172,11 @@ void IndexedCanvas::DrawLine(int x1, int y1, int x2, int y2, int index) {
         return;
     }
     if (x1 == x2) {
-        FillRect({x1, std::min(y1, y2), x1 + 1, std::max(y1, y2) + 1}, index);
+        // A trace's commonest segment: stepped down the column, not a fill call per row.
+        const Rect r = Rect{x1, std::min(y1, y2), x1 + 1, std::max(y1, y2) + 1}.Intersect(clip_).Intersect(
+            {0, 0, width_, height_});
+        std::uint8_t* p = bits_.get() + static_cast<std::size_t>(r.top) * stride_ + r.left;
+        for (int y = r.top; y < r.bottom; ++y, p += stride_) *p = static_cast<std::uint8_t>(index);
         return;
     }
     if (y1 == y2) {
@@ -162,32 +186,68 @@ void IndexedCanvas::DrawLine(int x1, int y1, int x2, int y2, int index) {
     const Rect box{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1};
     if (box.Intersect(clip_).IsEmpty()) return;
 
-    // Both coordinates are monotone along the line, so the pixels inside the clip are one
-    // stretch of it: a line that has left the clip after showing itself has left for good.
     const Rect area = clip_.Intersect({0, 0, width_, height_});
+    if (lineClip_ == LineClip::BetweenCrossings && !area.Contains(x1, y1) && !area.Contains(x2, y2)) {
+        if (const auto ends = EdgeCrossings(area, x1, y1, x2, y2))
+            DrawSlanted(ends->first.x, ends->first.y, ends->second.x, ends->second.y, index, area);
+        return;
+    }
+    DrawSlanted(x1, y1, x2, y2, index, area);
+}
+
+// Every pixel of the line that falls inside `area`: both coordinates are monotone along
+// the line, so those pixels are one stretch of it, and walking only the major range
+// inside `area` writes the same pixels as stepping the whole line.
+void IndexedCanvas::DrawSlanted(int x1, int y1, int x2, int y2, int index, const Rect& area) {
+    if (area.IsEmpty()) return;
     const auto value = static_cast<std::uint8_t>(index);
     if (std::abs(x2 - x1) >= std::abs(y2 - y1)) {
         const float m = static_cast<float>(y2 - y1) / static_cast<float>(x2 - x1);
         const float c = static_cast<float>(y2) - static_cast<float>(x2) * m;
-        ForEachRun(x1, x2, [m, c](int x) { return RoundHalfAway(static_cast<float>(x) * m + c); },
-                   [&](int y, int from, int to) {
-                       if (y < area.top || y >= area.bottom) return;
-                       const int left = std::max(std::min(from, to), area.left);
-                       const int right = std::min(std::max(from, to) + 1, area.right);
-                       if (left < right)
-                           std::memset(bits_.get() + static_cast<std::size_t>(y) * stride_ + left, value, right - left);
-                   });
+        int from = x1, to = x2;
+        if (!CutRange(from, to, area.left, area.right - 1)) return;
+        ForEachRun(from, to, m, c, [&](int y, int first, int last) {
+            if (y < area.top || y >= area.bottom) return;
+            const int left = std::min(first, last);
+            std::memset(bits_.get() + static_cast<std::size_t>(y) * stride_ + left, value,
+                        static_cast<std::size_t>(std::abs(last - first) + 1));
+        });
     } else {
         const float m = static_cast<float>(x2 - x1) / static_cast<float>(y2 - y1);
         const float c = static_cast<float>(x2) - static_cast<float>(y2) * m;
-        ForEachRun(y1, y2, [m, c](int y) { return RoundHalfAway(static_cast<float>(y) * m + c); },
-                   [&](int x, int from, int to) {
-                       if (x < area.left || x >= area.right) return;
-                       const int top = std::max(std::min(from, to), area.top);
-                       const int bottom = std::min(std::max(from, to) + 1, area.bottom);
-                       for (int y = top; y < bottom; ++y) Put(x, y, value);
-                   });
+        int from = y1, to = y2;
+        if (!CutRange(from, to, area.top, area.bottom - 1)) return;
+        ForEachRun(from, to, m, c, [&](int x, int first, int last) {
+            if (x < area.left || x >= area.right) return;
+            std::uint8_t* p = bits_.get() + static_cast<std::size_t>(std::min(first, last)) * stride_ + x;
+            for (int n = std::abs(last - first); n >= 0; --n, p += stride_) *p = value;
+        });
     }
+}
+
+// The ends of the part of a line between its crossings with the edges of `area` (the
+// last column and row count as the right and bottom edges), in the order left, right,
+// top, bottom; none unless there are exactly two and they differ. Both ends lie outside.
+std::optional<std::pair<IndexedCanvas::Point, IndexedCanvas::Point>> IndexedCanvas::EdgeCrossings(
+    const Rect& area, int x1, int y1, int x2, int y2) {
+    auto code = [&area](int x, int y) {
+        return (x < area.left ? 1 : 0) | (x >= area.right ? 2 : 0) | (y < area.top ? 4 : 0) | (y >= area.bottom ? 8 : 0);
+    };
+    if ((code(x1, y1) & code(x2, y2)) != 0) return std::nullopt;
+    const double m = static_cast<double>(y2 - y1) / static_cast<double>(x2 - x1);
+    const double c = y2 - m * x2;
+    std::array<Point, 4> found{};
+    int count = 0;
+    for (const int x : {area.left, area.right - 1}) {
+        const int y = RoundHalfAway(m * x + c);
+        if (y >= area.top && y < area.bottom) found[count++] = {x, y};
+    }
+    for (const int y : {area.top, area.bottom - 1}) {
+        const int x = RoundHalfAway((y - c) / m);
+        if (x >= area.left && x < area.right) found[count++] = {x, y};
+    }
+    if (count != 2 || found[0] == found[1]) return std::nullopt;
+    return std::pair{found[0], found[1]};
 }
 
 void IndexedCanvas::DrawMarker(int x, int y) {
@@ -245,7 +305,11 @@ IndexedImage IndexedCanvas::ToImage() const {
     image.height = height_;
     image.stride = stride_;
     image.bits.assign(bits_.get(), bits_.get() + imageSize_);
-    for (int i = 0; i < 256; ++i) image.palette[i] = PaletteAt(i);
+    const std::uint8_t* p = header_.get() + kInfoSize;
+    for (PaletteEntry& e : image.palette) {
+        e = {p[0], p[1], p[2], p[3]};
+        p += 4;
+    }
     return image;
 }
 

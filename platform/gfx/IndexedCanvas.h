@@ -11,7 +11,10 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
+
+#include "platform/base/Rounding.h"
 
 namespace platform::gfx {
 
@@ -71,6 +74,19 @@ struct BlitRects {
     Rect destination;
 };
 
+// RoundHalfAway for pixel coordinates, inline: drawing rounds once per point or pixel.
+inline int RoundPixel(double value) {
+    constexpr double kLimit = 1 << 30;
+    if (!(value > -kLimit && value < kLimit)) return RoundHalfAway(value);
+    // Truncation is floor for the non-negative operands below.
+    return value >= 0 ? static_cast<int>(value + 0.5) : -static_cast<int>(-value + 0.5);
+}
+
+// How a line whose two ends both lie outside the clip is cut: every pixel of it that
+// falls inside, or only the line drawn anew between its two crossings with the clip's
+// edges (the multichannel control's pictures).
+enum class LineClip { EveryPixelInside, BetweenCrossings };
+
 class IndexedCanvas {
 public:
     static constexpr std::size_t kHeaderSize = 40 + 256 * 4;
@@ -100,6 +116,7 @@ public:
 
     void SetClipRect(int left, int top, int right, int bottom) { clip_ = {left, top, right, bottom}; }
     Rect ClipRect() const { return clip_; }
+    void SetLineClip(LineClip rule) { lineClip_ = rule; }
 
     // Every drawing call below does nothing on a canvas not created or with an
     // index outside 0..255, and writes only inside the clip rectangle.
@@ -131,7 +148,13 @@ private:
     };
     using Buffer = std::unique_ptr<std::uint8_t[], FreeDeleter>;
 
+    struct Point {
+        int x, y;
+        bool operator==(const Point&) const = default;
+    };
     void Put(int x, int y, int index) { bits_[static_cast<std::size_t>(y) * stride_ + x] = static_cast<std::uint8_t>(index); }
+    void DrawSlanted(int x1, int y1, int x2, int y2, int index, const Rect& area);
+    static std::optional<std::pair<Point, Point>> EdgeCrossings(const Rect& area, int x1, int y1, int x2, int y2);
 
     Buffer header_;
     Buffer bits_;
@@ -141,6 +164,7 @@ private:
     int height_ = 0;
     int width_ = 0;
     Rect clip_;
+    LineClip lineClip_ = LineClip::EveryPixelInside;
 };
 
 }  // namespace platform::gfx

@@ -112,6 +112,40 @@ TEST_F(TraceArea, ALineThatLeavesTheClipEndsThere) {
     EXPECT_EQ(canvas.PixelAt(70, 0), 4);
 }
 
+// Lines with both ends outside the trace area, under each clipping rule: the pixels
+// written, from the end that comes first along the line to the other.
+TEST_F(TraceArea, BothEndsOutsideUnderEachRule) {
+    using P = std::pair<int, int>;
+    struct Case {
+        const char* what;
+        LineClip rule;
+        int x1, y1, x2, y2;
+        std::size_t count;  // 0: nothing drawn
+        P first, last;
+    };
+    const Case cases[] = {
+        {"left to right", LineClip::BetweenCrossings, -50, 100, 450, 150, 400, {0, 105}, {399, 145}},
+        {"top to bottom", LineClip::BetweenCrossings, 100, -20, 300, 250, 200, {115, 0}, {262, 199}},
+        {"out through the bottom", LineClip::BetweenCrossings, -10, 150, 410, 250, 197, {0, 152}, {196, 199}},
+        {"out through the bottom", LineClip::EveryPixelInside, -10, 150, 410, 250, 198, {0, 152}, {197, 199}},
+        {"backwards, out through the top", LineClip::BetweenCrossings, 410, 50, -10, -50, 200, {200, 0}, {399, 47}},
+        {"through a corner only", LineClip::BetweenCrossings, -1, 1, 1, -1, 0, {}, {}},
+        {"through a corner only", LineClip::EveryPixelInside, -1, 1, 1, -1, 1, {0, 0}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.what << (c.rule == LineClip::BetweenCrossings ? ", crossings" : ""));
+        canvas.FillRect({0, 0, 400, 210}, 0);
+        canvas.SetLineClip(c.rule);
+        canvas.DrawLine(c.x1, c.y1, c.x2, c.y2, 1);
+        auto pixels = PixelsOf(1);
+        ASSERT_EQ(pixels.size(), c.count);
+        if (c.count == 0) continue;
+        std::sort(pixels.begin(), pixels.end());  // along x: every case here runs left to right
+        EXPECT_EQ(pixels.front(), c.first);
+        EXPECT_EQ(pixels.back(), c.last);
+    }
+}
+
 // Slanted lines against a pixel-by-pixel reference: each point of the line rounded on
 // its own, written while inside the clip and the image, and the line given up once it
 // has left them after showing itself.
@@ -133,11 +167,15 @@ TEST(IndexedCanvas, SlantedLinesMatchThePixelByPixelReference) {
             state = state * 1103515245u + 12345u;
             return lo + static_cast<int>((state >> 8) % static_cast<std::uint32_t>(hi - lo + 1));
         };
-        for (int n = 0; n < 3000; ++n) {
+        for (int n = 0; n < 5000; ++n) {
             const int reach = n % 3 == 0 ? 5000 : 300;  // some lines far longer than the image
-            const int x1 = random(-reach, 400 + reach), y1 = random(-reach, 210 + reach);
+            int x1 = random(-reach, 400 + reach), y1 = random(-reach, 210 + reach);
             int x2 = random(x1 - 40 * (n % 7), x1 + 40 * (n % 7)), y2 = random(-reach, 210 + reach);
             if (n % 2) std::swap(x2, y2), x2 = x1 + (x2 - y1) / 8;  // steep and shallow alike
+            if (n >= 3000) {  // short segments, as a trace's, some across the clip's edges
+                x1 = random(-5, 405), y1 = random(-5, 215);
+                x2 = x1 + random(-12, 12), y2 = y1 + random(-12, 12);
+            }
             if (x1 == x2 || y1 == y2) continue;
             SCOPED_TRACE(testing::Message() << "(" << x1 << ", " << y1 << ") to (" << x2 << ", " << y2 << ")");
 

@@ -101,7 +101,7 @@ void Acquisition::AcquisitionThread(std::stop_token stop) {
 // Runs under the lock. False when the board did not finish the shot.
 bool Acquisition::Shot(const std::stop_token& stop) {
     const ShotSequence sequence(regs_);
-    if (sequence.Fire(timebase_.endIndex, rateCode_, stop) != ShotOutcome::Completed) return false;
+    if (sequence.Fire(timebase_.endIndex, ShotSequence::FlagForRateCode(rateCode_), stop) != ShotOutcome::Completed) return false;
 
     const int mode = displayMode_;
     const TraceReader reader(regs_, {timebase_.samples, timebase_.endIndex, corVal_, path_.RejectLevel(), bins_});

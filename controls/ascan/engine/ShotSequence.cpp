@@ -38,13 +38,14 @@ private:
 
 }  // namespace
 
-ShotOutcome ShotSequence::Fire(std::int32_t endIndex, std::uint8_t rateCode, std::stop_token stop) const {
+ShotOutcome ShotSequence::Fire(std::int32_t endIndex, RateFlag flag, std::stop_token stop) const {
+    if (flag == RateFlag::AroundShot) Outp(regs_.p6, 1);
     Arm(endIndex);
-    if (rateCode != 0) Outp(regs_.p6, 1);
+    if (flag == RateFlag::AroundFire) Outp(regs_.p6, 1);
     Outp(regs_.p0, armBits_ | 1);  // fire
     Outp(regs_.p0, armBits_);
     const ShotOutcome outcome = WaitForEnd(std::move(stop));
-    if (rateCode != 0) Outp(regs_.p6, 0);
+    if (flag != RateFlag::Untouched) Outp(regs_.p6, 0);
     return outcome;
 }
 

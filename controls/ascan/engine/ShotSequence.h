@@ -2,7 +2,7 @@
 // finish. The wait gives up after a bounded time and on a stop request, so a board
 // that never completes cannot hold the worker (and its lock) for ever.
 //   ShotSequence shot(regs);
-//   if (shot.Fire(endIndex, rateCode, stopToken) == ShotOutcome::Completed) read...
+//   if (shot.Fire(endIndex, RateFlag::AroundFire, stopToken) == ShotOutcome::Completed) read...
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,15 @@ namespace controls::ascan {
 enum class ShotOutcome { Completed, GaveUp, Stopped };
 // A master board starts the shot for every board; a slave waits for the master's trigger.
 enum class FiringRole { Master, Slave };
+// When the rate flag (p6, the decimation enable) is written around one shot. The board
+// takes its sampling rate from the flag, so where the flag is raised decides which
+// samples come at the slow rate; it is lowered after the wait, also when the wait fails.
+enum class RateFlag {
+    Untouched,       // never written (a shot at the full rate)
+    AroundFire,      // 1 once the counter is loaded, just before the fire
+    AroundShot,      // 1 before the arm, so the whole shot runs at the set rate
+    ClearAfterWait,  // only the 0 after the wait: a full-rate shot that clears the flag
+};
 
 class ShotSequence {
 public:
@@ -24,9 +33,11 @@ public:
     explicit ShotSequence(const RegisterTable& regs, FiringRole role = FiringRole::Master)
         : regs_(regs), armBits_(role == FiringRole::Master ? 4 : 0) {}
 
-    // The rate flag is raised around the shot whenever the rate code is not 0, and
-    // lowered again also when the wait fails.
-    [[nodiscard]] ShotOutcome Fire(std::int32_t endIndex, std::uint8_t rateCode, std::stop_token stop) const;
+    [[nodiscard]] ShotOutcome Fire(std::int32_t endIndex, RateFlag flag, std::stop_token stop) const;
+    // The single control's flag: raised before the fire whenever the rate is below the full one.
+    static constexpr RateFlag FlagForRateCode(std::uint8_t rateCode) {
+        return rateCode != 0 ? RateFlag::AroundFire : RateFlag::Untouched;
+    }
 
 private:
     void Arm(std::int32_t endIndex) const;

@@ -49,6 +49,11 @@ void AScanScreen::BuildBackground(const BackgroundState& state, ScreenLayout lay
     if (overlay_) overlay_(layout == ScreenLayout::Small ? smallBackground_ : largeBackground_, layout);
 }
 
+void AScanScreen::SetLineClip(platform::gfx::LineClip rule) {
+    for (CDibCanvas* canvas : std::array{&largeBackground_, &smallBackground_, &smallTrace_, &largeTrace_})
+        canvas->SetLineClip(rule);
+}
+
 void AScanScreen::SetExtraPaletteEntry(int index, PaletteEntry entry) {
     for (CDibCanvas* canvas : std::array{&largeBackground_, &smallBackground_, &smallTrace_, &largeTrace_})
         canvas->SetPaletteEntry(index, entry);

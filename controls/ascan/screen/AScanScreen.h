@@ -49,7 +49,10 @@ public:
     // channel label).
     using BackgroundOverlay = std::function<void(CDibCanvas& background, ScreenLayout layout)>;
     void SetBackgroundOverlay(BackgroundOverlay overlay) { overlay_ = std::move(overlay); }
-    // A palette entry beyond the scheme's, set on all four canvases.
+    // How all four canvases cut a line whose ends both lie outside their clip.
+    void SetLineClip(platform::gfx::LineClip rule);
+    // One palette entry on all four canvases: one beyond the scheme's, or a scheme entry
+    // that the next scheme change repaints.
     void SetExtraPaletteEntry(int index, PaletteEntry entry);
     // A copy of the trace canvas for the window, placed at the window's origin;
     // null when the canvas does not exist.

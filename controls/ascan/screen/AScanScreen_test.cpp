@@ -226,6 +226,27 @@ TEST_F(Screen, GateBarsAndDragPreview) {
     EXPECT_EQ(small.PixelAt(110, 90), ink::kBackground) << "no drag preview on the small screen";
 }
 
+TEST_F(Screen, SmallGateBarsScaledOrHalved) {
+    struct Case {
+        SmallGateBars rule;
+        int x0, x1, arrow;
+    };
+    // Gate A over columns 121..279 on row 139: row 104 of the small screen.
+    for (const Case c : {Case{SmallGateBars::Scaled, 60, 139, 2}, Case{SmallGateBars::Halved, 60, 139, 3}}) {
+        SCOPED_TRACE(c.arrow);
+        state.gateA = {true, 121, 279, 139};
+        state.smallGateBars = c.rule;
+        Build(ScreenLayout::Small);
+        const auto& small = screen.Background(ScreenLayout::Small);
+        EXPECT_EQ(small.PixelAt(c.x0, 104), ink::kGateA);
+        EXPECT_EQ(small.PixelAt(c.x1, 104), ink::kGateA);
+        EXPECT_EQ(small.PixelAt(c.x0 - c.arrow, 104 - c.arrow), ink::kGateA) << "left arrow tip";
+        EXPECT_EQ(small.PixelAt(c.x0 - c.arrow, 104 + c.arrow), ink::kGateA);
+        EXPECT_NE(small.PixelAt(c.x0 - c.arrow - 1, 104 - c.arrow - 1), ink::kGateA) << "no longer than its rule";
+        EXPECT_EQ(small.PixelAt(c.x1 + c.arrow, 104 + c.arrow), ink::kGateA) << "right arrow tip";
+    }
+}
+
 TEST_F(Screen, ColorSchemeRepaintsEveryCanvas) {
     state.dacPointCount = 2;
     state.dacMode = 1;

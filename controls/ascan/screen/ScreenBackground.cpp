@@ -159,10 +159,15 @@ void BuildSmallBackground(CDibCanvas& c, const BackgroundState& s) {
     }
 
     c.SetClipRect(0, 0, 200, 160);
-    auto smallBar = [&c](const GateBar& gate, int index) {
+    const bool halved = s.smallGateBars == SmallGateBars::Halved;
+    auto smallBar = [&c, halved](const GateBar& gate, int index) {
         if (!gate.visible) return;
-        DrawBar(c, RoundHalfAway(gate.startColumn * 199.0 / 399.0), RoundHalfAway(gate.endColumn * 199.0 / 399.0),
-                RoundHalfAway(gate.row * 149.0 / 199.0), 2, index);
+        const int row = RoundHalfAway(gate.row * 149.0 / 199.0);
+        if (halved)
+            DrawBar(c, gate.startColumn / 2, gate.endColumn / 2, row, 3, index);
+        else
+            DrawBar(c, RoundHalfAway(gate.startColumn * 199.0 / 399.0), RoundHalfAway(gate.endColumn * 199.0 / 399.0),
+                    row, 2, index);
     };
     smallBar(s.gateA, ink::kGateA);
     smallBar(s.gateB, ink::kGateB);

@@ -17,6 +17,9 @@ namespace controls::ascan {
 // How far the level curves of CurveMode n lie from the DAC curve: 2 (n - 1) dB, from
 // 9 on 2 (n - 8) dB; or 2 (n - 1) dB for every n (the multichannel control).
 enum class LevelSteps { RestartAtNine, Linear };
+// The gate bars of the small screen: columns scaled by 199/399 with 2-pixel arrows, or
+// halved with 3-pixel arrows (the multichannel control's grid cells).
+enum class SmallGateBars { Scaled, Halved };
 
 struct BackgroundState {
     int displayMode = 0;
@@ -30,6 +33,7 @@ struct BackgroundState {
     GateBar gateB;
     std::optional<GateBar> dragPreview;  // the bar of a gate being dragged
     LevelSteps levelSteps = LevelSteps::RestartAtNine;
+    SmallGateBars smallGateBars = SmallGateBars::Scaled;
 };
 
 // 400 × 210: plot 400 × 200 and a 10-row scale strip.

@@ -1,9 +1,9 @@
 #include "controls/ascan/screen/TraceDrawing.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 
-#include "controls/ascan/engine/AScanRounding.h"
 #include "controls/ascan/screen/ColorScheme.h"
 
 namespace controls::ascan {
@@ -17,8 +17,22 @@ struct Point {
 enum class Spread { OnePerColumn, Scaled };
 enum class Scale { Rectified, RF };
 
-int SmallRectifiedRow(int t) { return 149 - RoundHalfAway(t * 299.0 / 1023.0); }
-int SmallRFRow(int t) { return 74 - RoundHalfAway((t - 511) * 149.0 / 512.0); }
+using platform::gfx::RoundPixel;  // a rounding per point: inline
+
+int SmallRectifiedRow(int t) { return 149 - RoundPixel(t * 299.0 / 1023.0); }
+int SmallRFRow(int t) { return 74 - RoundPixel((t - 511) * 149.0 / 512.0); }
+
+// `Row` looked up for the samples 0..1023 a trace holds (a division and a rounding less
+// per point); host-given values beyond go to `Row` itself.
+template <int (*Row)(int)>
+int TabledRow(int t) {
+    static const auto table = [] {
+        std::array<std::int16_t, 1024> rows{};
+        for (int v = 0; v < 1024; ++v) rows[static_cast<std::size_t>(v)] = static_cast<std::int16_t>(Row(v));
+        return rows;
+    }();
+    return t >= 0 && t < 1024 ? table[static_cast<std::size_t>(t)] : Row(t);
+}
 
 // The polyline of a trace; returns where the marker slots' points were drawn.
 // Only points that start a segment count, as the marker is noted per segment.
@@ -64,13 +78,13 @@ void DrawLargeTrace(const CDibCanvas& background, CDibCanvas& trace, const Trace
     const int n = view.Count();
     const int count = choice->spread == Spread::OnePerColumn ? kScreenColumns : n;
     if (count < 2) return;
-    auto row = choice->scale == Scale::RF ? RFRow : RectifiedRow;
+    auto row = choice->scale == Scale::RF ? TabledRow<RFRow> : TabledRow<RectifiedRow>;
     std::array<std::optional<Point>, 2> noted;
     if (choice->spread == Spread::OnePerColumn)
         noted = Polyline(trace, view.points, count, [](int k) { return k; }, row, &markers);
     else
         noted = Polyline(
-            trace, view.points, count, [n](int k) { return RoundHalfAway(k * 399.0 / (n - 1)); }, row, &markers);
+            trace, view.points, count, [n](int k) { return RoundPixel(k * 399.0 / (n - 1)); }, row, &markers);
     for (std::size_t s = 0; s < noted.size(); ++s)
         if (noted[s]) trace.DrawMarker(noted[s]->x + markers[s].dx, noted[s]->y + markers[s].dy);
 }
@@ -82,11 +96,11 @@ void DrawSmallTrace(const CDibCanvas& background, CDibCanvas& trace, const Trace
     const int n = view.Count();
     const int count = choice->spread == Spread::OnePerColumn ? kScreenColumns : n;
     if (count < 2) return;
-    auto row = choice->scale == Scale::RF ? SmallRFRow : SmallRectifiedRow;
+    auto row = choice->scale == Scale::RF ? TabledRow<SmallRFRow> : TabledRow<SmallRectifiedRow>;
     if (choice->spread == Spread::OnePerColumn)
         Polyline(trace, view.points, count, [](int k) { return k / 2; }, row, nullptr);
     else
-        Polyline(trace, view.points, count, [n](int k) { return RoundHalfAway(k * 199.0 / (n - 1)); }, row, nullptr);
+        Polyline(trace, view.points, count, [n](int k) { return RoundPixel(k * 199.0 / (n - 1)); }, row, nullptr);
 }
 
 }  // namespace controls::ascan
