@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <type_traits>
 
 #include "platform/base/LittleEndian.h"
 #include "platform/base/Rounding.h"
@@ -87,8 +89,12 @@ bool IndexedCanvas::Create(int width, int height, const Palette* palette) {
     const std::int64_t size = stride * height;
     if (size > std::numeric_limits<std::uint32_t>::max()) return false;
 
-    Buffer bits(static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(size), 1)));
-    if (!bits) return false;
+    std::vector<std::uint8_t> bits;
+    try {
+        bits.resize(static_cast<std::size_t>(size));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     Buffer header(static_cast<std::uint8_t*>(std::calloc(kHeaderSize, 1)));
     if (!header) return false;
 
@@ -120,7 +126,7 @@ bool IndexedCanvas::Create(int width, int height, const Palette* palette) {
 
 bool IndexedCanvas::Destroy() {
     if (!created_) return false;
-    bits_.reset();
+    bits_ = {};
     header_.reset();
     created_ = false;
     return true;
@@ -146,7 +152,7 @@ void IndexedCanvas::FillRect(const Rect& rect, int index) {
     const Rect r = rect.Intersect(clip_).Intersect({0, 0, width_, height_});
     if (r.IsEmpty()) return;
     for (int y = r.top; y < r.bottom; ++y)
-        std::memset(bits_.get() + static_cast<std::size_t>(y) * stride_ + r.left, index, r.Width());
+        std::memset(bits_.data() + static_cast<std::size_t>(y) * stride_ + r.left, index, r.Width());
 }
 
 void IndexedCanvas::FrameRect(const Rect& rect, int index) {
@@ -175,7 +181,7 @@ void IndexedCanvas::DrawLine(int x1, int y1, int x2, int y2, int index) {
         // A trace's commonest segment: stepped down the column, not a fill call per row.
         const Rect r = Rect{x1, std::min(y1, y2), x1 + 1, std::max(y1, y2) + 1}.Intersect(clip_).Intersect(
             {0, 0, width_, height_});
-        std::uint8_t* p = bits_.get() + static_cast<std::size_t>(r.top) * stride_ + r.left;
+        std::uint8_t* p = bits_.data() + static_cast<std::size_t>(r.top) * stride_ + r.left;
         for (int y = r.top; y < r.bottom; ++y, p += stride_) *p = static_cast<std::uint8_t>(index);
         return;
     }
@@ -209,7 +215,7 @@ void IndexedCanvas::DrawSlanted(int x1, int y1, int x2, int y2, int index, const
         ForEachRun(from, to, m, c, [&](int y, int first, int last) {
             if (y < area.top || y >= area.bottom) return;
             const int left = std::min(first, last);
-            std::memset(bits_.get() + static_cast<std::size_t>(y) * stride_ + left, value,
+            std::memset(bits_.data() + static_cast<std::size_t>(y) * stride_ + left, value,
                         static_cast<std::size_t>(std::abs(last - first) + 1));
         });
     } else {
@@ -219,7 +225,7 @@ void IndexedCanvas::DrawSlanted(int x1, int y1, int x2, int y2, int index, const
         if (!CutRange(from, to, area.top, area.bottom - 1)) return;
         ForEachRun(from, to, m, c, [&](int x, int first, int last) {
             if (x < area.left || x >= area.right) return;
-            std::uint8_t* p = bits_.get() + static_cast<std::size_t>(std::min(first, last)) * stride_ + x;
+            std::uint8_t* p = bits_.data() + static_cast<std::size_t>(std::min(first, last)) * stride_ + x;
             for (int n = std::abs(last - first); n >= 0; --n, p += stride_) *p = value;
         });
     }
@@ -266,7 +272,7 @@ void IndexedCanvas::CopyTo(IndexedCanvas& destination, int destX, int destY, int
     const Rect wholeSrc{0, 0, width_, height_};
     const Rect wholeDst{0, 0, destination.width_, destination.height_};
     if (src == wholeSrc && dst == wholeDst && width_ == destination.width_ && height_ == destination.height_) {
-        std::memcpy(destination.bits_.get(), bits_.get(), imageSize_);
+        std::memcpy(destination.bits_.data(), bits_.data(), imageSize_);
         return;
     }
     dst = dst.Intersect(wholeDst);
@@ -276,8 +282,8 @@ void IndexedCanvas::CopyTo(IndexedCanvas& destination, int destX, int destY, int
     const int w = std::min(dst.Width(), src.Width());
     const int h = std::min(dst.Height(), src.Height());
     for (int row = 0; row < h; ++row)
-        std::memmove(destination.bits_.get() + static_cast<std::size_t>(dst.top + row) * destination.stride_ + dst.left,
-                     bits_.get() + static_cast<std::size_t>(src.top + row) * stride_ + src.left, w);
+        std::memmove(destination.bits_.data() + static_cast<std::size_t>(dst.top + row) * destination.stride_ + dst.left,
+                     bits_.data() + static_cast<std::size_t>(src.top + row) * stride_ + src.left, w);
 }
 
 std::optional<BlitRects> IndexedCanvas::PlanDraw(int sourceX, int sourceY, int sourceWidth, int sourceHeight,
@@ -304,13 +310,23 @@ IndexedImage IndexedCanvas::ToImage() const {
     image.width = width_;
     image.height = height_;
     image.stride = stride_;
-    image.bits.assign(bits_.get(), bits_.get() + imageSize_);
-    const std::uint8_t* p = header_.get() + kInfoSize;
-    for (PaletteEntry& e : image.palette) {
-        e = {p[0], p[1], p[2], p[3]};
-        p += 4;
-    }
+    image.bits = bits_;
+    image.palette = Colours();
     return image;
+}
+
+Palette IndexedCanvas::Colours() const {
+    // The header stores each entry as the struct lays it out: blue, green, red, reserved.
+    static_assert(sizeof(PaletteEntry) == 4 && std::is_trivially_copyable_v<PaletteEntry>);
+    Palette palette{};
+    if (created_) std::memcpy(palette.data(), header_.get() + kInfoSize, sizeof(palette));
+    return palette;
+}
+
+bool IndexedCanvas::SwapBits(std::vector<std::uint8_t>& bits) {
+    if (!created_ || bits.size() != bits_.size()) return false;
+    bits_.swap(bits);
+    return true;
 }
 
 }  // namespace platform::gfx

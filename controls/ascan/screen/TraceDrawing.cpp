@@ -67,9 +67,8 @@ std::optional<Choice> Choose(const TraceView& v) {
 }  // namespace
 
 
-void DrawLargeTrace(const CDibCanvas& background, CDibCanvas& trace, const TraceView& view,
-                    const MarkerSlots& markers, const SpectrumPainter* spectrum) {
-    background.CopyTo(trace, 0, 0, 0, 0, background.Width(), background.Height());
+void DrawLargeTrace(CDibCanvas& trace, const TraceView& view, const MarkerSlots& markers,
+                    const SpectrumPainter* spectrum) {
     const auto choice = Choose(view);
     if (!choice) {
         if (spectrum && *spectrum) (*spectrum)(trace);
@@ -89,8 +88,7 @@ void DrawLargeTrace(const CDibCanvas& background, CDibCanvas& trace, const Trace
         if (noted[s]) trace.DrawMarker(noted[s]->x + markers[s].dx, noted[s]->y + markers[s].dy);
 }
 
-void DrawSmallTrace(const CDibCanvas& background, CDibCanvas& trace, const TraceView& view) {
-    background.CopyTo(trace, 0, 0, 0, 0, background.Width(), background.Height());
+void DrawSmallTrace(CDibCanvas& trace, const TraceView& view) {
     auto choice = Choose(view);
     if (!choice) return;  // the small screen has no spectrum
     const int n = view.Count();
