@@ -131,6 +131,8 @@ TEST_F(TraceArea, BothEndsOutsideUnderEachRule) {
         {"backwards, out through the top", LineClip::BetweenCrossings, 410, 50, -10, -50, 200, {200, 0}, {399, 47}},
         {"through a corner only", LineClip::BetweenCrossings, -1, 1, 1, -1, 0, {}, {}},
         {"through a corner only", LineClip::EveryPixelInside, -1, 1, 1, -1, 1, {0, 0}, {0, 0}},
+        {"a diagonal step past the corner", LineClip::BetweenCrossings, -1, 0, 0, -1, 0, {}, {}},
+        {"a diagonal step past the corner", LineClip::EveryPixelInside, -1, 0, 0, -1, 0, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.what << (c.rule == LineClip::BetweenCrossings ? ", crossings" : ""));
