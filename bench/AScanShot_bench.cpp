@@ -130,7 +130,7 @@ public:
         const MeasurementOutcome m = engine_.GetMeasurement(2, scene);  // gate A sound path
         benchmark::DoNotOptimize(m);
         screen_.DrawAScan(view, engine_.Markers(), ScreenLayout::Large);
-        // The window gets a copy of the trace and of the picture, as the worker hands them over.
+        // The window gets a copy of the trace and the shot's picture, as the worker hands them over.
         const std::vector<std::uint16_t> frame(view.points.begin(), view.points.end());
         const auto picture = screen_.Picture(ScreenLayout::Large);
         benchmark::DoNotOptimize(frame.data());

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <type_traits>
 
 #include "platform/base/LittleEndian.h"
 #include "platform/base/Rounding.h"
@@ -87,8 +89,12 @@ bool IndexedCanvas::Create(int width, int height, const Palette* palette) {
     const std::int64_t size = stride * height;
     if (size > std::numeric_limits<std::uint32_t>::max()) return false;
 
-    Buffer bits(static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(size), 1)));
-    if (!bits) return false;
+    std::vector<std::uint8_t> bits;
+    try {
+        bits.resize(static_cast<std::size_t>(size));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     Buffer header(static_cast<std::uint8_t*>(std::calloc(kHeaderSize, 1)));
     if (!header) return false;
 
@@ -120,7 +126,7 @@ bool IndexedCanvas::Create(int width, int height, const Palette* palette) {
 
 bool IndexedCanvas::Destroy() {
     if (!created_) return false;
-    bits_.reset();
+    bits_ = {};
     header_.reset();
     created_ = false;
     return true;
@@ -146,7 +152,7 @@ void IndexedCanvas::FillRect(const Rect& rect, int index) {
     const Rect r = rect.Intersect(clip_).Intersect({0, 0, width_, height_});
     if (r.IsEmpty()) return;
     for (int y = r.top; y < r.bottom; ++y)
-        std::memset(bits_.get() + static_cast<std::size_t>(y) * stride_ + r.left, index, r.Width());
+        std::memset(bits_.data() + static_cast<std::size_t>(y) * stride_ + r.left, index, r.Width());
 }
 
 void IndexedCanvas::FrameRect(const Rect& rect, int index) {
@@ -167,30 +173,44 @@ void IndexedCanvas::SetPixel(int x, int y, int index) {
 
 void IndexedCanvas::DrawLine(int x1, int y1, int x2, int y2, int index) {
     if (!created_ || !ValidIndex(index)) return;
-    if (x1 == x2 && y1 == y2) {
-        SetPixel(x1, y1, index);
+    const Rect area = clip_.Intersect({0, 0, width_, height_});
+    const auto value = static_cast<std::uint8_t>(index);
+    if (x1 == x2) {
+        // A trace's commonest segment, or a point: stepped down the column.
+        if (x1 < area.left || x1 >= area.right) return;
+        const int top = std::max(std::min(y1, y2), area.top);
+        const int bottom = std::min(std::max(y1, y2), area.bottom - 1);
+        if (top > bottom) return;
+        // The stride is read once: a byte store could alias it, which would reload it a row.
+        const auto stride = static_cast<std::size_t>(stride_);
+        std::uint8_t* p = bits_.data() + static_cast<std::size_t>(top) * stride + x1;
+        for (int y = top; y <= bottom; ++y, p += stride) *p = value;
         return;
     }
-    if (x1 == x2) {
-        // A trace's commonest segment: stepped down the column, not a fill call per row.
-        const Rect r = Rect{x1, std::min(y1, y2), x1 + 1, std::max(y1, y2) + 1}.Intersect(clip_).Intersect(
-            {0, 0, width_, height_});
-        std::uint8_t* p = bits_.get() + static_cast<std::size_t>(r.top) * stride_ + r.left;
-        for (int y = r.top; y < r.bottom; ++y, p += stride_) *p = static_cast<std::uint8_t>(index);
+    if (std::abs(x2 - x1) == 1 && std::abs(y2 - y1) <= 1) {
+        // A step to a neighbouring pixel is its two ends, whichever way the line is cut.
+        if (area.Contains(x1, y1)) bits_[static_cast<std::size_t>(y1) * stride_ + x1] = value;
+        if (area.Contains(x2, y2)) bits_[static_cast<std::size_t>(y2) * stride_ + x2] = value;
         return;
     }
     if (y1 == y2) {
-        FillRect({std::min(x1, x2), y1, std::max(x1, x2) + 1, y1 + 1}, index);
+        if (y1 < area.top || y1 >= area.bottom) return;
+        const int left = std::max(std::min(x1, x2), area.left);
+        const int right = std::min(std::max(x1, x2), area.right - 1);
+        if (left <= right)
+            std::memset(bits_.data() + static_cast<std::size_t>(y1) * stride_ + left, value,
+                        static_cast<std::size_t>(right - left + 1));
         return;
     }
-    const Rect box{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1};
-    if (box.Intersect(clip_).IsEmpty()) return;
-
-    const Rect area = clip_.Intersect({0, 0, width_, height_});
-    if (lineClip_ == LineClip::BetweenCrossings && !area.Contains(x1, y1) && !area.Contains(x2, y2)) {
-        if (const auto ends = EdgeCrossings(area, x1, y1, x2, y2))
-            DrawSlanted(ends->first.x, ends->first.y, ends->second.x, ends->second.y, index, area);
-        return;
+    const bool firstInside = area.Contains(x1, y1), secondInside = area.Contains(x2, y2);
+    if (!firstInside && !secondInside) {
+        const Rect box{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1};
+        if (box.Intersect(clip_).IsEmpty()) return;
+        if (lineClip_ == LineClip::BetweenCrossings) {
+            if (const auto ends = EdgeCrossings(area, x1, y1, x2, y2))
+                DrawSlanted(ends->first.x, ends->first.y, ends->second.x, ends->second.y, index, area);
+            return;
+        }
     }
     DrawSlanted(x1, y1, x2, y2, index, area);
 }
@@ -209,7 +229,7 @@ void IndexedCanvas::DrawSlanted(int x1, int y1, int x2, int y2, int index, const
         ForEachRun(from, to, m, c, [&](int y, int first, int last) {
             if (y < area.top || y >= area.bottom) return;
             const int left = std::min(first, last);
-            std::memset(bits_.get() + static_cast<std::size_t>(y) * stride_ + left, value,
+            std::memset(bits_.data() + static_cast<std::size_t>(y) * stride_ + left, value,
                         static_cast<std::size_t>(std::abs(last - first) + 1));
         });
     } else {
@@ -217,10 +237,12 @@ void IndexedCanvas::DrawSlanted(int x1, int y1, int x2, int y2, int index, const
         const float c = static_cast<float>(x2) - static_cast<float>(y2) * m;
         int from = y1, to = y2;
         if (!CutRange(from, to, area.top, area.bottom - 1)) return;
+        const auto stride = static_cast<std::size_t>(stride_);  // read once, as in DrawLine
+        std::uint8_t* const bits = bits_.data();
         ForEachRun(from, to, m, c, [&](int x, int first, int last) {
             if (x < area.left || x >= area.right) return;
-            std::uint8_t* p = bits_.get() + static_cast<std::size_t>(std::min(first, last)) * stride_ + x;
-            for (int n = std::abs(last - first); n >= 0; --n, p += stride_) *p = value;
+            std::uint8_t* p = bits + static_cast<std::size_t>(std::min(first, last)) * stride + x;
+            for (int n = std::abs(last - first); n >= 0; --n, p += stride) *p = value;
         });
     }
 }
@@ -266,7 +288,7 @@ void IndexedCanvas::CopyTo(IndexedCanvas& destination, int destX, int destY, int
     const Rect wholeSrc{0, 0, width_, height_};
     const Rect wholeDst{0, 0, destination.width_, destination.height_};
     if (src == wholeSrc && dst == wholeDst && width_ == destination.width_ && height_ == destination.height_) {
-        std::memcpy(destination.bits_.get(), bits_.get(), imageSize_);
+        std::memcpy(destination.bits_.data(), bits_.data(), imageSize_);
         return;
     }
     dst = dst.Intersect(wholeDst);
@@ -276,8 +298,8 @@ void IndexedCanvas::CopyTo(IndexedCanvas& destination, int destX, int destY, int
     const int w = std::min(dst.Width(), src.Width());
     const int h = std::min(dst.Height(), src.Height());
     for (int row = 0; row < h; ++row)
-        std::memmove(destination.bits_.get() + static_cast<std::size_t>(dst.top + row) * destination.stride_ + dst.left,
-                     bits_.get() + static_cast<std::size_t>(src.top + row) * stride_ + src.left, w);
+        std::memmove(destination.bits_.data() + static_cast<std::size_t>(dst.top + row) * destination.stride_ + dst.left,
+                     bits_.data() + static_cast<std::size_t>(src.top + row) * stride_ + src.left, w);
 }
 
 std::optional<BlitRects> IndexedCanvas::PlanDraw(int sourceX, int sourceY, int sourceWidth, int sourceHeight,
@@ -304,13 +326,23 @@ IndexedImage IndexedCanvas::ToImage() const {
     image.width = width_;
     image.height = height_;
     image.stride = stride_;
-    image.bits.assign(bits_.get(), bits_.get() + imageSize_);
-    const std::uint8_t* p = header_.get() + kInfoSize;
-    for (PaletteEntry& e : image.palette) {
-        e = {p[0], p[1], p[2], p[3]};
-        p += 4;
-    }
+    image.bits = bits_;
+    image.palette = Colours();
     return image;
+}
+
+Palette IndexedCanvas::Colours() const {
+    // The header stores each entry as the struct lays it out: blue, green, red, reserved.
+    static_assert(sizeof(PaletteEntry) == 4 && std::is_trivially_copyable_v<PaletteEntry>);
+    Palette palette{};
+    if (created_) std::memcpy(palette.data(), header_.get() + kInfoSize, sizeof(palette));
+    return palette;
+}
+
+bool IndexedCanvas::SwapBits(std::vector<std::uint8_t>& bits) {
+    if (!created_ || bits.size() != bits_.size()) return false;
+    bits_.swap(bits);
+    return true;
 }
 
 }  // namespace platform::gfx

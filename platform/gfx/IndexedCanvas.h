@@ -107,11 +107,13 @@ public:
     int Height() const { return height_; }
     int Stride() const { return stride_; }
     std::uint32_t ImageSize() const { return imageSize_; }
-    std::span<const std::uint8_t> Bits() const { return {bits_.get(), created_ ? imageSize_ : 0u}; }
+    std::span<const std::uint8_t> Bits() const { return bits_; }
     // The bitmap information block: 40-byte header and 256 colour entries.
     std::span<const std::uint8_t> Header() const { return {header_.get(), created_ ? kHeaderSize : 0u}; }
 
     PaletteEntry PaletteAt(int index) const;
+    // All 256 entries; zeros before Create.
+    Palette Colours() const;
     void SetPaletteEntry(int index, PaletteEntry entry);
 
     void SetClipRect(int left, int top, int right, int bottom) { clip_ = {left, top, right, bottom}; }
@@ -141,6 +143,10 @@ public:
     // The index at (x, y), or -1 outside the image or before Create.
     int PixelAt(int x, int y) const;
     IndexedImage ToImage() const;
+    // Exchanges the pixels with `bits`, which must hold ImageSize() bytes (false, nothing
+    // exchanged, otherwise): a caller draws into memory it hands on afterwards without a
+    // copy, such as a frame's own picture.
+    [[nodiscard]] bool SwapBits(std::vector<std::uint8_t>& bits);
 
 private:
     struct FreeDeleter {
@@ -157,7 +163,7 @@ private:
     static std::optional<std::pair<Point, Point>> EdgeCrossings(const Rect& area, int x1, int y1, int x2, int y2);
 
     Buffer header_;
-    Buffer bits_;
+    std::vector<std::uint8_t> bits_;  // ImageSize() bytes once created
     bool created_ = false;
     std::uint32_t imageSize_ = 0;
     int stride_ = 0;

@@ -131,6 +131,8 @@ TEST_F(TraceArea, BothEndsOutsideUnderEachRule) {
         {"backwards, out through the top", LineClip::BetweenCrossings, 410, 50, -10, -50, 200, {200, 0}, {399, 47}},
         {"through a corner only", LineClip::BetweenCrossings, -1, 1, 1, -1, 0, {}, {}},
         {"through a corner only", LineClip::EveryPixelInside, -1, 1, 1, -1, 1, {0, 0}, {0, 0}},
+        {"a diagonal step past the corner", LineClip::BetweenCrossings, -1, 0, 0, -1, 0, {}, {}},
+        {"a diagonal step past the corner", LineClip::EveryPixelInside, -1, 0, 0, -1, 0, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.what << (c.rule == LineClip::BetweenCrossings ? ", crossings" : ""));
@@ -251,6 +253,30 @@ TEST(IndexedCanvas, CopyTo) {
     EXPECT_EQ(a.PixelAt(5, 5), 7);
     a.CopyTo(a, 20, 0, 0, 0, 10, 10);  // disjoint on itself: copied
     EXPECT_EQ(a.PixelAt(20, 0), 1);
+}
+
+TEST(IndexedCanvas, SwapBitsDrawsIntoTheCallersMemory) {
+    const Palette palette = GreyRamp();
+    IndexedCanvas c;
+    std::vector<std::uint8_t> theirs(12 * 2, 4);  // width 10: rows of 12 bytes
+    EXPECT_FALSE(c.SwapBits(theirs)) << "before Create";
+    ASSERT_TRUE(c.Create(10, 2, &palette));
+    c.SetPixel(0, 0, 9);
+
+    std::vector<std::uint8_t> wrong(10 * 2, 4);
+    EXPECT_FALSE(c.SwapBits(wrong)) << "the row padding counts";
+    EXPECT_EQ(wrong, std::vector<std::uint8_t>(20, 4));
+    EXPECT_EQ(c.PixelAt(0, 0), 9);
+
+    ASSERT_TRUE(c.SwapBits(theirs));
+    EXPECT_EQ(c.PixelAt(0, 0), 4);
+    c.DrawLine(0, 1, 9, 1, 7);
+    ASSERT_TRUE(c.SwapBits(theirs));
+    EXPECT_EQ(c.PixelAt(0, 0), 9) << "its own pixels back";
+    EXPECT_EQ(c.PixelAt(0, 1), 0);
+    EXPECT_EQ(theirs[12 + 9], 7) << "the line went into the caller's memory";
+    EXPECT_EQ(theirs[12 + 10], 4) << "padding untouched";
+    EXPECT_EQ(theirs[0], 4);
 }
 
 TEST(IndexedCanvas, PlanDrawScalesTheDestinationByTheClippedSource) {

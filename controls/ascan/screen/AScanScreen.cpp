@@ -59,19 +59,27 @@ void AScanScreen::SetExtraPaletteEntry(int index, PaletteEntry entry) {
         canvas->SetPaletteEntry(index, entry);
 }
 
+// The background is copied once, straight into the new picture's own pixels, which the
+// layout's canvas draws into and then hands on: the picture never changes after that.
 void AScanScreen::DrawAScan(const TraceView& trace, const MarkerSlots& markers, ScreenLayout layout) {
+    CDibCanvas& canvas = Drawing(layout);
+    const auto background = Background(layout).Bits();
+    auto picture = std::make_shared<FramePicture>();
+    IndexedImage& image = picture->image;
+    image.bits.assign(background.begin(), background.end());
+    if (!canvas.SwapBits(image.bits)) return;
     if (layout == ScreenLayout::Small)
-        DrawSmallTrace(smallBackground_, smallTrace_, trace);
+        DrawSmallTrace(canvas, trace);
     else
-        DrawLargeTrace(largeBackground_, largeTrace_, trace, markers, spectrum_ ? &spectrum_ : nullptr);
-}
-
-std::shared_ptr<const FramePicture> AScanScreen::Picture(ScreenLayout layout) const {
-    const CDibCanvas& canvas = TraceCanvas(layout);
+        DrawLargeTrace(canvas, trace, markers, spectrum_ ? &spectrum_ : nullptr);
+    (void)canvas.SwapBits(image.bits);
     const int w = canvas.Width(), h = canvas.Height();
-    const auto placement = canvas.PlanDraw(0, 0, w, h, 0, 0, w, h);
-    if (!placement) return nullptr;
-    return std::make_shared<const FramePicture>(FramePicture{canvas.ToImage(), *placement});
+    image.width = w;
+    image.height = h;
+    image.stride = canvas.Stride();
+    image.palette = canvas.Colours();
+    picture->placement = *canvas.PlanDraw(0, 0, w, h, 0, 0, w, h);
+    pictures_[layout == ScreenLayout::Small ? 1 : 0] = std::move(picture);
 }
 
 }  // namespace controls::ascan

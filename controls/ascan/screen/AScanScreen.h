@@ -1,10 +1,11 @@
 // The A-scan control's four canvases and colour scheme: builds the backgrounds
-// and draws each shot into the trace canvas that the view shows.
+// and draws each shot into a new picture that the view shows.
 //   AScanScreen screen;  if (!screen.Create()) ...;  screen.BuildBackground(state, layout);
 //   screen.DrawAScan(trace, markers, layout);       // worker, under the acquisition lock
-//   IndexedImage frame = screen.TraceCanvas(layout).ToImage();
+//   frame.picture = screen.Picture(layout);
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,7 +43,8 @@ public:
     const SchemeColors& Colors() const { return SchemeColorsOf(scheme_); }
 
     void BuildBackground(const BackgroundState& state, ScreenLayout layout);
-    // Background copy, trace, markers (large only); a spectrum shot is left to `spectrum`.
+    // A new picture: background, trace, markers (large only); a spectrum shot is left to
+    // `spectrum`. Nothing on a screen not created.
     void DrawAScan(const TraceView& trace, const MarkerSlots& markers, ScreenLayout layout);
     void SetSpectrumPainter(SpectrumPainter painter) { spectrum_ = std::move(painter); }
     // Drawn into every background after it is built (the multichannel control's
@@ -54,23 +56,26 @@ public:
     // One palette entry on all four canvases: one beyond the scheme's, or a scheme entry
     // that the next scheme change repaints.
     void SetExtraPaletteEntry(int index, PaletteEntry entry);
-    // A copy of the trace canvas for the window, placed at the window's origin;
-    // null when the canvas does not exist.
-    std::shared_ptr<const FramePicture> Picture(ScreenLayout layout) const;
-
-    const CDibCanvas& TraceCanvas(ScreenLayout layout) const {
-        return layout == ScreenLayout::Small ? smallTrace_ : largeTrace_;
+    // The layout's last picture, placed at the window's origin; it is never drawn into
+    // again, so the window may keep it. Null before the layout's first DrawAScan.
+    std::shared_ptr<const FramePicture> Picture(ScreenLayout layout) const {
+        return pictures_[layout == ScreenLayout::Small ? 1 : 0];
     }
-    CDibCanvas& TraceCanvas(ScreenLayout layout) { return layout == ScreenLayout::Small ? smallTrace_ : largeTrace_; }
+
     const CDibCanvas& Background(ScreenLayout layout) const {
         return layout == ScreenLayout::Small ? smallBackground_ : largeBackground_;
     }
 
 private:
+    CDibCanvas& Drawing(ScreenLayout layout) { return layout == ScreenLayout::Small ? smallTrace_ : largeTrace_; }
+
     CDibCanvas largeBackground_;  // 400 × 210
     CDibCanvas smallBackground_;  // 200 × 160
+    // Each layout's clip, colours and line rule; a shot's picture lends them its pixels
+    // while it is drawn, so their own pixels stay unused.
     CDibCanvas smallTrace_;       // 200 × 160, clipped to the 200 × 150 plot
     CDibCanvas largeTrace_;       // 400 × 210, clipped to the 400 × 200 plot
+    std::array<std::shared_ptr<const FramePicture>, 2> pictures_;  // large, small
     std::int16_t scheme_ = 0;
     SpectrumPainter spectrum_;
     BackgroundOverlay overlay_;

@@ -1,6 +1,7 @@
 #include "controls/ascan/screen/AScanScreen.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -21,22 +22,26 @@ protected:
               bool tofd = false) {
         screen.DrawAScan({t, mode, tofd}, markers, layout);
     }
-    int Px(int x, int y, ScreenLayout layout = ScreenLayout::Large) const {
-        return screen.TraceCanvas(layout).PixelAt(x, y);
+    // The last picture of the layout: what the window is handed.
+    const IndexedImage& Shown(ScreenLayout layout = ScreenLayout::Large) const {
+        static const IndexedImage none;
+        const auto picture = screen.Picture(layout);
+        return picture ? picture->image : none;
     }
+    int Px(int x, int y, ScreenLayout layout = ScreenLayout::Large) const { return Shown(layout).At(x, y); }
     int Bg(int x, int y) const { return screen.Background(ScreenLayout::Large).PixelAt(x, y); }
-    // Rows of column x holding `index` in the trace canvas.
+    // Rows of column x holding `index` in the last picture.
     std::vector<int> RowsAt(int x, int index, ScreenLayout layout = ScreenLayout::Large) const {
         std::vector<int> rows;
-        const auto& c = screen.TraceCanvas(layout);
-        for (int y = 0; y < c.Height(); ++y)
-            if (c.PixelAt(x, y) == index) rows.push_back(y);
+        const IndexedImage& image = Shown(layout);
+        for (int y = 0; y < image.height; ++y)
+            if (image.At(x, y) == index) rows.push_back(y);
         return rows;
     }
-    int CountOf(const CDibCanvas& c, int index) const {
+    int CountOf(const IndexedImage& image, int index) const {
         int n = 0;
-        for (int y = 0; y < c.Height(); ++y)
-            for (int x = 0; x < c.Width(); ++x) n += c.PixelAt(x, y) == index;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) n += image.At(x, y) == index;
         return n;
     }
 
@@ -87,6 +92,10 @@ TEST(TraceDrawing, ScaledTracesReachTheLastColumn) {
     ASSERT_TRUE(background.Create(400, 210, &InitialPalette()));
     ASSERT_TRUE(trace.Create(400, 210, &InitialPalette()));
     trace.SetClipRect(0, 0, 400, 200);
+    auto draw = [&](const TraceView& view) {
+        background.CopyTo(trace, 0, 0, 0, 0, 400, 210);
+        DrawLargeTrace(trace, view, {}, nullptr);
+    };
     auto traceRows = [&](int x) {
         std::vector<int> rows;
         for (int y = 0; y < 210; ++y)
@@ -96,19 +105,19 @@ TEST(TraceDrawing, ScaledTracesReachTheLastColumn) {
 
     std::vector<std::uint16_t> rf(200, 511);
     rf[199] = 600;  // row 99 - round(89 * 199 / 512) = 64
-    DrawLargeTrace(background, trace, {rf, vistel::RF, false}, {}, nullptr);
+    draw({rf, vistel::RF, false});
     ASSERT_FALSE(traceRows(399).empty());
     EXPECT_EQ(traceRows(399).front(), 64) << "point 199 on column 399, the steep last segment below it";
     EXPECT_EQ(traceRows(396), (std::vector<int>{99}));
 
     std::vector<std::uint16_t> rect(200, 0);
     rect[199] = 511;
-    DrawLargeTrace(background, trace, {rect, 0, false}, {}, nullptr);
+    draw({rect, 0, false});
     ASSERT_FALSE(traceRows(399).empty());
     EXPECT_EQ(traceRows(399).front(), 0);
     EXPECT_EQ(traceRows(396), (std::vector<int>{199}));
 
-    DrawLargeTrace(background, trace, {std::vector<std::uint16_t>(1, 300), 0, false}, {}, nullptr);
+    draw({std::vector<std::uint16_t>(1, 300), 0, false});
     for (int x : {0, 200, 399}) EXPECT_TRUE(traceRows(x).empty()) << "a single point shows the background only";
 }
 
@@ -147,7 +156,7 @@ TEST_F(Screen, TofdSpreadsAllPointsOnBothScreens) {
 
 TEST_F(Screen, MarkersOnSegmentStartsOnly) {
     std::vector<std::uint16_t> t(400, 0);
-    auto markerPixels = [&] { return CountOf(screen.TraceCanvas(ScreenLayout::Large), ink::kDac); };
+    auto markerPixels = [&] { return CountOf(Shown(), ink::kDac); };
     struct Case {
         MarkerSlots slots;
         int pixels;
@@ -251,23 +260,30 @@ TEST_F(Screen, ColorSchemeRepaintsEveryCanvas) {
     state.dacPointCount = 2;
     state.dacMode = 1;
     Build();
-    const CDibCanvas* all[] = {&screen.Background(ScreenLayout::Large), &screen.Background(ScreenLayout::Small),
-                               &screen.TraceCanvas(ScreenLayout::Large), &screen.TraceCanvas(ScreenLayout::Small)};
+    // The backgrounds' colours and those of both layouts' next pictures.
+    auto palettes = [&] {
+        Draw({}, 0, ScreenLayout::Large);
+        Draw({}, 0, ScreenLayout::Small);
+        return std::array{screen.Background(ScreenLayout::Large).Colours(),
+                          screen.Background(ScreenLayout::Small).Colours(), Shown(ScreenLayout::Large).palette,
+                          Shown(ScreenLayout::Small).palette};
+    };
     ASSERT_TRUE(screen.SetColorScheme(3));
-    for (const CDibCanvas* c : all) {
-        EXPECT_EQ(c->PaletteAt(ink::kBackground), RgbEntry(255, 255, 255));
-        EXPECT_EQ(c->PaletteAt(ink::kTrace), RgbEntry(0, 0, 0));
-        EXPECT_EQ(c->PaletteAt(ink::kGateB), RgbEntry(0, 0, 255));
-        EXPECT_EQ(c->PaletteAt(ink::kDac), RgbEntry(255, 0, 0));
+    for (const Palette& p : palettes()) {
+        EXPECT_EQ(p[ink::kBackground], RgbEntry(255, 255, 255));
+        EXPECT_EQ(p[ink::kTrace], RgbEntry(0, 0, 0));
+        EXPECT_EQ(p[ink::kGateB], RgbEntry(0, 0, 255));
+        EXPECT_EQ(p[ink::kDac], RgbEntry(255, 0, 0));
     }
     EXPECT_EQ(Bg(0, 0), ink::kTrace) << "only the palette changed";
     for (std::int16_t ignored : {4, -1, 3}) EXPECT_FALSE(screen.SetColorScheme(ignored)) << ignored;
     EXPECT_EQ(screen.ColorScheme(), 3);
 
     ASSERT_TRUE(screen.SetColorScheme(1));
-    EXPECT_EQ(all[1]->PaletteAt(ink::kDraggedGate), RgbEntry(192, 192, 192));
-    EXPECT_EQ(all[2]->PaletteAt(ink::kDac), RgbEntry(255, 0, 0));
-    EXPECT_EQ(all[2]->PaletteAt(8), RgbEntry(0, 0, 0));
+    const auto scheme1 = palettes();
+    EXPECT_EQ(scheme1[1][ink::kDraggedGate], RgbEntry(192, 192, 192));
+    EXPECT_EQ(scheme1[2][ink::kDac], RgbEntry(255, 0, 0));
+    EXPECT_EQ(scheme1[2][8], RgbEntry(0, 0, 0));
 }
 
 TEST(CStateIcon, PaintsItsState) {

@@ -87,13 +87,12 @@ TEST_F(Snapshot, ScaledTracesAndSinglePoints) {
 }
 
 TEST_F(Snapshot, RFStaysInThePlotAndLeavesTheScreenAlone) {
-    const CDibCanvas& live = screen.TraceCanvas(ScreenLayout::Large);
     std::vector<std::uint16_t> t(400, 0);  // far below the zero line
     screen.DrawAScan({t, vistel::RF, false}, {}, ScreenLayout::Large);
-    const IndexedImage before = live.ToImage();
+    const auto live = screen.Picture(ScreenLayout::Large);
     Make(t, vistel::RF, nullptr, &blank);
     EXPECT_EQ(BlackIn(200, 210), 0);
-    EXPECT_EQ(live.ToImage().bits, before.bits);
+    EXPECT_EQ(screen.Picture(ScreenLayout::Large), live) << "the screen's picture is not redrawn";
     for (int k = 0; k < 400; ++k) t[k] = k % 2 ? 900 : 120;
     Make(t, vistel::RF, nullptr, &blank);
     EXPECT_EQ(BlackIn(200, 210), 0);

@@ -23,16 +23,26 @@ int SmallRectifiedRow(int t) { return 149 - RoundPixel(t * 299.0 / 1023.0); }
 int SmallRFRow(int t) { return 74 - RoundPixel((t - 511) * 149.0 / 512.0); }
 
 // `Row` looked up for the samples 0..1023 a trace holds (a division and a rounding less
-// per point); host-given values beyond go to `Row` itself.
-template <int (*Row)(int)>
-int TabledRow(int t) {
-    static const auto table = [] {
-        std::array<std::int16_t, 1024> rows{};
-        for (int v = 0; v < 1024; ++v) rows[static_cast<std::size_t>(v)] = static_cast<std::int16_t>(Row(v));
-        return rows;
-    }();
-    return t >= 0 && t < 1024 ? table[static_cast<std::size_t>(t)] : Row(t);
-}
+// per point); host-given values beyond go to `Row` itself. The table is fetched once a
+// trace, so each point is an inline look-up.
+class TabledRows {
+public:
+    template <int (*Row)(int)>
+    static TabledRows Of() {
+        static const auto table = [] {
+            std::array<std::int16_t, 1024> rows{};
+            for (int v = 0; v < 1024; ++v) rows[static_cast<std::size_t>(v)] = static_cast<std::int16_t>(Row(v));
+            return rows;
+        }();
+        return TabledRows(table, Row);
+    }
+    int operator()(int t) const { return t >= 0 && t < 1024 ? (*table_)[static_cast<std::size_t>(t)] : row_(t); }
+
+private:
+    TabledRows(const std::array<std::int16_t, 1024>& table, int (*row)(int)) : table_(&table), row_(row) {}
+    const std::array<std::int16_t, 1024>* table_;
+    int (*row_)(int);
+};
 
 // The polyline of a trace; returns where the marker slots' points were drawn.
 // Only points that start a segment count, as the marker is noted per segment.
@@ -67,9 +77,8 @@ std::optional<Choice> Choose(const TraceView& v) {
 }  // namespace
 
 
-void DrawLargeTrace(const CDibCanvas& background, CDibCanvas& trace, const TraceView& view,
-                    const MarkerSlots& markers, const SpectrumPainter* spectrum) {
-    background.CopyTo(trace, 0, 0, 0, 0, background.Width(), background.Height());
+void DrawLargeTrace(CDibCanvas& trace, const TraceView& view, const MarkerSlots& markers,
+                    const SpectrumPainter* spectrum) {
     const auto choice = Choose(view);
     if (!choice) {
         if (spectrum && *spectrum) (*spectrum)(trace);
@@ -78,7 +87,7 @@ void DrawLargeTrace(const CDibCanvas& background, CDibCanvas& trace, const Trace
     const int n = view.Count();
     const int count = choice->spread == Spread::OnePerColumn ? kScreenColumns : n;
     if (count < 2) return;
-    auto row = choice->scale == Scale::RF ? TabledRow<RFRow> : TabledRow<RectifiedRow>;
+    const auto row = choice->scale == Scale::RF ? TabledRows::Of<RFRow>() : TabledRows::Of<RectifiedRow>();
     std::array<std::optional<Point>, 2> noted;
     if (choice->spread == Spread::OnePerColumn)
         noted = Polyline(trace, view.points, count, [](int k) { return k; }, row, &markers);
@@ -89,14 +98,13 @@ void DrawLargeTrace(const CDibCanvas& background, CDibCanvas& trace, const Trace
         if (noted[s]) trace.DrawMarker(noted[s]->x + markers[s].dx, noted[s]->y + markers[s].dy);
 }
 
-void DrawSmallTrace(const CDibCanvas& background, CDibCanvas& trace, const TraceView& view) {
-    background.CopyTo(trace, 0, 0, 0, 0, background.Width(), background.Height());
+void DrawSmallTrace(CDibCanvas& trace, const TraceView& view) {
     auto choice = Choose(view);
     if (!choice) return;  // the small screen has no spectrum
     const int n = view.Count();
     const int count = choice->spread == Spread::OnePerColumn ? kScreenColumns : n;
     if (count < 2) return;
-    auto row = choice->scale == Scale::RF ? TabledRow<SmallRFRow> : TabledRow<SmallRectifiedRow>;
+    const auto row = choice->scale == Scale::RF ? TabledRows::Of<SmallRFRow>() : TabledRows::Of<SmallRectifiedRow>();
     if (choice->spread == Spread::OnePerColumn)
         Polyline(trace, view.points, count, [](int k) { return k / 2; }, row, nullptr);
     else

@@ -1,7 +1,7 @@
-// Draws a shot: the background copied into the trace canvas, the trace over it as
-// a polyline and, on the normal screen, the measurement markers.
-//   DrawLargeTrace(background, traceCanvas, {points, mode, tofd}, markers, nullptr);
-//   DrawSmallTrace(smallBackground, smallTrace, {points, mode, tofd});
+// Draws a shot over the background already in the canvas: the trace as a polyline
+// and, on the normal screen, the measurement markers.
+//   DrawLargeTrace(canvas, {points, mode, tofd}, markers, nullptr);
+//   DrawSmallTrace(smallCanvas, {points, mode, tofd});
 #pragma once
 
 #include <functional>
@@ -12,11 +12,11 @@
 
 namespace controls::ascan {
 
-// Draws a spectrum shot into the trace canvas (the background is already there).
+// Draws a spectrum shot into the canvas (the background is already there).
 using SpectrumPainter = std::function<void(CDibCanvas& traceCanvas)>;
 
-void DrawLargeTrace(const CDibCanvas& background, CDibCanvas& trace, const TraceView& view,
-                    const MarkerSlots& markers, const SpectrumPainter* spectrum);
-void DrawSmallTrace(const CDibCanvas& background, CDibCanvas& trace, const TraceView& view);
+void DrawLargeTrace(CDibCanvas& trace, const TraceView& view, const MarkerSlots& markers,
+                    const SpectrumPainter* spectrum);
+void DrawSmallTrace(CDibCanvas& trace, const TraceView& view);
 
 }  // namespace controls::ascan
