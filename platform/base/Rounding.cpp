@@ -31,10 +31,8 @@ double RoundHalfEven(double value, int decimals) {
     return decimals > 0 ? rounded / scale : rounded;
 }
 
-std::int32_t RoundHalfAway(double value) {
+std::int32_t detail::RoundHalfAwayWide(double value) {
     if (std::isnan(value)) return 0;
-    // The fraction is compared, not added to: value + 0.5 can round up in double
-    // precision and carry 0.49999999999999994 to 1. value - trunc(value) is exact.
     const double whole = std::trunc(value);
     double rounded = whole;
     if (value >= 0.0 && value - whole >= 0.5) rounded += 1.0;

@@ -11,7 +11,23 @@ namespace platform {
 // Rounds to `decimals` places (0 = whole number), halves to even.
 double RoundHalfEven(double value, int decimals = 0);
 
+namespace detail {
+// RoundHalfAway outside +-2^30: NaN gives 0, the type's limits saturate.
+std::int32_t RoundHalfAwayWide(double value);
+}  // namespace detail
+
 // Nearest 32-bit integer, halves away from zero; saturates at the type's limits.
-std::int32_t RoundHalfAway(double value);
+// Inline: drawing rounds once per point or pixel.
+inline std::int32_t RoundHalfAway(double value) {
+    constexpr double kLimit = 1 << 30;
+    if (!(value > -kLimit && value < kLimit)) return detail::RoundHalfAwayWide(value);
+    // The fraction is compared, not added to: value + 0.5 can round up in double
+    // precision and carry 0.49999999999999994 to 1. value less its truncation is exact.
+    const auto whole = static_cast<std::int32_t>(value);
+    const double fraction = value - whole;
+    if (fraction >= 0.5) return whole + 1;
+    if (fraction <= -0.5) return whole - 1;
+    return whole;
+}
 
 }  // namespace platform

@@ -28,7 +28,7 @@ constexpr std::int64_t kShortLine = 8;
 
 template <typename Run>
 void ForEachRun(int from, int to, float m, float c, Run run) {
-    auto minorOf = [m, c](std::int64_t major) { return RoundPixel(static_cast<float>(major) * m + c); };
+    auto minorOf = [m, c](std::int64_t major) { return RoundHalfAway(static_cast<float>(major) * m + c); };
     const int step = to >= from ? 1 : -1;
     // The minor coordinate grows along the walk when m and the step have one sign.
     const double towards = (m > 0) == (step > 0) ? 0.5 : -0.5;

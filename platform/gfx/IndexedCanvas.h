@@ -14,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/base/Rounding.h"
 
 namespace platform::gfx {
 
@@ -73,14 +72,6 @@ struct BlitRects {
     Rect source;
     Rect destination;
 };
-
-// RoundHalfAway for pixel coordinates, inline: drawing rounds once per point or pixel.
-inline int RoundPixel(double value) {
-    constexpr double kLimit = 1 << 30;
-    if (!(value > -kLimit && value < kLimit)) return RoundHalfAway(value);
-    // Truncation is floor for the non-negative operands below.
-    return value >= 0 ? static_cast<int>(value + 0.5) : -static_cast<int>(-value + 0.5);
-}
 
 // How a line whose two ends both lie outside the clip is cut: every pixel of it that
 // falls inside, or only the line drawn anew between its two crossings with the clip's

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "controls/ascan/screen/ColorScheme.h"
+#include "platform/base/Rounding.h"
 
 namespace controls::ascan {
 
@@ -17,10 +18,10 @@ struct Point {
 enum class Spread { OnePerColumn, Scaled };
 enum class Scale { Rectified, RF };
 
-using platform::gfx::RoundPixel;  // a rounding per point: inline
+using platform::RoundHalfAway;
 
-int SmallRectifiedRow(int t) { return 149 - RoundPixel(t * 299.0 / 1023.0); }
-int SmallRFRow(int t) { return 74 - RoundPixel((t - 511) * 149.0 / 512.0); }
+int SmallRectifiedRow(int t) { return 149 - RoundHalfAway(t * 299.0 / 1023.0); }
+int SmallRFRow(int t) { return 74 - RoundHalfAway((t - 511) * 149.0 / 512.0); }
 
 // `Row` looked up for the samples 0..1023 a trace holds (a division and a rounding less
 // per point); host-given values beyond go to `Row` itself. The table is fetched once a
@@ -93,7 +94,7 @@ void DrawLargeTrace(CDibCanvas& trace, const TraceView& view, const MarkerSlots&
         noted = Polyline(trace, view.points, count, [](int k) { return k; }, row, &markers);
     else
         noted = Polyline(
-            trace, view.points, count, [n](int k) { return RoundPixel(k * 399.0 / (n - 1)); }, row, &markers);
+            trace, view.points, count, [n](int k) { return RoundHalfAway(k * 399.0 / (n - 1)); }, row, &markers);
     for (std::size_t s = 0; s < noted.size(); ++s)
         if (noted[s]) trace.DrawMarker(noted[s]->x + markers[s].dx, noted[s]->y + markers[s].dy);
 }
@@ -108,7 +109,7 @@ void DrawSmallTrace(CDibCanvas& trace, const TraceView& view) {
     if (choice->spread == Spread::OnePerColumn)
         Polyline(trace, view.points, count, [](int k) { return k / 2; }, row, nullptr);
     else
-        Polyline(trace, view.points, count, [n](int k) { return RoundPixel(k * 199.0 / (n - 1)); }, row, nullptr);
+        Polyline(trace, view.points, count, [n](int k) { return RoundHalfAway(k * 199.0 / (n - 1)); }, row, nullptr);
 }
 
 }  // namespace controls::ascan
