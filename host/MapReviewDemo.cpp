@@ -6,6 +6,7 @@
 
 #include "controls/scanimage/ids/TervaskIds.h"
 #include "host/VirtualPlate.h"
+#include "platform/base/Rounding.h"
 #include "platform/com/control/AmbientSite.h"
 #include "platform/com/control/Control.h"
 #include "platform/com/server/CreateObject.h"
@@ -24,7 +25,7 @@ constexpr int kImageX = 15;
 constexpr int kImageY = 21;
 
 int ViewRowOfDepth(double depthMm) {
-    return 399 - static_cast<int>(depthMm / VirtualPlate::MapWidthMm() * 399 + 0.5);
+    return 399 - platform::RoundHalfAway(depthMm / VirtualPlate::MapWidthMm() * 399);
 }
 
 void Mouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, int x, int y) {

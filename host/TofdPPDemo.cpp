@@ -14,6 +14,7 @@
 
 #include "controls/scanimage/ids/TervaskIds.h"
 #include "host/VirtualPlate.h"
+#include "platform/base/Rounding.h"
 #include "platform/com/control/AmbientSite.h"
 #include "platform/com/control/Control.h"
 #include "platform/com/server/CreateObject.h"
@@ -51,7 +52,7 @@ double ExactRowOfPath(double pathMm, double atMm) {
     return (t - VirtualPlate::kTofdDelayUs) / 8.0 * 399;
 }
 
-int RowOfPath(double pathMm, double atMm) { return static_cast<int>(ExactRowOfPath(pathMm, atMm) + 0.5); }
+int RowOfPath(double pathMm, double atMm) { return RoundHalfAway(ExactRowOfPath(pathMm, atMm)); }
 
 std::string Fixed(double value) {
     char text[32];
@@ -98,7 +99,7 @@ public:
             sum += static_cast<double>(r) * Strength(column, r);
             weight += Strength(column, r);
         }
-        return weight > 0 ? static_cast<int>(std::lround(sum / weight)) : best;
+        return weight > 0 ? RoundHalfAway(sum / weight) : best;
     }
 
     // The mean response over rows [from, to] of every column.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "platform/base/Rounding.h"
 #include "platform/board/PulserReceiverRegs.h"
 
 namespace host {
@@ -48,7 +49,7 @@ double VirtualPlate::CouplingDelayUs(double x) {
     // round away at every step and stay in the straightened image.
     constexpr double kTwoPi = 2 * std::numbers::pi;
     const double us = 0.2 + 0.18 * std::sin(kTwoPi * x / 260 + 0.5) + 0.07 * std::sin(kTwoPi * x / 90 + 2.0);
-    return std::round(us * 80.0) / 80.0;
+    return platform::RoundHalfAway(us * 80.0) / 80.0;
 }
 
 std::vector<std::uint16_t> VirtualPlate::Shot(double x, ProbeKind kind) {
