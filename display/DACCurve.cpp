@@ -162,10 +162,13 @@ void DACCurve::OnDacCurve() {
         return;
     }
     if (Whole(curve.Value()) == 0) {
-        // The curve is in use: "Curve Off" springs back to the choice it left.
-        dig_.curveSetInternally_ = true;
-        curve.SetValue(static_cast<float>(old));
-        instrument::WarningBeep();
+        // "Curve Off" springs back only from "Curve On"; from a band it is kept as it is,
+        // left off the control, and no flag stays behind to let the next change past.
+        if (old == 1) {
+            dig_.curveSetInternally_ = true;
+            curve.SetValue(1);
+            instrument::WarningBeep();
+        }
         return;
     }
     dig_.link_.PushInteger(Member::CurveMode, curve.Value());
