@@ -246,8 +246,12 @@ void DACCurve::ConvertDGSToDAC() {
     dig_.dacCurvePoints_ = dig_.dgsCurvePoints_;
     dig_.dgsMode_ = false;
     {
+        // The DGS lock still holds DacMode here; its rule has to run all the same, or
+        // the control stays in DGS evaluation while the channel says DAC.
+        PRProperty& mode = dig_.At(DigSetting::DacMode);
+        mode.SetEditable(true);
         FlagScope program(m_programDacChange);
-        dig_.At(DigSetting::DacMode).SetValue(kDac);
+        mode.SetValue(kDac);
     }
     const auto count = Variant(dig_.At(DigSetting::DacPoints).Value()).ToInt16();
     dig_.link_.SetCurveMileStones(0, count, dig_.dacCurvePoints_.data());

@@ -245,8 +245,10 @@ TEST_F(DACCurveTest, DgsCurveBecomesTheDacCurve) {
     LoadDacMode(kDgs);  // two DGS points in use
     dig.DgsCurvePoints()[1] = DACPoint{12.5f, 300, 0, 24};
     ascan->ClearLog();
+    S(DigSetting::DacMode).SetEditable(false);  // as the DGS lock leaves it
     dig.Curve().ConvertDGSToDAC();
     EXPECT_EQ(S(DigSetting::DacMode).Value(), kDac);
+    EXPECT_EQ(Calls(id::DACMode), std::vector<std::string>{"49 put 0, 1"}) << "the control follows the channel";
     EXPECT_FALSE(dig.DGSMode());
     EXPECT_FLOAT_EQ(dig.DacCurvePoints()[1].time, 12.5f);
     ASSERT_EQ(ascan->Curve(0, 0).size(), 2u);
