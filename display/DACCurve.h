@@ -56,8 +56,8 @@ public:
     bool m_programDacChange = false;
     // The number of used points of the DGS list.
     std::int16_t m_dgsPointCount = 0;
-    // The curve choice the DGS setup gives back.
-    std::int16_t m_oldCurve = 1;
+    // The curve choice the DGS setup gives back; 0 until DAC mode is left or a setup opens.
+    std::int16_t m_oldCurve = 0;
 
 private:
     void OnDacMode();
