@@ -162,10 +162,13 @@ void DACCurve::OnDacCurve() {
         return;
     }
     if (Whole(curve.Value()) == 0) {
-        // The curve is in use: "Curve Off" springs back to the choice it left.
-        dig_.curveSetInternally_ = true;
-        curve.SetValue(static_cast<float>(old));
-        instrument::WarningBeep();
+        // "Curve Off" springs back only from "Curve On"; from a band it is kept as it is,
+        // left off the control, and no flag stays behind to let the next change past.
+        if (old == 1) {
+            dig_.curveSetInternally_ = true;
+            curve.SetValue(1);
+            instrument::WarningBeep();
+        }
         return;
     }
     dig_.link_.PushInteger(Member::CurveMode, curve.Value());
@@ -243,8 +246,12 @@ void DACCurve::ConvertDGSToDAC() {
     dig_.dacCurvePoints_ = dig_.dgsCurvePoints_;
     dig_.dgsMode_ = false;
     {
+        // The DGS lock still holds DacMode here; its rule has to run all the same, or
+        // the control stays in DGS evaluation while the channel says DAC.
+        PRProperty& mode = dig_.At(DigSetting::DacMode);
+        mode.SetEditable(true);
         FlagScope program(m_programDacChange);
-        dig_.At(DigSetting::DacMode).SetValue(kDac);
+        mode.SetValue(kDac);
     }
     const auto count = Variant(dig_.At(DigSetting::DacPoints).Value()).ToInt16();
     dig_.link_.SetCurveMileStones(0, count, dig_.dacCurvePoints_.data());

@@ -40,8 +40,8 @@ public:
     // The used points of the evaluation curve (DGS list in DGS mode) into `out`, at most
     // its size; 0 without a usable curve (DacMode 0 or 2, fewer than 2 points).
     [[nodiscard]] std::int16_t CopyDacPoints(std::span<DACPoint> out) const;
-    // The DGS curve becomes an ordinary DAC curve; needs a control (91 after the lists
-    // and DacMode changed).
+    // The DGS curve becomes an ordinary DAC curve, DacMode 1 with its rule run (the DGS
+    // lock lifted from DacMode); needs a control (91 after the lists and DacMode changed).
     void ConvertDGSToDAC();
     // The curve height of each screen column into the caller's array (the control writes
     // no more than it holds); False without a control or outside DAC, update and DGS.
@@ -56,8 +56,8 @@ public:
     bool m_programDacChange = false;
     // The number of used points of the DGS list.
     std::int16_t m_dgsPointCount = 0;
-    // The curve choice the DGS setup gives back.
-    std::int16_t m_oldCurve = 1;
+    // The curve choice the DGS setup gives back; 0 until DAC mode is left or a setup opens.
+    std::int16_t m_oldCurve = 0;
 
 private:
     void OnDacMode();

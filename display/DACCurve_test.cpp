@@ -128,11 +128,6 @@ TEST_F(DACCurveTest, CurveChoiceIsFreeOnlyInDacModeOutsideRF) {
 
     curve.SetValue(3);  // Curve±4dB
     EXPECT_EQ(ascan->Calls(id::CurveMode).back().Text(), "50 put 0, 3");
-    curve.SetValue(1);
-    beeps = 0;
-    curve.Decrement();  // Curve Off while the curve is in use
-    EXPECT_EQ(curve.Value(), 1);
-    EXPECT_EQ(beeps, 1);
 
     for (int mode : {kNone, kTcg, kUpdate}) {
         SCOPED_TRACE(mode);
@@ -145,17 +140,47 @@ TEST_F(DACCurveTest, CurveChoiceIsFreeOnlyInDacModeOutsideRF) {
     }
 }
 
-TEST_F(DACCurveTest, CurveOffFromABandSpringsBackAndLeavesNoFlagBehind) {
-    Record(2);
-    S(DigSetting::DacMode).SetValue(kDac);
+// "Curve Off" is refused only from "Curve On"; from a band it is kept without a beep
+// and without reaching the control, and the next choice is a choice like any other.
+TEST_F(DACCurveTest, CurveOffSpringsBackOnlyFromCurveOn) {
+    struct Case {
+        const char* name;
+        int mode;
+        int from;
+        int expected;
+        int beeps;
+    };
+    const Case cases[] = {
+        {"DAC, from Curve On", kDac, 1, 1, 1},
+        {"DAC, from Curve±2dB", kDac, 2, 0, 0},
+        {"DAC, from Curve±14dB", kDac, 8, 0, 0},
+        {"DGS, from Curve On", kDgs, 1, 1, 1},
+        {"DGS, from Curve±2dB", kDgs, 2, 0, 0},
+    };
     auto& curve = S(DigSetting::DacCurve);
-    curve.SetValue(3);
-    beeps = 0;
-    curve.SetValue(0);
-    EXPECT_EQ(curve.Value(), 3);
-    EXPECT_EQ(beeps, 1);
-    curve.SetValue(4);  // the next change is a change like any other
-    EXPECT_EQ(ascan->Calls(id::CurveMode).back().Text(), "50 put 0, 4");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.mode == kDgs) {
+            LoadDacMode(kDgs);
+        } else {
+            Record(2);
+            S(DigSetting::DacMode).SetValue(kDac);
+        }
+        curve.SetValue(static_cast<float>(c.from));
+        ASSERT_EQ(curve.Value(), c.from);
+        ascan->ClearLog();
+        beeps = 0;
+
+        curve.SetValue(0);
+        EXPECT_EQ(curve.Value(), c.expected);
+        EXPECT_EQ(beeps, c.beeps);
+        EXPECT_TRUE(ascan->Calls(id::CurveMode).empty()) << "the control keeps the curve it draws";
+
+        curve.SetValue(4);
+        EXPECT_EQ(curve.Value(), 4);
+        EXPECT_EQ(Calls(id::CurveMode), std::vector<std::string>{"50 put 0, 4"}) << "no flag left behind";
+        EXPECT_EQ(beeps, c.beeps);
+    }
 }
 
 TEST_F(DACCurveTest, DbmmCurveFillsTheListInsideTheControlCall) {
@@ -220,8 +245,10 @@ TEST_F(DACCurveTest, DgsCurveBecomesTheDacCurve) {
     LoadDacMode(kDgs);  // two DGS points in use
     dig.DgsCurvePoints()[1] = DACPoint{12.5f, 300, 0, 24};
     ascan->ClearLog();
+    S(DigSetting::DacMode).SetEditable(false);  // as the DGS lock leaves it
     dig.Curve().ConvertDGSToDAC();
     EXPECT_EQ(S(DigSetting::DacMode).Value(), kDac);
+    EXPECT_EQ(Calls(id::DACMode), std::vector<std::string>{"49 put 0, 1"}) << "the control follows the channel";
     EXPECT_FALSE(dig.DGSMode());
     EXPECT_FLOAT_EQ(dig.DacCurvePoints()[1].time, 12.5f);
     ASSERT_EQ(ascan->Curve(0, 0).size(), 2u);

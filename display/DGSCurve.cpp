@@ -100,12 +100,15 @@ void DGSCurve::Attach(DigSetting setting, PRProperty& property) {
 }
 
 std::vector<std::string> DGSCurve::ChooseProbe(const std::string& probeName) {
-    // Both files are read before anything changes.
+    // Both files are read, and the probe's delay line checked, before anything changes:
+    // a bad table or probe must not leave the time base of one probe beside the
+    // diameter list of another.
     if (!PlainName(probeName)) throw AutomationError(platform::err::FileNotFound);
     const DGSProbe::Result probe = DGSProbe::Read(Folder() / (probeName + ".dgs"));
     Check(probe.error);
     const DGSTable::Sizes sizes = DGSTable::ReadSizes(TablePath());
     Check(sizes.error);
+    if (probe.value.delayVelocity == 0) throw AutomationError(kDivisionByZero);
 
     if (!dig_.dgsMode_) dig_.link_.CurveVisible(kEvaluationCurve, false);
     const DGSProbe& p = probe.value;
@@ -127,7 +130,6 @@ std::vector<std::string> DGSCurve::ChooseProbe(const std::string& probeName) {
     dig_.At(DigSetting::Range).SetValue(values_.probeRange);
     angle.SetValue(p.angle);
     velocity.SetValue(p.matVelocity);
-    if (p.delayVelocity == 0) throw AutomationError(kDivisionByZero);
     displayDelay.SetValue(Single(static_cast<double>(p.delayMM) * 2000 / p.delayVelocity));
     probeDelay.SetValue(displayDelay.Value());
     angle.SetValue(p.angle);

@@ -83,8 +83,8 @@ public:
     void DetachAll() { connections_.clear(); }
 
     // The probe's file taken over: time base set, the 14 diameter texts answered (and
-    // listed in the diameter box when one is held). A missing or short file raises 53
-    // or 62 before anything changes.
+    // listed in the diameter box when one is held). A missing or short probe file or
+    // table raises 53 or 62, a delay line without velocity 11, before anything changes.
     std::vector<std::string> ChooseProbe(const std::string& probeName);
     // The reflector `index` (0..13, else 9) with its item text: curves 1 and 2 on the
     // control, DacMode 4. Needs a probe chosen before (a zero velocity raises 11).

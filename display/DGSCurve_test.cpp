@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include <gtest/gtest.h>
@@ -128,6 +129,53 @@ TEST_F(DGSCurveTest, UnreadableFilesRaiseBeforeAnythingChanges) {
     std::filesystem::resize_file(Dgs() / "dgstable.dat", 3000);
     EXPECT_EQ(ErrorOf([&] { dig.Dgs().ChooseDiameter(13, "x"); }), 62);
     EXPECT_EQ(dig.DacMode()->Value(), 0);
+}
+
+// A probe choice that fails on its table or its delay line leaves the channel with the
+// probe it had: time base, probe values and diameter list, nothing half taken over.
+TEST_F(DGSCurveTest, AFailedProbeChoiceKeepsThePreviousProbeWhole) {
+    const DGSProbeValues angled = {2, 20, 9, 3, 3.5, 2730, 3255, 45};
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        int error;
+    };
+    const Case cases[] = {
+        {"table missing", [&] { std::filesystem::remove(Dgs() / "dgstable.dat"); }, 53},
+        {"table ends before the sizes", [&] { std::filesystem::resize_file(Dgs() / "dgstable.dat", 400); }, 62},
+        {"delay line without velocity",
+         [&] { testsupport::WriteDGSProbe(Dgs() / "PROBE2.dgs", {2, 20, 9, 3, 3.5, 0, 3255, 45}); }, 11},
+    };
+    auto box = std::make_shared<testsupport::ObjectDouble>(
+        std::map<std::string, platform::DispId>{{"Text", 1}, {"ListIndex", 2}, {"Clear", 3}, {"AddItem", 4}});
+    dig.Dgs().SetDiamCombobox(box);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Probe();
+        Table(testsupport::FlatTable(20));
+        testsupport::WriteDGSProbe(Dgs() / "PROBE2.dgs", angled);
+        (void)dig.Dgs().ChooseProbe("PROBE1");
+        const DGSValues before = dig.Dgs().Values();
+        const auto diameters = dig.Dgs().Diameters();
+        const std::vector<float> timeBase = {dig.RangeParam()->Value(), dig.Angle()->Value(),
+                                             dig.USVelocityParam()->Value(), dig.DisplayDelay()->Value(),
+                                             dig.ProbeDelay()->Value()};
+        box->ClearLog();
+        ascan->ClearLog();
+
+        c.spoil();
+        EXPECT_EQ(ErrorOf([&] { (void)dig.Dgs().ChooseProbe("PROBE2"); }), c.error);
+        EXPECT_EQ(dig.Dgs().Values().probeName, before.probeName);
+        EXPECT_EQ(dig.Dgs().Values().crystalDia, before.crystalDia);
+        EXPECT_EQ(dig.Dgs().Values().probeRange, before.probeRange);
+        EXPECT_EQ(dig.Dgs().Diameters(), diameters);
+        EXPECT_EQ((std::vector<float>{dig.RangeParam()->Value(), dig.Angle()->Value(), dig.USVelocityParam()->Value(),
+                                      dig.DisplayDelay()->Value(), dig.ProbeDelay()->Value()}),
+                  timeBase);
+        EXPECT_FALSE(dig.Angle()->Editable()) << "still held as the first probe left it";
+        EXPECT_TRUE(box->Log().empty()) << "the diameter list is the first probe's";
+        EXPECT_TRUE(ascan->Calls(id::CurveVisible).empty());
+    }
 }
 
 TEST_F(DGSCurveTest, DiameterChoiceLoadsBackWallAndReflectorCurves) {

@@ -68,6 +68,7 @@ TEST_F(DigRegistryTest, EmptyKeyIsFilledWithTheCurrentValues) {
     EXPECT_EQ(Text("Range"), "100");
     EXPECT_EQ(Text("dgsMode"), "False");
     EXPECT_EQ(Text("dgsProbeName"), "          ");
+    EXPECT_EQ(Text("OldCurve"), "0") << "a new channel never left DAC mode";
     for (const char* name : {"CurvedObj", "KnownThick", "Diameter", "Thickness", "DacMode", "DacCurve", "OldDacCurve",
                              "DACArray", "DGSArray", "FreezePic", "PicData"}) {
         SCOPED_TRACE(name);
@@ -82,6 +83,11 @@ TEST_F(DigRegistryTest, EmptyKeyIsFilledWithTheCurrentValues) {
     EXPECT_FALSE(dig.DGSMode());
     EXPECT_FALSE(dig.IsFreezed());
     EXPECT_FALSE(dig.IsFreezePeak());
+}
+
+TEST_F(DigRegistryTest, ANewChannelSavesTheCurveChoiceItNeverLeft) {
+    ASSERT_EQ(dig.SaveDigitalSettings(channel.Key()), reg::RegStatus::Success);
+    EXPECT_EQ(Text("OldCurve"), "0");
 }
 
 TEST_F(DigRegistryTest, WithoutAControlNothingIsReadOrWritten) {

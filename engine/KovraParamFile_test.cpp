@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -134,6 +136,136 @@ TEST_F(KovraParamFileTest, ASaveStartsWithTheFrameAndTheUnitFactor) {
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 12), frame);
     EXPECT_EQ(SingleAt(bytes, 12), 1.0f);
     EXPECT_EQ(saveOpen->Prop("FilePrefix").ToText(), "PU");
+}
+
+// Lays a parameter file out field by field, each at the offset its block's table gives
+// it, independently of the channel's own writer. A field must start where the one
+// before it ended, so a table offset that does not follow shows at once.
+class FileLayout {
+public:
+    // The next fields belong to a new block: offsets count from here.
+    void Block() { base_ = bytes_.size(); }
+    void Byte(std::size_t offset, std::uint8_t v) { Put(offset, v, 1); }
+    void Int16(std::size_t offset, std::int16_t v) { Put(offset, static_cast<std::uint16_t>(v), 2); }
+    void Int32(std::size_t offset, std::int32_t v) { Put(offset, static_cast<std::uint32_t>(v), 4); }
+    void Single(std::size_t offset, float v) { Put(offset, std::bit_cast<std::uint32_t>(v), 4); }
+    void Text(std::size_t offset, const std::string& text) {
+        At(offset);
+        bytes_.insert(bytes_.end(), text.begin(), text.end());
+    }
+    // A setting record: the raw value, then the step index of a numeric setting.
+    void Numeric(std::size_t offset, float value, std::int16_t step) {
+        Single(offset, value);
+        Int16(offset + 4, step);
+    }
+    void List(std::size_t offset, float index) { Single(offset, index); }
+    const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+
+private:
+    void At(std::size_t offset) { EXPECT_EQ(bytes_.size() - base_, offset) << "a field out of its table's place"; }
+    void Put(std::size_t offset, std::uint32_t v, int size) {
+        At(offset);
+        for (int i = 0; i < size; ++i) bytes_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    }
+
+    std::vector<std::uint8_t> bytes_;
+    std::size_t base_ = 0;
+};
+
+// The first offset at which two files differ, for a readable failure.
+std::string FirstDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    const auto n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (a[i] != b[i]) return "byte " + std::to_string(i) + ": " + std::to_string(a[i]) + " against " + std::to_string(b[i]);
+    }
+    return a.size() == b.size() ? "none" : "lengths " + std::to_string(a.size()) + " and " + std::to_string(b.size());
+}
+
+// A new channel, saved with a live trace on the screen, as the format's tables lay it
+// out with the start values of the pulser, receiver and display settings.
+TEST_F(KovraParamFileTest, ANewChannelsFileIsLaidOutAsTheFormatSays) {
+    std::vector<std::int16_t> trace(400);
+    for (std::size_t i = 0; i < trace.size(); ++i) trace[i] = static_cast<std::int16_t>((i * 7) % 1024);
+    ascan->SetTrace(0, trace);
+
+    FileLayout f;
+    // Frame.
+    f.Byte(0, 0x2D);
+    f.Int32(1, 2);
+    f.Text(5, "Tesvin");
+    f.Byte(11, 0);
+    f.Single(12, 1.0f);
+    // Pulser: PulseWidth "Spike (250µJ)", Damping 1000 ohm, PRF 500 Hz, Tuning "NO", level 14.
+    f.Block();
+    f.List(0, 3);
+    f.List(4, 16);
+    f.Numeric(8, 500, 0);
+    f.List(14, 0);
+    f.Int16(18, 14);
+    // Receiver: Gain 30 dB, band 22 (0.35-35 MHz), filter BB, single mode.
+    f.Block();
+    f.Numeric(0, 30, 0);
+    f.List(6, 22);
+    f.List(10, 0);
+    f.List(14, 0);
+    // Display block, fixed part: no alarm, live, no DGS, no probe.
+    f.Block();
+    f.Int32(0, 0);
+    f.Int32(4, 0);
+    f.Int16(8, 0);
+    f.Int16(10, 0);
+    f.Int16(12, 0);
+    for (std::size_t offset = 14; offset <= 42; offset += 4) f.Single(offset, 0);  // dgsAddGain .. dgsTransferLoss
+    f.Int16(46, 0);
+    f.Text(48, std::string(10, ' '));  // dgsDiameter
+    f.Text(58, std::string(10, ' '));  // dgsProbeName
+    f.Single(68, 0);                   // dgsMetUSVel
+    f.Single(72, 0);                   // DGS range
+    f.Single(76, 0);                   // dgsRefAtten
+    f.Single(80, 0);                   // OldAngle
+    f.Int16(84, 0);                    // OldCurve: the channel never left DAC mode
+    f.Int16(86, 0);                    // OldDacMode
+    f.Int16(88, 0);                    // OldDacPoints
+    for (std::size_t offset = 90; offset <= 110; offset += 4) f.Single(offset, 0);  // OldDispDelay .. OldUSVel
+    f.Int16(114, 1);                   // SavedDacCurve
+    f.Int32(116, 0);                   // DacCurve
+    f.Int32(120, 0);                   // DacMode
+    f.Int32(124, 0);                   // DacPoints: no DAC or DGS points follow
+    // The 20 setting records.
+    f.Numeric(128, 0, 3);      // Angle
+    f.Numeric(134, 30, 4);     // AStart
+    f.List(140, 0);            // ASwitch
+    f.Numeric(144, 40, 4);     // AWidth
+    f.Numeric(150, 20, 3);     // AThreshold
+    f.Numeric(156, 50, 4);     // BStart
+    f.List(162, 0);            // BSwitch
+    f.Numeric(166, 25, 4);     // BWidth
+    f.Numeric(172, 40, 3);     // BThreshold
+    f.Numeric(178, 0.15f, 3);  // DisplayDelay
+    f.List(184, 0);            // Display
+    f.Numeric(188, 10, 0);     // HighFFT
+    f.Numeric(194, 0, 0);      // LowFFT
+    f.List(200, 0);            // MeasMode
+    f.List(204, 0);            // MeasValue
+    f.Numeric(208, 0, 0);      // ProbeDelay
+    f.Numeric(214, 100, 3);    // Range
+    f.Numeric(220, 0, 2);      // Reject
+    f.List(226, 0);            // SetupGate
+    f.Numeric(230, 3255, 3);   // USVelocity
+    // Picture block: the live trace, no peak hold.
+    f.Block();
+    f.Int16(0, 400);
+    for (std::size_t i = 0; i < trace.size(); ++i) f.Int16(2 + 2 * i, trace[i]);
+    // Curvature: flat, thickness unknown, the metric start values.
+    f.Block();
+    f.Byte(0, 0);
+    f.Single(1, 500);
+    f.Byte(5, 0);
+    f.Single(6, 100);
+
+    const auto saved = Saved();
+    EXPECT_EQ(saved.size(), 16u + 20 + 18 + 236 + 802 + 10);
+    EXPECT_TRUE(saved == f.Bytes()) << "first difference at " << FirstDifference(saved, f.Bytes());
 }
 
 // The curve as a file read puts it: the program's flag keeps the point rule out.

@@ -328,9 +328,18 @@ TEST_F(StoreTest, ApplyLocksTheCurveSettingsAndNamesTheCurve) {
     EXPECT_TRUE(ch->DGSMode());
     EXPECT_EQ(ascan->Calls(id::DACMode).front().Text(), testsupport::PolyvaDouble::Logged(id::DACMode, "put 0, 5"));
 
-    // The curve becomes an ordinary DAC curve and everything is free again.
+    // The curve becomes an ordinary DAC curve and everything is free again; the control
+    // shows what the channel says.
+    ascan->ClearLog();
     ch->ChangeDGS2DAC();
     EXPECT_EQ(ch->DacMode()->Value(), display::curve::kDac);
+    ASSERT_FALSE(ascan->Calls(id::DACMode).empty());
+    EXPECT_EQ(ascan->Calls(id::DACMode).back().Text(), testsupport::PolyvaDouble::Logged(id::DACMode, "put 0, 1"));
+    ASSERT_FALSE(ascan->Calls(id::CurveMode).empty());
+    EXPECT_EQ(ascan->Calls(id::CurveMode).back().Text(),
+              testsupport::PolyvaDouble::Logged(
+                  id::CurveMode, "put 0, " + std::to_string(static_cast<int>(ch->DacCurve()->Value()))));
+    EXPECT_TRUE(ch->DacMode()->Editable());
     EXPECT_FALSE(ch->DGSMode());
     EXPECT_FALSE(Module().DGSActive);
     EXPECT_TRUE(ch->Receiver()->Enabled());
