@@ -13,6 +13,7 @@
 #include "instrument/PRModule.h"
 #include "instrument/WindowButton.h"
 #include "platform/com/AutomationError.h"
+#include "platform/ui/WaitCursor.h"
 
 namespace engine {
 
@@ -180,8 +181,9 @@ void Kovra::OnStartMeasure() {
     if (ascanPicture_ && ascanPicture_->GetByName(window_member::kVisible).ToBool()) UnFreeze();
 }
 
-// The pointer does not change: this build has no busy pointer of its own.
+// The host's handler may take a while: the hourglass shows until it returns.
 void Kovra::NotifySpecialButton() {
+    platform::ui::WaitCursor busy;
     if (notify_) notify_->Notify(instrument::voxtra_notify::SpecialButtonClick);
 }
 

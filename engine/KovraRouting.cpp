@@ -45,12 +45,12 @@ void CopyFromZero(const Array& from, Array& to, std::int32_t count) {
     for (std::int32_t i = 0; i < count; ++i) to.Set(i, from.Get(i));
 }
 
-// The control fills from element 0 on, as far as the caller's array reaches; answers
-// the control's count.
-std::int16_t TraceFromZero(display::AScanBinding& binding, display::AScanMember member, Array& to) {
+// `fill` hands the control a buffer as large as the caller's array from element 0 on,
+// which gets what the control wrote; answers the control's count.
+template <class F>
+std::int16_t TraceFromZero(Array& to, F&& fill) {
     Array points(VarType::Int16, RoomFromZero(to));
-    const std::int16_t count =
-        binding.Invoke(member, platform::InvokeKind::Method, {Variant::Ref(points)}).ToInt16();
+    const std::int16_t count = fill(points).ToInt16();
     CopyFromZero(points, to, std::clamp<std::int32_t>(count, 0, points.Size()));
     return count;
 }
@@ -136,11 +136,19 @@ void Kovra::Averaging(std::int16_t averaging) {
 }
 
 std::int16_t Kovra::GetValues(Array& ValArray) {
-    return Binding() ? TraceFromZero(*Binding(), display::AScanMember::GetAScanPoints, ValArray) : std::int16_t{0};
+    display::AScanBinding* binding = Binding();
+    if (!binding) return 0;
+    return TraceFromZero(ValArray, [&](Array& points) {
+        return binding->Invoke(display::AScanMember::GetAScanPoints, platform::InvokeKind::Method, {Variant::Ref(points)});
+    });
 }
 
+// Asked by name, with no channel index: a control without the member answers 438 itself.
 std::int16_t Kovra::GetAverageValues(Array& ValArray) {
-    return Binding() ? TraceFromZero(*Binding(), display::AScanMember::GetAveragedAScan, ValArray) : std::int16_t{0};
+    display::AScanBinding* binding = Binding();
+    if (!binding) return 0;
+    return TraceFromZero(ValArray,
+                         [&](Array& points) { return binding->CallByName("GetAveragedAScan", {Variant::Ref(points)}); });
 }
 
 std::int32_t Kovra::GetMeasurement(std::int16_t MeasType, float& MeasResult) {

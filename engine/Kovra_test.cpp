@@ -16,6 +16,7 @@
 #include "instrument/PRModule.h"
 #include "testsupport/RegisterTrace.h"
 #include "platform/com/AutomationError.h"
+#include "platform/ui/WaitCursor.h"
 #include "testsupport/ObjectDouble.h"
 #include "testsupport/PolyvaDouble.h"
 
@@ -44,8 +45,12 @@ int ErrorOf(const std::function<void()>& call) {
 }
 
 struct RecordingSink : instrument::PRNotifySink {
-    void Notify(std::int16_t code) override { codes.push_back(code); }
+    void Notify(std::int16_t code) override {
+        codes.push_back(code);
+        underWaitCursor.push_back(platform::ui::WaitCursor::Showing() > 0);
+    }
     std::vector<std::int16_t> codes;
+    std::vector<bool> underWaitCursor;
 };
 
 class KovraTest : public testing::Test {
@@ -340,6 +345,41 @@ TEST_F(KovraTest, MembersTheMultichannelControlLacksRaise438) {
     }
 }
 
+// A multichannel control that also names GetAveragedAScan: the channel asks it by that
+// name, with the caller's buffer and no channel index.
+class AveragingControl : public testsupport::PolyvaDouble {
+public:
+    static constexpr platform::DispId kAveraged = 0x4001;
+    std::vector<std::size_t> averagedCalls;  // the argument count of each call
+
+    platform::DispId GetIdOfName(std::string_view name) const override {
+        return name == "GetAveragedAScan" ? kAveraged : PolyvaDouble::GetIdOfName(name);
+    }
+    Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override {
+        if (id != kAveraged) return PolyvaDouble::Invoke(id, kind, args);
+        averagedCalls.push_back(args.size());
+        Array& out = args.at(0).MutableArray();
+        for (std::int32_t i = 0; i < 3; ++i) out.Set(out.LowerBound() + i, std::int16_t{55});
+        return std::int16_t{3};
+    }
+};
+
+TEST_F(KovraTest, TheAveragedTraceIsAskedOfTheControlByName) {
+    auto averaging = std::make_shared<AveragingControl>();
+    ascan = averaging;
+    Start();
+    Attach();
+    Array values(VarType::Int16, 400);
+    EXPECT_EQ(ch->GetAverageValues(values), 3);
+    EXPECT_EQ(averaging->averagedCalls, (std::vector<std::size_t>{1}));
+    EXPECT_EQ(values.Get(2).ToInt16(), 55);
+    EXPECT_EQ(values.Get(3).ToInt16(), 0);
+
+    Array noElementZero(VarType::Int16, 10, 1);
+    EXPECT_EQ(ErrorOf([&] { (void)ch->GetAverageValues(noElementZero); }), platform::err::SubscriptOutOfRange);
+    EXPECT_EQ(averaging->averagedCalls.size(), 1u) << "the control is not asked";
+}
+
 TEST_F(KovraTest, MeasurementsAreRoundedByTheirType) {
     struct Case {
         const char* name;
@@ -621,7 +661,7 @@ TEST_F(KovraTest, FFTMeasurementStartUnfreezesWhileTheFrozenPictureShows) {
     }
 }
 
-TEST_F(KovraTest, SpecialButtonNotifiesOnlyThroughASink) {
+TEST_F(KovraTest, SpecialButtonNotifiesOnlyThroughASinkUnderTheWaitCursor) {
     Start();
     auto button = ObjectDouble::Button();
     ch->SpecialButton(button);
@@ -630,6 +670,8 @@ TEST_F(KovraTest, SpecialButtonNotifiesOnlyThroughASink) {
     ch->NotifyObject(sink);
     button->Click();
     EXPECT_EQ(sink->codes, (std::vector<std::int16_t>{101}));
+    EXPECT_EQ(sink->underWaitCursor, (std::vector<bool>{true}));
+    EXPECT_EQ(platform::ui::WaitCursor::Showing(), 0) << "the pointer is back";
     ch->SpecialButton(nullptr);
     button->Click();
     EXPECT_EQ(sink->codes.size(), 1u);

@@ -8,8 +8,6 @@
 #include "instrument/VOXTRA.h"
 #include "platform/com/AutomationError.h"
 #include "platform/outside/HotKeyNotifier.h"
-#include "instrument/LanguageChoice.h"
-#include "platform/text/LanguageLibrary.h"
 #include "platform/ui/WaitCursor.h"
 
 namespace instrument {
@@ -39,13 +37,9 @@ VOXTRA& Channel(const std::shared_ptr<VOXTRA>& channel) {
 InstrumentSession::InstrumentSession(const ChannelList& channels, std::shared_ptr<PRWindowFactory> windows)
     : m_channels(channels), m_windows(std::move(windows)) {}
 
-InstrumentSession::~InstrumentSession() {
-    if (m_languageLibrary != 0) platform::text::FreeLanguageLibrary(m_languageLibrary);
-}
-
 void InstrumentSession::SetLanguage(std::uint32_t hostResource) {
-    m_languageLibrary = LanguageChoice::Choose(hostResource, m_languageLibrary);
-    for (const auto& channel : m_channels) Channel(channel).MultilanguageID(static_cast<std::int32_t>(m_languageLibrary));
+    const std::uint32_t library = m_language.ChooseFor(hostResource);
+    for (const auto& channel : m_channels) Channel(channel).MultilanguageID(static_cast<std::int32_t>(library));
 }
 
 PRWindowFactory& InstrumentSession::Windows() const {
@@ -92,8 +86,8 @@ void InstrumentSession::ShowSmallWindow(float left, float top, const platform::V
     auto window = Require(Windows().NewSmallWindow());
     AttachOrUnload(*window);
     m_smallWindow = window;
-    if (m_languageLibrary > 0) {
-        window->SetCaption(LoadLanguageString(m_languageLibrary, kSmallWindowCaption));
+    if (const std::uint32_t library = m_language.Library(); library > 0) {
+        window->SetCaption(LoadLanguageString(library, kSmallWindowCaption));
     }
     if (place) window->Move(place->first, place->second);
     window->Show();

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "instrument/LanguageChoice.h"
 #include "instrument/PRWindows.h"
 #include "platform/base/Signal.h"
 #include "platform/com/Dispatch.h"
@@ -25,7 +26,7 @@ public:
     // `channels` is the owner's list, read at each call; `windows` may be null (no windows).
     InstrumentSession(const ChannelList& channels, std::shared_ptr<PRWindowFactory> windows);
     // Frees the language library; open windows stay open (the host hides them first).
-    ~InstrumentSession();
+    ~InstrumentSession() = default;
     InstrumentSession(const InstrumentSession&) = delete;
     InstrumentSession& operator=(const InstrumentSession&) = delete;
 
@@ -45,7 +46,7 @@ public:
     // raises 13 (type mismatch).
     static void SetHotKeyManager(const platform::DispatchPtr& notifier);
 
-    std::uint32_t LanguageLibrary() const noexcept { return m_languageLibrary; }
+    std::uint32_t LanguageLibrary() const noexcept { return m_language.Library(); }
     // Chooses the language library from the host's language resource (0: none), frees
     // the one held before and gives the new handle (0 included) to every channel in
     // order; an empty channel entry raises 91, the channels before it keep the handle.
@@ -70,7 +71,7 @@ private:
     std::vector<platform::ScopedConnection> m_formEvents;  // to m_PRForm
     std::shared_ptr<SmallPRWindow> m_smallWindow;
     std::shared_ptr<PRNotify> m_notifySink;
-    std::uint32_t m_languageLibrary = 0;
+    LanguageChoice m_language;
 };
 
 }  // namespace instrument

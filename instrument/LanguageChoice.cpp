@@ -21,6 +21,10 @@ bool IsFile(const std::filesystem::path& path) {
 
 }  // namespace
 
+LanguageChoice::~LanguageChoice() {
+    if (library_ != 0) platform::text::FreeLanguageLibrary(library_);
+}
+
 std::filesystem::path LanguageChoice::Folder() { return std::filesystem::path(GetSystemDir()) / "Tolq"; }
 
 std::vector<std::filesystem::path> LanguageChoice::Candidates(const std::filesystem::path& folder,

@@ -1,6 +1,9 @@
 // The language library that belongs to the host's language resource: its two codes
-// (texts 98 and 99) name a file in the language folder, which is loaded as data.
-//   std::uint32_t library = LanguageChoice::Choose(hostHandle, previous);   // frees previous
+// (texts 98 and 99) name a file in the language folder, which is loaded as data. An
+// owner (the dual build's instrument, the single build's engine) holds one choice,
+// which frees its library when the owner ends.
+//   LanguageChoice language;
+//   std::uint32_t library = language.ChooseFor(hostHandle);   // frees the one before
 //   auto names = LanguageChoice::Candidates(LanguageChoice::Folder(), "00", "00");
 #pragma once
 
@@ -30,6 +33,18 @@ public:
     // candidate that exists, loaded; 0 when none exists or it cannot be read. `previous`
     // is freed in every case (loaded again when it is the one chosen).
     [[nodiscard]] static std::uint32_t Choose(std::uint32_t host, std::uint32_t previous);
+
+    LanguageChoice() = default;
+    ~LanguageChoice();
+    LanguageChoice(const LanguageChoice&) = delete;
+    LanguageChoice& operator=(const LanguageChoice&) = delete;
+
+    // Chooses afresh for `host` and keeps the result; answers it (0: none).
+    std::uint32_t ChooseFor(std::uint32_t host) { return library_ = Choose(host, library_); }
+    std::uint32_t Library() const noexcept { return library_; }
+
+private:
+    std::uint32_t library_ = 0;
 };
 
 }  // namespace instrument

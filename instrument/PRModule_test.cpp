@@ -330,14 +330,14 @@ TEST_F(PRModuleTest, ChannelCreationResetsItsVariablesAndNothingElse) {
 
     m.ResetForChannelCreation();
 
-    EXPECT_EQ(m.MeasToolButton, nullptr);
     EXPECT_FALSE(m.GainChanging || m.PRFGuard || m.LanguageChanged || m.GainFrozen);
     EXPECT_EQ(m.LanguageModule, 0u);
     EXPECT_TRUE(m.NoHelp && m.DGSEnabledFlag && m.ShowLangButtonFlag);
     EXPECT_EQ(m.ModelTag, "Tesvin");
     EXPECT_EQ(m.ParamFilePrefix, "PU");
     EXPECT_EQ(m.ParamFileExtension, ".PAR");
-    // Not the channel's to reset.
+    // Not the channel's to reset: the open window's buttons stay registered.
+    EXPECT_NE(m.MeasToolButton, nullptr);
     EXPECT_NE(m.DBMMButton, nullptr);
     EXPECT_TRUE(m.DGSActive);
     EXPECT_EQ(m.FrozenGain, 42.5f);

@@ -1,6 +1,7 @@
 // The single-channel build's channel engine: the shared engine with the single-channel
-// policy, which owns its instrument windows (large, medium, small) and answers their
-// show and hide members, the zero calibration and the Close button itself.
+// policy, which owns its instrument windows (large, medium, small) and its language
+// library, and answers the show and hide members, the zero calibration and the Close
+// button itself.
 //   auto engine = MakeSolvanEngine(SolvanForms());
 //   engine->ShowSmallWindow(5000, 4000, Variant(std::int16_t{2}));
 #pragma once
@@ -8,6 +9,7 @@
 #include <memory>
 
 #include "engine/Kovra.h"
+#include "instrument/LanguageChoice.h"
 #include "singlechannel/EngineWindows.h"
 
 namespace singlechannel {
@@ -27,10 +29,16 @@ public:
     void HidePRWindow() override { windows_.HidePRWindow(); }
     void CalibrateZero() override { windows_.CalibrateZero(); }
     void NotifyObject(std::shared_ptr<instrument::PRNotifySink> sink) override;
+    // `hostModule` is the host's language resource: its codes choose the library this
+    // engine loads (the one before is freed) and hands on; get answers that library.
+    void MultilanguageID(std::int32_t hostModule) override;
+    using engine::Kovra::MultilanguageID;
 
     EngineWindows& Windows() noexcept { return windows_; }
 
 private:
+    // Declared before the windows, so that it is freed after they have gone.
+    instrument::LanguageChoice language_;
     EngineWindows windows_;
 };
 

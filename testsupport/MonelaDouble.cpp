@@ -71,6 +71,9 @@ constexpr Row kRows[] = {
     {"TOFDMode", vistel::id::TOFDMode, polyva::id::TOFDMode, true},
     {"DBMM", vistel::id::DBMM, polyva::id::DBMM, true},
     {"ClearCurvePoints", vistel::id::ClearCurvePoints, polyva::id::ClearCurvePoints, true},
+    // What the single-channel window sets when it loads.
+    {"ColorScheme", vistel::id::ColorScheme, 0, false},
+    {"MeasUnit", vistel::id::MeasUnit, 0, false},
 };
 
 const Row& RowOf(DispId own) {

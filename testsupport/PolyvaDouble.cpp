@@ -340,6 +340,7 @@ const platform::DispatchTable<PolyvaDouble>& PolyvaDouble::Table() {
                             if (Channel* ch = d.Find(a[0])) ch->dacMode = a[1].ToInt16();
                         })
             .IndexedPut(CurveMode, "CurveMode", 1, ignore)
+            .IndexedGet(FreezePeak, "FreezePeak", 1, [](T& d, Args& a) { return d.Checked(a[0]).peakHold; })
             .IndexedPut(FreezePeak, "FreezePeak", 1,
                         [](T& d, Args& a) {
                             Channel* ch = d.Find(a[0]);

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include <QApplication>
+#include <QPushButton>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -36,6 +38,21 @@ const fs::path kMonela = ORVEX_MONELA_LIBRARY;
 const fs::path kDravon = ORVEX_DRAVON_LIBRARY;
 const fs::path kPolyva = ORVEX_POLYVA_LIBRARY;
 const fs::path kSolvan = ORVEX_SOLVAN_LIBRARY;
+const fs::path kLadrin = ORVEX_LADRIN_LIBRARY;
+
+// The instrument windows on screen: the top-level widgets shown.
+std::vector<QWidget*> ShownWindows() {
+    std::vector<QWidget*> shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) shown.push_back(w);
+    return shown;
+}
+
+QPushButton* ButtonOf(QWidget& window, const QString& caption) {
+    for (auto* b : window.findChildren<QPushButton*>())
+        if (b->text() == caption) return b;
+    return nullptr;
+}
 
 class DeliverablesTest : public testing::Test {
 protected:
@@ -45,6 +62,8 @@ protected:
         ASSERT_EQ(RegisterServer(kDravon), hresult::Ok);
         ASSERT_EQ(RegisterServer(kPolyva), hresult::Ok);
         ASSERT_EQ(RegisterServer(kSolvan), hresult::Ok);
+        // The menu and FFT read-out the instrument windows host.
+        ASSERT_EQ(RegisterServer(kLadrin), hresult::Ok);
     }
 
     testsupport::TempRegistry registry_;
@@ -213,6 +232,40 @@ TEST_F(DeliverablesTest, TheSingleChannelInstrumentDrivesASettingByItsOwnNumbers
         ADD_FAILURE() << "PRProperty was created";
     } catch (const AutomationError& e) {
         EXPECT_EQ(e.Number(), kCannotCreateObject);
+    }
+}
+
+// A second Initialize makes new channels while the large window still shows the old
+// ones: the window still closes both ways, and the host hears of the Close button.
+TEST_F(DeliverablesTest, ASecondInitializeLeavesTheOpenWindowClosable) {
+    auto bus = std::make_shared<portio::RecordingBus>();
+    portio::ScopedPortBus scope(bus);
+    for (const bool byCloseButton : {false, true}) {
+        SCOPED_TRACE(byCloseButton ? "Close button" : "HidePRWindow");
+        std::vector<std::int16_t> notifications;
+        DispatchPtr notify = CreateObject("Dravon.PRNotify");
+        notify->Events()->Connect([&](DispId, Args& a) { notifications.push_back(a[0].ToInt16()); });
+        DispatchPtr inst = CreateObject("Dravon.Instrument");
+        inst->PutRef(instrument_id::NotifyObject, notify);
+        Array pulser = Array::Of(VarType::Int16, {std::int16_t{800}, std::int16_t{1056}});
+        Array adc = Array::Of(VarType::Int16, {std::int16_t{576}, std::int16_t{832}});
+        auto initialize = [&] { inst->Call(instrument_id::Initialize, "K", Variant::Ref(pulser), Variant::Ref(adc)); };
+        initialize();
+        inst->Call(instrument_id::ShowLargeWindow);
+        initialize();
+        ASSERT_EQ(ShownWindows().size(), 1u);
+        QWidget& window = *ShownWindows().front();
+
+        if (byCloseButton) {
+            QPushButton* close = ButtonOf(window, "&Close");
+            ASSERT_NE(close, nullptr);
+            close->click();
+            EXPECT_EQ(notifications, (std::vector<std::int16_t>{100}));
+        } else {
+            EXPECT_NO_THROW(inst->Call(instrument_id::HidePRWindow));
+            EXPECT_TRUE(notifications.empty());
+        }
+        EXPECT_TRUE(ShownWindows().empty());
     }
 }
 

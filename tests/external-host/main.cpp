@@ -1,5 +1,6 @@
 // A host outside the source tree: registers the deliverables, creates the A-scan control
-// and the dual-channel instrument by their ProgIDs and calls them by dispatch number.
+// and the dual- and single-channel instruments by their ProgIDs and calls them by
+// dispatch number.
 //   external_host <registry folder> <folder of the installed libraries>
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "platform/com/Dispatch.h"
 #include "platform/com/server/CreateObject.h"
 #include "platform/registry/Registry.h"
+#include "singlechannel/SolvanIds.h"
 
 namespace {
 
@@ -70,6 +72,29 @@ void Dravon() {
     }
 }
 
+void Solvan() {
+    std::vector<std::int16_t> notifications;
+    DispatchPtr notify = CreateObject(solvan::kPRNotifyProgId);
+    notify->Events()->Connect([&](platform::DispId, platform::Args& a) { notifications.push_back(a[0].ToInt16()); });
+
+    DispatchPtr instrument = CreateObject(solvan::kInstrumentProgId);
+    // No board on this machine: the one channel is simulated.
+    Check(instrument->Call(solvan_id::Initialize, "MyHost").ToInt16() == -32768, "Initialize answers -32768");
+    instrument->PutRef(solvan_id::NotifyObject, notify);
+    Check(instrument->Get(solvan_id::InstrumentName).ToText() == "Tesvin (Simulation)", "the channel is simulated");
+    Check(instrument->Get(solvan_id::RegKeyName).ToText() == "MyHost\\Tesvin", "the channel's key");
+    DispatchPtr gain = instrument->Get(solvan_id::Gain).ToObject();
+    Check(gain != nullptr && gain == instrument->Get(solvan_id::Gain).ToObject(), "Gain is the channel's setting");
+    const float before = gain->Get(0).ToSingle();
+    gain->Put(0, before + 6.0f);
+    Check(instrument->Get(solvan_id::Gain).ToObject()->Get(0).ToSingle() == before + 6.0f, "Gain takes a value");
+    // Not a module of the host: the built-in codes, whose library is not installed.
+    instrument->Put(solvan_id::MultilanguageID, std::int32_t{12345});
+    Check(instrument->Get(solvan_id::MultilanguageID).ToInt32() == 0, "no language library is loaded");
+    instrument->Call(solvan_id::HidePRWindow);  // no window open
+    Check(notifications.empty(), "no notification without a window");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,7 +104,7 @@ int main(int argc, char** argv) {
     }
     platform::registry::SetStoreFolder(argv[1]);
     const std::filesystem::path libraries = argv[2];
-    for (const char* name : {"libvistel.so", "libdravon.so"}) {
+    for (const char* name : {"libvistel.so", "libdravon.so", "libsolvan.so"}) {
         if (platform::com::RegisterServer(libraries / name) != platform::com::hresult::Ok) {
             std::cerr << "cannot register " << (libraries / name) << "\n";
             return 1;
@@ -88,6 +113,7 @@ int main(int argc, char** argv) {
     try {
         Vistel();
         Dravon();
+        Solvan();
     } catch (const platform::AutomationError& e) {
         std::cerr << "error " << e.Number() << ": " << e.Text() << "\n";
         return 1;

@@ -1,0 +1,190 @@
+// The single-channel instrument over its real engine, as a host drives it: the language
+// library the engine chooses, loads and frees, and the large window's menu paging and
+// closing when a second engine starts beside it.
+#include "singlechannel/SingleChannelKovra.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "instrument/PRModule.h"
+#include "instrument/PRNotify.h"
+#include "platform/fs/DrivePaths.h"
+#include "platform/fs/SystemFolders.h"
+#include "platform/text/LanguageLibrary.h"
+#include "singlechannel/Instrument.h"
+#include "singlechannel/SolvanIds.h"
+#include "testsupport/MonelaDouble.h"
+#include "testsupport/RegisterTrace.h"
+#include "testsupport/TempFolder.h"
+#include "testsupport/TempRegistry.h"
+#include "window/KovraPR.h"
+#include "window/WindowTestSupport.h"
+
+namespace singlechannel {
+namespace {
+
+namespace fs = std::filesystem;
+namespace id = solvan_id;
+using instrument::Module;
+using platform::Variant;
+using window::FormButtonId;
+
+// A host's instrument whose large windows are forms over doubles; the last one is kept.
+struct Host {
+    std::shared_ptr<testsupport::MonelaDouble> control = std::make_shared<testsupport::MonelaDouble>();
+    std::shared_ptr<testsupport::ObjectDouble> menu = testsupport::ObjectDouble::Menu();
+    std::weak_ptr<window::KovraPR> window;
+    window::test::SurfaceDouble* surface = nullptr;
+    std::vector<std::int16_t> notifications;
+    std::shared_ptr<Instrument> instrument = Instrument::Create([this] {
+        return MakeSolvanEngine(EngineWindows::Forms{
+            [this] {
+                auto s = std::make_unique<window::test::SurfaceDouble>(control, menu,
+                                                                       testsupport::ObjectDouble::FFTPanel());
+                surface = s.get();
+                auto form = window::KovraPR::Create(std::move(s), window::KovraPR::Build::Single);
+                window = form;
+                return form;
+            },
+            {}});
+    });
+
+    void Start(const std::string& key) {
+        instrument->Call(id::Initialize, key);
+        auto notify = instrument::PRNotify::Create();
+        notify->Events()->Connect([this](platform::DispId, platform::Args& a) { notifications.push_back(a[0].ToInt16()); });
+        instrument->PutRef(id::NotifyObject, notify);
+    }
+    std::int16_t MenuNo() { return instrument->Get(id::MenuNo).ToInt16(); }
+    bool MeasuringToolShown() { return surface->Btn(FormButtonId::CmdDelta).ShownOnForm(); }
+};
+
+class SingleChannelKovraTest : public testing::Test {
+protected:
+    SingleChannelKovraTest() {
+        Module() = {};
+        Module().UnitFactor = 1;
+        Module().UnitText = "mm";
+        fs::create_directories(temp.Path() / "system" / "Tolq");
+        platform::fs::SetSystemFolder(temp.Path() / "system");
+        platform::fs::SetDriveRoot('C', temp.Path());
+    }
+    ~SingleChannelKovraTest() override {
+        for (std::uint32_t h : hostModules) platform::text::FreeLanguageLibrary(h);
+        platform::fs::SetSystemFolder({});
+        Module() = {};
+    }
+
+    // A language library file with text 311.
+    void Library(const std::string& name, const std::string& text311) {
+        std::ofstream(temp.Path() / "system" / "Tolq" / name, std::ios::binary)
+            << "LANGUAGE-LIBRARY 1\n311 \"" << text311 << "\"\n";
+    }
+    // A host module whose texts 98 and 99 are the codes given.
+    std::int32_t HostModule(const std::string& firstName, const std::string& language) {
+        const fs::path file = temp.Path() / ("host" + std::to_string(hostModules.size()) + ".dll");
+        std::ofstream(file, std::ios::binary) << "LANGUAGE-LIBRARY 1\n98 \"" << firstName << "\"\n99 \"" << language
+                                              << "\"\n";
+        hostModules.push_back(platform::text::LoadLanguageLibrary(file));
+        EXPECT_NE(hostModules.back(), 0u);
+        return static_cast<std::int32_t>(hostModules.back());
+    }
+
+    testsupport::TempRegistry registry;
+    testsupport::RegisterTrace trace{800, 576};
+    testsupport::TempFolder temp;
+    std::vector<std::uint32_t> hostModules;
+};
+
+TEST_F(SingleChannelKovraTest, TheEngineLoadsTheLanguageLibraryTheHostsCodesNameAndFreesItWhenItEnds) {
+    Library("Zv002701.dll", "Prüfgerät");
+    Library("Zv052007.dll", "Appareil");
+    Host host;
+    host.Start("K");
+
+    host.instrument->Put(id::MultilanguageID, HostModule("00", "01"));
+    const auto first = static_cast<std::uint32_t>(host.instrument->Get(id::MultilanguageID).ToInt32());
+    EXPECT_EQ(platform::text::LanguageLibraryPath(first), temp.Path() / "system" / "Tolq" / "Zv002701.dll");
+    EXPECT_EQ(host.instrument->Call(id::GetLangString, std::int32_t{311}).ToText(), "Prüfgerät");
+    EXPECT_EQ(Module().LanguageModule, first);
+
+    // No two-digit library for "05"/"03": the four-digit one.
+    host.instrument->Put(id::MultilanguageID, HostModule("05", "03"));
+    const auto second = static_cast<std::uint32_t>(host.instrument->Get(id::MultilanguageID).ToInt32());
+    EXPECT_EQ(host.instrument->Call(id::GetLangString, std::int32_t{311}).ToText(), "Appareil");
+    EXPECT_TRUE(platform::text::LanguageLibraryPath(first).empty()) << "the library before is freed";
+
+    // A handle that is no host module has the built-in codes, whose library is missing.
+    host.instrument->Put(id::MultilanguageID, std::int32_t{12345});
+    EXPECT_EQ(host.instrument->Get(id::MultilanguageID).ToInt32(), 0);
+    EXPECT_TRUE(platform::text::LanguageLibraryPath(second).empty());
+
+    host.instrument->Put(id::MultilanguageID, HostModule("00", "01"));
+    const auto last = static_cast<std::uint32_t>(host.instrument->Get(id::MultilanguageID).ToInt32());
+    ASSERT_NE(last, 0u);
+    host.instrument.reset();
+    EXPECT_TRUE(platform::text::LanguageLibraryPath(last).empty()) << "freed when the engine ends";
+}
+
+// A second engine made while a window is open (a second instrument, or the same one
+// initialised again) leaves that window paging its menu and closing.
+TEST_F(SingleChannelKovraTest, ASecondInstrumentLeavesTheFirstWindowsMenuArrowsWorking) {
+    Host first, second;
+    first.Start("A");
+    first.instrument->Call(id::ShowLargeWindow);
+    second.Start("B");
+
+    auto window = first.window.lock();
+    ASSERT_NE(window, nullptr);
+    EXPECT_NO_THROW(window->Click(FormButtonId::CmdMenuLeft));
+    EXPECT_EQ(first.MenuNo(), 7);
+    EXPECT_TRUE(first.MeasuringToolShown()) << "page 7 shows the measuring tools";
+    EXPECT_NO_THROW(window->Click(FormButtonId::CmdMenuRight));
+    EXPECT_EQ(first.MenuNo(), 0);
+    EXPECT_FALSE(first.MeasuringToolShown());
+
+    second.instrument->Call(id::ShowLargeWindow);
+    auto other = second.window.lock();
+    ASSERT_NE(other, nullptr);
+    EXPECT_NO_THROW(other->Click(FormButtonId::CmdMenuRight));
+    EXPECT_EQ(second.MenuNo(), 1);
+    EXPECT_NO_THROW(window->Click(FormButtonId::CmdMenuRight));
+    EXPECT_EQ(first.MenuNo(), 1);
+
+    window.reset();
+    EXPECT_NO_THROW(first.instrument->Call(id::HidePRWindow));
+    EXPECT_TRUE(first.window.expired());
+    // Held while its button's click runs, as the form holds the window on screen.
+    second.surface->Btn(FormButtonId::CmdExit).click();
+    other.reset();
+    EXPECT_TRUE(second.window.expired());
+    EXPECT_EQ(second.notifications, (std::vector<std::int16_t>{100}));
+}
+
+TEST_F(SingleChannelKovraTest, InitializingAgainClosesTheOldEnginesWindowAndTheNewOneCloses) {
+    Host host;
+    host.Start("K");
+    host.instrument->Call(id::ShowLargeWindow);
+    ASSERT_FALSE(host.window.expired());
+    host.Start("K");
+    EXPECT_TRUE(host.window.expired()) << "the window went with the engine that owned it";
+    EXPECT_NO_THROW(host.instrument->Call(id::HidePRWindow));
+
+    host.instrument->Call(id::ShowLargeWindow);
+    auto window = host.window.lock();
+    ASSERT_NE(window, nullptr);
+    EXPECT_NO_THROW(window->Click(FormButtonId::CmdMenuLeft));
+    EXPECT_EQ(host.MenuNo(), 7);
+    host.surface->Btn(FormButtonId::CmdExit).click();
+    window.reset();
+    EXPECT_TRUE(host.window.expired());
+    EXPECT_EQ(host.notifications, (std::vector<std::int16_t>{100}));
+}
+
+}  // namespace
+}  // namespace singlechannel
