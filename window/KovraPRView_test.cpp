@@ -255,6 +255,11 @@ TEST_F(KovraPRViewTest, AfterAFailedOpenTheTraceStillDragsItsGate) {
     input.Mouse(QEvent::MouseButtonRelease, at + QPointF(40, 0), Qt::LeftButton);
     EXPECT_NEAR(ch1->AStart()->Value(), 30 + 40 * 100.0 / 399, 0.5) << "the gate was dragged 40 columns on";
     EXPECT_EQ(ch1->AWidth()->Value(), 40);
+    // A hot key is an action too.
+    openWindow->HotKeyPressed(11);
+    EXPECT_FALSE(status->isHidden());
+    openWindow->HotKeyPressed(7);
+    EXPECT_TRUE(status->isHidden());
     openWindow->Unload();
     openWindow.reset();
 }
