@@ -119,9 +119,13 @@ struct DeltaChannel : testsupport::VoxtraDouble {
     Setting velocity = Plain(5920, 20000);
     Setting range = Plain(100, 10000);
     int printed = 0;
+    bool printFails = false;  // PrintResults raises 75
     Setting USVelocity() override { return velocity; }
     Setting Range() override { return range; }
-    void PrintResults() override { ++printed; }
+    void PrintResults() override {
+        ++printed;
+        if (printFails) throw platform::AutomationError(platform::err::PathFileAccess);
+    }
 };
 
 // The A-scan control as the dB/mm dialog reaches it: DBMM per channel index.

@@ -1,17 +1,21 @@
 // orvex-instrument: the whole dual-channel instrument as a host runs it. Creates
 // "Dravon.Instrument" by ProgID on the virtual board, initialises both channels and
 // shows the instrument window. Without a display it runs offscreen: it writes a PNG
-// of the window, steps gain, range, gate A start and the menu page as a user would,
-// writes a second PNG, closes the window, opens and hides the small window, and prints
-// the notifications it got. With --report it prints the results report of the current
-// channel after the first PNG: on the default printer, else as a PDF in the results
-// folder under DIR, which stands for drive C:; then it saves the channel's parameter
-// file PU000001.PAR in that folder and opens it again. With --single it runs the
-// single-channel instrument "Solvan.Instrument" on a one-channel board instead; its
-// engine owns the windows, and it sends no notification when the small window hides.
+// of the window, steps range, gain, gate A start and the menu page as a user would and
+// reads each one back, writes a second PNG, closes the window, opens and hides the small
+// window, and prints the notifications it got; a step that did not take, or a
+// notification missing, ends the run with 1. With --report it prints the results report
+// of the current channel after the first PNG: on the default printer, else as a PDF in
+// the results folder under DIR, which stands for drive C:; then it saves the channel's
+// parameter file PU000001.PAR in that folder and opens it again, which brings back the
+// stored trace frozen; the range step makes it live again before the gain step. With
+// --single it runs the single-channel instrument "Solvan.Instrument" on a one-channel
+// board instead; its engine owns the windows, and it sends no notification when the
+// small window hides.
 //   orvex-instrument                                   # a window, where a display exists
 //   orvex-instrument --offscreen 3 --png before.png --png-after after.png [--report DIR]
 //   orvex-instrument --single --offscreen 3 --png single.png
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -59,16 +63,19 @@ struct Members {
     const char* instrument;
     const char* notify;
     platform::DispId NotifyObject, Initialize, ShowLargeWindow, ShowSmallWindow, HidePRWindow, PrintResults,
-        ParameterSave, ParameterOpen, Gain, Range, AStart, MenuNo;
+        ParameterSave, ParameterOpen, Gain, Range, AStart, MenuNo, IsFreezed;
+    std::vector<std::int16_t> notifications;  // Close, then the small window shown and hidden
 };
 
-constexpr Members kDual{"Dravon.Instrument", "Dravon.PRNotify", id::NotifyObject, id::Initialize,
-                        id::ShowLargeWindow, id::ShowSmallWindow, id::HidePRWindow, id::PrintResults,
-                        id::ParameterSave, id::ParameterOpen, id::Gain, id::Range, id::AStart, id::MenuNo};
-constexpr Members kSingle{"Solvan.Instrument", "Solvan.PRNotify", solvan_id::NotifyObject, solvan_id::Initialize,
-                          solvan_id::ShowLargeWindow, solvan_id::ShowSmallWindow, solvan_id::HidePRWindow,
-                          solvan_id::PrintResults, solvan_id::ParameterSave, solvan_id::ParameterOpen,
-                          solvan_id::Gain, solvan_id::Range, solvan_id::AStart, solvan_id::MenuNo};
+const Members kDual{"Dravon.Instrument", "Dravon.PRNotify", id::NotifyObject, id::Initialize,
+                    id::ShowLargeWindow, id::ShowSmallWindow, id::HidePRWindow, id::PrintResults,
+                    id::ParameterSave, id::ParameterOpen, id::Gain, id::Range, id::AStart, id::MenuNo,
+                    id::IsFreezed, {100, 104}};
+const Members kSingle{"Solvan.Instrument", "Solvan.PRNotify", solvan_id::NotifyObject, solvan_id::Initialize,
+                      solvan_id::ShowLargeWindow, solvan_id::ShowSmallWindow, solvan_id::HidePRWindow,
+                      solvan_id::PrintResults, solvan_id::ParameterSave, solvan_id::ParameterOpen,
+                      solvan_id::Gain, solvan_id::Range, solvan_id::AStart, solvan_id::MenuNo,
+                      solvan_id::IsFreezed, {100}};
 
 bool HasDisplay() {
     const char* qpa = std::getenv("QT_QPA_PLATFORM");
@@ -119,11 +126,48 @@ bool Save(QWidget* window, const std::filesystem::path& file) {
     return true;
 }
 
-// A setting of the current channel changed by `delta`, as the panel buttons do.
-void Change(platform::Dispatch& inst, platform::DispId setting, float delta) {
-    constexpr platform::DispId kValue = 0;
-    auto property = inst.Get(setting).ToObject();
-    property->Put(kValue, property->Get(kValue).ToSingle() + delta);
+constexpr platform::DispId kValue = 0;  // a setting object's value
+
+float ValueOf(platform::Dispatch& inst, platform::DispId setting) {
+    return inst.Get(setting).ToObject()->Get(kValue).ToSingle();
+}
+
+// A setting of the current channel changed by `delta`, as the panel buttons do, and read
+// back: false, and why, when the value did not take.
+bool Step(platform::Dispatch& inst, const char* name, platform::DispId setting, float delta, const char* unit) {
+    const float before = ValueOf(inst, setting);
+    inst.Get(setting).ToObject()->Put(kValue, before + delta);
+    const float after = ValueOf(inst, setting);
+    if (std::abs(after - (before + delta)) > 1e-3f) {
+        std::cerr << "the " << name << " step did not take: " << after << " " << unit << ", expected "
+                  << before + delta << " " << unit << "\n";
+        return false;
+    }
+    std::cout << name << ": " << before << " " << unit << " -> " << after << " " << unit << "\n";
+    return true;
+}
+
+bool PageStep(platform::Dispatch& inst, const Members& m, std::int16_t page, const char* pageName) {
+    inst.Put(m.MenuNo, page);
+    const std::int16_t after = inst.Get(m.MenuNo).ToInt16();
+    if (after != page) {
+        std::cerr << "the menu page step did not take: page " << after << ", expected " << page << "\n";
+        return false;
+    }
+    std::cout << "menu page: " << after << " (" << pageName << ")\n";
+    return true;
+}
+
+// Whether the current channel's trace is as `frozen` says; prints what it is either way.
+bool TraceIs(platform::Dispatch& inst, const Members& m, bool frozen, const char* when) {
+    const bool is = inst.Get(m.IsFreezed).ToBool();
+    if (is != frozen) {
+        std::cerr << "the trace " << when << " is " << (is ? "frozen" : "live") << ", expected "
+                  << (frozen ? "frozen" : "live") << "\n";
+        return false;
+    }
+    std::cout << "trace " << when << ": " << (is ? "frozen" : "live") << "\n";
+    return true;
 }
 
 // The instrument's boards: the multichannel build (the signature the A-scan control
@@ -181,7 +225,8 @@ bool SaveAndReopenParameters(platform::Dispatch& inst, const Members& m) {
         return false;
     }
     std::cout << "opened " << file->string() << "\n";
-    return true;
+    // A parameter file brings back the trace it stored, frozen at the stored gain.
+    return TraceIs(inst, m, true, "after the open");
 }
 
 int Run(const Options& options, QApplication& app) {
@@ -224,10 +269,14 @@ int Run(const Options& options, QApplication& app) {
             if (!SaveAndReopenParameters(*inst, m)) status = 1;
         }
         try {
-            Change(*inst, m.Gain, 12);
-            Change(*inst, m.Range, -20);
-            Change(*inst, m.AStart, 5);
-            inst->Put(m.MenuNo, std::int16_t{3});
+            // The range first: a change other than the gain makes a frozen trace live
+            // again, so the gain is free to move its 12 dB.
+            bool took = Step(*inst, "range", m.Range, -20, "mm");
+            took = took && TraceIs(*inst, m, false, "after the range step");
+            took = took && Step(*inst, "gain", m.Gain, 12, "dB");
+            took = took && Step(*inst, "gate A start", m.AStart, 5, "mm");
+            took = took && PageStep(*inst, m, 3, "GATE A");
+            if (!took) status = 1;
         } catch (const platform::AutomationError& e) {
             std::cerr << "a step failed: error " << e.Number() << ": " << e.Text() << "\n";
             status = 1;
@@ -246,6 +295,12 @@ int Run(const Options& options, QApplication& app) {
                 inst->Call(m.HidePRWindow);
             } catch (const platform::AutomationError& e) {
                 std::cerr << "small window: error " << e.Number() << ": " << e.Text() << "\n";
+                status = 1;
+            }
+            if (received != m.notifications) {
+                std::cerr << "the notifications were not the ones expected:";
+                for (const std::int16_t n : m.notifications) std::cerr << " " << n;
+                std::cerr << "\n";
                 status = 1;
             }
             app.quit();

@@ -13,7 +13,10 @@ constexpr int kFFTDisplay = 4;
 }  // namespace
 
 void ResultsReport::PrintResults(const ReportChannel& channel, const PageOpener& openPage) {
-    if (state_.Printing) return;
+    // The page in hand belongs to the first report; a second one has none to print on.
+    if (state_.Printing) {
+        throw platform::AutomationError(platform::err::InvalidCall, "A report of this channel is already printing");
+    }
     state_.Printing = true;
     struct Done {
         bool& flag;

@@ -22,7 +22,7 @@ public:
     // The page is opened only once the capture succeeded. Any failure reaches the
     // caller with the page discarded (nothing printed, no document left open) and the
     // busy pointer gone. A report asked for while one of the same state prints (from a
-    // window message handled inside it) is refused: nothing happens.
+    // window message handled inside it) is refused with error 5; the first one goes on.
     void PrintResults(const ReportChannel& channel, const PageOpener& openPage);
 
 private:

@@ -85,16 +85,20 @@ TEST_F(ResultsReportTest, FFTReportCapturesSpectrumMarksAndSignal) {
     EXPECT_EQ(page.EndCount(), 1);
 }
 
-// The window's print button clicked while the damping name waits for the messages.
-TEST_F(ResultsReportTest, AReportAskedForWhileOnePrintsIsRefused) {
+// The window's print button clicked while the damping name waits for the messages: the
+// second report is refused with an error and the first one prints on.
+TEST_F(ResultsReportTest, AReportAskedForWhileOnePrintsRaisesAnError) {
     channel.language = 1;  // no such library: the built-in texts, with the message rounds
     int nested = 0;
+    int refused = 0;
     channel.processMessages = [&] {
-        if (nested++ == 0) Print();
+        if (nested++ == 0) refused = ErrorOf([&] { Print(); });
     };
     Print();
+    EXPECT_EQ(refused, platform::err::InvalidCall);
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(page.EndCount(), 1);
+    EXPECT_EQ(page.AbortCount(), 0);
     EXPECT_EQ(nested, 200);
     state.ReportSymbolFont.reset();
     Print();

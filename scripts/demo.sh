@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The main job: installs what is missing, builds the instrument host and runs it. It
 # shows the dual-channel instrument window on the virtual board; without a display it
-# runs offscreen, writes instrument-before.png and instrument-after.png in the build
-# folder, closes the window and opens and hides the small window. Then it calibrates a
-# channel by two echoes on the block and writes autocal.png and autocal-result.png.
+# runs offscreen from the instrument's own defaults (a fresh registry folder), writes
+# instrument-before.png, steps range, gain, gate A start and the menu page and prints each
+# value read back, writes instrument-after.png in the build folder, closes the window and
+# opens and hides the small window; it stops with the run's status 1 when a step did not
+# take. Then it calibrates a channel by two echoes on the block and writes autocal.png and
+# autocal-result.png.
 # `scripts/demo.sh --ascan` runs the A-scan-only demo instead; `scripts/demo.sh --single`
 # the single-channel instrument (offscreen: instrument-single-before.png and
 # instrument-single-after.png).
@@ -24,12 +27,14 @@ fi
 cmake --build "$BUILD" -j"$(nproc)" --target orvex-instrument orvex-autocal
 if [ "${1:-}" = --single ]; then
   [ $display = yes ] && exec "$BUILD/host/orvex-instrument" --single
+  rm -rf "$out/instrument-single-registry"
   exec "$BUILD/host/orvex-instrument" --single --offscreen 3 --png "$out/instrument-single-before.png" \
     --png-after "$out/instrument-single-after.png" --registry "$out/instrument-single-registry"
 fi
 if [ $display = yes ]; then
   "$BUILD/host/orvex-instrument"
 else
+  rm -rf "$out/instrument-registry"
   "$BUILD/host/orvex-instrument" --offscreen 3 --png "$out/instrument-before.png" \
     --png-after "$out/instrument-after.png" --registry "$out/instrument-registry"
 fi

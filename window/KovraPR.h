@@ -143,6 +143,9 @@ private:
     void SaveBothAndRaise(platform::Signal<>& event);
     // Modal steps (KovraPRDialogs.cpp).
     void RunParameterFile(bool open);
+    // The user learns why a file or print step failed ("Open failed: ..."); the window
+    // goes on.
+    void SayingWhyItFailed(const char* failed, const std::function<void()>& step);
     void OpenFiringLevel();
     void RunDBMMDialog();
     // The measuring tools (KovraPRMeasuringTools.cpp).

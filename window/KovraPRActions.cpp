@@ -79,7 +79,7 @@ void KovraPR::Click(FormButtonId id) {
     case FormButtonId::CmdOpen: RunParameterFile(true); break;
     case FormButtonId::CmdSave: RunParameterFile(false); break;
     case FormButtonId::CmdPrint:
-        if (surface_->PrinterInstalled()) Attached().PrintResults();
+        if (surface_->PrinterInstalled()) SayingWhyItFailed("Print failed: ", [this] { Attached().PrintResults(); });
         break;
     case FormButtonId::CmdAmp: OpenFiringLevel(); break;
     case FormButtonId::cmdDBMM: RunDBMMDialog(); break;

@@ -24,16 +24,21 @@ void KovraPR::RunParameterFile(bool open) {
     auto& module = Module();
     // The file dialog is modal: the hot keys rest while it and the file work run.
     HotKeysAway away(*this, true);
-    // The user learns why the file step failed; the window goes on.
-    try {
+    SayingWhyItFailed(open ? "Open failed: " : "Save failed: ", [&] {
         if (open) {
             channel.ParameterOpen();
             if (ValueOf(channel.DacMode()) == kDGSMode && !module.DGSEnabledFlag) channel.ChangeDGS2DAC();
         } else {
             channel.ParameterSave();
         }
+    });
+}
+
+void KovraPR::SayingWhyItFailed(const char* failed, const std::function<void()>& step) {
+    try {
+        step();
     } catch (const std::exception& e) {
-        surface_->ShowStatus(std::string(open ? "Open failed: " : "Save failed: ") + e.what());
+        surface_->ShowStatus(failed + std::string(e.what()));
     }
 }
 

@@ -77,8 +77,10 @@ public:
     virtual void SetTimer(FormTimer timer, bool on) = 0;
     virtual bool TimerOn(FormTimer timer) const = 0;
     virtual bool PrinterInstalled() const = 0;
-    // A line in the window about what could not start or what failed.
+    // A line in the window about what could not start or what failed; it stays until the
+    // user's next action, which may also take it away with ClearStatus.
     virtual void ShowStatus(const std::string& text) = 0;
+    virtual void ClearStatus() {}
 
     // The layouts of zoom and multi view: every visible control but the A-scan control
     // is hidden and later shown again; the multi view shrinks the window around the

@@ -1,5 +1,8 @@
 #include "window/KovraPRView.h"
 
+#include <algorithm>
+
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -107,11 +110,14 @@ KovraPRView::~KovraPRView() {
 
 void KovraPRView::CreateHostedControls(const FormLayout::ControlSource& source) {
     status_ = new QLabel(this);
-    status_->setGeometry(Place(120, 495, 6000, 3150));
+    status_->setObjectName(QStringLiteral("status"));
     status_->setWordWrap(true);
     status_->setAlignment(Qt::AlignBottom | Qt::AlignLeft);
     status_->setStyleSheet(QStringLiteral("color: #ffff00;"));
+    // The message lies over the trace's foot; the trace keeps its mouse under it.
+    status_->setAttribute(Qt::WA_TransparentForMouseEvents);
     status_->hide();
+    QCoreApplication::instance()->installEventFilter(this);
 
     std::string error;
     // Opens in the single view; the two-channel view stacks both channels' large cells.
@@ -277,10 +283,29 @@ bool KovraPRView::TimerOn(FormTimer timer) const { return timers_[static_cast<in
 
 void KovraPRView::ShowStatus(const std::string& text) {
     const QString line = QString::fromStdString(text);
-    if (status_->text().split('\n').contains(line)) return;
-    status_->setText(status_->text().isEmpty() ? line : status_->text() + "\n" + line);
+    const bool shown = !status_->isHidden() && !status_->text().isEmpty();
+    if (shown && status_->text().split('\n').contains(line)) return;
+    status_->setText(shown ? status_->text() + "\n" + line : line);
+    // As high as its lines, at the foot of the A-scan's place.
+    const QRect area = Place(120, 495, 6000, 3150);
+    const int height = std::min(area.height(), status_->heightForWidth(area.width()));
+    status_->setGeometry(area.left(), area.bottom() + 1 - height, area.width(), height);
     status_->show();
     status_->raise();
+}
+
+void KovraPRView::ClearStatus() {
+    status_->hide();
+    status_->clear();
+}
+
+// The user's next press or key in the window takes the message away.
+bool KovraPRView::eventFilter(QObject* watched, QEvent* event) {
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) && !status_->isHidden()) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && (widget == this || isAncestorOf(widget))) ClearStatus();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QWidget* KovraPRView::AScanWidget() const { return ascan_ ? ascan_->Window() : nullptr; }

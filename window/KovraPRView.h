@@ -71,6 +71,7 @@ public:
     bool TimerOn(FormTimer timer) const override;
     bool PrinterInstalled() const override;
     void ShowStatus(const std::string& text) override;
+    void ClearStatus() override;
     void HideOtherControls() override;
     void ShowHiddenControls() override;
     void EnterMultiLayout() override;
@@ -93,6 +94,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 

@@ -53,6 +53,12 @@ platform::DispatchPtr Controls(const char* progId) {
     throw platform::AutomationError(429, "Cannot create object");
 }
 
+// The same with the multichannel control.
+platform::DispatchPtr WithPolyva(const char* progId) {
+    if (std::string(progId) == polyva::kPolyvaProgId) return controls::multiascan::CPolyvaCtrl::Create();
+    return Controls(progId);
+}
+
 class KovraPRViewTest : public testing::Test {
 protected:
     KovraPRViewTest() {
@@ -203,16 +209,115 @@ TEST_F(KovraPRViewTest, BothChannelsStackTheirLargeScreensInTheTwoChannelView) {
     bothWindow.reset();
 }
 
+// A failed open says why at the foot of the trace, and the trace keeps its mouse: the
+// press that starts a gate drag reaches the control and takes the message away.
+TEST_F(KovraPRViewTest, AfterAFailedOpenTheTraceStillDragsItsGate) {
+    auto form = std::make_unique<KovraPRView>(WithPolyva);
+    KovraPRView* openView = form.get();
+    auto openWindow = KovraPR::Create(std::move(form));
+    openWindow->AttachVoxtra({ch1, ch2});
+    openView->show();
+    // Gate A over columns 120..279 of the plot, its bar on row 139.
+    ch1->DisplayDelay()->SetValue(0);
+    ch1->ProbeDelay()->SetValue(0);
+    ch1->Range()->SetValue(100);
+    ch1->AStart()->SetValue(30);
+    ch1->AWidth()->SetValue(40);
+    ch1->AThreshold()->SetValue(30);
+    ch1->ASwitch()->SetValue(1);
+    ch1->openError = "the file is damaged";
+    dynamic_cast<QAbstractButton&>(*openView->Button(FormButtonId::CmdOpen)).click();
+    auto* status = openView->findChild<QLabel*>("status");
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_EQ(status->text().toStdString(), "Open failed: the file is damaged");
+
+    auto hosted = std::dynamic_pointer_cast<HostedControl>(openView->AScanControl());
+    ASSERT_NE(hosted, nullptr);
+    QWidget* control = hosted->Control().Window();
+    EXPECT_FALSE(status->geometry().contains(control->geometry())) << "the message leaves the trace in sight";
+    // The mouse goes where Qt sends it: to the widget under the point, the trace's even
+    // under the message.
+    auto traceUnder = [&](QPoint at) {
+        QWidget* under = openView->childAt(at);
+        return under == control || control->isAncestorOf(under);
+    };
+    EXPECT_TRUE(traceUnder(status->geometry().center())) << "the message takes the trace's mouse";
+    const QPoint onBar = control->mapTo(openView, QPoint(200, 139));
+    ASSERT_TRUE(traceUnder(onBar));
+    QWidget* under = openView->childAt(onBar);
+    testsupport::WidgetInput input(*under);
+    const QPointF at = under->mapFrom(openView, onBar);
+    input.Mouse(QEvent::MouseMove, at, Qt::NoButton);
+    input.Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    EXPECT_TRUE(status->isHidden()) << "the next action takes the message away";
+    input.Mouse(QEvent::MouseMove, at + QPointF(40, 0), Qt::LeftButton);
+    input.Mouse(QEvent::MouseButtonRelease, at + QPointF(40, 0), Qt::LeftButton);
+    EXPECT_NEAR(ch1->AStart()->Value(), 30 + 40 * 100.0 / 399, 0.5) << "the gate was dragged 40 columns on";
+    EXPECT_EQ(ch1->AWidth()->Value(), 40);
+    // A hot key is an action too.
+    openWindow->HotKeyPressed(11);
+    EXPECT_FALSE(status->isHidden());
+    openWindow->HotKeyPressed(7);
+    EXPECT_TRUE(status->isHidden());
+    openWindow->Unload();
+    openWindow.reset();
+}
+
 TEST_F(KovraPRViewTest, RendersTheWindowOffscreen) {
-    window->AttachVoxtra({ch1, ch2});
+    auto form = std::make_unique<KovraPRView>(WithPolyva);
+    KovraPRView* shown = form.get();
+    auto shownWindow = KovraPR::Create(std::move(form));
+    shownWindow->AttachVoxtra({ch1, ch2});
     ch1->Gain()->Increment();
-    window->Timer1Tick();
-    view->show();
-    const QPixmap picture = view->grab();
+    shownWindow->Timer1Tick();
+    shown->show();
+    const QPixmap picture = shown->grab();
     EXPECT_EQ(picture.size(), QSize(620, 322));
     const char* out = std::getenv("ORVEX_WINDOW_PNG");
     const std::filesystem::path file = out ? std::filesystem::path(out) : temp.Path() / "kovrapr.png";
     EXPECT_TRUE(picture.save(QString::fromStdString(file.string()), "PNG"));
+
+    const QImage image = picture.toImage();
+    auto count = [&](const QRect& area, QRgb colour) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) n += image.pixel(x, y) == colour;
+        }
+        return n;
+    };
+    const QRgb yellow = qRgb(255, 255, 0);
+    auto hostedWindow = [](const platform::DispatchPtr& hosted) {
+        auto control = std::dynamic_pointer_cast<HostedControl>(hosted);
+        return control ? control->Control().Window() : nullptr;
+    };
+    QWidget* ascan = hostedWindow(shown->AScanControl());
+    ASSERT_NE(ascan, nullptr);
+    EXPECT_EQ(ascan->geometry(), QRect(8, 33, 400, 210));
+    EXPECT_GT(count(ascan->geometry(), qRgb(0, 255, 0)), 400) << "the A-scan's grid";
+    // Page 0 on the panel: each slot's caption, and its value drawn in yellow.
+    const char* captions[] = {"&Gain", "R&ange", "&US Velocity", "Display D&elay", "&Reject"};
+    for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(shown->Slot(n).label->Caption().rfind(captions[n - 1], 0), 0u) << shown->Slot(n).label->Caption();
+        EXPECT_GT(count(QRect(408, 50 + 40 * (n - 1), 113, 22), yellow), 20) << "the value";
+    }
+    QWidget* menu = hostedWindow(shown->Menu());
+    ASSERT_NE(menu, nullptr);
+    const QRect basics(menu->x(), menu->y(), menu->width() / 5, menu->height() / 2);
+    EXPECT_GT(count(basics, yellow), basics.width() * basics.height() / 2) << "BASICS is the page shown";
+    EXPECT_EQ(image.pixel(121, 279), qRgb(128, 0, 0)) << "the read-out's caption box";
+    for (const auto& [id, text] : {std::pair{FormButtonId::CmdExit, "&Close"}, {FormButtonId::CmdFreeze, "&Freeze"},
+                                   {FormButtonId::CmdSave, "&Save"}, {FormButtonId::CmdOpen, "&Open"},
+                                   {FormButtonId::optChannel1, "CH 1"}}) {
+        auto& button = dynamic_cast<QAbstractButton&>(*shown->Button(id));
+        EXPECT_TRUE(button.isVisible()) << text;
+        EXPECT_EQ(button.text().toStdString(), text);
+    }
+    EXPECT_TRUE(dynamic_cast<QAbstractButton&>(*shown->Button(FormButtonId::optChannel1)).isChecked());
+    EXPECT_TRUE(shown->findChild<QLabel*>("status")->isHidden()) << "nothing failed";
+    shownWindow->Unload();
+    shownWindow.reset();
 }
 
 TEST_F(KovraPRViewTest, OnlyTheShownFormReportsAChangeOfItsState) {

@@ -434,25 +434,37 @@ TEST_F(KovraPRTest, TheTBScanRequestReachesTheHostOnlyFromChannelOne) {
     }
 }
 
-TEST_F(KovraPRTest, AFailedOpenOrSaveUnblocksHotKeysAndSaysWhy) {
+// Open, save and print fail as the user sees it, from the button or the hot key: the
+// window says why and goes on, its hot keys free again.
+TEST_F(KovraPRTest, AFailedOpenSaveOrPrintSaysWhyAndUnblocksHotKeys) {
+    surface->printer = true;
     Load();
     ch1->openError = "the file is damaged";
     ch1->saveError = "the folder is read-only";
+    ch1->printError = "the results folder cannot be written";
     struct Case {
-        FormButtonId button;
+        const char* name;
+        std::function<void()> act;
         const char* shown;
     };
-    for (const Case c : {Case{FormButtonId::CmdOpen, "Open failed: the file is damaged"},
-                         Case{FormButtonId::CmdSave, "Save failed: the folder is read-only"}}) {
-        SCOPED_TRACE(c.shown);
+    const Case cases[] = {
+        {"Open", [&] { Click(FormButtonId::CmdOpen); }, "Open failed: the file is damaged"},
+        {"key 11", [&] { notifier->Press(11); }, "Open failed: the file is damaged"},
+        {"Save", [&] { Click(FormButtonId::CmdSave); }, "Save failed: the folder is read-only"},
+        {"Print", [&] { Click(FormButtonId::CmdPrint); }, "Print failed: the results folder cannot be written"},
+        {"key 10", [&] { notifier->Press(10); }, "Print failed: the results folder cannot be written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        surface->status.clear();
         const auto page = menu->Prop("MenuNo").ToInt16();
-        Click(c.button);
+        c.act();
         EXPECT_FALSE(Module().HotKeysBlocked);
-        ASSERT_FALSE(surface->status.empty());
-        EXPECT_NE(surface->status.back().find(c.shown), std::string::npos);
+        EXPECT_EQ(surface->status, std::vector<std::string>{c.shown});
         notifier->Press(7);
-        EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), page + 1);
+        EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), (page + 1) % 8);
     }
+    EXPECT_EQ(std::count(log.begin(), log.end(), "ch1:PrintResults"), 2);
 }
 
 TEST_F(KovraPRTest, TheFiringLevelDialogTakesTheHotKeysUntilItGoes) {

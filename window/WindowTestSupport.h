@@ -93,6 +93,7 @@ public:
     bool firing = false;
     std::string openError;  // ParameterOpen fails with this text when not empty
     std::string saveError;  // ParameterSave likewise
+    std::string printError;  // PrintResults likewise
     bool controlLacksMembers = false;  // AScan meets a control member that is not built
     bool keepsNoControl = false;       // AScan is only logged
     bool registryLoadFails = false;    // InitializeFromRegistry raises 5
@@ -121,7 +122,10 @@ public:
         if (!saveError.empty()) throw platform::AutomationError(platform::err::PathFileAccess, saveError);
     }
     void ChangeDGS2DAC() override { log_->push_back(name_ + ":ChangeDGS2DAC"); }
-    void PrintResults() override { log_->push_back(name_ + ":PrintResults"); }
+    void PrintResults() override {
+        log_->push_back(name_ + ":PrintResults");
+        if (!printError.empty()) throw platform::AutomationError(platform::err::PathFileAccess, printError);
+    }
 
 private:
     std::string name_;

@@ -2,15 +2,19 @@
 // writes their pictures there (the README's gallery); otherwise a temporary folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
+#include <QAbstractButton>
+#include <QImage>
 #include <QPixmap>
 
 #include "dialogs/DialogTestChannels.h"
 #include "dialogs/frmAutoCal2.h"
 #include "dialogs/views/AutomationComboBox.h"
 #include "dialogs/views/DGSSetupView.h"
+#include "dialogs/views/GalleryLook.h"
 #include "dialogs/views/frmAutoCal2View.h"
 #include "dialogs/views/frmAutoCalView.h"
 #include "dialogs/views/frmCurveThickView.h"
@@ -37,13 +41,14 @@ struct GalleryTest : testing::Test {
     }
     void TearDown() override { instrument::Module() = {}; }
 
-    void Save(QWidget& dialog, const char* name) {
+    QImage Save(QWidget& dialog, const char* name) {
         const char* dir = std::getenv("ORVEX_DIALOG_PNG_DIR");
         const std::filesystem::path folder = dir ? std::filesystem::path(dir) : temp.Path();
         const QPixmap picture = dialog.grab();
         EXPECT_FALSE(picture.isNull()) << name;
         EXPECT_TRUE(picture.save(QString::fromStdString((folder / name).string()), "PNG")) << name;
         written.push_back(name);
+        return picture.toImage();
     }
 };
 
@@ -66,7 +71,18 @@ TEST_F(GalleryTest, RendersEachDialog) {
         setup.DiameterList().addItem("2 mm");
         setup.DiameterList().SetListIndex(0);
         for (auto& setting : {dgs->transferLoss, dgs->matAtten, dgs->refAtten}) setting->ActivateMenu(0);  // the channel's page 0
-        Save(d, "dialog-dgs-setup.png");
+        const QImage shown = Save(d, "dialog-dgs-setup.png");
+        gallery::ExpectDrawnBoxes(d, shown);
+        gallery::ExpectTexts(d, {"DGS Setup: A1 / 2 mm", "A1", "2 mm", "&Gain", "&Transfer Loss  2",
+                                 "&Material Attenuation  2", "Refere&nce Attenuation  2", "&Backwall Echo"});
+        // The back-wall echo's A-scan: a yellow trace on black.
+        for (auto* button : d.findChildren<QAbstractButton*>()) {
+            if (button->text() == "&2 dB (dB/m)") EXPECT_TRUE(button->isChecked()) << "the 2 dB step";
+            if (button->text() != "&Backwall Echo") continue;
+            const QRect area = gallery::PlaceIn(d, *button);
+            EXPECT_GT(gallery::Count(shown, area, qRgb(0, 0, 0)), area.width() * area.height() / 2);
+            EXPECT_GT(gallery::Count(shown, area, qRgb(255, 255, 0)), 200) << "the trace";
+        }
     });
     setup.ShowModal();
     EXPECT_EQ(setup.windowTitle().toStdString(), "DGS Setup: A1 / 2 mm");
@@ -86,10 +102,20 @@ TEST_F(GalleryTest, RendersEachDialog) {
         cal->measurement = 18.90f - cal->probeDelay->Value();
         calibration.Tick();
         platform::ui::ClickControl(d, frmAutoCalView::Command2Next);
-        Save(d, "dialog-autocal.png");
+        gallery::ExpectDrawnBoxes(d, Save(d, "dialog-autocal.png"));
+        gallery::ExpectTexts(d, {"MTD-s(&A)  2", "T(A)", "MTD-s(&B)  2", "T(B)", "&Cancel", "A&utocal"});
+        const struct {
+            frmAutoCal::Row row;
+            float value;
+        } review[] = {{frmAutoCal::PathA, 25}, {frmAutoCal::TimeA, 10.45f}, {frmAutoCal::PathB, 50},
+                      {frmAutoCal::TimeB, 18.9f}};
+        for (const auto& r : review) EXPECT_NEAR(calibration.Logic().Setting(r.row).Value(), r.value, 0.01f) << r.row;
         platform::ui::ClickControl(d, frmAutoCalView::Command1Autocal);
     });
-    answers.Add([&](QDialog& d) { Save(d, "dialog-autocal-result.png"); });
+    answers.Add([&](QDialog& d) {
+        gallery::ExpectDrawnBoxes(d, Save(d, "dialog-autocal-result.png"));
+        gallery::ExpectTexts(d, {"&Apply", "&Cancel"});
+    });
     platform::ui::RunModal(calibration);
 
     // Curved object: 300 mm pipe, 20 mm wall.
@@ -100,13 +126,28 @@ TEST_F(GalleryTest, RendersEachDialog) {
     frmCurveThickView curved;
     curved.AttachVoxtra(curve);
     curved.show();
-    Save(curved, "dialog-curved-object.png");
+    gallery::ExpectDrawnBoxes(curved, Save(curved, "dialog-curved-object.png"));
+    gallery::ExpectTexts(curved, {"Flat Object", "10  Diameter", "Ignore Thickness", "10  Thickness", "Apply", "Cancel"});
+    for (const auto [option, checked] : {std::pair{frmCurveThickView::Option1Flat, false}, {frmCurveThickView::Option2Curved, true},
+                                         {frmCurveThickView::Option3Known, true}, {frmCurveThickView::Option4Ignore, false}}) {
+        auto* button = qobject_cast<QAbstractButton*>(platform::ui::FindControl(curved, option));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->isChecked(), checked) << option;
+    }
     curved.reject();
 
     instrument::Module().MeasToolMask = 0b101;
     frmMeasMenuView menu;
     menu.show();
     Save(menu, "dialog-measuring-tools.png");
+    // Offered: the curved object and delta-s; the calibration is shown, not offered.
+    for (const auto [text, enabled] : {std::pair{"Curved Object", true}, {"Auto Calibration", false},
+                                       {"\u0394s  Delta-s", true}, {"Cancel", true}}) {
+        const auto buttons = menu.findChildren<QAbstractButton*>();
+        const auto it = std::find_if(buttons.begin(), buttons.end(), [&](auto* b) { return b->text() == text; });
+        ASSERT_NE(it, buttons.end()) << text;
+        EXPECT_EQ((*it)->isEnabled(), enabled) << text;
+    }
     menu.reject();
 
     // Delta-s: 12.4 mm measured at 5920 m/s, read at 2960 m/s.
@@ -118,7 +159,8 @@ TEST_F(GalleryTest, RendersEachDialog) {
     tool->NewRealValue(12.4f);
     EXPECT_EQ(tool->Logic().Text(), "6.2 mm");
     tool->show();
-    Save(*tool, "dialog-delta-s.png");
+    gallery::ExpectDrawnBoxes(*tool, Save(*tool, "dialog-delta-s.png"));
+    gallery::ExpectTexts(*tool, {"US &Velocity  10", "O&K", "&Print"});
     platform::ui::ClickControl(*tool, frmDeltaSView::Command1Ok);
     EXPECT_FALSE(instrument::Module().DeltaSToolOpen);
 

@@ -1,5 +1,6 @@
 // Renders each of these dialogs offscreen to a PNG: into the folder ORVEX_DIALOG_PNG_DIR
-// names (the README's gallery takes them from docs/), else into a temporary folder.
+// names (the README's gallery takes them from docs/), else into a temporary folder; and
+// looks at what each shows.
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "controls/multiascan/ids/PolyvaIds.h"
 #include "dialogs/LanguageTestFixture.h"
 #include "dialogs/views/Form4View.h"
+#include "dialogs/views/GalleryLook.h"
 #include "dialogs/views/SavOpnFrmView.h"
 #include "dialogs/views/frmDBMMView.h"
 #include "dialogs/views/frmPulseAmpView.h"
@@ -60,6 +62,7 @@ struct DialogGalleryTest : testing::Test {
         SCOPED_TRACE(name);
         dialog.show();
         const QPixmap picture = dialog.grab();
+
         EXPECT_FALSE(picture.isNull());
         EXPECT_TRUE(picture.save(QString::fromStdString((out / name).string()), "PNG"));
         return picture.toImage();
@@ -75,9 +78,11 @@ TEST_F(DialogGalleryTest, RendersTheFiringLevelDBMMZeroCalibrationSaveOpenAndLan
     module.SaveDialogMode = true;
 
     frmPulseAmpView firing(std::make_shared<testsupport::VoxtraDouble>(), nullptr);
-    Save(firing, "dialog-firing-level.png");
+    gallery::ExpectDrawnBoxes(firing, Save(firing, "dialog-firing-level.png"));
+    gallery::ExpectTexts(firing, {"Firing Level", "OK"});
     frmDBMMView dbmm;
-    Save(dbmm, "dialog-dbmm.png");
+    gallery::ExpectDrawnBoxes(dbmm, Save(dbmm, "dialog-dbmm.png"));
+    gallery::ExpectTexts(dbmm, {"dB/mm   0.01", "OK", "OFF"});
 
     frmZeroCalibView zero([](const char*, const platform::com::PropertyBag& design, QWidget& form,
                              platform::com::ControlSite& site, std::string*) {
@@ -88,6 +93,7 @@ TEST_F(DialogGalleryTest, RendersTheFiringLevelDBMMZeroCalibrationSaveOpenAndLan
         return std::shared_ptr<platform::com::Control>(control);
     });
     const QImage shown = Save(zero, "dialog-zero-calibration.png");
+    gallery::ExpectTexts(zero, {"ORVEX 2007 Zero Calibration", "Repeat ", "Exit"});
     // The control fills the form's picture area, 6000 x 6300 twips: the first channel's
     // screen over its upper half, the second's over its lower half, none of the form between.
     const QRect area(0, 0, 400, 420);
@@ -117,6 +123,9 @@ TEST_F(DialogGalleryTest, RendersTheFiringLevelDBMMZeroCalibrationSaveOpenAndLan
     SavOpnFrmView saveOpen(files);
     saveOpen.Load();
     Save(saveOpen, "dialog-save-open.png");
+    // Save mode proposes the next free number after the three numbered files.
+    gallery::ExpectTexts(saveOpen, {"ORVEX Save/Open", "Drives:", "Directories:", "File Name:", "c:", "Weld",
+                                    "PU000005.PAR", "PU000001.PAR", "PU000003.PAR", "plate.PAR", "&Save", "&Cancel"});
 
     const fs::path tolq = temp.Path() / "Tolq";
     fs::create_directories(tolq);
@@ -126,7 +135,9 @@ TEST_F(DialogGalleryTest, RendersTheFiringLevelDBMMZeroCalibrationSaveOpenAndLan
     Form4View language(tolq);
     language.AttachVoxtra(std::make_shared<LangChannel>());
     language.Load();
-    Save(language, "dialog-language.png");
+    gallery::ExpectDrawnBoxes(language, Save(language, "dialog-language.png"));
+    gallery::ExpectTexts(language, {"ORVEX Language Selection", "&English", "&Deutsch", "&Russian", "&Italiano",
+                                    "&Français", "E&spañol", "&Portuguese", "&Close"});
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "dialogs/views/frmDeltaSView.h"
 
+#include <exception>
+#include <string>
+
 #include <QPushButton>
 
 #include "dialogs/views/TwipsPlacement.h"
@@ -7,6 +10,7 @@
 #include "platform/gfx/Color.h"
 #include "platform/outside/ParamControl.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/PictureBox.h"
 
@@ -63,7 +67,15 @@ frmDeltaSView::frmDeltaSView(QWidget* owner, std::function<bool()> printerInstal
     print->setAutoDefault(false);
     platform::ui::SetControlId(*print, Command2Print);
     connect(ok, &QPushButton::clicked, this, [this] { Ok(); });
-    connect(print, &QPushButton::clicked, this, [this] { tool_.Print(printerInstalled_ && printerInstalled_()); });
+    connect(print, &QPushButton::clicked, this, [this] {
+        // No failure may cross Qt's event loop: the user learns why the report failed.
+        try {
+            tool_.Print(printerInstalled_ && printerInstalled_());
+        } catch (const std::exception& e) {
+            platform::ui::ShowMessageBox({std::string("Print failed: ") + e.what(), "ORVEX 2007",
+                                          platform::ui::MsgButtons::Ok, platform::ui::MsgIcon::Exclamation});
+        }
+    });
 
     auto& velocity = tool_.Velocity();
     velocity.SetParamControl(button_);
