@@ -1,5 +1,7 @@
 #include "platform/fs/SaveTemp.h"
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -77,6 +79,36 @@ TEST(SaveTemp, ASaveRemovesDeadWritersLeftoversAndKeepsLiveWritersFiles) {
         EXPECT_EQ(stdfs::exists(folder.Path() / c.name), !c.removed);
     }
     EXPECT_TRUE(stdfs::exists(next.Path()));
+}
+
+// A writer killed in the middle of its save, as a user's kill or a crash does it.
+TEST(SaveTemp, WhatAKilledWriterLeftGoesWithTheNextSave) {
+    testsupport::TempFolder folder;
+    const auto target = folder.Path() / "scan.tfd";
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        SaveTemp temp(target);
+        const bool wrote = temp.IsOpen() && ::write(temp.Descriptor(), "half a scan", 11) == 11;
+        (void)!::write(ready[1], wrote ? "y" : "n", 1);
+        pause();
+        _exit(0);
+    }
+    char answer = 0;
+    ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    ASSERT_EQ(answer, 'y');
+    kill(writer, SIGKILL);
+    ASSERT_EQ(waitpid(writer, nullptr, 0), writer);
+    ASSERT_EQ(FilesIn(folder.Path()), 1u) << "the killed save's temporary file";
+
+    SaveTemp next(target);
+    ASSERT_TRUE(next.Commit(SaveTemp::Durability::Unsynced));
+    EXPECT_EQ(FilesIn(folder.Path()), 1u);
+    EXPECT_TRUE(stdfs::exists(target));
 }
 
 }  // namespace
