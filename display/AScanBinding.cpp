@@ -4,6 +4,7 @@
 
 #include "display/DACPoint.h"
 #include "platform/com/AutomationError.h"
+#include "platform/com/LentMemory.h"
 
 namespace display {
 
@@ -50,9 +51,10 @@ void AScanBinding::SetCurvature(float diameter, float thickness) {
 
 float AScanBinding::DBMM() { return Invoke(AScanMember::DBMM, InvokeKind::PropertyGet, {}).ToSingle(); }
 
+// `first` opens a 40-point list; the control writes its whole table there.
 bool AScanBinding::AddDACPoint(float gain, DACPoint* first) {
-    const auto address = reinterpret_cast<std::intptr_t>(first);
-    return Invoke(AScanMember::AddDACPoint, InvokeKind::Method, {gain, Variant::FromAddress(address)}).ToBool();
+    const platform::LentMemory lent(std::as_writable_bytes(std::span(first, kCurvePoints)));
+    return Invoke(AScanMember::AddDACPoint, InvokeKind::Method, {gain, lent.Argument()}).ToBool();
 }
 
 void AScanBinding::DelDACPoint() { Invoke(AScanMember::DelDACPoint, InvokeKind::Method, {}); }

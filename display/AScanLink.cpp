@@ -8,6 +8,7 @@
 #include "instrument/PRProperty.h"
 #include "platform/com/Array.h"
 #include "platform/com/AutomationError.h"
+#include "platform/com/LentMemory.h"
 
 namespace display {
 
@@ -74,9 +75,11 @@ void AScanLink::SetCurvature(float diameter, float thickness) {
     Invoke(Member::SetCurvature, InvokeKind::Method, {diameter, thickness});
 }
 
+// The control reads `count` records from the first; they are lent for the call.
 void AScanLink::SetCurveMileStones(std::int16_t curveIndex, std::int16_t count, const DACPoint* first) {
-    Invoke(Member::SetCurveMileStones, InvokeKind::Method,
-           {curveIndex, count, Variant::FromAddress(reinterpret_cast<std::intptr_t>(first))});
+    const std::size_t records = std::clamp<std::int16_t>(count, 0, kCurvePoints);
+    const platform::LentMemory lent(std::as_bytes(std::span(first, records)));
+    Invoke(Member::SetCurveMileStones, InvokeKind::Method, {curveIndex, count, lent.Argument()});
 }
 
 void AScanLink::Refresh() {
@@ -211,9 +214,11 @@ void AScanLink::SetFFTValues(const std::vector<std::int16_t>& spectrum, const st
            {Variant::Ref(fft), Variant::Ref(points), static_cast<std::int16_t>(trace.size())});
 }
 
-// The records go by the address of the first, as the control reads them.
+// The three records are lent for the call, as the control reads them.
 void AScanLink::SetFFTMarks(std::array<FFTMark, 3>& marks) {
-    Invoke(Member::SetFFTMarks, InvokeKind::Method, {Variant::FromAddress(reinterpret_cast<std::intptr_t>(marks.data()))});
+    static_assert(sizeof(FFTMark) == 8);
+    const platform::LentMemory lent(std::as_bytes(std::span(marks)));
+    Invoke(Member::SetFFTMarks, InvokeKind::Method, {lent.Argument()});
 }
 
 }  // namespace display

@@ -43,8 +43,6 @@ TEST_F(DisplayTest, AttachPushesEverySettingInOrderThenTheTOFDMode) {
                                                         Logged(id::ProbeAngle, "put 1, 0"),
                                                         Logged(id::SetCurvature, "call 1, -1, 100"),
                                                         Logged(id::TOFDMode, "put 1, True")}));
-    EXPECT_EQ(ascan->Calls(id::SetCurveMileStones)[0].args[3].ToAddress(),
-              reinterpret_cast<std::intptr_t>(dig.DacCurvePoints().data()));
     EXPECT_TRUE(ascan->TOFD(1));
 }
 

@@ -210,7 +210,7 @@ void DACCurve::OnDBMMChange(std::int16_t pointCount, Variant& pointStruct) {
     FlagScope active(dbmmChangeActive_);
     if (pointCount != 0) {
         dig_.At(DigSetting::DacPoints).SetValue(kCurvePoints);
-        pointStruct.Assign(Variant::FromAddress(reinterpret_cast<std::intptr_t>(dig_.dacCurvePoints_.data())));
+        pointStruct.Assign(dig_.dacCurvePointsLent_.Argument());
         ColourDBMMButton(kDBMMOnColour);
     } else {
         dig_.At(DigSetting::DacPoints).SetValue(0);

@@ -22,6 +22,7 @@
 #include "display/MeasCaption.h"
 #include "instrument/PRProperty.h"
 #include "platform/base/Signal.h"
+#include "platform/com/LentMemory.h"
 #include "platform/registry/Registry.h"
 
 namespace platform::ui {
@@ -213,6 +214,8 @@ private:
     bool curveSetInternally_ = false;
     SettingPtr gain_;
     DACPointList dacCurvePoints_{};
+    // Lent for the channel's life: the control fills it after a dB/mm event's answer.
+    platform::LentMemory dacCurvePointsLent_{std::as_writable_bytes(std::span<DACPoint>(dacCurvePoints_))};
     DACPointList dgsCurvePoints_{};
     std::array<FFTMark, 3> fftMarks_{};
     display::MeasCaption caption_;

@@ -34,12 +34,16 @@ std::optional<TaggedRecords> TaggedRecords::Open(const std::filesystem::path& fi
 }
 
 std::optional<float> TaggedRecords::Value(std::size_t record) const {
-    if (record == 0) return std::nullopt;
+    // The record's start is bounded by division before it is computed, so that a record
+    // number near the top of size_t cannot wrap the offset back into the buffer; the
+    // rest is measured from the end of the file, which cannot wrap either.
+    if (record == 0 || recordLength_ == 0 || record - 1 > bytes_.size() / recordLength_) return std::nullopt;
     const std::size_t at = (record - 1) * recordLength_;
-    if (at + 2 > bytes_.size()) return std::nullopt;
+    const std::size_t left = bytes_.size() - at;
+    if (left < 2) return std::nullopt;
     const std::uint16_t type = platform::GetLe16(bytes_.data() + at);
     const std::size_t size = SizeOf(type);
-    if (size == 0 || size + 2 > recordLength_ || at + 2 + size > bytes_.size()) return std::nullopt;
+    if (size == 0 || size + 2 > recordLength_ || size > left - 2) return std::nullopt;
     const std::uint8_t* value = bytes_.data() + at + 2;
     switch (type) {
         case kInt16: return static_cast<float>(platform::GetLe<std::int16_t>(value));

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "platform/fs/SaveTemp.h"
 #include "platform/fs/SystemFolders.h"
 #include "platform/registry/HiveFile.h"
 #include "platform/registry/KeyNode.h"
@@ -58,28 +59,16 @@ bool Known(const std::string& subkey, const reg::RegValue& v) {
 }
 
 // A file of its own in the temporary folder, made afresh (never one that was there),
-// removed when this goes.
+// removed when this goes. Named as a save's temporary file, never committed: one that
+// a killed process left goes with the next.
 class TempFile {
 public:
-    TempFile() {
-        std::string pattern = (platform::fs::GetTempFolder() / "predgs-XXXXXX").string();
-        fd_ = ::mkstemp(pattern.data());
-        if (fd_ >= 0) path_ = pattern;
-    }
-    ~TempFile() {
-        if (fd_ >= 0) ::close(fd_);
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove(path_, ec);
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-
-    bool Ok() const { return fd_ >= 0; }
-    const std::filesystem::path& Path() const { return path_; }
+    bool Ok() const { return temp_.IsOpen(); }
+    std::filesystem::path Path() const { return temp_.Path(); }
     bool Write(std::span<const std::uint8_t> bytes) {
         std::size_t done = 0;
         while (done < bytes.size()) {
-            const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+            const ssize_t n = ::write(temp_.Descriptor(), bytes.data() + done, bytes.size() - done);
             if (n <= 0) return false;
             done += static_cast<std::size_t>(n);
         }
@@ -87,8 +76,7 @@ public:
     }
 
 private:
-    int fd_ = -1;
-    std::filesystem::path path_;
+    platform::fs::SaveTemp temp_{platform::fs::GetTempFolder() / "predgs", 0600};
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "controls/ascan/ids/VistelIds.h"
 #include "host/DemoBoard.h"
+#include "platform/com/LentMemory.h"
 #include "platform/com/Variant.h"
 
 namespace host {
@@ -31,7 +32,7 @@ platform::board::Scene DemoViews::FlawsAt(std::span<const double> depthsMm) {
 std::string DemoViews::RecordDac(platform::Dispatch& control, platform::board::VirtualBoard& board, const Wait& wait) {
     // The host's list the control copies its points into: 40 records of 12 bytes.
     std::vector<std::byte> points(40 * kDacRecordBytes);
-    const auto address = reinterpret_cast<std::intptr_t>(points.data());
+    const platform::LentMemory lent{std::span<std::byte>(points)};
     control.Put(id::DACMode, 3);
     control.Put(id::GateAThreshold, std::int16_t{10});
     control.Put(id::GateAWidth, 4.0f);
@@ -41,7 +42,7 @@ std::string DemoViews::RecordDac(platform::Dispatch& control, platform::board::V
         if (!board.SetScene(0, FlawsAt(std::span(&depth, 1)))) continue;
         control.Put(id::GateAStart, static_cast<float>(depth - 2.0));
         wait(kShotsMs);
-        recorded += control.Call(id::AddDACPoint, 0.0f, Variant::FromAddress(address)).ToBool() ? 1 : 0;
+        recorded += control.Call(id::AddDACPoint, 0.0f, lent.Argument()).ToBool() ? 1 : 0;
     }
     (void)board.SetScene(0, FlawsAt(kDacDepthsMm));
     control.Put(id::GateAVisible, false);

@@ -7,9 +7,8 @@
 #include <iterator>
 
 #include "platform/base/LittleEndian.h"
+#include "platform/fs/SaveTemp.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace instrument {
@@ -31,6 +30,7 @@ auto ReadAt(const std::vector<std::uint8_t>& bytes, std::int32_t& position, Read
 }  // namespace
 
 std::optional<ParamFile> ParamFile::Load(const std::filesystem::path& file) {
+    platform::fs::RemoveLeftoverTemps(file.parent_path());  // opening from a folder clears dead saves' files
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -38,43 +38,23 @@ std::optional<ParamFile> ParamFile::Load(const std::filesystem::path& file) {
     return ParamFile(std::move(bytes));
 }
 
+// The temporary file goes, whatever ends the write, unless it was renamed into place.
 bool ParamFile::Save(const std::filesystem::path& file, const std::function<void(std::size_t)>& afterChunk) const {
     constexpr std::size_t kChunk = 64 * 1024;
-    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-    std::string temp = (folder / (file.filename().string() + ".saving-XXXXXX")).string();
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return false;
-    bool ok = true;
-    try {
-        std::size_t done = 0;
-        while (ok && done < bytes_.size()) {
-            const std::size_t n = std::min(kChunk, bytes_.size() - done);
-            const ssize_t wrote = ::write(fd, bytes_.data() + done, n);
-            if (wrote <= 0) {
-                ok = errno == EINTR;
-                continue;
-            }
-            done += static_cast<std::size_t>(wrote);
-            if (afterChunk) afterChunk(done);
+    platform::fs::SaveTemp temp(file);
+    if (!temp.IsOpen()) return false;
+    std::size_t done = 0;
+    while (done < bytes_.size()) {
+        const std::size_t n = std::min(kChunk, bytes_.size() - done);
+        const ssize_t wrote = ::write(temp.Descriptor(), bytes_.data() + done, n);
+        if (wrote <= 0) {
+            if (errno == EINTR) continue;
+            return false;
         }
-        ok = ok && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
-    } catch (...) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        throw;
+        done += static_cast<std::size_t>(wrote);
+        if (afterChunk) afterChunk(done);
     }
-    ok = ::close(fd) == 0 && ok;
-    if (ok) ok = ::rename(temp.c_str(), file.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // The rename itself reaches the disk with the folder.
-    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
+    return temp.Commit(platform::fs::SaveTemp::Durability::Synced);
 }
 
 void ParamFile::Put(std::int32_t& position, const std::uint8_t* data, std::size_t count) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testsupport/SaveLeftovers.h"
 #include "testsupport/TempFolder.h"
 
 namespace instrument {
@@ -70,6 +71,26 @@ TEST(ParamFileTest, AnInterruptedSaveLeavesTheOldFileWhole) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.Path()), {}), 1);
 
     EXPECT_FALSE(big.Save(temp.Path() / "missing" / "PU2.PAR"));
+}
+
+// A save killed part-way leaves its temporary file; the next save into the folder, or
+// an open from it, removes it, while a running writer's file stays.
+TEST(ParamFileTest, ASaveOrOpenRemovesADeadSavesLeftoverAndKeepsALiveOne) {
+    const testsupport::TempFolder temp;
+    const auto path = temp.Path() / "PU1.PAR";
+    const ParamFile file({4, 5, 6});
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save ? "save" : "open");
+        const testsupport::SaveLeftovers left(temp.Path(), "PU1.PAR");
+        if (save) {
+            ASSERT_TRUE(file.Save(path));
+        } else {
+            ASSERT_TRUE(ParamFile::Load(path));
+        }
+        EXPECT_FALSE(std::filesystem::exists(left.Dead()));
+        EXPECT_TRUE(std::filesystem::exists(left.Live()));
+        std::filesystem::remove(left.Live());
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/com/AutomationError.h"
 #include "platform/com/DispatchTable.h"
+#include "platform/com/LentMemory.h"
 
 namespace testsupport {
 
@@ -66,8 +67,9 @@ PolyvaDouble::CurvePoint ReadRecord(const unsigned char* at) {
     return p;
 }
 
+// The host's records come lent through the platform layer, as the real control takes them.
 void WriteRecords(std::intptr_t address, const std::vector<PolyvaDouble::CurvePoint>& points) {
-    auto* at = reinterpret_cast<unsigned char*>(address);
+    auto* at = reinterpret_cast<unsigned char*>(platform::WriteLent(address, PolyvaDouble::kCurvePointsMax * kRecordBytes).data());
     for (const auto& p : points) {
         std::memset(at, 0, kRecordBytes);
         std::memcpy(at, &p.time, 4);
@@ -203,7 +205,8 @@ const platform::DispatchTable<PolyvaDouble>& PolyvaDouble::Table() {
                         const int curve = a[1].ToInt16();
                         if (!ch || curve < 0 || curve > 2) return;
                         const int count = std::clamp<int>(a[2].ToInt16(), 0, kCurvePointsMax);
-                        const auto* at = reinterpret_cast<const unsigned char*>(a[3].ToAddress());
+                        const auto lent = platform::ReadLentOrNone(a[3].ToAddress(), static_cast<std::size_t>(count) * kRecordBytes);
+                        const auto* at = reinterpret_cast<const unsigned char*>(lent.data());
                         auto& points = ch->curves[static_cast<std::size_t>(curve)];
                         points.clear();
                         for (int i = 0; at && i < count; ++i) points.push_back(ReadRecord(at + i * kRecordBytes));

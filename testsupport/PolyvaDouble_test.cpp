@@ -8,6 +8,7 @@
 
 #include "platform/com/Array.h"
 #include "platform/com/AutomationError.h"
+#include "platform/com/LentMemory.h"
 
 namespace {
 
@@ -156,11 +157,12 @@ TEST(PolyvaDouble, FreezeKeepsTheTraceUntilUnFreeze) {
 TEST(PolyvaDouble, DBMMRaisesItsEventsInsideTheCall) {
     PolyvaDouble ctl;
     unsigned char host[40 * 12] = {};
+    const platform::LentMemory lent{std::as_writable_bytes(std::span<unsigned char>(host))};
     std::vector<std::string> seen;
     ctl.Events()->Connect([&](DispId event, Args& a) {
         seen.push_back(std::to_string(event) + ":" + a[0].ToText() + "," + a[1].ToText());
         if (event == polyva::event::DBMMChange)
-            a[2].Assign(Variant::FromAddress(reinterpret_cast<std::intptr_t>(host)));
+            a[2].Assign(lent.Argument());
         if (event == polyva::event::DBMMCancelled) a[1].Assign(12.5f);
     });
 
@@ -189,14 +191,13 @@ TEST(PolyvaDouble, CurveMileStonesReadTheCallersRecords) {
     std::memcpy(records, &time, 4);
     std::memcpy(records + 4, &amp, 2);
     std::memcpy(records + 8, &gain, 4);
-    ctl.Call(id::SetCurveMileStones, std::int16_t{0}, std::int16_t{0}, std::int16_t{1},
-             Variant::FromAddress(reinterpret_cast<std::intptr_t>(records)));
+    const platform::LentMemory lent{std::as_bytes(std::span<const unsigned char>(records))};
+    ctl.Call(id::SetCurveMileStones, std::int16_t{0}, std::int16_t{0}, std::int16_t{1}, lent.Argument());
     EXPECT_EQ(ctl.Curve(0, 0), (std::vector<PolyvaDouble::CurvePoint>{{3.5f, 300, 20.0f}}));
     EXPECT_EQ(raised, 0);
 
     std::memcpy(records + 8, &dbmmGain, 4);  // 40 records, negative first gain: a dB/mm curve
-    ctl.Call(id::SetCurveMileStones, std::int16_t{0}, std::int16_t{0}, std::int16_t{40},
-             Variant::FromAddress(reinterpret_cast<std::intptr_t>(records)));
+    ctl.Call(id::SetCurveMileStones, std::int16_t{0}, std::int16_t{0}, std::int16_t{40}, lent.Argument());
     EXPECT_EQ(raised, 1);
     EXPECT_FLOAT_EQ(ctl.Get(id::DBMM, std::int16_t{0}).ToSingle(), 0.2f);
 }

@@ -182,16 +182,19 @@ public:
     void MeasOff();
 
     // --- Curves and spectrum ---------------------------------------------------------------
-    // `points` is the address of the host's DAC point records (12 bytes each).
-    bool AddDACPoint(float gain, std::intptr_t points);
+    // `points` are the host's DAC point records (12 bytes each), as the platform layer
+    // lent them; empty for none. AddDACPoint writes up to all 40, SetCurveMileStones
+    // reads `count`.
+    bool AddDACPoint(float gain, std::span<std::byte> points);
     void DelDACPoint();
-    void SetCurveMileStones(std::int16_t curve, std::int16_t count, std::intptr_t points);
+    void SetCurveMileStones(std::int16_t curve, std::int16_t count, std::span<const std::byte> points);
     void GetDACArray(std::span<std::int16_t> out);
     // The DAC points as the control holds them.
     std::span<const DACPoint> DACPoints() const { return dac_.Points(DacCurves::kDac); }
     void ClearCurvePoints();
     void ClearFFTMarks();
-    void StartVisualFFT(std::int16_t measMode, std::intptr_t picture);
+    // `picture`: a host window's handle, 0 for none; anything else raises InvalidCall.
+    void StartVisualFFT(std::int16_t measMode, std::int32_t picture);
     bool IsFFTPossible() const;
     // At most fft.size() and signal.size() values are copied; returns the signal point count.
     std::int16_t GetFFT(std::span<std::int16_t> fft, std::span<std::int16_t> signal);
@@ -199,8 +202,9 @@ public:
     bool FindFFTPoints(std::int16_t level, float& result1, float& result2);
     float FindFFTMax(float freq1, float freq2);
     void SetFFTValues(std::span<const std::int16_t> fft, std::span<const std::int16_t> signal, std::int16_t count);
-    // `marks` is the address of the host's three FFT mark records (8 bytes each).
-    void SetFFTMarks(std::intptr_t marks);
+    // The host's three FFT mark records as the platform layer lent them; empty for none.
+    static constexpr std::size_t kFFTMarkBytes = 8;
+    void SetFFTMarks(std::span<const std::byte> marks);
     void ShowFFTSignal(bool show);
 
     // --- Snapshots ------------------------------------------------------------------------------

@@ -7,20 +7,16 @@
 #include <vector>
 
 #include "controls/ascan/engine/GateEvaluation.h"
+#include "platform/com/LentMemory.h"
 
 namespace controls::ascan {
 
 namespace {
 
-std::byte* HostRecords(std::intptr_t address) { return reinterpret_cast<std::byte*>(address); }
-
-void CopyToHost(std::span<const DACPoint> points, std::intptr_t address) {
-    if (address == 0) return;
-    std::byte* out = HostRecords(address);
-    for (const DACPoint& p : points) {
-        p.WriteTo(out);
-        out += DACPoint::kBytes;
-    }
+// `out` holds all 40 records or is empty (no host records).
+void CopyToHost(std::span<const DACPoint> points, std::span<std::byte> out) {
+    if (out.size() < points.size() * DACPoint::kBytes) return;
+    for (std::size_t i = 0; i < points.size(); ++i) points[i].WriteTo(out.data() + i * DACPoint::kBytes);
 }
 
 }  // namespace
@@ -43,11 +39,13 @@ void CVistelCtrl::RebuildCurve(int curve) {
     if (curve == DacCurves::kDac) acquisition_.SetTcgTable(tcg);
 }
 
-// The host may fill in an address for the 40 points; 0 for the end of recording.
+// The host may answer with lent records for the 40 points; 0 for the end of recording.
 void CVistelCtrl::RaiseDbmmChange(std::int16_t count) {
     std::intptr_t address = 0;
     FireEvent(vistel::event::DBMMChange, count, platform::Variant::RefAddress(address));
-    if (count > 0) CopyToHost(dac_.Points(DacCurves::kDac), address);
+    // An answer that names no lent list gets nothing: the host's handler has no caller
+    // to hear an error.
+    if (count > 0) CopyToHost(dac_.Points(DacCurves::kDac), platform::AnsweredLent(address, DacCurves::kMaxPoints * DACPoint::kBytes));
 }
 
 void CVistelCtrl::SetDACMode(std::int32_t mode) {
@@ -74,7 +72,7 @@ void CVistelCtrl::SetCurveVisible(std::int16_t curve, bool on) {
     SetModifiedFlag();
 }
 
-bool CVistelCtrl::AddDACPoint(float gain, std::intptr_t points) {
+bool CVistelCtrl::AddDACPoint(float gain, std::span<std::byte> points) {
     DacEcho echo;
     echo.gateVisible = gates_[0].IsVisible();
     echo.acquiring = IsRunning();
@@ -108,11 +106,11 @@ void CVistelCtrl::DelDACPoint() {
     Refresh();
 }
 
-void CVistelCtrl::SetCurveMileStones(std::int16_t curve, std::int16_t count, std::intptr_t points) {
+void CVistelCtrl::SetCurveMileStones(std::int16_t curve, std::int16_t count, std::span<const std::byte> points) {
     if (curve < 0 || curve >= DacCurves::kCurveCount || count < 0 || count > DacCurves::kMaxPoints) return;
-    if (count > 0 && points == 0) return;
     std::vector<DACPoint> list(static_cast<std::size_t>(count));
-    for (std::size_t i = 0; i < list.size(); ++i) list[i] = DACPoint::ReadFrom(HostRecords(points) + i * DACPoint::kBytes);
+    if (points.size() < list.size() * DACPoint::kBytes) return;
+    for (std::size_t i = 0; i < list.size(); ++i) list[i] = DACPoint::ReadFrom(points.data() + i * DACPoint::kBytes);
     if (!dac_.Load(curve, list)) return;
     if (const auto dbmm = DacCurves::SavedDbmm(curve, list)) {
         SetDBMM(*dbmm);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/ascan/engine/AcquisitionTestSupport.h"
+#include "platform/com/LentMemory.h"
 #include "platform/com/control/AmbientSite.h"
 
 namespace controls::ascan {
@@ -17,12 +18,11 @@ namespace event = vistel::event;
 using platform::Args;
 using platform::Array;
 using platform::DispId;
+using platform::LentMemory;
 using platform::Variant;
 using platform::VarType;
 using platform::com::AmbientSite;
 using platform::com::UserMode;
-
-std::intptr_t AddressOf(const void* p) { return reinterpret_cast<std::intptr_t>(p); }
 
 // Host-side DAC records as a host lays them out.
 std::vector<std::byte> Records(std::initializer_list<DACPoint> points) {
@@ -60,11 +60,12 @@ protected:
 
 TEST_F(CVistelCtrlCurvesTest, DbmmHandsTheHostItsFortyPointsInsideTheCall) {
     std::array<std::byte, 40 * DACPoint::kBytes> host{};
+    const LentMemory lent{std::span<std::byte>(host)};
     std::vector<std::int16_t> counts;
     onEvent_ = [&](DispId id, Args& args) {
         if (id != event::DBMMChange) return;
         counts.push_back(args[0].ToInt16());
-        if (args[0].ToInt16() == 40) args[1].Assign(Variant::FromAddress(AddressOf(host.data())));
+        if (args[0].ToInt16() == 40) args[1].Assign(lent.Argument());
     };
     ctl_->Put(id::DBMM, 0.001f);
     ASSERT_EQ(counts, std::vector<std::int16_t>{40});
@@ -110,12 +111,14 @@ TEST_F(CVistelCtrlCurvesTest, MileStonesLoadCurvesAndRefuseOutsideTheLists) {
     // Two points at 10 and 20 µs on 100 mm of 5920 m/s steel: columns 118 and 236.
     ctl_->Put(id::USVelocity, 5920.0f);
     const auto two = Records({{10.0f, 400, 20.0f}, {20.0f, 200, 20.0f}});
-    ctl_->Call(id::SetCurveMileStones, std::int16_t{0}, std::int16_t{2}, Variant::FromAddress(AddressOf(two.data())));
+    const LentMemory lentTwo{std::span<const std::byte>(two)};
+    ctl_->Call(id::SetCurveMileStones, std::int16_t{0}, std::int16_t{2}, lentTwo.Argument());
     const std::vector<std::int16_t> loaded = DacArray();
     EXPECT_EQ(loaded[0], 400);
     EXPECT_EQ(loaded[399], 200);
 
     const std::vector<std::byte> many(41 * DACPoint::kBytes);
+    const LentMemory lentMany{std::span<const std::byte>(many)};
     struct Case {
         const char* what;
         std::int16_t curve, count;
@@ -123,7 +126,7 @@ TEST_F(CVistelCtrlCurvesTest, MileStonesLoadCurvesAndRefuseOutsideTheLists) {
     for (const Case& c : {Case{"curve 3", 3, 2}, Case{"curve -1", -1, 2}, Case{"41 points", 0, 41},
                           Case{"negative count", 0, -1}}) {
         SCOPED_TRACE(c.what);
-        ctl_->Call(id::SetCurveMileStones, c.curve, c.count, Variant::FromAddress(AddressOf(many.data())));
+        ctl_->Call(id::SetCurveMileStones, c.curve, c.count, lentMany.Argument());
         EXPECT_EQ(ctl_->DACPoints().size(), 2u);
         EXPECT_EQ(DacArray(), loaded);
     }
@@ -131,7 +134,8 @@ TEST_F(CVistelCtrlCurvesTest, MileStonesLoadCurvesAndRefuseOutsideTheLists) {
     // A stored dB-per-mm list comes back as its attenuation, its amplitudes regenerated.
     std::vector<std::byte> stored(40 * DACPoint::kBytes);
     for (int i = 0; i < 40; ++i) DACPoint{i * 1.0f, 7, -0.5f}.WriteTo(stored.data() + i * DACPoint::kBytes);
-    ctl_->Call(id::SetCurveMileStones, std::int16_t{0}, std::int16_t{40}, Variant::FromAddress(AddressOf(stored.data())));
+    const LentMemory lentStored{std::span<const std::byte>(stored)};
+    ctl_->Call(id::SetCurveMileStones, std::int16_t{0}, std::int16_t{40}, lentStored.Argument());
     EXPECT_FLOAT_EQ(ctl_->Get(id::DBMM).ToSingle(), 0.5f);
     EXPECT_EQ(ctl_->DACPoints()[0].amplitude, 511);
 
@@ -144,7 +148,8 @@ TEST_F(CVistelCtrlCurvesTest, AddDACPointNeedsARunningAcquisition) {
     ctl_->Put(id::DACMode, 3);
     ctl_->Put(id::GateAVisible, true);
     std::array<std::byte, 40 * DACPoint::kBytes> host{};
-    EXPECT_FALSE(ctl_->Call(id::AddDACPoint, 20.0f, Variant::FromAddress(AddressOf(host.data()))).ToBool());
+    const LentMemory lent{std::span<std::byte>(host)};
+    EXPECT_FALSE(ctl_->Call(id::AddDACPoint, 20.0f, lent.Argument()).ToBool());
     EXPECT_TRUE(ctl_->DACPoints().empty());
 }
 

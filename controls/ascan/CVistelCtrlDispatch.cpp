@@ -6,6 +6,7 @@
 
 #include "controls/ascan/CVistelCtrl.h"
 #include "controls/ascan/ids/VistelIds.h"
+#include "platform/com/LentMemory.h"
 
 namespace controls::ascan {
 
@@ -37,6 +38,15 @@ void WriteShorts(Variant& arg, const std::vector<std::int16_t>& values, std::int
     Array& array = arg.MutableArray();
     const std::int32_t n = std::min<std::int32_t>(std::max(count, 0), array.Size());
     for (std::int32_t i = 0; i < n; ++i) array.Set(array.LowerBound() + i, values[static_cast<std::size_t>(i)]);
+}
+
+// Host records go as a handle of memory the platform layer lent (0: none), never as
+// a raw address; a handle that names no block as large as the member reads or writes
+// raises InvalidCall.
+std::span<const std::byte> CurveRecords(const Variant& count, const Variant& records) {
+    const std::int16_t n = count.ToInt16();
+    const std::size_t bytes = n > 0 && n <= DacCurves::kMaxPoints ? static_cast<std::size_t>(n) * DACPoint::kBytes : 0;
+    return platform::ReadLentOrNone(records.ToAddress(), bytes);
 }
 
 GateProperties GateArgs(const Args& a, std::size_t first) {
@@ -104,12 +114,15 @@ platform::com::ControlDispatchTable<Ctl> Build() {
                     a[2].Assign(errorFlag);
                 })
         .Method(id::GetLogic, "GetLogic", 2, [](Ctl& c, Args& a) { return c.GetLogic(a[0].ToInt16(), a[1].ToInt16()); })
-        .Method(id::AddDACPoint, "AddDACPoint", 2, [](Ctl& c, Args& a) { return c.AddDACPoint(a[0].ToSingle(), a[1].ToAddress()); })
+        .Method(id::AddDACPoint, "AddDACPoint", 2, [](Ctl& c, Args& a) {
+                    const float gain = a[0].ToSingle();
+                    return c.AddDACPoint(gain, platform::WriteLentOrNone(a[1].ToAddress(), DacCurves::kMaxPoints * DACPoint::kBytes));
+                })
         .Method(id::DelDACPoint, "DelDACPoint", 0, [](Ctl& c, Args&) { c.DelDACPoint(); })
         .Method(id::SetCurveMileStones, "SetCurveMileStones", 3,
-                [](Ctl& c, Args& a) { c.SetCurveMileStones(a[0].ToInt16(), a[1].ToInt16(), a[2].ToAddress()); })
+                [](Ctl& c, Args& a) { c.SetCurveMileStones(a[0].ToInt16(), a[1].ToInt16(), CurveRecords(a[1], a[2])); })
         .Method(id::ClearFFTMarks, "ClearFFTMarks", 0, [](Ctl& c, Args&) { c.ClearFFTMarks(); })
-        .Method(id::StartVisualFFT, "StartVisualFFT", 2, [](Ctl& c, Args& a) { c.StartVisualFFT(a[0].ToInt16(), a[1].ToAddress()); })
+        .Method(id::StartVisualFFT, "StartVisualFFT", 2, [](Ctl& c, Args& a) { c.StartVisualFFT(a[0].ToInt16(), a[1].ToInt32()); })
         .Method(id::Freeze, "Freeze", 0, [](Ctl& c, Args&) { c.Freeze(); })
         .Method(id::Unfreeze, "Unfreeze", 0, [](Ctl& c, Args&) { c.Unfreeze(); })
         .Method(id::IsFFTPossible, "IsFFTPossible", 0, [](Ctl& c, Args&) { return c.IsFFTPossible(); })
@@ -154,7 +167,7 @@ platform::com::ControlDispatchTable<Ctl> Build() {
                 })
         .Method(id::SetFFTValues, "SetFFTValues", 3,
                 [](Ctl& c, Args& a) { c.SetFFTValues(ReadShorts(a[0]), ReadShorts(a[1]), a[2].ToInt16()); })
-        .Method(id::SetFFTMarks, "SetFFTMarks", 1, [](Ctl& c, Args& a) { c.SetFFTMarks(a[0].ToAddress()); })
+        .Method(id::SetFFTMarks, "SetFFTMarks", 1, [](Ctl& c, Args& a) { c.SetFFTMarks(platform::ReadLentOrNone(a[0].ToAddress(), 3 * Ctl::kFFTMarkBytes)); })
         .Method(id::GetAveragedAScan, "GetAveragedAScan", 1,
                 [](Ctl& c, Args& a) {
                     std::vector<std::int16_t> points = Buffer(a[0]);

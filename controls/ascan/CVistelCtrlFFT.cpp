@@ -13,15 +13,11 @@
 #include "controls/ascan/views/FFTPopupView.h"
 #include "controls/ascan/engine/AScanRounding.h"
 #include "controls/ascan/screen/FFTDrawing.h"
+#include "platform/com/AutomationError.h"
+#include "platform/ui/WindowHandles.h"
 #include "platform/gfx/IndexedImageQt.h"
 
 namespace controls::ascan {
-
-namespace {
-
-constexpr std::size_t kFFTMarkBytes = 8;
-
-}  // namespace
 
 // --- Per shot, under the lock ----------------------------------------------------------------
 
@@ -104,9 +100,9 @@ void CVistelCtrl::GetFFTMark(std::int16_t mark, float& freq, std::int16_t& x, st
     ReadFFTMark(marks_, mark, freq, x, y);
 }
 
-void CVistelCtrl::SetFFTMarks(std::intptr_t marks) {
-    if (marks == 0) return;
-    const auto* records = reinterpret_cast<const std::byte*>(marks);
+void CVistelCtrl::SetFFTMarks(std::span<const std::byte> marks) {
+    if (marks.size() < marks_.size() * kFFTMarkBytes) return;
+    const std::byte* records = marks.data();
     {
         auto lock = acquisition_.Lock();
         for (std::size_t m = 0; m < marks_.size(); ++m) {
@@ -171,7 +167,9 @@ bool CVistelCtrl::FindFFTPoints(std::int16_t level, float& result1, float& resul
 
 // --- Measurements ---------------------------------------------------------------------------------
 
-void CVistelCtrl::StartVisualFFT(std::int16_t measMode, std::intptr_t picture) {
+void CVistelCtrl::StartVisualFFT(std::int16_t measMode, std::int32_t picture) {
+    QWidget* labelParent = platform::ui::WindowFromHandle(picture);
+    if (picture != 0 && labelParent == nullptr) throw platform::AutomationError(platform::err::InvalidCall);
     if (SmallScreen() || DisplayMode() != vistel::Spectrum || !FFTMeasurement::IsValidMode(measMode)) return;
     if (FFTMeasurement::IsInteractive(measMode)) {
         {
@@ -179,7 +177,7 @@ void CVistelCtrl::StartVisualFFT(std::int16_t measMode, std::intptr_t picture) {
             measurement_.Arm(measMode, marks_);
         }
         RedrawIfStill();
-        fftView_.Begin(Window(), picture);
+        fftView_.Begin(Window(), labelParent);
         if (QWidget* w = Window()) w->setCursor(Qt::CrossCursor);
         return;
     }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/ascan/engine/AcquisitionTestSupport.h"
+#include "platform/com/LentMemory.h"
 #include "platform/com/control/AmbientSite.h"
 #include "platform/portio/EmptyBus.h"
 #include "platform/portio/ScopedPortBus.h"
@@ -196,8 +197,8 @@ TEST_F(CVistelCtrlMeasureTest, FindAllAgainstTheCurveAgreesWithTheMeasurement) {
     std::array<std::byte, 2 * DACPoint::kBytes> records{};
     DACPoint{0.0f, 100, 0.0f}.WriteTo(records.data());
     DACPoint{61.44f, 300, 0.0f}.WriteTo(records.data() + DACPoint::kBytes);  // the end of 100 mm
-    ctl_->Call(id::SetCurveMileStones, std::int16_t{0}, std::int16_t{2},
-               Variant::FromAddress(reinterpret_cast<std::intptr_t>(records.data())));
+    const platform::LentMemory lent{std::span<const std::byte>(records)};
+    ctl_->Call(id::SetCurveMileStones, std::int16_t{0}, std::int16_t{2}, lent.Argument());
     ctl_->Put(id::DACMode, std::int32_t{1});
     ctl_->Put(id::GateAVisible, true);
     FeedEcho(400);

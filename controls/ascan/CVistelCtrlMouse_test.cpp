@@ -13,6 +13,7 @@
 #include "controls/ascan/views/CZoomReadout.h"
 #include "controls/ascan/engine/AcquisitionTestSupport.h"
 #include "platform/com/control/AmbientSite.h"
+#include "platform/ui/WindowHandles.h"
 
 namespace controls::ascan {
 namespace {
@@ -264,7 +265,7 @@ TEST_F(SpectrumClicks, TwoClicksRightToLeftGiveAPositiveDifference) {
 TEST_F(SpectrumClicks, TheHostsPictureShowsTheFrequencyUnderTheCursor) {
     QWidget picture(&form_);
     picture.setGeometry(0, 300, 120, 30);
-    ctl_->Call(id::StartVisualFFT, std::int16_t{0}, Variant::FromAddress(reinterpret_cast<std::intptr_t>(&picture)));
+    ctl_->Call(id::StartVisualFFT, std::int16_t{0}, platform::ui::WindowHandle(&picture));
     const auto* label = picture.findChild<CFreqLabel*>();
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->Text(), "FFTScreen");
@@ -279,7 +280,7 @@ TEST_F(SpectrumClicks, TheHostsPictureShowsTheFrequencyUnderTheCursor) {
     // The host may close its picture, and the label with it, while a measurement runs.
     {
         QWidget closing(&form_);
-        ctl_->Call(id::StartVisualFFT, std::int16_t{1}, Variant::FromAddress(reinterpret_cast<std::intptr_t>(&closing)));
+        ctl_->Call(id::StartVisualFFT, std::int16_t{1}, platform::ui::WindowHandle(&closing));
     }
     Mouse(QEvent::MouseMove, 100, 100);
     Mouse(QEvent::MouseButtonRelease, 10, 100, Qt::RightButton);

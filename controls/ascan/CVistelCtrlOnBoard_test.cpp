@@ -13,6 +13,7 @@
 #include "controls/ascan/engine/AcquisitionTestSupport.h"
 #include "platform/base/Rounding.h"
 #include "platform/board/VirtualBoard.h"
+#include "platform/com/LentMemory.h"
 #include "platform/com/control/AmbientSite.h"
 #include "platform/portio/PortIO.h"
 #include "platform/portio/ScopedPortBus.h"
@@ -141,7 +142,8 @@ TEST(CVistelCtrlOnBoardTest, AddDACPointRecordsTheLiveEchoIntoTheHostsList) {
     std::this_thread::sleep_for(300ms);
 
     std::vector<std::byte> host(40 * DACPoint::kBytes, std::byte{0x55});
-    const auto address = platform::Variant::FromAddress(reinterpret_cast<std::intptr_t>(host.data()));
+    const platform::LentMemory lent{std::span<std::byte>(host)};
+    const platform::Variant address = lent.Argument();
     const bool first = ctl->Call(vistel::id::AddDACPoint, 20.0f, address).ToBool();
     const bool again = ctl->Call(vistel::id::AddDACPoint, 20.0f, address).ToBool();
     ctl->Call(vistel::id::StopOperation);

@@ -182,10 +182,12 @@ public:
     void SetCurveVisible(int curve, bool on);
     float DBMM() const { return dac_.Dbmm(); }
     void SetDBMM(float dbPerMm);
-    // Gate A's echo as a new point; the list goes to the host's records at `points`.
-    bool AddDACPoint(float gain, std::intptr_t points);
+    // Gate A's echo as a new point; the list goes to the host's 40 records `points`
+    // (lent through the platform layer; empty for none).
+    bool AddDACPoint(float gain, std::span<std::byte> points);
     void DelDACPoint();
-    void SetCurveMileStones(int curve, int count, std::intptr_t points);
+    // Reads `count` of the host's records `points`.
+    void SetCurveMileStones(int curve, int count, std::span<const std::byte> points);
     // The 400 entries of the DAC curve; returns 400.
     std::int16_t GetDacArray(std::span<std::int16_t> out) const;
     void ClearCurvePoints();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "controls/ascan/engine/GateEvaluation.h"
+#include "platform/com/LentMemory.h"
 
 namespace controls::multiascan {
 namespace {
@@ -16,13 +17,10 @@ namespace ascan = controls::ascan;
 using ascan::DACPoint;
 using ascan::DacCurves;
 
-// The host's records at `address`, 12 bytes each.
-std::byte* Records(std::intptr_t address) { return reinterpret_cast<std::byte*>(address); }
-
-void WriteRecords(std::span<const DACPoint> points, std::intptr_t address) {
-    if (address == 0) return;
-    std::byte* record = Records(address);
-    for (std::size_t i = 0; i < points.size(); ++i) points[i].WriteTo(record + i * DACPoint::kBytes);
+// The host's records, 12 bytes each; empty for none.
+void WriteRecords(std::span<const DACPoint> points, std::span<std::byte> records) {
+    if (records.size() < points.size() * DACPoint::kBytes) return;
+    for (std::size_t i = 0; i < points.size(); ++i) points[i].WriteTo(records.data() + i * DACPoint::kBytes);
 }
 
 }  // namespace
@@ -30,7 +28,9 @@ void WriteRecords(std::span<const DACPoint> points, std::intptr_t address) {
 void CChannel::RaiseDbmmChange(int count) {
     std::intptr_t answer = 0;
     if (owner_) owner_->ChannelDBMMChange(index_, count, answer);
-    if (count > 0) WriteRecords(dac_.Points(DacCurves::kDac), answer);
+    // An answer that names no lent list gets nothing: the host's handler has no caller
+    // to hear an error.
+    if (count > 0) WriteRecords(dac_.Points(DacCurves::kDac), platform::AnsweredLent(answer, DacCurves::kMaxPoints * DACPoint::kBytes));
 }
 
 // A curve of fewer than two points leaves what was drawn and applied.
@@ -70,7 +70,7 @@ void CChannel::SetCurveVisible(int curve, bool on) {
     if (curve >= 0 && curve < DacCurves::kCurveCount) curveVisible_[static_cast<std::size_t>(curve)] = on;
 }
 
-bool CChannel::AddDACPoint(float gain, std::intptr_t points) {
+bool CChannel::AddDACPoint(float gain, std::span<std::byte> points) {
     ascan::DacEcho echo;
     echo.gateVisible = gateObjs_[0].IsVisible();
     echo.acquiring = IsAcquiring();
@@ -108,12 +108,12 @@ void CChannel::DelDACPoint() {
     RedrawChannel();
 }
 
-void CChannel::SetCurveMileStones(int curve, int count, std::intptr_t points) {
+void CChannel::SetCurveMileStones(int curve, int count, std::span<const std::byte> points) {
     const bool valid = curve >= 0 && curve < DacCurves::kCurveCount && count >= 0 && count <= DacCurves::kMaxPoints &&
-                       (count == 0 || points != 0);
+                       points.size() >= static_cast<std::size_t>(count) * DACPoint::kBytes;
     if (valid) {
         std::vector<DACPoint> list;
-        for (int i = 0; i < count; ++i) list.push_back(DACPoint::ReadFrom(Records(points) + i * DACPoint::kBytes));
+        for (int i = 0; i < count; ++i) list.push_back(DACPoint::ReadFrom(points.data() + i * DACPoint::kBytes));
         if (dac_.Load(curve, list)) {
             if (const auto dbmm = DacCurves::SavedDbmm(curve, list)) return SetDBMM(*dbmm);
             dac_.SetDbmm(0.0f);

@@ -253,7 +253,7 @@ TEST_F(CChannelTest, EchoIsMeasuredAgainstTheChannelsDacCurve) {
     };
     for (const Case c : {Case{"no curve", 0, 6}, Case{"one point", 1, 6}, Case{"two points", 2, 0}}) {
         SCOPED_TRACE(c.what);
-        channel_.SetCurveMileStones(0, c.points, reinterpret_cast<std::intptr_t>(records.data()));
+        channel_.SetCurveMileStones(0, c.points, std::span<const std::byte>(records));
         for (const std::int16_t code : {18, 19}) {
             float result = -7.0f;
             std::int32_t flag = 99;
@@ -481,7 +481,7 @@ TEST_F(CChannelTest, LevelCurvesOfCurveModeNineLieSixteenDecibelsOff) {
     controls::ascan::DACPoint{50.0f, 50, 0.0f}.WriteTo(records.data() + controls::ascan::DACPoint::kBytes);
     channel_.InitChannel(0);
     channel_.AttachToWindow(ViewSize::Large);
-    channel_.SetCurveMileStones(0, 2, reinterpret_cast<std::intptr_t>(records.data()));
+    channel_.SetCurveMileStones(0, 2, std::span<const std::byte>(records));
     channel_.SetDACMode(1);
     channel_.SetCurveMode(9);
     const auto frame = channel_.Frames().Latest();

@@ -63,8 +63,9 @@ public:
     void SetDisplayMode(int index, std::int16_t mode);
 
     // --- spectrum of the shown channel (single view only) -----------------------------------
-    // `picture` is the address of the host window that shows the live frequency.
-    void StartVisualFFT(std::int16_t measMode, std::intptr_t picture);
+    // `picture` is the handle of the host window that shows the live frequency, 0 for
+    // none; anything else raises InvalidCall.
+    void StartVisualFFT(std::int16_t measMode, std::int32_t picture);
     void ShowFFTSignal(bool show);
     // The signal pop-up's window, while the shown channel's spectrum is displayed.
     const controls::ascan::FFTPopupView* PopupWindow() const { return popupView_.data(); }

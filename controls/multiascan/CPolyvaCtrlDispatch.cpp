@@ -6,6 +6,7 @@
 #include "controls/multiascan/CPolyvaCtrl.h"
 #include "controls/multiascan/ids/PolyvaIds.h"
 #include "platform/com/AutomationError.h"
+#include "platform/com/LentMemory.h"
 #include "platform/com/control/ControlDispatchTable.h"
 
 namespace controls::multiascan {
@@ -16,6 +17,7 @@ using platform::Array;
 using platform::Variant;
 using platform::com::Access;
 using Ctl = CPolyvaCtrl;
+namespace ascan = controls::ascan;
 namespace id = polyva::id;
 constexpr Access Any = Access::Always;
 constexpr Access Run = Access::RunTime;
@@ -40,6 +42,14 @@ template <class F>
 void Lenient(Ctl& c, const Args& a, F f) {
     const int i = IndexOf(a);
     if (c.IsValidChannel(i)) f(c.Channel(i));
+}
+
+// Host records go as a handle of memory the platform layer lent (0: none), never as
+// a raw address; checked before the channel index, so that a bad one always raises.
+std::span<const std::byte> CurveRecords(const Variant& count, const Variant& records) {
+    const std::int16_t n = count.ToInt16();
+    const std::size_t bytes = n > 0 && n <= ascan::DacCurves::kMaxPoints ? static_cast<std::size_t>(n) * ascan::DACPoint::kBytes : 0;
+    return platform::ReadLentOrNone(records.ToAddress(), bytes);
 }
 
 std::vector<std::int16_t> ReadShorts(const Variant& arg) {
@@ -261,7 +271,8 @@ platform::com::ControlDispatchTable<Ctl> Build() {
             [](Ctl& c, Args& a) { Lenient(c, a, [&](CChannel& ch) { ch.SetCurveVisible(a[1].ToInt16(), a[2].ToBool()); }); })
         .Method(id::SetCurveMileStones, "SetCurveMileStones", 4,
                 [](Ctl& c, Args& a) {
-                    Lenient(c, a, [&](CChannel& ch) { ch.SetCurveMileStones(a[1].ToInt16(), a[2].ToInt16(), a[3].ToAddress()); });
+                    const auto records = CurveRecords(a[2], a[3]);
+                    Lenient(c, a, [&](CChannel& ch) { ch.SetCurveMileStones(a[1].ToInt16(), a[2].ToInt16(), records); });
                 })
         .Method(id::SetFFTMarks, "SetFFTMarks", 2, [](Ctl&, Args&) {})
         .Method(id::SetFFTValues, "SetFFTValues", 4,
@@ -270,7 +281,9 @@ platform::com::ControlDispatchTable<Ctl> Build() {
                 })
         .Method(id::AddDACPoint, "AddDACPoint", 3,
                 [](Ctl& c, Args& a) {
-                    return Lenient(c, a, false, [&](CChannel& ch) { return ch.AddDACPoint(a[1].ToSingle(), a[2].ToAddress()); });
+                    const float gain = a[1].ToSingle();
+                    const auto records = platform::WriteLentOrNone(a[2].ToAddress(), ascan::DacCurves::kMaxPoints * ascan::DACPoint::kBytes);
+                    return Lenient(c, a, false, [&](CChannel& ch) { return ch.AddDACPoint(gain, records); });
                 })
         .Method(id::DelDACPoint, "DelDACPoint", 1, [](Ctl& c, Args& a) { Lenient(c, a, [](CChannel& ch) { ch.DelDACPoint(); }); })
         .Method(id::IsFFTPossible, "IsFFTPossible", 1,
@@ -287,7 +300,7 @@ platform::com::ControlDispatchTable<Ctl> Build() {
                     a[4].Assign(y);
                 })
         .Method(id::StartVisualFFT, "StartVisualFFT", 2,
-                [](Ctl& c, Args& a) { c.StartVisualFFT(a[0].ToInt16(), a[1].ToAddress()); })
+                [](Ctl& c, Args& a) { c.StartVisualFFT(a[0].ToInt16(), a[1].ToInt32()); })
         .Method(id::GetFFT, "GetFFT", 3,
                 [](Ctl& c, Args& a) {
                     return Lenient(c, a, std::int16_t{0}, [&](CChannel& ch) {

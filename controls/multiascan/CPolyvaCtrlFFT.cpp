@@ -4,6 +4,8 @@
 
 #include "controls/multiascan/CPolyvaCtrl.h"
 #include "controls/multiascan/ids/PolyvaIds.h"
+#include "platform/com/AutomationError.h"
+#include "platform/ui/WindowHandles.h"
 
 namespace controls::multiascan {
 
@@ -58,10 +60,12 @@ void CPolyvaCtrl::ShowFFTSignal(bool show) {
     if (popupView_) popupView_->ShowSignal(show);
 }
 
-void CPolyvaCtrl::StartVisualFFT(std::int16_t measMode, std::intptr_t picture) {
+void CPolyvaCtrl::StartVisualFFT(std::int16_t measMode, std::int32_t picture) {
+    QWidget* labelParent = platform::ui::WindowFromHandle(picture);
+    if (picture != 0 && labelParent == nullptr) throw platform::AutomationError(platform::err::InvalidCall);
     if (layout_.multiMode || layout_.smallSingle || !IsValidChannel(layout_.singleChannel)) return;
     if (!Channel(layout_.singleChannel).StartVisualFFT(measMode)) return;
-    fftView_.Begin(Window(), picture);
+    fftView_.Begin(Window(), labelParent);
     ShowCursor();
 }
 

@@ -24,10 +24,12 @@
 #include "platform/clock/FakeClock.h"
 #include "platform/clock/ScopedClock.h"
 #include "platform/com/AutomationError.h"
+#include "platform/com/LentMemory.h"
 #include "platform/com/control/AmbientSite.h"
 #include "platform/gfx/IndexedImageQt.h"
 #include "platform/portio/RecordingBus.h"
 #include "platform/portio/ScopedPortBus.h"
+#include "platform/ui/WindowHandles.h"
 
 namespace controls::multiascan {
 namespace {
@@ -302,8 +304,8 @@ protected:
         args_.clear();
     }
     float HighestFFT() const { return ctl_->Get(id::HighestFFTFreq, std::int16_t{2}).ToSingle(); }
-    void Start(std::int16_t mode, std::intptr_t picture = 0) {
-        ctl_->Call(id::StartVisualFFT, mode, Variant::FromAddress(picture));
+    void Start(std::int16_t mode, std::int32_t picture = 0) {
+        ctl_->Call(id::StartVisualFFT, mode, picture);
     }
     float Mark(std::int16_t channel, std::int16_t mark) const {
         float freq = 0;
@@ -371,7 +373,7 @@ TEST_F(PolyvaSpectrumTest, NoMeasurementOutsideTheLargeSingleViewOrTheSpectrum) 
 TEST_F(PolyvaSpectrumTest, TheHostsPictureShowsTheFrequencyAndARightClickCancels) {
     QWidget picture(&form_);
     picture.setGeometry(0, 300, 120, 30);
-    Start(0, reinterpret_cast<std::intptr_t>(&picture));
+    Start(0, platform::ui::WindowHandle(&picture));
     const auto* label = picture.findChild<controls::ascan::CFreqLabel*>();
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->Text(), "FFTScreen");
@@ -455,11 +457,12 @@ TEST_F(CPolyvaCtrlTest, GridScrollBarsShowOnlyInTheMultiView) {
 
 TEST_F(CPolyvaCtrlTest, DbPerMmRecordingReportsTheChannelAndFillsTheHostsList) {
     std::array<std::byte, 40 * controls::ascan::DACPoint::kBytes> host{};
+    const platform::LentMemory lent{std::span<std::byte>(host)};
     std::vector<int> filledAtEvent;
     answer_ = [&](DispId id, Args& args) {
         if (id != polyva::event::DBMMChange) return;
         filledAtEvent.push_back(controls::ascan::DACPoint::ReadFrom(host.data() + 39 * 12).amplitude);
-        args[2].Assign(Variant::FromAddress(reinterpret_cast<std::intptr_t>(host.data())));
+        args[2].Assign(lent.Argument());
     };
     ctl_->Put(id::DBMM, std::int16_t{2}, 1.5f);
     ASSERT_EQ(raised_, (std::vector<DispId>{polyva::event::DBMMChange, polyva::event::DBMMChange}));
@@ -495,8 +498,8 @@ TEST_F(CPolyvaCtrlTest, ASavedDbPerMmListComesBackAsItsAttenuation) {
             controls::ascan::DACPoint{i * 1.0f, 7, c.gain}.WriteTo(stored.data() + i * controls::ascan::DACPoint::kBytes);
         raised_.clear();
         args_.clear();
-        ctl_->Call(id::SetCurveMileStones, std::int16_t{2}, std::int16_t{0}, c.count,
-                   Variant::FromAddress(reinterpret_cast<std::intptr_t>(stored.data())));
+        const platform::LentMemory lent{std::span<const std::byte>(stored)};
+        ctl_->Call(id::SetCurveMileStones, std::int16_t{2}, std::int16_t{0}, c.count, lent.Argument());
         EXPECT_FLOAT_EQ(ctl_->Get(id::DBMM, std::int16_t{2}).ToSingle(), c.dbmm);
         ASSERT_EQ(raised_, c.events);
         for (const auto& a : args_) {

@@ -35,7 +35,7 @@ public:
     // The rest come on the user-interface thread.
     virtual void ChannelHighestFFT(int channel) = 0;
     virtual void ChannelGateMoved(const GateMoveRecord& record) = 0;
-    // The host may answer the address of its 40-point list (0: none).
+    // The host may answer the handle of its lent 40-point list (0: none).
     virtual void ChannelDBMMChange(int channel, int pointCount, std::intptr_t& address) = 0;
     // The host answers the gain the remaining points take.
     virtual void ChannelDBMMCancelled(int channel, float& gain) = 0;

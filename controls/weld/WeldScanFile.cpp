@@ -9,6 +9,7 @@
 
 #include "controls/scanimage/scanfile/AScanStream.h"
 #include "controls/scanimage/scanfile/ScanFileParts.h"
+#include "platform/fs/SaveTemp.h"
 
 namespace controls::weld {
 
@@ -109,6 +110,7 @@ LoadError LoadWeldScanFile(const std::filesystem::path& path, Mode08 mode08, int
     struct Closer {
         void operator()(std::FILE* f) const { std::fclose(f); }
     };
+    platform::fs::RemoveLeftoverTemps(path.parent_path());  // opening from a folder clears dead saves' files
     std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "rb"));
     if (!file) return LoadError::Open;
     struct stat st {};

@@ -15,6 +15,7 @@
 #include "controls/scanimage/scanfile/ScanFileParts.h"
 #include "controls/weld/QuarnEngine.h"
 #include "controls/weld/QuarnTestSite.h"
+#include "testsupport/SaveLeftovers.h"
 #include "testsupport/TempFolder.h"
 
 namespace controls::weld {
@@ -296,6 +297,30 @@ TEST_F(WeldFile, FailedLoadsComeAfterTheResetEvents) {
         ASSERT_GE(site.log.size(), reset.size());
         EXPECT_EQ(std::vector<std::string>(site.log.begin(), site.log.begin() + 5), reset);
         EXPECT_EQ(site.log.size(), c.ok ? 6u : 5u);  // a good load switches the filter off
+    }
+}
+
+// A save killed part-way leaves its temporary file; the next save into the folder, or
+// an open from it, removes it, while a running writer's file stays.
+TEST_F(WeldFile, ASaveOrOpenRemovesADeadSavesLeftoverAndKeepsALiveOne) {
+    QuarnTestSite site;
+    QuarnEngine recorder(site, Work::Inspection);
+    ASSERT_TRUE(recorder.Initialize());
+    recorder.StartScan();
+    recorder.SetAScan(10.0f, std::vector<std::int16_t>(100, 40));
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save ? "save" : "open");
+        const testsupport::SaveLeftovers left(temp.Path(), "weld.qrn");
+        if (save) {
+            ASSERT_TRUE(recorder.Save(Path("weld.qrn"), Mode08::No));
+        } else {
+            WeldScanHeader h;
+            WeldImage image;
+            ASSERT_EQ(LoadWeldScanFile(Path("weld.qrn"), Mode08::No, kControlHeight, h, image), LoadError::None);
+        }
+        EXPECT_FALSE(fs::exists(left.Dead()));
+        EXPECT_TRUE(fs::exists(left.Live()));
+        fs::remove(left.Live());
     }
 }
 

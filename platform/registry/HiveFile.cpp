@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/base/LittleEndian.h"
+#include "platform/fs/SaveTemp.h"
 #include "platform/registry/EmptyHive.h"
 
 namespace platform::registry {
@@ -205,58 +206,7 @@ bool NamesStorable(const KeyNode& node, HiveFile::LoadedHives loaded) {
     return true;
 }
 
-[[nodiscard]] bool SyncFile(const std::string& path, int flags) {
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && ok;
-}
-
-// The temporary file goes unless it was renamed into place.
-class TempFile {
-public:
-    explicit TempFile(std::string path) : path_(std::move(path)) {}
-    ~TempFile() {
-        if (!path_.empty()) ::unlink(path_.c_str());
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-    const std::string& Path() const noexcept { return path_; }
-    void Keep() noexcept { path_.clear(); }
-
-private:
-    std::string path_;
-};
-
-// The pid in a temporary name "<file>.<pid>.XXXXXX" of `file`'s writes; 0 when `name` is
-// no such name.
-pid_t WriterOfTemp(std::string_view name, std::string_view file) {
-    constexpr std::size_t kSuffix = 6;  // what mkostemp puts in place of XXXXXX
-    if (name.size() < file.size() + 3 + kSuffix || !name.starts_with(file) || name[file.size()] != '.') return 0;
-    const std::string_view pid = name.substr(file.size() + 1, name.size() - file.size() - 2 - kSuffix);
-    if (name[name.size() - kSuffix - 1] != '.' || pid.empty() || pid.size() > 9) return 0;
-    pid_t n = 0;
-    for (const char c : pid) {
-        if (c < '0' || c > '9') return 0;
-        n = n * 10 + (c - '0');
-    }
-    return n;
-}
-
 }  // namespace
-
-void HiveFile::RemoveLeftoverTemps(const std::filesystem::path& file) {
-    std::error_code ec;
-    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-    const std::string own = file.filename().string();
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const pid_t writer = WriterOfTemp(it->path().filename().string(), own);
-        // A live writer's file is left alone: another process may be about to rename it.
-        if (writer <= 0 || (writer != ::getpid() && (::kill(writer, 0) == 0 || errno != ESRCH))) continue;
-        std::error_code removed;
-        std::filesystem::remove(it->path(), removed);
-    }
-}
 
 RegStatus HiveFile::Read(const std::filesystem::path& file, std::string topName, KeyNode::Kind topKind,
                          std::shared_ptr<KeyNode>& out) {
@@ -278,13 +228,8 @@ RegStatus HiveFile::Read(const std::filesystem::path& file, std::string topName,
 RegStatus HiveFile::Write(const KeyNode& top, const std::filesystem::path& file, LoadedHives loaded,
                           Durability durability) {
     if (!NamesStorable(top, loaded)) return RegStatus::InvalidParameter;
-    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-    std::string pattern = (folder / (file.filename().string() + "." + std::to_string(::getpid()) + ".XXXXXX")).string();
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) return RegStatus::WriteFailed;
-    TempFile temp(pattern);
-    const bool written = WriteAll(fd, EmptyHive());
-    if (::close(fd) != 0 || !written) return RegStatus::WriteFailed;
+    platform::fs::SaveTemp temp(file, 0600);
+    if (!temp.IsOpen() || !WriteAll(temp.Descriptor(), EmptyHive())) return RegStatus::WriteFailed;
 
     {
         HivePtr h(hivex_open(temp.Path().c_str(), HIVEX_OPEN_WRITE));
@@ -293,14 +238,11 @@ RegStatus HiveFile::Write(const KeyNode& top, const std::filesystem::path& file,
         if (root == 0 || !WriteNode(h.get(), root, top, loaded)) return RegStatus::WriteFailed;
         if (hivex_commit(h.get(), nullptr, 0) != 0) return RegStatus::WriteFailed;
     }
-    // The data must be on disk before the name points at it, or a crash could leave
+    // Synced, the data is on disk before the name points at it, or a crash could leave
     // an empty file under the real name.
-    const bool durable = durability == Durability::Synced;
-    if (durable && !SyncFile(temp.Path(), O_RDONLY)) return RegStatus::WriteFailed;
-    if (::rename(temp.Path().c_str(), file.c_str()) != 0) return RegStatus::WriteFailed;
-    temp.Keep();
-    if (durable) (void)SyncFile(folder.string(), O_RDONLY | O_DIRECTORY);  // makes the rename itself durable
-    return RegStatus::Success;
+    using platform::fs::SaveTemp;
+    const bool committed = temp.Commit(durability == Durability::Synced ? SaveTemp::Durability::Synced : SaveTemp::Durability::Unsynced);
+    return committed ? RegStatus::Success : RegStatus::WriteFailed;
 }
 
 }  // namespace platform::registry

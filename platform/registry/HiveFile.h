@@ -1,6 +1,6 @@
 // Reads and writes key trees as hive files (the Windows "regf" format) through libhivex.
-// Writes go to a temporary file "<file>.<pid>.XXXXXX" in the target's folder, synced,
-// then renamed over it.
+// Writes go to a save's temporary file in the target's folder (platform/fs SaveTemp),
+// synced, then renamed over it.
 //   std::shared_ptr<KeyNode> tree;
 //   if (HiveFile::Read(path, "NEW_HIVE", KeyNode::Kind::LoadedHive, tree) == RegStatus::Success) ...
 #pragma once
@@ -29,9 +29,6 @@ public:
     // the file cannot be written; the file is then left as it was.
     [[nodiscard]] static RegStatus Write(const KeyNode& top, const std::filesystem::path& file,
                                          LoadedHives loaded, Durability durability = Durability::Synced);
-    // Removes the temporary files that writes of `file` by processes now gone (this one
-    // included) left behind when they were interrupted.
-    static void RemoveLeftoverTemps(const std::filesystem::path& file);
 };
 
 }  // namespace platform::registry

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <unistd.h>
 
+#include "platform/fs/SaveTemp.h"
 #include "platform/registry/HiveFile.h"
 #include "platform/registry/KeyNode.h"
 
@@ -142,12 +143,12 @@ RegStatus WriteRoot(Store& s, int i) {
 // root empty and is set aside. A root that lost unwritable names is written at once, so
 // that the next load does not drop them again.
 void LoadFolder(Store& s) {
+    platform::fs::RemoveLeftoverTemps(s.folder);
     for (int i = 0; i < kRootCount; ++i) {
         KeyNode& root = *s.roots[i];
         root.Clear();
         s.dirty[i] = false;
         const std::filesystem::path file = s.folder / kRootFiles[i];
-        HiveFile::RemoveLeftoverTemps(file);
         std::shared_ptr<KeyNode> tree;
         if (HiveFile::Read(file, root.Name(), KeyNode::Kind::StoreRoot, tree) != RegStatus::Success) {
             SetAside(file);

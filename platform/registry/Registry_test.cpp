@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "testsupport/ForeignHive.h"
+#include "testsupport/SaveLeftovers.h"
 #include "testsupport/TempFolder.h"
 
 namespace {
@@ -547,38 +548,22 @@ TEST_F(RegistryTest, StoreDropsNamesItCouldNotWriteBackAndKeepsTheFile) {
 
 TEST_F(RegistryTest, LeftoverTemporaryFilesOfGoneWritersAreRemovedWhenTheStoreOpens) {
     SetStoreFolder(folder_ / "none");
-    const pid_t gone = fork();
-    ASSERT_GE(gone, 0);
-    if (gone == 0) _exit(0);
-    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
-    const pid_t alive = fork();
-    ASSERT_GE(alive, 0);
-    if (alive == 0) {
-        pause();
-        _exit(0);
-    }
-    const std::string g = std::to_string(gone);
-    const std::string own = std::to_string(getpid());
-    const std::string live = std::to_string(alive);
+    const testsupport::SaveLeftovers left(folder_, "HKLM.hive");
     struct Case { std::string name; bool removed; };
     const Case cases[] = {
-        {"HKLM.hive." + g + ".a1B2c3", true},
-        {"HKCU.hive." + own + ".zzzzzz", true},  // this process writes nothing while it loads
-        {"HKCR.hive." + g + ".Qq9_0x", true},
-        {"HKLM.hive." + live + ".a1B2c3", false},  // a write of a running process
-        {"HKLM.hive." + g + ".short", false},
+        {left.Dead().filename().string(), true},
+        {testsupport::SaveLeftovers::NameFor("HKCU.hive", getpid(), "zzzzzz"), true},  // this process writes nothing while it loads
+        {left.Live().filename().string(), false},  // a write of a running process
         {"HKLM.hive.unreadable", false},
-        {"HKLM.hive." + g + ".a1B2c3.keep", false},
-        {"other.hive." + g + ".a1B2c3", false},
     };
     for (const auto& c : cases) WriteFile(folder_ / c.name, "partial");
     SetStoreFolder(folder_);
-    kill(alive, SIGKILL);
-    waitpid(alive, nullptr, 0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(fs::exists(folder_ / c.name), !c.removed);
     }
+    ASSERT_EQ(Set(hklm_, "After", ValueType::Dword, Dword(1)), RegStatus::Success);
+    EXPECT_TRUE(fs::exists(left.Live())) << "a write keeps it too";
 }
 
 TEST_F(RegistryTest, WriteGroupWritesItsChangesOnceAtTheEnd) {

@@ -26,9 +26,9 @@ VisualFFTView::VisualFFTView() = default;
 
 VisualFFTView::~VisualFFTView() { End(); }
 
-void VisualFFTView::Begin(QWidget* control, std::intptr_t picture) {
+void VisualFFTView::Begin(QWidget* control, QWidget* picture) {
     delete label_.data();
-    if (picture != 0) label_ = new CFreqLabel(reinterpret_cast<QWidget*>(picture));
+    if (picture) label_ = new CFreqLabel(picture);
     if (!control) return;
     control->activateWindow();
     control->setFocus();

@@ -27,10 +27,10 @@ public:
     VisualFFTView(const VisualFFTView&) = delete;
     VisualFFTView& operator=(const VisualFFTView&) = delete;
 
-    // A label over the host's picture (an address; 0: none), replacing an earlier one;
+    // A label over the host's picture (null: none), replacing an earlier one;
     // the control window takes the focus and the cursor is held on the spectrum area
     // and put at its middle.
-    void Begin(QWidget* control, std::intptr_t picture);
+    void Begin(QWidget* control, QWidget* picture);
     // The cursor onto the line at column x; the label shows the frequency.
     void Follow(QWidget* control, int x, const CursorOnLine& at);
     // Frees the cursor and removes the label.

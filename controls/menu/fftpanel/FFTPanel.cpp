@@ -13,6 +13,7 @@
 #include "platform/gfx/IndexedImageQt.h"
 #include "platform/gfx/QtColor.h"
 #include "platform/ui/PictureBox.h"
+#include "platform/ui/WindowHandles.h"
 
 namespace controls::menu {
 
@@ -172,9 +173,10 @@ void FFTPanel::OptionReleased(FFTButton option) {
     readout_.Select(option);
     SyncButtons();
     const VisualFFTRequest request = RequestOf(option);
-    const std::intptr_t picture = request.interactive ? reinterpret_cast<std::intptr_t>(static_cast<QWidget*>(picture_)) : 0;
+    // The picture goes as a window handle, which the A-scan control can check.
+    const std::int32_t picture = request.interactive ? platform::ui::WindowHandle(picture_) : 0;
     FireEvent(static_cast<platform::DispId>(ladrin::FFTEvent::StartVisualFFT), static_cast<std::int16_t>(request.mode),
-              Variant::FromAddress(picture));
+              picture);
     FireEvent(static_cast<platform::DispId>(ladrin::FFTEvent::StartMeasure));
 }
 

@@ -11,6 +11,7 @@
 #include "platform/base/Rounding.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/ui/PictureBox.h"
+#include "platform/ui/WindowHandles.h"
 #include "testsupport/RunningControl.h"
 #include "testsupport/WidgetInput.h"
 
@@ -65,9 +66,7 @@ protected:
     }
     QAbstractButton& Button(FFTButton b) { return *panel_->Button(b); }
     bool Shows(FFTButton b) { return Button(b).isVisibleTo(window_); }
-    std::intptr_t PictureHandle() const {
-        return reinterpret_cast<std::intptr_t>(static_cast<QWidget*>(panel_->Picture()));
-    }
+    std::intptr_t PictureHandle() const { return platform::ui::WindowHandle(panel_->Picture()); }
 
     testsupport::RunningControl<FFTPanel> running_;
     const std::shared_ptr<FFTPanel>& panel_ = running_.Control();

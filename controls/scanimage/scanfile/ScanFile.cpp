@@ -16,6 +16,7 @@
 #include "controls/scanimage/scanfile/ByteWriter.h"
 #include "controls/scanimage/scanfile/ScanFileParts.h"
 #include "platform/base/Rounding.h"
+#include "platform/fs/SaveTemp.h"
 
 namespace controls::scanimage {
 
@@ -157,6 +158,7 @@ LoadResult<Header> Load(const std::filesystem::path& path, Mode08 mode08) {
         result.scan.reset();
         return result;
     };
+    platform::fs::RemoveLeftoverTemps(path.parent_path());  // opening from a folder clears dead saves' files
     File file(std::fopen(path.c_str(), "rb"));
     if (!file) return fail(LoadError::Open);
     struct stat st {};

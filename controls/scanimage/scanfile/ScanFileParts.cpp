@@ -3,10 +3,6 @@
 #include <array>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "platform/text/Ansi.h"
 #include "platform/text/Utf8.h"
 #include "platform/zip/Zip.h"
@@ -125,33 +121,21 @@ bool ReadUtf16Text(ByteReader& r, std::string& out) {
     return true;
 }
 
-ScanTempFile::ScanTempFile(const std::filesystem::path& target) : target_(target) {
-    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return;
-    ::fchmod(fd, 0644);
-    file_.reset(::fdopen(fd, "w+b"));
-    if (!file_) {
-        ::close(fd);
-        ::unlink(pattern.c_str());
-        return;
-    }
-    path_ = pattern;
+ScanTempFile::ScanTempFile(const std::filesystem::path& target) : temp_(target) {
+    if (!temp_.IsOpen()) return;
+    file_.reset(::fdopen(temp_.Descriptor(), "w+b"));
+    if (file_) (void)temp_.ReleaseDescriptor();  // the stream closes it now
 }
 
-ScanTempFile::~ScanTempFile() {
-    file_.reset();
-    if (!path_.empty()) ::unlink(path_.c_str());
-}
+// The stream goes before the temporary file, which is removed unless committed.
+ScanTempFile::~ScanTempFile() { file_.reset(); }
 
 bool ScanTempFile::Commit() {
     if (!file_) return false;
-    const bool flushed = std::fflush(file_.get()) == 0 && ::fsync(::fileno(file_.get())) == 0;
+    const bool flushed = std::fflush(file_.get()) == 0;
     const bool closed = std::fclose(file_.release()) == 0;
     if (!flushed || !closed) return false;
-    if (std::rename(path_.c_str(), target_.c_str()) != 0) return false;
-    path_.clear();
-    return true;
+    return temp_.Commit(platform::fs::SaveTemp::Durability::Synced);
 }
 
 bool CompressEntry(std::FILE* f, const char* entryName, const EntryFeed& feed) {

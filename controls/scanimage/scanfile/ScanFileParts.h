@@ -16,6 +16,7 @@
 #include "controls/scanimage/scanfile/ByteReader.h"
 #include "controls/scanimage/scanfile/ByteWriter.h"
 #include "controls/scanimage/scanfile/ScanFile.h"
+#include "platform/fs/SaveTemp.h"
 
 namespace controls::scanimage {
 
@@ -59,7 +60,8 @@ struct ScanFileVariant {
 [[nodiscard]] bool ReadCurveBlock(ByteReader& r, std::uint32_t version, bool rfMode, std::int16_t& curveMode,
                                   std::array<std::int16_t, kCurvePoints>& curve);
 
-// A temporary file beside the target; removed unless committed.
+// A temporary file beside the target, named as every save's is; removed unless
+// committed. Making one clears what dead writers left in the folder.
 class ScanTempFile {
 public:
     explicit ScanTempFile(const std::filesystem::path& target);
@@ -75,8 +77,7 @@ private:
     struct Closer {
         void operator()(std::FILE* f) const { std::fclose(f); }
     };
-    std::filesystem::path target_;
-    std::string path_;
+    platform::fs::SaveTemp temp_;
     std::unique_ptr<std::FILE, Closer> file_;
 };
 

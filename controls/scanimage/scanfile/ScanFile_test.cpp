@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include <zlib.h>
 
 #include "controls/scanimage/scanfile/ByteWriter.h"
+#include "testsupport/SaveLeftovers.h"
 
 namespace controls::scanimage {
 namespace {
@@ -403,6 +405,30 @@ TEST_F(ScanFileTest, ShortStreamLeavesTheRestAbsent) {
     EXPECT_FALSE(s[1].Present());
     EXPECT_FALSE(s[2].Present());
     EXPECT_FALSE(s[3].Present());
+}
+
+// A save killed part-way leaves its temporary file; the next map or TOFD save into the
+// folder, or an open from it, removes it, while a running writer's file stays.
+TEST_F(ScanFileTest, ASaveOrOpenRemovesADeadSavesLeftoverAndKeepsALiveOne) {
+    const auto slots = MakeSlots(1000, 37);
+    ASSERT_TRUE(SaveScanFile(Path("scan.tfd"), SampleTofd(), MakeSlots(3600, 513), Mode08::No));
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"map save", [&] { ASSERT_TRUE(SaveScanFile(Path("map.fmp"), SampleMap(), slots, Mode08::No)); }},
+        {"TOFD open", [&] { ASSERT_EQ(LoadTofdScanFile(Path("scan.tfd"), Mode08::No).error, LoadError::None); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const testsupport::SaveLeftovers left(dir_, "map.fmp");
+        c.act();
+        EXPECT_FALSE(fs::exists(left.Dead()));
+        EXPECT_TRUE(fs::exists(left.Live()));
+        fs::remove(left.Live());
+    }
+    EXPECT_EQ(LoadMapScanFile(Path("map.fmp"), Mode08::No).error, LoadError::None);
 }
 
 TEST_F(ScanFileTest, FailedSaveKeepsTheOldFileAndLeavesNoTemporary) {

@@ -1,0 +1,46 @@
+// Numbers a host may pass where a member wants a handle of lent memory or a window,
+// none of which names anything: as a Long, as a short and as a pointer-wide address,
+// at the ends of their ranges.
+//   for (const auto& [what, address] : testsupport::UnlentAddresses()) { SCOPED_TRACE(what); ... }
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/com/AutomationError.h"
+#include "platform/com/Variant.h"
+
+namespace testsupport {
+
+inline std::vector<std::pair<std::string, platform::Variant>> UnlentAddresses() {
+    using platform::Variant;
+    return {
+        {"-1", std::int32_t{-1}},
+        {"32767", std::int16_t{32767}},
+        {"0x1234", std::int32_t{0x1234}},
+        {"INT32_MIN", std::numeric_limits<std::int32_t>::min()},
+        {"INT32_MAX", std::numeric_limits<std::int32_t>::max()},
+        {"INT16_MIN", std::numeric_limits<std::int16_t>::min()},
+        {"INTPTR_MIN", Variant::FromAddress(std::numeric_limits<std::intptr_t>::min())},
+        {"INTPTR_MAX", Variant::FromAddress(std::numeric_limits<std::intptr_t>::max())},
+    };
+}
+
+// Pointer-wide numbers do not even convert to a Long.
+inline bool IsPointerWide(const std::string& what) { return what.starts_with("INTPTR"); }
+
+// The number of the automation error `call` raises; 0 when it raises none.
+inline int AutomationErrorOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const platform::AutomationError& e) {
+        return e.Number();
+    }
+    return 0;
+}
+
+}  // namespace testsupport
