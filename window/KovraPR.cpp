@@ -312,6 +312,8 @@ void KovraPR::Unload() {
         loaded_ = false;
         QueryUnload();
     } else {
+        // The buttons it registered go with its form: no channel may show them afterwards.
+        ReleaseButtons();
         channels_[0].reset();
         channels_[1].reset();
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 
@@ -135,6 +136,15 @@ TEST_F(KovraPRTest, LoadCreatesOnlyTheMissingResultsFolders) {
         EXPECT_EQ(std::filesystem::is_directory(results / "keep"), existing >= 1);
         w->Unload();
     }
+}
+
+TEST_F(KovraPRTest, ALoadThatFailsLeavesNoneOfItsButtonsToTheChannels) {
+    std::ofstream(temp.Path() / "ORVEX 2007 Results") << "a file where the folder belongs";
+    EXPECT_THROW(window->AttachVoxtra({ch1, ch2}), platform::AutomationError);
+    window->Unload();
+    EXPECT_EQ(Module().MeasToolButton, nullptr);
+    EXPECT_EQ(Module().DBMMButton, nullptr);
+    EXPECT_EQ(Module().FiringLevelButton, nullptr);
 }
 
 TEST_F(KovraPRTest, EachPageShowsExactlyItsFiveSettings) {
