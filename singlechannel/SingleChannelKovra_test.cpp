@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/menu/LadrinIds.h"
+#include "engine/WindowMembers.h"
 #include "instrument/PRModule.h"
 #include "instrument/PRNotify.h"
 #include "platform/fs/DrivePaths.h"
@@ -62,6 +64,14 @@ struct Host {
     }
     std::int16_t MenuNo() { return instrument->Get(id::MenuNo).ToInt16(); }
     bool MeasuringToolShown() { return surface->Btn(FormButtonId::CmdDelta).ShownOnForm(); }
+    // A click as the form raises it, a failure of its handler not swallowed.
+    void Press(FormButtonId button) { surface->Btn(button).Events()->Raise(window_member::kClickEvent); }
+    // The Close button, the window held while its click runs as the form holds it.
+    void Close() {
+        auto held = window.lock();
+        ASSERT_NE(held, nullptr);
+        Press(FormButtonId::CmdExit);
+    }
 };
 
 class SingleChannelKovraTest : public testing::Test {
@@ -132,38 +142,63 @@ TEST_F(SingleChannelKovraTest, TheEngineLoadsTheLanguageLibraryTheHostsCodesName
 }
 
 // A second engine made while a window is open (a second instrument, or the same one
-// initialised again) leaves that window paging its menu and closing.
-TEST_F(SingleChannelKovraTest, ASecondInstrumentLeavesTheFirstWindowsMenuArrowsWorking) {
-    Host first, second;
-    first.Start("A");
-    first.instrument->Call(id::ShowLargeWindow);
-    second.Start("B");
+// initialised again) leaves that window paging its menu and closing. With both engines'
+// windows open each pages with its own buttons, and either may close first.
+TEST_F(SingleChannelKovraTest, TwoInstrumentsWindowsEachPageWithTheirOwnButtonsAndCloseInEitherOrder) {
+    for (const bool lastLoadedClosesFirst : {true, false}) {
+        SCOPED_TRACE(lastLoadedClosesFirst ? "the window loaded last closes first" : "the window loaded first closes first");
+        const std::string run = lastLoadedClosesFirst ? "1" : "2";
+        Host first, second;
+        first.Start("A" + run);
+        first.instrument->Call(id::ShowLargeWindow);
+        second.Start("B" + run);
 
-    auto window = first.window.lock();
-    ASSERT_NE(window, nullptr);
-    EXPECT_NO_THROW(window->Click(FormButtonId::CmdMenuLeft));
-    EXPECT_EQ(first.MenuNo(), 7);
-    EXPECT_TRUE(first.MeasuringToolShown()) << "page 7 shows the measuring tools";
-    EXPECT_NO_THROW(window->Click(FormButtonId::CmdMenuRight));
-    EXPECT_EQ(first.MenuNo(), 0);
-    EXPECT_FALSE(first.MeasuringToolShown());
+        ASSERT_FALSE(first.window.expired());
+        EXPECT_NO_THROW(first.Press(FormButtonId::CmdMenuLeft));
+        EXPECT_EQ(first.MenuNo(), 7);
+        EXPECT_TRUE(first.MeasuringToolShown()) << "page 7 shows the measuring tools";
+        EXPECT_NO_THROW(first.Press(FormButtonId::CmdMenuRight));
+        EXPECT_EQ(first.MenuNo(), 0);
+        EXPECT_FALSE(first.MeasuringToolShown());
 
-    second.instrument->Call(id::ShowLargeWindow);
-    auto other = second.window.lock();
-    ASSERT_NE(other, nullptr);
-    EXPECT_NO_THROW(other->Click(FormButtonId::CmdMenuRight));
-    EXPECT_EQ(second.MenuNo(), 1);
-    EXPECT_NO_THROW(window->Click(FormButtonId::CmdMenuRight));
-    EXPECT_EQ(first.MenuNo(), 1);
+        second.instrument->Call(id::ShowLargeWindow);
+        ASSERT_FALSE(second.window.expired());
+        // Page 7 on one window shows its own measuring tools, never the other's.
+        EXPECT_NO_THROW(first.Press(FormButtonId::CmdMenuLeft));
+        EXPECT_EQ(first.MenuNo(), 7);
+        EXPECT_TRUE(first.MeasuringToolShown());
+        EXPECT_FALSE(second.MeasuringToolShown());
+        EXPECT_NO_THROW(second.Press(FormButtonId::CmdMenuLeft));
+        EXPECT_EQ(second.MenuNo(), 7);
+        EXPECT_TRUE(second.MeasuringToolShown());
+        EXPECT_TRUE(first.MeasuringToolShown());
+        EXPECT_NO_THROW(first.Press(FormButtonId::CmdMenuRight));
+        EXPECT_EQ(first.MenuNo(), 0);
+        EXPECT_FALSE(first.MeasuringToolShown());
+        EXPECT_TRUE(second.MeasuringToolShown());
+        // The menu strip's own page choice likewise.
+        second.menu->Put(ladrin::menu::MenuNo, std::int16_t{6});
+        EXPECT_EQ(second.MenuNo(), 6);
+        EXPECT_FALSE(second.MeasuringToolShown());
+        EXPECT_FALSE(first.MeasuringToolShown());
 
-    window.reset();
-    EXPECT_NO_THROW(first.instrument->Call(id::HidePRWindow));
-    EXPECT_TRUE(first.window.expired());
-    // Held while its button's click runs, as the form holds the window on screen.
-    second.surface->Btn(FormButtonId::CmdExit).click();
-    other.reset();
-    EXPECT_TRUE(second.window.expired());
-    EXPECT_EQ(second.notifications, (std::vector<std::int16_t>{100}));
+        Host& closing = lastLoadedClosesFirst ? second : first;
+        Host& staying = lastLoadedClosesFirst ? first : second;
+        EXPECT_NO_THROW(closing.instrument->Call(id::HidePRWindow));
+        EXPECT_TRUE(closing.window.expired());
+
+        // The window left open still pages (no error 91 from an unset button) and closes.
+        EXPECT_NO_THROW(staying.Press(FormButtonId::CmdMenuLeft));
+        EXPECT_EQ(staying.MenuNo(), lastLoadedClosesFirst ? 7 : 5);
+        EXPECT_NO_THROW(staying.Press(FormButtonId::CmdMenuRight));
+        EXPECT_NO_THROW(staying.Press(FormButtonId::CmdMenuRight));
+        EXPECT_EQ(staying.MenuNo(), lastLoadedClosesFirst ? 1 : 7);
+        EXPECT_EQ(staying.MeasuringToolShown(), !lastLoadedClosesFirst);
+        staying.Close();
+        EXPECT_TRUE(staying.window.expired());
+        EXPECT_EQ(staying.notifications, (std::vector<std::int16_t>{100}));
+        EXPECT_EQ(Module().MeasToolButton, nullptr) << "no window open, no button left";
+    }
 }
 
 TEST_F(SingleChannelKovraTest, InitializingAgainClosesTheOldEnginesWindowAndTheNewOneCloses) {

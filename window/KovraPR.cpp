@@ -123,6 +123,9 @@ void KovraPR::ConnectEvents() {
         if (!object || !object->Events()) return;
         sinks_.emplace_back(object, object->Events()->Connect(std::move(sink)));
     };
+    // Connected before any channel takes the menu: a page chosen on it is the user's,
+    // and the channel's handler shows and hides the buttons of the page.
+    listen(surface_->Menu(), [this](platform::DispId, platform::Args&) { TakeButtons(); });
     listen(surface_->AScanControl(), [this](platform::DispId e, platform::Args& a) { OnAScanEvent(e, a); });
     listen(surface_->FFTPanel(), [this](platform::DispId e, platform::Args& a) { OnFFTPanelEvent(e, a); });
     for (int i = 0; i < kFormButtonCount; ++i) {
@@ -139,9 +142,7 @@ void KovraPR::Load() {
     auto& module = Module();
     multiView_ = false;
     module.TwoChannelView = false;
-    module.MeasToolButton = surface_->ShownButton(FormButtonId::CmdDelta);
-    module.DBMMButton = surface_->ShownButton(FormButtonId::cmdDBMM);
-    module.FiringLevelButton = surface_->ShownButton(FormButtonId::CmdAmp);
+    RegisterButtons();
 
     auto ascan = surface_->AScanControl();
     if (ascan) {
@@ -180,6 +181,30 @@ void KovraPR::Load() {
     IniSurface();
     if (!surface_->PrinterInstalled()) SetButton(FormButtonId::CmdPrint, "Enabled", false);
     loaded_ = true;
+}
+
+void KovraPR::RegisterButtons() {
+    ownButtons_ = OwnButtons{surface_->ShownButton(FormButtonId::CmdDelta), surface_->ShownButton(FormButtonId::cmdDBMM),
+                             surface_->ShownButton(FormButtonId::CmdAmp)};
+    TakeButtons();
+}
+
+void KovraPR::TakeButtons() {
+    if (!ownButtons_) return;  // not loaded, or unloaded
+    auto& module = Module();
+    module.MeasToolButton = ownButtons_->measTool;
+    module.DBMMButton = ownButtons_->dbmm;
+    module.FiringLevelButton = ownButtons_->firingLevel;
+}
+
+void KovraPR::ReleaseButtons() {
+    if (!ownButtons_) return;
+    // Another window's buttons stay: that window is still open and its channel shows them.
+    auto& module = Module();
+    if (module.MeasToolButton == ownButtons_->measTool) module.MeasToolButton.reset();
+    if (module.FiringLevelButton == ownButtons_->firingLevel) module.FiringLevelButton.reset();
+    if (module.DBMMButton == ownButtons_->dbmm) module.DBMMButton.reset();
+    ownButtons_.reset();
 }
 
 void KovraPR::CreateResultsFolders() {
@@ -256,9 +281,7 @@ void KovraPR::QueryUnload() {
         return;
     }
     auto& module = Module();
-    module.MeasToolButton.reset();
-    module.FiringLevelButton.reset();
-    module.DBMMButton.reset();
+    ReleaseButtons();
     // An open delta-s tool goes with its window.
     tools_.reset();
     module.DeltaSToolOpen = false;
@@ -289,6 +312,8 @@ void KovraPR::Unload() {
         loaded_ = false;
         QueryUnload();
     } else {
+        // The buttons it registered go with its form: no channel may show them afterwards.
+        ReleaseButtons();
         channels_[0].reset();
         channels_[1].reset();
     }

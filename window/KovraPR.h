@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -110,6 +111,13 @@ private:
     bool Single() const noexcept { return build_ == Build::Single; }
     void ConnectEvents();
     void ConnectSlots();
+    // The firing-level, dB/mm and measuring-tool buttons reach the channel parts through
+    // the library-wide variables, which hold one window's. With several windows open in
+    // one process, a loaded window makes its own the module's again before it routes a
+    // user action into its channel, and its unload clears only those that are its own.
+    void RegisterButtons();
+    void TakeButtons();
+    void ReleaseButtons();
     void BindHotKeys(bool bind);
     // A modal step takes the window's hot keys away (and, for the file steps, blocks
     // them library-wide); they come back on every way out, a failure's included, while
@@ -184,6 +192,10 @@ private:
     std::vector<std::pair<platform::DispatchPtr, platform::ConnectionPoint::Cookie>> sinks_;
     std::vector<platform::ScopedConnection> slotEvents_;
     std::shared_ptr<MeasuringTools> tools_;
+    struct OwnButtons {
+        std::shared_ptr<instrument::WindowButton> measTool, dbmm, firingLevel;
+    };
+    std::optional<OwnButtons> ownButtons_;  // from load to unload
 };
 
 }  // namespace window

@@ -78,6 +78,9 @@ void KovraPR::ZoomKey(std::int16_t key) {
 void KovraPR::OnAScanEvent(platform::DispId event, platform::Args& a) {
     if (event == 0) return;
     const AScanNumbers& n = numbers_;
+    // The acquisition's own reports are no user action; a channel picked, a gate dragged
+    // or a zoom key is.
+    if (event != n.NewFFTMeasure && event != n.HighestFFTChanged) TakeButtons();
     // The multichannel control's events carry the channel first; the single-channel
     // control's are all this window's.
     const std::size_t first = n.channelArgument ? 1 : 0;

@@ -30,7 +30,11 @@ void KovraPR::ConnectSlots() {
     for (int n = 1; n <= 5; ++n) {
         const PanelSlot slot = surface_->Slot(n);
         if (!slot.value) continue;
-        auto focus = [value = slot.value] { value->SetFocus(); };
+        // A step pressed here (or by hot key) reaches the bound setting after this handler.
+        auto focus = [this, value = slot.value] {
+            TakeButtons();
+            value->SetFocus();
+        };
         if (slot.button) {
             slotEvents_.emplace_back(slot.button->StepUp.Connect(focus));
             slotEvents_.emplace_back(slot.button->StepDown.Connect(focus));
@@ -47,12 +51,14 @@ void KovraPR::ConnectSlots() {
     const PanelSlot dacMode = surface_->Slot(2);
     if (dacMode.value) {
         slotEvents_.emplace_back(dacMode.value->DblClick.Connect([this] {
+            TakeButtons();
             if (MenuNo() == 6) Attached().ChangeDGS2DAC();
         }));
     }
     if (dacMode.label) {
         slotEvents_.emplace_back(dacMode.label->DblClick.Connect([this] {
             using platform::ui::KeyShift;
+            TakeButtons();
             const KeyShift held = surface_->HeldKeys();
             if (MenuNo() == 6 && Has(held, KeyShift::Shift) && Has(held, KeyShift::Ctrl)) Attached().ChangeDGS2DAC();
         }));
@@ -63,6 +69,9 @@ void KovraPR::ConnectSlots() {
 // --- Command buttons.
 
 void KovraPR::Click(FormButtonId id) {
+    // Every button of the form, the channel's freeze and DGS buttons too: this window's
+    // click handler runs before the channel's.
+    TakeButtons();
     switch (id) {
     case FormButtonId::CmdExit:
         if (Single()) {

@@ -36,6 +36,7 @@ void KovraPR::PressSlot(int n) {
 
 void KovraPR::HotKeyPressed(std::int32_t keyIndex) {
     if (Module().HotKeysBlocked) return;
+    TakeButtons();
     surface_->ClearStatus();
     const int key = static_cast<std::int16_t>(keyIndex & 0xFFFF);
     if (key == 6) {

@@ -27,9 +27,7 @@ void KovraPR::LoadSingle() {
     ConnectEvents();
     ConnectSlots();
     auto& module = Module();
-    module.DBMMButton = surface_->ShownButton(FormButtonId::cmdDBMM);
-    module.MeasToolButton = surface_->ShownButton(FormButtonId::CmdDelta);
-    module.FiringLevelButton = surface_->ShownButton(FormButtonId::CmdAmp);
+    RegisterButtons();
     ControlCall(numbers_.ColorScheme, InvokeKind::PropertyPut, {Variant(module.AScanColorScheme)});
     ControlCall(numbers_.MeasUnit, InvokeKind::PropertyPut, {Variant(module.UnitText)});
     SetButton(FormButtonId::CmdDelta, window_member::kVisible, false);
@@ -74,10 +72,7 @@ void KovraPR::AttachSingle() {
 }
 
 void KovraPR::QueryUnloadSingle() {
-    auto& module = Module();
-    module.MeasToolButton.reset();
-    module.FiringLevelButton.reset();
-    module.DBMMButton.reset();
+    ReleaseButtons();
     surface_->SetTimer(FormTimer::Timer1, false);
     surface_->SetTimer(FormTimer::Timer2, false);
     BindHotKeys(false);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 
@@ -135,6 +136,15 @@ TEST_F(KovraPRTest, LoadCreatesOnlyTheMissingResultsFolders) {
         EXPECT_EQ(std::filesystem::is_directory(results / "keep"), existing >= 1);
         w->Unload();
     }
+}
+
+TEST_F(KovraPRTest, ALoadThatFailsLeavesNoneOfItsButtonsToTheChannels) {
+    std::ofstream(temp.Path() / "ORVEX 2007 Results") << "a file where the folder belongs";
+    EXPECT_THROW(window->AttachVoxtra({ch1, ch2}), platform::AutomationError);
+    window->Unload();
+    EXPECT_EQ(Module().MeasToolButton, nullptr);
+    EXPECT_EQ(Module().DBMMButton, nullptr);
+    EXPECT_EQ(Module().FiringLevelButton, nullptr);
 }
 
 TEST_F(KovraPRTest, EachPageShowsExactlyItsFiveSettings) {
@@ -331,6 +341,50 @@ TEST_F(KovraPRTest, HotKeysRespectBlockingAndZoom) {
     notifier->Press(6);
     EXPECT_TRUE(surface->TimerOn(FormTimer::Timer2));
     EXPECT_EQ(window->PendingHotKeyAction(), 0);
+}
+
+// A second instrument's large window in the process: each window's page 7 shows its own
+// measuring tools, and once the window loaded last has gone this one still pages by hot
+// key and by a channel picked on the control, and its unload leaves no button behind.
+TEST_F(KovraPRTest, ASecondWindowInTheProcessLeavesThisWindowsButtonsToItsOwnChannel) {
+    Load();
+    test::Log otherLog;
+    auto ch3 = std::make_shared<LoggedChannel>("ch3", &otherLog);
+    auto ch4 = std::make_shared<LoggedChannel>("ch4", &otherLog);
+    ch3->Initialize(Variant("K3"), Variant(std::int16_t{kBase1}), Variant(std::int16_t{576}));
+    ch4->Initialize(Variant("K4"), Variant(std::int16_t{kBase2}), Variant(std::int16_t{608}));
+    ch4->ChannelID(std::int16_t{1});
+    auto owned = std::make_unique<test::SurfaceDouble>(std::make_shared<test::WindowAScan>(), ObjectDouble::Menu(),
+                                                       ObjectDouble::FFTPanel());
+    test::SurfaceDouble& otherSurface = *owned;
+    auto other = KovraPR::Create(std::move(owned));
+    other->AttachVoxtra({ch3, ch4});
+    const auto toolsShown = [&] {
+        return std::pair(surface->Btn(FormButtonId::CmdDelta).ShownOnForm(),
+                         otherSurface.Btn(FormButtonId::CmdDelta).ShownOnForm());
+    };
+
+    window->Click(FormButtonId::CmdMenuLeft);
+    EXPECT_EQ(toolsShown(), std::pair(true, false));
+    other->Click(FormButtonId::CmdMenuLeft);
+    EXPECT_EQ(toolsShown(), std::pair(true, true));
+    window->Click(FormButtonId::CmdMenuRight);
+    EXPECT_EQ(toolsShown(), std::pair(false, true));
+
+    other->Unload();
+    other.reset();
+    EXPECT_NO_THROW(window->HotKeyPressed(7));
+    EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), 1);
+    Click(FormButtonId::optChannelBoth);
+    EXPECT_NO_THROW(Raise(polyva::event::ActiveChannelChanged, {Variant(std::int16_t{0})}));
+    EXPECT_EQ(window->ChannelIndex(), 0);
+    EXPECT_NO_THROW(window->Click(FormButtonId::CmdMenuLeft));
+    EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), 7);
+    EXPECT_EQ(toolsShown().first, true);
+    window->Unload();
+    EXPECT_EQ(Module().MeasToolButton, nullptr);
+    EXPECT_EQ(Module().DBMMButton, nullptr);
+    EXPECT_EQ(Module().FiringLevelButton, nullptr);
 }
 
 TEST_F(KovraPRTest, KeyOneFocusesTheSlotThenActivatesItsButton) {
