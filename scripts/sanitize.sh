@@ -20,8 +20,9 @@ case "$kind" in
     ;;
   tsan)
     flags="-fsanitize=thread -fno-omit-frame-pointer"
-    tests=(-R '^(controls_multiascan|controls_multiascan_design|instrument)$')
-    targets=(controls_multiascan_tests controls_multiascan_design_tests instrument_tests)
+    # dravon: the instrument over real channels on the port bus.
+    tests=(-R '^(controls_multiascan|controls_multiascan_design|instrument|dravon)$')
+    targets=(controls_multiascan_tests controls_multiascan_design_tests instrument_tests dravon_tests)
     ;;
   *)
     echo "usage: scripts/sanitize.sh [asan|tsan] [ctest arguments...]" >&2
