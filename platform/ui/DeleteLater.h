@@ -1,6 +1,7 @@
 // Ends an object once control is back in the user-interface thread's event loop, as
 // Qt's deleteLater does for its own objects: for an object that may be ended from
-// inside one of its own events. Without a GUI application it is ended at once.
+// inside one of its own events. User-interface thread only; without an application
+// object (so without an event loop) it is ended at once.
 //   button.Click.Connect([form] { platform::ui::DeleteLater(form); });  // safe mid-click
 #pragma once
 
