@@ -12,6 +12,7 @@
 
 #include "platform/base/Signal.h"
 #include "platform/com/Dispatch.h"
+#include "platform/ui/DeleteLater.h"
 #include "platform/ui/KeyCodes.h"
 
 class QWidget;
@@ -107,9 +108,13 @@ public:
     // The dB/mm dialog, modal; the library-wide variables hand it the control and channel.
     virtual void RunDBMM() = 0;
 
-    // Ends the form once its window no longer needs it. A form may be ended from inside
-    // one of its own controls' events, so a Qt form goes when its event returns.
-    virtual void Dispose() { delete this; }
+    // Ends the form once its window no longer needs it: closed now, deleted once control
+    // is back in the event loop, since a form may be ended from inside one of its own
+    // controls' events (its Close button's click). The only way a form goes.
+    void Dispose() {
+        CloseForm();
+        platform::ui::DeleteLater(this);
+    }
 
     // Help: right-button releases on the buttons and the read-out beside the panel (the
     // panel slots raise their own MouseUp), and the window the pop-ups belong to.

@@ -87,10 +87,6 @@ public:
     void ShowFiringLevel(std::shared_ptr<instrument::VOXTRA> channel, std::function<void()> unloaded) override;
     void RunDBMM() override;
     QWidget* HelpOwner() override { return this; }
-    void Dispose() override {
-        hide();
-        deleteLater();
-    }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

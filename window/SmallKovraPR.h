@@ -13,6 +13,7 @@
 
 #include "instrument/PRWindows.h"
 #include "platform/com/Dispatch.h"
+#include "platform/ui/DeleteLater.h"
 #include "window/PRFGuard.h"
 
 namespace window {
@@ -33,7 +34,10 @@ public:
     virtual void ShowForm() = 0;
     virtual void CloseForm() = 0;
     // As KovraPRSurface::Dispose.
-    virtual void Dispose() { delete this; }
+    void Dispose() {
+        CloseForm();
+        platform::ui::DeleteLater(this);
+    }
 };
 
 class SmallKovraPR : public instrument::SmallPRWindow {

@@ -42,10 +42,6 @@ public:
     void ShowStatus(const std::string& text) override;
     void ShowForm() override { show(); }
     void CloseForm() override;
-    void Dispose() override {
-        hide();
-        deleteLater();
-    }
 
 private:
     platform::com::AmbientSite site_{platform::com::UserMode::Run};

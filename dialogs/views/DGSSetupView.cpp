@@ -208,7 +208,7 @@ void DGSSetupView::Build() {
 
     for (auto [label, box] : {std::pair{label1_, static_cast<QWidget*>(probeList_.get())},
                               std::pair{label2_, static_cast<QWidget*>(diameterList_.get())}}) {
-        (void)label->Click.Connect([box] { box->setFocus(); });
+        (void)label->Click.Connect([box = box] { box->setFocus(); });
         new ListFocusColours(*box, *label);
     }
     ConnectHelp();

@@ -167,7 +167,7 @@ TEST(Variant, KindsAndObjects) {
     EXPECT_EQ(Variant::FromAddress(address).ToAddress(), address);
     EXPECT_EQ(Variant(std::int32_t{77}).ToAddress(), 77);
 
-    EXPECT_THROW(Variant(3).ToObject(), AutomationError);
+    EXPECT_THROW((void)Variant(3).ToObject(), AutomationError);
     try {
         (void)Variant(nullptr).ToInt16();  // Nothing has no default value
         ADD_FAILURE();

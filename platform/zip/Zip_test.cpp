@@ -38,7 +38,7 @@ struct Pipe {
             if (r.function == Function::Input) {
                 if (r.inputTaken != fed) countersAgree = false;
                 const std::size_t n = std::min<std::size_t>({piece, *r.length, source->size() - fed});
-                std::memcpy(r.buffer, source->data() + fed, n);
+                if (n != 0) std::memcpy(r.buffer, source->data() + fed, n);  // an empty source has no data()
                 fed += n;
                 *r.length = static_cast<std::uint32_t>(n);
                 *r.result = fed == source->size() ? result::LastPiece : result::More;
