@@ -22,7 +22,6 @@ using Member = display::AScanLink::Member;
 
 constexpr float kSingleMode = 0;
 constexpr float kFullWave = 0;
-constexpr float kRF = polyva::RF;
 // The control's DAC modes around the setup.
 constexpr std::int16_t kDGSEvaluation = 4;
 constexpr std::int16_t kDGSCurvesShown = 5;
