@@ -1,7 +1,7 @@
 // Writes the fuzz targets' seed corpora with the project's own writers: hives saved by
 // the registry, the store's own file, parameter files of every version (one with its
-// PreDGS snapshot), DGS probes and tables, a language library, compressed entries, and
-// small map, TOFD and weld scans. The output is committed, so CI needs no run of this.
+// PreDGS snapshot), DGS probes and tables, a language library, compressed entries,
+// small map, TOFD and weld scans, and the properties each control saves. The output is committed, so CI needs no run of this.
 //   build/fuzz/fuzz_corpus_writer fuzz/corpus .     // the corpus folder, the source root
 #include <cmath>
 #include <cstdint>
@@ -20,12 +20,17 @@
 #include "controls/weld/QuarnTestSite.h"
 #include "engine/ParameterFile.h"
 #include "engine/PreDgsSnapshot.h"
+#include "fuzz/ControlKinds.h"
 #include "fuzz/FuzzScratch.h"
+#include "fuzz/PropertyBagBytes.h"
 #include "fuzz/RegistryScratch.h"
 #include "platform/registry/Registry.h"
 #include "platform/zip/Zip.h"
 #include "testsupport/DGSFixture.h"
 #include "testsupport/ForeignHive.h"
+
+// Last: Qt's `slots` keyword macro must not meet the scan files' field of that name.
+#include <QApplication>
 
 namespace fs = std::filesystem;
 namespace reg = platform::registry;
@@ -301,6 +306,15 @@ void WeldScans() {
     fs::remove(scratch);
 }
 
+void ControlProperties() {
+    const auto& kinds = fuzz::ControlKinds();
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        platform::com::PropertyBag bag;
+        kinds[i].create()->Save(bag);
+        Put("control_properties", std::string(kinds[i].name) + ".bag", fuzz::EncodeBag(static_cast<std::uint8_t>(i), bag));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -308,6 +322,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s CORPUS-FOLDER SOURCE-ROOT\n", argv[0]);
         return 2;
     }
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);  // the controls are widgets
     gOut = argv[1];
     const fs::path root = argv[2];
     Hives();
@@ -318,5 +334,6 @@ int main(int argc, char** argv) {
     MapScans();
     TofdScans();
     WeldScans();
+    ControlProperties();
     return 0;
 }

@@ -31,6 +31,7 @@ cmake --build "$BUILD" -j"${FUZZ_JOBS:-4}" --target "${TARGETS[@]/#/fuzz_}"
 export QT_QPA_PLATFORM=offscreen
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan.supp
 mkdir -p "$BUILD/logs" "$BUILD/corpus" "$BUILD/artifacts"
 
 run_one() {
