@@ -121,7 +121,8 @@ void CTofdCtrl::DoPropExchange(platform::com::PropExchange& px) {
     px.Exchange("TOFDLogic", logic, 0, {1, 2});
     px.Exchange("TOFDRange", range, 0, {1, 2});
     if (!px.IsLoading()) return;
-    s.scanDistance = static_cast<std::int16_t>(scanDistance);
+    // A stored length no 16-bit number holds (a damaged state, NaN) loads as the default.
+    s.scanDistance = scanDistance > -32769.0f && scanDistance < 32768.0f ? static_cast<std::int16_t>(scanDistance) : 0;
     tofd_.RestoreSetup(s);
     tofd_.SetColorMode(colorMode);
     tofd_.SetMode(discrete ? Positioning::Discrete : Positioning::Continuous);

@@ -1,5 +1,7 @@
 #include "controls/scanimage/livetofd/CTofdCtrl.h"
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "controls/scanimage/livemap/CFMapCtrl.h"
@@ -43,6 +45,23 @@ TEST(CTofdCtrl, PersistedPropertiesByVersion) {
         EXPECT_EQ(loaded->Setup().usVelocity, 3230.0f);
         EXPECT_EQ(loaded->Setup().measUnit, 1);
         EXPECT_FALSE(loaded->IsModified());
+    }
+}
+
+TEST(CTofdCtrl, AStoredScanDistanceBeyondSixteenBitsLoadsAsTheDefault) {
+    struct Case {
+        float stored;
+        std::int16_t loaded;
+    };
+    const Case cases[] = {{120.0f, 120}, {-32768.0f, -32768}, {32767.5f, 32767}, {32768.0f, 0}, {-1e9f, 0},
+                          {std::numeric_limits<float>::quiet_NaN(), 0}, {std::numeric_limits<float>::infinity(), 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        PropertyBag bag({1, 2});
+        bag.Set("ScanDistance", c.stored);
+        auto tofd = CTofdCtrl::Create();
+        tofd->Load(bag);
+        EXPECT_EQ(tofd->Setup().scanDistance, c.loaded);
     }
 }
 

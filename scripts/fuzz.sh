@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang's libFuzzer and the address and undefined-behaviour
+# sanitizers (in build-fuzz) and runs each for SECONDS (default 600) over a working copy
+# of its seed corpus, at most FUZZ_PARALLEL (default 4) at once.
+#   bash scripts/fuzz.sh [SECONDS] [TARGET...]     # targets: the folders of fuzz/corpus
+# Logs, new inputs and crash reproducers go to build-fuzz/{logs,corpus,artifacts}/TARGET.
+# Ends non-zero when a target found a crash, a leak, undefined behaviour or a hang.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+SECONDS_EACH=600
+if [[ $# -gt 0 && $1 =~ ^[0-9]+$ ]]; then
+  SECONDS_EACH=$1
+  shift
+fi
+if [[ $# -gt 0 ]]; then
+  TARGETS=("$@")
+else
+  mapfile -t TARGETS < <(find fuzz/corpus -mindepth 1 -maxdepth 1 -type d -printf '%f\n' | sort)
+fi
+for t in "${TARGETS[@]}"; do
+  [[ -d fuzz/corpus/$t ]] || { echo "fuzz.sh: no target $t (no fuzz/corpus/$t)" >&2; exit 2; }
+done
+
+BUILD=${FUZZ_BUILD_DIR:-build-fuzz}
+PARALLEL=${FUZZ_PARALLEL:-4}
+CC=${CC:-clang-14} CXX=${CXX:-clang++-14} cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DORVEX_FUZZ=ON -DORVEX_BUILD_TESTS=OFF -DORVEX_BUILD_BENCH=OFF >/dev/null
+cmake --build "$BUILD" -j"${FUZZ_JOBS:-4}" --target "${TARGETS[@]/#/fuzz_}"
+
+export QT_QPA_PLATFORM=offscreen
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan.supp
+mkdir -p "$BUILD/logs" "$BUILD/corpus" "$BUILD/artifacts"
+
+run_one() {
+  local t=$1
+  mkdir -p "$BUILD/corpus/$t" "$BUILD/artifacts/$t"
+  "$BUILD/fuzz/fuzz_$t" "$BUILD/corpus/$t" "fuzz/corpus/$t" \
+    -max_total_time="$SECONDS_EACH" -rss_limit_mb=2048 -timeout=30 -print_final_stats=1 \
+    -artifact_prefix="$BUILD/artifacts/$t/" >"$BUILD/logs/$t.log" 2>&1
+}
+
+declare -A PIDS=()
+failed=()
+for t in "${TARGETS[@]}"; do
+  while [[ $(jobs -rp | wc -l) -ge $PARALLEL ]]; do wait -n || true; done
+  echo "fuzzing $t for $SECONDS_EACH s"
+  run_one "$t" &
+  PIDS[$t]=$!
+done
+for t in "${TARGETS[@]}"; do
+  wait "${PIDS[$t]}" || failed+=("$t")
+done
+
+printf '\n%-18s %s\n' target "final lines"
+for t in "${TARGETS[@]}"; do
+  done_line=$(grep -E '^#[0-9]+[[:space:]]+DONE' "$BUILD/logs/$t.log" | tail -1 || true)
+  runs_line=$(grep -E '^Done [0-9]+ runs in' "$BUILD/logs/$t.log" | tail -1 || true)
+  printf '%-18s %s | %s\n' "$t" "${done_line:-no DONE line}" "${runs_line:-no run count}"
+done
+if [[ ${#failed[@]} -gt 0 ]]; then
+  echo "fuzz.sh: findings in: ${failed[*]} (see $BUILD/logs and $BUILD/artifacts)" >&2
+  exit 1
+fi
