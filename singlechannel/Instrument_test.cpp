@@ -102,7 +102,7 @@ TEST_F(SolvanInstrumentTest, EveryMemberAnswersToItsPublishedNumber) {
     EXPECT_EQ(id::Initialize, 0x6003004F);
     EXPECT_EQ(id::AScanColorScheme, 0x6803004A);
     EXPECT_EQ(id::CreateDGSCurve, 0x60030065);
-    // One slot lower than the dual-channel numbers where the Part says so.
+    // Some members sit one slot lower than their dual-channel numbers, others do not.
     EXPECT_EQ(id::Initialize, instrument_id::Initialize - 1);
     EXPECT_EQ(id::Gain, instrument_id::Gain);
 }

@@ -1,5 +1,5 @@
 // Memory that code of this process lends to a control for as long as the lender lives,
-// named by a handle this layer issues. A member that the Parts give "the address of the
+// named by a handle this layer issues. A member that reads or writes "the address of the
 // caller's records" takes the handle, never a raw address: a number that names no block
 // lent now, or a block too short for what the member reads or writes, is refused.
 //   std::array<std::byte, 24> marks = ...;  LentMemory lent(std::span<const std::byte>(marks));
