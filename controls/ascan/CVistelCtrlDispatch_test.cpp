@@ -89,7 +89,7 @@ TEST_P(VistelHostArguments, SetFFTMarksTakesOnlyLentRecords) {
     cases.emplace_back("23 of 24 bytes", tooShort.Argument());
     for (const auto& [what, address] : cases) {
         SCOPED_TRACE(what);
-        EXPECT_EQ(testsupport::AutomationErrorOf([&] { ctl_->Call(id::SetFFTMarks, address); }), platform::err::InvalidCall);
+        EXPECT_EQ(testsupport::AutomationErrorOf([&, address = address] { ctl_->Call(id::SetFFTMarks, address); }), platform::err::InvalidCall);
         EXPECT_EQ(Mark(0), 2.5f) << "the marks stay";
         EXPECT_EQ(Mark(2), -1.0f);
     }
@@ -118,7 +118,7 @@ TEST_P(VistelHostArguments, CurveRecordsAreReadOnlyFromALentBlockLargeEnough) {
     for (const auto& [what, address] : cases) {
         SCOPED_TRACE(what);
         const std::int16_t count = what.starts_with("three") ? 3 : 2;
-        EXPECT_EQ(testsupport::AutomationErrorOf([&] { ctl_->Call(id::SetCurveMileStones, std::int16_t{0}, count, address); }),
+        EXPECT_EQ(testsupport::AutomationErrorOf([&, address = address] { ctl_->Call(id::SetCurveMileStones, std::int16_t{0}, count, address); }),
                   platform::err::InvalidCall);
         EXPECT_EQ(ctl_->DACPoints().size(), 2u);
     }
@@ -136,7 +136,7 @@ TEST_P(VistelHostArguments, AddDACPointWritesOnlyIntoAWritableLentList) {
     cases.emplace_back("39 records", shortList.Argument());
     for (const auto& [what, address] : cases) {
         SCOPED_TRACE(what);
-        EXPECT_EQ(testsupport::AutomationErrorOf([&] { (void)ctl_->Call(id::AddDACPoint, 20.0f, address); }), platform::err::InvalidCall);
+        EXPECT_EQ(testsupport::AutomationErrorOf([&, address = address] { (void)ctl_->Call(id::AddDACPoint, 20.0f, address); }), platform::err::InvalidCall);
     }
     const LentMemory writable{std::span<std::byte>(list)};
     EXPECT_FALSE(ctl_->Call(id::AddDACPoint, 20.0f, writable.Argument()).ToBool()) << "not acquiring: refused as usual";
@@ -149,7 +149,7 @@ TEST_P(VistelHostArguments, AnAnswerToDbmmChangeThatNamesNoLentListGetsNothing) 
     cases.emplace_back("the list's real address", Variant::FromAddress(reinterpret_cast<std::intptr_t>(host.data())));
     for (const auto& [what, answer] : cases) {
         SCOPED_TRACE(what);
-        onEvent_ = [&](DispId id, Args& args) {
+        onEvent_ = [&, answer = answer](DispId id, Args& args) {
             if (id == vistel::event::DBMMChange && args[0].ToInt16() == 40) args[1].Assign(answer);
         };
         ctl_->Put(id::DBMM, 0.5f);
@@ -168,7 +168,7 @@ TEST_P(VistelHostArguments, StartVisualFFTTakesOnlyAWindowOfTheProcess) {
     for (const auto& [what, picture] : testsupport::UnlentAddresses()) {
         SCOPED_TRACE(what);
         const int expected = testsupport::IsPointerWide(what) ? platform::err::Overflow : platform::err::InvalidCall;
-        EXPECT_EQ(testsupport::AutomationErrorOf([&] { ctl_->Call(id::StartVisualFFT, std::int16_t{0}, picture); }), expected);
+        EXPECT_EQ(testsupport::AutomationErrorOf([&, picture = picture] { ctl_->Call(id::StartVisualFFT, std::int16_t{0}, picture); }), expected);
     }
     QWidget picture;
     EXPECT_EQ(testsupport::AutomationErrorOf([&] { ctl_->Call(id::StartVisualFFT, std::int16_t{0}, platform::ui::WindowHandle(&picture)); }), 0);

@@ -66,7 +66,7 @@ TEST_F(PolyvaHostArguments, RecordAddressesMustNameLentBlocks) {
         if (std::string(m.name) == "AddDACPoint") cases.emplace_back("a list lent only to be read", readOnly.Argument());
         for (const auto& [what, address] : cases) {
             SCOPED_TRACE(std::string(m.name) + " with " + what);
-            EXPECT_EQ(testsupport::AutomationErrorOf([&] { m.call(address); }), platform::err::InvalidCall);
+            EXPECT_EQ(testsupport::AutomationErrorOf([&, address = address] { m.call(address); }), platform::err::InvalidCall);
         }
     }
     EXPECT_EQ(Dbmm(), 0.0f) << "no curve was taken";
@@ -84,7 +84,7 @@ TEST_F(PolyvaHostArguments, AnAnswerToDbmmChangeThatNamesNoLentListGetsNothing) 
     cases.emplace_back("the list's real address", Variant::FromAddress(reinterpret_cast<std::intptr_t>(host.data())));
     for (const auto& [what, answer] : cases) {
         SCOPED_TRACE(what);
-        onEvent_ = [&](DispId id, Args& args) {
+        onEvent_ = [&, answer = answer](DispId id, Args& args) {
             if (id == polyva::event::DBMMChange) args[2].Assign(answer);
         };
         ctl_->Put(id::DBMM, std::int16_t{1}, 0.5f);
@@ -104,7 +104,7 @@ TEST_F(PolyvaHostArguments, StartVisualFFTTakesOnlyAWindowOfTheProcess) {
     for (const auto& [what, picture] : testsupport::UnlentAddresses()) {
         SCOPED_TRACE(what);
         const int expected = testsupport::IsPointerWide(what) ? platform::err::Overflow : platform::err::InvalidCall;
-        EXPECT_EQ(testsupport::AutomationErrorOf([&] { ctl_->Call(id::StartVisualFFT, std::int16_t{0}, picture); }), expected);
+        EXPECT_EQ(testsupport::AutomationErrorOf([&, picture = picture] { ctl_->Call(id::StartVisualFFT, std::int16_t{0}, picture); }), expected);
     }
     QWidget picture;
     EXPECT_EQ(testsupport::AutomationErrorOf([&] { ctl_->Call(id::StartVisualFFT, std::int16_t{0}, platform::ui::WindowHandle(&picture)); }), 0);
