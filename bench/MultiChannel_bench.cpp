@@ -6,6 +6,8 @@
 //                    renders each shot's echoes (a real board does that in hardware);
 //   channels_percent the channels' own work: core_percent less board_percent. The
 //                    board's port reads and the timing's own cost stay in it.
+// BM_EightWaitsOnly is the floor under the channels' share: eight threads that only
+// do a worker's 40 ms wait on its stop event, as core_percent and CPU per wait.
 //   bench/multichannel_bench
 #include <sys/resource.h>
 
@@ -23,6 +25,7 @@
 
 #include "controls/multiascan/CChannel.h"
 #include "platform/board/VirtualBoard.h"
+#include "platform/clock/ManualEvent.h"
 #include "platform/portio/PortBus.h"
 #include "platform/portio/ScopedPortBus.h"
 
@@ -110,6 +113,32 @@ void BM_EightChannelsAcquiring(benchmark::State& state) {
 // Range in mm at 5920 m/s: direct reads (10 mm: 270 samples), decimated by the board
 // (50 mm and 200 mm).
 BENCHMARK(BM_EightChannelsAcquiring)->Arg(10)->Arg(50)->Arg(200)->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
+
+void BM_EightWaitsOnly(benchmark::State& state) {
+    constexpr int kThreads = 8;
+    std::atomic<bool> done{false};
+    std::array<platform::clock::ManualEvent, kThreads> stops;
+    std::array<std::thread, kThreads> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads[static_cast<std::size_t>(i)] = std::thread([&done, &stop = stops[static_cast<std::size_t>(i)]] {
+            while (!done.load()) (void)stop.WaitFor(40);
+        });
+    double cpu = 0.0, wall = 0.0;
+    for (auto _ : state) {
+        const double c0 = CpuSeconds();
+        const auto t0 = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        cpu += CpuSeconds() - c0;
+        state.SetIterationTime(1.0);
+    }
+    done = true;
+    for (auto& stop : stops) stop.Set();
+    for (auto& t : threads) t.join();
+    state.counters["core_percent"] = 100.0 * cpu / wall;
+    state.counters["us_per_wait"] = 1e6 * cpu / (wall * kThreads * 25.0);
+}
+BENCHMARK(BM_EightWaitsOnly)->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
 
 }  // namespace
 
