@@ -128,7 +128,7 @@ TEST_F(GalleryTest, RendersEachDialog) {
     curved.show();
     gallery::ExpectDrawnBoxes(curved, Save(curved, "dialog-curved-object.png"));
     gallery::ExpectTexts(curved, {"Flat Object", "10  Diameter", "Ignore Thickness", "10  Thickness", "Apply", "Cancel"});
-    for (const auto [option, checked] : {std::pair{frmCurveThickView::Option1Flat, false}, {frmCurveThickView::Option2Curved, true},
+    for (const auto& [option, checked] : {std::pair{frmCurveThickView::Option1Flat, false}, {frmCurveThickView::Option2Curved, true},
                                          {frmCurveThickView::Option3Known, true}, {frmCurveThickView::Option4Ignore, false}}) {
         auto* button = qobject_cast<QAbstractButton*>(platform::ui::FindControl(curved, option));
         ASSERT_NE(button, nullptr);
@@ -141,10 +141,10 @@ TEST_F(GalleryTest, RendersEachDialog) {
     menu.show();
     Save(menu, "dialog-measuring-tools.png");
     // Offered: the curved object and delta-s; the calibration is shown, not offered.
-    for (const auto [text, enabled] : {std::pair{"Curved Object", true}, {"Auto Calibration", false},
-                                       {"\u0394s  Delta-s", true}, {"Cancel", true}}) {
+    for (const auto& [text, enabled] : {std::pair{"Curved Object", true}, {"Auto Calibration", false},
+                                        {"\u0394s  Delta-s", true}, {"Cancel", true}}) {
         const auto buttons = menu.findChildren<QAbstractButton*>();
-        const auto it = std::find_if(buttons.begin(), buttons.end(), [&](auto* b) { return b->text() == text; });
+        const auto it = std::find_if(buttons.begin(), buttons.end(), [text = text](auto* b) { return b->text() == text; });
         ASSERT_NE(it, buttons.end()) << text;
         EXPECT_EQ((*it)->isEnabled(), enabled) << text;
     }
