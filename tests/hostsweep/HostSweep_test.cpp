@@ -26,6 +26,7 @@
 #include "platform/fs/SystemFolders.h"
 #include "platform/outside/FileDialog.h"
 #include "platform/portio/ScopedPortBus.h"
+#include "platform/print/PrinterPage.h"
 #include "platform/ui/MessageBox.h"
 #include "singlechannel/SolvanIds.h"
 #include "testsupport/TempRegistry.h"
@@ -92,6 +93,12 @@ protected:
         EXPECT_EQ(sweep.FaultReport(), "");
     }
 
+    // Without a printer a report goes to a PDF file on drive C:, inside the test's folder.
+    static std::vector<std::pair<std::string, std::string>> InstrumentSkips() {
+        if (!platform::print::PrinterInstalled()) return {};
+        return {{"PrintResults", "a printer is installed and would print every call"}};
+    }
+
     testsupport::TempRegistry registry_;
 };
 
@@ -133,8 +140,8 @@ TEST_F(HostSweep, Dravon) {
                    Variant::Ref(adc));
         return inst;
     };
-    Run({{"Dravon.Instrument", make},
-         {"Dravon.PRNotify", [](Keep&) { return CreateObject("Dravon.PRNotify"); }}});
+    Run({{"Dravon.Instrument", make}, {"Dravon.PRNotify", [](Keep&) { return CreateObject("Dravon.PRNotify"); }}},
+        InstrumentSkips());
 }
 
 TEST_F(HostSweep, Solvan) {
@@ -152,7 +159,8 @@ TEST_F(HostSweep, Solvan) {
         return inst;
     };
     Run({{solvan::kInstrumentProgId, make},
-         {solvan::kPRNotifyProgId, [](Keep&) { return CreateObject(solvan::kPRNotifyProgId); }}});
+         {solvan::kPRNotifyProgId, [](Keep&) { return CreateObject(solvan::kPRNotifyProgId); }}},
+        InstrumentSkips());
 }
 
 }  // namespace
