@@ -10,6 +10,7 @@
 
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/DispatchTable.h"
+#include "platform/com/MemberTable.h"
 
 namespace {
 
@@ -188,6 +189,27 @@ TEST(DispatchTable, RejectsClashingDeclarations) {
     EXPECT_THROW(DispatchTable<Gauge>().Get(1, "A", get).Put(1, "B", [](Gauge&, const Variant&) {}), std::logic_error);
     EXPECT_THROW(DispatchTable<Gauge>().Get(1, "A", get).Get(1, "A", get), std::logic_error);
     EXPECT_NO_THROW(DispatchTable<Gauge>().Get(1, "A", get).Put(1, "a", [](Gauge&, const Variant&) {}));
+}
+
+// A tool that calls every member finds them, with each kind's argument count, through
+// the object alone; an object without a table lists nothing.
+TEST(MemberTable, ListsTheMembersOfTheTableAnsweringAnObject) {
+    using platform::MemberTable;
+    Gauge g;
+    const MemberTable* table = MemberTable::Of(g);
+    ASSERT_NE(table, nullptr);
+    std::vector<std::string> seen;
+    for (const auto& m : table->Members()) {
+        std::string line = std::to_string(m.id) + " " + m.name;
+        for (int p : m.params) line += " " + std::to_string(p);
+        seen.push_back(line);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "0 Value -1 0 0 -1", "1610809345 ReadFromFile 2 -1 -1 -1", "1610809346 Scaled 2 -1 -1 -1",
+                        "1610809347 Limit -1 1 1 -1", "1745027077 MaxValue -1 0 -1 -1",
+                        "1745027088 ParamControl -1 -1 -1 0"}));
+    Plain plain;
+    EXPECT_EQ(MemberTable::Of(plain), nullptr);
 }
 
 }  // namespace

@@ -11,6 +11,10 @@ namespace {
 
 std::size_t Slot(InvokeKind kind) { return static_cast<std::size_t>(kind); }
 
+// Set while MemberTable::Of asks an object for a name: the table that looked it up.
+thread_local bool tracingLookUp = false;
+thread_local const MemberTable* lookedUpBy = nullptr;
+
 }  // namespace
 
 void MemberTable::Add(DispId id, std::string_view name, InvokeKind kind, int params, Handler handler) {
@@ -46,9 +50,33 @@ Variant MemberTable::Invoke(void* self, DispId id, InvokeKind kind, Args& args) 
 }
 
 DispId MemberTable::IdOfName(std::string_view name) const {
+    if (tracingLookUp) lookedUpBy = this;
     for (const auto& [id, member] : members_)
         if (EqualsAsciiNoCase(member.name, name)) return id;
     throw AutomationError(err::MemberNotSupported);
+}
+
+std::vector<MemberTable::MemberInfo> MemberTable::Members() const {
+    std::vector<MemberInfo> list;
+    for (const auto& [id, member] : members_) {
+        MemberInfo info{id, member.name, {}};
+        for (std::size_t k = 0; k < member.accessors.size(); ++k)
+            info.params[k] = member.accessors[k].handler ? member.accessors[k].params : -1;
+        list.push_back(std::move(info));
+    }
+    return list;
+}
+
+const MemberTable* MemberTable::Of(const Dispatch& object) {
+    tracingLookUp = true;
+    lookedUpBy = nullptr;
+    try {
+        // No member is named "": every table raises after looking.
+        (void)object.GetIdOfName("");
+    } catch (...) {
+    }
+    tracingLookUp = false;
+    return lookedUpBy;
 }
 
 }  // namespace platform

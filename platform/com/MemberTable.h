@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/com/Dispatch.h"
 
@@ -28,6 +29,18 @@ public:
     Variant Invoke(void* self, DispId id, InvokeKind kind, Args& args) const;
 
     DispId IdOfName(std::string_view name) const;
+
+    // What a table offers, for tools that call every member: per invoke kind the
+    // argument count as Add took it, -1 for a kind the member lacks.
+    struct MemberInfo {
+        DispId id = 0;
+        std::string name;
+        std::array<int, 4> params{-1, -1, -1, -1};  // by InvokeKind
+    };
+    std::vector<MemberInfo> Members() const;
+    // The table that answers `object`'s name look-ups, found by asking it for a name no
+    // member has; nullptr when no table answers.
+    static const MemberTable* Of(const Dispatch& object);
 
 private:
     struct Accessor {

@@ -101,7 +101,8 @@ void FFTAnalyzer::Clear() {
 }
 
 float FFTAnalyzer::FindMax(float freq1, float freq2, float highest) {
-    if (freq1 < 0 || freq2 < 0 || freq1 > highest || freq2 > highest || !(highest > 0)) return -1.0f;
+    // Written so that a NaN frequency fails too: it would index nothing.
+    if (!(freq1 >= 0 && freq2 >= 0 && freq1 <= highest && freq2 <= highest && highest > 0)) return -1.0f;
     if (freq1 > freq2) std::swap(freq1, freq2);
     const int i1 = static_cast<int>(std::trunc(freq1 / highest * 1024));
     const int i2 = std::min(static_cast<int>(std::trunc(freq2 / highest * 1024)), kBins - 2);

@@ -94,6 +94,8 @@ TEST(FFTAnalyzer, PeakAndBandEdges) {
         {"a frequency above the highest", 0.5f, 10.5f, -1.0f},
         {"a negative frequency", -0.1f, 2.0f, -1.0f},
         {"only the foot of the triangle: 18 or less", 0.0f, 0.8f, -1.0f},
+        {"a NaN first", std::nanf(""), 2.0f, -1.0f},
+        {"a NaN second", 0.5f, std::nanf(""), -1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
