@@ -77,7 +77,9 @@ TEST_F(GalleryTest, RendersEachDialog) {
                                  "&Material Attenuation  2", "Refere&nce Attenuation  2", "&Backwall Echo"});
         // The back-wall echo's A-scan: a yellow trace on black.
         for (auto* button : d.findChildren<QAbstractButton*>()) {
-            if (button->text() == "&2 dB (dB/m)") EXPECT_TRUE(button->isChecked()) << "the 2 dB step";
+            if (button->text() == "&2 dB (dB/m)") {
+                EXPECT_TRUE(button->isChecked()) << "the 2 dB step";
+            }
             if (button->text() != "&Backwall Echo") continue;
             const QRect area = gallery::PlaceIn(d, *button);
             EXPECT_GT(gallery::Count(shown, area, qRgb(0, 0, 0)), area.width() * area.height() / 2);
