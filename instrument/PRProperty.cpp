@@ -370,8 +370,8 @@ const platform::DispatchTable<PRProperty>& PRProperty::DispatchMembers() {
                     [](PRProperty& p, Args& a) {
                         const platform::Array& pages = a[0].ToArray();
                         std::vector<std::int16_t> menus;
-                        for (std::int32_t i = pages.LowerBound(); i <= pages.UpperBound(); ++i)
-                            menus.push_back(pages.Get(i).ToInt16());
+                        for (std::int32_t k = 0; k < pages.Size(); ++k)
+                            menus.push_back(pages.Get(pages.LowerBound() + k).ToInt16());
                         p.SetMenus(std::move(menus));
                     })
             .Get(kMaxValue, "MaxValue", [](PRProperty& p) { return p.MaxValue(); })

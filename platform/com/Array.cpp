@@ -1,5 +1,7 @@
 #include "platform/com/Array.h"
 
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 
 #include "platform/com/AutomationError.h"
@@ -23,6 +25,14 @@ Variant ZeroOf(VarType type) {
     }
 }
 
+// Every element must have an index, and the upper bound (lower bound - 1 when empty)
+// must be a Long, as an automation array's bounds are.
+void CheckBounds(std::int32_t count, std::int32_t lowerBound) {
+    const std::int64_t upper = static_cast<std::int64_t>(lowerBound) + count - 1;
+    if (count < 0 || upper > std::numeric_limits<std::int32_t>::max() || upper < std::numeric_limits<std::int32_t>::min())
+        throw AutomationError(err::SubscriptOutOfRange);
+}
+
 }  // namespace
 
 Array::Array() : elementType_(VarType::Variant), lowerBound_(0) {}
@@ -30,7 +40,7 @@ Array::Array() : elementType_(VarType::Variant), lowerBound_(0) {}
 Array::Array(VarType elementType, std::int32_t count, std::int32_t lowerBound)
     : elementType_(elementType), lowerBound_(lowerBound) {
     const Variant zero = ZeroOf(elementType);
-    if (count < 0) throw AutomationError(err::SubscriptOutOfRange);
+    CheckBounds(count, lowerBound);
     items_.assign(static_cast<std::size_t>(count), zero);
 }
 
@@ -49,7 +59,9 @@ Array::~Array() = default;
 
 std::int32_t Array::Size() const { return static_cast<std::int32_t>(items_.size()); }
 
-std::int32_t Array::UpperBound() const { return lowerBound_ + Size() - 1; }
+std::int32_t Array::UpperBound() const {
+    return static_cast<std::int32_t>(static_cast<std::int64_t>(lowerBound_) + Size() - 1);
+}
 
 std::size_t Array::Slot(std::int32_t index) const {
     const std::int64_t offset = static_cast<std::int64_t>(index) - lowerBound_;
@@ -66,7 +78,7 @@ void Array::Set(std::int32_t index, const Variant& value) {
 }
 
 void Array::Redim(std::int32_t count, std::int32_t lowerBound, Contents contents) {
-    if (count < 0) throw AutomationError(err::SubscriptOutOfRange);
+    CheckBounds(count, lowerBound);
     const Variant zero = ZeroOf(elementType_);
     if (contents == Contents::Clear) {
         items_.assign(static_cast<std::size_t>(count), zero);

@@ -19,7 +19,8 @@ public:
     enum class Contents { Clear, Preserve };
 
     Array();  // no elements, element kind Variant
-    // `count` elements of their kind's zero (0, "", False, Nothing, Empty); count < 0 raises SubscriptOutOfRange.
+    // `count` elements of their kind's zero (0, "", False, Nothing, Empty); a negative count,
+    // or bounds whose upper end is no Long, raises SubscriptOutOfRange (so does Redim).
     Array(VarType elementType, std::int32_t count, std::int32_t lowerBound = 0);
     static Array Of(VarType elementType, std::initializer_list<Variant> items, std::int32_t lowerBound = 0);
 

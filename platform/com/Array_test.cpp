@@ -1,6 +1,7 @@
 #include "platform/com/Array.h"
 
 #include <functional>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,23 @@ TEST(Array, RedimClearsOrPreserves) {
     a.Redim(0, 0);
     EXPECT_EQ(a.UpperBound(), -1);
     EXPECT_EQ(ErrorOf([&] { a.Redim(-1, 0); }), err::SubscriptOutOfRange);
+}
+
+// Bounds at the ends of a Long: the last element's index and the upper bound must be Longs.
+TEST(Array, BoundsAtTheEndsOfALong) {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    const Array last(VarType::Int32, 1, kMax);
+    EXPECT_EQ(last.UpperBound(), kMax);
+    EXPECT_EQ(last.Get(kMax).ToInt32(), 0);
+    const Array first(VarType::Int16, 2, kMin);
+    EXPECT_EQ(first.UpperBound(), kMin + 1);
+    EXPECT_EQ(ErrorOf([] { Array(VarType::Int32, 2, kMax); }), err::SubscriptOutOfRange);
+    EXPECT_EQ(ErrorOf([] { Array(VarType::Int32, kMax, 2); }), err::SubscriptOutOfRange);
+    EXPECT_EQ(ErrorOf([] { Array(VarType::Int32, 0, kMin); }), err::SubscriptOutOfRange) << "its upper bound";
+    Array a(VarType::Int16, 1);
+    EXPECT_EQ(ErrorOf([&] { a.Redim(3, kMax - 1); }), err::SubscriptOutOfRange);
+    EXPECT_EQ(a.Size(), 1) << "a refused Redim changes nothing";
 }
 
 TEST(Array, VariantHoldsACopyAndAReferenceReachesTheCallersArray) {

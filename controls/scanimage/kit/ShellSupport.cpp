@@ -13,7 +13,8 @@ std::vector<std::int16_t> HostShorts(const platform::Variant& arg) {
     const platform::Array& array = arg.ToArray();
     std::vector<std::int16_t> values;
     values.reserve(static_cast<std::size_t>(array.Size()));
-    for (std::int32_t i = array.LowerBound(); i <= array.UpperBound(); ++i) values.push_back(array.Get(i).ToInt16());
+    // Counted from the lower bound: an upper bound of INT32_MAX has no index after it.
+    for (std::int32_t k = 0; k < array.Size(); ++k) values.push_back(array.Get(array.LowerBound() + k).ToInt16());
     return values;
 }
 
