@@ -24,10 +24,14 @@ double Level(int amplitude, int curveValue) {
 
 }  // namespace
 
+double WeldBeam::ReachOf(double angle, float weldThick, float scanWidth, const WeldLayout& layout) {
+    return std::tan(angle) * weldThick / scanWidth * (layout.width - 1);
+}
+
 void WeldBeam::Build(double angle, float weldThick, float scanWidth, const WeldLayout& layout, std::int16_t skipNo,
                      std::int32_t rangePoints) {
     path_.clear();
-    const std::int32_t n = RoundHalfAway(std::tan(angle) * weldThick / scanWidth * (layout.width - 1));
+    const std::int32_t n = RoundHalfAway(ReachOf(angle, weldThick, scanWidth, layout));
     const std::int32_t h = layout.height - 1;
     reach_ = n;
     if (n >= h) {

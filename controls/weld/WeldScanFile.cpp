@@ -9,6 +9,7 @@
 
 #include "controls/scanimage/scanfile/AScanStream.h"
 #include "controls/scanimage/scanfile/ScanFileParts.h"
+#include "controls/weld/WeldBeam.h"
 #include "platform/fs/SaveTemp.h"
 
 namespace controls::weld {
@@ -122,8 +123,10 @@ LoadError LoadWeldScanFile(const std::filesystem::path& path, Mode08 mode08, int
     if (LoadError e = ReadHeader(r, fileLength, mode08, h); e != LoadError::None) return e;
     // Odd values (an angle of 120) still give an image; sizes no image can have do not.
     const float scanWidth = ScanWidthOf(h.geometry);
-    if (h.rangePoints < 1 || h.rangePoints > 32767 ||
-        !LayoutUsable(scanWidth, LayOutWeld(h.geometry, scanWidth, controlHeight)))
+    const WeldLayout layout = LayOutWeld(h.geometry, scanWidth, controlHeight);
+    if (h.rangePoints < 1 || h.rangePoints > 32767 || !LayoutUsable(scanWidth, layout) ||
+        !(WeldBeam::ReachOf(BeamAngle(h.geometry.probeAngle), h.geometry.weldThick, scanWidth, layout) <=
+          WeldBeam::kMaxReach))
         return LoadError::OutOfRange;
     image.Build(h.geometry, scanWidth, h.rangePoints, h.rfMode ? SampleKind::RF : SampleKind::Rectified,
                 Work::PostProcessing, controlHeight);

@@ -229,6 +229,8 @@ TEST_F(WeldFile, RefusesFilesNoImageCanComeFrom) {
          with([](HandFile& f) { f.geometry.scanLength = std::numeric_limits<float>::quiet_NaN(); }), LoadError::OutOfRange},
         {"image wider than 32767", with([](HandFile& f) { f.geometry.scanLength = 300000.0f; }), LoadError::OutOfRange},
         {"no samples", with([](HandFile& f) { f.rangePoints = 0; }), LoadError::OutOfRange},
+        {"a beam longer than an image is wide",
+         with([](HandFile& f) { f.geometry = {0, 0.01f, 20.0f, 60, -1}; }), LoadError::OutOfRange},
         {"other signature", with([](HandFile& f) { f.mode08 = Mode08::Yes; }), LoadError::Signature},
         {"image block too long", with([](HandFile& f) { f.imageBytes = 600 * 60 + 1; }), LoadError::Decompress},
     };
