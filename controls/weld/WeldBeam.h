@@ -27,8 +27,9 @@ enum class SampleKind { Rectified, RF };
 class WeldBeam {
 public:
     // Leg length in pixels along the scan (n) that Build gives the geometry, before it is
-    // rounded. A file's odd geometry (a skip number other than 0 or 1, say) can make it
-    // any size; a beam longer than an image can be wide is refused before it is built.
+    // rounded; negative for an angle past 90 degrees. A file's odd geometry (a skip number
+    // other than 0 or 1, say) can make it any size; a beam longer either way than an image
+    // can be wide is refused before it is built.
     static double ReachOf(double angle, float weldThick, float scanWidth, const WeldLayout& layout);
     static constexpr std::int32_t kMaxReach = 32767;
 

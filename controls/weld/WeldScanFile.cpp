@@ -1,6 +1,7 @@
 #include "controls/weld/WeldScanFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -125,7 +126,7 @@ LoadError LoadWeldScanFile(const std::filesystem::path& path, Mode08 mode08, int
     const float scanWidth = ScanWidthOf(h.geometry);
     const WeldLayout layout = LayOutWeld(h.geometry, scanWidth, controlHeight);
     if (h.rangePoints < 1 || h.rangePoints > 32767 || !LayoutUsable(scanWidth, layout) ||
-        !(WeldBeam::ReachOf(BeamAngle(h.geometry.probeAngle), h.geometry.weldThick, scanWidth, layout) <=
+        !(std::fabs(WeldBeam::ReachOf(BeamAngle(h.geometry.probeAngle), h.geometry.weldThick, scanWidth, layout)) <=
           WeldBeam::kMaxReach))
         return LoadError::OutOfRange;
     image.Build(h.geometry, scanWidth, h.rangePoints, h.rfMode ? SampleKind::RF : SampleKind::Rectified,

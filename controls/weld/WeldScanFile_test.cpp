@@ -231,6 +231,8 @@ TEST_F(WeldFile, RefusesFilesNoImageCanComeFrom) {
         {"no samples", with([](HandFile& f) { f.rangePoints = 0; }), LoadError::OutOfRange},
         {"a beam longer than an image is wide",
          with([](HandFile& f) { f.geometry = {0, 0.01f, 20.0f, 60, -1}; }), LoadError::OutOfRange},
+        {"the same past 90 degrees",
+         with([](HandFile& f) { f.geometry = {0, 0.01f, 20.0f, 120, -1}; }), LoadError::OutOfRange},
         {"other signature", with([](HandFile& f) { f.mode08 = Mode08::Yes; }), LoadError::Signature},
         {"image block too long", with([](HandFile& f) { f.imageBytes = 600 * 60 + 1; }), LoadError::Decompress},
     };
