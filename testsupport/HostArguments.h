@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/com/AutomationError.h"
 #include "platform/com/Variant.h"
 
@@ -41,6 +43,16 @@ inline int AutomationErrorOf(const std::function<void()>& call) {
         return e.Number();
     }
     return 0;
+}
+
+// Each unlent number as a window argument of `call`: Overflow for the pointer-wide ones,
+// which no Long holds, InvalidCall for the rest.
+inline void ExpectNoWindowTaken(const std::function<void(const platform::Variant&)>& call) {
+    for (const auto& [what, window] : UnlentAddresses()) {
+        SCOPED_TRACE(what);
+        const int expected = IsPointerWide(what) ? platform::err::Overflow : platform::err::InvalidCall;
+        EXPECT_EQ(AutomationErrorOf([&call, window = window] { call(window); }), expected);
+    }
 }
 
 }  // namespace testsupport

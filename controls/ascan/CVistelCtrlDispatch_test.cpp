@@ -165,11 +165,7 @@ TEST_P(VistelHostArguments, AnAnswerToDbmmChangeThatNamesNoLentListGetsNothing) 
 }
 
 TEST_P(VistelHostArguments, StartVisualFFTTakesOnlyAWindowOfTheProcess) {
-    for (const auto& [what, picture] : testsupport::UnlentAddresses()) {
-        SCOPED_TRACE(what);
-        const int expected = testsupport::IsPointerWide(what) ? platform::err::Overflow : platform::err::InvalidCall;
-        EXPECT_EQ(testsupport::AutomationErrorOf([&, picture = picture] { ctl_->Call(id::StartVisualFFT, std::int16_t{0}, picture); }), expected);
-    }
+    testsupport::ExpectNoWindowTaken([&](const Variant& picture) { ctl_->Call(id::StartVisualFFT, std::int16_t{0}, picture); });
     QWidget picture;
     EXPECT_EQ(testsupport::AutomationErrorOf([&] { ctl_->Call(id::StartVisualFFT, std::int16_t{0}, platform::ui::WindowHandle(&picture)); }), 0);
     EXPECT_EQ(testsupport::AutomationErrorOf([&] { ctl_->Call(id::StartVisualFFT, std::int16_t{3}, std::int32_t{0}); }), 0);
