@@ -69,6 +69,7 @@ void CTofdPPCtrl::DoPropExchange(platform::com::PropExchange& px) {
     px.Exchange("TOFDLogic", logic, 0, {1, 2});
     px.Exchange("TOFDRange", range, 0, {1, 2});
     if (!px.IsLoading()) return;
+    engine_.SetStoredValues(gain, charset);
     engine_.SetRectified(rectified);
     engine_.SetTOFDLogic(logic);
     engine_.SetTOFDRange(range);
@@ -338,8 +339,9 @@ void CTofdPPCtrl::Straighten(std::int32_t parent, std::int16_t left, std::int16_
     }
     engine_.ClearAll();
     if (!engine_.IsLoaded()) return;
-    if (engine_.LatRemoved()) engine_.RestoreLateralWave();
-    if (engine_.Straightened()) engine_.UndoStraightening();
+    // Each undo shows its image, whether or not the pick can start.
+    if (engine_.LatRemoved()) RestoreLateralWave();
+    if (engine_.Straightened()) UndoStraightening();
     if (!OpenPopup(parent, left, top)) return;
     modes_.StartPick(TofdMode::Straighten);
     RedrawImage();

@@ -1,14 +1,18 @@
 #include "controls/scanimage/tofdpp/CTofdPPCtrl.h"
 
 #include <QImage>
+#include <utility>
+#include <vector>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include "controls/scanimage/ids/TervaskIds.h"
 #include "controls/scanimage/kit/AScanPlot.h"
+#include "controls/scanimage/kit/CAScanWnd.h"
 #include "controls/scanimage/kit/ScanPicture.h"
 #include "controls/scanimage/tofdpp/engine/TofdPPFixture.h"
 #include "platform/com/AutomationError.h"
+#include "platform/com/control/PropertyBag.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/MouseConfinement.h"
 #include "platform/ui/WindowHandles.h"
@@ -19,6 +23,23 @@ namespace {
 using testing::TofdFixtureFile;
 namespace id = tervask::tofdpp;
 
+
+TEST(CTofdPPCtrlProperties, AHostsStoredGainAndCharsetComeBackAndAreSavedAgain) {
+    platform::com::PropertyBag stored({1, 2});
+    stored.Set("GainChange", 3.0f);
+    stored.Set("CommentsCharset", std::int32_t{238});
+    auto pp = CTofdPPCtrl::Create();
+    pp->Load(stored);
+    EXPECT_EQ(pp->Get(id::kGainChange).ToSingle(), 3.0f);
+    EXPECT_EQ(pp->Get(id::kCommentsCharset).ToInt32(), 238);
+    platform::com::PropertyBag saved;
+    pp->Save(saved);
+    const auto* gain = saved.Find("GainChange");
+    const auto* charset = saved.Find("CommentsCharset");
+    ASSERT_TRUE(gain && charset);
+    EXPECT_EQ(*gain, platform::com::PropertyValue{3.0f});
+    EXPECT_EQ(*charset, platform::com::PropertyValue{std::int32_t{238}});
+}
 
 class CTofdPPCtrlTest : public ::testing::Test {
 protected:
@@ -35,6 +56,19 @@ protected:
         });
         ASSERT_EQ(pp_->LoadFromFile(path.string()), 0);
     }
+    // The five clicks of a lateral-wave pick: reference column 100, rows 140 to 200,
+    // columns 50 to 150.
+    void PickLateralWave() {
+        pp_->RemoveLateral(platform::ui::WindowHandle(host_.get()), 0, 0);
+        ASSERT_TRUE(pp_->Popup().Window());
+        ASSERT_EQ(pp_->Modes().Mode(), TofdMode::Lateral);
+        const std::pair<int, int> clicks[] = {{115, 100}, {115, 161}, {115, 221}, {65, 180}, {165, 180}};
+        for (const auto& [x, y] : clicks) {
+            pp_->MouseMove(x, y);
+            pp_->LeftUp(x, y);
+        }
+    }
+
     TofdFixtureFile files_{::testing::UnitTest::GetInstance()->current_test_info()->name()};
     std::unique_ptr<QWidget> form_;
     std::unique_ptr<QWidget> host_;
@@ -42,27 +76,41 @@ protected:
 };
 
 TEST_F(CTofdPPCtrlTest, LateralWavePickThroughTheMouseRemovesAndRestores) {
-    const std::int32_t handle = platform::ui::WindowHandle(host_.get());
-    pp_->RemoveLateral(handle, 0, 0);
-    ASSERT_TRUE(pp_->Popup().Window());
-    EXPECT_EQ(pp_->Modes().Mode(), TofdMode::Lateral);
-    pp_->MouseMove(115, 100);  // reference column 100
-    pp_->LeftUp(115, 100);
-    pp_->MouseMove(115, 161);
-    pp_->LeftUp(115, 161);     // upper row 140
-    pp_->MouseMove(115, 221);
-    pp_->LeftUp(115, 221);     // lower row 200
-    pp_->MouseMove(65, 180);
-    pp_->LeftUp(65, 180);      // from column 50
-    pp_->MouseMove(165, 180);
-    pp_->LeftUp(165, 180);     // to column 150
+    // What a handler of LatWave finds: the pick is over by then.
+    struct Seen {
+        TofdMode mode;
+        bool popup, confined;
+    };
+    std::vector<Seen> seen;
+    pp_->Events()->Connect([&](platform::DispId event, platform::Args&) {
+        if (event == id::kLatWave)
+            seen.push_back({pp_->Modes().Mode(), pp_->Popup().Window() != nullptr, platform::ui::MouseRestriction().has_value()});
+    });
+    PickLateralWave();
     EXPECT_TRUE(pp_->Engine().LatRemoved());
     EXPECT_TRUE(pp_->Engine().Straightened());
     EXPECT_EQ(pp_->Modes().Mode(), TofdMode::Idle);
     EXPECT_FALSE(pp_->Popup().Window());
     EXPECT_FALSE(platform::ui::MouseRestriction());
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].mode, TofdMode::Idle);
+    EXPECT_FALSE(seen[0].popup);
+    EXPECT_FALSE(seen[0].confined);
     pp_->RestoreLateralWave();
     EXPECT_FALSE(pp_->Engine().LatRemoved());
+    EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST_F(CTofdPPCtrlTest, AStraightenRefusedForItsWindowStillShowsTheUndoneImage) {
+    const QImage loaded = pp_->Composite().Image().copy();
+    PickLateralWave();
+    ASSERT_TRUE(pp_->Engine().LatRemoved());
+    ASSERT_NE(pp_->Composite().Image(), loaded);
+    pp_->Straighten(0x7FFF0001, 0, 0);  // no window: the pick does not start
+    EXPECT_EQ(pp_->Modes().Mode(), TofdMode::Idle);
+    EXPECT_FALSE(pp_->Engine().LatRemoved());
+    EXPECT_FALSE(pp_->Engine().Straightened());
+    EXPECT_EQ(pp_->Composite().Image(), loaded);
 }
 
 TEST_F(CTofdPPCtrlTest, HostWritesAndRegistrySettings) {
@@ -144,6 +192,40 @@ TEST_F(CTofdPPCtrlTest, PicturesThroughDispatchShowTheLastDrawing) {
     EXPECT_NE(pp_->AScanPicture().PixelAt(100, 80), pp_->AScanPicture().PixelAt(0, 0));
 }
 
+TEST_F(CTofdPPCtrlTest, PicturesOfTheCurrentStateGoByTheViewAndKeepTheSnapshotsCount) {
+    testing::TofdFixtureGeometry wide;
+    wide.scanDistance = 1000;  // 1000 columns
+    const auto path = files_.Write(wide, [](int, std::span<std::uint16_t> s) {
+        testing::Wavelet(s, 200, 350);
+        return true;
+    }, "wide.tfd");
+    ASSERT_EQ(pp_->LoadFromFile(path.string()), 0);
+    // A height measurement in column 30.
+    pp_->AddMeasure(1, platform::ui::WindowHandle(host_.get()), 0, 0);
+    pp_->MouseMove(45, 100);
+    pp_->LeftUp(45, 100);
+    pp_->LeftUp(45, 200);
+    pp_->LeftUp(45, 200);
+    ASSERT_EQ(pp_->Engine().MeasCount(), 1);
+    const auto visible = [this] { return pp_->Call(id::kIsSnapMeasVisible, std::int16_t{0}).ToBool(); };
+    const auto counted = [this] { return pp_->Get(id::kSnapVisibleMeasures).ToInt16(); };
+    pp_->AddSnapshot();
+    pp_->GetSnapshot(1);
+    EXPECT_TRUE(visible());
+    EXPECT_EQ(counted(), 1);
+
+    pp_->OnHScroll(3);
+    pp_->OnHScroll(3);  // the view starts at column 200: the measurement is out of it
+    ASSERT_EQ(pp_->Engine().FirstColumn(), 200);
+    pp_->GetSnapshot(0);
+    EXPECT_FALSE(visible()) << "the whole scan shows it, the view does not";
+    EXPECT_EQ(counted(), 1) << "a picture of the current state leaves the snapshot's count";
+    pp_->OnHScroll(2);
+    pp_->OnHScroll(2);
+    pp_->GetSnapshot(0);
+    EXPECT_TRUE(visible());
+}
+
 TEST_F(CTofdPPCtrlTest, TakesAnyLiveWindowOfTheHostAsPopupParent) {
     // A host may name its form by the window system's id instead of an issued handle.
     const auto formId = static_cast<std::int32_t>(form_->winId());
@@ -206,8 +288,28 @@ TEST_F(CTofdPPCtrlTest, AColumnWithoutDataShowsNoTrace) {
     };
     pp_->MouseMove(116, 100);  // column 101
     EXPECT_TRUE(traced());
+    pp_->AddSnapshot();
     pp_->MouseMove(115, 100);  // column 100
     EXPECT_FALSE(traced());
+    pp_->AddSnapshot();
+
+    // So does the report picture of its A-scan: black on white, the grid alone.
+    kit::CAScanWnd empty;
+    ASSERT_TRUE(empty.Create(host_.get(), 0, 0, {}, true, false));
+    platform::gfx::Canvas grid(200, 160);
+    grid.DrawImage(0, 0, empty.RenderMonochrome());
+    const auto differing = [&] {
+        int n = 0;
+        for (int y = 0; y < 160; ++y)
+            for (int x = 0; x < 200; ++x) n += pp_->AScanPicture().PixelAt(x, y) != grid.PixelAt(x, y);
+        return n;
+    };
+    pp_->GetSnapshot(1);
+    ASSERT_EQ(pp_->Pictures().State().ascanColumn, 101);
+    EXPECT_GT(differing(), 0);
+    pp_->GetSnapshot(2);
+    ASSERT_EQ(pp_->Pictures().State().ascanColumn, 100);
+    EXPECT_EQ(differing(), 0);
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ namespace {
 template <class Sample>
 void ColumnIndexesOf(std::span<const Sample> samples, std::span<const std::int16_t> rows,
                      std::span<const std::int32_t> groups, const GreyThresholds& thresholds, std::uint8_t flat,
-                     std::vector<std::uint8_t>& out) {
+                     PendingTail tail, std::vector<std::uint8_t>& out) {
     auto index = [&thresholds](std::int32_t v) { return TofdGreyIndex(v, thresholds); };
     if (groups.empty()) {
         for (std::size_t i = 0; i < out.size() && i < rows.size(); ++i) {
@@ -127,23 +127,24 @@ void ColumnIndexesOf(std::span<const Sample> samples, std::span<const std::int16
             prev = v;
         }
     }
-    if (pending >= 2) out[static_cast<std::size_t>(pending)] = out[static_cast<std::size_t>(pending - 2)];
-    }
+    const std::int32_t back = tail == PendingTail::TwoAbove ? 2 : 1;
+    if (pending >= back) out[static_cast<std::size_t>(pending)] = out[static_cast<std::size_t>(pending - back)];
+}
 
 }  // namespace
 
 std::vector<std::uint8_t> TofdColumnIndexes(std::span<const std::int16_t> samples, std::span<const std::int16_t> rows,
                                             std::span<const std::int32_t> groups, const GreyThresholds& thresholds) {
     std::vector<std::uint8_t> out(kImageRows, 255);
-    ColumnIndexesOf(samples, rows, groups, thresholds, TofdFlatIndex(thresholds), out);
+    ColumnIndexesOf(samples, rows, groups, thresholds, TofdFlatIndex(thresholds), PendingTail::TwoAbove, out);
     return out;
 }
 
 void TofdColumnIndexes(std::span<const std::uint16_t> samples, std::span<const std::int16_t> rows,
                        std::span<const std::int32_t> groups, const GreyThresholds& thresholds,
-                       std::uint8_t flatIndex, std::vector<std::uint8_t>& out) {
+                       std::uint8_t flatIndex, PendingTail tail, std::vector<std::uint8_t>& out) {
     out.assign(groups.empty() ? rows.size() : 2 * groups.size(), 255);
-    ColumnIndexesOf(samples, rows, groups, thresholds, flatIndex, out);
+    ColumnIndexesOf(samples, rows, groups, thresholds, flatIndex, tail, out);
 }
 
 Recorded TofdEngine::SetAScan(float position, std::span<const std::int16_t> samples) {

@@ -128,10 +128,13 @@ private:
 // two rows a group of consecutive samples.
 std::vector<std::uint8_t> TofdColumnIndexes(std::span<const std::int16_t> samples, std::span<const std::int16_t> rows,
                                             std::span<const std::int32_t> groups, const GreyThresholds& thresholds);
+// Which row a second row still pending after the last group copies: the live control
+// takes the row two above it, the post-processing control the row above.
+enum class PendingTail { TwoAbove, Above };
 // The same for stored samples, one row per table entry or two per group; a flat group
 // shows `flatIndex`.
 void TofdColumnIndexes(std::span<const std::uint16_t> samples, std::span<const std::int16_t> rows,
                        std::span<const std::int32_t> groups, const GreyThresholds& thresholds,
-                       std::uint8_t flatIndex, std::vector<std::uint8_t>& out);
+                       std::uint8_t flatIndex, PendingTail tail, std::vector<std::uint8_t>& out);
 
 }  // namespace controls::scanimage

@@ -34,6 +34,11 @@ TofdPPEngine::TofdPPEngine(TofdPPEvents& events) : events_(events), labelMeasure
 
 TofdPPEngine::~TofdPPEngine() = default;
 
+void TofdPPEngine::SetStoredValues(float gain, std::int32_t commentsCharset) {
+    gain_ = gain;
+    header_.common.commentsCharset = commentsCharset;
+}
+
 // --- loading and geometry -------------------------------------------------
 
 std::int16_t TofdPPEngine::Load(const std::filesystem::path& path, Mode08 mode08) {
@@ -339,7 +344,7 @@ void RenderTimeImage(const std::vector<AScanSlot>& slots, platform::gfx::Indexed
     for (std::int32_t c = 0; c < static_cast<std::int32_t>(slots.size()) && c < image.Width(); ++c) {
         const AScanSlot& slot = slots[static_cast<std::size_t>(c)];
         if (!slot.Present()) continue;
-        TofdColumnIndexes(slot.Samples(), rowTable, groups, thresholds, kFlatGroupIndex, column);
+        TofdColumnIndexes(slot.Samples(), rowTable, groups, thresholds, kFlatGroupIndex, PendingTail::Above, column);
         for (int y = 0; y < rows && y < static_cast<int>(column.size()); ++y) image.SetPixel(c, y, column[static_cast<std::size_t>(y)]);
     }
 }
@@ -424,7 +429,6 @@ bool TofdPPEngine::LateralPick(const TofdWindow& rows, std::int32_t reference) {
     LateralSubtract(working_, lateral_.window.left, lateral_.window.right, reference, SamplesOf(lateral_.window));
     latRemoved_ = true;
     Render();
-    events_.LatWave();
     return true;
 }
 

@@ -91,6 +91,9 @@ public:
     [[nodiscard]] std::int16_t Load(const std::filesystem::path& path, Mode08 mode08);
     bool IsLoaded() const { return loaded_; }
     const TofdScanHeader& Header() const { return header_; }
+    // The gain and comment character set a host stored with the control; the next
+    // file loaded replaces both.
+    void SetStoredValues(float gain, std::int32_t commentsCharset);
 
     // Geometry.
     float Base() const { return base_; }
@@ -157,8 +160,10 @@ public:
     bool SetGain(float db);
     // The last click of a straightening pick; false when nothing aligned.
     bool StraightenPick(const TofdWindow& rows, std::int32_t reference);
-    // The last click of a lateral-wave pick; false when nothing aligned.
+    // The last click of a lateral-wave pick; false when nothing aligned. The caller
+    // announces the removal (AnnounceLatWave) once its mode has ended.
     bool LateralPick(const TofdWindow& rows, std::int32_t reference);
+    void AnnounceLatWave() { events_.LatWave(); }
     void RestoreLateralWave();
     void UndoStraightening();
     bool Linearize();

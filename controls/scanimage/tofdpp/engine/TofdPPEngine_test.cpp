@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/scanimage/livetofd/engine/TofdEngine.h"
 #include "controls/scanimage/tofdpp/engine/TofdPPEngine.h"
 #include "controls/scanimage/tofdpp/engine/TofdPPFixture.h"
 #include "controls/scanimage/tofdpp/screen/TofdPictures.h"
@@ -133,6 +134,33 @@ TEST_F(TofdPPEngineTest, GroupsKeepBothExtremesAndFlatGroupsShowMidGrey) {
     EXPECT_EQ(img.PixelAt(2, 0), 255);
 }
 
+TEST_F(TofdPPEngineTest, ARowStillPendingAfterTheLastGroupCopiesEachControlsOwnRow) {
+    // 1000 samples make 200 groups of 5; a lone peak in the last one leaves row 399 pending.
+    std::vector<std::uint16_t> samples(1000, 511);
+    samples[997] = 900;
+    TofdFixtureGeometry g;
+    g.rangePoints = 1000;
+    ASSERT_NE(engine_.Load(files_.Write(g, [&](int c, std::span<std::uint16_t> s) {
+                  std::copy(samples.begin(), samples.end(), s.begin());
+                  return c == 0;
+              }), Mode08::No), -1);
+    std::vector<std::uint8_t> post(400);
+    for (int y = 0; y < 400; ++y) post[static_cast<std::size_t>(y)] = static_cast<std::uint8_t>(engine_.Image().PixelAt(0, y));
+    TofdEngine live;
+    ASSERT_TRUE(live.Initialize({0, g.base, g.displayDelay, g.range, g.rangePoints, g.probeDelay, g.usVelocity, 1000}));
+    const std::vector<std::int16_t> signed16(samples.begin(), samples.end());
+    struct Case {
+        const char* control;
+        std::vector<std::uint8_t> rows;
+        int copied;
+    };
+    for (const Case& c : {Case{"live", live.ColumnIndexes(signed16), 397}, Case{"post-processing", post, 398}}) {
+        SCOPED_TRACE(c.control);
+        ASSERT_NE(c.rows[397], c.rows[398]);
+        EXPECT_EQ(c.rows[399], c.rows[static_cast<std::size_t>(c.copied)]);
+    }
+}
+
 TEST_F(TofdPPEngineTest, StraighteningRealignsAndUndoKeepsTheGain) {
     ASSERT_EQ(engine_.Load(files_.Write({}, Wandering), Mode08::No), 0);
     const int ref = 100;
@@ -178,7 +206,7 @@ TEST_F(TofdPPEngineTest, LateralSubtractionZeroesTheReferenceAndRestoreBringsThe
     const SampleWindow w = WindowSamples(140, 200, 400, 512, {});
     const auto refSamples = SamplesOf(engine_.Working()[static_cast<std::size_t>(ref)]);
     for (int k = w.first; k < w.first + w.count; ++k) EXPECT_EQ(refSamples[static_cast<std::size_t>(k)], 511) << k;
-    EXPECT_TRUE(events_.Fired("LatWave"));
+    EXPECT_FALSE(events_.Fired("LatWave")) << "the pick's caller announces it once its mode has ended";
 
     engine_.RestoreLateralWave();
     EXPECT_FALSE(engine_.LatRemoved());

@@ -336,6 +336,8 @@ void TofdPPModes::LeftUp(int x, int y) {
                         End();
                         UnsetCursors();
                         host_.RedrawImage();
+                        // Last, so that a host acting on it finds the pick over.
+                        if (ok) engine_.AnnounceLatWave();
                     } else {
                         if (host_.PopupExists()) host_.DestroyPopup();
                         End();

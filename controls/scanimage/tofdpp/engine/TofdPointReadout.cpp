@@ -50,7 +50,7 @@ TofdPointTexts PointTexts(const TofdPPEngine& engine, const TofdMeasRecord& m, s
         const double t2 = m.sample2 * engine.TimeSpan() / (rp - 1) + engine.StartTime();
         const double h1 = engine.DepthAtRow(engine.RowOfSample(m.sample1));
         const double h2 = engine.DepthAtRow(engine.RowOfSample(m.sample2));
-        lines[1] = Format2("t=%4.2f s, dt=%4.2f \xB5s", t1, t2 - t1);
+        lines[1] = Format2("t=%4.2f s, dt=%4.2f \xC2\xB5s", t1, t2 - t1);
         if (h1 >= 0) {
             lines[2] = FormatNumber(inches ? "H=%4.2f in" : "H=%3.1f mm", h1);
             if (h2 >= 0) lines[2] += FormatNumber(inches ? ", dH=%4.2f in" : ", dH=%3.1f mm", h2 - h1);

@@ -5,12 +5,24 @@
 #include <gtest/gtest.h>
 
 #include "controls/scanimage/tofdpp/engine/TofdPPFixture.h"
+#include "platform/text/Utf8.h"
 
 namespace controls::scanimage {
 namespace {
 
 using testing::RecordingEvents;
 using testing::TofdFixtureFile;
+
+// The text as characters; nullopt where it is no UTF-8.
+std::optional<std::u32string> Decoded(std::string_view text) {
+    std::u32string out;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto c = platform::text::DecodeUtf8(text, at);
+        if (!c) return std::nullopt;
+        out += *c;
+    }
+    return out;
+}
 
 std::string Mm(const char* format, double v) {
     char text[64];
@@ -65,10 +77,14 @@ TEST(TofdPointReadout, EachKindSaysItsOwnLinesAndTheJoinSkipsTheEmptyOnes) {
         }
         EXPECT_EQ(filled, c.filled);
         EXPECT_EQ(t.Joined(), joined);
+        for (const std::string& text : {t.title, t.lines[0], t.lines[1], t.lines[2]}) EXPECT_TRUE(Decoded(text)) << text;
         if (c.kind == TofdPointKind::Length) {
             EXPECT_EQ(t.Joined().substr(0, l1.size() + dl.size() + 1), l1 + "|" + dl);
         } else if (c.kind == TofdPointKind::Time) {
             EXPECT_EQ(t.lines[1].substr(0, 2), "t=");
+            const auto line = Decoded(t.lines[1]);
+            ASSERT_TRUE(line);
+            EXPECT_EQ(line->substr(line->size() - 2), U"\u00B5s");
         } else {
             EXPECT_EQ(t.lines[2].substr(0, 3), "dH=");
         }

@@ -141,6 +141,8 @@ void TofdPictures::Render(TofdPPEngine& engine, std::int32_t index, std::int32_t
         s.viewTopTime = t0;
         s.picked = engine.Picked();
         s.lateralWindow = engine.Lateral();
+        // Only a snapshot's picture counts its visible measurements.
+        s.visibleMeasures = state_.visibleMeasures;
     }
     s.rows = s.zoom == 0 ? 400 : std::max(400, std::min(rp, s.zoom == 1 ? 800 : 1600));
     s.viewTimeSpan = t * 400 / s.rows;
@@ -209,9 +211,10 @@ void TofdPictures::DrawFullPic(const TofdPPEngine& engine) {
     full_->DrawImage(25, 15, image_.ToImage());
     if (state_.ascanColumn >= 0) full_->FillBox(state_.ascanColumn + 25, 15, state_.ascanColumn + 25, 414, kBlue);
     // Labels of the whole scan: beside an end, first free candidate, else the first one.
+    // The state keeps the view's labels: they tell which measurements the view shows.
     std::vector<Rect> placed;
     for (std::size_t k = 0; k < state_.measurements.size(); ++k) {
-        TofdMeasRecord& m = state_.measurements[k];
+        TofdMeasRecord m = state_.measurements[k];
         const LabelSize size = NumberSize(static_cast<int>(k) + 1);
         const int w = size.width, h = size.height;
         const int x1 = m.col1, y1 = PictureRow(engine, m.sample1), x2 = m.col2, y2 = PictureRow(engine, m.sample2);

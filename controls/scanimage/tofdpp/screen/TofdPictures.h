@@ -65,6 +65,8 @@ public:
 
     // The texts of measurement `index` of the picture, joined by "|"; empty outside.
     std::string Measurement(const TofdPPEngine& engine, std::int32_t index) const;
+    // Whether measurement `index` has a label: in the snapshot's picture, or in the view
+    // for the current state.
     bool IsMeasVisible(std::int32_t index) const;
 
 private:
