@@ -181,6 +181,8 @@ void CFMapCtrl::OnHScroll(std::int32_t code) {
 }
 
 int CFMapCtrl::OnCreate() {
+    // Every new window starts with the older file generation.
+    mode08_ = false;
     if (IsDesignTime()) return 0;
     arrows_.Create(Window(), {11, 435}, {398, 435}, [this](int code) { OnHScroll(code); });
     arrows_.Apply(map_.View().Buttons());

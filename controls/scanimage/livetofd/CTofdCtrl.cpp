@@ -236,6 +236,8 @@ void CTofdCtrl::OnHScroll(std::int32_t code) {
 }
 
 int CTofdCtrl::OnCreate() {
+    // Every new window starts with the older file generation.
+    mode08_ = false;
     if (IsDesignTime()) return 0;
     arrows_.Create(Window(), {11, 5}, {398, 5}, [this](int code) { OnHScroll(code); });
     // The strip exists only for a control that is discrete when its window is made.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/scanimage/ids/TervaskIds.h"
 #include "controls/scanimage/livemap/CFMapCtrl.h"
 #include "platform/com/control/PropertyBag.h"
 #include "platform/ui/ModalDialog.h"
@@ -62,6 +63,28 @@ TEST(CTofdCtrl, AStoredScanDistanceBeyondSixteenBitsLoadsAsTheDefault) {
         auto tofd = CTofdCtrl::Create();
         tofd->Load(bag);
         EXPECT_EQ(tofd->Setup().scanDistance, c.loaded);
+    }
+}
+
+TEST(LiveControls, EveryNewWindowStartsWithMode08Off) {
+    struct Case {
+        const char* name;
+        std::shared_ptr<platform::com::Control> control;
+        int mode08;
+    };
+    const Case cases[] = {{"TOFD", CTofdCtrl::Create(), tervask::tofd::kMode08},
+                          {"map", CFMapCtrl::Create(), tervask::fmap::kMode08}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget host;
+        c.control->Put(c.mode08, true);
+        ASSERT_NE(c.control->CreateControlWindow(&host), nullptr);
+        EXPECT_FALSE(c.control->Get(c.mode08).ToBool());
+        c.control->Put(c.mode08, true);
+        c.control->DestroyControlWindow();
+        ASSERT_NE(c.control->CreateControlWindow(&host), nullptr);
+        EXPECT_FALSE(c.control->Get(c.mode08).ToBool()) << "made again";
+        c.control->DestroyControlWindow();
     }
 }
 

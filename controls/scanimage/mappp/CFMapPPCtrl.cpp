@@ -61,6 +61,8 @@ void CFMapPPCtrl::DoPropExchange(platform::com::PropExchange& px) {
 }
 
 int CFMapPPCtrl::OnCreate() {
+    // Every new window starts with the older file generation.
+    mode08_ = false;
     if (IsDesignTime()) return 0;
     QWidget* w = Window();
     // The modes follow the pointer whether or not a button is down.

@@ -182,7 +182,7 @@ private:
 
     // Pictures.
     void DrawFullPic(const MapSnapshot& chosen);
-    void DrawCurrentPic(const MapSnapshot& chosen);
+    void DrawCurrentPic(MapSnapshot& state);
     void DrawAScanPic(const MapSnapshot& chosen);
     void DrawReadoutText(std::span<const std::uint16_t> samples, const MapRoi& roi);
     void DrawPointPicture(int index);

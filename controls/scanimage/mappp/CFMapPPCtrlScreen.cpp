@@ -176,7 +176,9 @@ void CFMapPPCtrl::GetSnapshot(std::int16_t index) {
     }
     FireEvent(id::kSnapROI, !state.roi.IsDefault());
     engine_.RenderPicture(state);
-    if (chosen_ == 0) {
+    // A number that names no snapshot chooses the current state but draws the view
+    // picture, at the picture's first column of before.
+    if (index == 0) {
         DrawFullPic(state);
     } else {
         DrawCurrentPic(state);
@@ -246,8 +248,9 @@ void CFMapPPCtrl::DrawFullPic(const MapSnapshot& chosen) {
     }
 }
 
-void CFMapPPCtrl::DrawCurrentPic(const MapSnapshot& chosen) {
-    MapSnapshot& state = engine_.Snapshot(chosen_);
+void CFMapPPCtrl::DrawCurrentPic(MapSnapshot& state) {
+    // The current state's labels are laid out in its copy: the view keeps its own.
+    const MapSnapshot& chosen = state;
     const auto size = [](int number) {
         return LabelSize{ScaleDrawing::TextWidth(std::to_string(number)) + 4, Canvas::TextHeight(ScaleDrawing::LabelFont()) + 4};
     };

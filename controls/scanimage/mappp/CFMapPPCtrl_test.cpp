@@ -232,10 +232,23 @@ TEST_F(MapPPTest, FullPicOfAThousandColumnsAndGetSnapshotKeepsTheState) {
     const auto after = pp_->Working()[10].Samples();
     EXPECT_TRUE(std::equal(after.begin(), after.end(), before.begin(), before.end()));
     EXPECT_EQ(events_, std::vector<DispId>{id::kSnapROI});
-    // A number that names no snapshot pictures the current state too.
+    // A number that names no snapshot chooses the current state too, but draws it as
+    // the view picture; the view keeps its own labels.
+    const platform::gfx::Rect viewLabel = pp_->Measure(0).label;
+    ASSERT_NE(pp_->CurrentPicture().PixelAt(14, 20), kBlue);
     pp_->GetSnapshot(7);
     EXPECT_EQ(pp_->SnapMeasCount(), 1);
     EXPECT_TRUE(pp_->IsSnapMeasVisible(0));
+    EXPECT_EQ(pp_->CurrentPicture().PixelAt(14, 20), kBlue);
+    EXPECT_EQ(pp_->CurrentPicture().PixelAt(200, 300), pp_->FullPicture().PixelAt(185 + 25, 279 + 15));
+    EXPECT_EQ(pp_->Measure(0).label, viewLabel);
+}
+
+TEST_F(MapPPTest, ANewWindowStartsWithMode08Off) {
+    pp_->Put(id::kMode08, true);
+    pp_->DestroyControlWindow();
+    ASSERT_NE(pp_->CreateControlWindow(host_.get()), nullptr);
+    EXPECT_FALSE(pp_->Get(id::kMode08).ToBool());
 }
 
 TEST_F(MapPPTest, HeightClickedBottomUpStoresTheUpperPointFirst) {
