@@ -336,7 +336,8 @@ std::optional<RoiGate> CQuarnCtrl::RunROIDialog(const RoiGate& gate, std::span<c
 
 void CQuarnCtrl::OpenFilterStrip(const platform::gfx::Rect& strip, std::int32_t level) {
     if (!HasWindow() || !filter_.Create(Window(), strip)) return;
-    filter_.SetPalette(engine_->ShownPalette());
+    // The strip shows every level in its colour, also those the filter blanks now.
+    filter_.SetPalette(engine_->ModePalette());
     filter_.StartTracking(level);
 }
 
@@ -413,7 +414,7 @@ bool CQuarnCtrl::OnKey(int key, bool down) {
     namespace keys = platform::ui::keys;
     if (filter_.Window() != nullptr) {
         // The strip takes arrows, Enter and Esc; no other key-down gets past it.
-        return filter_.OnKey(key, down) || down;
+        return filter_.OnKey(key, down, kit::StripArrows::AllFour) || down;
     }
     if (engine_->InteractionMode() == Mode::Idle || !HasWindow()) return false;
     const QPoint at = Window()->mapFromGlobal(QCursor::pos());

@@ -58,6 +58,7 @@ public:
     const QuarnEngine& Engine() const { return *engine_; }
     // The run-time picture as the window shows it.
     const platform::gfx::Canvas& Picture() const { return picture_; }
+    const controls::scanimage::kit::CFiltWindow& FilterStrip() const { return filter_; }
 
     // Input in client coordinates, as the window delivers it.
     void OnMouseMove(int x, int y) { engine_->OnMouseMove(x, y); }

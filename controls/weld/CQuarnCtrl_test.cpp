@@ -97,6 +97,33 @@ TEST_F(QuarnShell, EscapeCancelsTheFilterStripWithTheFilterOff) {
     EXPECT_EQ(events, (std::vector<DispId>{quarn::kFilterChanged}));
 }
 
+TEST_F(QuarnShell, TheFilterStripShowsEveryLevelInItsColourWhateverTheFilter) {
+    // The colours of levels 150 and 200 in the strip, started with the filter at `level`.
+    const auto stripColours = [this](std::int32_t level) {
+        weld->Engine().FilterLevelChanged(level);
+        weld->Call(quarn::kStartFiltering);
+        const auto& pixels = weld->FilterStrip().Pixels();
+        const std::vector<platform::gfx::PaletteEntry> colours{pixels.PaletteAt(150), pixels.PaletteAt(200)};
+        weld->OnKey(platform::ui::keys::Escape, false);
+        return colours;
+    };
+    const auto unfiltered = stripColours(245);
+    EXPECT_NE(unfiltered[0], unfiltered[1]);
+    EXPECT_EQ(stripColours(100), unfiltered);
+}
+
+TEST_F(QuarnShell, UpAndDownStepTheCursorWithinTheFilterStrip) {
+    weld->Call(quarn::kStartFiltering);
+    ASSERT_NE(weld->FilterStrip().Window(), nullptr);
+    for (const auto& [key, dy] : {std::pair{platform::ui::keys::Up, -1}, std::pair{platform::ui::keys::Down, 1}}) {
+        SCOPED_TRACE(key);
+        const platform::ui::ScreenPoint before = platform::ui::CursorPos();
+        EXPECT_TRUE(weld->OnKey(key, true));
+        EXPECT_EQ(platform::ui::CursorPos(), (platform::ui::ScreenPoint{before.x, before.y + dy}));
+    }
+    weld->OnKey(platform::ui::keys::Escape, false);
+}
+
 TEST_F(QuarnShell, MembersFollowTheWorkingMode) {
     EXPECT_FALSE(weld->Call(quarn::kInitialize).ToBool());
     EXPECT_EQ(weld->Get(quarn::kInstrument, std::int16_t{51}).ToSingle(), 0.0f);

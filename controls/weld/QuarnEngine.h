@@ -70,6 +70,8 @@ public:
     platform::gfx::Rect Frame() const;
     // The colour table as the image shows it (filter applied).
     const platform::gfx::Palette& ShownPalette() const { return shown_; }
+    // The colour table of the colour mode, before the filter: the filter strip's.
+    const platform::gfx::Palette& ModePalette() const { return palette_; }
     std::int16_t ColorMode() const { return header_.colorMode; }
     void SetColorMode(std::int16_t mode);
 

@@ -126,16 +126,18 @@ void CFiltWindow::OnRButtonUp() {
     End();
 }
 
-bool CFiltWindow::OnKey(int key, bool pressed) {
+bool CFiltWindow::OnKey(int key, bool pressed, StripArrows arrows) {
     namespace keys = platform::ui::keys;
     if (!tracking_ || !window_) return false;
-    if (pressed && (key == keys::Left || key == keys::Right)) {
+    const int dx = key == keys::Left ? -1 : key == keys::Right ? 1 : 0;
+    const int dy = arrows != StripArrows::AllFour ? 0 : key == keys::Up ? -1 : key == keys::Down ? 1 : 0;
+    if (pressed && (dx != 0 || dy != 0)) {
         const platform::ui::ScreenPoint cursor = platform::ui::CursorPos();
         const QPoint client = window_->mapFromGlobal(QPoint(cursor.x, cursor.y)) - QPoint(kEdge, kEdge);
-        const int x = client.x() + (key == keys::Left ? -1 : 1);
-        if (x < 0 || x >= style_.levels || client.y() < 0 || client.y() >= pixels_.Height()) return false;
-        platform::ui::SetCursorPos(cursor.x + (key == keys::Left ? -1 : 1), cursor.y);
-        OnMouseMove(x);  // as the move of the cursor reports it
+        const auto inside = [this](int x, int y) { return x >= 0 && x < style_.levels && y >= 0 && y < pixels_.Height(); };
+        if (!inside(client.x(), client.y()) || !inside(client.x() + dx, client.y() + dy)) return false;
+        platform::ui::SetCursorPos(cursor.x + dx, cursor.y + dy);
+        OnMouseMove(client.x() + dx);  // as the move of the cursor reports it
         return true;
     }
     if (!pressed && key == keys::Return) {

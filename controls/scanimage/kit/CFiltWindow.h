@@ -23,6 +23,8 @@ struct FilterStripStyle {
     static FilterStripStyle Weld() { return {245, 253, false, 245}; }
 };
 
+enum class StripArrows { Across, AllFour };
+
 class CFiltWindow {
 public:
     static constexpr int kControlId = 4661;
@@ -53,8 +55,9 @@ public:
     void OnMouseMove(int x);
     void OnLButtonUp();
     void OnRButtonUp();
-    // Arrow keys, Enter and Esc while tracking; true when the key was used.
-    [[nodiscard]] bool OnKey(int key, bool pressed);
+    // Arrow keys, Enter and Esc while tracking; true when the key was used. The strip
+    // itself steps across only; an owner forwarding its keys steps all four ways.
+    [[nodiscard]] bool OnKey(int key, bool pressed, StripArrows arrows = StripArrows::Across);
 
     bool Tracking() const { return tracking_; }
     int Level() const { return level_; }

@@ -335,7 +335,7 @@ void CFMapPPCtrl::OnRButtonUp(int, int) { modes_.RightUp(); }
 bool CFMapPPCtrl::PreTranslateKey(int key, bool pressed) {
     const bool arrow = key == keys::Left || key == keys::Up || key == keys::Right || key == keys::Down;
     if (strip_.Window() != nullptr) {
-        const bool used = strip_.OnKey(key, pressed);
+        const bool used = strip_.OnKey(key, pressed, kit::StripArrows::AllFour);
         return pressed || used;
     }
     if (modes_.Mode() == MapMode::Idle) return false;

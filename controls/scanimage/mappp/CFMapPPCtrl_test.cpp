@@ -244,6 +244,25 @@ TEST_F(MapPPTest, FullPicOfAThousandColumnsAndGetSnapshotKeepsTheState) {
     EXPECT_EQ(pp_->Measure(0).label, viewLabel);
 }
 
+TEST_F(MapPPTest, ArrowKeysStepTheCursorAllFourWaysWithinTheFilterStrip) {
+    ASSERT_TRUE(pp_->LoadFromFile(Record(300, false, 64, Flat(64, 200)).string()));
+    host_->show();
+    pp_->StartFiltering();
+    ASSERT_NE(pp_->FilterStrip().Window(), nullptr);
+    struct Case {
+        int key;
+        int dx, dy;
+    };
+    namespace keys = platform::ui::keys;
+    for (const Case& c : {Case{keys::Left, -1, 0}, Case{keys::Up, 0, -1}, Case{keys::Right, 1, 0}, Case{keys::Down, 0, 1}}) {
+        SCOPED_TRACE(c.key);
+        const platform::ui::ScreenPoint before = platform::ui::CursorPos();
+        EXPECT_TRUE(pp_->PreTranslateKey(c.key, true));
+        EXPECT_EQ(platform::ui::CursorPos(), (platform::ui::ScreenPoint{before.x + c.dx, before.y + c.dy}));
+    }
+    pp_->PreTranslateKey(keys::Escape, false);
+}
+
 TEST_F(MapPPTest, ANewWindowStartsWithMode08Off) {
     pp_->Put(id::kMode08, true);
     pp_->DestroyControlWindow();
