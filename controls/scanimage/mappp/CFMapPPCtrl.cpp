@@ -157,6 +157,7 @@ bool CFMapPPCtrl::LoadFromFile(const std::string& fileName) {
     if (FMapPPEngine::HeaderRead(error)) {
         modes_.SetAScanColumn(-1);
         chosen_ = 0;
+        liveLaidOut_ = false;
         if (hadMeasures) FireEvent(id::kMeasCountChanged);
         FireEvent(id::kFilterChange);
     }

@@ -198,6 +198,7 @@ private:
     // Snapshots.
     std::int32_t chosen_ = 0;
     MapSnapshot chosenState_;
+    bool liveLaidOut_ = false;  // chosenState_ holds the labels of a view picture
     std::int32_t pictureFirst_ = 0;
     double pictureStart_ = 0.0;
     std::int32_t snapVisible_ = 0;

@@ -178,6 +178,7 @@ void CFMapPPCtrl::GetSnapshot(std::int16_t index) {
     engine_.RenderPicture(state);
     // A number that names no snapshot chooses the current state but draws the view
     // picture, at the picture's first column of before.
+    liveLaidOut_ = chosen_ == 0 && index != 0;
     if (index == 0) {
         DrawFullPic(state);
     } else {
@@ -214,10 +215,11 @@ std::string CFMapPPCtrl::SnapMeasurement(std::int16_t index) const {
 
 bool CFMapPPCtrl::IsSnapMeasVisible(std::int16_t index) const {
     // The count is the one the last GetSnapshot chose; the rectangles are the chosen
-    // measurements' own (the live ones for the current state).
+    // measurements' own (the live ones for the current state, unless its view picture
+    // laid them out).
     const MapSnapshot& s = chosen_ == 0 ? chosenState_ : engine_.Snapshot(chosen_);
     if (index < 0 || index >= s.count) return false;
-    const MeasRecord& m = chosen_ == 0 ? engine_.Measure(index) : s.measures[static_cast<std::size_t>(index)];
+    const MeasRecord& m = chosen_ == 0 && !liveLaidOut_ ? engine_.Measure(index) : s.measures[static_cast<std::size_t>(index)];
     return !m.label.IsEmpty();
 }
 
@@ -250,7 +252,6 @@ void CFMapPPCtrl::DrawFullPic(const MapSnapshot& chosen) {
 
 void CFMapPPCtrl::DrawCurrentPic(MapSnapshot& state) {
     // The current state's labels are laid out in its copy: the view keeps its own.
-    const MapSnapshot& chosen = state;
     const auto size = [](int number) {
         return LabelSize{ScaleDrawing::TextWidth(std::to_string(number)) + 4, Canvas::TextHeight(ScaleDrawing::LabelFont()) + 4};
     };
@@ -266,7 +267,7 @@ void CFMapPPCtrl::DrawCurrentPic(MapSnapshot& state) {
     PostFrames::MapFrame(c, true, MeasUnit() != 0, engine_.Header().regionWidth);
     PositionScale(c, pictureFirst_, pictureStart_, engine_.View());
     c.DrawImage(15, 21, engine_.SnapshotImage().Part(pictureFirst_, 400, engine_.PicturePalette()));
-    const std::int32_t col = chosen.ascanColumn;
+    const std::int32_t col = state.ascanColumn;
     if (col >= pictureFirst_ && col <= pictureFirst_ + 399) c.FillBox(col - pictureFirst_ + 15, 21, col - pictureFirst_ + 15, 420, kBlue);
     for (std::size_t i = 0; i < records.size(); ++i) {
         const MeasRecord& m = records[i];

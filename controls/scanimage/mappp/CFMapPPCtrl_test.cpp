@@ -242,6 +242,12 @@ TEST_F(MapPPTest, FullPicOfAThousandColumnsAndGetSnapshotKeepsTheState) {
     EXPECT_EQ(pp_->CurrentPicture().PixelAt(14, 20), kBlue);
     EXPECT_EQ(pp_->CurrentPicture().PixelAt(200, 300), pp_->FullPicture().PixelAt(185 + 25, 279 + 15));
     EXPECT_EQ(pp_->Measure(0).label, viewLabel);
+    // With the measurement scrolled out of the view, the picture still shows it.
+    pp_->OnHScroll(3);
+    ASSERT_TRUE(pp_->Measure(0).label.IsEmpty());
+    pp_->GetSnapshot(7);
+    EXPECT_TRUE(pp_->IsSnapMeasVisible(0));
+    EXPECT_TRUE(pp_->Measure(0).label.IsEmpty());
 }
 
 TEST_F(MapPPTest, ArrowKeysStepTheCursorAllFourWaysWithinTheFilterStrip) {
