@@ -1,11 +1,11 @@
 #include "instrument/PRModule.h"
 
+#include <utility>
 #include <vector>
 
 #include "instrument/EnglishTable.h"
 #include "platform/com/AutomationError.h"
 #include "platform/fs/SystemFolders.h"
-#include "platform/sound/WarningBeepHook.h"
 #include "platform/text/Ansi.h"
 #include "platform/text/LanguageLibrary.h"
 #include "platform/ui/MessageBox.h"
@@ -148,7 +148,23 @@ void ModeLockedMessage() { ShowLockMessage(111); }
 
 void ParamLockedMessage() { ShowLockMessage(114); }
 
-void WarningBeep() { platform::sound::RunWarningBeepHook(); }
+namespace {
+
+std::function<void()>& WarningBeepHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+}  // namespace
+
+std::function<void()> SetWarningBeepHook(std::function<void()> hook) {
+    return std::exchange(WarningBeepHook(), std::move(hook));
+}
+
+void WarningBeep() {
+    // A copy, so a hook may replace itself while it runs.
+    if (const auto hook = WarningBeepHook()) hook();
+}
 
 std::string LoadLanguageString(std::uint32_t languageModule, std::int32_t id) {
     if (languageModule != 0) {
