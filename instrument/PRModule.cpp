@@ -38,10 +38,10 @@ void ShowLockMessage(std::int32_t firstText) {
 
 }  // namespace
 
-// The measuring-tool button stays: it belongs to the window that registered it, and a
-// channel made while that window is open (a second Initialize, a second instrument)
-// must not leave its menu paging and its unload failing on an unset button.
+// A window open meanwhile (a second Initialize, a second instrument) takes its own
+// measuring-tool button back before it pages a channel.
 void PRModule::ResetForChannelCreation() {
+    MeasToolButton.reset();
     GainChanging = false;
     PRFGuard = false;
     LanguageChanged = false;

@@ -344,8 +344,7 @@ TEST_F(PRModuleTest, ChannelCreationResetsItsVariablesAndNothingElse) {
     EXPECT_EQ(m.ModelTag, "Tesvin");
     EXPECT_EQ(m.ParamFilePrefix, "PU");
     EXPECT_EQ(m.ParamFileExtension, ".PAR");
-    // Not the channel's to reset: the open window's buttons stay registered.
-    EXPECT_NE(m.MeasToolButton, nullptr);
+    EXPECT_EQ(m.MeasToolButton, nullptr);
     EXPECT_NE(m.DBMMButton, nullptr);
     EXPECT_TRUE(m.DGSActive);
     EXPECT_EQ(m.FrozenGain, 42.5f);
