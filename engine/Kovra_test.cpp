@@ -173,7 +173,10 @@ TEST_F(KovraTest, BigScreenHoldsOneWindowAtATime) {
     auto dgs = ObjectDouble::Button();
     auto first = ObjectDouble::Window(dgs);
     auto second = ObjectDouble::Window(ObjectDouble::Button());
+    EXPECT_EQ(ErrorOf([&] { ch->BigScreen(ObjectDouble::Button()); }), 13) << "no window";
+    EXPECT_EQ(ch->BigScreen(), nullptr);
     ch->BigScreen(first);
+    EXPECT_EQ(ErrorOf([&] { ch->BigScreen(ObjectDouble::PictureBox()); }), 13);
     ch->BigScreen(second);
     EXPECT_EQ(ch->BigScreen(), first);
     ch->Caption("Channel 1");
