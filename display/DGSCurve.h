@@ -102,6 +102,8 @@ public:
     // The setup dialog's combo boxes (null: handed back). Their clicks choose.
     void SetProbCombobox(platform::DispatchPtr box);
     void SetDiamCombobox(platform::DispatchPtr box);
+    // The setup dialog's probe list is held: the DGS settings follow the menu pages.
+    bool ProbeListAttached() const noexcept { return static_cast<bool>(probeBox_); }
 
     // The last n + 1 points used, after a diameter choice.
     std::int16_t LastIndex() const noexcept { return last_; }
