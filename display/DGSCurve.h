@@ -94,7 +94,8 @@ public:
     void CreateBlueCurve();
     void CreateEquivalentCurve();
     // The gain that brings the reflector curve to the evaluation height; False, with the
-    // box shown and nothing else changed, when it would leave 0..120 dB. Raises 11
+    // box shown and nothing else changed, when it would leave 0..120 dB or when the trace
+    // on the control shows the reference echo clipped or no echo at all. Raises 11
     // before a diameter was chosen.
     [[nodiscard]] bool CreateDGSCurve(bool refBlock);
     void SetDGSMode(bool on);
@@ -119,6 +120,11 @@ private:
     void Build(const Ratios& ratio, float attenuation, float maximum, std::int16_t floorAmplitude);
     void SendCurve(std::int16_t curveIndex);
     void CurveVisible(std::int16_t curveIndex, bool visible);
+    // The highest point of the control's trace past the initial pulse, as a reference
+    // echo; Unknown while the control shows no trace.
+    enum class ReferenceEcho { Unknown, OnScreen, AboveScreen, Missing };
+    ReferenceEcho ShownReferenceEcho();
+    void ShowReferenceEchoError(ReferenceEcho echo) const;
     void OnProbeClick();
     void OnDiamClick();
     void ShowDGSError() const;
