@@ -155,7 +155,9 @@ TEST_F(KovraTest, EachCreationResetsTheSharedFlagsAndEachEndEmptiesTheModelTag) 
     Module().PRFGuard = true;
     Module().LanguageChanged = true;
     Module().ModelTag = "other";
+    Module().MeasToolButton = std::make_shared<RecordingButton>();
     auto second = std::make_unique<Kovra>();
+    EXPECT_EQ(Module().MeasToolButton, nullptr) << "the window registers it again";
     EXPECT_FALSE(Module().GainFrozen);
     EXPECT_FALSE(Module().GainChanging);
     EXPECT_FALSE(Module().PRFGuard);
