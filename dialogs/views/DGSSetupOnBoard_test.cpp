@@ -102,7 +102,7 @@ protected:
     platform::ui::ScopedMessageBoxRecorder boxes;
 };
 
-TEST_F(DGSSetupOnBoardTest, TheBackWallStepTakesTheEchoOnTheScreenAndRefusesOneAboveIt) {
+TEST_F(DGSSetupOnBoardTest, TheBackWallStepTakesTheEchoOnTheScreenAndRefusesOneAboveItOrNone) {
     channel->Gain()->SetValue(40);
     answers.Add([&](QDialog& d) {
         auto& view = dynamic_cast<DGSSetupView&>(d);
@@ -117,13 +117,20 @@ TEST_F(DGSSetupOnBoardTest, TheBackWallStepTakesTheEchoOnTheScreenAndRefusesOneA
         ASSERT_EQ(boxes.Shown().size(), 1u);
         EXPECT_NE(boxes.Shown()[0].text.find("above the top of the screen"), std::string::npos);
 
+        view.Logic().Gain().SetValue(0);
+        ASSERT_GE(PeakWhen([](std::int16_t p) { return p < 51; }), 0) << "0 dB: no echo worth the name";
+        EXPECT_TRUE(platform::ui::ClickControl(d, DGSSetupView::CommBackEcho));
+        EXPECT_EQ(channel->Gain()->Value(), 0);
+        ASSERT_EQ(boxes.Shown().size(), 2u);
+        EXPECT_NE(boxes.Shown()[1].text.find("no reference echo"), std::string::npos);
+
         view.Logic().Gain().SetValue(30);  // the back wall near the curve's 80 %
         const std::int16_t peak = PeakWhen([](std::int16_t p) { return p > 51 && p < 511; });
         ASSERT_GT(peak, 300);
         EXPECT_TRUE(platform::ui::ClickControl(d, DGSSetupView::CommBackEcho));
         EXPECT_EQ(view.Logic().CurrentState(), DGSSetup::State::CurveCreated);
         EXPECT_EQ(channel->Gain()->Value(), 58) << "30 dB and the table's 28 dB";
-        EXPECT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown().size(), 2u);
         EXPECT_TRUE(platform::ui::ClickControl(d, DGSSetupView::CommExit));
     });
     channel->RunDGSSetup();
