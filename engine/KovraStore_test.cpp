@@ -190,6 +190,9 @@ TEST_F(StoreTest, HidePRWindowSavesUnloadsTheWindowAndThenStopsFiring) {
     form->onUnload = [&] {
         storedAtUnload = Text("Receiver", "Gain");
         firingAtUnload = ch->Pulser()->Firing() == instrument::FiringState::On;
+        // As the instrument window's unload does: it detaches the channel it shows.
+        ch->BigScreen(nullptr);
+        ch->AScan(nullptr);
     };
     ch->HidePRWindow();
     EXPECT_EQ(form->unloads, 1);
