@@ -87,6 +87,18 @@ struct DgsChannel : testsupport::VoxtraDouble {
         return true;
     }
     float DGSAddGain() override { return addGain; }
+    // As the channel does: the attenuation rows take the page while the probe list is held.
+    void DGSPrbCombobox(Object comboBox) override {
+        testsupport::VoxtraDouble::DGSPrbCombobox(comboBox);
+        probeListHeld = comboBox != nullptr;
+    }
+    void MenuNo(std::int16_t number) override {
+        testsupport::VoxtraDouble::MenuNo(number);
+        if (!probeListHeld) return;
+        for (const auto& setting : {transferLoss, refAtten, matAtten}) setting->ActivateMenu(number);
+    }
+    using testsupport::VoxtraDouble::MenuNo;
+    bool probeListHeld = false;
 };
 
 struct CurveChannel : testsupport::VoxtraDouble {

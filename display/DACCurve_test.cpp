@@ -8,7 +8,7 @@
 
 #include "display/DisplayTestSupport.h"
 #include "platform/com/Array.h"
-#include "platform/sound/WarningBeepHook.h"
+#include "instrument/PRModule.h"
 #include "platform/ui/MessageBox.h"
 
 namespace display {
@@ -22,7 +22,7 @@ enum Mode { kNone = 0, kDac = 1, kTcg = 2, kUpdate = 3, kDgs = 4 };
 class DACCurveTest : public DisplayTest {
 protected:
     DACCurveTest() {
-        previousBeep_ = platform::sound::SetWarningBeepHook([this] { ++beeps; });
+        previousBeep_ = instrument::SetWarningBeepHook([this] { ++beeps; });
         instrument::Module().DBMMButton = dbmmButton;
         gain->SetMinValue(0);
         gain->SetMaxValue(120);
@@ -31,7 +31,7 @@ protected:
         dig.SetGainProperty(gain);
         Attach();
     }
-    ~DACCurveTest() override { platform::sound::SetWarningBeepHook(previousBeep_); }
+    ~DACCurveTest() override { instrument::SetWarningBeepHook(previousBeep_); }
 
     // Records `count` points through gate A, as the operator does in Update mode.
     void Record(int count) {

@@ -94,7 +94,8 @@ public:
     void CreateBlueCurve();
     void CreateEquivalentCurve();
     // The gain that brings the reflector curve to the evaluation height; False, with the
-    // box shown and nothing else changed, when it would leave 0..120 dB. Raises 11
+    // box shown and nothing else changed, when it would leave 0..120 dB or when the trace
+    // on the control shows the reference echo clipped or no echo at all. Raises 11
     // before a diameter was chosen.
     [[nodiscard]] bool CreateDGSCurve(bool refBlock);
     void SetDGSMode(bool on);
@@ -102,6 +103,8 @@ public:
     // The setup dialog's combo boxes (null: handed back). Their clicks choose.
     void SetProbCombobox(platform::DispatchPtr box);
     void SetDiamCombobox(platform::DispatchPtr box);
+    // The setup dialog's probe list is held: the DGS settings follow the menu pages.
+    bool ProbeListAttached() const noexcept { return static_cast<bool>(probeBox_); }
 
     // The last n + 1 points used, after a diameter choice.
     std::int16_t LastIndex() const noexcept { return last_; }
@@ -117,6 +120,11 @@ private:
     void Build(const Ratios& ratio, float attenuation, float maximum, std::int16_t floorAmplitude);
     void SendCurve(std::int16_t curveIndex);
     void CurveVisible(std::int16_t curveIndex, bool visible);
+    // The highest point of the control's trace past the initial pulse, as a reference
+    // echo; Unknown while the control shows no trace.
+    enum class ReferenceEcho { Unknown, OnScreen, AboveScreen, Missing };
+    ReferenceEcho ShownReferenceEcho();
+    void ShowReferenceEchoError(ReferenceEcho echo) const;
     void OnProbeClick();
     void OnDiamClick();
     void ShowDGSError() const;

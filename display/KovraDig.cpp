@@ -310,6 +310,10 @@ void KovraDig::SetMenuNo(std::int16_t menuNo) {
     const auto& button = instrument::Module().MeasToolButton;
     if (!button) throw platform::AutomationError(platform::err::ObjectNotSet);
     button->SetVisible(menuNo == kMeasToolPage);
+    // The attenuation rows have a page only while the DGS setup shows them.
+    if (!dgs_.ProbeListAttached()) return;
+    for (DigSetting s : {DigSetting::TransferLoss, DigSetting::ReferenseAtten, DigSetting::MaterialAtten})
+        At(s).ActivateMenu(menuNo);
 }
 
 std::int16_t KovraDig::GateLogic(std::int16_t gateIndex) const {

@@ -8,6 +8,7 @@
 #include "instrument/KovraPul.h"
 #include "instrument/KovraRec.h"
 #include "instrument/PRModule.h"
+#include "instrument/PRWindows.h"
 #include "platform/com/AutomationError.h"
 #include "platform/ui/PictureSurface.h"
 
@@ -18,9 +19,10 @@ namespace {
 using platform::AutomationError;
 using platform::Variant;
 
+constexpr const char* kDGSButton = "CmdDGS";
+
 // The picture box the window hands over, as the surface the display part draws the
 // caption on; any other object is the wrong kind.
-[[noreturn]] void NotBuilt() { throw AutomationError(platform::err::MemberNotSupported); }
 
 platform::ui::PictureSurface* AsPictureBox(const instrument::VOXTRA::Object& object) {
     if (!object) return nullptr;
@@ -155,13 +157,22 @@ void Kovra::SpecialButton(Object button) {
 }
 
 void Kovra::BigScreen(Object window) {
-    if (window_ && window) return;
-    window_ = std::move(window);
-    if (!window_) {
+    if (!window) {
+        window_.reset();
         dgsButton_.Release();
         return;
     }
-    dgsButton_.Hold(window_->GetByName("CmdDGS").ToObject(), [this](platform::DispId event, platform::Args&) {
+    // Only the instrument window has a DGS button: anything else is refused before it is
+    // kept, so the real window can still come.
+    Object button;
+    try {
+        button = window->GetByName(kDGSButton).ToObject();
+    } catch (const AutomationError&) {
+        throw AutomationError(platform::err::TypeMismatch);
+    }
+    if (window_) return;
+    window_ = std::move(window);
+    dgsButton_.Hold(std::move(button), [this](platform::DispId event, platform::Args&) {
         if (event == window_member::kClickEvent) RunDGSSetup();
     });
     if (dig_) SetNewPulserReceiverCaption();
@@ -184,8 +195,11 @@ void Kovra::Enabled(bool enabled) {
 }
 
 void Kovra::HidePRWindow() {
-    // Saving the settings and unloading the window come with the registry persistence.
-    if (window_) NotBuilt();
+    if (const Object window = window_) {
+        SaveSettings();
+        if (auto* form = dynamic_cast<instrument::PRWindow*>(window.get())) form->Unload();
+        BigScreen(nullptr);
+    }
     Fire(false);
 }
 

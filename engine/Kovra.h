@@ -65,12 +65,15 @@ public:
     Object SpecialPic() override { return specialPic_; }
     void SpecialPic(Object picture) override { specialPic_ = std::move(picture); }
     void NotifyObject(std::shared_ptr<instrument::PRNotifySink> sink) override { notify_ = std::move(sink); }
+    // The large instrument window, known by its DGS button; anything else raises 13 and
+    // is not kept. While one is held a second one is ignored.
     void BigScreen(Object window) override;
     Object BigScreen() override { return window_; }
     void Caption(const std::string& caption) override;
     std::string Caption() override;
     void Enabled(bool enabled) override;
     bool Enabled() override { return enabled_; }
+    // With a window: saves the settings, unloads and releases the window; then stops firing.
     void HidePRWindow() override;
     void ShowSmallWindow(float, float, const platform::Variant&) override {}
     void ShowMediumWindow(float, float, const platform::Variant&) override {}
@@ -214,7 +217,7 @@ public:
     // The FFT panel's read-out of the display part's three marks.
     void ShowFFTResults();
 
-    // --- Parameter files and the report: not built in this channel yet, they raise 438.
+    // --- Parameter files: the window's save/open control names the file.
     void ParameterOpen() override;
     void ParameterSave() override;
 

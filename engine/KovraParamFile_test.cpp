@@ -379,8 +379,6 @@ TEST_F(KovraParamFileTest, AFaultyFileShowsItsMessageAndChangesNothing) {
         {"version 3", bytesWith([](auto& b) { b[1] = 3; }), false, kDamaged},
         {"firing level 18", with([](auto& c) { c.firingLevel = 18; }), false, kDamaged},
         {"truncated", bytesWith([](auto& b) { b.pop_back(); }), false, kDamaged},
-        {"surplus bytes", bytesWith([](auto& b) { b.push_back(0); }), false, kDamaged},
-        {"more than an offset behind", bytesWith([](auto& b) { b.insert(b.end(), 5, 0); }), false, kDamaged},
         {"41 DAC points", with([](auto& c) { c.display.dacPoints.resize(41); }), false, kDamaged},
         {"1601 trace points",
          with([](auto& c) { c.display.picture.points.assign(1601, 1); }), false, kDamaged},
@@ -409,6 +407,41 @@ TEST_F(KovraParamFileTest, AFaultyFileShowsItsMessageAndChangesNothing) {
         EXPECT_EQ(boxes[0].text, c.text);
         EXPECT_EQ(Gain(), 20) << "nothing applied";
         EXPECT_TRUE(ascan->Calls(polyva::id::DBMM).empty()) << "the control is left as it was";
+    }
+}
+
+// A save over a longer file leaves that file's bytes behind the records; the reader
+// takes an offset only for a frozen trace and never reads further.
+TEST_F(KovraParamFileTest, BytesLeftBehindTheRecordsOpenWithTheStoredGain) {
+    ch->Gain()->SetValue(40);
+    auto live = Content(Saved());
+    live.display.frozen = false;
+    live.display.picture.points.clear();
+    ch->Freeze();
+    ch->Gain()->SetValue(43);
+    const auto frozen = Saved();
+    ch->UnFreeze();
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::size_t stray;
+        bool frozen;
+        float gain;
+    };
+    const Case cases[] = {
+        {"live, 1 byte", ParameterFile::Serialize(live), 1, false, 40},
+        {"live, 200 bytes", ParameterFile::Serialize(live), 200, false, 40},
+        {"frozen with its offset, 200 bytes", frozen, 200, true, 43},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto bytes = c.bytes;
+        bytes.insert(bytes.end(), c.stray, 0x41);
+        ch->UnFreeze();
+        ch->Gain()->SetValue(10);
+        EXPECT_TRUE(Open(bytes).empty());
+        EXPECT_EQ(ch->IsFreezed(), c.frozen);
+        EXPECT_EQ(Gain(), c.gain);
     }
 }
 

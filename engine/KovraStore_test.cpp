@@ -15,6 +15,7 @@
 #include "instrument/KovraPul.h"
 #include "instrument/KovraRec.h"
 #include "instrument/PRModule.h"
+#include "instrument/PRWindows.h"
 #include "platform/fs/SystemFolders.h"
 #include "platform/ui/PictureSurface.h"
 #include "testsupport/ChannelKey.h"
@@ -89,6 +90,27 @@ struct DialogDouble : DGSSetupDialog {
     instrument::VOXTRA* channel = nullptr;
 };
 
+// The instrument window as a channel holds it: its members by name, and a form that
+// unloads.
+class FormDouble : public ObjectDouble, public instrument::LargePRWindow {
+public:
+    explicit FormDouble(platform::DispatchPtr dgsButton)
+        : ObjectDouble({{"Caption", 1}, {"CmdDGS", 2}, {"Enabled", 3}, {"Top", 4}, {"Left", 5}, {"Height", 6}}) {
+        SetProp("CmdDGS", Variant(std::move(dgsButton)));
+    }
+    void AttachVoxtra(const instrument::ChannelList&) override {}
+    void SetCaption(const std::string&) override {}
+    void Show() override {}
+    void Unload() override {
+        ++unloads;
+        if (onUnload) onUnload();
+    }
+    void BeforeUnload() override {}
+
+    int unloads = 0;
+    std::function<void()> onUnload;
+};
+
 class StoreTest : public testing::Test {
 protected:
     StoreTest() {
@@ -156,6 +178,35 @@ protected:
     ChannelPolicy::Size screen{15360, 11520};
     std::unique_ptr<Kovra> ch;
 };
+
+TEST_F(StoreTest, HidePRWindowSavesUnloadsTheWindowAndThenStopsFiring) {
+    auto form = std::make_shared<FormDouble>(dgsButton);
+    const long held = dgsButton.use_count();
+    ch->BigScreen(form);
+    ch->Fire(true);
+    ch->Gain()->SetValue(37);
+    std::string storedAtUnload;
+    bool firingAtUnload = false;
+    form->onUnload = [&] {
+        storedAtUnload = Text("Receiver", "Gain");
+        firingAtUnload = ch->Pulser()->Firing() == instrument::FiringState::On;
+        // As the instrument window's unload does: it detaches the channel it shows.
+        ch->BigScreen(nullptr);
+        ch->AScan(nullptr);
+    };
+    ch->HidePRWindow();
+    EXPECT_EQ(form->unloads, 1);
+    EXPECT_EQ(storedAtUnload, "37") << "saved before the window unloads";
+    EXPECT_TRUE(firingAtUnload) << "firing stops after the unload";
+    EXPECT_EQ(ch->Pulser()->Firing(), instrument::FiringState::Off);
+    EXPECT_EQ(ch->BigScreen(), nullptr);
+    EXPECT_EQ(dgsButton.use_count(), held) << "the DGS button goes with the window";
+
+    ch->Fire(true);
+    ch->HidePRWindow();  // no window: it only stops firing
+    EXPECT_EQ(form->unloads, 1);
+    EXPECT_EQ(ch->Pulser()->Firing(), instrument::FiringState::Off);
+}
 
 TEST_F(StoreTest, FirstLoadFillsTheChannelKey) {
     VOXTRA::Object none;

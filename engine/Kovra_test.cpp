@@ -155,7 +155,9 @@ TEST_F(KovraTest, EachCreationResetsTheSharedFlagsAndEachEndEmptiesTheModelTag) 
     Module().PRFGuard = true;
     Module().LanguageChanged = true;
     Module().ModelTag = "other";
+    Module().MeasToolButton = std::make_shared<RecordingButton>();
     auto second = std::make_unique<Kovra>();
+    EXPECT_EQ(Module().MeasToolButton, nullptr) << "the window registers it again";
     EXPECT_FALSE(Module().GainFrozen);
     EXPECT_FALSE(Module().GainChanging);
     EXPECT_FALSE(Module().PRFGuard);
@@ -173,7 +175,10 @@ TEST_F(KovraTest, BigScreenHoldsOneWindowAtATime) {
     auto dgs = ObjectDouble::Button();
     auto first = ObjectDouble::Window(dgs);
     auto second = ObjectDouble::Window(ObjectDouble::Button());
+    EXPECT_EQ(ErrorOf([&] { ch->BigScreen(ObjectDouble::Button()); }), 13) << "no window";
+    EXPECT_EQ(ch->BigScreen(), nullptr);
     ch->BigScreen(first);
+    EXPECT_EQ(ErrorOf([&] { ch->BigScreen(ObjectDouble::PictureBox()); }), 13);
     ch->BigScreen(second);
     EXPECT_EQ(ch->BigScreen(), first);
     ch->Caption("Channel 1");

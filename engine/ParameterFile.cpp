@@ -306,12 +306,9 @@ ParameterFile::Parsed ParameterFile::Parse(std::span<const std::uint8_t> bytes, 
         rest = rest.subspan(*hive);
     }
     // The offset follows whenever the gain was frozen at saving, which the other channel
-    // may have done; it applies only to a frozen trace.
-    if (rest.size() == 4) {
-        c.frozenOffset = platform::GetLeSingle(rest.data());
-    } else if (!rest.empty()) {
-        return out;  // surplus bytes
-    }
+    // may have done; it applies only to a frozen trace. A save over a longer file may have
+    // left that file's bytes behind: they are not read.
+    if (rest.size() >= 4) c.frozenOffset = platform::GetLeSingle(rest.data());
     out.fault = Fault::None;
     return out;
 }

@@ -9,7 +9,6 @@
 #include "instrument/ParamFile.h"
 #include "platform/com/AutomationError.h"
 #include "platform/registry/Registry.h"
-#include "platform/sound/WarningBeepHook.h"
 #include "platform/text/LanguageLibrary.h"
 #include "platform/ui/MessageBox.h"
 #include "testsupport/ChannelKey.h"
@@ -172,7 +171,7 @@ TEST_F(KovraRecTest, WithoutABoardNothingIsWrittenOrRaised) {
 TEST_F(KovraRecTest, ListsWrapOnlyForModeAndFilter) {
     Start();
     int beeps = 0;
-    const auto previous = platform::sound::SetWarningBeepHook([&] { ++beeps; });
+    const auto previous = instrument::SetWarningBeepHook([&] { ++beeps; });
     struct Case {
         std::shared_ptr<PRProperty> setting;
         bool wraps;
@@ -185,7 +184,7 @@ TEST_F(KovraRecTest, ListsWrapOnlyForModeAndFilter) {
         c.setting->Increment();
         EXPECT_EQ(beeps, c.wraps ? 0 : 1);
     }
-    platform::sound::SetWarningBeepHook(previous);
+    instrument::SetWarningBeepHook(previous);
 }
 
 TEST_F(KovraRecTest, LockedSettingsHoldTheBoardAndWarnOnlyInDgsMode) {

@@ -1,11 +1,11 @@
 #include "instrument/PRModule.h"
 
+#include <utility>
 #include <vector>
 
 #include "instrument/EnglishTable.h"
 #include "platform/com/AutomationError.h"
 #include "platform/fs/SystemFolders.h"
-#include "platform/sound/WarningBeepHook.h"
 #include "platform/text/Ansi.h"
 #include "platform/text/LanguageLibrary.h"
 #include "platform/ui/MessageBox.h"
@@ -38,10 +38,10 @@ void ShowLockMessage(std::int32_t firstText) {
 
 }  // namespace
 
-// The measuring-tool button stays: it belongs to the window that registered it, and a
-// channel made while that window is open (a second Initialize, a second instrument)
-// must not leave its menu paging and its unload failing on an unset button.
+// A window open meanwhile (a second Initialize, a second instrument) takes its own
+// measuring-tool button back before it pages a channel.
 void PRModule::ResetForChannelCreation() {
+    MeasToolButton.reset();
     GainChanging = false;
     PRFGuard = false;
     LanguageChanged = false;
@@ -148,7 +148,23 @@ void ModeLockedMessage() { ShowLockMessage(111); }
 
 void ParamLockedMessage() { ShowLockMessage(114); }
 
-void WarningBeep() { platform::sound::RunWarningBeepHook(); }
+namespace {
+
+std::function<void()>& WarningBeepHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+}  // namespace
+
+std::function<void()> SetWarningBeepHook(std::function<void()> hook) {
+    return std::exchange(WarningBeepHook(), std::move(hook));
+}
+
+void WarningBeep() {
+    // A copy, so a hook may replace itself while it runs.
+    if (const auto hook = WarningBeepHook()) hook();
+}
 
 std::string LoadLanguageString(std::uint32_t languageModule, std::int32_t id) {
     if (languageModule != 0) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -129,6 +130,9 @@ void ParamLockedMessage();
 
 // The sound of a refused input: whatever the build installed (silent by default).
 void WarningBeep();
+// Installs the build's sound (an empty function silences it) and answers the one it
+// replaces. It lives with the library state, so each build that links it has its own.
+std::function<void()> SetWarningBeepHook(std::function<void()> hook);
 
 // Text `id` of the language library (when `languageModule` is not 0 and it has a
 // non-empty text), else of the built-in English table; a number neither holds throws

@@ -12,7 +12,6 @@
 #include "platform/com/AutomationError.h"
 #include "platform/fs/SystemFolders.h"
 #include "platform/sound/Beep.h"
-#include "platform/sound/WarningBeepHook.h"
 #include "platform/text/LanguageLibrary.h"
 #include "platform/ui/MessageBox.h"
 
@@ -305,11 +304,20 @@ TEST_F(PRModuleTest, WarningBeepRunsTheInstalledHookAndIsSilentWithout) {
     WarningBeep();
     EXPECT_TRUE(tones.Tones().empty());
     static constexpr platform::sound::Tone kTone[] = {{0x10A9, 250}};
-    const auto previous = platform::sound::SetWarningBeepHook([] { platform::sound::Beep(kTone); });
+    const auto previous = instrument::SetWarningBeepHook([] { platform::sound::Beep(kTone); });
     WarningBeep();
-    platform::sound::SetWarningBeepHook(previous);
+    EXPECT_TRUE(instrument::SetWarningBeepHook(previous)) << "hands back the one it replaces";
     WarningBeep();
     EXPECT_EQ(tones.Tones(), (std::vector<platform::sound::Tone>{{0x10A9, 250}}));
+
+    // A hook that removes itself while it runs finishes its own call.
+    instrument::SetWarningBeepHook([] {
+        instrument::SetWarningBeepHook({});
+        platform::sound::Beep(kTone);
+    });
+    WarningBeep();
+    WarningBeep();
+    EXPECT_EQ(tones.Tones().size(), 2u);
 }
 
 TEST_F(PRModuleTest, ChannelCreationResetsItsVariablesAndNothingElse) {
@@ -336,8 +344,7 @@ TEST_F(PRModuleTest, ChannelCreationResetsItsVariablesAndNothingElse) {
     EXPECT_EQ(m.ModelTag, "Tesvin");
     EXPECT_EQ(m.ParamFilePrefix, "PU");
     EXPECT_EQ(m.ParamFileExtension, ".PAR");
-    // Not the channel's to reset: the open window's buttons stay registered.
-    EXPECT_NE(m.MeasToolButton, nullptr);
+    EXPECT_EQ(m.MeasToolButton, nullptr);
     EXPECT_NE(m.DBMMButton, nullptr);
     EXPECT_TRUE(m.DGSActive);
     EXPECT_EQ(m.FrozenGain, 42.5f);

@@ -13,7 +13,7 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/outside/ISpin.h"
 #include "platform/outside/ParamControl.h"
-#include "platform/sound/WarningBeepHook.h"
+#include "instrument/PRModule.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/PictureSurface.h"
@@ -70,8 +70,8 @@ struct FakeSpin : platform::outside::ISpin {
 
 // Counts warning beeps for its scope.
 struct BeepCounter {
-    BeepCounter() { previous = platform::sound::SetWarningBeepHook([this] { ++beeps; }); }
-    ~BeepCounter() { platform::sound::SetWarningBeepHook(previous); }
+    BeepCounter() { previous = instrument::SetWarningBeepHook([this] { ++beeps; }); }
+    ~BeepCounter() { instrument::SetWarningBeepHook(previous); }
     int beeps = 0;
     std::function<void()> previous;
 };

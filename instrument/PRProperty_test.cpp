@@ -15,7 +15,6 @@
 #include "platform/com/AutomationError.h"
 #include "platform/outside/IParamControl.h"
 #include "platform/registry/Registry.h"
-#include "platform/sound/WarningBeepHook.h"
 
 namespace instrument {
 namespace {
@@ -27,9 +26,9 @@ struct Recorder {
     explicit Recorder(PRProperty& p) {
         changed = p.ValueChanged.Connect([this] { ++valueChanged; });
         disabled = p.DisabledMessage.Connect([this] { ++disabledMessages; });
-        previousHook = platform::sound::SetWarningBeepHook([this] { ++beeps; });
+        previousHook = instrument::SetWarningBeepHook([this] { ++beeps; });
     }
-    ~Recorder() { platform::sound::SetWarningBeepHook(previousHook); }
+    ~Recorder() { instrument::SetWarningBeepHook(previousHook); }
     int valueChanged = 0;
     int disabledMessages = 0;
     int beeps = 0;

@@ -148,6 +148,21 @@ TEST_F(SingleChannelFlowsTest, AParameterFileRoundTripReachesTheControlByItsOwnN
     EXPECT_EQ(ch->Gain()->Value(), 30);
     EXPECT_EQ(Calls(id::ShowFFTSignal), (std::vector<std::string>{"48 call False", "48 call True"}));
     EXPECT_EQ(Calls(id::DBMM).front(), "73 put 0") << "the dB/mm curve off, no channel";
+
+    // Saved over a longer file: that file's bytes behind the records are not read.
+    for (const std::size_t stray : {std::size_t{1}, std::size_t{200}}) {
+        SCOPED_TRACE(stray);
+        auto longer = bytes;
+        longer.insert(longer.end(), stray, 0x41);
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(longer.data()), static_cast<std::streamsize>(longer.size()));
+        ch->UnFreeze();
+        ch->Gain()->SetValue(50);
+        platform::ui::ScopedMessageBoxRecorder boxes;
+        ch->ParameterOpen();
+        EXPECT_TRUE(boxes.Shown().empty());
+        EXPECT_EQ(ch->Gain()->Value(), 30);
+    }
 }
 
 TEST_F(SingleChannelFlowsTest, ADamagedFileBeepsBeforeItsMessage) {

@@ -1,6 +1,6 @@
 #include "singlechannel/WarningBeep.h"
 
-#include "platform/sound/WarningBeepHook.h"
+#include "instrument/PRModule.h"
 
 namespace singlechannel {
 
@@ -8,6 +8,6 @@ namespace singlechannel {
 // which goes on at once.
 void WarningBeep() { platform::sound::Beep(kWarningTones); }
 
-void InstallWarningBeep() { platform::sound::SetWarningBeepHook(WarningBeep); }
+void InstallWarningBeep() { instrument::SetWarningBeepHook(WarningBeep); }
 
 }  // namespace singlechannel

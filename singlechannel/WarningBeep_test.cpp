@@ -7,7 +7,6 @@
 
 #include "instrument/PRModule.h"
 #include "platform/sound/Beep.h"
-#include "platform/sound/WarningBeepHook.h"
 
 namespace {
 
@@ -15,7 +14,7 @@ using platform::sound::Tone;
 
 TEST(WarningBeepTest, EachRefusalSoundsHighThenLow) {
     platform::sound::ScopedBeepRecorder recorder;
-    const auto previous = platform::sound::SetWarningBeepHook({});
+    const auto previous = instrument::SetWarningBeepHook({});
     instrument::WarningBeep();
     EXPECT_TRUE(recorder.Tones().empty());  // silent until the build installs it
 
@@ -23,7 +22,7 @@ TEST(WarningBeepTest, EachRefusalSoundsHighThenLow) {
     instrument::WarningBeep();
     instrument::WarningBeep();
     EXPECT_EQ(recorder.Tones(), (std::vector<Tone>{{0x10A9, 250}, {0x20A9, 250}, {0x10A9, 250}, {0x20A9, 250}}));
-    platform::sound::SetWarningBeepHook(previous);
+    instrument::SetWarningBeepHook(previous);
 }
 
 }  // namespace

@@ -21,9 +21,11 @@
 #include "platform/com/control/Control.h"
 #include "platform/com/server/CreateObject.h"
 #include "platform/com/server/ServerExports.h"
+#include "platform/outside/ParamControl.h"
 #include "platform/portio/RecordingBus.h"
 #include "platform/portio/ScopedPortBus.h"
 #include "platform/registry/Registry.h"
+#include "platform/sound/Beep.h"
 #include "singlechannel/SolvanIds.h"
 #include "testsupport/TempRegistry.h"
 
@@ -233,6 +235,38 @@ TEST_F(DeliverablesTest, TheSingleChannelInstrumentDrivesASettingByItsOwnNumbers
     } catch (const AutomationError& e) {
         EXPECT_EQ(e.Number(), kCannotCreateObject);
     }
+}
+
+// Each build's refusal sound is its own: the single-channel library's two tones do not
+// reach the dual-channel library, whose warning is silent, in the same process.
+TEST_F(DeliverablesTest, EachBuildKeepsItsOwnWarningSound) {
+    auto bus = std::make_shared<portio::RecordingBus>();
+    portio::ScopedPortBus scope(bus);
+    constexpr DispId kParamControl = 0x68030010;
+    constexpr DispId kSetMenus = 0x60030019;
+    // The gain at its top, stepped up once more from its panel button on page 0.
+    auto refuseAStep = [](const DispatchPtr& inst, DispId gainId, DispId menuNoId) {
+        DispatchPtr gain = inst->Get(gainId).ToObject();
+        auto button = std::make_shared<outside::ParamControl>();
+        gain->PutRef(kParamControl, DispatchPtr(button));
+        gain->Call(kSetMenus, Array::Of(VarType::Int16, {std::int16_t{0}}));
+        inst->Put(menuNoId, std::int16_t{0});
+        gain->Put(0, 120.0f);
+        sound::ScopedBeepRecorder beeps;
+        button->StepUp.Emit();
+        EXPECT_EQ(gain->Get(0).ToSingle(), 120.0f);
+        return beeps.Tones().size();
+    };
+    DispatchPtr solvan = CreateObject(solvan::kInstrumentProgId);
+    solvan->Call(solvan_id::Initialize, std::string("K"));
+    EXPECT_EQ(refuseAStep(solvan, solvan_id::Gain, solvan_id::MenuNo), 2u) << "the single-channel build's two tones";
+
+    DispatchPtr dravon = CreateObject("Dravon.Instrument");
+    Array pulser = Array::Of(VarType::Int16, {std::int16_t{800}, std::int16_t{1056}});
+    Array adc = Array::Of(VarType::Int16, {std::int16_t{576}, std::int16_t{832}});
+    dravon->Call(instrument_id::Initialize, "D", Variant::Ref(pulser), Variant::Ref(adc));
+    EXPECT_EQ(refuseAStep(dravon, instrument_id::Gain, instrument_id::MenuNo), 0u) << "silent, with Solvan alive";
+    EXPECT_EQ(refuseAStep(solvan, solvan_id::Gain, solvan_id::MenuNo), 2u);
 }
 
 // A second Initialize makes new channels while the large window still shows the old

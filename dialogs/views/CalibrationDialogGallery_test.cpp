@@ -70,7 +70,6 @@ TEST_F(GalleryTest, RendersEachDialog) {
     answers.Add([&](QDialog& d) {
         setup.DiameterList().addItem("2 mm");
         setup.DiameterList().SetListIndex(0);
-        for (auto& setting : {dgs->transferLoss, dgs->matAtten, dgs->refAtten}) setting->ActivateMenu(0);  // the channel's page 0
         const QImage shown = Save(d, "dialog-dgs-setup.png");
         gallery::ExpectDrawnBoxes(d, shown);
         gallery::ExpectTexts(d, {"DGS Setup: A1 / 2 mm", "A1", "2 mm", "&Gain", "&Transfer Loss  2",

@@ -2,6 +2,9 @@
 // channel's DGS button runs the form, whose lists the channel's display part fills.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "dialogs/views/AutomationComboBox.h"
 #include "dialogs/views/DGSSetupView.h"
 #include "display/DisplayTestSupport.h"
@@ -11,6 +14,7 @@
 #include "instrument/PRProperty.h"
 #include "platform/com/Variant.h"
 #include "platform/fs/SystemFolders.h"
+#include "platform/outside/Spin.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalDialog.h"
 #include "testsupport/DGSFixture.h"
@@ -18,6 +22,7 @@
 #include "testsupport/RegisterTrace.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/TempRegistry.h"
+#include "testsupport/WidgetInput.h"
 
 namespace dialogs {
 namespace {
@@ -81,6 +86,51 @@ TEST_F(DGSSetupOnChannelTest, ProbeAndReflectorFromTheListsGiveACurveThatApplyKe
     EXPECT_TRUE(channel->DGSMode());
     EXPECT_TRUE(Module().DGSActive);
     EXPECT_FALSE(Module().HotKeysBlocked);
+}
+
+// The transfer loss and both attenuations take the dialog's page while its probe list is
+// held, so their spin buttons step them and the curves follow.
+TEST_F(DGSSetupOnChannelTest, TheAttenuationRowsStepWithTheirSpinButtonsAndMoveTheCurves) {
+    channel->Gain()->SetValue(30);
+    const auto& dig = *channel->Digital();
+    answers.Add([&](QDialog& d) {
+        auto& view = dynamic_cast<DGSSetupView&>(d);
+        view.DiameterList().SetListIndex(13);  // the largest reflector: its curve above the floor
+        std::vector<platform::outside::Spin*> spins;  // gain, transfer loss, material, reference
+        for (auto* w : d.findChildren<QWidget*>())
+            if (auto* spin = dynamic_cast<platform::outside::Spin*>(w)) spins.push_back(spin);
+        std::sort(spins.begin(), spins.end(), [](auto* a, auto* b) { return a->y() < b->y(); });
+        ASSERT_EQ(spins.size(), 4u);
+        auto up = [](QWidget* spin) { testsupport::WidgetInput(*spin).Click({spin->width() / 2, spin->height() / 4}); };
+        struct Row {
+            const char* name;
+            QWidget* spin;
+            instrument::PRProperty& setting;
+            int movedCurve;  // -1: none until the next echo button
+        };
+        const Row rows[] = {{"transfer loss", spins[1], *dig.TransferLoss(), -1},
+                            {"material attenuation", spins[2], *dig.MaterialAtten(), 2},
+                            {"reference attenuation", spins[3], *dig.ReferenseAtten(), 1}};
+        for (const Row& r : rows) {
+            SCOPED_TRACE(r.name);
+            EXPECT_TRUE(r.setting.Active());
+            const auto before = r.movedCurve < 0 ? std::vector<testsupport::PolyvaDouble::CurvePoint>{}
+                                                 : ascan->Curve(0, r.movedCurve);
+            up(r.spin);
+            EXPECT_EQ(r.setting.Value(), 2) << "the 2 dB step";
+            if (r.movedCurve >= 0) {
+                ASSERT_EQ(ascan->Curve(0, r.movedCurve).size(), before.size());
+                EXPECT_NE(ascan->Curve(0, r.movedCurve), before);
+            }
+        }
+        EXPECT_EQ(dig.Dgs().Values().transferLoss, 2);
+        EXPECT_EQ(dig.Dgs().Values().matAtten, 2);
+        EXPECT_EQ(dig.Dgs().Values().refAtten, 2);
+        EXPECT_TRUE(platform::ui::ClickControl(d, DGSSetupView::CommExit));
+    });
+    channel->RunDGSSetup();
+    ASSERT_EQ(answers.Shown().size(), 1u);
+    EXPECT_TRUE(boxes.Shown().empty());
 }
 
 }  // namespace

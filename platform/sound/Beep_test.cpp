@@ -14,7 +14,6 @@
 #include "platform/portio/RecordingBus.h"
 #include "platform/portio/ScopedPortBus.h"
 #include "platform/sound/PortSpeaker.h"
-#include "platform/sound/WarningBeepHook.h"
 
 namespace platform::sound {
 namespace {
@@ -36,29 +35,6 @@ TEST(BeepTest, RecorderTakesTonesInOrderAndNestsOverThePrevious) {
     const Tone one[] = {{1000, 10}};
     Beep(one);
     EXPECT_EQ(outer.Tones(), (std::vector<Tone>{{1000, 10}}));
-}
-
-TEST(BeepTest, WarningBeepHookIsSilentUntilSetAndHandsBackThePrevious) {
-    ScopedBeepRecorder rec;
-    RunWarningBeepHook();
-    EXPECT_TRUE(rec.Tones().empty());
-
-    auto previous = SetWarningBeepHook([] { Beep(kTwoTones); });
-    EXPECT_FALSE(previous);
-    RunWarningBeepHook();
-    RunWarningBeepHook();
-    EXPECT_EQ(rec.Tones(), (std::vector<Tone>{kHigh, kLow, kHigh, kLow}));
-
-    // A hook that removes itself while it runs finishes its own call.
-    SetWarningBeepHook([] {
-        SetWarningBeepHook({});
-        const Tone one[] = {{1, 1}};
-        Beep(one);
-    });
-    RunWarningBeepHook();
-    RunWarningBeepHook();
-    EXPECT_EQ(rec.Tones().size(), 5u);
-    EXPECT_EQ(rec.Tones().back(), (Tone{1, 1}));
 }
 
 TEST(BeepTest, WithoutRealPortsTheSpeakerPortsStayUntouched) {
