@@ -6,16 +6,16 @@
 // window by its Close button or, with --close-by window-system, as a window manager does.
 // Without a display it runs offscreen: it writes a PNG of the window, steps range, gain
 // and gate A start, selects the RECEIVER page and presses F7 (the next menu page) as a
-// user would, reading each one back, writes a second PNG, closes the window, opens and hides the small
-// window, and prints the notifications it got; a step that did not take, or a
-// notification missing, ends the run with 1. With --report it presses Print after the
-// first PNG: the report goes to the default printer, else to a PDF in the results folder
-// under DIR, which stands for drive C:, and the window says where; then it saves the channel's
-// parameter file PU000001.PAR in that folder and opens it again, which brings back the
-// stored trace frozen; the range step makes it live again before the gain step. With
-// --single it runs the single-channel instrument "Solvan.Instrument" on a one-channel
-// board instead; its engine owns the windows, and it sends no notification when the
-// small window hides.
+// user would, reading each one back, writes a second PNG, closes the window, opens and
+// hides the small window, and prints the notifications it got; a step that did not
+// take, or a notification missing, ends the run with 1. With --report it presses Print
+// after the first PNG: the report goes to the default printer, else to a PDF in the
+// results folder under DIR, which stands for drive C:, and the window says where; then
+// it saves the channel's parameter file PU000001.PAR in that folder and opens it again,
+// which brings back the stored trace frozen; the range step makes it live again before
+// the gain step. With --single it runs the single-channel instrument
+// "Solvan.Instrument" on a one-channel board instead; its engine owns the windows, and
+// it sends no notification when the small window hides.
 //   orvex-instrument                                   # a window, where a display exists
 //   orvex-instrument --close-after 2 --close-by window-system --registry DIR
 //   orvex-instrument --offscreen 3 --png before.png --png-after after.png [--report DIR]
