@@ -120,9 +120,11 @@ std::optional<std::string> Parse(int argc, char** argv, Options& o) {
             o.seconds = *seconds;
         } else if (a == "--close-after") {
             o.closeAfter = host::ParseSeconds(value, 3600);
-            if (!o.closeAfter) return "--close-after takes seconds above 0 and at most 3600, not \"" + std::string(value) + "\"";
+            if (!o.closeAfter)
+                return "--close-after takes seconds above 0 and at most 3600, not \"" + std::string(value) + "\"";
         } else if (a == "--close-by") {
-            if (value != "button" && value != "window-system") return "--close-by takes button or window-system, not \"" + std::string(value) + "\"";
+            if (value != "button" && value != "window-system")
+                return "--close-by takes button or window-system, not \"" + std::string(value) + "\"";
             o.closeByWindowSystem = value == "window-system";
         } else if (value.empty()) {
             return std::string(a) + " needs a value, not an empty path";

@@ -81,7 +81,8 @@ void KovraPR::PrintReport() {
         printed = true;
     });
     const std::optional<std::filesystem::path> pdf = platform::print::LastPdfFile();
-    if (printed && !printer && pdf && pdf != before) surface_->ShowStatus("No printer: the report was saved as " + pdf->string());
+    if (printed && !printer && pdf && pdf != before)
+        surface_->ShowStatus("No printer: the report was saved as " + pdf->string());
 }
 
 void KovraPR::Click(FormButtonId id) {
