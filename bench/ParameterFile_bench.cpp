@@ -48,7 +48,8 @@ std::vector<std::uint8_t> ReadAll(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A channel with its control and a window whose save/open control answers `file`, in
+// A channel with its control and a window (its caption, DGS button and save/open control,
+// as the channel uses them) whose save/open control answers `file`, in
 // a store and temporary folder of their own, holding a full DGS set-up, frozen.
 class Bench {
 public:
@@ -118,7 +119,7 @@ private:
     std::shared_ptr<ObjectDouble> saveOpen_ = std::make_shared<ObjectDouble>(
         std::map<std::string, platform::DispId>{{"FilePrefix", 5}, {"SaveFileName", 6}, {"OpenFileName", 7}});
     std::shared_ptr<ObjectDouble> window_ =
-        std::make_shared<ObjectDouble>(std::map<std::string, platform::DispId>{{"CmdDGS", 2}, {"SaveOpen", 3}});
+        std::make_shared<ObjectDouble>(std::map<std::string, platform::DispId>{{"Caption", 1}, {"CmdDGS", 2}, {"SaveOpen", 3}});
 };
 
 // What any safe save of the bytes costs at least.

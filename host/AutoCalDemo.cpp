@@ -23,6 +23,7 @@
 #include "dialogs/views/frmAutoCalView.h"
 #include "engine/Kovra.h"
 #include "host/DemoBoard.h"
+#include "host/HostPaths.h"
 #include "host/LiveChannel.h"
 #include "instrument/PRModule.h"
 #include "instrument/PRProperty.h"
@@ -105,10 +106,13 @@ int main(int argc, char** argv) {
         std::cerr << "usage: orvex-autocal FOLDER\n";
         return 2;
     }
+    if (const auto why = host::PrepareFolder(argv[1])) {
+        std::cerr << "orvex-autocal: " << *why << "\n";
+        return 1;
+    }
+    const std::filesystem::path folder = std::filesystem::absolute(argv[1]);
     host::PreferOffscreen();
     QApplication app(argc, argv);
-    const std::filesystem::path folder = std::filesystem::absolute(argv[1]);
-    std::filesystem::create_directories(folder);
 
     auto& module = instrument::Module();
     module.UnitFactor = 1.0f;

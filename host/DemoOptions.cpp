@@ -1,7 +1,6 @@
 #include "host/DemoOptions.h"
 
-#include <charconv>
-#include <cmath>
+#include "host/HostPaths.h"
 
 namespace host {
 namespace {
@@ -10,14 +9,6 @@ DemoParse Fail(std::string text) {
     DemoParse p;
     p.error = std::move(text);
     return p;
-}
-
-std::optional<double> Seconds(std::string_view text) {
-    double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
-    if (value <= 0 || value > DemoOptions::kMaxSeconds) return std::nullopt;
-    return value;
 }
 
 }  // namespace
@@ -47,7 +38,7 @@ DemoParse DemoOptions::Parse(std::span<const std::string_view> args, DisplayAvai
         if (i + 1 >= args.size()) return Fail(std::string(arg) + " needs a value");
         const std::string_view value = args[++i];
         if (arg == "--offscreen") {
-            const auto s = Seconds(value);
+            const auto s = ParseSeconds(value, kMaxSeconds);
             if (!s) return Fail("--offscreen takes seconds above 0 and at most 3600, not " + std::string(value));
             o.seconds = *s;
             offscreen = true;

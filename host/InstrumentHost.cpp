@@ -1,35 +1,45 @@
 // orvex-instrument: the whole dual-channel instrument as a host runs it. Creates
 // "Dravon.Instrument" by ProgID on the virtual board, initialises both channels and
-// shows the instrument window. Without a display it runs offscreen: it writes a PNG
-// of the window, steps range, gain, gate A start and the menu page as a user would and
-// reads each one back, writes a second PNG, closes the window, opens and hides the small
-// window, and prints the notifications it got; a step that did not take, or a
-// notification missing, ends the run with 1. With --report it prints the results report
-// of the current channel after the first PNG: on the default printer, else as a PDF in
-// the results folder under DIR, which stands for drive C:; then it saves the channel's
-// parameter file PU000001.PAR in that folder and opens it again, which brings back the
-// stored trace frozen; the range step makes it live again before the gain step. With
-// --single it runs the single-channel instrument "Solvan.Instrument" on a one-channel
-// board instead; its engine owns the windows, and it sends no notification when the
-// small window hides.
+// shows the instrument window, with the hot-key notifier installed. With a display the
+// window is the user's; Close (or a close by the window system) ends the program with 0.
+// --close-after SECONDS raises the gain by 12 dB after that time and then closes the
+// window by its Close button or, with --close-by window-system, as a window manager does.
+// Without a display it runs offscreen: it writes a PNG of the window, steps range, gain
+// and gate A start, selects the RECEIVER page and presses F7 (the next menu page) as a
+// user would, reading each one back, writes a second PNG, closes the window, opens and
+// hides the small window, and prints the notifications it got; a step that did not
+// take, or a notification missing, ends the run with 1. With --report it presses Print
+// after the first PNG: the report goes to the default printer, else to a PDF in the
+// results folder under DIR, which stands for drive C:, and the window says where; then
+// it saves the channel's parameter file PU000001.PAR in that folder and opens it again,
+// which brings back the stored trace frozen; the range step makes it live again before
+// the gain step. With --single it runs the single-channel instrument
+// "Solvan.Instrument" on a one-channel board instead; its engine owns the windows, and
+// it sends no notification when the small window hides.
 //   orvex-instrument                                   # a window, where a display exists
+//   orvex-instrument --close-after 2 --close-by window-system --registry DIR
 //   orvex-instrument --offscreen 3 --png before.png --png-after after.png [--report DIR]
 //   orvex-instrument --single --offscreen 3 --png single.png
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
 #include "host/DemoBoard.h"
+#include "host/HostPaths.h"
+#include "host/WindowSystemClose.h"
 #include "instrument/InstrumentIds.h"
 #include "singlechannel/SolvanIds.h"
 #include "platform/com/Array.h"
@@ -38,6 +48,8 @@
 #include "platform/com/server/CreateObject.h"
 #include "platform/fs/DrivePaths.h"
 #include "platform/outside/FileDialog.h"
+#include "platform/outside/ControlSupport.h"
+#include "platform/outside/Quillop.h"
 #include "platform/print/PrinterPage.h"
 #include "platform/portio/PortIO.h"
 #include "platform/registry/Registry.h"
@@ -56,6 +68,10 @@ struct Options {
     std::optional<std::filesystem::path> registry;
     std::optional<std::filesystem::path> report;  // drive C: for the results report
     bool single = false;                          // the single-channel instrument
+    // With a display: after this many seconds raise the gain by 12 dB, then close the
+    // window by its Close button or, with closeByWindowSystem, as the window system does.
+    std::optional<double> closeAfter;
+    bool closeByWindowSystem = false;
 };
 
 // The members the host calls, by the numbers of the instrument it runs.
@@ -63,19 +79,19 @@ struct Members {
     const char* instrument;
     const char* notify;
     platform::DispId NotifyObject, Initialize, ShowLargeWindow, ShowSmallWindow, HidePRWindow, PrintResults,
-        ParameterSave, ParameterOpen, Gain, Range, AStart, MenuNo, IsFreezed;
+        ParameterSave, ParameterOpen, Gain, Range, AStart, MenuNo, IsFreezed, HotKeyManager;
     std::vector<std::int16_t> notifications;  // Close, then the small window shown and hidden
 };
 
 const Members kDual{"Dravon.Instrument", "Dravon.PRNotify", id::NotifyObject, id::Initialize,
                     id::ShowLargeWindow, id::ShowSmallWindow, id::HidePRWindow, id::PrintResults,
                     id::ParameterSave, id::ParameterOpen, id::Gain, id::Range, id::AStart, id::MenuNo,
-                    id::IsFreezed, {100, 104}};
+                    id::IsFreezed, id::HotKeyManager, {100, 104}};
 const Members kSingle{"Solvan.Instrument", "Solvan.PRNotify", solvan_id::NotifyObject, solvan_id::Initialize,
                       solvan_id::ShowLargeWindow, solvan_id::ShowSmallWindow, solvan_id::HidePRWindow,
                       solvan_id::PrintResults, solvan_id::ParameterSave, solvan_id::ParameterOpen,
                       solvan_id::Gain, solvan_id::Range, solvan_id::AStart, solvan_id::MenuNo,
-                      solvan_id::IsFreezed, {100}};
+                      solvan_id::IsFreezed, solvan_id::HotKeyManager, {100}};
 
 bool HasDisplay() {
     const char* qpa = std::getenv("QT_QPA_PLATFORM");
@@ -83,30 +99,47 @@ bool HasDisplay() {
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
-bool Parse(int argc, char** argv, Options& o) {
+// Why the command line is refused; nullopt when it is taken.
+std::optional<std::string> Parse(int argc, char** argv, Options& o) {
     o.offscreen = !HasDisplay();
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (a == "--offscreen" && hasValue) {
-            o.offscreen = true;
-            o.seconds = std::strtod(argv[++i], nullptr);
-            if (!(o.seconds > 0 && o.seconds <= 3600)) return false;
-        } else if (a == "--png" && hasValue) {
-            o.before = argv[++i];
-        } else if (a == "--png-after" && hasValue) {
-            o.after = argv[++i];
-        } else if (a == "--registry" && hasValue) {
-            o.registry = argv[++i];
-        } else if (a == "--report" && hasValue) {
-            o.report = argv[++i];
-        } else if (a == "--single") {
+        const bool takesValue = a == "--offscreen" || a == "--png" || a == "--png-after" || a == "--registry" ||
+                                a == "--report" || a == "--close-after" || a == "--close-by";
+        if (a == "--single") {
             o.single = true;
+            continue;
+        }
+        if (!takesValue) return "unknown option " + std::string(a);
+        if (i + 1 >= argc) return std::string(a) + " needs a value";
+        const std::string_view value = argv[++i];
+        if (a == "--offscreen") {
+            const auto seconds = host::ParseSeconds(value, 3600);
+            if (!seconds) return "--offscreen takes seconds above 0 and at most 3600, not \"" + std::string(value) + "\"";
+            o.offscreen = true;
+            o.seconds = *seconds;
+        } else if (a == "--close-after") {
+            o.closeAfter = host::ParseSeconds(value, 3600);
+            if (!o.closeAfter)
+                return "--close-after takes seconds above 0 and at most 3600, not \"" + std::string(value) + "\"";
+        } else if (a == "--close-by") {
+            if (value != "button" && value != "window-system")
+                return "--close-by takes button or window-system, not \"" + std::string(value) + "\"";
+            o.closeByWindowSystem = value == "window-system";
+        } else if (value.empty()) {
+            return std::string(a) + " needs a value, not an empty path";
+        } else if (a == "--png") {
+            o.before = value;
+        } else if (a == "--png-after") {
+            o.after = value;
+        } else if (a == "--registry") {
+            o.registry = value;
         } else {
-            return false;
+            o.report = value;
         }
     }
-    return true;
+    if (o.offscreen && o.closeAfter) return "--close-after is for a run with a display";
+    return std::nullopt;
 }
 
 // The instrument window: the library's visible top-level form with a Close button.
@@ -115,6 +148,38 @@ QWidget* InstrumentWindow() {
         if (w->isVisible() && w->findChild<QPushButton*>()) return w;
     }
     return nullptr;
+}
+
+QPushButton* ButtonNamed(QWidget& window, const char* text) {
+    for (auto* button : window.findChildren<QPushButton*>()) {
+        if (button->text() == QLatin1String(text)) return button;
+    }
+    return nullptr;
+}
+
+// The report by the window's Print button. Without a printer it goes to a PDF in the
+// results folder and the window's message line says where; both are checked.
+bool PrintFromTheWindow(QWidget* window) {
+    QPushButton* print = window ? ButtonNamed(*window, "&Print") : nullptr;
+    if (!print || !print->isEnabled()) {
+        std::cerr << "the Print button cannot be pressed\n";
+        return false;
+    }
+    const auto before = platform::print::LastPdfFile();
+    print->click();
+    const auto pdf = platform::print::LastPdfFile();
+    if (platform::print::PrinterInstalled()) {
+        std::cout << "printed on the default printer\n";
+        return true;
+    }
+    const auto* line = window->findChild<QLabel*>(QStringLiteral("status"));
+    const std::string said = line && line->isVisible() ? line->text().toStdString() : std::string();
+    if (!pdf || pdf == before || !std::filesystem::is_regular_file(*pdf) || said.find(pdf->string()) == std::string::npos) {
+        std::cerr << "Print did not write the report where the window says: \"" << said << "\"\n";
+        return false;
+    }
+    std::cout << "wrote " << pdf->string() << "\nthe window says: " << said << "\n";
+    return true;
 }
 
 bool Save(QWidget* window, const std::filesystem::path& file) {
@@ -229,6 +294,81 @@ bool SaveAndReopenParameters(platform::Dispatch& inst, const Members& m) {
     return TraceIs(inst, m, true, "after the open");
 }
 
+constexpr std::int16_t kClosed = 100;  // the notification of Close
+
+// With a display the window is the user's until Close, which ends the program (0). The
+// window system's close goes through Close too, and so does the session's end. With
+// --close-after the run raises the gain, then closes the window itself and fails (1)
+// when the program does not end by that.
+int RunWithDisplay(const Options& options, QApplication& app, platform::Dispatch& inst, const Members& m,
+                   const std::vector<std::int16_t>& received) {
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [] {
+        if (QWidget* window = InstrumentWindow()) window->close();
+    });
+    if (!options.closeAfter) return app.exec();
+    int status = 0;
+    QTimer::singleShot(static_cast<int>(*options.closeAfter * 1000), Qt::PreciseTimer, &app, [&] {
+        try {
+            if (!Step(inst, "gain", m.Gain, 12, "dB")) status = 1;
+        } catch (const platform::AutomationError& e) {
+            std::cerr << "the gain step failed: error " << e.Number() << ": " << e.Text() << "\n";
+            status = 1;
+        }
+        QWidget* window = InstrumentWindow();
+        if (!window) {
+            std::cerr << "no instrument window to close\n";
+            app.exit(1);
+            return;
+        }
+        if (options.closeByWindowSystem) {
+            if (!host::AskWindowSystemToClose(*window)) {
+                std::cerr << "cannot ask the window system to close the window (not on X11)\n";
+                app.exit(1);
+                return;
+            }
+            std::cout << "asked the window system to close the window\n";
+        } else {
+            QPushButton* close = ButtonNamed(*window, "&Close");
+            if (!close) {
+                std::cerr << "the window has no Close button\n";
+                app.exit(1);
+                return;
+            }
+            close->click();
+        }
+        QTimer::singleShot(10000, &app, [&app, &received] {
+            std::cerr << (received.empty() ? "the window was not closed" : "the program did not end after Close")
+                      << "\n";
+            app.exit(1);
+        });
+    });
+    const int ended = app.exec();
+    return ended != 0 ? ended : status;
+}
+
+// A hot key pressed in the instrument window, as the keyboard delivers it.
+void PressKey(QWidget& window, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QWidget* target = window.focusWidget() ? window.focusWidget() : &window;
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+}
+
+// F7 moves the window to the next menu page: the key reaches the window's action only
+// through the hot-key notifier the host installed.
+bool HotKeyStep(QWidget* window, platform::Dispatch& inst, const Members& m, const char* nextPageName) {
+    const std::int16_t before = inst.Get(m.MenuNo).ToInt16();
+    if (window) PressKey(*window, Qt::Key_F7);
+    const std::int16_t after = inst.Get(m.MenuNo).ToInt16();
+    if (after != (before + 1) % 8) {
+        std::cerr << "the hot key F7 did not take: menu page " << after << ", expected " << (before + 1) % 8 << "\n";
+        return false;
+    }
+    std::cout << "hot key F7: menu page " << before << " -> " << after << " (" << nextPageName << ")\n";
+    return true;
+}
+
 int Run(const Options& options, QApplication& app) {
     using platform::com::CreateObject;
     const Members& m = options.single ? kSingle : kDual;
@@ -238,6 +378,8 @@ int Run(const Options& options, QApplication& app) {
     notify->Events()->Connect([&](platform::DispId, platform::Args& a) {
         received.push_back(a.at(0).ToInt16());
         std::cout << "notification " << a.at(0).ToInt16() << "\n";
+        // Close has unloaded the window: with a display, the program ends with it.
+        if (!options.offscreen && received.back() == kClosed) QTimer::singleShot(0, &app, [&app] { app.exit(0); });
     });
     const std::string key = "Software\\Orvex Instrument Host";
     if (options.single) {
@@ -250,22 +392,19 @@ int Run(const Options& options, QApplication& app) {
         platform::Array adc = platform::Array::Of(platform::VarType::Int16, {kADCBases[0], kADCBases[1]});
         inst->Call(m.Initialize, key, Variant::Ref(pulser), Variant::Ref(adc));
     }
+    // The hot-key notifier the window's F-keys come through, as a host of these libraries
+    // installs it before it shows a window.
+    auto hotKeys = platform::outside::MakeSharedWidget<platform::outside::Quillop>(nullptr);
+    inst->PutRef(m.HotKeyManager, Variant(platform::DispatchPtr(hotKeys)));
     inst->Call(m.ShowLargeWindow);
-    if (!options.offscreen) return app.exec();
+    if (!options.offscreen) return RunWithDisplay(options, app, *inst, m, received);
 
     int status = 0;
     const int half = static_cast<int>(options.seconds * 500);
     QTimer::singleShot(half, Qt::PreciseTimer, &app, [&] {
         if (!Save(InstrumentWindow(), options.before)) status = 1;
         if (options.report) {
-            try {
-                inst->Call(m.PrintResults);
-                const auto pdf = platform::print::LastPdfFile();
-                std::cout << (pdf ? "wrote " + pdf->string() : std::string("printed on the default printer")) << "\n";
-            } catch (const platform::AutomationError& e) {
-                std::cerr << "the report failed: error " << e.Number() << ": " << e.Text() << "\n";
-                status = 1;
-            }
+            if (!PrintFromTheWindow(InstrumentWindow())) status = 1;
             if (!SaveAndReopenParameters(*inst, m)) status = 1;
         }
         try {
@@ -275,7 +414,8 @@ int Run(const Options& options, QApplication& app) {
             took = took && TraceIs(*inst, m, false, "after the range step");
             took = took && Step(*inst, "gain", m.Gain, 12, "dB");
             took = took && Step(*inst, "gate A start", m.AStart, 5, "mm");
-            took = took && PageStep(*inst, m, 3, "GATE A");
+            took = took && PageStep(*inst, m, 2, "RECEIVER");
+            took = took && HotKeyStep(InstrumentWindow(), *inst, m, "GATE A");
             if (!took) status = 1;
         } catch (const platform::AutomationError& e) {
             std::cerr << "a step failed: error " << e.Number() << ": " << e.Text() << "\n";
@@ -285,9 +425,7 @@ int Run(const Options& options, QApplication& app) {
             QWidget* window = InstrumentWindow();
             if (!Save(window, options.after)) status = 1;
             // Close, as the user does: both channels are saved, then notification 100.
-            for (auto* button : window ? window->findChildren<QPushButton*>() : QList<QPushButton*>()) {
-                if (button->text() == "&Close") button->click();
-            }
+            if (QPushButton* close = window ? ButtonNamed(*window, "&Close") : nullptr) close->click();
             inst->Call(m.HidePRWindow);
             // The small window: live, then hidden again (the dual build: notification 104).
             try {
@@ -314,15 +452,25 @@ int Run(const Options& options, QApplication& app) {
 
 int main(int argc, char** argv) {
     Options options;
-    if (!Parse(argc, argv, options)) {
-        std::cerr << "usage: orvex-instrument [--single] [--offscreen SECONDS] [--png FILE] [--png-after FILE] "
-                     "[--registry DIR] [--report DIR]\n";
+    if (const auto refused = Parse(argc, argv, options)) {
+        std::cerr << "orvex-instrument: " << *refused << "\n"
+                  << "usage: orvex-instrument [--single] [--offscreen SECONDS] [--png FILE] [--png-after FILE] "
+                     "[--registry DIR] [--report DIR] [--close-after SECONDS [--close-by button|window-system]]\n";
         return 2;
     }
     if (options.offscreen) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    if (options.registry) platform::registry::SetStoreFolder(*options.registry);
+    if (options.registry) {
+        if (const auto why = host::CheckStoreFolder(*options.registry)) {
+            std::cerr << "orvex-instrument: " << *why << "\n";
+            return 1;
+        }
+        platform::registry::SetStoreFolder(*options.registry);
+    }
     if (options.report) {
-        std::filesystem::create_directories(*options.report);
+        if (const auto why = host::PrepareFolder(*options.report)) {
+            std::cerr << "orvex-instrument: --report: " << *why << "\n";
+            return 1;
+        }
         platform::fs::SetDriveRoot('C', std::filesystem::absolute(*options.report));
     }
     const auto libraries = options.single ? std::vector<const char*>{ORVEX_SOLVAN_LIBRARY, ORVEX_LADRIN_LIBRARY, ORVEX_MONELA_LIBRARY}

@@ -18,6 +18,7 @@
 #include "engine/Kovra.h"
 #include "host/ControlSetup.h"
 #include "host/DemoBoard.h"
+#include "host/HostPaths.h"
 #include "host/LiveChannel.h"
 #include "instrument/KovraRec.h"
 #include "instrument/PRModule.h"
@@ -58,10 +59,13 @@ int main(int argc, char** argv) {
         std::cerr << "usage: orvex-report FOLDER\n";
         return 2;
     }
+    if (const auto why = host::PrepareFolder(argv[1])) {
+        std::cerr << "orvex-report: " << *why << "\n";
+        return 1;
+    }
+    const std::filesystem::path folder = std::filesystem::absolute(argv[1]);
     host::PreferOffscreen();
     QApplication app(argc, argv);
-    const std::filesystem::path folder = std::filesystem::absolute(argv[1]);
-    std::filesystem::create_directories(folder);
     platform::fs::SetDriveRoot('C', folder);
 
     auto& module = instrument::Module();

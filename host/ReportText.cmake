@@ -1,5 +1,6 @@
 # Reads the PDF the report run wrote back as text, when pdftotext is installed: one
-# page with the title, the measured values of both gates and the setup list.
+# page with the title, the measured values of both gates and their differences, and the
+# setup list; the Symbol font's letters read as the Greek letters they show.
 #   cmake -DFOLDER=<report-run folder> -P ReportText.cmake
 file(GLOB_RECURSE pdfs "${FOLDER}/*.pdf")
 list(LENGTH pdfs count)
@@ -22,7 +23,7 @@ if(NOT rc EQUAL 0 OR NOT info MATCHES "Pages: +1\n")
 endif()
 execute_process(COMMAND ${PDFTOTEXT} -layout ${pdf} - OUTPUT_VARIABLE text RESULT_VARIABLE rc)
 foreach(expected "Kovra A-Scan and Setup List" "s\\(A\\) = [0-9.]+ mm" "s\\(B\\) = [0-9.]+ mm" "T\\(B\\) = [0-9.]+ µs"
-                 "BASICS:" "aSwitch = ON" "Damping = ")
+                 "BASICS:" "aSwitch = ON" "Damping = 1000 Ω" "ΔT = [0-9.]+ µs" "Δs = [0-9.]+ mm")
   if(NOT text MATCHES "${expected}")
     message(FATAL_ERROR "\"${expected}\" missing from the report:\n${text}")
   endif()

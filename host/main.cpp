@@ -22,6 +22,7 @@
 #include "host/DemoOptions.h"
 #include "host/DemoViews.h"
 #include "host/DemoWindow.h"
+#include "host/HostPaths.h"
 #include "host/MapReviewDemo.h"
 #include "host/MultiDemo.h"
 #include "host/ScanDemo.h"
@@ -156,13 +157,14 @@ using Written = std::vector<std::filesystem::path>;
 int RecordOffscreen(const char* library, const std::filesystem::path& folder, const DemoOptions& options, int argc,
                     char** argv, const std::function<std::optional<Written>()>& record) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    if (options.registry) platform::registry::SetStoreFolder(*options.registry);
+    if (const auto why = host::PrepareFolder(folder)) {
+        std::cerr << "orvex-demo: " << *why << "\n";
+        return 1;
+    }
     if (platform::com::RegisterServer(library) != platform::com::hresult::Ok) {
         std::cerr << "cannot register " << library << "\n";
         return 1;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
     QApplication app(argc, argv);
     std::optional<Written> written;
     try {
@@ -222,11 +224,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     const DemoOptions& options = *parse.options;
+    if (options.registry) {
+        if (const auto why = host::CheckStoreFolder(*options.registry)) {
+            std::cerr << "orvex-demo: " << *why << "\n";
+            return 1;
+        }
+        platform::registry::SetStoreFolder(*options.registry);
+    }
     if (options.scans) return RecordScans(*options.scans, options, argc, argv);
     if (options.weld) return RecordWeld(*options.weld, options, argc, argv);
     if (options.tofdpp) return PostProcessTofd(*options.tofdpp, options, argc, argv);
     if (options.presentation == Presentation::Offscreen) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    if (options.registry) platform::registry::SetStoreFolder(*options.registry);
 
     if (options.view == host::DemoView::Multi) {
         if (platform::com::RegisterServer(ORVEX_POLYVA_LIBRARY) != platform::com::hresult::Ok) {

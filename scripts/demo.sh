@@ -11,6 +11,19 @@
 # the single-channel instrument (offscreen: instrument-single-before.png and
 # instrument-single-after.png).
 set -euo pipefail
+usage="usage: bash scripts/demo.sh [--ascan | --single]"
+# Options are checked before anything is installed or built: one that is not taken
+# ends the script rather than running the plain demo in its stead.
+mode=
+for arg in "$@"; do
+  case $arg in
+    --ascan | --single)
+      if [ -n "$mode" ]; then echo "demo.sh: $mode and $arg do not go together" >&2; echo "$usage" >&2; exit 2; fi
+      mode=$arg ;;
+    -h | --help) echo "$usage"; exit 0 ;;
+    *) echo "demo.sh: unknown option '$arg'" >&2; echo "$usage" >&2; exit 2 ;;
+  esac
+done
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 BUILD=${BUILD_DIR:-build}
@@ -18,14 +31,14 @@ cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 display=no
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != offscreen ]; then display=yes; fi
 out="$(cd "$BUILD" && pwd)"
-if [ "${1:-}" = --ascan ]; then
+if [ "$mode" = --ascan ]; then
   cmake --build "$BUILD" -j"$(nproc)" --target orvex-demo
   [ $display = yes ] && exec "$BUILD/host/orvex-demo"
   # The demo prints the picture's path.
   exec "$BUILD/host/orvex-demo" --offscreen 3 --png "$out/demo.png"
 fi
 cmake --build "$BUILD" -j"$(nproc)" --target orvex-instrument orvex-autocal
-if [ "${1:-}" = --single ]; then
+if [ "$mode" = --single ]; then
   [ $display = yes ] && exec "$BUILD/host/orvex-instrument" --single
   rm -rf "$out/instrument-single-registry"
   exec "$BUILD/host/orvex-instrument" --single --offscreen 3 --png "$out/instrument-single-before.png" \

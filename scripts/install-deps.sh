@@ -12,6 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libkissfft-dev libfftw3-dev
   poppler-utils
+  libxcb1-dev xvfb xauth
 )
 
 missing=()

@@ -13,6 +13,7 @@
 #include "platform/com/AutomationError.h"
 #include "platform/fs/DrivePaths.h"
 #include "platform/outside/Wembra.h"
+#include "platform/registry/Registry.h"
 #include "window/PanelBinding.h"
 
 namespace window {
@@ -179,7 +180,6 @@ void KovraPR::Load() {
     }
     surface_->SetTimer(FormTimer::Timer1, true);
     IniSurface();
-    if (!surface_->PrinterInstalled()) SetButton(FormButtonId::CmdPrint, "Enabled", false);
     loaded_ = true;
 }
 
@@ -295,7 +295,12 @@ void KovraPR::QueryUnload() {
     channels_[1].reset();
 }
 
-void KovraPR::Show() { surface_->ShowForm(); }
+void KovraPR::Show() {
+    surface_->ShowForm();
+    // Settings the store could not read look lost to the user: the message line says
+    // which file was kept aside.
+    for (const std::string& notice : platform::registry::TakeStoreNotices()) surface_->ShowStatus(notice);
+}
 
 void KovraPR::Resized() {
     // The form shows itself again after every change of size or state, except while the

@@ -154,6 +154,7 @@ private:
     // The user learns why a file or print step failed ("Open failed: ..."); the window
     // goes on.
     void SayingWhyItFailed(const char* failed, const std::function<void()>& step);
+    void PrintReport();
     void OpenFiringLevel();
     void RunDBMMDialog();
     // The measuring tools (KovraPRMeasuringTools.cpp).

@@ -1,12 +1,14 @@
 // The instrument window's command buttons, the panel slots' clicks and focus, and the
 // choice of channel (one of the two, or both side by side).
 #include <cstdint>
+#include <optional>
 
 #include "controls/multiascan/ids/PolyvaIds.h"
 #include "instrument/PRModule.h"
 #include "instrument/VOXTRA.h"
 #include "platform/gfx/Color.h"
 #include "platform/outside/IParamControl.h"
+#include "platform/print/PrinterPage.h"
 #include "platform/ui/LabelControl.h"
 #include "platform/ui/PictureSurface.h"
 #include "window/KovraPR.h"
@@ -68,6 +70,21 @@ void KovraPR::ConnectSlots() {
 
 // --- Command buttons.
 
+// Without a printer the report goes to a PDF file in the results folder, as the
+// platform prints; the user is told where it went.
+void KovraPR::PrintReport() {
+    const bool printer = surface_->PrinterInstalled();
+    const std::optional<std::filesystem::path> before = platform::print::LastPdfFile();
+    bool printed = false;
+    SayingWhyItFailed("Print failed: ", [&] {
+        Attached().PrintResults();
+        printed = true;
+    });
+    const std::optional<std::filesystem::path> pdf = platform::print::LastPdfFile();
+    if (printed && !printer && pdf && pdf != before)
+        surface_->ShowStatus("No printer: the report was saved as " + pdf->string());
+}
+
 void KovraPR::Click(FormButtonId id) {
     // Every button of the form, the channel's freeze and DGS buttons too: this window's
     // click handler runs before the channel's.
@@ -87,9 +104,7 @@ void KovraPR::Click(FormButtonId id) {
     case FormButtonId::CmdMenuRight: MenuStep(1); break;
     case FormButtonId::CmdOpen: RunParameterFile(true); break;
     case FormButtonId::CmdSave: RunParameterFile(false); break;
-    case FormButtonId::CmdPrint:
-        if (surface_->PrinterInstalled()) SayingWhyItFailed("Print failed: ", [this] { Attached().PrintResults(); });
-        break;
+    case FormButtonId::CmdPrint: PrintReport(); break;
     case FormButtonId::CmdAmp: OpenFiringLevel(); break;
     case FormButtonId::cmdDBMM: RunDBMMDialog(); break;
     case FormButtonId::CmdDelta: RunMeasuringTools(); break;

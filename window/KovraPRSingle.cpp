@@ -48,7 +48,6 @@ void KovraPR::LoadSingle() {
     AttachSingle();
     surface_->SetTimer(FormTimer::Timer1, true);
     IniSurface();
-    if (!surface_->PrinterInstalled()) SetButton(FormButtonId::CmdPrint, "Enabled", false);
     loaded_ = true;
 }
 

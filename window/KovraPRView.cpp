@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
 
 #include "controls/ascan/ids/VistelIds.h"
 #include "controls/menu/LadrinIds.h"
@@ -381,6 +384,17 @@ void KovraPRView::BringToFront() {
 }
 
 void KovraPRView::ShowForm() { show(); }
+
+// The window has no control box, but the window system may still close it (a key
+// chord, the session's end): that goes through Close, which saves both channels and
+// unloads the window, never around it. While a modal dialog is open it is refused.
+void KovraPRView::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    if (QApplication::activeModalWidget()) return;
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible()) buttons_[static_cast<std::size_t>(FormButtonId::CmdExit)]->click();
+    });
+}
 void KovraPRView::CloseForm() {
     SetTimer(FormTimer::Timer1, false);
     SetTimer(FormTimer::Timer2, false);

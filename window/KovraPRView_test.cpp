@@ -1,5 +1,6 @@
 #include "window/KovraPRView.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -318,6 +319,23 @@ TEST_F(KovraPRViewTest, RendersTheWindowOffscreen) {
     EXPECT_TRUE(shown->findChild<QLabel*>("status")->isHidden()) << "nothing failed";
     shownWindow->Unload();
     shownWindow.reset();
+}
+
+// A close by the window system (a key chord, the session's end) is Close: both channels
+// are saved and the window asks to be unloaded; it is not simply hidden.
+TEST_F(KovraPRViewTest, AWindowSystemCloseGoesThroughClose) {
+    window->AttachVoxtra({ch1, ch2});
+    view->show();
+    EXPECT_FALSE(view->windowFlags() & Qt::WindowCloseButtonHint);
+    int requests = 0;
+    auto connection = window->UnloadRequest.Connect([&] { ++requests; });
+    log.clear();
+    EXPECT_FALSE(view->close());
+    EXPECT_TRUE(view->isVisible());
+    QApplication::processEvents();
+    EXPECT_EQ(requests, 1);
+    EXPECT_NE(std::find(log.begin(), log.end(), "ch1:SaveToRegistry"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "ch2:SaveToRegistry"), log.end());
 }
 
 TEST_F(KovraPRViewTest, OnlyTheShownFormReportsAChangeOfItsState) {

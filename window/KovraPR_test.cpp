@@ -15,6 +15,7 @@
 #include "platform/fs/DrivePaths.h"
 #include "platform/ui/ContextHelp.h"
 #include "testsupport/RegisterTrace.h"
+#include "platform/registry/Registry.h"
 #include "testsupport/TempFolder.h"
 #include "window/PanelBinding.h"
 #include "window/WindowTestSupport.h"
@@ -107,7 +108,7 @@ TEST_F(KovraPRTest, LoadAttachesChannel1FiringAfterPushingChannel2First) {
     EXPECT_EQ(ascan->CallsTo("SingleChannel"), (std::vector<std::string>{"SingleChannel put 0"}));
     EXPECT_EQ(ascan->CallsTo("StartOperation").size(), 1u);
     EXPECT_TRUE(surface->TimerOn(FormTimer::Timer1));
-    EXPECT_FALSE(surface->Btn(FormButtonId::CmdPrint).isEnabled());  // no printer
+    EXPECT_TRUE(surface->Btn(FormButtonId::CmdPrint).isEnabled());  // no printer: a PDF stands in
     EXPECT_EQ(ch1->BigScreen(), window);
     EXPECT_EQ(ch2->BigScreen(), nullptr);
 }
@@ -519,6 +520,42 @@ TEST_F(KovraPRTest, AFailedOpenSaveOrPrintSaysWhyAndUnblocksHotKeys) {
         EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), (page + 1) % 8);
     }
     EXPECT_EQ(std::count(log.begin(), log.end(), "ch1:PrintResults"), 2);
+}
+
+// Without a printer Print writes the report as a PDF, from the button or the hot key,
+// and the window says where it went.
+TEST_F(KovraPRTest, PrintWithoutAPrinterSaysWhereTheReportWent) {
+    Load();
+    const std::pair<const char*, std::function<void()>> presses[] = {
+        {"Report 1.pdf", [&] { Click(FormButtonId::CmdPrint); }}, {"Report 2.pdf", [&] { notifier->Press(10); }}};
+    for (const auto& [name, press] : presses) {
+        SCOPED_TRACE(name);
+        surface->status.clear();
+        ch1->printsPdf = temp.Path() / name;
+        press();
+        EXPECT_TRUE(std::filesystem::is_regular_file(ch1->printsPdf));
+        EXPECT_EQ(surface->status,
+                  std::vector<std::string>{"No printer: the report was saved as " + ch1->printsPdf.string()});
+    }
+    EXPECT_EQ(std::count(log.begin(), log.end(), "ch1:PrintResults"), 2);
+}
+
+// A settings file the store could not read is named on the message line when the
+// window shows, once.
+TEST_F(KovraPRTest, TheWindowSaysWhichSettingsFileCouldNotBeRead) {
+    (void)platform::registry::TakeStoreNotices();
+    const auto store = temp.Path() / "store";
+    std::filesystem::create_directories(store);
+    std::ofstream(store / "HKLM.hive") << "not a hive";
+    platform::registry::SetStoreFolder(store);
+    Load();
+    window->Show();
+    ASSERT_EQ(surface->status.size(), 1u);
+    EXPECT_NE(surface->status[0].find((store / "HKLM.hive.unreadable").string()), std::string::npos) << surface->status[0];
+    surface->status.clear();
+    window->Show();
+    EXPECT_TRUE(surface->status.empty());
+    platform::registry::SetStoreFolder(temp.Path() / "gone");
 }
 
 TEST_F(KovraPRTest, TheFiringLevelDialogTakesTheHotKeysUntilItGoes) {

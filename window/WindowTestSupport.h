@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "instrument/PRModule.h"
 #include "platform/com/AutomationError.h"
 #include "platform/outside/ParamControl.h"
+#include "platform/print/PrinterPage.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PictureBox.h"
 #include "testsupport/HotKeyNotifierDouble.h"
@@ -94,6 +96,7 @@ public:
     std::string openError;  // ParameterOpen fails with this text when not empty
     std::string saveError;  // ParameterSave likewise
     std::string printError;  // PrintResults likewise
+    std::filesystem::path printsPdf;  // PrintResults writes a page here when set, as without a printer
     bool controlLacksMembers = false;  // AScan meets a control member that is not built
     bool keepsNoControl = false;       // AScan is only logged
     bool registryLoadFails = false;    // InitializeFromRegistry raises 5
@@ -125,6 +128,8 @@ public:
     void PrintResults() override {
         log_->push_back(name_ + ":PrintResults");
         if (!printError.empty()) throw platform::AutomationError(platform::err::PathFileAccess, printError);
+        if (!printsPdf.empty() && !platform::print::OpenPdfPage(printsPdf)->EndDoc())
+            throw platform::AutomationError(platform::err::PathFileAccess, "no PDF");
     }
 
 private:

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 #include <mutex>
-#include <set>
+#include <map>
 #include <string_view>
 
 #include <fcntl.h>
@@ -18,29 +18,49 @@ constexpr std::string_view kSuffix = ".orvex-tmp";
 constexpr std::size_t kRandom = 6;  // what mkostemps puts in place of XXXXXX
 
 // This process's temporary files while they are written: its own pid on a file does
-// not tell a running save from one of an earlier process that had the same pid.
+// not tell a running save from one of an earlier process that had the same pid. They
+// are known by device and inode, so a clean-up that reaches the folder by another
+// spelling (a relative path, "d/.", a link) still knows them.
 class Writing {
 public:
     // Creates the file and notes it in one step, so that no other thread's clean-up
     // sees it unnoted.
     int Create(std::string& pattern, int suffixLength) {
-        std::lock_guard lock(mutex_);  // guards paths_
+        std::lock_guard lock(mutex_);  // guards files_
         const int fd = ::mkostemps(pattern.data(), suffixLength, O_CLOEXEC);
-        if (fd >= 0) paths_.insert(pattern);
+        struct stat st {};
+        if (fd < 0) return fd;
+        if (::fstat(fd, &st) != 0) {
+            ::close(fd);
+            ::unlink(pattern.c_str());
+            return -1;
+        }
+        files_.emplace(pattern, FileId{st.st_dev, st.st_ino});
         return fd;
     }
     void Remove(const std::string& path) {
         std::lock_guard lock(mutex_);
-        paths_.erase(path);
+        files_.erase(path);
     }
-    bool Contains(const std::string& path) {
+    // Whether `file` is one of the files being written; a file that cannot be looked at
+    // counts as one, so that nothing is removed on a guess.
+    bool Contains(const std::filesystem::path& file) {
+        struct stat st {};
+        if (::lstat(file.c_str(), &st) != 0) return true;
         std::lock_guard lock(mutex_);
-        return paths_.contains(path);
+        for (const auto& [path, id] : files_) {
+            if (id.dev == st.st_dev && id.ino == st.st_ino) return true;
+        }
+        return false;
     }
 
 private:
+    struct FileId {
+        dev_t dev;
+        ino_t ino;
+    };
     std::mutex mutex_;
-    std::set<std::string> paths_;
+    std::map<std::string, FileId> files_;
 };
 
 Writing& Now() {
@@ -73,7 +93,7 @@ pid_t WriterOf(std::string_view name) {
 bool IsLeftover(const std::filesystem::path& file) {
     const pid_t writer = WriterOf(file.filename().string());
     if (writer <= 0) return false;
-    if (writer == ::getpid()) return !Now().Contains(file.string());
+    if (writer == ::getpid()) return !Now().Contains(file);
     // A process we may not signal is alive all the same.
     return ::kill(writer, 0) != 0 && errno == ESRCH;
 }

@@ -82,6 +82,25 @@ TEST(SaveTemp, ASaveRemovesDeadWritersLeftoversAndKeepsLiveWritersFiles) {
 }
 
 // A writer killed in the middle of its save, as a user's kill or a crash does it.
+// The clean-up knows this process's saves by the file, not by how the folder was spelled.
+TEST(SaveTemp, ASaveInProgressSurvivesACleanUpOfItsFolderSpelledOtherwise) {
+    testsupport::TempFolder folder;
+    const auto real = folder.Path() / "results";
+    stdfs::create_directory(real);
+    stdfs::create_directory_symlink(real, folder.Path() / "link");
+    const stdfs::path spellings[] = {real / ".", real / ".." / "results", folder.Path() / "link", real.string() + "/"};
+    for (const auto& spelling : spellings) {
+        SCOPED_TRACE(spelling.string());
+        SaveTemp temp(real / "PU000001.PAR");
+        ASSERT_TRUE(temp.IsOpen());
+        ASSERT_EQ(::write(temp.Descriptor(), "saved", 5), 5);
+        RemoveLeftoverTemps(spelling);
+        EXPECT_TRUE(stdfs::exists(temp.Path()));
+        EXPECT_TRUE(temp.Commit(SaveTemp::Durability::Unsynced));
+        EXPECT_EQ(Contents(real / "PU000001.PAR"), "saved");
+    }
+}
+
 TEST(SaveTemp, WhatAKilledWriterLeftGoesWithTheNextSave) {
     testsupport::TempFolder folder;
     const auto target = folder.Path() / "scan.tfd";

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPainterPath>
+#include <QTransform>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -14,6 +16,7 @@
 
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/FontResolver.h"
+#include "platform/gfx/SymbolEncoding.h"
 
 namespace platform::print {
 
@@ -78,10 +81,27 @@ protected:
     void DrawText(double x, double y, std::string_view text) override {
         QPainter& p = Painter();
         const QFont font = QtFont();
+        const QFontMetricsF metrics(font, device_.get());
+        const QPointF origin(Dev(x), Dev(y) + metrics.ascent());
+        if (!pdfFile_.empty() && gfx::FontResolver::Instance().Resolve(Font().name).mapping != gfx::TextMapping::Plain) {
+            // A PDF reader names a Symbol glyph by its code ("D" for the Delta): the glyphs
+            // go on the page as outlines, and the characters they show lie over them as
+            // invisible text, so that the page keeps its look and its text reads right.
+            // Outlines come at the screen's resolution; the page's is finer.
+            QPainterPath glyphs;
+            glyphs.addText(QPointF(0, 0), font, Drawable(text));
+            const double scale = metrics.ascent() / QFontMetricsF(font).ascent();
+            p.fillPath(QTransform::fromTranslate(origin.x(), origin.y()).scale(scale, scale).map(glyphs), Qt::black);
+            QFont layer = gfx::FontResolver::Instance().ToQFont({"Arial", Font().size, Font().bold});
+            layer.setPointSizeF(Font().size);
+            p.setFont(layer);
+            p.setPen(QPen(QColor(0, 0, 0, 0)));
+            p.drawText(origin, QString::fromStdString(gfx::SymbolTextToUnicode(text)));
+            return;
+        }
         p.setFont(font);
         p.setPen(QPen(Qt::black));
-        const QFontMetricsF metrics(font, device_.get());
-        p.drawText(QPointF(Dev(x), Dev(y) + metrics.ascent()), Drawable(text));
+        p.drawText(origin, Drawable(text));
     }
 
     double MeasureWidth(std::string_view text) override {

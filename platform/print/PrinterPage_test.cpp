@@ -29,7 +29,7 @@ TEST(PrinterPage, PdfPageWritesItsFileOnlyWhenTheDocumentEnds) {
         page->SetCurrentY(30);
         page->Print("Gain =  30  dB", LineEnd::Next);
         page->SetFontName("Symbol");
-        page->Print("D", LineEnd::Stay);
+        page->Print("DW = 2", LineEnd::Stay);
         page->Line(20, 40, 170, 40);
         EXPECT_FALSE(std::filesystem::exists(file));
         EXPECT_TRUE(page->EndDoc());
@@ -45,6 +45,8 @@ TEST(PrinterPage, PdfPageWritesItsFileOnlyWhenTheDocumentEnds) {
     ASSERT_EQ(std::system(("pdftotext '" + file.string() + "' '" + text.string() + "'").c_str()), 0);
     const std::string content = ReadFile(text);
     EXPECT_NE(content.find("Gain = 30 dB"), std::string::npos) << content;  // blanks run together
+    // Symbol text reads as the characters it shows, not as its codes.
+    EXPECT_NE(content.find("\u0394\u03a9 = 2"), std::string::npos) << content;
 }
 
 TEST(PrinterPage, AbortedOrDroppedPdfLeavesNoFile) {

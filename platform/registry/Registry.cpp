@@ -5,6 +5,8 @@
 #include <iostream>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
+#include <utility>
 #include <pwd.h>
 #include <string_view>
 #include <unistd.h>
@@ -33,6 +35,8 @@ struct Store {
     // Write groups open and the roots changed since their file was last written.
     int groupDepth = 0;
     bool dirty[kRootCount] = {};
+    // What the loads said to the user that the user interface has not taken yet.
+    std::vector<std::string> notices;  // guarded by mutex
     // Handles handed out for open keys.
     std::unordered_map<std::uint32_t, std::shared_ptr<KeyNode>> handles;
     std::uint32_t lastHandle = 0;
@@ -73,11 +77,20 @@ std::filesystem::path AsideName(const std::filesystem::path& file, const std::st
 }
 
 // Keeps an unreadable store file beside the store under a new name, so that the next
-// change, which writes the root anew, cannot destroy what may still be recovered.
-void SetAside(const std::filesystem::path& file) {
+// change, which writes the root anew, cannot destroy what may still be recovered. The
+// user is told, here and through TakeStoreNotices, since the settings now look lost.
+void SetAside(Store& s, const std::filesystem::path& file) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return;
-    if (const auto aside = AsideName(file, ".unreadable"); !aside.empty()) std::filesystem::rename(file, aside, ec);
+    const auto aside = AsideName(file, ".unreadable");
+    std::string notice = "The settings file " + file.string() + " cannot be read; ";
+    if (!aside.empty() && (std::filesystem::rename(file, aside, ec), !ec)) {
+        notice += "it is kept as " + aside.string() + " and the defaults are used.";
+    } else {
+        notice += "it could not be set aside and the defaults are used.";
+    }
+    std::cerr << "registry: " << notice << "\n";
+    s.notices.push_back(std::move(notice));
 }
 
 std::string Printable(std::string_view name) {
@@ -151,7 +164,7 @@ void LoadFolder(Store& s) {
         const std::filesystem::path file = s.folder / kRootFiles[i];
         std::shared_ptr<KeyNode> tree;
         if (HiveFile::Read(file, root.Name(), KeyNode::Kind::StoreRoot, tree) != RegStatus::Success) {
-            SetAside(file);
+            SetAside(s, file);
             continue;
         }
         std::vector<std::string> dropped;
@@ -437,6 +450,12 @@ void SetStoreFolder(const std::filesystem::path& folder) {
     std::lock_guard lock(s.mutex);
     s.folder = folder;
     LoadFolder(s);
+}
+
+std::vector<std::string> TakeStoreNotices() {
+    Store& s = TheStore();
+    const auto lock = Lock(s);
+    return std::exchange(s.notices, {});
 }
 
 std::filesystem::path StoreFolder() {

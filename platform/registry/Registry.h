@@ -122,6 +122,11 @@ enum class Durability { Synced, Scratch };
 // stays in memory and goes to disk with the next successful write.
 void SetStoreFolder(const std::filesystem::path& folder);
 std::filesystem::path StoreFolder();
+// A store file that cannot be read is set aside as "<file>.unreadable" and its root
+// starts empty, which the user would take for lost settings: the load says so on stderr
+// and keeps the text ("The settings file ... cannot be read; it is kept as ...") for the
+// user interface, which takes each one once.
+[[nodiscard]] std::vector<std::string> TakeStoreNotices();
 
 // Groups the changes of one operation (a channel's save, a hive import, a parameter
 // file's open) into one write of each store file they touch. While a group lives, the

@@ -485,8 +485,19 @@ TEST_F(RegistryTest, WriterKilledAtAnyPointLeavesACompleteState) {
 
 TEST_F(RegistryTest, UnreadableStoreFileIsSetAsideNotOverwritten) {
     SetStoreFolder(folder_ / "none");
+    (void)TakeStoreNotices();
     { std::ofstream(folder_ / "HKLM.hive") << "not a hive"; }
+    { std::ofstream(folder_ / "HKLM.hive.unreadable") << "an earlier one"; }
+    testing::internal::CaptureStderr();
     SetStoreFolder(folder_);
+    const std::string said = testing::internal::GetCapturedStderr();
+    // The user learns it, once, with the name of the file kept aside.
+    const std::string notice = "The settings file " + (folder_ / "HKLM.hive").string() + " cannot be read; it is kept as " +
+                               (folder_ / "HKLM.hive.unreadable.1").string() + " and the defaults are used.";
+    EXPECT_EQ(said, "registry: " + notice + "\n");
+    EXPECT_EQ(TakeStoreNotices(), std::vector<std::string>{notice});
+    EXPECT_TRUE(TakeStoreNotices().empty());
+    fs::rename(folder_ / "HKLM.hive.unreadable.1", folder_ / "HKLM.hive.unreadable");
     RegKey key;
     ASSERT_EQ(RegCreateKey(hklm_, "Software\\Kelvark", key), RegStatus::Success);
     ASSERT_TRUE(fs::exists(folder_ / "HKLM.hive.unreadable"));
