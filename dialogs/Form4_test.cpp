@@ -18,6 +18,12 @@ struct Form4Test : test::LanguageFormTest {
 };
 
 TEST_F(Form4Test, LaysOutOneOrTwoCentredRows) {
+    Form4 none = Loaded();  // no library installed: an empty row, the label under it
+    EXPECT_TRUE(none.Buttons().empty());
+    EXPECT_EQ(none.ClientWidth(), 249);
+    EXPECT_EQ(none.LabelWidth(), 153);
+    EXPECT_EQ(none.LabelTop(), 80);
+
     Install("00");
     Form4 one = Loaded();
     EXPECT_EQ(one.ClientWidth(), 249);
