@@ -98,17 +98,17 @@ void KovraPR::Auto_Meas() {
 void KovraPR::Timer1Tick() {
     if (!surface_->TimerOn(FormTimer::Timer1)) return;
     if (Single()) {
-        if (Module().OverloadPollOn) guard_.Tick({ChannelAt(0)});
+        if (Module().OverloadPollOn) guard_.Tick({ChannelAt(0)}, ChannelAt(0));
         Auto_Meas();
         return;
     }
     const bool fft = ShowsFFT(ChannelAt(0)) || ShowsFFT(ChannelAt(1));
     if (ButtonEnabled(FormButtonId::optChannelBoth) == fft) SetButton(FormButtonId::optChannelBoth, "Enabled", !fft);
     if (channelIndex_ == -1) {
-        // Either board's overload lowers that board's own rate.
-        guard_.Tick({ChannelAt(0), ChannelAt(1)});
+        // Channel 1 is the master both boards fire with: its rate comes down for either.
+        guard_.Tick({ChannelAt(0), ChannelAt(1)}, ChannelAt(0));
     } else {
-        guard_.Tick({ChannelAt(channelIndex_)});
+        guard_.Tick({ChannelAt(channelIndex_)}, ChannelAt(channelIndex_));
     }
     Auto_Meas();
 }

@@ -308,16 +308,24 @@ TEST_F(KovraPRTest, PRFGuardStepsDownEveryFifthTickAndHoldsAtOneHundred) {
     EXPECT_EQ(window->GuardHold(), 1);  // the hold-off runs even so
 }
 
-TEST_F(KovraPRTest, InTheTwoChannelViewTheOverloadedBoardsOwnPRFComesDown) {
+TEST_F(KovraPRTest, InTheTwoChannelViewChannel1sPRFComesDownWhicheverBoardIsOverloaded) {
     Load();
     Click(FormButtonId::optChannelBoth);
-    ch1->PRF()->SetValue(500);
-    ch2->PRF()->SetValue(500);
-    trace.Bus().SetDefaultRead(kBase1 + 15, 0);
-    trace.Bus().SetDefaultRead(kBase2 + 15, 0x80);
-    window->Timer1Tick();
-    EXPECT_EQ(ch1->PRF()->Value(), 500);
-    EXPECT_EQ(ch2->PRF()->Value(), 450);
+    struct Case {
+        std::uint8_t status1, status2;
+    };
+    for (const Case c : {Case{0x80, 0}, Case{0, 0x80}, Case{0x80, 0x80}}) {
+        SCOPED_TRACE(testing::Message() << int{c.status1} << "," << int{c.status2});
+        while (window->GuardHold() != 0) window->Timer1Tick();
+        ch1->PRF()->SetValue(500);
+        ch2->PRF()->SetValue(500);
+        trace.Bus().SetDefaultRead(kBase1 + 15, c.status1);
+        trace.Bus().SetDefaultRead(kBase2 + 15, c.status2);
+        window->Timer1Tick();
+        EXPECT_EQ(ch1->PRF()->Value(), 450);
+        EXPECT_EQ(ch2->PRF()->Value(), 500);
+        EXPECT_EQ(window->GuardHold(), 1);
+    }
 }
 
 TEST_F(KovraPRTest, HotKeysRespectBlockingAndZoom) {
@@ -642,7 +650,7 @@ TEST_F(KovraPRTest, TheSmallWindowFiresBothAndItsCloseStopsThem) {
     EXPECT_EQ(log, (test::Log{"ch1:AScan(Nothing)", "ch2:AScan(Nothing)"}));
 }
 
-TEST_F(KovraPRTest, TheSmallWindowsGuardLowersTheOverloadedBoardsPRF) {
+TEST_F(KovraPRTest, TheSmallWindowsGuardLowersChannel1sPRFForChannel2sOverload) {
     auto small = SmallKovraPR::Create(std::make_unique<test::SmallSurfaceDouble>(ascan));
     small->AttachVoxtra({ch1, ch2});
     ch1->PRF()->SetValue(500);
@@ -650,8 +658,8 @@ TEST_F(KovraPRTest, TheSmallWindowsGuardLowersTheOverloadedBoardsPRF) {
     trace.Bus().SetDefaultRead(kBase1 + 15, 0);
     trace.Bus().SetDefaultRead(kBase2 + 15, 0x80);
     small->Timer1Tick();
-    EXPECT_EQ(ch1->PRF()->Value(), 500);
-    EXPECT_EQ(ch2->PRF()->Value(), 450);
+    EXPECT_EQ(ch1->PRF()->Value(), 450);
+    EXPECT_EQ(ch2->PRF()->Value(), 500);
     EXPECT_EQ(small->GuardHold(), 1);
     small->Unload();
 }
