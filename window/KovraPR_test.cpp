@@ -289,6 +289,27 @@ TEST_F(KovraPRTest, GateALampLightsOnlyWhenTheControlReportsTheAlarm) {
     }
 }
 
+TEST_F(KovraPRTest, BothLampsHaveAGreenRingFilledWithTheirGatesColour) {
+    Load();
+    ch1->ASwitch()->SetValue(1);
+    ch1->BSwitch()->SetValue(1);
+    ascan->logic[0] = ascan->logic[1] = true;
+    window->Auto_Meas();
+    const platform::gfx::Color fills[] = {platform::gfx::colors::Green, platform::gfx::colors::Blue};
+    for (int gate = 0; gate < 2; ++gate) {
+        SCOPED_TRACE(gate);
+        const auto& picture = surface->alarms[static_cast<std::size_t>(gate)]->Picture();
+        const int y = 9;  // through the centre
+        const auto back = picture.PixelAt(0, 0);  // the corner stays clear
+        int x = 0;
+        while (x < 10 && picture.PixelAt(x, y) == back) ++x;
+        ASSERT_LT(x, 10) << "the lamp is lit";
+        EXPECT_EQ(picture.PixelAt(x, y), platform::gfx::colors::Green) << "the ring at x " << x;
+        EXPECT_EQ(picture.PixelAt(x + 1, y), fills[gate]) << "inside the ring";
+        EXPECT_EQ(picture.PixelAt(10, y), fills[gate]) << "the centre";
+    }
+}
+
 TEST_F(KovraPRTest, PRFGuardStepsDownEveryFifthTickAndHoldsAtOneHundred) {
     Load();
     trace.Bus().SetDefaultRead(kBase1 + 15, 0x80);
