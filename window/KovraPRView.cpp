@@ -331,7 +331,9 @@ void KovraPRView::EnterMultiLayout() {
     QWidget* control = AScanWidget();
     if (!control) return;
     controlPlace_ = control->pos();
-    singleGeometry_ = geometry();
+    // The window's place as move() takes it back: the frame's corner, with the inner size.
+    singlePlace_ = pos();
+    singleSize_ = size();
     const QRect frame = frameGeometry();
     const QRect screen = this->screen() ? this->screen()->geometry() : QRect(0, 0, 1280, 1024);
     const auto button = buttons_[static_cast<std::size_t>(FormButtonId::optCH1M)]->size();
@@ -354,9 +356,9 @@ void KovraPRView::EnterMultiLayout() {
 }
 
 void KovraPRView::LeaveMultiLayout() {
-    if (!singleGeometry_.isValid()) return;
-    setFixedSize(singleGeometry_.size());
-    move(singleGeometry_.topLeft());
+    if (!singleSize_.isValid()) return;
+    setFixedSize(singleSize_);
+    move(singlePlace_);
     if (QWidget* control = AScanWidget()) control->move(controlPlace_);
 }
 

@@ -123,7 +123,8 @@ private:
     std::function<void(FormTimer)> onTick_;
     std::function<void()> onResize_;
     std::vector<QPointer<QWidget>> hidden_;
-    QRect singleGeometry_;
+    QPoint singlePlace_;  // the frame's top-left before the multi view
+    QSize singleSize_;    // the inner size before it
     QPoint controlPlace_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -207,6 +208,68 @@ TEST_F(KovraPRViewTest, BothChannelsStackTheirLargeScreensInTheTwoChannelView) {
     EXPECT_EQ(bothView->size(), QSize(517, 430));                     // 7755 x 6450 twips
     bothWindow->Unload();
     bothWindow.reset();
+}
+
+// Leaving "CH 1+2" by its buttons or by hot key 1 checks the option of the channel shown.
+TEST_F(KovraPRViewTest, LeavingTheTwoChannelViewChecksTheChannelShown) {
+    auto form = std::make_unique<KovraPRView>(WithPolyva);
+    KovraPRView* shown = form.get();
+    auto shownWindow = KovraPR::Create(std::move(form));
+    shownWindow->AttachVoxtra({ch1, ch2});
+    shown->show();
+    auto button = [&](FormButtonId id) -> QAbstractButton& { return dynamic_cast<QAbstractButton&>(*shown->Button(id)); };
+    const std::function<void()> backTo1 = [&] { button(FormButtonId::optCH1M).click(); };
+    const std::function<void()> backTo2 = [&] { button(FormButtonId::optCH2M).click(); };
+    const std::function<void()> key1 = [&] { shownWindow->HotKeyPressed(1); };
+    const std::function<void()> key2 = [&] { shownWindow->HotKeyPressed(2); };
+    const struct {
+        const char* way;
+        const std::function<void()>& leave;
+        FormButtonId checked;
+        std::int16_t channel;
+    } cases[] = {
+        {"CHANNEL 2", backTo2, FormButtonId::optChannel2, 1},
+        {"CHANNEL 1", backTo1, FormButtonId::optChannel1, 0},
+        {"hot key 2", key2, FormButtonId::optChannel2, 1},
+        {"hot key 1", key1, FormButtonId::optChannel1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        button(FormButtonId::optChannelBoth).click();
+        ASSERT_EQ(shownWindow->ChannelIndex(), -1);
+        c.leave();
+        EXPECT_EQ(shownWindow->ChannelIndex(), c.channel);
+        for (FormButtonId id : {FormButtonId::optChannel1, FormButtonId::optChannel2, FormButtonId::optChannelBoth}) {
+            EXPECT_EQ(button(id).isChecked(), id == c.checked) << static_cast<int>(id);
+        }
+    }
+    shownWindow->Unload();
+    shownWindow.reset();
+}
+
+// The multi view shrinks and centres the window; leaving it puts the window back where
+// it was, frame and all, however often the user goes there and back.
+TEST_F(KovraPRViewTest, RoundTripsThroughTheTwoChannelViewLeaveTheWindowWhereItWas) {
+    auto form = std::make_unique<KovraPRView>(WithPolyva);
+    KovraPRView* shown = form.get();
+    auto shownWindow = KovraPR::Create(std::move(form));
+    shownWindow->AttachVoxtra({ch1, ch2});
+    shown->show();
+    shown->move(40, 30);
+    const QRect frame = shown->frameGeometry();
+    const QRect inner = shown->geometry();
+    ASSERT_NE(frame, inner) << "a frame around the window";
+    for (int trip = 1; trip <= 2; ++trip) {
+        SCOPED_TRACE(trip);
+        dynamic_cast<QAbstractButton&>(*shown->Button(FormButtonId::optChannelBoth)).click();
+        ASSERT_TRUE(shownWindow->MultiView());
+        dynamic_cast<QAbstractButton&>(*shown->Button(FormButtonId::optCH1M)).click();
+        ASSERT_FALSE(shownWindow->MultiView());
+        EXPECT_EQ(shown->frameGeometry(), frame);
+        EXPECT_EQ(shown->geometry(), inner);
+    }
+    shownWindow->Unload();
+    shownWindow.reset();
 }
 
 // A failed open says why at the foot of the trace, and the trace keeps its mouse: the
