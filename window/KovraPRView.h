@@ -76,6 +76,8 @@ public:
     void ShowHiddenControls() override;
     void EnterMultiLayout() override;
     void LeaveMultiLayout() override;
+    void EnterZoomLayout() override;
+    void LeaveZoomLayout() override;
     void Centre() override;
     Place FormPlace() const override;
     void MoveForm(float left, float top) override;
@@ -126,6 +128,9 @@ private:
     QPoint singlePlace_;  // the frame's top-left before the multi view
     QSize singleSize_;    // the inner size before it
     QPoint controlPlace_;
+    bool zoomed_ = false;
+    QRect zoomInner_;      // the form's inner area before the zoom
+    QSize controlExtent_;  // the control's own size then
 };
 
 }  // namespace window
