@@ -72,7 +72,8 @@ void Form4::LayOut() {
     } else {
         rows = {3, n - 3};
     }
-    if (rows.back() == 0) rows.pop_back();
+    // A row may be empty (no library at all, or four: 4 and 0); the label keeps its place
+    // under the last row all the same.
     const bool wide = rows.front() > 3;
     clientWidth_ = wide ? 329 : 249;
     labelWidth_ = wide ? 233 : 153;

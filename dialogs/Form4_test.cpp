@@ -18,6 +18,12 @@ struct Form4Test : test::LanguageFormTest {
 };
 
 TEST_F(Form4Test, LaysOutOneOrTwoCentredRows) {
+    Form4 none = Loaded();  // no library installed: an empty row, the label under it
+    EXPECT_TRUE(none.Buttons().empty());
+    EXPECT_EQ(none.ClientWidth(), 249);
+    EXPECT_EQ(none.LabelWidth(), 153);
+    EXPECT_EQ(none.LabelTop(), 80);
+
     Install("00");
     Form4 one = Loaded();
     EXPECT_EQ(one.ClientWidth(), 249);
@@ -26,7 +32,13 @@ TEST_F(Form4Test, LaysOutOneOrTwoCentredRows) {
     EXPECT_EQ(one.Buttons()[0].top, 8);
     EXPECT_EQ(one.ShownName(), "English");
 
-    for (const char* code : {"01", "02", "03", "04", "05", "06"}) Install(code);
+    for (const char* code : {"01", "02", "03"}) Install(code);
+    Form4 four = Loaded();  // rows of 4 and 0: the label under the empty second row
+    EXPECT_EQ(four.ClientWidth(), 329);
+    EXPECT_EQ(four.Buttons().size(), 4u);
+    EXPECT_EQ(four.LabelTop(), 142);
+
+    for (const char* code : {"04", "05", "06"}) Install(code);
     Form4 all = Loaded();
     EXPECT_EQ(all.ClientWidth(), 329);
     EXPECT_EQ(all.LabelWidth(), 233);

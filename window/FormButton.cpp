@@ -28,6 +28,8 @@ const platform::DispatchTable<FormButton>& Table() {
                       })
             .Property(5, "BackColor", [](FormButton&) { return std::int32_t{0}; },
                       [](FormButton& b, const Variant& v) { b.SetBackColor(static_cast<std::uint32_t>(v.ToInt32())); })
+            .Property(7, "Value", [](FormButton& b) { return b.isChecked(); },
+                      [](FormButton& b, const Variant& v) { b.setChecked(v.ToBool()); })
             .Get(6, "Picture", [](FormButton& b) { return Variant(b.Picture()); })
             .PutRef(6, "Picture", [](FormButton& b, const Variant& v) { b.SetPicture(v.ToObject()); });
     return table;

@@ -1,5 +1,6 @@
 // A command or graphical option button of the instrument windows, as the channel and
-// the window logic reach it: Caption, Enabled, Visible, FontBold, Picture by name and the click
+// the window logic reach it: Caption, Enabled, Visible, FontBold, Value (an option button's
+// selection), Picture by name and the click
 // event window_member::kClickEvent; also the WindowButton the channel parts show and hide.
 //   auto b = MakeSharedWidget<FormButton>(form);  b->setGeometry(...);
 //   b->PutByName("Caption", "&Close");   // click() raises kClickEvent

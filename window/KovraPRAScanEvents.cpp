@@ -40,6 +40,7 @@ using platform::Variant;
 
 void KovraPR::BeforeZoom() {
     Ignoring([&] { surface_->HideOtherControls(); });
+    Ignoring([&] { surface_->EnterZoomLayout(); });
     // Each of the zoom read-out's values on its own: one that fails leaves the others.
     // The multichannel control has no texts to take.
     std::string gain;
@@ -112,6 +113,7 @@ void KovraPR::OnAScanEvent(platform::DispId event, platform::Args& a) {
     } else if (event == n.BeforeZoom) {
         BeforeZoom();
     } else if (event == n.AfterZoom) {
+        surface_->LeaveZoomLayout();
         surface_->ShowHiddenControls();
         zoomed_ = false;
     } else if (event == n.ZoomKey) {

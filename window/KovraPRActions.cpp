@@ -121,10 +121,13 @@ void KovraPR::Click(FormButtonId id) {
     case FormButtonId::optChannelBoth: SelectBoth(); break;
     case FormButtonId::optCH1M:
         Module().TwoChannelView = false;
+        // The option row shows the view it leads back to.
+        SetButton(FormButtonId::optChannel1, "Value", true);
         SelectChannel1();
         break;
     case FormButtonId::optCH2M:
         Module().TwoChannelView = false;
+        SetButton(FormButtonId::optChannel2, "Value", true);
         SelectChannel2();
         break;
     default: break;  // the channel handles CmdFreeze and CmdDGS

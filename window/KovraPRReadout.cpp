@@ -25,6 +25,13 @@ using platform::InvokeKind;
 using platform::Variant;
 namespace colors = platform::gfx::colors;
 
+void FillDisc(platform::ui::PictureSurface& box, double cx, double cy, double r, platform::gfx::Color colour) {
+    for (double dy = -r; dy <= r; dy += 1) {
+        const double half = std::floor(std::sqrt(r * r - dy * dy));
+        box.FillBox(cx - half, cy + dy, cx + half, cy + dy, colour);
+    }
+}
+
 }  // namespace
 
 void KovraPR::PrintMeasureCaption(const std::string& text) {
@@ -41,14 +48,13 @@ void KovraPR::DrawLamp(int gate, bool lit) {
     auto& box = surface_->Alarm(gate);
     box.FillBox(0, 0, box.ScaleWidth(), box.ScaleHeight(), box.BackColor());
     if (!lit) return;
-    const platform::gfx::Color colour = gate == 0 ? colors::Green : colors::Blue;
+    // Both lamps have the same green ring; the box's fill colour tells A (green) from B (blue).
+    const platform::gfx::Color fill = gate == 0 ? colors::Green : colors::Blue;
     const double cx = box.ScaleWidth() / 2;
     const double cy = box.ScaleHeight() / 2 - 1;
     const double r = std::floor(platform::RoundHalfEven(box.ScaleWidth()) / 2) - 1;
-    for (double dy = -r; dy <= r; dy += 1) {
-        const double half = std::floor(std::sqrt(r * r - dy * dy));
-        box.FillBox(cx - half, cy + dy, cx + half, cy + dy, colour);
-    }
+    FillDisc(box, cx, cy, r, colors::Green);
+    FillDisc(box, cx, cy, r - 1, fill);
 }
 
 void KovraPR::Auto_Meas() {
@@ -98,17 +104,17 @@ void KovraPR::Auto_Meas() {
 void KovraPR::Timer1Tick() {
     if (!surface_->TimerOn(FormTimer::Timer1)) return;
     if (Single()) {
-        if (Module().OverloadPollOn) guard_.Tick({ChannelAt(0)});
+        if (Module().OverloadPollOn) guard_.Tick({ChannelAt(0)}, ChannelAt(0));
         Auto_Meas();
         return;
     }
     const bool fft = ShowsFFT(ChannelAt(0)) || ShowsFFT(ChannelAt(1));
     if (ButtonEnabled(FormButtonId::optChannelBoth) == fft) SetButton(FormButtonId::optChannelBoth, "Enabled", !fft);
     if (channelIndex_ == -1) {
-        // Either board's overload lowers that board's own rate.
-        guard_.Tick({ChannelAt(0), ChannelAt(1)});
+        // Channel 1 is the master both boards fire with: its rate comes down for either.
+        guard_.Tick({ChannelAt(0), ChannelAt(1)}, ChannelAt(0));
     } else {
-        guard_.Tick({ChannelAt(channelIndex_)});
+        guard_.Tick({ChannelAt(channelIndex_)}, ChannelAt(channelIndex_));
     }
     Auto_Meas();
 }

@@ -268,7 +268,7 @@ TEST_F(SingleWindowTest, AResizeShowsTheFormAgainEveryTime) {
     window->Resized();
     Raise(vistel::event::BeforeZoom);  // the control maximises the form
     window->Resized();
-    EXPECT_EQ(surface->log, (test::Log{"ShowForm", "HideOtherControls", "ShowForm"}));
+    EXPECT_EQ(surface->log, (test::Log{"ShowForm", "HideOtherControls", "EnterZoomLayout", "ShowForm"}));
 }
 
 TEST_F(SingleWindowTest, DoubleClicksOnTheDACModeTurnADGSCurveIntoADACCurve) {

@@ -90,6 +90,10 @@ public:
     virtual void ShowHiddenControls() = 0;
     virtual void EnterMultiLayout() = 0;
     virtual void LeaveMultiLayout() = 0;
+    // The zoom: the control maximises the form and covers all of it, so the form lets
+    // both grow until the zoom ends and then takes back its own size and place.
+    virtual void EnterZoomLayout() = 0;
+    virtual void LeaveZoomLayout() = 0;
     virtual void Centre() = 0;
     // The form's outer place in twips, and its input, as the channel's DGS setup moves
     // and disables it around its dialog; its small dialogs are anchored to its corner.

@@ -243,6 +243,10 @@ void KovraPRView::paintEvent(QPaintEvent*) {
 
 void KovraPRView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // A window manager maximises after the control has covered the form: it follows.
+    if (zoomed_) {
+        if (QWidget* control = AScanWidget()) control->setGeometry(rect());
+    }
     if (onResize_ && isVisible()) platform::outside::FireGuarded([&] { onResize_(); });
 }
 
@@ -334,7 +338,9 @@ void KovraPRView::EnterMultiLayout() {
     QWidget* control = AScanWidget();
     if (!control) return;
     controlPlace_ = control->pos();
-    singleGeometry_ = geometry();
+    // The window's place as move() takes it back: the frame's corner, with the inner size.
+    singlePlace_ = pos();
+    singleSize_ = size();
     const QRect frame = frameGeometry();
     const QRect screen = this->screen() ? this->screen()->geometry() : QRect(0, 0, 1280, 1024);
     const auto button = buttons_[static_cast<std::size_t>(FormButtonId::optCH1M)]->size();
@@ -357,10 +363,42 @@ void KovraPRView::EnterMultiLayout() {
 }
 
 void KovraPRView::LeaveMultiLayout() {
-    if (!singleGeometry_.isValid()) return;
-    setFixedSize(singleGeometry_.size());
-    move(singleGeometry_.topLeft());
+    if (!singleSize_.isValid()) return;
+    setFixedSize(singleSize_);
+    move(singlePlace_);
     if (QWidget* control = AScanWidget()) control->move(controlPlace_);
+}
+
+void KovraPRView::EnterZoomLayout() {
+    zoomInner_ = geometry();
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (QWidget* control = AScanWidget()) {
+        controlExtent_ = control->size();
+        control->setMinimumSize(0, 0);
+        control->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    // The control lays its zoom out over the form's inner area as it finds it right after
+    // asking for the maximised form, which a window manager gives only later: the form
+    // takes the screen's area at once, less its frame, so that the control finds it so.
+    if (const QScreen* s = screen()) {
+        const QRect outer = frameGeometry(), inner = geometry();
+        const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                             outer.bottom() - inner.bottom());
+        setGeometry(s->availableGeometry().marginsRemoved(frame));
+    }
+    // From here the control follows the form; it keeps its own place for the way back first.
+    zoomed_ = true;
+}
+
+void KovraPRView::LeaveZoomLayout() {
+    if (!zoomed_) return;
+    zoomed_ = false;
+    if (QWidget* control = AScanWidget()) control->setFixedSize(controlExtent_);
+    // By its inner area: a window manager may still be giving the maximised form's frame
+    // back, and the inner area does not depend on it.
+    setFixedSize(zoomInner_.size());
+    setGeometry(zoomInner_);
 }
 
 void KovraPRView::Centre() {

@@ -76,6 +76,8 @@ public:
     void ShowHiddenControls() override;
     void EnterMultiLayout() override;
     void LeaveMultiLayout() override;
+    void EnterZoomLayout() override;
+    void LeaveZoomLayout() override;
     void Centre() override;
     Place FormPlace() const override;
     void MoveForm(float left, float top) override;
@@ -124,8 +126,12 @@ private:
     std::function<void(FormTimer)> onTick_;
     std::function<void()> onResize_;
     std::vector<QPointer<QWidget>> hidden_;
-    QRect singleGeometry_;
+    QPoint singlePlace_;  // the frame's top-left before the multi view
+    QSize singleSize_;    // the inner size before it
     QPoint controlPlace_;
+    bool zoomed_ = false;
+    QRect zoomInner_;      // the form's inner area before the zoom
+    QSize controlExtent_;  // the control's own size then
 };
 
 }  // namespace window

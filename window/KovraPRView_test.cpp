@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -85,6 +86,19 @@ protected:
         ch1.reset();
         ch2.reset();
         Module() = {};
+    }
+
+    // Another window, over the real multichannel control, loaded and shown.
+    struct ShownWindow {
+        KovraPRView* view;
+        std::shared_ptr<KovraPR> window;
+    };
+    ShownWindow ShowWithPolyva() {
+        auto form = std::make_unique<KovraPRView>(WithPolyva);
+        ShownWindow shown{form.get(), KovraPR::Create(std::move(form))};
+        shown.window->AttachVoxtra({ch1, ch2});
+        shown.view->show();
+        return shown;
     }
 
     testsupport::RegisterTrace trace{800, 576};
@@ -208,6 +222,60 @@ TEST_F(KovraPRViewTest, BothChannelsStackTheirLargeScreensInTheTwoChannelView) {
     EXPECT_EQ(bothView->size(), QSize(517, 430));                     // 7755 x 6450 twips
     bothWindow->Unload();
     bothWindow.reset();
+}
+
+// Leaving "CH 1+2" by its buttons or by hot key 1 checks the option of the channel shown.
+TEST_F(KovraPRViewTest, LeavingTheTwoChannelViewChecksTheChannelShown) {
+    auto [shown, shownWindow] = ShowWithPolyva();
+    auto button = [&](FormButtonId id) -> QAbstractButton& { return dynamic_cast<QAbstractButton&>(*shown->Button(id)); };
+    const std::function<void()> backTo1 = [&] { button(FormButtonId::optCH1M).click(); };
+    const std::function<void()> backTo2 = [&] { button(FormButtonId::optCH2M).click(); };
+    const std::function<void()> key1 = [&] { shownWindow->HotKeyPressed(1); };
+    const std::function<void()> key2 = [&] { shownWindow->HotKeyPressed(2); };
+    const struct {
+        const char* way;
+        const std::function<void()>& leave;
+        FormButtonId checked;
+        std::int16_t channel;
+    } cases[] = {
+        {"CHANNEL 2", backTo2, FormButtonId::optChannel2, 1},
+        {"CHANNEL 1", backTo1, FormButtonId::optChannel1, 0},
+        {"hot key 2", key2, FormButtonId::optChannel2, 1},
+        {"hot key 1", key1, FormButtonId::optChannel1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        button(FormButtonId::optChannelBoth).click();
+        ASSERT_EQ(shownWindow->ChannelIndex(), -1);
+        c.leave();
+        EXPECT_EQ(shownWindow->ChannelIndex(), c.channel);
+        for (FormButtonId id : {FormButtonId::optChannel1, FormButtonId::optChannel2, FormButtonId::optChannelBoth}) {
+            EXPECT_EQ(button(id).isChecked(), id == c.checked) << static_cast<int>(id);
+        }
+    }
+    shownWindow->Unload();
+    shownWindow.reset();
+}
+
+// The multi view shrinks and centres the window; leaving it puts the window back where
+// it was, frame and all, however often the user goes there and back.
+TEST_F(KovraPRViewTest, RoundTripsThroughTheTwoChannelViewLeaveTheWindowWhereItWas) {
+    auto [shown, shownWindow] = ShowWithPolyva();
+    shown->move(40, 30);
+    const QRect frame = shown->frameGeometry();
+    const QRect inner = shown->geometry();
+    ASSERT_NE(frame, inner) << "a frame around the window";
+    for (int trip = 1; trip <= 2; ++trip) {
+        SCOPED_TRACE(trip);
+        dynamic_cast<QAbstractButton&>(*shown->Button(FormButtonId::optChannelBoth)).click();
+        ASSERT_TRUE(shownWindow->MultiView());
+        dynamic_cast<QAbstractButton&>(*shown->Button(FormButtonId::optCH1M)).click();
+        ASSERT_FALSE(shownWindow->MultiView());
+        EXPECT_EQ(shown->frameGeometry(), frame);
+        EXPECT_EQ(shown->geometry(), inner);
+    }
+    shownWindow->Unload();
+    shownWindow.reset();
 }
 
 // A failed open says why at the foot of the trace, and the trace keeps its mouse: the
@@ -336,6 +404,65 @@ TEST_F(KovraPRViewTest, AWindowSystemCloseGoesThroughClose) {
     EXPECT_EQ(requests, 1);
     EXPECT_NE(std::find(log.begin(), log.end(), "ch1:SaveToRegistry"), log.end());
     EXPECT_NE(std::find(log.begin(), log.end(), "ch2:SaveToRegistry"), log.end());
+}
+
+// A double click on the trace zooms it over the whole maximised window, which the form
+// and its panel leave to it, with the zoom read-out in its top right corner; a second
+// one brings the window back as it was. ORVEX_ZOOM_PNG=<file> keeps the zoomed picture.
+TEST_F(KovraPRViewTest, TheZoomedTraceFillsTheWindowAndTheUnzoomBringsTheFormBack) {
+    auto [shown, shownWindow] = ShowWithPolyva();
+    auto hosted = std::dynamic_pointer_cast<HostedControl>(shown->AScanControl());
+    ASSERT_NE(hosted, nullptr);
+    QWidget* ascan = hosted->Control().Window();
+    const QRect frame = shown->frameGeometry(), inner = shown->geometry(), place = ascan->geometry();
+    auto doubleClick = [&] {
+        testsupport::WidgetInput(*ascan).Mouse(QEvent::MouseButtonDblClick, QPointF(200, 100), Qt::LeftButton);
+        QApplication::processEvents();
+    };
+    auto count = [](const QImage& image, const QRect& area, auto&& match) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) n += match(image.pixel(x, y));
+        }
+        return n;
+    };
+    const auto green = [](QRgb c) { return c == qRgb(0, 255, 0); };
+    const auto yellow = [](QRgb c) { return c == qRgb(255, 255, 0); };
+
+    doubleClick();
+    ASSERT_TRUE(shownWindow->Zoomed());
+    const QPixmap picture = shown->grab();
+    if (const char* out = std::getenv("ORVEX_ZOOM_PNG")) {
+        EXPECT_TRUE(picture.save(out, "PNG"));
+    }
+    ASSERT_GT(shown->width(), inner.width()) << "maximised";
+    ASSERT_GT(shown->height(), inner.height()) << "maximised";
+    EXPECT_EQ(ascan->geometry(), shown->rect());
+    const QImage zoomed = picture.toImage();
+    const int w = zoomed.width(), h = zoomed.height();
+    EXPECT_EQ(count(zoomed, zoomed.rect(), yellow), 0) << "no panel value, caption or separator line";
+    // The grid's crosses and scale reach every part of the window: its right and its lower third.
+    for (const QRect& part : {QRect(2 * w / 3, h / 4, w / 3, h / 2), QRect(0, 2 * h / 3, w, h / 3)}) {
+        SCOPED_TRACE(testing::Message() << part.x() << "," << part.y());
+        EXPECT_GT(count(zoomed, part, green), 100);
+    }
+    QWidget* readout = nullptr;
+    for (QWidget* child : ascan->findChildren<QWidget*>()) {
+        if (child->isVisible()) readout = child;
+    }
+    ASSERT_NE(readout, nullptr);
+    EXPECT_EQ(readout->geometry().topRight(), QPoint(w - 1, 0)) << "the read-out in the corner";
+
+    doubleClick();
+    ASSERT_FALSE(shownWindow->Zoomed());
+    EXPECT_EQ(shown->frameGeometry(), frame);
+    EXPECT_EQ(shown->geometry(), inner);
+    EXPECT_EQ(ascan->geometry(), place);
+    EXPECT_TRUE(shown->Slot(1).label && dynamic_cast<QWidget*>(shown->Slot(1).label)->isVisible());
+    const QImage back = shown->grab().toImage();
+    EXPECT_GT(count(back, QRect(408, 0, 212, 322), yellow), 200) << "the panel again";
+    shownWindow->Unload();
+    shownWindow.reset();
 }
 
 TEST_F(KovraPRViewTest, OnlyTheShownFormReportsAChangeOfItsState) {

@@ -290,6 +290,27 @@ TEST_F(KovraPRTest, GateALampLightsOnlyWhenTheControlReportsTheAlarm) {
     }
 }
 
+TEST_F(KovraPRTest, BothLampsHaveAGreenRingFilledWithTheirGatesColour) {
+    Load();
+    ch1->ASwitch()->SetValue(1);
+    ch1->BSwitch()->SetValue(1);
+    ascan->logic[0] = ascan->logic[1] = true;
+    window->Auto_Meas();
+    const platform::gfx::Color fills[] = {platform::gfx::colors::Green, platform::gfx::colors::Blue};
+    for (int gate = 0; gate < 2; ++gate) {
+        SCOPED_TRACE(gate);
+        const auto& picture = surface->alarms[static_cast<std::size_t>(gate)]->Picture();
+        const int y = 9;  // through the centre
+        const auto back = picture.PixelAt(0, 0);  // the corner stays clear
+        int x = 0;
+        while (x < 10 && picture.PixelAt(x, y) == back) ++x;
+        ASSERT_LT(x, 10) << "the lamp is lit";
+        EXPECT_EQ(picture.PixelAt(x, y), platform::gfx::colors::Green) << "the ring at x " << x;
+        EXPECT_EQ(picture.PixelAt(x + 1, y), fills[gate]) << "inside the ring";
+        EXPECT_EQ(picture.PixelAt(10, y), fills[gate]) << "the centre";
+    }
+}
+
 TEST_F(KovraPRTest, PRFGuardStepsDownEveryFifthTickAndHoldsAtOneHundred) {
     Load();
     trace.Bus().SetDefaultRead(kBase1 + 15, 0x80);
@@ -309,16 +330,24 @@ TEST_F(KovraPRTest, PRFGuardStepsDownEveryFifthTickAndHoldsAtOneHundred) {
     EXPECT_EQ(window->GuardHold(), 1);  // the hold-off runs even so
 }
 
-TEST_F(KovraPRTest, InTheTwoChannelViewTheOverloadedBoardsOwnPRFComesDown) {
+TEST_F(KovraPRTest, InTheTwoChannelViewChannel1sPRFComesDownWhicheverBoardIsOverloaded) {
     Load();
     Click(FormButtonId::optChannelBoth);
-    ch1->PRF()->SetValue(500);
-    ch2->PRF()->SetValue(500);
-    trace.Bus().SetDefaultRead(kBase1 + 15, 0);
-    trace.Bus().SetDefaultRead(kBase2 + 15, 0x80);
-    window->Timer1Tick();
-    EXPECT_EQ(ch1->PRF()->Value(), 500);
-    EXPECT_EQ(ch2->PRF()->Value(), 450);
+    struct Case {
+        std::uint8_t status1, status2;
+    };
+    for (const Case c : {Case{0x80, 0}, Case{0, 0x80}, Case{0x80, 0x80}}) {
+        SCOPED_TRACE(testing::Message() << int{c.status1} << "," << int{c.status2});
+        while (window->GuardHold() != 0) window->Timer1Tick();
+        ch1->PRF()->SetValue(500);
+        ch2->PRF()->SetValue(500);
+        trace.Bus().SetDefaultRead(kBase1 + 15, c.status1);
+        trace.Bus().SetDefaultRead(kBase2 + 15, c.status2);
+        window->Timer1Tick();
+        EXPECT_EQ(ch1->PRF()->Value(), 450);
+        EXPECT_EQ(ch2->PRF()->Value(), 500);
+        EXPECT_EQ(window->GuardHold(), 1);
+    }
 }
 
 TEST_F(KovraPRTest, HotKeysRespectBlockingAndZoom) {
@@ -679,7 +708,7 @@ TEST_F(KovraPRTest, TheSmallWindowFiresBothAndItsCloseStopsThem) {
     EXPECT_EQ(log, (test::Log{"ch1:AScan(Nothing)", "ch2:AScan(Nothing)"}));
 }
 
-TEST_F(KovraPRTest, TheSmallWindowsGuardLowersTheOverloadedBoardsPRF) {
+TEST_F(KovraPRTest, TheSmallWindowsGuardLowersChannel1sPRFForChannel2sOverload) {
     auto small = SmallKovraPR::Create(std::make_unique<test::SmallSurfaceDouble>(ascan));
     small->AttachVoxtra({ch1, ch2});
     ch1->PRF()->SetValue(500);
@@ -687,8 +716,8 @@ TEST_F(KovraPRTest, TheSmallWindowsGuardLowersTheOverloadedBoardsPRF) {
     trace.Bus().SetDefaultRead(kBase1 + 15, 0);
     trace.Bus().SetDefaultRead(kBase2 + 15, 0x80);
     small->Timer1Tick();
-    EXPECT_EQ(ch1->PRF()->Value(), 500);
-    EXPECT_EQ(ch2->PRF()->Value(), 450);
+    EXPECT_EQ(ch1->PRF()->Value(), 450);
+    EXPECT_EQ(ch2->PRF()->Value(), 500);
     EXPECT_EQ(small->GuardHold(), 1);
     small->Unload();
 }

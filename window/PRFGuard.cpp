@@ -11,16 +11,16 @@ bool PRFGuard::Overloaded(instrument::VOXTRA& channel) {
     return (platform::portio::Inport(port) & kOverloadBit) != 0;
 }
 
-void PRFGuard::Tick(std::initializer_list<instrument::VOXTRA*> channels) {
+void PRFGuard::Tick(std::initializer_list<instrument::VOXTRA*> watched, instrument::VOXTRA* rate) {
     if (hold_ != 0) {
         hold_ = hold_ >= 4 ? std::int16_t{0} : static_cast<std::int16_t>(hold_ + 1);
         return;
     }
-    for (instrument::VOXTRA* channel : channels) {
+    for (instrument::VOXTRA* channel : watched) {
         if (!channel || !Overloaded(*channel)) continue;
         hold_ = 1;
-        // The board that reports the overload is the one whose rate comes down.
-        if (auto prf = channel->PRF(); prf && prf->Value() > kFloor) prf->SetValue(prf->Value() - kStep);
+        if (!rate) return;
+        if (auto prf = rate->PRF(); prf && prf->Value() > kFloor) prf->SetValue(prf->Value() - kStep);
         return;
     }
 }

@@ -1,8 +1,8 @@
 // The pulser overload guard of the instrument windows: on a tick it reads the overload
-// bit of the watched boards and lowers the PRF of the board that reports it, then
-// holds off for four ticks.
+// bit of the watched boards and, on an overload, lowers the PRF of the channel that
+// sets the firing rate, then holds off for four ticks.
 //   PRFGuard guard;
-//   guard.Tick({channel1.get(), channel2.get()});   // every 100 ms
+//   guard.Tick({channel1.get(), channel2.get()}, channel1.get());   // every 100 ms
 #pragma once
 
 #include <cstdint>
@@ -21,10 +21,12 @@ public:
     static constexpr float kStep = 50;
     static constexpr float kFloor = 100;
 
-    // Reads the channels' status registers in order up to the first overload, and
-    // lowers that channel's PRF by 50 Hz while it is above 100 Hz. Empty entries are
+    // Reads the watched channels' status registers in order up to the first overload,
+    // and then lowers `rate`'s PRF by 50 Hz while it is above 100 Hz. With both channels
+    // shown, channel 2's board fires as the slave of channel 1's, so channel 1's PRF is
+    // the rate both boards fire at, whichever reports the overload. Empty entries are
     // passed over. Nothing is read while the hold-off runs.
-    void Tick(std::initializer_list<instrument::VOXTRA*> channels);
+    void Tick(std::initializer_list<instrument::VOXTRA*> watched, instrument::VOXTRA* rate);
     void Reset() noexcept { hold_ = 0; }
     std::int16_t Hold() const noexcept { return hold_; }
 

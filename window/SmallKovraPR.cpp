@@ -57,7 +57,8 @@ void SmallKovraPR::AttachVoxtra(const instrument::ChannelList& channels) {
 void SmallKovraPR::Timer1Tick() {
     // The single-channel small window has no overload guard.
     if (build_ == Build::Single || !surface_->TimerOn()) return;
-    guard_.Tick({channels_[0].get(), channels_[1].get()});
+    // Channel 2's board fires as channel 1's slave: channel 1's rate comes down for either.
+    guard_.Tick({channels_[0].get(), channels_[1].get()}, channels_[0].get());
 }
 
 void SmallKovraPR::StopOperation() {

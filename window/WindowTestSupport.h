@@ -171,6 +171,8 @@ public:
     void ShowHiddenControls() override { log.push_back("ShowHiddenControls"); }
     void EnterMultiLayout() override { log.push_back("EnterMultiLayout"); }
     void LeaveMultiLayout() override { log.push_back("LeaveMultiLayout"); }
+    void EnterZoomLayout() override { log.push_back("EnterZoomLayout"); }
+    void LeaveZoomLayout() override { log.push_back("LeaveZoomLayout"); }
     void Centre() override {}
     Place FormPlace() const override { return place; }
     void MoveForm(float left, float top) override {

@@ -12,13 +12,14 @@ namespace {
 
 using Form4ViewTest = test::LanguageFormTest;
 
-TEST_F(Form4ViewTest, LaysOutOneLibraryAloneAndSevenInRowsOfFourAndThree) {
+TEST_F(Form4ViewTest, LaysOutNoneOneAloneAndSevenInRowsOfFourAndThree) {
     struct Case {
         int installed;
         int width;
         QRect first, last, close;
     };
     const Case cases[] = {
+        {0, 249, {}, {}, {166, 80, 73, 55}},
         {1, 249, {88, 8, 73, 57}, {88, 8, 73, 57}, {166, 80, 73, 55}},
         {7, 329, {8, 8, 73, 57}, {208, 70, 73, 57}, {246, 142, 73, 55}},
     };
@@ -33,8 +34,10 @@ TEST_F(Form4ViewTest, LaysOutOneLibraryAloneAndSevenInRowsOfFourAndThree) {
         EXPECT_EQ(view.pos(), QPoint(0, 0));
         const auto buttons = view.findChildren<QPushButton*>();
         ASSERT_EQ(buttons.size(), c.installed + 1);  // and Close
-        EXPECT_EQ(platform::ui::FindControl(view, Form4View::kLanguageId)->geometry(), c.first);
-        EXPECT_EQ(platform::ui::FindControl(view, Form4View::kLanguageId + c.installed - 1)->geometry(), c.last);
+        if (c.installed > 0) {
+            EXPECT_EQ(platform::ui::FindControl(view, Form4View::kLanguageId)->geometry(), c.first);
+            EXPECT_EQ(platform::ui::FindControl(view, Form4View::kLanguageId + c.installed - 1)->geometry(), c.last);
+        }
         EXPECT_EQ(platform::ui::FindControl(view, Form4View::kCloseId)->geometry(), c.close);
         EXPECT_EQ(view.windowTitle(), "ORVEX Language Selection");
     }
