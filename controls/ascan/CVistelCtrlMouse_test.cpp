@@ -197,6 +197,14 @@ TEST_F(CVistelCtrlMouseTest, ReadoutSizeAndTexts) {
         ctl_->Put(id::GainValue, gain);
         EXPECT_EQ(readout.GainText(), text);
     }
+    ctl_->Put(id::ZoomMeasure, std::int16_t{13});
+    ctl_->Put(id::ZoomValue, "12.0 mm");
+    ctl_->ZoomOut();
+    ctl_->ZoomIn();
+    EXPECT_EQ(readout.MeasureCaption(), "Value: _DT");
+    EXPECT_EQ(readout.ValueText(), "") << "the next zoom's read-out starts without a value";
+    ctl_->Put(id::ZoomValue, "13.0 mm");
+    EXPECT_EQ(readout.ValueText(), "13.0 mm");
     ctl_->ZoomOut();
 }
 
