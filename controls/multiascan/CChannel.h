@@ -118,8 +118,9 @@ public:
     // 0..95; Changed::No when ignored.
     Changed SetReject(std::int16_t percent);
     std::int16_t Averaging() const { return averaging_; }
-    // 1, 2, 4 or 8; Changed::No when ignored.
-    Changed SetAveraging(std::int16_t count);
+    // Any value; above 1 restarts the average (TOFD mode only), 1 or less switches it
+    // off. The ring holds 8 traces: a count above 8 averages the last 8.
+    void SetAveraging(std::int16_t count);
     void Freeze();
     void Unfreeze();
     bool IsFrozen() const;

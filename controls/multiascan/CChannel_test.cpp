@@ -281,28 +281,41 @@ TEST_F(CChannelTest, RejectTakesPercentUpTo95) {
     }
 }
 
-TEST_F(CChannelTest, AveragingTakesOnlyPowersOfTwoUpToEight) {
-    for (const std::int16_t count : {3, 0, 9, 16, -2}) {
+TEST_F(CChannelTest, AveragingIsStoredAsGiven) {
+    for (const std::int16_t count : {3, 0, 9, 16, -2, 8}) {
         SCOPED_TRACE(count);
-        EXPECT_EQ(channel_.SetAveraging(count), Changed::No);
-        EXPECT_EQ(channel_.Averaging(), 1);
+        channel_.SetAveraging(count);
+        EXPECT_EQ(channel_.Averaging(), count);
     }
-    EXPECT_EQ(channel_.SetAveraging(8), Changed::Yes);
-    EXPECT_EQ(channel_.Averaging(), 8);
 }
 
+// Constant input 100 from a fresh average: what the trace shows shot by shot.
 TEST_F(CChannelTest, TofdAveragingReplacesTheTrace) {
     SetSample(561);  // full wave 100
     channel_.InitChannel(0);
     channel_.SetMaster(true);
     channel_.SetRange(10.0f);
     channel_.SetTOFDMode(true);
-    ASSERT_EQ(channel_.SetAveraging(4), Changed::Yes);
-    for (const std::uint16_t expected : {25, 50, 75, 100}) {
-        SCOPED_TRACE(expected);
-        const int shots = expected / 25;
-        RunShots(shots);
-        EXPECT_EQ(Trace().at(10), expected);
+    struct Case {
+        std::int16_t count;
+        std::vector<std::uint16_t> shown;
+    };
+    const Case cases[] = {
+        {4, {25, 50, 75, 100}},
+        {3, {33, 67, 100}},
+        {4, {25}},               // the same count again starts anew
+        {0, {100}},              // off
+        {1, {100}},              // off
+        {12, {13, 25, 38}},      // the ring's last 8 traces
+    };
+    int shots = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        channel_.SetAveraging(c.count);
+        for (const std::uint16_t expected : c.shown) {
+            RunShots(++shots);
+            EXPECT_EQ(Trace().at(10), expected);
+        }
     }
 }
 
@@ -311,7 +324,7 @@ TEST_F(CChannelTest, AveragingOutsideTofdChangesNothing) {
     channel_.InitChannel(0);
     channel_.SetMaster(true);
     channel_.SetRange(2.0f);
-    ASSERT_EQ(channel_.SetAveraging(4), Changed::Yes);
+    channel_.SetAveraging(4);
     RunShots(1);
     EXPECT_EQ(Trace().at(10), 100);
 }

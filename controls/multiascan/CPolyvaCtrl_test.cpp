@@ -26,6 +26,7 @@
 #include "platform/com/AutomationError.h"
 #include "platform/com/LentMemory.h"
 #include "platform/com/control/AmbientSite.h"
+#include "platform/com/control/PropertyBag.h"
 #include "platform/gfx/IndexedImageQt.h"
 #include "platform/portio/RecordingBus.h"
 #include "platform/portio/ScopedPortBus.h"
@@ -120,16 +121,38 @@ TEST_F(CPolyvaCtrlTest, IdleChannelHasNothingToMeasure) {
     EXPECT_EQ(flag, 5);
 }
 
-TEST_F(CPolyvaCtrlTest, AveragingTakesOnlyOneTwoFourOrEight) {
-    struct Case {
-        std::int16_t put;
-        std::int16_t read;
-    };
-    for (const Case c : {Case{4, 4}, Case{5, 4}, Case{100, 4}, Case{8, 8}, Case{0, 8}, Case{1, 1}}) {
-        SCOPED_TRACE(c.put);
-        ctl_->Put(id::Averaging, std::int16_t{2}, c.put);
-        EXPECT_EQ(ctl_->Get(id::Averaging, std::int16_t{2}).ToInt16(), c.read);
+TEST_F(CPolyvaCtrlTest, AveragingReadsBackWhatWasStored) {
+    for (const std::int16_t put : {4, 3, 100, 0, -5, 1}) {
+        SCOPED_TRACE(put);
+        ctl_->Put(id::Averaging, std::int16_t{2}, put);
+        EXPECT_EQ(ctl_->Get(id::Averaging, std::int16_t{2}).ToInt16(), put);
     }
+}
+
+// LowFFT and ColorScheme do nothing to a channel, yet a put marks the control modified.
+TEST_F(CPolyvaCtrlTest, PutsThatMarkTheControlModified) {
+    struct Case {
+        DispId id;
+        std::int16_t channel;
+        Variant value;
+        bool modifies;
+    };
+    const Case cases[] = {
+        {id::LowFFT, 1, 2.5f, true},
+        {id::ColorScheme, 1, std::int16_t{2}, true},
+        {id::LowFFT, 7, 0.0f, true},  // also for a channel that is not there
+        {id::Reject, 1, std::int16_t{10}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "member " << c.id);
+        platform::com::PropertyBag bag;
+        ctl_->Save(bag);
+        ASSERT_FALSE(ctl_->IsModified());
+        ctl_->Put(c.id, c.channel, c.value);
+        EXPECT_EQ(ctl_->IsModified(), c.modifies);
+    }
+    EXPECT_EQ(ctl_->Get(id::LowFFT, std::int16_t{1}).ToSingle(), 0.0f);
+    EXPECT_EQ(ctl_->Get(id::ColorScheme, std::int16_t{1}).ToInt16(), 0);
 }
 
 TEST_F(CPolyvaCtrlTest, SingleChannelOutsideTheChannelsIsIgnored) {
