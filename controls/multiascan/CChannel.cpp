@@ -10,6 +10,7 @@
 #include "controls/ascan/engine/ZeroCorrection.h"
 #include "controls/ascan/screen/FFTDrawing.h"
 #include "controls/multiascan/ChannelLabel.h"
+#include "controls/multiascan/SharedReadout.h"
 #include "platform/clock/Clock.h"
 #include "platform/portio/PortIO.h"
 #include "platform/registry/Registry.h"
@@ -74,7 +75,7 @@ CChannel::CChannel() {
     gates_[1] = {50.0f, 20.0f, 30, false};
     for (std::size_t g = 0; g < gates_.size(); ++g)
         gateObjs_[g].SetGate(gates_[g].start, gates_[g].width, gates_[g].threshold);
-    engine_.SetReadoutFormat(ascan::ReadoutFormat::ForUnit("mm"));
+    SharedReadout::ResetFormat();
 }
 
 CChannel::~CChannel() { StopAcquisition(); }

@@ -161,8 +161,6 @@ public:
     std::array<std::string, 8> ReadoutTexts() const;
     bool GetLogic(std::int16_t gate, std::int16_t logicMode);
     void MeasOff();
-    // The read-out number format of the control's unit.
-    void SetReadoutFormat(const std::string& unit);
 
     // Mouse on the 400 × 210 picture of the single view: drag a gate, whose end reports
     // the gate's new values with this channel's index; or the clicks of a spectrum

@@ -190,6 +190,35 @@ TEST_F(CPolyvaCtrlTest, MeasUnitIsSharedByEveryInstance) {
     EXPECT_EQ(CPolyvaCtrl::ReadoutFormat(), "%03.1f mm");
 }
 
+// A zoomed channel's path text follows the process's unit and format, whichever instance
+// set them: by MeasUnit with the unit appended, by a property load as the bare number.
+TEST_F(CPolyvaCtrlTest, EveryInstancesChannelsShowTheSharedUnit) {
+    ctl_->Put(id::GateAVisible, std::int16_t{0}, true);
+    form_.show();
+    ctl_->Zoom();
+    ASSERT_TRUE(ctl_->IsZoomed());
+    auto path = [&] {
+        platform::Array points(platform::VarType::Int16, 400);
+        points.Set(200, std::int16_t{300});
+        ctl_->Call(id::SetAScanPoints, std::int16_t{0}, Variant::Ref(points), std::int16_t{400});
+        float result = 0.0f;
+        std::int32_t flag = 0;
+        ctl_->Call(id::GetMeasurement, std::int16_t{0}, std::int16_t{0}, Variant::Ref(result), Variant::Ref(flag));
+        return ctl_->ZoomReadout(0).Results()[1];
+    };
+    auto other = CPolyvaCtrl::Create();
+    other->Put(id::MeasUnit, std::string("in"));
+    EXPECT_EQ(path(), "50.125 in");  // column 200 of 100 mm
+    other->Put(id::MeasUnit, std::string("mm"));
+    EXPECT_EQ(path(), "50.1 mm");
+    platform::com::PropertyBag bag;
+    other->Save(bag);
+    bag.Set("MeasUnit", std::string("in"));
+    other->Load(bag);
+    EXPECT_EQ(path(), "50.125");
+    ctl_->Unzoom();
+}
+
 TEST_F(CPolyvaCtrlTest, MultiModeHidesAndRestoresTheParentsWindows) {
     QWidget shown(&form_), hidden(&form_), nested(&shown);
     form_.show();
