@@ -213,6 +213,7 @@ void CChannel::SetGeometry(const ChannelGeometry& next) {
     TakeGeometry();
     RebuildCurve(ascan::DacCurves::kDac);
     BuildBackground();
+    RedrawChannel();  // no shot will show the new background of a still channel
 }
 
 void CChannel::SetRange(float mm) {
@@ -255,6 +256,7 @@ void CChannel::SetDisplayMode(std::int16_t mode) {
     }
     TakeGeometry();
     BuildBackground();
+    RedrawChannel();
 }
 
 void CChannel::StartAcquisition() {

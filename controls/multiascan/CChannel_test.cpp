@@ -488,6 +488,41 @@ TEST_F(CChannelTest, SmallGateBarsHaveThreePixelArrows) {
     EXPECT_NE(image.At(x0 - 4, row - 4), controls::ascan::ink::kGateA);
 }
 
+// A channel that no shot redraws, idle or frozen, shows a rebuilt background at once.
+TEST_F(CChannelTest, AStillChannelShowsItsNewBackgroundAtOnce) {
+    channel_.InitChannel(0);
+    channel_.SetMaster(true);
+    channel_.AttachToWindow(ViewSize::Large);
+    channel_.SetGateVisible(0, true);  // 30..70 mm of 100: columns 120..279
+    auto gateRow = [&](int column) {
+        const auto frame = channel_.Frames().Latest();
+        if (!frame || !frame->picture) return -1;
+        for (int y = 0; y < 200; ++y)
+            if (frame->picture->image.At(column, y) == controls::ascan::ink::kGateA) return y;
+        return -1;
+    };
+    const int row = gateRow(200);
+    ASSERT_GT(row, 0);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int rowAt100, rowAt200;
+    };
+    const Step steps[] = {
+        {"idle, Range 200 mm: columns 60..139", [&] { channel_.SetRange(200.0f); }, row, -1},
+        {"idle, Range 100 mm again", [&] { channel_.SetRange(100.0f); }, -1, row},
+        {"frozen, Range 200 mm", [&] { RunShots(1); channel_.Freeze(); channel_.SetRange(200.0f); }, row, -1},
+        {"frozen, Range 100 mm again", [&] { channel_.SetRange(100.0f); }, -1, row},
+        {"frozen, spectrum display: no gate bars", [&] { channel_.SetDisplayMode(4); }, -1, -1},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        EXPECT_EQ(gateRow(100), s.rowAt100);
+        EXPECT_EQ(gateRow(200), s.rowAt200);
+    }
+}
+
 TEST_F(CChannelTest, LevelCurvesOfCurveModeNineLieSixteenDecibelsOff) {
     std::array<std::byte, 2 * controls::ascan::DACPoint::kBytes> records{};
     controls::ascan::DACPoint{5.0f, 50, 0.0f}.WriteTo(records.data());
