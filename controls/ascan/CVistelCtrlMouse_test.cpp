@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -11,6 +12,7 @@
 
 #include "controls/ascan/views/CFreqLabel.h"
 #include "controls/ascan/views/CZoomReadout.h"
+#include "controls/ascan/screen/FFTDrawing.h"
 #include "controls/ascan/engine/AcquisitionTestSupport.h"
 #include "platform/com/control/AmbientSite.h"
 #include "platform/ui/WindowHandles.h"
@@ -324,6 +326,31 @@ TEST_F(SpectrumClicks, PeakBetweenClicksBandEdgesAndCancel) {
     ctl_->Call(id::StartVisualFFT, std::int16_t{0}, Variant::FromAddress(0));
     Mouse(QEvent::MouseButtonRelease, 10, 100, Qt::RightButton);
     EXPECT_EQ(Measures().size(), 2u) << "a right click cancels, reported twice";
+}
+
+// The zoomed picture is the trace canvas stretched without the mark icons.
+TEST_F(SpectrumClicks, TheZoomedSpectrumHasNoMarkIcons) {
+    ctl_->Call(id::StartVisualFFT, std::int16_t{0}, Variant::FromAddress(0));
+    Mouse(QEvent::MouseButtonRelease, 200, 100);
+    auto iconPixels = [&] {
+        QApplication::processEvents();
+        const auto frame = ctl_->ShownFrame();
+        if (!frame || !frame->picture) return -1;
+        const IndexedImage& image = frame->picture->image;
+        int n = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                const int i = image.At(x, y);
+                n += i == ink::kMarkDisc || i == ink::kMarkGlyph;
+            }
+        return n;
+    };
+    EXPECT_GT(iconPixels(), 50) << "the mark's disc, unzoomed";
+    ctl_->ZoomIn();
+    ASSERT_TRUE(ctl_->IsZoomed());
+    EXPECT_EQ(iconPixels(), 0);
+    ctl_->ZoomOut();
+    EXPECT_GT(iconPixels(), 50);
 }
 
 // The host's spectrum lasts until unfreezing, and the marks placed on it go with it.
