@@ -385,6 +385,7 @@ TEST_F(CChannelTest, GridCarriesTheChannelLabelInItsOwnColour) {
         for (int x = 0; x < image.width; ++x) label += image.At(x, y) == ChannelLabel::kLabelIndex;
     EXPECT_GT(label, 200);                // "CH 3" in 36-point bold
     EXPECT_EQ(image.At(100, 100), 0);     // left of the text: background
+    EXPECT_EQ(image.At(397, 20), controls::ascan::ink::kTrace) << "the channels' grid has right ticks";
     EXPECT_EQ(image.palette[8], controls::ascan::RgbEntry(128, 128, 128));
 }
 
