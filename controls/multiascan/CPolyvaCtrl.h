@@ -142,6 +142,7 @@ private:
     // The shown channel's cursor in the large single view; the arrow elsewhere.
     void ShowCursor();
     void CreateFFTPopup();
+    void OpenFFTPopupForShownSpectrum();
     void DestroyFFTPopup();
     void ShowPopupSignal();
 

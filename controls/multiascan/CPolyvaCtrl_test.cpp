@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPixmap>
+#include <QPointer>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QSize>
@@ -457,6 +458,36 @@ TEST_F(PolyvaSpectrumTest, SignalPopupFollowsTheShownChannelsSpectrum) {
     ctl_->Put(id::DisplayMode, std::int16_t{2}, std::int16_t{0});
     EXPECT_EQ(ctl_->PopupWindow(), nullptr);
     ctl_->Call(id::ShowFFTSignal, true);  // nothing to show
+}
+
+// The zoom hides the pop-up and brings it back; the multi view destroys it and the single
+// view makes it again; a new shown channel while running takes it, or ends it.
+TEST_F(PolyvaSpectrumTest, SignalPopupAcrossZoomMultiViewAndTheShownChannel) {
+    form_.show();
+    ASSERT_NE(ctl_->PopupWindow(), nullptr);
+    ctl_->Zoom();
+    ASSERT_TRUE(ctl_->IsZoomed());
+    EXPECT_FALSE(ctl_->PopupWindow()->isVisible());
+    ctl_->Unzoom();
+    EXPECT_TRUE(ctl_->PopupWindow()->isVisible());
+
+    ctl_->Put(id::MultiMode, true);
+    EXPECT_EQ(ctl_->PopupWindow(), nullptr);
+    ctl_->Put(id::MultiMode, false);
+    ASSERT_NE(ctl_->PopupWindow(), nullptr) << "channel 2 still shows its spectrum";
+
+    ctl_->Put(id::SingleChannel, std::int16_t{1});
+    ASSERT_NE(ctl_->PopupWindow(), nullptr) << "not running: the pop-up stays as it is";
+    ctl_->Put(id::SingleChannel, std::int16_t{2});
+
+    ctl_->Call(id::StartOperation);
+    const QPointer<const QWidget> before = ctl_->PopupWindow();
+    ctl_->Put(id::SingleChannel, std::int16_t{1});  // channel 1 shows a spectrum too
+    EXPECT_TRUE(before.isNull()) << "channel 2's pop-up is destroyed";
+    EXPECT_NE(ctl_->PopupWindow(), nullptr) << "and one made for channel 1";
+    ctl_->Put(id::SingleChannel, std::int16_t{0});  // a trace display
+    EXPECT_EQ(ctl_->PopupWindow(), nullptr);
+    ctl_->Call(id::StopOperation);
 }
 
 TEST_F(CPolyvaCtrlTest, ZoomTakesTheParentAndTheArrowKeys) {
