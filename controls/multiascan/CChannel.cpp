@@ -92,7 +92,7 @@ void CChannel::InitChannel(std::uint16_t offset) {
     screen_.SetLineClip(platform::gfx::LineClip::BetweenCrossings);
     screen_.SetSpectrumPainter([this](ascan::CDibCanvas& canvas) {
         ascan::DrawSpectrumLine(canvas, fft_.Values(), Band(), ascan::TopBin::Left);
-        ascan::DrawFFTMarkIcons(canvas, marks_);
+        if (!zoomed_) ascan::DrawFFTMarkIcons(canvas, marks_);
     });
     screen_.SetBackgroundOverlay([this](ascan::CDibCanvas& canvas, ascan::ScreenLayout layout) {
         ChannelLabel::For(index_, layout == ascan::ScreenLayout::Small ? ViewSize::Small : ViewSize::Large)
@@ -389,6 +389,11 @@ void CChannel::AttachToWindow(ViewSize size) {
     if (size == ViewSize::None) return;
     BuildBackground();
     if (!IsAcquiring()) RedrawChannel();
+}
+
+void CChannel::SetZoomed(bool zoomed) {
+    zoomed_ = zoomed;
+    RedrawChannel();
 }
 
 void CChannel::RedrawChannel() {

@@ -198,6 +198,8 @@ public:
     // Where the picture goes: none (the channel draws nothing), 200 × 160 or 400 × 210.
     void AttachToWindow(ViewSize size);
     ViewSize View() const { return view_; }
+    // Zoomed, the picture is stretched over the control: it carries no mark icons.
+    void SetZoomed(bool zoomed);
     // Draws the still trace again and hands it over; a live trace is drawn by its next shot.
     void RedrawChannel();
     controls::ascan::FrameSlot& Frames() { return frames_; }
@@ -241,6 +243,7 @@ private:
     std::atomic<std::int16_t> displayMode_{0};
     std::atomic<bool> tofd_{false};
     std::atomic<bool> master_{false};
+    std::atomic<bool> zoomed_{false};
     std::atomic<std::int32_t> prf_{100};
     std::atomic<std::int16_t> corVal_{0};
     std::atomic<std::int16_t> dacMode_{0};

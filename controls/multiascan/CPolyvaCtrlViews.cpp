@@ -167,6 +167,7 @@ void CPolyvaCtrl::Zoom() {
     zoomed_ = true;
     self->setGeometry(parent->rect());
     ZoomReadoutIn();
+    Channel(layout_.singleChannel).SetZoomed(true);
     self->setFocus();
     InvalidateControl();
 }
@@ -195,6 +196,7 @@ void CPolyvaCtrl::Unzoom() {
     if (IsValidChannel(layout_.singleChannel)) {
         readouts_[static_cast<std::size_t>(layout_.singleChannel)]->Destroy();
         Channel(layout_.singleChannel).SetReadoutGates(0);
+        Channel(layout_.singleChannel).SetZoomed(false);
     }
     if (popupView_) popupView_->show();
     if (QWidget* parent = self->parentWidget()) parent->window()->activateWindow();

@@ -20,6 +20,7 @@
 
 #include "controls/ascan/engine/AcquisitionTestSupport.h"
 #include "controls/ascan/engine/DacCurves.h"
+#include "controls/ascan/screen/FFTDrawing.h"
 #include "controls/ascan/views/CFreqLabel.h"
 #include "controls/multiascan/ids/PolyvaIds.h"
 #include "platform/clock/FakeClock.h"
@@ -488,6 +489,33 @@ TEST_F(PolyvaSpectrumTest, SignalPopupAcrossZoomMultiViewAndTheShownChannel) {
     ctl_->Put(id::SingleChannel, std::int16_t{0});  // a trace display
     EXPECT_EQ(ctl_->PopupWindow(), nullptr);
     ctl_->Call(id::StopOperation);
+}
+
+// Zoomed, the shown channel's spectrum picture is stretched over the control without
+// the mark icons.
+TEST_F(PolyvaSpectrumTest, TheZoomedSpectrumHasNoMarkIcons) {
+    form_.show();
+    Start(0);
+    Click(200);
+    ASSERT_GT(Mark(2, 0), 0.0f);
+    auto iconPixels = [&] {
+        const auto frame = ctl_->Channel(2).Frames().Latest();
+        if (!frame || !frame->picture) return -1;
+        const auto& image = frame->picture->image;
+        int n = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                const int i = image.At(x, y);
+                n += i == controls::ascan::ink::kMarkDisc || i == controls::ascan::ink::kMarkGlyph;
+            }
+        return n;
+    };
+    EXPECT_GT(iconPixels(), 50);
+    ctl_->Zoom();
+    ASSERT_TRUE(ctl_->IsZoomed());
+    EXPECT_EQ(iconPixels(), 0);
+    ctl_->Unzoom();
+    EXPECT_GT(iconPixels(), 50);
 }
 
 TEST_F(CPolyvaCtrlTest, ZoomTakesTheParentAndTheArrowKeys) {
