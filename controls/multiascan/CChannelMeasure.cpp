@@ -1,9 +1,9 @@
 // The gates, measurements and mouse of a multichannel A-scan channel. The measurements
 // read the trace the worker fills, so each holds the channel's lock.
 #include "controls/multiascan/CChannel.h"
-#include "controls/multiascan/SharedReadout.h"
 
 #include "controls/ascan/engine/AScanRounding.h"
+#include "controls/multiascan/SharedReadout.h"
 
 namespace controls::multiascan {
 namespace {

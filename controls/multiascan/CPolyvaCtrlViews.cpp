@@ -167,7 +167,7 @@ void CPolyvaCtrl::Zoom() {
     zoomed_ = true;
     self->setGeometry(parent->rect());
     ZoomReadoutIn();
-    Channel(layout_.singleChannel).SetZoomed(true);
+    if (IsValidChannel(layout_.singleChannel)) Channel(layout_.singleChannel).SetZoomed(true);
     self->setFocus();
     InvalidateControl();
 }
