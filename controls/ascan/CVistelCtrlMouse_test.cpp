@@ -1,5 +1,6 @@
 #include "controls/ascan/CVistelCtrl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -336,14 +337,10 @@ TEST_F(SpectrumClicks, TheZoomedSpectrumHasNoMarkIcons) {
         QApplication::processEvents();
         const auto frame = ctl_->ShownFrame();
         if (!frame || !frame->picture) return -1;
-        const IndexedImage& image = frame->picture->image;
-        int n = 0;
-        for (int y = 0; y < image.height; ++y)
-            for (int x = 0; x < image.width; ++x) {
-                const int i = image.At(x, y);
-                n += i == ink::kMarkDisc || i == ink::kMarkGlyph;
-            }
-        return n;
+        const auto& bits = frame->picture->image.bits;  // 400 wide: no row padding
+        return static_cast<int>(std::count_if(bits.begin(), bits.end(), [](std::uint8_t i) {
+            return i == ink::kMarkDisc || i == ink::kMarkGlyph;
+        }));
     };
     EXPECT_GT(iconPixels(), 50) << "the mark's disc, unzoomed";
     ctl_->ZoomIn();

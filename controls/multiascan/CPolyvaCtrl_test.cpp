@@ -1,5 +1,6 @@
 #include "controls/multiascan/CPolyvaCtrl.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstddef>
@@ -501,14 +502,10 @@ TEST_F(PolyvaSpectrumTest, TheZoomedSpectrumHasNoMarkIcons) {
     auto iconPixels = [&] {
         const auto frame = ctl_->Channel(2).Frames().Latest();
         if (!frame || !frame->picture) return -1;
-        const auto& image = frame->picture->image;
-        int n = 0;
-        for (int y = 0; y < image.height; ++y)
-            for (int x = 0; x < image.width; ++x) {
-                const int i = image.At(x, y);
-                n += i == controls::ascan::ink::kMarkDisc || i == controls::ascan::ink::kMarkGlyph;
-            }
-        return n;
+        const auto& bits = frame->picture->image.bits;  // 400 wide: no row padding
+        return static_cast<int>(std::count_if(bits.begin(), bits.end(), [](std::uint8_t i) {
+            return i == controls::ascan::ink::kMarkDisc || i == controls::ascan::ink::kMarkGlyph;
+        }));
     };
     EXPECT_GT(iconPixels(), 50);
     ctl_->Zoom();
