@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/com/AutomationError.h"
+#include "platform/com/LentMemory.h"
 #include "platform/com/Variant.h"
 
 namespace testsupport {
@@ -53,6 +55,36 @@ inline void ExpectNoWindowTaken(const std::function<void(const platform::Variant
         const int expected = IsPointerWide(what) ? platform::err::Overflow : platform::err::InvalidCall;
         EXPECT_EQ(AutomationErrorOf([&call, window = window] { call(window); }), expected);
     }
+}
+
+// A control's dB-per-mm event, whose host answers with where the control is to put its
+// points: `answerWith` makes the host answer so, `putDbmm` sets DBMM, `curveBuilt` says
+// whether the control holds its dB-per-mm curve, `firstAmplitude` reads the first record
+// of the host's list.
+struct DbmmHost {
+    std::function<void(const platform::Variant& answer)> answerWith;
+    std::function<void(float dbPerMm)> putDbmm;
+    std::function<bool()> curveBuilt;
+    std::function<std::int16_t()> firstAmplitude;
+};
+
+// Each unlent number and the plain address of the host's list `host` get no points, though
+// the curve is built all the same; `host` lent through the platform layer gets them.
+inline void ExpectDbmmPointsOnlyInALentList(std::span<std::byte> host, const DbmmHost& control) {
+    auto cases = UnlentAddresses();
+    cases.emplace_back("the list's real address", platform::Variant::FromAddress(reinterpret_cast<std::intptr_t>(host.data())));
+    for (const auto& [what, answer] : cases) {
+        SCOPED_TRACE(what);
+        control.answerWith(answer);
+        control.putDbmm(0.5f);
+        EXPECT_TRUE(control.curveBuilt()) << "the curve is built all the same";
+        EXPECT_EQ(control.firstAmplitude(), 0);
+        control.putDbmm(0.0f);
+    }
+    const platform::LentMemory lent{host};
+    control.answerWith(lent.Argument());
+    control.putDbmm(0.5f);
+    EXPECT_EQ(control.firstAmplitude(), 511);
 }
 
 }  // namespace testsupport

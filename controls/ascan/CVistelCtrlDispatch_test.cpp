@@ -144,24 +144,14 @@ TEST_P(VistelHostArguments, AddDACPointWritesOnlyIntoAWritableLentList) {
 
 TEST_P(VistelHostArguments, AnAnswerToDbmmChangeThatNamesNoLentListGetsNothing) {
     std::array<std::byte, 40 * DACPoint::kBytes> host{};
-    const LentMemory lent{std::span<std::byte>(host)};
-    auto cases = testsupport::UnlentAddresses();
-    cases.emplace_back("the list's real address", Variant::FromAddress(reinterpret_cast<std::intptr_t>(host.data())));
-    for (const auto& [what, answer] : cases) {
-        SCOPED_TRACE(what);
-        onEvent_ = [&, answer = answer](DispId id, Args& args) {
-            if (id == vistel::event::DBMMChange && args[0].ToInt16() == 40) args[1].Assign(answer);
-        };
-        ctl_->Put(id::DBMM, 0.5f);
-        EXPECT_EQ(ctl_->DACPoints().size(), 40u) << "the curve is built all the same";
-        EXPECT_EQ(host[4], std::byte{0});
-        ctl_->Put(id::DBMM, 0.0f);
-    }
-    onEvent_ = [&](DispId id, Args& args) {
-        if (id == vistel::event::DBMMChange && args[0].ToInt16() == 40) args[1].Assign(lent.Argument());
-    };
-    ctl_->Put(id::DBMM, 0.5f);
-    EXPECT_EQ(DACPoint::ReadFrom(host.data()).amplitude, 511);
+    testsupport::ExpectDbmmPointsOnlyInALentList(
+        host, {[&](const Variant& answer) {
+                   onEvent_ = [&, answer](DispId id, Args& args) {
+                       if (id == vistel::event::DBMMChange && args[0].ToInt16() == 40) args[1].Assign(answer);
+                   };
+               },
+               [&](float v) { ctl_->Put(id::DBMM, v); }, [&] { return ctl_->DACPoints().size() == 40u; },
+               [&] { return DACPoint::ReadFrom(host.data()).amplitude; }});
 }
 
 TEST_P(VistelHostArguments, StartVisualFFTTakesOnlyAWindowOfTheProcess) {

@@ -37,9 +37,10 @@ std::uint32_t CVistelCtrl::ReadSpectrum(const TraceReader& reader, std::span<std
     return n;
 }
 
+// The icons are drawn at their size on the window: a zoomed picture, stretched, has none.
 void CVistelCtrl::PaintSpectrum(CDibCanvas& canvas) {
     DrawSpectrumLine(canvas, fft_.Values(), Band());
-    DrawFFTMarkIcons(canvas, marks_);
+    if (!zoomed_) DrawFFTMarkIcons(canvas, marks_);
 }
 
 // --- Band and marks ---------------------------------------------------------------------------------

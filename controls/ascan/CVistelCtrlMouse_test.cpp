@@ -1,8 +1,10 @@
 #include "controls/ascan/CVistelCtrl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -11,6 +13,7 @@
 
 #include "controls/ascan/views/CFreqLabel.h"
 #include "controls/ascan/views/CZoomReadout.h"
+#include "controls/ascan/screen/FFTDrawing.h"
 #include "controls/ascan/engine/AcquisitionTestSupport.h"
 #include "platform/com/control/AmbientSite.h"
 #include "platform/ui/WindowHandles.h"
@@ -197,6 +200,14 @@ TEST_F(CVistelCtrlMouseTest, ReadoutSizeAndTexts) {
         ctl_->Put(id::GainValue, gain);
         EXPECT_EQ(readout.GainText(), text);
     }
+    ctl_->Put(id::ZoomMeasure, std::int16_t{13});
+    ctl_->Put(id::ZoomValue, "12.0 mm");
+    ctl_->ZoomOut();
+    ctl_->ZoomIn();
+    EXPECT_EQ(readout.MeasureCaption(), "Value: _DT");
+    EXPECT_EQ(readout.ValueText(), "") << "the next zoom's read-out starts without a value";
+    ctl_->Put(id::ZoomValue, "13.0 mm");
+    EXPECT_EQ(readout.ValueText(), "13.0 mm");
     ctl_->ZoomOut();
 }
 
@@ -316,6 +327,27 @@ TEST_F(SpectrumClicks, PeakBetweenClicksBandEdgesAndCancel) {
     ctl_->Call(id::StartVisualFFT, std::int16_t{0}, Variant::FromAddress(0));
     Mouse(QEvent::MouseButtonRelease, 10, 100, Qt::RightButton);
     EXPECT_EQ(Measures().size(), 2u) << "a right click cancels, reported twice";
+}
+
+// The zoomed picture is the trace canvas stretched without the mark icons.
+TEST_F(SpectrumClicks, TheZoomedSpectrumHasNoMarkIcons) {
+    ctl_->Call(id::StartVisualFFT, std::int16_t{0}, Variant::FromAddress(0));
+    Mouse(QEvent::MouseButtonRelease, 200, 100);
+    auto iconPixels = [&] {
+        QApplication::processEvents();
+        const auto frame = ctl_->ShownFrame();
+        if (!frame || !frame->picture) return -1;
+        const auto& bits = frame->picture->image.bits;  // 400 wide: no row padding
+        return static_cast<int>(std::count_if(bits.begin(), bits.end(), [](std::uint8_t i) {
+            return i == ink::kMarkDisc || i == ink::kMarkGlyph;
+        }));
+    };
+    EXPECT_GT(iconPixels(), 50) << "the mark's disc, unzoomed";
+    ctl_->ZoomIn();
+    ASSERT_TRUE(ctl_->IsZoomed());
+    EXPECT_EQ(iconPixels(), 0);
+    ctl_->ZoomOut();
+    EXPECT_GT(iconPixels(), 50);
 }
 
 // The host's spectrum lasts until unfreezing, and the marks placed on it go with it.

@@ -38,6 +38,8 @@ BackgroundState CVistelCtrl::CurrentBackground() const {
     state.displayMode = DisplayMode();
     state.dacMode = DACMode();
     state.curveMode = curveMode_;
+    // The second board's build steps the level lines on past CurveMode 8.
+    state.levelSteps = acquisition_.Board().Kind() == BoardKind::Monela ? LevelSteps::Linear : LevelSteps::RestartAtNine;
     state.gateA = gates_[0].Bar();
     state.gateB = gates_[1].Bar();
     if (gateMouse_.Dragging() && dragGeometry_)

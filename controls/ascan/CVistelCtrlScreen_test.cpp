@@ -13,6 +13,7 @@
 #include "controls/ascan/engine/AcquisitionTestSupport.h"
 #include "platform/clock/FakeClock.h"
 #include "platform/clock/ScopedClock.h"
+#include "platform/com/LentMemory.h"
 #include "platform/com/control/AmbientSite.h"
 #include "platform/gfx/Color.h"
 #include "platform/portio/RecordingBus.h"
@@ -120,6 +121,39 @@ TEST_F(CVistelCtrlScreenTest, GateSettersMoveTheBar) {
     EXPECT_EQ(image.At(60, 99), ink::kGateA);
     EXPECT_EQ(image.At(150, 139), ink::kBackground);
     EXPECT_EQ(image.At(210, 99), ink::kBackground);
+}
+
+// CurveMode 10 puts the level lines 2 (n - 1) = 18 dB from the curve on the second
+// board; the first starts again at 9 and draws them 2 (n - 8) = 4 dB away.
+TEST_F(CVistelCtrlScreenTest, LevelLinesOfEachBoard) {
+    // A flat curve of 511 from column 118 to 236 (10 and 20 µs in 5920 m/s steel).
+    std::vector<std::byte> records(2 * DACPoint::kBytes);
+    DACPoint{10.0f, 511, 20.0f}.WriteTo(records.data());
+    DACPoint{20.0f, 511, 20.0f}.WriteTo(records.data() + DACPoint::kBytes);
+    const platform::LentMemory lent{std::span<const std::byte>(records)};
+    struct Case {
+        BoardKind board;
+        int lowerRow;  // at column 200: 199 - round(511 * 399 / g / 1023)
+    };
+    for (const Case c : {Case{BoardKind::Monela, 174}, Case{BoardKind::Vistel, 73}}) {
+        SCOPED_TRACE(c.board == BoardKind::Monela ? "second board, g = 10^0.9" : "first board, g = 10^0.2");
+        QWidget form;
+        auto ctl = CVistelCtrl::Create(c.board);
+        ctl->SetSite(&site_);
+        ASSERT_NE(ctl->CreateControlWindow(&form), nullptr);
+        ctl->Put(id::USVelocity, 5920.0f);
+        ctl->Call(id::SetCurveMileStones, std::int16_t{0}, std::int16_t{2}, lent.Argument());
+        ctl->Put(id::DACMode, std::int16_t{1});
+        ctl->Put(id::CurveMode, std::int16_t{10});
+        QApplication::processEvents();
+        const auto frame = ctl->ShownFrame();
+        ASSERT_TRUE(frame && frame->picture);
+        std::vector<int> lower;
+        for (int y = 0; y < 200; ++y)
+            if (frame->picture->image.At(200, y) == ink::kLower) lower.push_back(y);
+        EXPECT_EQ(lower, std::vector<int>{c.lowerRow});
+        ctl->DestroyControlWindow();
+    }
 }
 
 TEST_F(CVistelCtrlScreenTest, ColorSchemeRepaintsThePalettesOnly) {

@@ -10,6 +10,7 @@
 #include "controls/ascan/engine/ZeroCorrection.h"
 #include "controls/ascan/screen/FFTDrawing.h"
 #include "controls/multiascan/ChannelLabel.h"
+#include "controls/multiascan/SharedReadout.h"
 #include "platform/clock/Clock.h"
 #include "platform/portio/PortIO.h"
 #include "platform/registry/Registry.h"
@@ -74,7 +75,7 @@ CChannel::CChannel() {
     gates_[1] = {50.0f, 20.0f, 30, false};
     for (std::size_t g = 0; g < gates_.size(); ++g)
         gateObjs_[g].SetGate(gates_[g].start, gates_[g].width, gates_[g].threshold);
-    engine_.SetReadoutFormat(ascan::ReadoutFormat::ForUnit("mm"));
+    SharedReadout::ResetFormat();
 }
 
 CChannel::~CChannel() { StopAcquisition(); }
@@ -91,7 +92,7 @@ void CChannel::InitChannel(std::uint16_t offset) {
     screen_.SetLineClip(platform::gfx::LineClip::BetweenCrossings);
     screen_.SetSpectrumPainter([this](ascan::CDibCanvas& canvas) {
         ascan::DrawSpectrumLine(canvas, fft_.Values(), Band(), ascan::TopBin::Left);
-        ascan::DrawFFTMarkIcons(canvas, marks_);
+        if (!zoomed_) ascan::DrawFFTMarkIcons(canvas, marks_);
     });
     screen_.SetBackgroundOverlay([this](ascan::CDibCanvas& canvas, ascan::ScreenLayout layout) {
         ChannelLabel::For(index_, layout == ascan::ScreenLayout::Small ? ViewSize::Small : ViewSize::Large)
@@ -212,6 +213,7 @@ void CChannel::SetGeometry(const ChannelGeometry& next) {
     TakeGeometry();
     RebuildCurve(ascan::DacCurves::kDac);
     BuildBackground();
+    RedrawChannel();  // no shot will show the new background of a still channel
 }
 
 void CChannel::SetRange(float mm) {
@@ -254,6 +256,7 @@ void CChannel::SetDisplayMode(std::int16_t mode) {
     }
     TakeGeometry();
     BuildBackground();
+    RedrawChannel();
 }
 
 void CChannel::StartAcquisition() {
@@ -369,6 +372,7 @@ void CChannel::BuildBackground() {
     state.curveMode = curveMode_;
     state.levelSteps = ascan::LevelSteps::Linear;
     state.smallGateBars = ascan::SmallGateBars::Halved;
+    state.grid = ascan::GridStyle::Channel;
     state.dacPointCount = curves_.dacPointCount;
     state.dacCurve = curves_.curves[ascan::DacCurves::kDac];
     state.reference1 = curves_.curves[1];
@@ -385,6 +389,11 @@ void CChannel::AttachToWindow(ViewSize size) {
     if (size == ViewSize::None) return;
     BuildBackground();
     if (!IsAcquiring()) RedrawChannel();
+}
+
+void CChannel::SetZoomed(bool zoomed) {
+    zoomed_ = zoomed;
+    RedrawChannel();
 }
 
 void CChannel::RedrawChannel() {

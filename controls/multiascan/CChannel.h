@@ -118,8 +118,9 @@ public:
     // 0..95; Changed::No when ignored.
     Changed SetReject(std::int16_t percent);
     std::int16_t Averaging() const { return averaging_; }
-    // 1, 2, 4 or 8; Changed::No when ignored.
-    Changed SetAveraging(std::int16_t count);
+    // Any value; above 1 restarts the average (TOFD mode only), 1 or less switches it
+    // off. The ring holds 8 traces: a count above 8 averages the last 8.
+    void SetAveraging(std::int16_t count);
     void Freeze();
     void Unfreeze();
     bool IsFrozen() const;
@@ -160,8 +161,6 @@ public:
     std::array<std::string, 8> ReadoutTexts() const;
     bool GetLogic(std::int16_t gate, std::int16_t logicMode);
     void MeasOff();
-    // The read-out number format of the control's unit.
-    void SetReadoutFormat(const std::string& unit);
 
     // Mouse on the 400 × 210 picture of the single view: drag a gate, whose end reports
     // the gate's new values with this channel's index; or the clicks of a spectrum
@@ -199,6 +198,8 @@ public:
     // Where the picture goes: none (the channel draws nothing), 200 × 160 or 400 × 210.
     void AttachToWindow(ViewSize size);
     ViewSize View() const { return view_; }
+    // Zoomed, the picture is stretched over the control: it carries no mark icons.
+    void SetZoomed(bool zoomed);
     // Draws the still trace again and hands it over; a live trace is drawn by its next shot.
     void RedrawChannel();
     controls::ascan::FrameSlot& Frames() { return frames_; }
@@ -242,6 +243,7 @@ private:
     std::atomic<std::int16_t> displayMode_{0};
     std::atomic<bool> tofd_{false};
     std::atomic<bool> master_{false};
+    std::atomic<bool> zoomed_{false};
     std::atomic<std::int32_t> prf_{100};
     std::atomic<std::int16_t> corVal_{0};
     std::atomic<std::int16_t> dacMode_{0};

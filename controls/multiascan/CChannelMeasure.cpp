@@ -3,6 +3,7 @@
 #include "controls/multiascan/CChannel.h"
 
 #include "controls/ascan/engine/AScanRounding.h"
+#include "controls/multiascan/SharedReadout.h"
 
 namespace controls::multiascan {
 namespace {
@@ -58,8 +59,6 @@ void CChannel::SetProbeAngle(std::int16_t degrees) { (void)engine_.Probe().SetPr
 
 void CChannel::SetCurvature(float diameter, float thickness) { engine_.Probe().SetCurvature(diameter, thickness); }
 
-void CChannel::SetReadoutFormat(const std::string& unit) { engine_.SetReadoutFormat(ascan::ReadoutFormat::ForUnit(unit)); }
-
 // Under the lock while acquiring: the trace is the worker's.
 ascan::MeasurementScene CChannel::Scene() const {
     ascan::MeasurementScene scene;
@@ -80,6 +79,7 @@ Changed CChannel::GetMeasurement(std::int16_t code, float& result, std::int32_t&
     ascan::MeasurementOutcome outcome;
     {
         auto lock = Lock();
+        engine_.SetReadoutFormat(SharedReadout::Format());  // the process's, whoever set it last
         outcome = engine_.GetMeasurement(code, Scene());
     }
     if (outcome.errorFlag) errorFlag = *outcome.errorFlag;

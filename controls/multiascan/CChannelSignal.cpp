@@ -22,7 +22,7 @@ void CChannel::ApplyAveragingTarget() {
     // Averaging runs only in TOFD mode; elsewhere the path keeps a single trace.
     const std::int32_t count = tofd_ ? averaging_ : 1;
     auto lock = Lock();
-    (void)path_.SetAveraging(count, displayMode_, static_cast<std::uint32_t>(timebase_.samples), Size());
+    path_.RestartAveraging(count, displayMode_, static_cast<std::uint32_t>(timebase_.samples), Size());
 }
 
 void CChannel::SetTOFDMode(bool on) {
@@ -54,11 +54,10 @@ Changed CChannel::SetReject(std::int16_t percent) {
     return path_.SetReject(percent) ? Changed::Yes : Changed::No;
 }
 
-Changed CChannel::SetAveraging(std::int16_t count) {
-    if (count != 1 && count != 2 && count != 4 && count != 8) return Changed::No;
+// Stored as given; the shot averages as many of the ring's traces as it holds.
+void CChannel::SetAveraging(std::int16_t count) {
     averaging_ = count;
     ApplyAveragingTarget();
-    return Changed::Yes;
 }
 
 bool CChannel::IsFrozen() const {

@@ -281,28 +281,41 @@ TEST_F(CChannelTest, RejectTakesPercentUpTo95) {
     }
 }
 
-TEST_F(CChannelTest, AveragingTakesOnlyPowersOfTwoUpToEight) {
-    for (const std::int16_t count : {3, 0, 9, 16, -2}) {
+TEST_F(CChannelTest, AveragingIsStoredAsGiven) {
+    for (const std::int16_t count : {3, 0, 9, 16, -2, 8}) {
         SCOPED_TRACE(count);
-        EXPECT_EQ(channel_.SetAveraging(count), Changed::No);
-        EXPECT_EQ(channel_.Averaging(), 1);
+        channel_.SetAveraging(count);
+        EXPECT_EQ(channel_.Averaging(), count);
     }
-    EXPECT_EQ(channel_.SetAveraging(8), Changed::Yes);
-    EXPECT_EQ(channel_.Averaging(), 8);
 }
 
+// Constant input 100 from a fresh average: what the trace shows shot by shot.
 TEST_F(CChannelTest, TofdAveragingReplacesTheTrace) {
     SetSample(561);  // full wave 100
     channel_.InitChannel(0);
     channel_.SetMaster(true);
     channel_.SetRange(10.0f);
     channel_.SetTOFDMode(true);
-    ASSERT_EQ(channel_.SetAveraging(4), Changed::Yes);
-    for (const std::uint16_t expected : {25, 50, 75, 100}) {
-        SCOPED_TRACE(expected);
-        const int shots = expected / 25;
-        RunShots(shots);
-        EXPECT_EQ(Trace().at(10), expected);
+    struct Case {
+        std::int16_t count;
+        std::vector<std::uint16_t> shown;
+    };
+    const Case cases[] = {
+        {4, {25, 50, 75, 100}},
+        {3, {33, 67, 100}},
+        {4, {25}},               // the same count again starts anew
+        {0, {100}},              // off
+        {1, {100}},              // off
+        {12, {13, 25, 38}},      // the ring's last 8 traces
+    };
+    int shots = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        channel_.SetAveraging(c.count);
+        for (const std::uint16_t expected : c.shown) {
+            RunShots(++shots);
+            EXPECT_EQ(Trace().at(10), expected);
+        }
     }
 }
 
@@ -311,7 +324,7 @@ TEST_F(CChannelTest, AveragingOutsideTofdChangesNothing) {
     channel_.InitChannel(0);
     channel_.SetMaster(true);
     channel_.SetRange(2.0f);
-    ASSERT_EQ(channel_.SetAveraging(4), Changed::Yes);
+    channel_.SetAveraging(4);
     RunShots(1);
     EXPECT_EQ(Trace().at(10), 100);
 }
@@ -372,6 +385,7 @@ TEST_F(CChannelTest, GridCarriesTheChannelLabelInItsOwnColour) {
         for (int x = 0; x < image.width; ++x) label += image.At(x, y) == ChannelLabel::kLabelIndex;
     EXPECT_GT(label, 200);                // "CH 3" in 36-point bold
     EXPECT_EQ(image.At(100, 100), 0);     // left of the text: background
+    EXPECT_EQ(image.At(397, 20), controls::ascan::ink::kTrace) << "the channels' grid has right ticks";
     EXPECT_EQ(image.palette[8], controls::ascan::RgbEntry(128, 128, 128));
 }
 
@@ -473,6 +487,41 @@ TEST_F(CChannelTest, SmallGateBarsHaveThreePixelArrows) {
         EXPECT_EQ(image.At(x1 + d, row + d), controls::ascan::ink::kGateA) << d;
     }
     EXPECT_NE(image.At(x0 - 4, row - 4), controls::ascan::ink::kGateA);
+}
+
+// A channel that no shot redraws, idle or frozen, shows a rebuilt background at once.
+TEST_F(CChannelTest, AStillChannelShowsItsNewBackgroundAtOnce) {
+    channel_.InitChannel(0);
+    channel_.SetMaster(true);
+    channel_.AttachToWindow(ViewSize::Large);
+    channel_.SetGateVisible(0, true);  // 30..70 mm of 100: columns 120..279
+    auto gateRow = [&](int column) {
+        const auto frame = channel_.Frames().Latest();
+        if (!frame || !frame->picture) return -1;
+        for (int y = 0; y < 200; ++y)
+            if (frame->picture->image.At(column, y) == controls::ascan::ink::kGateA) return y;
+        return -1;
+    };
+    const int row = gateRow(200);
+    ASSERT_GT(row, 0);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int rowAt100, rowAt200;
+    };
+    const Step steps[] = {
+        {"idle, Range 200 mm: columns 60..139", [&] { channel_.SetRange(200.0f); }, row, -1},
+        {"idle, Range 100 mm again", [&] { channel_.SetRange(100.0f); }, -1, row},
+        {"frozen, Range 200 mm", [&] { RunShots(1); channel_.Freeze(); channel_.SetRange(200.0f); }, row, -1},
+        {"frozen, Range 100 mm again", [&] { channel_.SetRange(100.0f); }, -1, row},
+        {"frozen, spectrum display: no gate bars", [&] { channel_.SetDisplayMode(4); }, -1, -1},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        EXPECT_EQ(gateRow(100), s.rowAt100);
+        EXPECT_EQ(gateRow(200), s.rowAt200);
+    }
 }
 
 TEST_F(CChannelTest, LevelCurvesOfCurveModeNineLieSixteenDecibelsOff) {

@@ -1,7 +1,6 @@
 #include "controls/multiascan/CPolyvaCtrl.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include <QApplication>
 #include <QImage>
@@ -11,8 +10,8 @@
 #include <QWidget>
 
 #include "controls/ascan/screen/FramePicture.h"
+#include "controls/multiascan/SharedReadout.h"
 #include "controls/multiascan/ids/PolyvaIds.h"
-#include "platform/base/AsciiText.h"
 #include "platform/com/control/PropExchange.h"
 #include "platform/gfx/IndexedImageQt.h"
 
@@ -20,18 +19,6 @@ namespace controls::multiascan {
 namespace {
 
 using platform::com::Extent;
-
-// The unit and read-out format are one per process: every instance shows the same.
-struct SharedUnit {
-    std::mutex mutex;
-    std::string unit = "mm";      // guarded by mutex
-    std::string format = "%3.1f mm";  // guarded by mutex
-};
-
-SharedUnit& Shared() {
-    static SharedUnit shared;
-    return shared;
-}
 
 }  // namespace
 
@@ -54,23 +41,13 @@ CPolyvaCtrl::~CPolyvaCtrl() {
     for (auto& channel : channels_) channel->StopAcquisition();
 }
 
-std::string CPolyvaCtrl::MeasUnit() {
-    std::lock_guard lock(Shared().mutex);
-    return Shared().unit;
-}
+std::string CPolyvaCtrl::MeasUnit() { return SharedReadout::Unit(); }
 
-std::string CPolyvaCtrl::ReadoutFormat() {
-    std::lock_guard lock(Shared().mutex);
-    return Shared().format;
-}
+std::string CPolyvaCtrl::ReadoutFormat() { return SharedReadout::FormatText(); }
 
+// Every channel of every instance formats with the shared unit at its next measurement.
 void CPolyvaCtrl::SetMeasUnit(std::string_view unit) {
-    {
-        std::lock_guard lock(Shared().mutex);
-        Shared().unit = platform::AsciiLower(platform::TrimBlanks(unit, " "));
-        Shared().format = std::string(Shared().unit == "in" ? "%05.3f" : "%03.1f") + " " + Shared().unit;
-    }
-    for (auto& channel : channels_) channel->SetReadoutFormat(MeasUnit());
+    SharedReadout::SetUnit(unit);
     SetModifiedFlag();
 }
 
@@ -98,9 +75,7 @@ void CPolyvaCtrl::DoPropExchange(platform::com::PropExchange& px) {
     layout_.rows = rows, layout_.columns = columns, layout_.viewRows = viewRows, layout_.viewColumns = viewColumns;
     layout_.multiMode = multi, layout_.smallSingle = small, layout_.largeMulti = large;
     layout_.singleChannel = single;
-    std::lock_guard lock(Shared().mutex);
-    Shared().unit = unit;
-    Shared().format = unit == "in" ? "%05.3f" : "%03.1f";
+    SharedReadout::LoadUnit(unit);
 }
 
 // --- window ----------------------------------------------------------------------------------

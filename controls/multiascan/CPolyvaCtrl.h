@@ -59,6 +59,9 @@ public:
     void StopOperation();
     bool IsRunning() const { return running_; }
     void CalibrateZero();
+    // `LowFFT` and `ColorScheme`: the channels have no use for them, so a put only
+    // marks the control modified.
+    void PutUnusedSetting() { SetModifiedFlag(); }
     // The FFT popup is handled by the control before the channel takes the mode.
     void SetDisplayMode(int index, std::int16_t mode);
 
@@ -139,6 +142,7 @@ private:
     // The shown channel's cursor in the large single view; the arrow elsewhere.
     void ShowCursor();
     void CreateFFTPopup();
+    void OpenFFTPopupForShownSpectrum();
     void DestroyFFTPopup();
     void ShowPopupSignal();
 

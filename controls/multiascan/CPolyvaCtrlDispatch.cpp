@@ -257,10 +257,10 @@ platform::com::ControlDispatchTable<Ctl> Build() {
             [](Ctl& c, Args& a) { Lenient(c, a, [&](CChannel& ch) { ch.SetHighFFT(a[1].ToSingle()); }); })
         .IndexedProperty(
             id::LowFFT, "LowFFT", 1, Any, Any, [](Ctl&, Args&) { return 0.0f; },
-            [](Ctl&, Args&) {})
+            [](Ctl& c, Args&) { c.PutUnusedSetting(); })
         .IndexedProperty(
             id::ColorScheme, "ColorScheme", 1, Any, Any, [](Ctl&, Args&) { return std::int16_t{0}; },
-            [](Ctl&, Args&) {})
+            [](Ctl& c, Args&) { c.PutUnusedSetting(); })
         .IndexedProperty(
             id::DBMM, "DBMM", 1, Any, Any,
             [](Ctl& c, Args& a) { return Lenient(c, a, 0.0f, [](CChannel& ch) { return ch.DBMM(); }); },

@@ -80,24 +80,14 @@ TEST_F(PolyvaHostArguments, RecordAddressesMustNameLentBlocks) {
 
 TEST_F(PolyvaHostArguments, AnAnswerToDbmmChangeThatNamesNoLentListGetsNothing) {
     std::array<std::byte, 40 * DACPoint::kBytes> host{};
-    auto cases = testsupport::UnlentAddresses();
-    cases.emplace_back("the list's real address", Variant::FromAddress(reinterpret_cast<std::intptr_t>(host.data())));
-    for (const auto& [what, answer] : cases) {
-        SCOPED_TRACE(what);
-        onEvent_ = [&, answer = answer](DispId id, Args& args) {
-            if (id == polyva::event::DBMMChange) args[2].Assign(answer);
-        };
-        ctl_->Put(id::DBMM, std::int16_t{1}, 0.5f);
-        EXPECT_EQ(Dbmm(), 0.5f) << "the curve is built all the same";
-        EXPECT_EQ(host[4], std::byte{0});
-        ctl_->Put(id::DBMM, std::int16_t{1}, 0.0f);
-    }
-    const LentMemory lent{std::span<std::byte>(host)};
-    onEvent_ = [&](DispId id, Args& args) {
-        if (id == polyva::event::DBMMChange) args[2].Assign(lent.Argument());
-    };
-    ctl_->Put(id::DBMM, std::int16_t{1}, 0.5f);
-    EXPECT_EQ(DACPoint::ReadFrom(host.data()).amplitude, 511);
+    testsupport::ExpectDbmmPointsOnlyInALentList(
+        host, {[&](const Variant& answer) {
+                   onEvent_ = [&, answer](DispId id, Args& args) {
+                       if (id == polyva::event::DBMMChange) args[2].Assign(answer);
+                   };
+               },
+               [&](float v) { ctl_->Put(id::DBMM, std::int16_t{1}, v); }, [&] { return Dbmm() == 0.5f; },
+               [&] { return DACPoint::ReadFrom(host.data()).amplitude; }});
 }
 
 TEST_F(PolyvaHostArguments, StartVisualFFTTakesOnlyAWindowOfTheProcess) {

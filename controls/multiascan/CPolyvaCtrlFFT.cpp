@@ -41,6 +41,12 @@ void CPolyvaCtrl::CreateFFTPopup() {
     if (w->parentWidget()) w->parentWidget()->setFocus();
 }
 
+// Back in the single view, or on another shown channel: its spectrum has the pop-up.
+void CPolyvaCtrl::OpenFFTPopupForShownSpectrum() {
+    if (!IsValidChannel(layout_.singleChannel) || Channel(layout_.singleChannel).DisplayMode() != kSpectrum) return;
+    if (!popupView_) CreateFFTPopup();
+}
+
 void CPolyvaCtrl::DestroyFFTPopup() {
     delete popupView_.data();
     if (popupChannel_ < 0) return;

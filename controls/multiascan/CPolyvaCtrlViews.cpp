@@ -44,6 +44,7 @@ void CPolyvaCtrl::SetMultiMode(bool on) {
     if (on == layout_.multiMode) return;
     if (on) {
         HideParentWindows();
+        DestroyFFTPopup();  // the multi view shows no spectrum pop-up
         layout_.multiMode = true;
         Resize();
         FireEvent(polyva::event::BeforeMulti);
@@ -67,6 +68,7 @@ void CPolyvaCtrl::SetMultiMode(bool on) {
                 if (i != layout_.singleChannel) Channel(i).StopAcquisition();
             if (IsValidChannel(layout_.singleChannel)) Channel(layout_.singleChannel).SetMaster(true);
         }
+        OpenFFTPopupForShownSpectrum();
     }
     ShowStateIcon();
     ShowCursor();
@@ -83,8 +85,10 @@ void CPolyvaCtrl::SetSingleChannel(int n) {
     ShowCursor();
     if (layout_.multiMode || !running_) return;
     if (IsValidChannel(s)) Channel(s).StopAcquisition();
+    DestroyFFTPopup();
     Channel(n).SetMaster(true);
     Channel(n).StartAcquisition();
+    OpenFFTPopupForShownSpectrum();
 }
 
 void CPolyvaCtrl::SetSmallSingle(bool on) {
@@ -156,12 +160,14 @@ void CPolyvaCtrl::Zoom() {
     QWidget* parent = self ? self->parentWidget() : nullptr;
     if (zoomed_ || !parent || layout_.multiMode || layout_.smallSingle) return;
     FireEvent(polyva::event::BeforeZoom);
+    if (popupView_) popupView_->hide();
     savedLeft_ = self->x(), savedTop_ = self->y(), savedWidth_ = self->width(), savedHeight_ = self->height();
     HideParentWindows();
     parent->window()->showMaximized();
     zoomed_ = true;
     self->setGeometry(parent->rect());
     ZoomReadoutIn();
+    if (IsValidChannel(layout_.singleChannel)) Channel(layout_.singleChannel).SetZoomed(true);
     self->setFocus();
     InvalidateControl();
 }
@@ -190,7 +196,10 @@ void CPolyvaCtrl::Unzoom() {
     if (IsValidChannel(layout_.singleChannel)) {
         readouts_[static_cast<std::size_t>(layout_.singleChannel)]->Destroy();
         Channel(layout_.singleChannel).SetReadoutGates(0);
+        Channel(layout_.singleChannel).SetZoomed(false);
     }
+    if (popupView_) popupView_->show();
+    if (QWidget* parent = self->parentWidget()) parent->window()->activateWindow();
     InvalidateControl();
 }
 

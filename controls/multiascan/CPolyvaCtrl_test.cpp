@@ -1,5 +1,6 @@
 #include "controls/multiascan/CPolyvaCtrl.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPixmap>
+#include <QPointer>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QSize>
@@ -19,6 +21,7 @@
 
 #include "controls/ascan/engine/AcquisitionTestSupport.h"
 #include "controls/ascan/engine/DacCurves.h"
+#include "controls/ascan/screen/FFTDrawing.h"
 #include "controls/ascan/views/CFreqLabel.h"
 #include "controls/multiascan/ids/PolyvaIds.h"
 #include "platform/clock/FakeClock.h"
@@ -26,6 +29,7 @@
 #include "platform/com/AutomationError.h"
 #include "platform/com/LentMemory.h"
 #include "platform/com/control/AmbientSite.h"
+#include "platform/com/control/PropertyBag.h"
 #include "platform/gfx/IndexedImageQt.h"
 #include "platform/portio/RecordingBus.h"
 #include "platform/portio/ScopedPortBus.h"
@@ -120,16 +124,38 @@ TEST_F(CPolyvaCtrlTest, IdleChannelHasNothingToMeasure) {
     EXPECT_EQ(flag, 5);
 }
 
-TEST_F(CPolyvaCtrlTest, AveragingTakesOnlyOneTwoFourOrEight) {
-    struct Case {
-        std::int16_t put;
-        std::int16_t read;
-    };
-    for (const Case c : {Case{4, 4}, Case{5, 4}, Case{100, 4}, Case{8, 8}, Case{0, 8}, Case{1, 1}}) {
-        SCOPED_TRACE(c.put);
-        ctl_->Put(id::Averaging, std::int16_t{2}, c.put);
-        EXPECT_EQ(ctl_->Get(id::Averaging, std::int16_t{2}).ToInt16(), c.read);
+TEST_F(CPolyvaCtrlTest, AveragingReadsBackWhatWasStored) {
+    for (const std::int16_t put : {4, 3, 100, 0, -5, 1}) {
+        SCOPED_TRACE(put);
+        ctl_->Put(id::Averaging, std::int16_t{2}, put);
+        EXPECT_EQ(ctl_->Get(id::Averaging, std::int16_t{2}).ToInt16(), put);
     }
+}
+
+// LowFFT and ColorScheme do nothing to a channel, yet a put marks the control modified.
+TEST_F(CPolyvaCtrlTest, PutsThatMarkTheControlModified) {
+    struct Case {
+        DispId id;
+        std::int16_t channel;
+        Variant value;
+        bool modifies;
+    };
+    const Case cases[] = {
+        {id::LowFFT, 1, 2.5f, true},
+        {id::ColorScheme, 1, std::int16_t{2}, true},
+        {id::LowFFT, 7, 0.0f, true},  // also for a channel that is not there
+        {id::Reject, 1, std::int16_t{10}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "member " << c.id);
+        platform::com::PropertyBag bag;
+        ctl_->Save(bag);
+        ASSERT_FALSE(ctl_->IsModified());
+        ctl_->Put(c.id, c.channel, c.value);
+        EXPECT_EQ(ctl_->IsModified(), c.modifies);
+    }
+    EXPECT_EQ(ctl_->Get(id::LowFFT, std::int16_t{1}).ToSingle(), 0.0f);
+    EXPECT_EQ(ctl_->Get(id::ColorScheme, std::int16_t{1}).ToInt16(), 0);
 }
 
 TEST_F(CPolyvaCtrlTest, SingleChannelOutsideTheChannelsIsIgnored) {
@@ -165,6 +191,35 @@ TEST_F(CPolyvaCtrlTest, MeasUnitIsSharedByEveryInstance) {
     other->Put(id::MeasUnit, std::string("mm"));
     EXPECT_EQ(ctl_->Get(id::MeasUnit).ToText(), "mm");
     EXPECT_EQ(CPolyvaCtrl::ReadoutFormat(), "%03.1f mm");
+}
+
+// A zoomed channel's path text follows the process's unit and format, whichever instance
+// set them: by MeasUnit with the unit appended, by a property load as the bare number.
+TEST_F(CPolyvaCtrlTest, EveryInstancesChannelsShowTheSharedUnit) {
+    ctl_->Put(id::GateAVisible, std::int16_t{0}, true);
+    form_.show();
+    ctl_->Zoom();
+    ASSERT_TRUE(ctl_->IsZoomed());
+    auto path = [&] {
+        platform::Array points(platform::VarType::Int16, 400);
+        points.Set(200, std::int16_t{300});
+        ctl_->Call(id::SetAScanPoints, std::int16_t{0}, Variant::Ref(points), std::int16_t{400});
+        float result = 0.0f;
+        std::int32_t flag = 0;
+        ctl_->Call(id::GetMeasurement, std::int16_t{0}, std::int16_t{0}, Variant::Ref(result), Variant::Ref(flag));
+        return ctl_->ZoomReadout(0).Results()[1];
+    };
+    auto other = CPolyvaCtrl::Create();
+    other->Put(id::MeasUnit, std::string("in"));
+    EXPECT_EQ(path(), "50.125 in");  // column 200 of 100 mm
+    other->Put(id::MeasUnit, std::string("mm"));
+    EXPECT_EQ(path(), "50.1 mm");
+    platform::com::PropertyBag bag;
+    other->Save(bag);
+    bag.Set("MeasUnit", std::string("in"));
+    other->Load(bag);
+    EXPECT_EQ(path(), "50.125");
+    ctl_->Unzoom();
 }
 
 TEST_F(CPolyvaCtrlTest, MultiModeHidesAndRestoresTheParentsWindows) {
@@ -405,6 +460,59 @@ TEST_F(PolyvaSpectrumTest, SignalPopupFollowsTheShownChannelsSpectrum) {
     ctl_->Put(id::DisplayMode, std::int16_t{2}, std::int16_t{0});
     EXPECT_EQ(ctl_->PopupWindow(), nullptr);
     ctl_->Call(id::ShowFFTSignal, true);  // nothing to show
+}
+
+// The zoom hides the pop-up and brings it back; the multi view destroys it and the single
+// view makes it again; a new shown channel while running takes it, or ends it.
+TEST_F(PolyvaSpectrumTest, SignalPopupAcrossZoomMultiViewAndTheShownChannel) {
+    form_.show();
+    ASSERT_NE(ctl_->PopupWindow(), nullptr);
+    ctl_->Zoom();
+    ASSERT_TRUE(ctl_->IsZoomed());
+    EXPECT_FALSE(ctl_->PopupWindow()->isVisible());
+    ctl_->Unzoom();
+    EXPECT_TRUE(ctl_->PopupWindow()->isVisible());
+
+    ctl_->Put(id::MultiMode, true);
+    EXPECT_EQ(ctl_->PopupWindow(), nullptr);
+    ctl_->Put(id::MultiMode, false);
+    ASSERT_NE(ctl_->PopupWindow(), nullptr) << "channel 2 still shows its spectrum";
+
+    ctl_->Put(id::SingleChannel, std::int16_t{1});
+    ASSERT_NE(ctl_->PopupWindow(), nullptr) << "not running: the pop-up stays as it is";
+    ctl_->Put(id::SingleChannel, std::int16_t{2});
+
+    ctl_->Call(id::StartOperation);
+    const QPointer<const QWidget> before = ctl_->PopupWindow();
+    ctl_->Put(id::SingleChannel, std::int16_t{1});  // channel 1 shows a spectrum too
+    EXPECT_TRUE(before.isNull()) << "channel 2's pop-up is destroyed";
+    EXPECT_NE(ctl_->PopupWindow(), nullptr) << "and one made for channel 1";
+    ctl_->Put(id::SingleChannel, std::int16_t{0});  // a trace display
+    EXPECT_EQ(ctl_->PopupWindow(), nullptr);
+    ctl_->Call(id::StopOperation);
+}
+
+// Zoomed, the shown channel's spectrum picture is stretched over the control without
+// the mark icons.
+TEST_F(PolyvaSpectrumTest, TheZoomedSpectrumHasNoMarkIcons) {
+    form_.show();
+    Start(0);
+    Click(200);
+    ASSERT_GT(Mark(2, 0), 0.0f);
+    auto iconPixels = [&] {
+        const auto frame = ctl_->Channel(2).Frames().Latest();
+        if (!frame || !frame->picture) return -1;
+        const auto& bits = frame->picture->image.bits;  // 400 wide: no row padding
+        return static_cast<int>(std::count_if(bits.begin(), bits.end(), [](std::uint8_t i) {
+            return i == controls::ascan::ink::kMarkDisc || i == controls::ascan::ink::kMarkGlyph;
+        }));
+    };
+    EXPECT_GT(iconPixels(), 50);
+    ctl_->Zoom();
+    ASSERT_TRUE(ctl_->IsZoomed());
+    EXPECT_EQ(iconPixels(), 0);
+    ctl_->Unzoom();
+    EXPECT_GT(iconPixels(), 50);
 }
 
 TEST_F(CPolyvaCtrlTest, ZoomTakesTheParentAndTheArrowKeys) {

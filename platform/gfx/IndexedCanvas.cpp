@@ -175,6 +175,7 @@ void IndexedCanvas::DrawLine(int x1, int y1, int x2, int y2, int index) {
     if (!created_ || !ValidIndex(index)) return;
     const Rect area = clip_.Intersect({0, 0, width_, height_});
     const auto value = static_cast<std::uint8_t>(index);
+    if (lineClip_ == LineClip::BetweenCrossings) return DrawFromInsideEnd(x1, y1, x2, y2, value, area);
     if (x1 == x2) {
         // A trace's commonest segment, or a point: stepped down the column.
         if (x1 < area.left || x1 >= area.right) return;
@@ -202,17 +203,65 @@ void IndexedCanvas::DrawLine(int x1, int y1, int x2, int y2, int index) {
                         static_cast<std::size_t>(right - left + 1));
         return;
     }
-    const bool firstInside = area.Contains(x1, y1), secondInside = area.Contains(x2, y2);
-    if (!firstInside && !secondInside) {
+    if (!area.Contains(x1, y1) && !area.Contains(x2, y2)) {
         const Rect box{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1};
         if (box.Intersect(clip_).IsEmpty()) return;
-        if (lineClip_ == LineClip::BetweenCrossings) {
-            if (const auto ends = EdgeCrossings(area, x1, y1, x2, y2))
-                DrawSlanted(ends->first.x, ends->first.y, ends->second.x, ends->second.y, index, area);
-            return;
-        }
     }
     DrawSlanted(x1, y1, x2, y2, index, area);
+}
+
+// From the end inside `area` towards the other, one pixel a step along the longer axis,
+// each rounded on its own from the slope and intercept of the two ends given; the first
+// pixel outside ends the line. Both ends outside: the line between its two crossings.
+void IndexedCanvas::DrawFromInsideEnd(int x1, int y1, int x2, int y2, std::uint8_t value, const Rect& area) {
+    if (area.IsEmpty()) return;
+    const bool firstInside = area.Contains(x1, y1);
+    if (!firstInside && !area.Contains(x2, y2)) {
+        auto code = [&area](int x, int y) {
+            return (x < area.left ? 1 : 0) | (x >= area.right ? 2 : 0) | (y < area.top ? 4 : 0) |
+                   (y >= area.bottom ? 8 : 0);
+        };
+        if ((code(x1, y1) & code(x2, y2)) != 0) return;
+        if (y1 == y2) {  // across the whole clip
+            std::memset(bits_.data() + static_cast<std::size_t>(y1) * stride_ + area.left, value,
+                        static_cast<std::size_t>(area.Width()));
+            return;
+        }
+        if (x1 == x2) {
+            for (int y = area.top; y < area.bottom; ++y) Put(x1, y, value);
+            return;
+        }
+        if (const auto ends = EdgeCrossings(area, x1, y1, x2, y2))
+            DrawFromInsideEnd(ends->first.x, ends->first.y, ends->second.x, ends->second.y, value, area);
+        return;
+    }
+    const int sx = firstInside ? x1 : x2, sy = firstInside ? y1 : y2;
+    const int ex = firstInside ? x2 : x1, ey = firstInside ? y2 : y1;
+    if (y1 == y2) {
+        const int left = std::max(std::min(sx, ex), area.left), right = std::min(std::max(sx, ex), area.right - 1);
+        std::memset(bits_.data() + static_cast<std::size_t>(sy) * stride_ + left, value,
+                    static_cast<std::size_t>(right - left + 1));
+        return;
+    }
+    const int dx = x2 - x1, dy = y2 - y1;
+    if (x1 != x2 && std::abs(dx) >= std::abs(dy)) {
+        const double m = static_cast<double>(dy) / dx;
+        const double c = y2 - m * x2;
+        for (int x = sx, step = ex > sx ? 1 : -1;; x += step) {
+            const int y = RoundHalfAway(x * m + c);
+            if (!area.Contains(x, y)) return;
+            Put(x, y, value);
+            if (x == ex) return;
+        }
+    }
+    // Along y; a vertical line is the case dx = 0.
+    const double intercept = x2 - static_cast<double>(y2) * dx / dy;
+    for (int y = sy, step = ey > sy ? 1 : -1;; y += step) {
+        const int x = RoundHalfAway(static_cast<double>(y) * dx / dy + intercept);
+        if (!area.Contains(x, y)) return;
+        Put(x, y, value);
+        if (y == ey) return;
+    }
 }
 
 // Every pixel of the line that falls inside `area`: both coordinates are monotone along

@@ -73,9 +73,10 @@ struct BlitRects {
     Rect destination;
 };
 
-// How a line whose two ends both lie outside the clip is cut: every pixel of it that
-// falls inside, or only the line drawn anew between its two crossings with the clip's
-// edges (the multichannel control's pictures).
+// How a line meets the clip: every pixel of it that falls inside; or the multichannel
+// control's rule, which draws from the end inside the clip until the first pixel outside,
+// each rounded in double precision, and a line with both ends outside anew between its
+// two crossings with the clip's edges.
 enum class LineClip { EveryPixelInside, BetweenCrossings };
 
 class IndexedCanvas {
@@ -151,6 +152,7 @@ private:
     };
     void Put(int x, int y, int index) { bits_[static_cast<std::size_t>(y) * stride_ + x] = static_cast<std::uint8_t>(index); }
     void DrawSlanted(int x1, int y1, int x2, int y2, int index, const Rect& area);
+    void DrawFromInsideEnd(int x1, int y1, int x2, int y2, std::uint8_t value, const Rect& area);
     static std::optional<std::pair<Point, Point>> EdgeCrossings(const Rect& area, int x1, int y1, int x2, int y2);
 
     Buffer header_;

@@ -148,6 +148,52 @@ TEST_F(TraceArea, BothEndsOutsideUnderEachRule) {
     }
 }
 
+// The multichannel control's lines, worked pixel by pixel: from the end inside the clip,
+// each pixel rounded from the slope and intercept of the ends given (halves away from
+// zero), until the first pixel outside; a line with both ends outside anew between its
+// crossings with the clip's edges. Each line passes a half where single precision rounds
+// the other way.
+TEST_F(TraceArea, ChannelLinesFromTheirInsideEndOrBetweenTheirCrossings) {
+    using P = std::pair<int, int>;
+    struct Case {
+        const char* what;
+        int x1, y1, x2, y2;
+        std::vector<P> pixels;
+    };
+    const Case cases[] = {
+        // m = -5/6, c = 44/6: row 6.5 at column 1 gives 7.
+        {"one end outside, shallow", -2, 9, 4, 4, {{4, 4}, {3, 5}, {2, 6}, {1, 7}, {0, 7}}},
+        // x = round((-5 y + 32) / 6): 4.5 at row 1 gives 5; row -1 is outside and ends it.
+        {"one end outside, steep", 12, -8, 2, 4, {{2, 4}, {3, 3}, {4, 2}, {5, 1}, {5, 0}}},
+        // Crossings (0, 13) and (22, 0); between them m = -13/22, c = 13: 6.5 at column 11.
+        {"both ends outside, shallow", -23, 26, 60, -22,
+         {{0, 13}, {1, 12}, {2, 12}, {3, 11}, {4, 11}, {5, 10}, {6, 9}, {7, 9}, {8, 8}, {9, 8}, {10, 7}, {11, 7},
+          {12, 6}, {13, 5}, {14, 5}, {15, 4}, {16, 4}, {17, 3}, {18, 2}, {19, 2}, {20, 1}, {21, 1}, {22, 0}}},
+        // Crossings (0, 26) and (7, 0); x = round(7 - 7 y / 26): 3.5 at row 13 gives 4.
+        {"both ends outside, steep", 9, -6, -1, 30,
+         {{0, 26}, {0, 25}, {1, 24}, {1, 23}, {1, 22}, {1, 21}, {2, 20}, {2, 19}, {2, 18}, {2, 17}, {3, 16}, {3, 15},
+          {3, 14}, {4, 13}, {4, 12}, {4, 11}, {4, 10}, {5, 9}, {5, 8}, {5, 7}, {5, 6}, {6, 5}, {6, 4}, {6, 3},
+          {6, 2}, {7, 1}, {7, 0}}},
+        {"horizontal, one end outside", 390, 50, 420, 50, {{390, 50}, {391, 50}, {392, 50}, {393, 50}, {394, 50},
+                                                          {395, 50}, {396, 50}, {397, 50}, {398, 50}, {399, 50}}},
+        {"vertical, one end outside", 7, 197, 7, 230, {{7, 197}, {7, 198}, {7, 199}}},
+    };
+    canvas.SetLineClip(LineClip::BetweenCrossings);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool reversed : {false, true}) {
+            canvas.FillRect({0, 0, 400, 210}, 0);
+            if (reversed)
+                canvas.DrawLine(c.x2, c.y2, c.x1, c.y1, 1);
+            else
+                canvas.DrawLine(c.x1, c.y1, c.x2, c.y2, 1);
+            auto expected = c.pixels;
+            std::sort(expected.begin(), expected.end(), [](P a, P b) { return std::pair(a.second, a.first) < std::pair(b.second, b.first); });
+            EXPECT_EQ(PixelsOf(1), expected) << (reversed ? "drawn the other way" : "");
+        }
+    }
+}
+
 // Slanted lines against a pixel-by-pixel reference: each point of the line rounded on
 // its own, written while inside the clip and the image, and the line given up once it
 // has left them after showing itself.

@@ -4,14 +4,14 @@
 
 namespace controls::ascan {
 
-ReadoutFormat ReadoutFormat::ForUnit(std::string_view unit) {
-    return {unit == "in" ? 3 : 1, std::string(unit)};
+ReadoutFormat ReadoutFormat::ForUnit(std::string_view unit, UnitShown shown) {
+    return {unit == "in" ? 3 : 1, std::string(unit), shown};
 }
 
 std::string ReadoutFormat::Format(double value) const {
     char number[64];
     std::snprintf(number, sizeof number, "%.*f", decimals, value);
-    return std::string(number) + " " + unit;
+    return shown == UnitShown::Yes ? std::string(number) + " " + unit : std::string(number);
 }
 
 }  // namespace controls::ascan

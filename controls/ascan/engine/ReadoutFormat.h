@@ -1,5 +1,5 @@
 // How distances appear in the measurement read-out: one decimal, three for inches,
-// then a blank and the unit text.
+// then a blank and the unit text, or the bare number.
 //   ReadoutFormat f = ReadoutFormat::ForUnit("in");
 //   f.Format(1.5);   // "1.500 in"
 #pragma once
@@ -9,12 +9,15 @@
 
 namespace controls::ascan {
 
+enum class UnitShown { Yes, No };
+
 struct ReadoutFormat {
     int decimals = 1;
     std::string unit = "mm";
+    UnitShown shown = UnitShown::Yes;
 
     // `unit` as `MeasUnit` stores it: trimmed and lower case.
-    static ReadoutFormat ForUnit(std::string_view unit);
+    static ReadoutFormat ForUnit(std::string_view unit, UnitShown shown = UnitShown::Yes);
     // The unit is appended as text, never read as part of a format.
     std::string Format(double value) const;
 };

@@ -132,6 +132,11 @@ bool SignalPath::SetAveraging(std::int32_t count, int mode, std::uint32_t sample
     return true;
 }
 
+void SignalPath::RestartAveraging(std::int32_t count, int mode, std::uint32_t samples, TraceSize size) {
+    averaging_ = static_cast<std::int16_t>(std::clamp(count, 1, kMaxAveraging));
+    ResetAveraging(mode, samples, size);
+}
+
 void SignalPath::LoadAveraging(std::int16_t count) {
     averaging_ = (count == 2 || count == 4 || count == 8) ? count : 1;
     slotIndex_ = 0;

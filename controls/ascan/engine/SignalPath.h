@@ -61,6 +61,9 @@ public:
 
     // 1, 2, 4 or 8; false when ignored (also for the current value).
     bool SetAveraging(std::int32_t count, int mode, std::uint32_t samples, TraceSize size);
+    // Any count, held to the ring's 1..8 slots (above 8 the last 8 traces), and the
+    // average starts anew even when the count stays: the multichannel control's rule.
+    void RestartAveraging(std::int32_t count, int mode, std::uint32_t samples, TraceSize size);
     // A stored count outside 1, 2, 4, 8 would index past the slots: it loads as 1.
     void LoadAveraging(std::int16_t count);
     std::int16_t Averaging() const { return averaging_; }

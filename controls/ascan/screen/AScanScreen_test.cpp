@@ -86,6 +86,48 @@ TEST_F(Screen, SmallBackgroundGrid) {
     EXPECT_EQ(c.PixelAt(39, 156), ink::kBackground);
 }
 
+// The channels' grid beside the single control's, at the pixels where they differ.
+TEST_F(Screen, ChannelGridHasTicksOnBothSidesAndItsOwnSmallPlaces) {
+    constexpr int T = ink::kTrace, B = ink::kBackground;
+    struct Case {
+        const char* what;
+        ScreenLayout layout;
+        int x, y;
+        int single, channel;
+    };
+    const Case cases[] = {
+        {"right tick, odd i: 397..399", ScreenLayout::Large, 397, 20, B, T},
+        {"right tick, odd i", ScreenLayout::Large, 396, 20, B, B},
+        {"right tick, even i: 395..399", ScreenLayout::Large, 395, 40, B, T},
+        {"left tick, even i", ScreenLayout::Large, 4, 40, T, T},
+        {"top tick, i 1: to row 2 on a channel", ScreenLayout::Large, 40, 3, T, B},
+        {"top tick, i 1", ScreenLayout::Large, 40, 2, T, T},
+        {"top tick, i 2: to row 4 on a channel", ScreenLayout::Large, 80, 4, B, T},
+        {"cross", ScreenLayout::Large, 239, 117, T, T},
+        {"small right tick, odd i", ScreenLayout::Small, 197, 15, B, T},
+        {"small right tick, even i", ScreenLayout::Small, 195, 30, B, T},
+        {"small top tick, i 1", ScreenLayout::Small, 20, 2, B, T},
+        {"small top tick, i 1", ScreenLayout::Small, 20, 3, B, B},
+        {"small top tick, i 2", ScreenLayout::Small, 40, 4, B, T},
+        {"small cross at round(1 x 19.9), round(1 x 14.9)", ScreenLayout::Small, 22, 15, B, T},
+        {"small cross at 19, 15", ScreenLayout::Small, 17, 15, T, B},
+        {"small cross at round(6 x 19.9), round(6 x 14.9)", ScreenLayout::Small, 119, 87, B, T},
+        {"small scale k 2 at round(2 x 1.99)", ScreenLayout::Small, 4, 150, B, T},
+        {"small scale k 2 at 199 x 2 / 100", ScreenLayout::Small, 3, 150, T, B},
+        {"small scale k 20", ScreenLayout::Small, 40, 155, B, T},
+        {"small scale k 20", ScreenLayout::Small, 39, 155, T, B},
+    };
+    for (const GridStyle style : {GridStyle::Single, GridStyle::Channel}) {
+        state.grid = style;
+        Build(ScreenLayout::Large);
+        Build(ScreenLayout::Small);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << (style == GridStyle::Channel ? ", channel" : ", single"));
+            EXPECT_EQ(screen.Background(c.layout).PixelAt(c.x, c.y), style == GridStyle::Channel ? c.channel : c.single);
+        }
+    }
+}
+
 TEST(TraceDrawing, ScaledTracesReachTheLastColumn) {
     // A blank background, so that column 399 is not hidden by the frame.
     CDibCanvas background, trace;

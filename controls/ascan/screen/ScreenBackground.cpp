@@ -11,18 +11,27 @@ namespace controls::ascan {
 
 namespace {
 
-// Ticks, crosses and scale are shared by both screens; only the positions differ.
-void DrawGrid(CDibCanvas& c, const std::array<int, 9>& xs, const std::array<int, 9>& ys) {
+// Crosses at every (x_i, y_j); a top tick at each x_i, 4 or 2 long by the parity of i
+// (the channels' the other way round); left ticks, and the channels' right ticks
+// ending on `rightEdge`, 2 long for odd i and 4 for even.
+struct GridShape {
+    std::array<int, 9> xs{}, ys{};
+    int topOdd = 4, topEven = 2;
+    int rightEdge = -1;  // none
+};
+
+void DrawGrid(CDibCanvas& c, const GridShape& g) {
     for (int i = 1; i <= 9; ++i) {
-        const int x = xs[i - 1];
+        const int x = g.xs[i - 1];
         const bool odd = i % 2 == 1;
-        c.DrawLine(x, 0, x, odd ? 4 : 2, ink::kTrace);
-        for (int y : ys) {
+        c.DrawLine(x, 0, x, odd ? g.topOdd : g.topEven, ink::kTrace);
+        for (int y : g.ys) {
             c.DrawLine(x - 2, y, x + 2, y, ink::kTrace);
             c.DrawLine(x, y - 2, x, y + 2, ink::kTrace);
         }
-        const int y = ys[i - 1];
-        c.DrawLine(0, y, odd ? 2 : 4, y, ink::kTrace);
+        const int y = g.ys[i - 1], length = odd ? 2 : 4;
+        c.DrawLine(0, y, length, y, ink::kTrace);
+        if (g.rightEdge >= 0) c.DrawLine(g.rightEdge - length, y, g.rightEdge, y, ink::kTrace);
     }
 }
 
@@ -84,12 +93,14 @@ void BuildLargeBackground(CDibCanvas& c, const BackgroundState& s) {
     c.SetClipRect(0, 0, 400, 210);
     c.FillRect({0, 0, 400, 210}, ink::kBackground);
     c.FrameRect({0, 0, 400, 200}, ink::kTrace);
-    std::array<int, 9> xs{}, ys{};
+    const bool channel = s.grid == GridStyle::Channel;
+    GridShape grid;
     for (int i = 1; i <= 9; ++i) {
-        xs[i - 1] = RoundHalfAway(i * 39.9);
-        ys[i - 1] = RoundHalfAway(199 - i * 19.9);
+        grid.xs[i - 1] = RoundHalfAway(i * 39.9);
+        grid.ys[i - 1] = RoundHalfAway(channel ? i * 19.9 : 199 - i * 19.9);
     }
-    DrawGrid(c, xs, ys);
+    if (channel) grid.topOdd = 2, grid.topEven = 4, grid.rightEdge = 399;
+    DrawGrid(c, grid);
     DrawScale(c, [](int k) { return RoundHalfAway(k * 3.99); }, {197, 206, 198, 204, 199, 202});
     if (s.displayMode == vistel::Spectrum) return;
 
@@ -126,13 +137,18 @@ void BuildSmallBackground(CDibCanvas& c, const BackgroundState& s) {
     c.SetClipRect(0, 0, 200, 160);
     c.FillRect({0, 0, 200, 160}, ink::kBackground);
     c.FrameRect({0, 0, 200, 150}, ink::kTrace);
-    std::array<int, 9> xs{}, ys{};
+    const bool channel = s.grid == GridStyle::Channel;
+    GridShape grid;
     for (int i = 1; i <= 9; ++i) {
-        xs[i - 1] = 199 * i / 10;
-        ys[i - 1] = 149 - 149 * i / 10;
+        grid.xs[i - 1] = channel ? RoundHalfAway(i * 19.9) : 199 * i / 10;
+        grid.ys[i - 1] = channel ? RoundHalfAway(i * 14.9) : 149 - 149 * i / 10;
     }
-    DrawGrid(c, xs, ys);
-    DrawScale(c, [](int k) { return 199 * k / 100; }, {147, 155, 148, 153, 149, 152});
+    if (channel) grid.topOdd = 2, grid.topEven = 4, grid.rightEdge = 199;
+    DrawGrid(c, grid);
+    if (channel)
+        DrawScale(c, [](int k) { return RoundHalfAway(k * 1.99); }, {147, 155, 148, 153, 149, 152});
+    else
+        DrawScale(c, [](int k) { return 199 * k / 100; }, {147, 155, 148, 153, 149, 152});
 
     c.SetClipRect(0, 0, 200, 150);
     auto onScreen = [](int v) { return 149 - RoundHalfAway(v * 149.0 / 511.0); };

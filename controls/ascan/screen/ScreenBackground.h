@@ -21,6 +21,11 @@ enum class LevelSteps { RestartAtNine, Linear };
 // halved with 3-pixel arrows (the multichannel control's grid cells).
 enum class SmallGateBars { Scaled, Halved };
 
+// The grid: the single control's, or that of the multichannel control's channels, with
+// ticks on both sides, the top ticks' lengths the other way round and small-screen
+// places of their own.
+enum class GridStyle { Single, Channel };
+
 struct BackgroundState {
     int displayMode = 0;
     std::int32_t dacMode = 0;
@@ -34,6 +39,7 @@ struct BackgroundState {
     std::optional<GateBar> dragPreview;  // the bar of a gate being dragged
     LevelSteps levelSteps = LevelSteps::RestartAtNine;
     SmallGateBars smallGateBars = SmallGateBars::Scaled;
+    GridStyle grid = GridStyle::Single;
 };
 
 // 400 × 210: plot 400 × 200 and a 10-row scale strip.

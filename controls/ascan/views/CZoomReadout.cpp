@@ -72,6 +72,7 @@ void CZoomReadout::Create(QWidget* control, const QRect& rect, ReadoutLayout lay
     probe_ = probe;
     gainCaption_ = gainCaption;
     noGain_ = noGain;
+    value_.clear();  // a new read-out starts with an empty value area
     window_ = new ReadoutWindow(control, *this);
     window_->setGeometry(rect);
     window_->show();
