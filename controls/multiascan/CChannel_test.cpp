@@ -68,6 +68,14 @@ protected:
         gate.Open();
         channel.StopAcquisition();
     }
+    // Loads `curve` of the channel as two points at 5 and 50 µs, both at `amplitude`: a
+    // flat line over the whole screen.
+    void LoadFlatCurve(int curve, std::int16_t amplitude) {
+        std::array<std::byte, 2 * controls::ascan::DACPoint::kBytes> records{};
+        controls::ascan::DACPoint{5.0f, amplitude, 0.0f}.WriteTo(records.data());
+        controls::ascan::DACPoint{50.0f, amplitude, 0.0f}.WriteTo(records.data() + controls::ascan::DACPoint::kBytes);
+        channel_.SetCurveMileStones(curve, 2, std::span<const std::byte>(records));
+    }
     std::vector<std::uint16_t> Trace() {
         std::array<std::uint16_t, 1600> out{};
         const auto n = channel_.TraceSnapshot(out);
@@ -493,12 +501,9 @@ TEST_F(CChannelTest, SmallGateBarsHaveThreePixelArrows) {
 // A grid cell over a spectrum shows frame, grid and scale alone: no gate bars, no
 // reference curves.
 TEST_F(CChannelTest, SmallSpectrumCellHasNoBarsOrCurves) {
-    std::array<std::byte, 2 * controls::ascan::DACPoint::kBytes> records{};
-    controls::ascan::DACPoint{5.0f, 50, 0.0f}.WriteTo(records.data());
-    controls::ascan::DACPoint{50.0f, 50, 0.0f}.WriteTo(records.data() + controls::ascan::DACPoint::kBytes);
     channel_.InitChannel(0);
     channel_.AttachToWindow(ViewSize::Small);
-    channel_.SetCurveMileStones(1, 2, std::span<const std::byte>(records));
+    LoadFlatCurve(1, 50);
     channel_.SetDACMode(5);
     channel_.SetGateVisible(0, true);
     channel_.SetGateVisible(1, true);
@@ -539,10 +544,7 @@ TEST_F(CChannelTest, SmallCellCurvesAreClippedToTheWholeCell) {
     };
     for (const Case c : {Case{-20, 155, true}, Case{-34, 159, true}, Case{-38, 160, false}}) {
         SCOPED_TRACE(c.amplitude);
-        std::array<std::byte, 2 * controls::ascan::DACPoint::kBytes> records{};
-        controls::ascan::DACPoint{5.0f, c.amplitude, 0.0f}.WriteTo(records.data());
-        controls::ascan::DACPoint{50.0f, c.amplitude, 0.0f}.WriteTo(records.data() + controls::ascan::DACPoint::kBytes);
-        channel_.SetCurveMileStones(0, 2, std::span<const std::byte>(records));
+        LoadFlatCurve(0, c.amplitude);
         const auto frame = channel_.Frames().Latest();
         ASSERT_TRUE(frame && frame->picture);
         const auto& image = frame->picture->image;
@@ -596,12 +598,9 @@ TEST_F(CChannelTest, AStillChannelShowsItsNewBackgroundAtOnce) {
 }
 
 TEST_F(CChannelTest, LevelCurvesOfCurveModeNineLieSixteenDecibelsOff) {
-    std::array<std::byte, 2 * controls::ascan::DACPoint::kBytes> records{};
-    controls::ascan::DACPoint{5.0f, 50, 0.0f}.WriteTo(records.data());
-    controls::ascan::DACPoint{50.0f, 50, 0.0f}.WriteTo(records.data() + controls::ascan::DACPoint::kBytes);
     channel_.InitChannel(0);
     channel_.AttachToWindow(ViewSize::Large);
-    channel_.SetCurveMileStones(0, 2, std::span<const std::byte>(records));
+    LoadFlatCurve(0, 50);
     channel_.SetDACMode(1);
     channel_.SetCurveMode(9);
     const auto frame = channel_.Frames().Latest();
