@@ -178,6 +178,7 @@ void CPolyvaCtrl::Zoom() {
     // again. The custom hint makes the missing caption hints count.
     QWidget* top = parent->window();
     parentFlags_ = top->windowFlags();
+    parentPlace_ = top->geometry();
     top->setWindowFlags((parentFlags_ | Qt::CustomizeWindowHint) & ~kCaptionHints);
     top->showMaximized();
     zoomed_ = true;
@@ -205,8 +206,13 @@ void CPolyvaCtrl::Unzoom() {
     QWidget* self = Window();
     if (!zoomed_ || !self) return;
     if (QWidget* parent = self->parentWidget()) {
-        parent->window()->setWindowFlags(parentFlags_);
-        parent->window()->showNormal();
+        // Its normal place is set while the new flags keep it hidden: a window manager
+        // would otherwise put it back by its captionless frame, a title bar lower.
+        QWidget* top = parent->window();
+        top->setWindowFlags(parentFlags_);
+        top->setWindowState(Qt::WindowNoState);
+        top->setGeometry(parentPlace_);
+        top->show();
     }
     zoomed_ = false;
     self->setGeometry(savedLeft_, savedTop_, savedWidth_, savedHeight_);

@@ -564,6 +564,7 @@ TEST_F(CPolyvaCtrlTest, ZoomTakesTheParentsCaptionAndTheUnzoomGivesItBack) {
         form_.setWindowFlags(c.flags);
         const Qt::WindowFlags before = form_.windowFlags();
         form_.show();
+        const QRect place = form_.geometry();
         ctl_->Zoom();
         ASSERT_TRUE(ctl_->IsZoomed());
         EXPECT_EQ(form_.windowFlags(), c.zoomed);
@@ -572,6 +573,7 @@ TEST_F(CPolyvaCtrlTest, ZoomTakesTheParentsCaptionAndTheUnzoomGivesItBack) {
         EXPECT_TRUE(ctl_->Window()->isVisible());
         ctl_->Unzoom();
         EXPECT_EQ(form_.windowFlags(), before);
+        EXPECT_EQ(form_.geometry(), place);
         EXPECT_TRUE(form_.isVisible());
         EXPECT_FALSE(form_.isMaximized());
         EXPECT_TRUE(ctl_->Window()->isVisible());
