@@ -174,7 +174,8 @@ private:
     QScrollBar* horizontalBar_ = nullptr;  // owned by the control window
     QScrollBar* verticalBar_ = nullptr;    // owned by the control window
     int savedLeft_ = 0, savedTop_ = 0, savedWidth_ = 0, savedHeight_ = 0;
-    Qt::WindowFlags parentFlags_;  // the parent window's flags and inner area, restored by the unzoom
+    // The parent window's flags and inner area before the zoom, restored by the unzoom.
+    Qt::WindowFlags parentFlags_;
     QRect parentPlace_;
     std::atomic<bool> created_{false};
     std::atomic<bool> repaintPending_{false};  // one repaint queued serves every channel's frame
