@@ -372,6 +372,7 @@ void CChannel::BuildBackground() {
     state.curveMode = curveMode_;
     state.levelSteps = ascan::LevelSteps::Linear;
     state.smallGateBars = ascan::SmallGateBars::Halved;
+    state.smallOverlays = ascan::SmallOverlays::Channel;
     state.grid = ascan::GridStyle::Channel;
     state.dacPointCount = curves_.dacPointCount;
     state.dacCurve = curves_.curves[ascan::DacCurves::kDac];

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,14 @@ protected:
         check();
         gate.Open();
         channel.StopAcquisition();
+    }
+    // Loads `curve` of the channel as two points at 5 and 50 µs, both at `amplitude`: a
+    // flat line over the whole screen.
+    void LoadFlatCurve(int curve, std::int16_t amplitude) {
+        std::array<std::byte, 2 * controls::ascan::DACPoint::kBytes> records{};
+        controls::ascan::DACPoint{5.0f, amplitude, 0.0f}.WriteTo(records.data());
+        controls::ascan::DACPoint{50.0f, amplitude, 0.0f}.WriteTo(records.data() + controls::ascan::DACPoint::kBytes);
+        channel_.SetCurveMileStones(curve, 2, std::span<const std::byte>(records));
     }
     std::vector<std::uint16_t> Trace() {
         std::array<std::uint16_t, 1600> out{};
@@ -489,6 +498,70 @@ TEST_F(CChannelTest, SmallGateBarsHaveThreePixelArrows) {
     EXPECT_NE(image.At(x0 - 4, row - 4), controls::ascan::ink::kGateA);
 }
 
+// A grid cell over a spectrum shows frame, grid and scale alone: no gate bars, no
+// reference curves.
+TEST_F(CChannelTest, SmallSpectrumCellHasNoBarsOrCurves) {
+    channel_.InitChannel(0);
+    channel_.AttachToWindow(ViewSize::Small);
+    LoadFlatCurve(1, 50);
+    channel_.SetDACMode(5);
+    channel_.SetGateVisible(0, true);
+    channel_.SetGateVisible(1, true);
+    struct Case {
+        std::int16_t displayMode;
+        bool overlays;
+    };
+    for (const Case c : {Case{0, true}, Case{4, false}}) {
+        SCOPED_TRACE(c.displayMode);
+        channel_.SetDisplayMode(c.displayMode);
+        const auto frame = channel_.Frames().Latest();
+        ASSERT_TRUE(frame && frame->picture);
+        const auto& image = frame->picture->image;
+        ASSERT_EQ(image.width, 200);
+        int gateA = 0, gateB = 0, reference = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                const int index = image.At(x, y);
+                gateA += index == controls::ascan::ink::kGateA;
+                gateB += index == controls::ascan::ink::kGateB;
+                reference += index == controls::ascan::ink::kUpper;
+            }
+        EXPECT_EQ(gateA > 0, c.overlays) << gateA;
+        EXPECT_EQ(gateB > 0, c.overlays) << gateB;
+        EXPECT_EQ(reference > 0, c.overlays) << reference;
+    }
+}
+
+// A grid cell's curves reach into its scale strip, down to row 159.
+TEST_F(CChannelTest, SmallCellCurvesAreClippedToTheWholeCell) {
+    channel_.InitChannel(0);
+    channel_.AttachToWindow(ViewSize::Small);
+    channel_.SetDACMode(1);
+    struct Case {
+        std::int16_t amplitude;
+        int row;  // 149 - round(amplitude × 149 / 511)
+        bool drawn;
+    };
+    for (const Case c : {Case{-20, 155, true}, Case{-34, 159, true}, Case{-38, 160, false}}) {
+        SCOPED_TRACE(c.amplitude);
+        LoadFlatCurve(0, c.amplitude);
+        const auto frame = channel_.Frames().Latest();
+        ASSERT_TRUE(frame && frame->picture);
+        const auto& image = frame->picture->image;
+        ASSERT_EQ(image.height, 160);
+        int dac = 0;
+        for (int y = 150; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) dac += image.At(x, y) == controls::ascan::ink::kDac;
+        // Column 101 lies between two scale ticks.
+        if (c.drawn) {
+            EXPECT_EQ(image.At(101, c.row), controls::ascan::ink::kDac);
+            EXPECT_EQ(dac, 200);
+        } else {
+            EXPECT_EQ(dac, 0);
+        }
+    }
+}
+
 // A channel that no shot redraws, idle or frozen, shows a rebuilt background at once.
 TEST_F(CChannelTest, AStillChannelShowsItsNewBackgroundAtOnce) {
     channel_.InitChannel(0);
@@ -525,12 +598,9 @@ TEST_F(CChannelTest, AStillChannelShowsItsNewBackgroundAtOnce) {
 }
 
 TEST_F(CChannelTest, LevelCurvesOfCurveModeNineLieSixteenDecibelsOff) {
-    std::array<std::byte, 2 * controls::ascan::DACPoint::kBytes> records{};
-    controls::ascan::DACPoint{5.0f, 50, 0.0f}.WriteTo(records.data());
-    controls::ascan::DACPoint{50.0f, 50, 0.0f}.WriteTo(records.data() + controls::ascan::DACPoint::kBytes);
     channel_.InitChannel(0);
     channel_.AttachToWindow(ViewSize::Large);
-    channel_.SetCurveMileStones(0, 2, std::span<const std::byte>(records));
+    LoadFlatCurve(0, 50);
     channel_.SetDACMode(1);
     channel_.SetCurveMode(9);
     const auto frame = channel_.Frames().Latest();

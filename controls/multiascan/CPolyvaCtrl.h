@@ -15,6 +15,8 @@
 #include <vector>
 
 #include <QPointer>
+#include <QRect>
+#include <qnamespace.h>
 
 #include "controls/ascan/screen/CFFTPopupDlg.h"
 #include "controls/ascan/screen/CStateIcon.h"
@@ -172,6 +174,9 @@ private:
     QScrollBar* horizontalBar_ = nullptr;  // owned by the control window
     QScrollBar* verticalBar_ = nullptr;    // owned by the control window
     int savedLeft_ = 0, savedTop_ = 0, savedWidth_ = 0, savedHeight_ = 0;
+    // The parent window's flags and inner area before the zoom, restored by the unzoom.
+    Qt::WindowFlags parentFlags_;
+    QRect parentPlace_;
     std::atomic<bool> created_{false};
     std::atomic<bool> repaintPending_{false};  // one repaint queued serves every channel's frame
 };

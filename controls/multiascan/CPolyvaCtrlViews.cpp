@@ -14,6 +14,16 @@ namespace controls::multiascan {
 
 namespace ascan = controls::ascan;
 
+namespace {
+
+// The hints of a window's caption: the title bar and what sits in it.
+constexpr Qt::WindowFlags kCaptionHints = Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint |
+                                          Qt::WindowContextHelpButtonHint | Qt::WindowShadeButtonHint |
+                                          Qt::WindowFullscreenButtonHint;
+
+}  // namespace
+
 // --- views ---------------------------------------------------------------------------------
 
 void CPolyvaCtrl::SetMultiLayout(int rows, int columns, int viewRows, int viewColumns) {
@@ -163,7 +173,14 @@ void CPolyvaCtrl::Zoom() {
     if (popupView_) popupView_->hide();
     savedLeft_ = self->x(), savedTop_ = self->y(), savedWidth_ = self->width(), savedHeight_ = self->height();
     HideParentWindows();
-    parent->window()->showMaximized();
+    // New flags hide a window, and a hidden window's children count as hidden: the
+    // caption goes only after the others were hidden, and the maximise shows the window
+    // again. The custom hint makes the missing caption hints count.
+    QWidget* top = parent->window();
+    parentFlags_ = top->windowFlags();
+    parentPlace_ = top->geometry();
+    top->setWindowFlags((parentFlags_ | Qt::CustomizeWindowHint) & ~kCaptionHints);
+    top->showMaximized();
     zoomed_ = true;
     self->setGeometry(parent->rect());
     ZoomReadoutIn();
@@ -188,7 +205,15 @@ void CPolyvaCtrl::ZoomReadoutIn() {
 void CPolyvaCtrl::Unzoom() {
     QWidget* self = Window();
     if (!zoomed_ || !self) return;
-    if (QWidget* parent = self->parentWidget()) parent->window()->showNormal();
+    if (QWidget* parent = self->parentWidget()) {
+        // Its normal place is set while the new flags keep it hidden: a window manager
+        // would otherwise put it back by its captionless frame, a title bar lower.
+        QWidget* top = parent->window();
+        top->setWindowFlags(parentFlags_);
+        top->setWindowState(Qt::WindowNoState);
+        top->setGeometry(parentPlace_);
+        top->show();
+    }
     zoomed_ = false;
     self->setGeometry(savedLeft_, savedTop_, savedWidth_, savedHeight_);
     ShowHiddenWindows();

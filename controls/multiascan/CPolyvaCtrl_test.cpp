@@ -545,6 +545,41 @@ TEST_F(CPolyvaCtrlTest, ZoomTakesTheParentAndTheArrowKeys) {
     EXPECT_EQ(raised_, (std::vector<DispId>{polyva::event::AfterZoom}));
 }
 
+// The zoomed parent has no caption and shows; the unzoom gives back its very flags.
+TEST_F(CPolyvaCtrlTest, ZoomTakesTheParentsCaptionAndTheUnzoomGivesItBack) {
+    struct Case {
+        const char* what;
+        Qt::WindowFlags flags, zoomed;
+    };
+    const Case cases[] = {
+        {"a dialog with a bare title bar", Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint,
+         Qt::Dialog | Qt::CustomizeWindowHint},
+        {"a window with the system's caption", Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint,
+         Qt::Window | Qt::CustomizeWindowHint},
+        {"a window as the system makes it", Qt::Window, Qt::Window | Qt::CustomizeWindowHint},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        form_.setWindowFlags(c.flags);
+        const Qt::WindowFlags before = form_.windowFlags();
+        form_.show();
+        const QRect place = form_.geometry();
+        ctl_->Zoom();
+        ASSERT_TRUE(ctl_->IsZoomed());
+        EXPECT_EQ(form_.windowFlags(), c.zoomed);
+        EXPECT_TRUE(form_.isVisible());
+        EXPECT_TRUE(form_.isMaximized());
+        EXPECT_TRUE(ctl_->Window()->isVisible());
+        ctl_->Unzoom();
+        EXPECT_EQ(form_.windowFlags(), before);
+        EXPECT_EQ(form_.geometry(), place);
+        EXPECT_TRUE(form_.isVisible());
+        EXPECT_FALSE(form_.isMaximized());
+        EXPECT_TRUE(ctl_->Window()->isVisible());
+    }
+}
+
 TEST_F(CPolyvaCtrlTest, GridScrollBarsShowOnlyInTheMultiView) {
     ctl_->Put(id::ChannelsCount, std::int16_t{8});
     ctl_->Call(id::SetMultiLayout, std::int16_t{4}, std::int16_t{2}, std::int16_t{2}, std::int16_t{1});

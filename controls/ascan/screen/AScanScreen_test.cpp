@@ -298,6 +298,31 @@ TEST_F(Screen, SmallGateBarsScaledOrHalved) {
     }
 }
 
+// The single control's small curves stop at the plot; a channel's reach into the scale
+// strip, and its spectrum cell has no bars.
+TEST_F(Screen, SmallOverlaysOfTheSingleControlAndOfAChannel) {
+    struct Case {
+        SmallOverlays rule;
+        int curveBelowPlot, barOverSpectrum;
+    };
+    for (const Case c : {Case{SmallOverlays::Single, ink::kBackground, ink::kGateA},
+                         Case{SmallOverlays::Channel, ink::kDac, ink::kBackground}}) {
+        SCOPED_TRACE(c.rule == SmallOverlays::Single ? "single" : "channel");
+        state.smallOverlays = c.rule;
+        state.dacMode = 1;
+        state.dacPointCount = 2;
+        state.dacCurve.fill(-20);  // row 149 + round(20 * 149 / 511) = 155
+        state.gateA = {true, 120, 279, 139};
+        state.displayMode = 0;
+        Build(ScreenLayout::Small);
+        const auto& small = screen.Background(ScreenLayout::Small);
+        EXPECT_EQ(small.PixelAt(101, 155), c.curveBelowPlot);
+        state.displayMode = vistel::Spectrum;
+        Build(ScreenLayout::Small);
+        EXPECT_EQ(small.PixelAt(90, 104), c.barOverSpectrum);
+    }
+}
+
 TEST_F(Screen, ColorSchemeRepaintsEveryCanvas) {
     state.dacPointCount = 2;
     state.dacMode = 1;

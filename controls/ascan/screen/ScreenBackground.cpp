@@ -149,8 +149,10 @@ void BuildSmallBackground(CDibCanvas& c, const BackgroundState& s) {
         DrawScale(c, [](int k) { return RoundHalfAway(k * 1.99); }, {147, 155, 148, 153, 149, 152});
     else
         DrawScale(c, [](int k) { return 199 * k / 100; }, {147, 155, 148, 153, 149, 152});
+    const bool wholeCell = s.smallOverlays == SmallOverlays::Channel;
+    if (wholeCell && s.displayMode == vistel::Spectrum) return;
 
-    c.SetClipRect(0, 0, 200, 150);
+    c.SetClipRect(0, 0, 200, wholeCell ? 160 : 150);
     auto onScreen = [](int v) { return 149 - RoundHalfAway(v * 149.0 / 511.0); };
     if (ShowsReferenceCurves(s)) {
         DrawCurve(c, s.reference1, ink::kUpper, HalfColumn, onScreen);

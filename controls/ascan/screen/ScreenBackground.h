@@ -20,6 +20,10 @@ enum class LevelSteps { RestartAtNine, Linear };
 // The gate bars of the small screen: columns scaled by 199/399 with 2-pixel arrows, or
 // halved with 3-pixel arrows (the multichannel control's grid cells).
 enum class SmallGateBars { Scaled, Halved };
+// What the small screen's curves keep to: the 200 × 150 plot (the single control), or
+// the whole 200 × 160 cell (the multichannel control's channels, whose small screen also
+// shows a spectrum over frame, grid and scale alone, as the large one does).
+enum class SmallOverlays { Single, Channel };
 
 // The grid: the single control's, or that of the multichannel control's channels, with
 // ticks on both sides, the top ticks' lengths the other way round and small-screen
@@ -39,6 +43,7 @@ struct BackgroundState {
     std::optional<GateBar> dragPreview;  // the bar of a gate being dragged
     LevelSteps levelSteps = LevelSteps::RestartAtNine;
     SmallGateBars smallGateBars = SmallGateBars::Scaled;
+    SmallOverlays smallOverlays = SmallOverlays::Single;
     GridStyle grid = GridStyle::Single;
 };
 
