@@ -23,6 +23,15 @@ struct MotifHints {
         if (!(flags & kFunctions)) return true;
         return (functions & kAll) ? !(functions & function) : (functions & function) != 0;
     }
+    // True when none of the functions in `set` is offered.
+    bool OffersNone(std::uint32_t set) const {
+        for (std::uint32_t f = 1; f <= kClose; f <<= 1) {
+            if ((set & f) && Offers(f)) return false;
+        }
+        return true;
+    }
+    // What a fixed window that stays where it is must not offer.
+    static constexpr std::uint32_t kMoveResizeMaximizeClose = kMove | kResize | kMaximize | kClose;
 };
 
 // True when the application runs on X11.

@@ -478,10 +478,7 @@ TEST_F(KovraPRViewTest, UnderX11TheWindowManagerMayNeitherMoveNorCloseTheWindows
         QApplication::processEvents();
         const auto hints = testsupport::ReadMotifHints(form);
         ASSERT_TRUE(hints.has_value());
-        for (std::uint32_t f : {MotifHints::kMove, MotifHints::kClose, MotifHints::kResize, MotifHints::kMaximize}) {
-            SCOPED_TRACE(f);
-            EXPECT_FALSE(hints->Offers(f));
-        }
+        EXPECT_TRUE(hints->OffersNone(MotifHints::kMoveResizeMaximizeClose)) << "functions " << hints->functions;
         EXPECT_EQ(hints->decorations, MotifHints::kBorder | MotifHints::kTitle) << "border and title stay";
     };
     SmallKovraPRView small(Controls, SmallKovraPR::Build::Dual);

@@ -22,10 +22,7 @@ void ExpectNotMovable(const std::optional<MotifHints>& hints, std::uint32_t deco
     ASSERT_TRUE(hints.has_value());
     EXPECT_EQ(hints->flags & (MotifHints::kFunctions | MotifHints::kDecorations),
               MotifHints::kFunctions | MotifHints::kDecorations);
-    for (std::uint32_t f : {MotifHints::kMove, MotifHints::kResize, MotifHints::kMaximize, MotifHints::kClose}) {
-        SCOPED_TRACE(f);
-        EXPECT_FALSE(hints->Offers(f));
-    }
+    EXPECT_TRUE(hints->OffersNone(MotifHints::kMoveResizeMaximizeClose)) << "functions " << hints->functions;
     EXPECT_EQ(hints->decorations, decorations);
 }
 
