@@ -1,7 +1,6 @@
 #include "testsupport/MotifHints.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include <QGuiApplication>
 #include <QWidget>
