@@ -45,3 +45,21 @@ function(add_module target)
     set_tests_properties(${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
   endif()
 endfunction()
+
+# Runs the gtest cases of `target` that match `filter` on a real X server (Xvfb, from the
+# deps script), for what only an X server holds, such as a window's window-manager hints.
+function(add_x11_test name target filter)
+  if(NOT ORVEX_BUILD_TESTS)
+    return()
+  endif()
+  find_program(XVFB_RUN xvfb-run)
+  if(NOT XVFB_RUN)
+    message(WARNING "xvfb-run not found (scripts/install-deps.sh installs it): ${name} is not run")
+    return()
+  endif()
+  add_test(NAME ${name}
+           COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb
+                   $<TARGET_FILE:${target}> --gtest_filter=${filter})
+  # A case that finds no X server skips: here that is a failure.
+  set_tests_properties(${name} PROPERTIES TIMEOUT 120 RESOURCE_LOCK x11_display FAIL_REGULAR_EXPRESSION "SKIPPED")
+endfunction()

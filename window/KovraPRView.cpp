@@ -27,6 +27,7 @@
 #include "platform/ui/ContextHelp.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ModalDialog.h"
+#include "platform/ui/NotMovable.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/QtInput.h"
 #include "window/FormButton.h"
@@ -87,6 +88,7 @@ KovraPRView::KovraPRView(const FormLayout::ControlSource& source, Layout layout)
     : single_(layout == Layout::SingleChannel), rise_(single_ ? kChannelRowHeight : 0) {
     setWindowTitle(QString::fromUtf8(single_ ? kSingleCaption : "ORVEX 2007"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    platform::ui::MakeNotMovable(*this);
     setFixedSize(FormLayout::Px(kInnerWidth), FormLayout::Px(kInnerHeight - rise_));
     setAutoFillBackground(true);
     QPalette p = palette();

@@ -26,6 +26,7 @@
 #include "platform/ui/ContextHelp.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/PictureBox.h"
+#include "testsupport/MotifHints.h"
 #include "testsupport/WidgetInput.h"
 #include "testsupport/RegisterTrace.h"
 #include "testsupport/TempFolder.h"
@@ -39,6 +40,7 @@
 #include "window/HostedControl.h"
 #include "window/KovraPR.h"
 #include "window/MeasuringToolViews.h"
+#include "window/SmallKovraPRView.h"
 #include "window/WindowTestSupport.h"
 
 namespace window {
@@ -461,6 +463,42 @@ TEST_F(KovraPRViewTest, TheZoomedTraceFillsTheWindowAndTheUnzoomBringsTheFormBac
     EXPECT_TRUE(shown->Slot(1).label && dynamic_cast<QWidget*>(shown->Slot(1).label)->isVisible());
     const QImage back = shown->grab().toImage();
     EXPECT_GT(count(back, QRect(408, 0, 212, 322), yellow), 200) << "the panel again";
+    shownWindow->Unload();
+    shownWindow.reset();
+}
+
+// Under a real X server (ctest's window_x11): the window manager is offered neither moving
+// nor closing either instrument window, and the large one keeps that after a zoom, which
+// gives the window other flags for a while.
+TEST_F(KovraPRViewTest, UnderX11TheWindowManagerMayNeitherMoveNorCloseTheWindowsAlsoAfterAZoom) {
+    if (!testsupport::OnX11()) GTEST_SKIP() << "needs X11";
+    using testsupport::MotifHints;
+    auto expectFixed = [](QWidget& form, const char* when) {
+        SCOPED_TRACE(when);
+        QApplication::processEvents();
+        const auto hints = testsupport::ReadMotifHints(form);
+        ASSERT_TRUE(hints.has_value());
+        EXPECT_TRUE(hints->OffersNone(MotifHints::kMoveResizeMaximizeClose)) << "functions " << hints->functions;
+        EXPECT_EQ(hints->decorations, MotifHints::kBorder | MotifHints::kTitle) << "border and title stay";
+    };
+    SmallKovraPRView small(Controls, SmallKovraPR::Build::Dual);
+    small.show();
+    expectFixed(small, "small window");
+
+    auto [shown, shownWindow] = ShowWithPolyva();
+    expectFixed(*shown, "shown");
+    auto hosted = std::dynamic_pointer_cast<HostedControl>(shown->AScanControl());
+    ASSERT_NE(hosted, nullptr);
+    auto doubleClick = [&] {
+        testsupport::WidgetInput(*hosted->Control().Window())
+            .Mouse(QEvent::MouseButtonDblClick, QPointF(200, 100), Qt::LeftButton);
+        QApplication::processEvents();
+    };
+    doubleClick();
+    ASSERT_TRUE(shownWindow->Zoomed());
+    doubleClick();
+    ASSERT_FALSE(shownWindow->Zoomed());
+    expectFixed(*shown, "after the zoom");
     shownWindow->Unload();
     shownWindow.reset();
 }

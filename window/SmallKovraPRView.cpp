@@ -7,6 +7,7 @@
 #include "controls/multiascan/ids/PolyvaIds.h"
 #include "platform/com/control/Control.h"
 #include "platform/outside/ControlSupport.h"
+#include "platform/ui/NotMovable.h"
 #include "window/FormLayout.h"
 #include "window/HostedControl.h"
 #include "window/KovraPRView.h"
@@ -28,6 +29,7 @@ SmallKovraPRView::SmallKovraPRView(const FormLayout::ControlSource& source, Smal
     const bool single = build == SmallKovraPR::Build::Single;
     setWindowTitle(QStringLiteral("A-Scan"));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    platform::ui::MakeNotMovable(*this);
     setFixedSize(FormLayout::Px(3000), FormLayout::Px(single ? 2400 : 4800));
     setEnabled(false);  // neither mouse nor keyboard reach it
     status_ = new QLabel(this);

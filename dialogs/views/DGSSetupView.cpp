@@ -23,6 +23,7 @@
 #include "platform/outside/Spin.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ModalDialog.h"
+#include "platform/ui/NotMovable.h"
 #include "platform/ui/PictureBox.h"
 
 namespace dialogs {
@@ -148,6 +149,7 @@ DGSSetupView::~DGSSetupView() { setup_.Close(); }
 void DGSSetupView::Build() {
     setWindowTitle(QStringLiteral("DGS Setup"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    platform::ui::MakeNotMovable(*this);
     setFixedSize(TwipsPx(9330), TwipsPx(3075));
 
     label1_ = CaptionLabel(this, TwipsRect(60, 30, 1395, 315), "&Probe");

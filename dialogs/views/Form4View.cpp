@@ -6,6 +6,7 @@
 #include "platform/gfx/Color.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ModalDialog.h"
+#include "platform/ui/NotMovable.h"
 #include "platform/ui/PictureBox.h"
 
 namespace dialogs {
@@ -24,6 +25,7 @@ QString Qt8(const std::string& text) { return QString::fromUtf8(text.c_str()); }
 
 Form4View::Form4View(std::filesystem::path folder, QWidget* parent) : QDialog(parent), logic_(std::move(folder)) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    platform::ui::MakeNotMovable(*this);
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, QColor(192, 192, 192));

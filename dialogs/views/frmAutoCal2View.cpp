@@ -7,6 +7,7 @@
 #include "dialogs/views/TwipsPlacement.h"
 #include "platform/gfx/Color.h"
 #include "platform/ui/ModalDialog.h"
+#include "platform/ui/NotMovable.h"
 #include "platform/ui/PictureBox.h"
 
 namespace dialogs {
@@ -14,6 +15,7 @@ namespace dialogs {
 frmAutoCal2View::frmAutoCal2View(dialogs::frmAutoCal2& result, QWidget* parent) : QDialog(parent), result_(result) {
     setWindowTitle(QString());
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    platform::ui::MakeNotMovable(*this);
     setFixedSize(TwipsPx(3195), TwipsPx(2160));
     setAutoFillBackground(true);
     QPalette p = palette();

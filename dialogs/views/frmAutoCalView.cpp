@@ -16,6 +16,7 @@
 #include "platform/outside/ParamControl.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ModalDialog.h"
+#include "platform/ui/NotMovable.h"
 #include "platform/ui/PictureBox.h"
 
 namespace dialogs {
@@ -47,6 +48,7 @@ frmAutoCalView::frmAutoCalView(QWidget* parent, std::string warningTitle)
     : QDialog(parent), cal_([this](dialogs::frmAutoCal2& result) { ShowResult(result); }, std::move(warningTitle)) {
     setWindowTitle(QString());
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    platform::ui::MakeNotMovable(*this);
     setFixedSize(TwipsPx(3195), TwipsPx(3750));
     setAutoFillBackground(true);
     QPalette p = palette();

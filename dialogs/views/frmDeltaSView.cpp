@@ -12,6 +12,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalDialog.h"
+#include "platform/ui/NotMovable.h"
 #include "platform/ui/PictureBox.h"
 
 namespace dialogs {
@@ -37,6 +38,7 @@ frmDeltaSView::frmDeltaSView(QWidget* owner, std::function<bool()> printerInstal
     setWindowTitle(QString());
     // Not the owner's child: the disabled owner must leave the tool enabled.
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    platform::ui::MakeNotMovable(*this);
     setFixedSize(TwipsPx(3405), TwipsPx(1875));
     setAttribute(Qt::WA_DeleteOnClose);
     setAutoFillBackground(true);

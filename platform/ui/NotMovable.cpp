@@ -1,0 +1,76 @@
+#include "platform/ui/NotMovable.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QObject>
+#include <QWidget>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+namespace platform::ui {
+namespace {
+
+// The window manager's hint property, as the Motif window managers defined it and the
+// others read it: flags, functions, decorations, input mode, status.
+constexpr std::uint32_t kHintsFunctions = 1u << 0;
+constexpr std::uint32_t kHintsDecorations = 1u << 1;
+constexpr std::uint32_t kFunctionMinimize = 1u << 3;
+constexpr std::uint32_t kDecorBorder = 1u << 1;
+constexpr std::uint32_t kDecorTitle = 1u << 3;
+
+// The decorations the window shows by its flags; without resize handles, as it is fixed.
+std::uint32_t Decorations(Qt::WindowFlags flags) {
+    if (flags & Qt::FramelessWindowHint) return 0;
+    if ((flags & Qt::CustomizeWindowHint) && !(flags & Qt::WindowTitleHint)) return 0;
+    return kDecorBorder | kDecorTitle;
+}
+
+void WriteHints(QWidget& window) {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    const QWindow* handle = window.windowHandle();
+    if (!x11 || !x11->connection() || !handle || !window.isWindow()) return;
+    if (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+    xcb_connection_t* connection = x11->connection();
+    static constexpr char kName[] = "_MOTIF_WM_HINTS";
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof kName - 1, kName), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    if (atom == XCB_ATOM_NONE) return;
+    // Minimising stays: the form has no button for it, but the session may still do it.
+    const std::array<std::uint32_t, 5> hints{kHintsFunctions | kHintsDecorations, kFunctionMinimize,
+                                             Decorations(window.windowFlags()), 0, 0};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(handle->winId()), atom, atom,
+                        32, static_cast<std::uint32_t>(hints.size()), hints.data());
+    xcb_flush(connection);
+}
+
+// Qt writes its own hints when it creates the native window and whenever the flags
+// change; either is followed by a show, so ours go in at each show.
+class HintKeeper : public QObject {
+public:
+    explicit HintKeeper(QWidget& window) : QObject(&window), window_(window) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &window_ && event->type() == QEvent::Show) WriteHints(window_);
+        return false;
+    }
+
+private:
+    QWidget& window_;
+};
+
+}  // namespace
+
+void MakeNotMovable(QWidget& window) {
+    window.installEventFilter(new HintKeeper(window));
+    if (window.isVisible()) WriteHints(window);
+}
+
+}  // namespace platform::ui
