@@ -229,11 +229,14 @@ TEST_F(KovraPRViewTest, BothChannelsStackTheirLargeScreensInTheTwoChannelView) {
 // Leaving "CH 1+2" by its buttons or by hot key 1 checks the option of the channel shown.
 TEST_F(KovraPRViewTest, LeavingTheTwoChannelViewChecksTheChannelShown) {
     auto [shown, shownWindow] = ShowWithPolyva();
-    auto button = [&](FormButtonId id) -> QAbstractButton& { return dynamic_cast<QAbstractButton&>(*shown->Button(id)); };
+    // Named references: clang 14 does not capture structured bindings.
+    auto& form = shown;
+    auto& instrumentWindow = shownWindow;
+    auto button = [&](FormButtonId id) -> QAbstractButton& { return dynamic_cast<QAbstractButton&>(*form->Button(id)); };
     const std::function<void()> backTo1 = [&] { button(FormButtonId::optCH1M).click(); };
     const std::function<void()> backTo2 = [&] { button(FormButtonId::optCH2M).click(); };
-    const std::function<void()> key1 = [&] { shownWindow->HotKeyPressed(1); };
-    const std::function<void()> key2 = [&] { shownWindow->HotKeyPressed(2); };
+    const std::function<void()> key1 = [&] { instrumentWindow->HotKeyPressed(1); };
+    const std::function<void()> key2 = [&] { instrumentWindow->HotKeyPressed(2); };
     const struct {
         const char* way;
         const std::function<void()>& leave;
