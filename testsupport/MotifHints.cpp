@@ -2,34 +2,21 @@
 
 #include <cstdlib>
 
-#include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 
+#include "platform/ui/X11Session.h"
+
 namespace testsupport {
-namespace {
 
-xcb_connection_t* Connection() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-}  // namespace
-
-bool OnX11() { return Connection() != nullptr; }
+bool OnX11() { return platform::ui::X11Connection() != nullptr; }
 
 std::optional<MotifHints> ReadMotifHints(QWidget& window) {
-    xcb_connection_t* connection = Connection();
+    xcb_connection_t* connection = platform::ui::X11Connection();
     if (!connection || !window.windowHandle()) return std::nullopt;
-    static constexpr char kName[] = "_MOTIF_WM_HINTS";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof kName - 1, kName), nullptr);
-    if (!atom) return std::nullopt;
-    const xcb_atom_t name = atom->atom;
-    std::free(atom);
+    const xcb_atom_t name = platform::ui::X11Atom("_MOTIF_WM_HINTS");
     if (name == XCB_ATOM_NONE) return std::nullopt;
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
         connection,

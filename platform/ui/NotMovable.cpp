@@ -2,16 +2,15 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QObject>
 #include <QWidget>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
+
+#include "platform/ui/X11Session.h"
 
 namespace platform::ui {
 namespace {
@@ -32,16 +31,11 @@ std::uint32_t Decorations(Qt::WindowFlags flags) {
 }
 
 void WriteHints(QWidget& window) {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = X11Connection();
     const QWindow* handle = window.windowHandle();
-    if (!x11 || !x11->connection() || !handle || !window.isWindow()) return;
+    if (!connection || !handle || !window.isWindow()) return;
     if (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
-    xcb_connection_t* connection = x11->connection();
-    static constexpr char kName[] = "_MOTIF_WM_HINTS";
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof kName - 1, kName), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
+    const xcb_atom_t atom = X11Atom("_MOTIF_WM_HINTS");
     if (atom == XCB_ATOM_NONE) return;
     // Minimising stays: the form has no button for it, but the session may still do it.
     const std::array<std::uint32_t, 5> hints{kHintsFunctions | kHintsDecorations, kFunctionMinimize,
