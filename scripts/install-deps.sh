@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the demo need.
 # Idempotent and quick when everything is present: only missing packages are fetched.
+# Packages come without their recommendations, so every tool the build calls is named here
+# (cmake only recommends make).
 set -euo pipefail
 
 PACKAGES=(
-  cmake g++ ccache pkg-config
+  cmake make g++ ccache pkg-config
   qt6-base-dev qt6-qpa-plugins libgl-dev
   libhivex-dev libhivex-bin libwin-hivex-perl
   zlib1g-dev
