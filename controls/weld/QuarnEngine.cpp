@@ -123,7 +123,9 @@ void QuarnEngine::SetAScan(float position, std::span<const std::int16_t> signal)
     if (k == m) {
         fill(k);
     } else if (k > m) {
-        for (std::int32_t col = last < 0 ? 0 : m + 1; col <= k; ++col) fill(col);
+        // Column 0 only for a scan's first A-scan: a probe back from before the image
+        // passed it on the way out.
+        for (std::int32_t col = last == -1 ? 0 : m + 1; col <= k; ++col) fill(col);
     } else {
         for (std::int32_t col = m - 1; col >= k; --col) fill(col);
     }
