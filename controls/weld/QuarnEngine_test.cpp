@@ -165,18 +165,13 @@ protected:
         site.geometry = {0, 200.0f, 20.0f, 45, 1};
         site.curveMode = 2;
         site.curve.fill(200);
-        QuarnTestSite recorderSite = site;
-        QuarnEngine recorder(recorderSite, Work::Inspection);
-        ASSERT_TRUE(recorder.Initialize());
-        recorder.StartScan();
-        for (int c = 0; c < recorder.Layout().columns; c += 7) {
-            std::vector<std::int16_t> s(100, 5);
-            s[static_cast<std::size_t>(c % 100)] = 400;
-            recorder.SetAScan(PositionOfColumn(recorder, c), s);
-        }
-        recorder.StopScan();
-        ASSERT_TRUE(recorder.Save(temp.Path() / "weld.qrn", Mode08::No));
-        ASSERT_TRUE(weld.Load(temp.Path() / "weld.qrn", Mode08::No));
+        ASSERT_TRUE(RecordAndReopen(site, temp.Path() / "weld.qrn", weld, [](QuarnEngine& recorder) {
+            for (int c = 0; c < recorder.Layout().columns; c += 7) {
+                std::vector<std::int16_t> s(100, 5);
+                s[static_cast<std::size_t>(c % 100)] = 400;
+                recorder.SetAScan(PositionOfColumn(recorder, c), s);
+            }
+        }));
         site.log.clear();
     }
 };

@@ -28,13 +28,9 @@ protected:
 
     void SetUp() override {
         site.geometry = {0, 1000.0f, 20.0f, 45, 0};
-        QuarnTestSite recorderSite = site;
-        QuarnEngine recorder(recorderSite, Work::Inspection);
-        ASSERT_TRUE(recorder.Initialize());
-        recorder.StartScan();
-        recorder.SetAScan(500.0f, std::vector<std::int16_t>(100, 300));
-        ASSERT_TRUE(recorder.Save(temp.Path() / "weld.qrn", Mode08::No));
-        ASSERT_TRUE(weld.Load(temp.Path() / "weld.qrn", Mode08::No));
+        ASSERT_TRUE(RecordAndReopen(site, temp.Path() / "weld.qrn", weld, [](QuarnEngine& recorder) {
+            recorder.SetAScan(500.0f, std::vector<std::int16_t>(100, 300));
+        }));
         ASSERT_EQ(weld.Layout().width, 1020);
     }
     // The colour the view shows at image pixel (x, y).
