@@ -99,7 +99,8 @@ void Icons(const QuarnEngine& weld, Canvas& c, const Overlay& o, int viewStart, 
 std::array<Rect, 2> IconStrips(const QuarnEngine& weld) {
     const Rect f = weld.Frame();
     const WeldLayout& l = weld.Layout();
-    return {Rect{f.left - 3, f.top - 6, f.left + l.width + 3, f.top}, Rect{f.left - 6, f.top - 3, f.left, f.top + l.height + 3}};
+    return {Rect{f.left - 3, f.top - 6, f.left + l.width + 3, f.top},
+            Rect{f.left - 6, f.top - 3, f.left, f.top + l.height + 3}};
 }
 
 void ProbeMark(const QuarnEngine& weld, Canvas& c) {
