@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "controls/weld/WeldPalette.h"
 #include "platform/base/Rounding.h"
@@ -123,7 +124,9 @@ void QuarnEngine::SetAScan(float position, std::span<const std::int16_t> signal)
     if (k == m) {
         fill(k);
     } else if (k > m) {
-        for (std::int32_t col = last < 0 ? 0 : m + 1; col <= k; ++col) fill(col);
+        // Column 0 only for a scan's first A-scan: a probe back from before the image
+        // passed it on the way out.
+        for (std::int32_t col = last == -1 ? 0 : m + 1; col <= k; ++col) fill(col);
     } else {
         for (std::int32_t col = m - 1; col >= k; --col) fill(col);
     }
@@ -176,17 +179,17 @@ void QuarnEngine::ResetAnalysis() {
 bool QuarnEngine::Load(const std::filesystem::path& path, Mode08 mode08) {
     if (work_ == Work::Inspection) return false;
     ResetAnalysis();
-    WeldScanHeader read;
+    // The header fields are the file's as soon as they are read, as they stand, even
+    // when the load fails after them; the colour mode reaches the palette only at the end.
+    WeldScanHeader read = header_;
     const LoadError error = LoadWeldScanFile(path, mode08, kControlHeight, read, image_);
+    header_ = std::move(read);
+    scanWidth_ = ScanWidthOf(header_.geometry);
     if (error != LoadError::None) {
         image_.Release();
         Redraw();
         return false;
     }
-    const std::int16_t fileColorMode = read.colorMode;
-    read.colorMode = header_.colorMode;
-    header_ = read;
-    scanWidth_ = ScanWidthOf(header_.geometry);
     buttonsVisible_ = Layout().width > kViewWidth;
     auto& backup = image_.Backup();
     for (std::size_t c = 0; c < backup.size(); ++c) {
@@ -198,7 +201,7 @@ bool QuarnEngine::Load(const std::filesystem::path& path, Mode08 mode08) {
     ComposeImage(true);
     initialized_ = true;
     FilterLevelChanged(kFilterOff);
-    SetColorMode(fileColorMode);
+    SetColorMode(header_.colorMode);  // a mode outside 0 to 3 reads as stored and keeps the palette
     Redraw();
     return true;
 }

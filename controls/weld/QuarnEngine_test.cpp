@@ -95,6 +95,16 @@ TEST_F(QuarnScan, FillsEveryColumnThatTheProbePassed) {
     for (int c = 15; c <= 19; ++c) EXPECT_EQ(Sample(c, 0), 300) << "keeps the larger sample at " << c;
 }
 
+TEST_F(QuarnScan, AProbeBackFromBeforeTheImageFillsOnlyTheColumnsItPasses) {
+    weld.StartScan();
+    Feed(5, 100);
+    Feed(-3, 200);  // 4 down to 0
+    for (int c = 0; c <= 4; ++c) EXPECT_EQ(Sample(c, 0), 200) << c;
+    Feed(10, 300);  // from column 1: column 0 was passed on the way out
+    EXPECT_EQ(Sample(0, 0), 200);
+    for (int c = 1; c <= 10; ++c) EXPECT_EQ(Sample(c, 0), 300) << c;
+}
+
 TEST_F(QuarnScan, KeepsThePerSampleMaximumOfOneColumn) {
     weld.StartScan();
     std::vector<std::int16_t> a(100, 10), b(100, 20);
@@ -155,18 +165,13 @@ protected:
         site.geometry = {0, 200.0f, 20.0f, 45, 1};
         site.curveMode = 2;
         site.curve.fill(200);
-        QuarnTestSite recorderSite = site;
-        QuarnEngine recorder(recorderSite, Work::Inspection);
-        ASSERT_TRUE(recorder.Initialize());
-        recorder.StartScan();
-        for (int c = 0; c < recorder.Layout().columns; c += 7) {
-            std::vector<std::int16_t> s(100, 5);
-            s[static_cast<std::size_t>(c % 100)] = 400;
-            recorder.SetAScan(PositionOfColumn(recorder, c), s);
-        }
-        recorder.StopScan();
-        ASSERT_TRUE(recorder.Save(temp.Path() / "weld.qrn", Mode08::No));
-        ASSERT_TRUE(weld.Load(temp.Path() / "weld.qrn", Mode08::No));
+        ASSERT_TRUE(RecordAndReopen(site, temp.Path() / "weld.qrn", weld, [](QuarnEngine& recorder) {
+            for (int c = 0; c < recorder.Layout().columns; c += 7) {
+                std::vector<std::int16_t> s(100, 5);
+                s[static_cast<std::size_t>(c % 100)] = 400;
+                recorder.SetAScan(PositionOfColumn(recorder, c), s);
+            }
+        }));
         site.log.clear();
     }
 };
@@ -229,6 +234,20 @@ TEST_F(QuarnLoaded, GainFromTheHostWithinSixDecibels) {
     site.shown.reset();
     weld.SetTmpGainChange(3.0f);
     EXPECT_FALSE(site.shown.has_value()) << "only while the host handles the request";
+}
+
+// A new colour mode keeps the filter's blanking, so the image still matches the strip
+// and the FiltLevel it reads.
+TEST_F(QuarnLoaded, AColourModeChangeKeepsTheFilter) {
+    weld.FilterLevelChanged(150);
+    const float filtLevel = weld.FiltLevel();
+    weld.SetColorMode(2);
+    EXPECT_EQ(weld.ShownPalette()[150], WeldFilterColour(2));
+    EXPECT_EQ(weld.ShownPalette()[244], WeldFilterColour(2));
+    EXPECT_EQ(weld.ShownPalette()[149], platform::gfx::RgbEntry(149, 149, 149));
+    EXPECT_EQ(weld.ModePalette()[150], platform::gfx::RgbEntry(150, 150, 150));
+    EXPECT_EQ(weld.FilterLevel(), 150);
+    EXPECT_FLOAT_EQ(weld.FiltLevel(), filtLevel);
 }
 
 TEST_F(QuarnLoaded, AnEleventhSnapshotIsIgnored) {

@@ -1,6 +1,8 @@
 #include "controls/weld/QuarnScreen.h"
 
+#include <array>
 #include <cmath>
+#include <span>
 
 #include "controls/scanimage/kit/screen/PositionIcons.h"
 #include "controls/scanimage/kit/screen/ScaleDrawing.h"
@@ -22,20 +24,28 @@ using controls::scanimage::PositionIcons;
 constexpr Color kGreen = Rgb(0, 160, 0);
 constexpr Color kMagenta = Rgb(255, 0, 255);
 
-// A 5 x 6 mark whose tip points at the image: down from the strip above, right from
-// the strip on the left.
-void DownMark(Canvas& c, int x, int y, Color colour) {
-    for (int row = 0; row < 3; ++row) c.FillBox(x + row, y + 2 * row, x + 5 - row, y + 2 * row + 2, colour);
+// A box with its right and bottom edges excluded, drawn only where it meets `areas`.
+void Box(Canvas& c, const Rect& box, std::span<const Rect> areas, Color colour) {
+    for (const Rect& area : areas) {
+        const Rect r = box.Intersect(area);
+        if (!r.IsEmpty()) c.FillBox(r.left, r.top, r.right - 1, r.bottom - 1, colour);
+    }
 }
-void RightMark(Canvas& c, int x, int y, Color colour) {
-    for (int col = 0; col < 3; ++col) c.FillBox(x + 2 * col, y + col, x + 2 * col + 2, y + 5 - col, colour);
+
+// A 5 x 6 mark whose tip points at the image: down from the strip above, right from
+// the strip on the left; the tip is 2 pixels from x (down) or y (right).
+void DownMark(Canvas& c, int x, int y, std::span<const Rect> areas, Color colour) {
+    for (int row = 0; row < 3; ++row) Box(c, {x + row, y + 2 * row, x + 5 - row, y + 2 * row + 2}, areas, colour);
+}
+void RightMark(Canvas& c, int x, int y, std::span<const Rect> areas, Color colour) {
+    for (int col = 0; col < 3; ++col) Box(c, {x + 2 * col, y + col, x + 2 * col + 2, y + 5 - col}, areas, colour);
 }
 
 void Background(const QuarnEngine& weld, Canvas& c) {
     const Rect f = weld.Frame();
     c.Fill(controls::scanimage::kLightCyan);
-    c.FillBox(f.left - 1, f.top - 1, f.right + 1, f.bottom + 1, controls::scanimage::kBlue);
-    c.FillBox(f.left, f.top, f.right, f.bottom, controls::scanimage::kWhite);
+    D::Frame(c, {f.left - 1, f.top - 1, f.right + 1, f.bottom + 1}, controls::scanimage::kBlue,
+             controls::scanimage::kWhite);
     D::Tick(c, f.left, f.top - 4, 1, 4, controls::scanimage::kBlue);
     D::Tick(c, f.right - 1, f.top - 4, 1, 4, controls::scanimage::kBlue);
 }
@@ -67,20 +77,30 @@ void View(const QuarnEngine& weld, Canvas& c, const std::vector<std::uint8_t>& b
     c.DrawImage(f.left, f.top, view);
 }
 
-// The marks of markers and the picked column around the frame.
-void Icons(const QuarnEngine& weld, Canvas& c, const Overlay& o, int viewStart, bool onlyInView) {
+// The marks of markers and the picked column around the frame, drawn where they meet `areas`.
+void Icons(const QuarnEngine& weld, Canvas& c, const Overlay& o, int viewStart, bool onlyInView,
+           std::span<const Rect> areas) {
     const Rect f = weld.Frame();
     const Color colours[2] = {controls::scanimage::kRed, kGreen};
     for (int i = 0; i < 2; ++i) {
         const int m = o.lengthMarkers[i];
         if (m >= 0 && (!onlyInView || (m >= viewStart && m < viewStart + kViewWidth))) {
-            DownMark(c, f.left + m - viewStart - 2, f.top - 6, colours[i]);
+            DownMark(c, f.left + m - viewStart - 2, f.top - 6, areas, colours[i]);
         }
-        if (o.depthMarkers[i] >= 0) RightMark(c, f.left - 6, f.top + o.depthMarkers[i] - 2, colours[i]);
+        if (o.depthMarkers[i] >= 0) RightMark(c, f.left - 6, f.top + o.depthMarkers[i] - 2, areas, colours[i]);
     }
     if (o.pickedColumn >= 0) {
-        DownMark(c, f.left + weld.Layout().beamOffset + o.pickedColumn - viewStart - 2, f.top - 6, kMagenta);
+        DownMark(c, f.left + weld.Layout().beamOffset + o.pickedColumn - viewStart - 2, f.top - 6, areas, kMagenta);
     }
+}
+
+// Of the live picture's icons only two strips reach the screen: 6 rows above the frame
+// from 3 pixels left of it, and 6 columns left of it from 3 pixels above it.
+std::array<Rect, 2> IconStrips(const QuarnEngine& weld) {
+    const Rect f = weld.Frame();
+    const WeldLayout& l = weld.Layout();
+    return {Rect{f.left - 3, f.top - 6, f.left + l.width + 3, f.top},
+            Rect{f.left - 6, f.top - 3, f.left, f.top + l.height + 3}};
 }
 
 void ProbeMark(const QuarnEngine& weld, Canvas& c) {
@@ -136,14 +156,15 @@ void QuarnScreen::Compose(const QuarnEngine& weld, Canvas& c) {
     if (weld.Scanning()) {
         ProbeMark(weld, c);
     } else if (weld.WorkingMode() == Work::PostProcessing) {
-        Icons(weld, c, weld.Markers(), weld.ViewStart(), false);
+        Icons(weld, c, weld.Markers(), weld.ViewStart(), false, IconStrips(weld));
     }
 }
 
 void QuarnScreen::ComposeSnapshot(const QuarnEngine& weld, const RenderedSnapshot& shot, Canvas& c) {
     Background(weld, c);
     LengthScale(weld, c, shot.viewStart);
-    Icons(weld, c, shot.overlay, shot.viewStart, true);
+    const Rect whole{0, 0, c.Width(), c.Height()};
+    Icons(weld, c, shot.overlay, shot.viewStart, true, std::span(&whole, 1));
     View(weld, c, weld.Image().SnapshotBits(), shot.palette, shot.viewStart);
 }
 

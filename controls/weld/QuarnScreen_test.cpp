@@ -1,11 +1,128 @@
 #include "controls/weld/QuarnScreen.h"
 
+#include <algorithm>
+#include <string>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "controls/weld/QuarnTestSite.h"
+#include "testsupport/TempFolder.h"
 
 namespace controls::weld {
 namespace {
+
+using platform::gfx::Canvas;
+using platform::gfx::Color;
+using platform::gfx::Rgb;
+
+constexpr Color kBlue = Rgb(0, 0, 255);
+constexpr Color kCyan = Rgb(192, 255, 255);
+
+// A reopened scan wider than the view: 1020 pixels, column 0 at image x 20.
+class QuarnScreenLoaded : public ::testing::Test {
+protected:
+    testsupport::TempFolder temp;
+    QuarnTestSite site;
+    QuarnEngine weld{site, Work::PostProcessing};
+
+    void SetUp() override {
+        site.geometry = {0, 1000.0f, 20.0f, 45, 0};
+        ASSERT_TRUE(RecordAndReopen(site, temp.Path() / "weld.qrn", weld, [](QuarnEngine& recorder) {
+            recorder.SetAScan(500.0f, std::vector<std::int16_t>(100, 300));
+        }));
+        ASSERT_EQ(weld.Layout().width, 1020);
+    }
+    // The colour the view shows at image pixel (x, y).
+    Color ImageColour(int x, int y) const {
+        const auto index = weld.Image().Bits()[static_cast<std::size_t>(y) * weld.Layout().stride + x];
+        const platform::gfx::PaletteEntry e = weld.ShownPalette()[index];
+        return Rgb(e.red, e.green, e.blue);
+    }
+    void PlaceMarkers(int measMode, int first, int second) {
+        const auto f = weld.Frame();
+        const auto at = [&](int m) {
+            if (measMode == 0) weld.OnMouseMove(f.left + m - weld.ViewStart(), f.top + 5);
+            else weld.OnMouseMove(f.left + 5, f.top + m);
+            weld.OnLButtonUp(0, 0);
+        };
+        weld.StartMeasurement(measMode);
+        at(first);
+        at(second);
+    }
+};
+
+TEST_F(QuarnScreenLoaded, TheBorderRunsOnePixelRoundTheFrame) {
+    Canvas live(kControlWidth, kControlHeight), snapshot(kControlWidth, kControlHeight);
+    QuarnScreen::Compose(weld, live);
+    RenderedSnapshot shot;
+    ASSERT_TRUE(weld.GetSnapshot(0, shot));
+    QuarnScreen::ComposeSnapshot(weld, shot, snapshot);
+    const auto f = weld.Frame();
+    struct Probe {
+        const char* where;
+        int x, y;
+        Color want;
+    };
+    const Probe probes[] = {
+        {"left border", f.left - 1, f.top + 30, kBlue},       {"left of it", f.left - 2, f.top + 30, kCyan},
+        {"right border", f.right, f.top + 30, kBlue},         {"right of it", f.right + 1, f.top + 30, kCyan},
+        {"top border", f.left + 300, f.top - 1, kBlue},       {"bottom border", f.left + 300, f.bottom, kBlue},
+        {"below it", f.left + 300, f.bottom + 1, kCyan},      {"bottom right corner", f.right, f.bottom, kBlue},
+        {"past that corner", f.right + 1, f.bottom + 1, kCyan}, {"top left corner", f.left - 1, f.top - 1, kBlue},
+    };
+    for (const auto& [name, picture] : {std::pair{"live", &live}, std::pair{"snapshot", &snapshot}}) {
+        for (const Probe& p : probes) {
+            SCOPED_TRACE(std::string(name) + ", " + p.where);
+            EXPECT_EQ(picture->PixelAt(p.x, p.y), p.want);
+        }
+    }
+}
+
+TEST_F(QuarnScreenLoaded, MarkerIconsReachTheScreenOnlyThroughTheirStrips) {
+    PlaceMarkers(0, 290, 350);
+    PlaceMarkers(1, weld.Layout().height - 1, 0);
+    weld.ScrollTo(300);  // the red length marker is now 10 pixels left of the view
+    Canvas live(kControlWidth, kControlHeight);
+    QuarnScreen::Compose(weld, live);
+    const auto f = weld.Frame();
+    const int h = weld.Layout().height;
+
+    int inMargin = 0, inImage = 0;
+    for (int y = f.top - 6; y < f.top + h + 3; ++y) {
+        for (int x = 0; x < f.left - 6; ++x) inMargin += live.PixelAt(x, y) != kCyan;
+    }
+    for (int x = f.left; x < f.right; ++x) inImage += live.PixelAt(x, f.top) != ImageColour(300 + x - f.left, 0);
+    for (int y = f.top; y < f.bottom; ++y) inImage += live.PixelAt(f.left, y) != ImageColour(300, y - f.top);
+    EXPECT_EQ(inMargin, 0) << "pixels drawn in the margin left of the strips";
+    EXPECT_EQ(inImage, 0) << "pixels of the image's first row and column not the image's";
+    EXPECT_EQ(live.PixelAt(f.left + 50, f.top - 2), Rgb(0, 160, 0)) << "the green length marker's tip";
+    EXPECT_EQ(live.PixelAt(f.left - 2, f.top + h - 1), Rgb(255, 0, 0)) << "the red depth marker's tip";
+    EXPECT_EQ(live.PixelAt(f.left - 2, f.top), Rgb(0, 160, 0)) << "the green depth marker's tip";
+    EXPECT_NE(live.PixelAt(f.left + 51, f.top - 2), Rgb(0, 160, 0)) << "a tip one pixel wide, on the marker";
+    EXPECT_NE(live.PixelAt(f.left - 2, f.top + 1), Rgb(0, 160, 0)) << "a tip one pixel high, on the marker";
+}
+
+// The snapshot picture's scale is the one of the snapshot's own view, so its lengths
+// match the image it shows.
+TEST_F(QuarnScreenLoaded, ASnapshotPictureScalesItsOwnView) {
+    weld.ScrollTo(420);
+    weld.AddSnapshot();
+    weld.ScrollTo(0);
+    RenderedSnapshot shot;
+    ASSERT_TRUE(weld.GetSnapshot(1, shot));
+    Canvas picture(kControlWidth, kControlHeight);
+    QuarnScreen::ComposeSnapshot(weld, shot, picture);
+    const int tickRow = weld.Frame().top - 3;
+    const auto own = QuarnScreen::ScaleTicks(weld, 420);
+    ASSERT_FALSE(own.empty());
+    for (const ScaleTick& t : own) EXPECT_EQ(picture.PixelAt(t.x, tickRow), kBlue) << t.value;
+    for (const ScaleTick& t : QuarnScreen::ScaleTicks(weld, 0)) {
+        if (std::ranges::find(own, t.x, &ScaleTick::x) == own.end()) {
+            EXPECT_EQ(picture.PixelAt(t.x, tickRow), kCyan) << "the live view's tick " << t.value;
+        }
+    }
+}
 
 TEST(QuarnScreen, ScaleCountsFromTheScanStartNegatedAlongTheScan) {
     QuarnTestSite site;

@@ -4,11 +4,13 @@
 //   QuarnEngine weld(site, Work::Inspection);  ASSERT_TRUE(weld.Initialize());
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "controls/weld/QuarnEngine.h"
 #include "controls/weld/QuarnSite.h"
 
 namespace controls::weld {
@@ -81,5 +83,18 @@ public:
 
     void Log(std::string s) { log.push_back(std::move(s)); }
 };
+
+// Records a scan with `record` on an inspection control that a copy of `site` answers,
+// saves it as `file` and opens it in `analyser`; false when a step fails.
+inline bool RecordAndReopen(const QuarnTestSite& site, const std::filesystem::path& file, QuarnEngine& analyser,
+                            const std::function<void(QuarnEngine&)>& record) {
+    QuarnTestSite recorderSite = site;
+    QuarnEngine recorder(recorderSite, Work::Inspection);
+    if (!recorder.Initialize()) return false;
+    recorder.StartScan();
+    record(recorder);
+    recorder.StopScan();
+    return recorder.Save(file, Mode08::No) && analyser.Load(file, Mode08::No);
+}
 
 }  // namespace controls::weld

@@ -122,6 +122,7 @@ LoadError LoadWeldScanFile(const std::filesystem::path& path, Mode08 mode08, int
 
     WeldScanHeader h;
     if (LoadError e = ReadHeader(r, fileLength, mode08, h); e != LoadError::None) return e;
+    header = h;
     // Odd values (an angle of 120) still give an image; sizes no image can have do not.
     const float scanWidth = ScanWidthOf(h.geometry);
     const WeldLayout layout = LayOutWeld(h.geometry, scanWidth, controlHeight);
@@ -131,7 +132,6 @@ LoadError LoadWeldScanFile(const std::filesystem::path& path, Mode08 mode08, int
         return LoadError::OutOfRange;
     image.Build(h.geometry, scanWidth, h.rangePoints, h.rfMode ? SampleKind::RF : SampleKind::Rectified,
                 Work::PostProcessing, controlHeight);
-    header = h;
 
     std::uint32_t columnBytes = 0;
     if (!r.U32(columnBytes)) return LoadError::Truncated;

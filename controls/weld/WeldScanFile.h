@@ -45,7 +45,8 @@ struct WeldScanHeader {
                                     Mode08 mode08);
 
 // Lays out `image` (post-processing) from the stored geometry and fills its columns
-// and bits. A geometry no image can be built from is OutOfRange.
+// and bits. A geometry no image can be built from is OutOfRange. `header` takes the
+// file's header once it is read whole, also when a later step fails.
 [[nodiscard]] LoadError LoadWeldScanFile(const std::filesystem::path& path, Mode08 mode08, int controlHeight,
                                          WeldScanHeader& header, WeldImage& image);
 

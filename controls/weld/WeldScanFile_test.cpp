@@ -65,6 +65,7 @@ Inflated Inflate(const Bytes& file, std::size_t at) {
 struct HandFile {
     std::uint32_t version = 3;
     WeldGeometry geometry{0, 200.0f, 20.0f, 0, 0};
+    std::int16_t colorMode = 2;
     std::int16_t time = 0;
     std::vector<std::uint16_t> encoderUtf16;  // version 4
     std::string encoder = "Wheel";            // below version 4
@@ -87,7 +88,7 @@ struct HandFile {
         w.F32(geometry.weldThick);
         w.I16(geometry.probeAngle);
         w.I16(geometry.skipNo);
-        w.I16(2);
+        w.I16(colorMode);
         w.I16(time);
         if (time == 0) {
             if (version >= 4) {
@@ -302,6 +303,44 @@ TEST_F(WeldFile, FailedLoadsComeAfterTheResetEvents) {
         EXPECT_EQ(std::vector<std::string>(site.log.begin(), site.log.begin() + 5), reset);
         EXPECT_EQ(site.log.size(), c.ok ? 6u : 5u);  // a good load switches the filter off
     }
+}
+
+// The header fields are the file's once they are read: a load that fails after them
+// keeps them, and a colour mode without a palette reads as stored.
+TEST_F(WeldFile, TheHeaderIsTheFilesOnceRead) {
+    HandFile gray;
+    WriteAll(Path("gray.qrn"), gray.Build(Path("scratch")));
+    HandFile odd;
+    odd.colorMode = 7;
+    WriteAll(Path("odd.qrn"), odd.Build(Path("scratch")));
+    HandFile longer;
+    longer.geometry.scanLength = 250.0f;
+    longer.colorMode = 1;
+    longer.imageBytes = 600 * 50;
+    Bytes cut = longer.Build(Path("scratch"));
+    cut.resize(cut.size() - 8);
+    PutU32(cut, 0, static_cast<std::uint32_t>(cut.size()));
+    WriteAll(Path("cut.qrn"), cut);
+
+    QuarnTestSite site;
+    QuarnEngine weld(site, Work::PostProcessing);
+    ASSERT_TRUE(weld.Load(Path("gray.qrn"), Mode08::No));
+    const platform::gfx::Palette grayPalette = weld.ShownPalette();
+    ASSERT_EQ(grayPalette[100], platform::gfx::RgbEntry(100, 100, 100));
+
+    ASSERT_TRUE(weld.Load(Path("odd.qrn"), Mode08::No));
+    EXPECT_EQ(weld.ColorMode(), 7);
+    EXPECT_EQ(weld.ShownPalette(), grayPalette) << "no palette for 7: the previous one stays";
+
+    EXPECT_FALSE(weld.Load(Path("cut.qrn"), Mode08::No));
+    EXPECT_FALSE(weld.Initialized());
+    EXPECT_FLOAT_EQ(weld.Geometry().scanLength, 250.0f);
+    EXPECT_FLOAT_EQ(weld.ScanWidth(), 250.0f);
+    EXPECT_EQ(weld.ColorMode(), 1);
+    EXPECT_EQ(weld.ShownPalette(), grayPalette) << "the palette is applied only by a load that succeeds";
+
+    EXPECT_FALSE(weld.Load(Path("none.qrn"), Mode08::No));
+    EXPECT_FLOAT_EQ(weld.Geometry().scanLength, 250.0f) << "no header read: the fields stay";
 }
 
 // A save killed part-way leaves its temporary file; the next save into the folder, or
