@@ -192,7 +192,7 @@ Recorded TofdEngine::Record(float position, std::span<const std::int16_t> sample
 }
 
 Recorded TofdEngine::SetDiscreteAScan(float position, float xDeviation, std::span<const std::int16_t> samples) {
-    if (!initialized_ || !scanning_ || positioning_ != Positioning::Discrete) return Recorded::Nothing;
+    if (!initialized_ || positioning_ != Positioning::Discrete) return Recorded::Nothing;
     const std::int32_t direction = xDeviation > -0.5f && xDeviation < 0.5f ? 0 : xDeviation < 0 ? -1 : 1;
     const std::int32_t n = layout_.columns;
     const std::int32_t L = setup_.scanDistance;

@@ -60,6 +60,7 @@ public:
     // Continuous recording; ignored in discrete mode. `samples` is the host's array; one
     // shorter than RangePoints is ignored.
     Recorded SetAScan(float position, std::span<const std::int16_t> samples);
+    // Moves the view and the marker whether or not a scan runs; records only while one does.
     Recorded SetDiscreteAScan(float position, float xDeviation, std::span<const std::int16_t> samples);
     bool Scroll(std::int32_t code) { return initialized_ && view_.Scroll(code); }
 
