@@ -33,11 +33,22 @@ void TofdEngine::SetTOFDRange(std::int16_t range) {
     if (auto t = TofdThresholds(range)) thresholds_ = *t;
 }
 
-bool TofdEngine::Initialize(const TofdSetup& s) {
+void TofdEngine::DropImage() {
     initialized_ = false;
     dirty_ = false;
     slots_.clear();
     image_.Destroy();
+}
+
+void TofdEngine::Clear() {
+    DropImage();
+    scanning_ = false;
+    lastColumn_ = -1;
+    marker_ = {};
+}
+
+bool TofdEngine::Initialize(const TofdSetup& s) {
+    DropImage();
     const bool unitOk = s.measUnit == 0 || s.measUnit == 1;
     const MeasUnit unit = UnitOf(static_cast<std::uint32_t>(s.measUnit));
     // A velocity of 0 would put the end of the time window at infinity.

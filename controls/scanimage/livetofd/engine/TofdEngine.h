@@ -48,6 +48,8 @@ public:
     // velocity of 0 or below included).
     [[nodiscard]] bool Initialize(const TofdSetup& setup);
     bool IsInitialized() const { return initialized_; }
+    // Drops the image: not initialized, not scanning, not Dirty, no columns, no marker.
+    void Clear();
     void StartScan() { scanning_ = true; }
     void StopScan() { scanning_ = false; }
     bool IsScanning() const { return scanning_; }
@@ -100,6 +102,7 @@ public:
 private:
     Recorded Record(float position, std::span<const std::int16_t> samples);
     void RebuildTable();
+    void DropImage();
 
     TofdSetup setup_;
     ColumnLayout layout_{};
