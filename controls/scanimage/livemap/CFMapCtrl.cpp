@@ -181,11 +181,14 @@ void CFMapCtrl::OnHScroll(std::int32_t code) {
 }
 
 int CFMapCtrl::OnCreate() {
-    // Every new window starts with the older file generation.
+    // Every new window starts without a map, with the older file generation, and with
+    // its arrows as they are made: hidden and disabled.
     mode08_ = false;
+    map_.Clear();
+    map_.View().Buttons() = {};
     if (IsDesignTime()) return 0;
     arrows_.Create(Window(), {11, 435}, {398, 435}, [this](int code) { OnHScroll(code); });
-    arrows_.Apply(map_.View().Buttons());
+    Redraw();
     return 0;
 }
 

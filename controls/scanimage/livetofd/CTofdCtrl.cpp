@@ -236,13 +236,17 @@ void CTofdCtrl::OnHScroll(std::int32_t code) {
 }
 
 int CTofdCtrl::OnCreate() {
-    // Every new window starts with the older file generation.
+    // Every new window starts without an image, dated the day it is made, with the older
+    // file generation, and with its arrows as they are made: visible and disabled.
     mode08_ = false;
+    tofd_.Clear();
+    tofd_.Common().date = ScanDateText();
+    tofd_.View().Buttons() = {.shown = true};
     if (IsDesignTime()) return 0;
     arrows_.Create(Window(), {11, 5}, {398, 5}, [this](int code) { OnHScroll(code); });
     // The strip exists only for a control that is discrete when its window is made.
     if (Discrete()) (void)marker_.Create(Window());
-    ShowWindowState();
+    Redraw();
     return 0;
 }
 

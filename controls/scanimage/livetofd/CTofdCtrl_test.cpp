@@ -1,6 +1,8 @@
 #include "controls/scanimage/livetofd/CTofdCtrl.h"
 
+#include <functional>
 #include <limits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -66,14 +68,41 @@ TEST(CTofdCtrl, AStoredScanDistanceBeyondSixteenBitsLoadsAsTheDefault) {
     }
 }
 
-TEST(LiveControls, EveryNewWindowStartsWithMode08Off) {
+TEST(LiveControls, EveryNewWindowStartsWithoutAScanAndWithMode08Off) {
+    // Initialized, scanning, Dirty, and whether columns are held.
+    using State = std::vector<bool>;
     struct Case {
         const char* name;
         std::shared_ptr<platform::com::Control> control;
         int mode08;
+        std::function<void()> record;
+        std::function<State()> state;
     };
-    const Case cases[] = {{"TOFD", CTofdCtrl::Create(), tervask::tofd::kMode08},
-                          {"map", CFMapCtrl::Create(), tervask::fmap::kMode08}};
+    auto tofd = CTofdCtrl::Create();
+    auto map = CFMapCtrl::Create();
+    const std::vector<std::int16_t> samples(256, 600);
+    const Case cases[] = {
+        {"TOFD", tofd, tervask::tofd::kMode08,
+         [&] {
+             ASSERT_TRUE(tofd->Initialize({0, 50.0f, 3.0f, 30.0f, 256, 0.5f, 3230.0f, 300}));
+             tofd->StartScan();
+             tofd->SetAScan(10.0f, samples);
+         },
+         [&] {
+             const TofdEngine& e = tofd->Engine();
+             return State{e.IsInitialized(), e.IsScanning(), e.Dirty(), !e.Slots().empty()};
+         }},
+        {"map", map, tervask::fmap::kMode08,
+         [&] {
+             ASSERT_TRUE(map->Initialize(0, 1000, 25.0f, false, 256));
+             map->StartScan();
+             map->SetAScan(10.0f, samples);
+         },
+         [&] {
+             const FMapEngine& e = map->Engine();
+             return State{e.IsInitialized(), e.IsScanning(), e.Dirty(), !e.Slots().empty()};
+         }},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QWidget host;
@@ -81,9 +110,12 @@ TEST(LiveControls, EveryNewWindowStartsWithMode08Off) {
         ASSERT_NE(c.control->CreateControlWindow(&host), nullptr);
         EXPECT_FALSE(c.control->Get(c.mode08).ToBool());
         c.control->Put(c.mode08, true);
+        c.record();
+        ASSERT_EQ(c.state(), (State{true, true, true, true}));
         c.control->DestroyControlWindow();
         ASSERT_NE(c.control->CreateControlWindow(&host), nullptr);
         EXPECT_FALSE(c.control->Get(c.mode08).ToBool()) << "made again";
+        EXPECT_EQ(c.state(), (State{false, false, false, false})) << "made again";
         c.control->DestroyControlWindow();
     }
 }
@@ -131,12 +163,53 @@ TEST(LiveArrows, FollowTheMapsViewAndScrollIt) {
     ASSERT_TRUE(platform::ui::ClickControl(*map->Window(), ScrollArrows::kRightId));
     EXPECT_EQ(map->Engine().View().ViewStart(), 30);
     EXPECT_TRUE(left->isEnabled());
-    // A window made again scrolls one step a press, as before.
+    // A window made again starts without a map; once it has one again, a press is
+    // still one step.
     map->DestroyControlWindow();
     ASSERT_NE(map->CreateControlWindow(&host), nullptr);
+    ASSERT_TRUE(map->Initialize(0, 1000, 25.0f, false, 64));
     ASSERT_TRUE(platform::ui::ClickControl(*map->Window(), ScrollArrows::kRightId));
-    EXPECT_EQ(map->Engine().View().ViewStart(), 60);
+    EXPECT_EQ(map->Engine().View().ViewStart(), 30);
     map->DestroyControlWindow();
+}
+
+TEST(LiveArrows, AsTheControlMakesThemAndUntouchedByAnInchInitialize) {
+    struct Arrows {
+        bool shown, leftEnabled, rightEnabled;
+    };
+    struct Case {
+        const char* name;
+        std::shared_ptr<platform::com::Control> control;
+        std::function<const ScrollArrows&()> arrows;
+        std::function<bool()> initializeInches;  // 100 in: more columns than the view
+        Arrows made;
+    };
+    auto map = CFMapCtrl::Create();
+    auto tofd = CTofdCtrl::Create();
+    const Case cases[] = {
+        {"map", map, [&]() -> const ScrollArrows& { return map->Arrows(); },
+         [&] { return map->Initialize(1, 100, 2.0f, false, 64); }, {false, false, false}},
+        {"TOFD", tofd, [&]() -> const ScrollArrows& { return tofd->Arrows(); },
+         [&] { return tofd->Initialize({1, 2.0f, 3.0f, 1.2f, 256, 0.5f, 3230.0f, 100}); }, {true, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget host;
+        ASSERT_NE(c.control->CreateControlWindow(&host), nullptr);
+        const auto expect = [&](const char* when) {
+            SCOPED_TRACE(when);
+            const ScrollArrows& a = c.arrows();
+            ASSERT_NE(a.Left(), nullptr);
+            EXPECT_EQ(a.Left()->isVisibleTo(&host), c.made.shown);
+            EXPECT_EQ(a.Right()->isVisibleTo(&host), c.made.shown);
+            EXPECT_EQ(a.Left()->isEnabled(), c.made.leftEnabled);
+            EXPECT_EQ(a.Right()->isEnabled(), c.made.rightEnabled);
+        };
+        expect("made");
+        ASSERT_TRUE(c.initializeInches());
+        expect("inch Initialize");
+        c.control->DestroyControlWindow();
+    }
 }
 
 TEST(LiveArrows, TheDiscreteTofdShowsItsMarkerStripWhileScanning) {

@@ -48,7 +48,7 @@ CFMapPPCtrl::CFMapPPCtrl()
     SetExtent(kSize);
     currentPicObject_ = std::make_shared<ScanPicture>(currentPic_);
     ascanPicObject_ = std::make_shared<ScanPicture>(ascanPic_);
-    PostFrames::MapFrame(background_, false, false, 0.0);
+    DrawEmptyFrame();
     strip_.FilterLevel.Connect([this](int level) { OnFilterLevel(level); });
 }
 
@@ -61,9 +61,21 @@ void CFMapPPCtrl::DoPropExchange(platform::com::PropExchange& px) {
 }
 
 int CFMapPPCtrl::OnCreate() {
-    // Every new window starts with the older file generation.
+    // Every new window starts with nothing loaded and the settings a control is made
+    // with: the older file generation, no measures, snapshots or filter, ColorMode 0,
+    // the arrows hidden and disabled.
     mode08_ = false;
+    inRequest_ = false;
+    gainPermit_ = false;
+    chosen_ = 0;
+    liveLaidOut_ = false;
+    modes_.SetIdle();
+    modes_.ResetCursors();
+    modes_.SetAScanColumn(-1);
+    engine_.Reset();
+    Release();
     if (IsDesignTime()) return 0;
+    DrawEmptyFrame();
     QWidget* w = Window();
     // The modes follow the pointer whether or not a button is down.
     w->setMouseTracking(true);
@@ -128,6 +140,12 @@ float CFMapPPCtrl::Instrument(std::int16_t index) const {
 }
 
 // --- Loading ---
+
+void CFMapPPCtrl::DrawEmptyFrame() {
+    PostFrames::MapFrame(background_, false, false, 0.0);
+    *view_canvas_ = Canvas(kSize.width, kSize.height);
+    PostFrames::MapFrame(*view_canvas_, false, false, 0.0);
+}
 
 void CFMapPPCtrl::Release() {
     engine_.Release();

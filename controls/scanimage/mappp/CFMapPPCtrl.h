@@ -188,6 +188,8 @@ private:
     void DrawPointPicture(int index);
     MapSnapshot LiveState() const { return engine_.LiveState(FirstColumn(), modes_.AScanColumn()); }
     void Release();
+    // The background and the view with the frame and axes of no scan.
+    void DrawEmptyFrame();
 
     FMapPPEngine engine_;
     FMapPPModes modes_{engine_, *this};

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/scanimage/livemap/engine/FMapEngine.h"
+#include "controls/scanimage/kit/engine/ColorTables.h"
 #include "controls/scanimage/kit/engine/RowTables.h"
 #include "controls/scanimage/kit/screen/ScaleDrawing.h"
 #include "controls/scanimage/kit/CMeasPointDialog.h"
@@ -83,6 +84,36 @@ protected:
         const fs::path file = dir_ / ("map" + std::to_string(files_++) + ".fmp");
         EXPECT_TRUE(map.Save(file, Mode08::No));
         return file;
+    }
+    // A map in inches, `length` long, every column one flat A-scan.
+    fs::path RecordInches(std::int32_t length) {
+        FMapEngine map;
+        EXPECT_TRUE(map.Initialize({1, length, 2.0f, false, 64}, {}));
+        map.StartScan();
+        map.SetAScan(0.0f, std::vector<std::int16_t>(64, 100));
+        map.SetAScan(static_cast<float>(length), std::vector<std::int16_t>(64, 100));
+        map.StopScan();
+        const fs::path file = dir_ / ("inches" + std::to_string(files_++) + ".fmp");
+        EXPECT_TRUE(map.Save(file, Mode08::No));
+        return file;
+    }
+    // A copy of `good` with four bytes garbled `fromEnd` bytes before its end.
+    fs::path Damaged(const fs::path& good, std::size_t fromEnd) {
+        std::ifstream in(good, std::ios::binary);
+        std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        for (std::size_t k = bytes.size() - fromEnd; k < bytes.size() - fromEnd + 4; ++k) bytes[k] = static_cast<char>(bytes[k] ^ 0x5A);
+        const fs::path bad = dir_ / ("damaged" + std::to_string(files_++) + ".fmp");
+        std::ofstream(bad, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return bad;
+    }
+    // Both arrows' visibility and each one's enabled state.
+    void ExpectArrows(bool shown, bool leftEnabled, bool rightEnabled) {
+        const ScrollArrows& a = pp_->Arrows();
+        ASSERT_NE(a.Left(), nullptr);
+        EXPECT_EQ(a.Left()->isVisibleTo(host_.get()), shown);
+        EXPECT_EQ(a.Right()->isVisibleTo(host_.get()), shown);
+        EXPECT_EQ(a.Left()->isEnabled(), leftEnabled);
+        EXPECT_EQ(a.Right()->isEnabled(), rightEnabled);
     }
     static Samples Flat(std::int32_t rp, std::int16_t v) {
         return [rp, v](int) { return std::vector<std::int16_t>(static_cast<std::size_t>(rp), v); };
@@ -269,11 +300,72 @@ TEST_F(MapPPTest, ArrowKeysStepTheCursorAllFourWaysWithinTheFilterStrip) {
     pp_->PreTranslateKey(keys::Escape, false);
 }
 
-TEST_F(MapPPTest, ANewWindowStartsWithMode08Off) {
+TEST_F(MapPPTest, ANewWindowStartsUnloadedWithMode08OffAndTheFirstColourTable) {
+    ASSERT_TRUE(pp_->LoadFromFile(Record(1000, false, 64, Flat(64, 200)).string()));
+    Length(50, 100, 100);
+    pp_->AddSnapshot();
+    pp_->OnFilterLevel(200);
+    pp_->SetColorMode(2);
     pp_->Put(id::kMode08, true);
     pp_->DestroyControlWindow();
     ASSERT_NE(pp_->CreateControlWindow(host_.get()), nullptr);
     EXPECT_FALSE(pp_->Get(id::kMode08).ToBool());
+    EXPECT_FALSE(pp_->Initialized());
+    EXPECT_TRUE(pp_->Working().empty());
+    EXPECT_EQ(pp_->SnapCount(), 0);
+    EXPECT_EQ(pp_->MeasCount(), 0);
+    EXPECT_EQ(pp_->FiltLevel(), -100.0f);
+    EXPECT_EQ(pp_->FilterLevel(), 255);
+    EXPECT_EQ(pp_->ColorMode(), 0);
+    Palette first{};
+    ASSERT_TRUE(BuildFMapPPTable(first, 0));
+    EXPECT_EQ(pp_->WorkingPalette(), first);
+    ExpectArrows(false, false, false);
+}
+
+TEST_F(MapPPTest, ArrowsAreMadeHiddenAndDisabledAndOnlyALoadsStepsChangeThem) {
+    ExpectArrows(false, false, false);
+    // A map of 10 in fits the view: the arrows stay as they are, hidden.
+    ASSERT_TRUE(pp_->LoadFromFile(RecordInches(10).string()));
+    ExpectArrows(false, false, false);
+    ASSERT_TRUE(pp_->LoadFromFile(RecordInches(100).string()));
+    ExpectArrows(true, false, true);
+    ASSERT_TRUE(pp_->LoadFromFile(RecordInches(10).string()));
+    ExpectArrows(false, false, true);
+    ASSERT_TRUE(pp_->LoadFromFile(Record(300, false, 64, Flat(64, 200)).string()));
+    ExpectArrows(false, false, false);
+}
+
+TEST_F(MapPPTest, AMapFilesColorModeOutsideTheTablesKeepsTheTableItHad) {
+    FMapEngine recorder;
+    recorder.SetColorMode(5);
+    const fs::path file = Record(300, false, 64, Flat(64, 100), 0, &recorder);
+    pp_->SetColorMode(1);
+    const Palette before = pp_->WorkingPalette();
+    ASSERT_TRUE(pp_->LoadFromFile(file.string()));
+    EXPECT_EQ(pp_->ColorMode(), 5);
+    EXPECT_EQ(pp_->WorkingPalette(), before);
+    EXPECT_EQ(pp_->Engine().Master(), before);
+    EXPECT_EQ(pp_->WorkingPalette()[255], platform::gfx::RgbEntry(255, 255, 255));
+}
+
+TEST_F(MapPPTest, AFailedDecompressionLeavesTheNewFilesHeader) {
+    ASSERT_TRUE(pp_->LoadFromFile(Record(300, false, 64, Flat(64, 200)).string()));
+    FMapEngine recorder;
+    recorder.SetColorMode(2);
+    recorder.Common().comments = "second plate";
+    const fs::path bad = Damaged(Record(1000, true, 128, Flat(128, 600), 0, &recorder), 12);
+    ASSERT_EQ(LoadMapScanFile(bad, Mode08::No).error, LoadError::Decompress);
+    EXPECT_FALSE(pp_->LoadFromFile(bad.string()));
+    EXPECT_FALSE(pp_->Initialized());
+    EXPECT_EQ(pp_->ScanLength(), 1000);
+    EXPECT_EQ(pp_->Comments(), "second plate");
+    EXPECT_EQ(pp_->Engine().Header().rfMode, true);
+    EXPECT_EQ(pp_->Engine().Header().rangePoints, 128);
+    EXPECT_EQ(pp_->ColorMode(), 2);
+    EXPECT_EQ(pp_->WorkingPalette()[100], platform::gfx::RgbEntry(100, 100, 100));
+    // Nothing is loaded to scroll through.
+    ExpectArrows(false, false, false);
 }
 
 TEST_F(MapPPTest, HeightClickedBottomUpStoresTheUpperPointFirst) {

@@ -169,6 +169,7 @@ LoadResult<Header> Load(const std::filesystem::path& path, Mode08 mode08) {
     Header h;
     if (LoadError e = ReadCommonHead(r, fileLength, IsTofd(&h), mode08, h.common); e != LoadError::None) return fail(e);
     if (LoadError e = ReadParams(r, h); e != LoadError::None) return fail(e);
+    result.header = h;
 
     // Sizes a writer can have written, before anything is allocated for them.
     const MeasUnit unit = UnitOf(h.common.measUnit);

@@ -85,6 +85,8 @@ template <class Header>
 struct LoadResult {
     LoadError error = LoadError::None;
     std::optional<LoadedScan<Header>> scan;  // set exactly when error is None
+    // The header as read; also set when a later step (the sizes, the columns) failed.
+    std::optional<Header> header;
 };
 
 // Writes through a temporary file in the same folder that replaces `path` only when

@@ -18,10 +18,11 @@ constexpr int kImageRows = 400;
 // Codes of the scroll buttons' messages.
 enum class ScrollCode { LineLeft = 0, LineRight = 1, PageLeft = 2, PageRight = 3 };
 
+// The arrow buttons' state; by default as a control makes them, hidden and disabled.
 struct ScrollButtons {
-    bool shown = true;
+    bool shown = false;
     bool leftEnabled = false;
-    bool rightEnabled = true;
+    bool rightEnabled = false;
 };
 
 class LiveView {

@@ -45,6 +45,8 @@ public:
     // False, leaving the map uninitialized, for arguments no map can have.
     [[nodiscard]] bool Initialize(const FMapSetup& setup, const CurveRequest& request);
     bool IsInitialized() const { return initialized_; }
+    // Drops the map: not initialized, not scanning, not Dirty, no columns or images.
+    void Clear();
     void StartScan() { scanning_ = true; }
     void StopScan() { scanning_ = false; }
     bool IsScanning() const { return scanning_; }
@@ -83,7 +85,6 @@ public:
 
 private:
     void RenderColumn(std::int32_t column);
-    void Clear();
 
     FMapSetup setup_;
     ColumnLayout layout_{};

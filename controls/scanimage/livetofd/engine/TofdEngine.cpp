@@ -33,11 +33,22 @@ void TofdEngine::SetTOFDRange(std::int16_t range) {
     if (auto t = TofdThresholds(range)) thresholds_ = *t;
 }
 
-bool TofdEngine::Initialize(const TofdSetup& s) {
+void TofdEngine::DropImage() {
     initialized_ = false;
     dirty_ = false;
     slots_.clear();
     image_.Destroy();
+}
+
+void TofdEngine::Clear() {
+    DropImage();
+    scanning_ = false;
+    lastColumn_ = -1;
+    marker_ = {};
+}
+
+bool TofdEngine::Initialize(const TofdSetup& s) {
+    DropImage();
     const bool unitOk = s.measUnit == 0 || s.measUnit == 1;
     const MeasUnit unit = UnitOf(static_cast<std::uint32_t>(s.measUnit));
     // A velocity of 0 would put the end of the time window at infinity.
@@ -192,7 +203,7 @@ Recorded TofdEngine::Record(float position, std::span<const std::int16_t> sample
 }
 
 Recorded TofdEngine::SetDiscreteAScan(float position, float xDeviation, std::span<const std::int16_t> samples) {
-    if (!initialized_ || !scanning_ || positioning_ != Positioning::Discrete) return Recorded::Nothing;
+    if (!initialized_ || positioning_ != Positioning::Discrete) return Recorded::Nothing;
     const std::int32_t direction = xDeviation > -0.5f && xDeviation < 0.5f ? 0 : xDeviation < 0 ? -1 : 1;
     const std::int32_t n = layout_.columns;
     const std::int32_t L = setup_.scanDistance;

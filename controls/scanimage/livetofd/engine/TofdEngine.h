@@ -48,6 +48,8 @@ public:
     // velocity of 0 or below included).
     [[nodiscard]] bool Initialize(const TofdSetup& setup);
     bool IsInitialized() const { return initialized_; }
+    // Drops the image: not initialized, not scanning, not Dirty, no columns, no marker.
+    void Clear();
     void StartScan() { scanning_ = true; }
     void StopScan() { scanning_ = false; }
     bool IsScanning() const { return scanning_; }
@@ -60,6 +62,7 @@ public:
     // Continuous recording; ignored in discrete mode. `samples` is the host's array; one
     // shorter than RangePoints is ignored.
     Recorded SetAScan(float position, std::span<const std::int16_t> samples);
+    // Moves the view and the marker whether or not a scan runs; records only while one does.
     Recorded SetDiscreteAScan(float position, float xDeviation, std::span<const std::int16_t> samples);
     bool Scroll(std::int32_t code) { return initialized_ && view_.Scroll(code); }
 
@@ -99,6 +102,7 @@ public:
 private:
     Recorded Record(float position, std::span<const std::int16_t> samples);
     void RebuildTable();
+    void DropImage();
 
     TofdSetup setup_;
     ColumnLayout layout_{};

@@ -112,6 +112,28 @@ TEST(TofdEngine, DiscretePositioning) {
     EXPECT_LT(t.Marker().offset, 0);
 }
 
+TEST(TofdEngine, DiscreteStepsMoveTheViewBeforeTheScanStartsButRecordNothing) {
+    TofdEngine t;
+    t.SetMode(Positioning::Discrete);
+    ASSERT_TRUE(t.Initialize(PlateSetup(16)));  // 1000 columns
+    struct Case {
+        float position;
+        std::int32_t viewStart, lastColumn;
+        bool leftEnabled, rightEnabled;
+    };
+    for (const Case& c : {Case{850.0f, 600, 849, true, false}, Case{450.0f, 400, 450, true, true},
+                          Case{-3.0f, 0, -1, false, true}, Case{1200.0f, 600, 1000, true, false}}) {
+        SCOPED_TRACE(c.position);
+        (void)t.SetDiscreteAScan(c.position, 0.0f, Flat(16, 600));
+        EXPECT_EQ(t.View().ViewStart(), c.viewStart);
+        EXPECT_EQ(t.LastColumn(), c.lastColumn);
+        EXPECT_EQ(t.View().Buttons().leftEnabled, c.leftEnabled);
+        EXPECT_EQ(t.View().Buttons().rightEnabled, c.rightEnabled);
+    }
+    EXPECT_FALSE(t.Dirty());
+    for (const AScanSlot& s : t.Slots()) ASSERT_FALSE(s.Present());
+}
+
 TEST(TofdEngine, SettingsThatChooseTheTable) {
     TofdEngine t;
     t.SetColorMode(5);

@@ -7,26 +7,36 @@
 
 namespace controls::scanimage {
 
-FMapPPEngine::FMapPPEngine() {
-    BuildFMapPPTable(master_, 0);
+FMapPPEngine::FMapPPEngine() { Reset(); }
+
+void FMapPPEngine::Reset() {
+    loaded_ = false;
+    Release();
+    view_ = LiveView();
+    measCount_ = 0;
+    snapCount_ = 0;
+    filterLevel_ = 255;
+    filterDb_ = -100.0f;
+    colorMode_ = 0;
+    BuildFMapPPTable(master_, colorMode_);
     palette_ = master_;
 }
 
 LoadError FMapPPEngine::Load(const std::filesystem::path& path, Mode08 mode08) {
     MapPostScan scan;
-    const LoadError error = scan.Load(path, mode08);
+    const LoadError error = scan.Load(path, mode08, master_, view_.Buttons());
     if (!HeaderRead(error)) return error;
+    // The file's header and colour table stand even when its columns then fail.
+    header_ = *scan.LastHeader();
     normalise_ = false;
     snapCount_ = 0;
     measCount_ = 0;
+    colorMode_ = static_cast<std::int32_t>(header_.colorMode);
+    BuildFMapPPTable(master_, colorMode_);
     filterLevel_ = 255;
     filterDb_ = -100.0f;
     palette_ = master_;
     if (error != LoadError::None) return error;
-    header_ = scan.Header();
-    colorMode_ = static_cast<std::int32_t>(header_.colorMode);
-    master_ = scan.Palette();
-    palette_ = master_;
     view_ = scan.View();
     rows_ = scan.Rows();
     const std::int32_t n = view_.Layout().columns;

@@ -42,9 +42,13 @@ public:
     // --- The file ---
     // Reads the file and takes its data; the scan counts as loaded only after Start.
     // A file whose header reads drops the work on the previous scan (measures,
-    // snapshots, filter, normalisation) even when its columns then fail; one that
-    // fails before leaves everything as it was.
+    // snapshots, filter, normalisation) and brings its header and colour table even
+    // when its columns then fail; one that fails before leaves everything as it was.
+    // A ColorMode outside 0..3 leaves the colour table as it was.
     [[nodiscard]] LoadError Load(const std::filesystem::path& path, Mode08 mode08);
+    // As a new window finds it: nothing loaded, no columns, measures or snapshots, the
+    // filter off, ColorMode 0 and its table, the arrows hidden and disabled.
+    void Reset();
     // The errors found after the header was read.
     static bool HeaderRead(LoadError e) { return e == LoadError::None || e == LoadError::OutOfRange || e == LoadError::Decompress; }
     // Gain back to 0, the image rendered, the scan loaded.

@@ -8,6 +8,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "controls/scanimage/scanfile/AScanSlot.h"
@@ -23,10 +24,16 @@ public:
     ~MapPostScan();
 
     // Reads the whole file before it replaces anything: on failure the previous scan,
-    // if any, stays loaded.
-    [[nodiscard]] LoadError Load(const std::filesystem::path& path, Mode08 mode08);
+    // if any, stays loaded. `table` and `buttons` are the control's before the load: the
+    // file's ColorMode is built over the table (a mode outside 0..3 leaves it), and the
+    // arrows change only where the file's length says.
+    [[nodiscard]] LoadError Load(const std::filesystem::path& path, Mode08 mode08,
+                                 const platform::gfx::Palette& table = {}, const ScrollButtons& buttons = {});
 
     bool IsLoaded() const { return state_ != nullptr; }
+    // The header of the last load that read one, also when its sizes or columns then
+    // failed; empty when that load failed before.
+    const std::optional<MapScanHeader>& LastHeader() const { return lastHeader_; }
     // The members below need a loaded scan.
     const MapScanHeader& Header() const { return state_->header; }
     const LiveView& View() const { return state_->view; }
@@ -51,6 +58,7 @@ private:
         platform::gfx::IndexedCanvas image, imageCopy;
     };
     std::unique_ptr<State> state_;
+    std::optional<MapScanHeader> lastHeader_;
 };
 
 }  // namespace controls::scanimage

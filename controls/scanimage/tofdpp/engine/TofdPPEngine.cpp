@@ -53,14 +53,17 @@ std::int16_t TofdPPEngine::Load(const std::filesystem::path& path, Mode08 mode08
     image_.Destroy();
 
     LoadResult<TofdScanHeader> file = LoadTofdScanFile(path, mode08);
-    if (file.error != LoadError::None) return -1;
-    LoadedScan<TofdScanHeader>& scan = *file.scan;
-    header_ = scan.header;
+    if (!file.header) return -1;
+    // Once the header is read the processing and measurements of the previous scan are
+    // gone, and the host hears so, even when the columns then fail.
+    header_ = *file.header;
     rectified_ = false;
     linearized_ = false;
     ClearMeasurements();
     colorMode_ = header_.colorMode == 1 ? 1 : 0;
     RebuildPalette();
+    if (file.error != LoadError::None) return -1;
+    LoadedScan<TofdScanHeader>& scan = *file.scan;
 
     base_ = header_.base;
     velocity_ = header_.usVelocity;

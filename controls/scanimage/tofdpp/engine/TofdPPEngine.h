@@ -87,7 +87,9 @@ public:
     ~TofdPPEngine();
 
     // −1 failed (nothing loaded afterwards), 0 loaded with depths, 1 loaded without a
-    // usable zero line or depth scale.
+    // usable zero line or depth scale. A file whose header reads brings its header and
+    // colour table and drops rectification, linearisation and the measurements, also
+    // when its columns then fail.
     [[nodiscard]] std::int16_t Load(const std::filesystem::path& path, Mode08 mode08);
     bool IsLoaded() const { return loaded_; }
     const TofdScanHeader& Header() const { return header_; }

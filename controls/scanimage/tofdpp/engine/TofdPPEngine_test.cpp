@@ -1,4 +1,6 @@
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -245,6 +247,38 @@ TEST_F(TofdPPEngineTest, LinearizationMapsTheZeroLineToTheTopAndTheLastSampleToT
     ASSERT_EQ(engine_.Load(files_.Write(g, Wandering), Mode08::No), 1);
     EXPECT_FALSE(engine_.Linearize());
     EXPECT_FALSE(engine_.Linearized());
+}
+
+TEST_F(TofdPPEngineTest, AFailedDecompressionStillDropsTheProcessingAndMeasurementsOfTheOldScan) {
+    TofdFixtureGeometry g;
+    g.base = 5.0f;  // zero line at 0: the scan can be linearised
+    ASSERT_EQ(engine_.Load(files_.Write(g, Wandering), Mode08::No), 0);
+    ASSERT_TRUE(engine_.Linearize());
+    engine_.SetRectified(true);
+    ASSERT_TRUE(engine_.RecordHeight(50, 300, 120));
+
+    // The second scan's compressed block is garbled near its end.
+    TofdFixtureGeometry other;
+    other.scanDistance = 500;
+    const auto good = files_.Write(other, Wandering, "other.tfd");
+    std::ifstream in(good, std::ios::binary);
+    std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    for (std::size_t k = bytes.size() - 12; k < bytes.size() - 8; ++k) bytes[k] = static_cast<char>(bytes[k] ^ 0x5A);
+    const auto bad = files_.Folder() / "bad.tfd";
+    std::ofstream(bad, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_EQ(LoadTofdScanFile(bad, Mode08::No).error, LoadError::Decompress);
+
+    events_.fired.clear();
+    EXPECT_EQ(engine_.Load(bad, Mode08::No), -1);
+    EXPECT_FALSE(engine_.IsLoaded());
+    EXPECT_FALSE(engine_.Rectified());
+    EXPECT_FALSE(engine_.Linearized());
+    EXPECT_EQ(engine_.MeasCount(), 0);
+    EXPECT_TRUE(events_.Fired("MeasCountChanged"));
+    EXPECT_EQ(engine_.Header().scanDistance, 500);
+    Palette unrectified{};
+    BuildTofdTable(unrectified, 0, TofdLogic::DarkHigh);
+    EXPECT_EQ(engine_.Palette(), unrectified);
 }
 
 TEST_F(TofdPPEngineTest, MeasurementsRecordSamplesAndRefuseEqualRows) {
