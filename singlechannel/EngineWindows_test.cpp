@@ -1,5 +1,6 @@
 #include "singlechannel/EngineWindows.h"
 
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include "instrument/PRModule.h"
@@ -8,6 +9,8 @@
 #include "testsupport/TempFolder.h"
 #include "window/KovraPR.h"
 #include "window/SmallKovraPR.h"
+#include "window/SmallKovraPRView.h"
+#include "window/WindowForms.h"
 #include "window/WindowTestSupport.h"
 
 namespace singlechannel {
@@ -196,6 +199,21 @@ TEST_F(EngineWindowsTest, AWindowThatFailsToLoadIsReleasedSoTheNextShowWorks) {
     EXPECT_NE(windows->PRForm(), nullptr);
     EXPECT_EQ(made, 2);
     EXPECT_TRUE(engine->firing);
+}
+
+// A position outside 0 to 4 leaves the small window on its form's design place.
+TEST_F(EngineWindowsTest, APositionOutsideTheRulesLeavesTheSmallWindowAtItsDesignPlace) {
+    window::SmallKovraPRView* form = nullptr;
+    EngineWindows real(*engine, EngineWindows::Forms{{}, [&] {
+                           auto w = window::NewSmallKovraPR(window::SmallKovraPR::Build::Single,
+                                                            [](const char*) -> platform::DispatchPtr { return nullptr; });
+                           form = dynamic_cast<window::SmallKovraPRView*>(&w->Surface());
+                           return w;
+                       }});
+    real.ShowSmallWindow(5000, 4000, Variant(std::int16_t{7}));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->pos(), QPoint(267, 141));  // 4005, 2115 twips
+    real.HidePRWindow();
 }
 
 }  // namespace

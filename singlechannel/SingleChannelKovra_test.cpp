@@ -9,14 +9,18 @@
 #include <string>
 #include <vector>
 
+#include <QImage>
+#include <QPixmap>
 #include <gtest/gtest.h>
 
 #include "controls/menu/LadrinIds.h"
 #include "engine/WindowMembers.h"
 #include "instrument/PRModule.h"
 #include "instrument/PRNotify.h"
+#include "platform/com/DispatchTable.h"
 #include "platform/fs/DrivePaths.h"
 #include "platform/fs/SystemFolders.h"
+#include "platform/gfx/Canvas.h"
 #include "platform/text/LanguageLibrary.h"
 #include "singlechannel/Instrument.h"
 #include "singlechannel/SolvanIds.h"
@@ -35,6 +39,40 @@ namespace id = solvan_id;
 using instrument::Module;
 using platform::Variant;
 using window::FormButtonId;
+
+// A picture object as a host hands one over: its size in pixels and its PNG, numbered
+// as the controls' pictures are.
+class HostPicture : public platform::Dispatch {
+public:
+    HostPicture(int width, int height, platform::gfx::Color colour) : canvas_(width, height, colour) {}
+    Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override {
+        return Table().Invoke(*this, id, kind, args);
+    }
+    platform::DispId GetIdOfName(std::string_view name) const override { return Table().IdOfName(name); }
+
+private:
+    static const platform::DispatchTable<HostPicture>& Table() {
+        static const auto table =
+            platform::DispatchTable<HostPicture>()
+                .Get(4, "Width", [](HostPicture& p) { return static_cast<std::int32_t>(p.canvas_.Width()); })
+                .Get(5, "Height", [](HostPicture& p) { return static_cast<std::int32_t>(p.canvas_.Height()); })
+                .Method(7, "SavePng", 1, [](HostPicture& p, platform::Args& a) { return p.canvas_.SavePng(a[0].ToText()); });
+        return table;
+    }
+    platform::gfx::Canvas canvas_;
+};
+
+// Where a widget shows pure red.
+QRect RedArea(QWidget& widget) {
+    const QImage shown = widget.grab().toImage();
+    QRect area;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (shown.pixel(x, y) == qRgb(255, 0, 0)) area |= QRect(x, y, 1, 1);
+        }
+    }
+    return area;
+}
 
 // A host's instrument whose large windows are forms over doubles; the last one is kept.
 struct Host {
@@ -219,6 +257,32 @@ TEST_F(SingleChannelKovraTest, InitializingAgainClosesTheOldEnginesWindowAndTheN
     window.reset();
     EXPECT_TRUE(host.window.expired());
     EXPECT_EQ(host.notifications, (std::vector<std::int16_t>{100}));
+}
+
+// The host's picture for the large window's extra button is drawn on it, centred
+// across and above the host's caption; a button without one shows none.
+TEST_F(SingleChannelKovraTest, TheHostsPictureIsDrawnOnTheExtraButton) {
+    const platform::gfx::Color red = platform::gfx::Rgb(255, 0, 0);
+    Host host;
+    host.Start("K");
+    host.instrument->PutRef(id::SpecialPic, std::make_shared<HostPicture>(16, 12, red));
+    host.instrument->Put(id::SpecialCaption, std::string("Scan"));
+    host.instrument->Call(id::ShowLargeWindow);
+    ASSERT_FALSE(host.window.expired());
+    auto& button = host.surface->Btn(FormButtonId::CmdTbs);
+    EXPECT_TRUE(button.isEnabled());
+    button.resize(41, 41);  // 615 twips
+    const QRect picture = RedArea(button);
+    EXPECT_EQ(picture.size(), QSize(16, 12));
+    EXPECT_EQ(picture.left(), (41 - 16) / 2);
+    EXPECT_LT(picture.bottom(), 41 - button.fontMetrics().height()) << "the caption below it";
+
+    host.instrument->Call(id::HidePRWindow);
+    host.instrument->PutRef(id::SpecialPic, platform::DispatchPtr{});
+    host.instrument->Call(id::ShowLargeWindow);
+    auto& bare = host.surface->Btn(FormButtonId::CmdTbs);
+    bare.resize(41, 41);
+    EXPECT_TRUE(RedArea(bare).isEmpty());
 }
 
 }  // namespace

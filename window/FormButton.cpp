@@ -1,6 +1,12 @@
 #include "window/FormButton.h"
 
+#include <QDir>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QTemporaryFile>
+
 #include "engine/WindowMembers.h"
+#include "platform/com/AutomationError.h"
 #include "platform/com/DispatchTable.h"
 #include "platform/outside/ControlSupport.h"
 
@@ -9,6 +15,19 @@ namespace window {
 namespace {
 
 using platform::Variant;
+
+// A picture object's pixels, through the member every picture object has: its PNG.
+QImage PixelsOf(platform::Dispatch& picture) {
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/picture-XXXXXX.png"));
+    if (!file.open()) return {};
+    file.close();
+    try {
+        if (!picture.CallByName("SavePng", file.fileName().toStdString()).ToBool()) return {};
+    } catch (const platform::AutomationError&) {
+        return {};
+    }
+    return QImage(file.fileName(), "PNG");
+}
 
 // Captions mark the access key with "&"; Qt takes the same mark.
 const platform::DispatchTable<FormButton>& Table() {
@@ -49,6 +68,36 @@ FormButton::FormButton(QWidget* parent) : QPushButton(parent) {
 void FormButton::SetBackColor(std::uint32_t rgb) {
     const QColor colour(static_cast<int>(rgb & 0xFF), static_cast<int>(rgb >> 8 & 0xFF), static_cast<int>(rgb >> 16 & 0xFF));
     setStyleSheet(QStringLiteral("background-color: %1").arg(colour.name()));
+}
+
+void FormButton::SetPicture(platform::DispatchPtr picture) {
+    picture_ = std::move(picture);
+    shown_ = picture_ ? PixelsOf(*picture_) : QImage();
+    update();
+}
+
+// With a picture the button is a graphical one: the picture centred across, the caption
+// under it, both centred down the face together.
+void FormButton::paintEvent(QPaintEvent* event) {
+    if (shown_.isNull()) {
+        QPushButton::paintEvent(event);
+        return;
+    }
+    QStylePainter painter(this);
+    QStyleOptionButton face;
+    initStyleOption(&face);
+    const QString caption = face.text;
+    face.text.clear();
+    face.icon = QIcon();
+    painter.drawControl(QStyle::CE_PushButton, face);
+    const int captionHeight = caption.isEmpty() ? 0 : fontMetrics().height();
+    const int top = (height() - shown_.height() - captionHeight) / 2;
+    painter.drawImage((width() - shown_.width()) / 2, top, shown_);
+    if (!caption.isEmpty()) {
+        painter.drawItemText(QRect(0, top + shown_.height(), width(), captionHeight),
+                             Qt::AlignHCenter | Qt::AlignTop | Qt::TextShowMnemonic, palette(), isEnabled(), caption,
+                             QPalette::ButtonText);
+    }
 }
 
 platform::Variant FormButton::Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) {

@@ -1,11 +1,12 @@
 // A command or graphical option button of the instrument windows, as the channel and
 // the window logic reach it: Caption, Enabled, Visible, FontBold, Value (an option button's
-// selection), Picture by name and the click
+// selection), Picture by name (drawn centred with the caption under it) and the click
 // event window_member::kClickEvent; also the WindowButton the channel parts show and hide.
 //   auto b = MakeSharedWidget<FormButton>(form);  b->setGeometry(...);
 //   b->PutByName("Caption", "&Close");   // click() raises kClickEvent
 #pragma once
 
+#include <QImage>
 #include <QPushButton>
 
 #include "instrument/WindowButton.h"
@@ -28,11 +29,16 @@ public:
     bool ShownOnForm() const { return !isHidden(); }
 
     const platform::DispatchPtr& Picture() const noexcept { return picture_; }
-    void SetPicture(platform::DispatchPtr picture) { picture_ = std::move(picture); }
+    // Shows what the picture object saves as PNG; one that cannot is kept but not shown.
+    void SetPicture(platform::DispatchPtr picture);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     platform::ConnectionPoint events_;
     platform::DispatchPtr picture_;  // the picture object the button was given, or none
+    QImage shown_;                   // its pixels, null when none are shown
 };
 
 }  // namespace window

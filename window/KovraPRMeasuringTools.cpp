@@ -46,11 +46,12 @@ void KovraPR::RunMeasuringTools() {
     }
     ChannelPtr channel = channels_[static_cast<std::size_t>(channelIndex_ < 0 ? 0 : channelIndex_)];
     if (channelIndex_ < 0 || !channel) throw AutomationError(platform::err::SubscriptOutOfRange);
-    // The tools take the hot keys while they are open; the window has them back after.
+    // The hot keys go first, before the settings are read for the tools on offer; the
+    // window has them back after the menu, and after a failure on the way.
     auto self = shared_from_this();
-    UpdateMeasureToolFlags();
     {
         HotKeysAway away(*this);
+        UpdateMeasureToolFlags();
         tools_->RunMenu();
     }
     auto& module = Module();

@@ -393,6 +393,31 @@ TEST_F(SingleWindowTest, TheMeasuringToolsOnOfferFollowTheChannelsSettings) {
     }
 }
 
+// The measuring-tool button lets go of the hot keys before it works out which tools the
+// settings allow; they come back after the menu, and also when that fails.
+TEST_F(SingleWindowTest, TheMeasuringToolButtonReleasesTheHotKeysBeforeItReadsTheSettings) {
+    Load();
+    auto tools = std::make_shared<test::ToolsDouble>();
+    window->SetMeasuringTools(tools);
+    bool read = false;
+    engine->onAngle = [&] {
+        read = true;
+        notifier->Press(7);
+    };
+    surface->Btn(FormButtonId::CmdDelta).click();
+    EXPECT_TRUE(read);
+    EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), 0) << "a hot key while the flags are worked out does nothing";
+    EXPECT_EQ(tools->log, (test::Log{"menu"}));
+    notifier->Press(7);
+    EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), 1);
+
+    engine->onAngle = [] { throw platform::AutomationError(platform::err::ObjectNotSet); };
+    EXPECT_THROW(window->Click(FormButtonId::CmdDelta), platform::AutomationError);
+    EXPECT_EQ(tools->log, (test::Log{"menu"})) << "no menu after the failure";
+    notifier->Press(7);
+    EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), 2) << "the hot keys are back";
+}
+
 // Tool 2 opens the calibration over the panel: its anchor is the panel's first caption
 // on screen, and the window's hot keys are off until it closes.
 TEST_F(SingleWindowTest, MeasuringToolTwoCalibratesWithTheWindowsHotKeysOff) {

@@ -1,6 +1,7 @@
 #include "window/KovraPRView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -44,10 +45,13 @@ using platform::outside::MakeSharedWidget;
 namespace colors = platform::gfx::colors;
 
 constexpr double kInnerWidth = 9300, kInnerHeight = 4830;
+// Without the channel row the form is shorter, though by less than the row.
+constexpr double kSingleInnerHeight = 4425;
 constexpr double kSlotLeft = 6120, kSlotPitch = 600;
-// Without the channel row every control sits this much higher and the form is as much shorter.
+// Without the channel row every control sits this much higher.
 constexpr double kChannelRowHeight = 360;
 constexpr const char* kSingleCaption = "ORVEX Pulser / Receiver (Kovra)";
+constexpr const char* kModelName = "Kovra";
 
 const platform::gfx::FontDesc kBold{"MS Sans Serif", 8.25, true};
 const platform::gfx::FontDesc kValueFont{"MS Sans Serif", 12, true};
@@ -89,13 +93,14 @@ KovraPRView::KovraPRView(const FormLayout::ControlSource& source, Layout layout)
     setWindowTitle(QString::fromUtf8(single_ ? kSingleCaption : "ORVEX 2007"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     platform::ui::MakeNotMovable(*this);
-    setFixedSize(FormLayout::Px(kInnerWidth), FormLayout::Px(kInnerHeight - rise_));
+    setFixedSize(FormLayout::Px(kInnerWidth), FormLayout::Px(single_ ? kSingleInnerHeight : kInnerHeight));
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::black);
     setPalette(p);
     CreateHostedControls(source);
     CreatePanel();
+    CreateLogo();
     CreateButtons();
     for (int i = 0; i < 2; ++i) {
         timers_[i].setInterval(i == 0 ? 100 : 50);
@@ -203,6 +208,26 @@ void KovraPRView::CreatePanel() {
     AskHelpOn(*alarms_[1], HelpSpot::AlarmB);
     AskHelpOn(*measure_, HelpSpot::Measure);
     AskHelpOn(*caption_, HelpSpot::MeasureCaption);
+}
+
+// The model logo: the model's name drawn once, framed, in a box of the picture's size.
+void KovraPRView::CreateLogo() {
+    auto* logo = new platform::ui::PictureBox(this);
+    logo->setObjectName(QStringLiteral("modelLogo"));
+    logo->setFocusPolicy(Qt::NoFocus);  // a picture only
+    logo->setGeometry(Place(6870, 3540, 2085, 495));
+    logo->SetBackColor(colors::Black);
+    const auto silver = platform::gfx::Rgb(192, 192, 192);
+    const double right = logo->ScaleWidth() - 1, bottom = logo->ScaleHeight() - 1;
+    logo->FillBox(0, 0, right, 0, silver);
+    logo->FillBox(0, bottom, right, bottom, silver);
+    logo->FillBox(0, 0, 0, bottom, silver);
+    logo->FillBox(right, 0, right, bottom, silver);
+    logo->SetFont({"Arial", 16, true});
+    logo->SetForeColor(silver);
+    logo->SetCurrentX(std::floor((logo->ScaleWidth() - logo->TextWidth(kModelName)) / 2));
+    logo->SetCurrentY(std::floor((logo->ScaleHeight() - logo->TextHeight(kModelName)) / 2));
+    logo->Print(kModelName);
 }
 
 void KovraPRView::AskHelpOn(QWidget& widget, HelpSpot spot) {

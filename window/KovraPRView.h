@@ -100,6 +100,7 @@ protected:
 private:
     void CreateHostedControls(const FormLayout::ControlSource& source);
     void CreatePanel();
+    void CreateLogo();
     void CreateButtons();
     QWidget* AScanWidget() const;
     // Raises SpotRightUp for `spot` on a right-button release over `widget`.

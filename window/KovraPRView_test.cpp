@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QImage>
 #include <QPixmap>
 #include <gtest/gtest.h>
 
@@ -128,6 +129,48 @@ TEST_F(KovraPRViewTest, TheFormKeepsTheDesignPlacesAndNamesWhatCouldNotStart) {
     // The panel still works: the menu's page reaches the channel.
     view->Menu()->Put(ladrin::menu::MenuNo, std::int16_t{1});
     EXPECT_TRUE(ch1->Tuning()->Active());
+}
+
+// Each layout's inner area (without the channel row the form is 4425 twips high) and its
+// model logo box, at the design's place, with the model's name drawn in it.
+TEST(KovraPRViewLayoutTest, TheFormsHeightAndTheModelLogoInBothLayouts) {
+    struct Case {
+        const char* name;
+        KovraPRView::Layout layout;
+        QSize size;
+        QRect logo;
+    };
+    const Case cases[] = {
+        {"dual: 9300 x 4830, logo at 6870, 3540", KovraPRView::Layout::DualChannel, {620, 322}, {458, 236, 139, 33}},
+        {"single: 9300 x 4425, logo at 6870, 3180", KovraPRView::Layout::SingleChannel, {620, 295}, {458, 212, 139, 33}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KovraPRView form(Controls, c.layout);
+        EXPECT_EQ(form.size(), c.size);
+        auto* logo = form.findChild<platform::ui::PictureBox*>("modelLogo");
+        ASSERT_NE(logo, nullptr);
+        EXPECT_EQ(logo->geometry(), c.logo);
+        EXPECT_FALSE(logo->isHidden());
+        // The name shows on the form: light pixels on the box's dark ground, nothing over them.
+        const QImage image = form.grab().toImage();
+        int light = 0;
+        for (int y = c.logo.top(); y <= c.logo.bottom(); ++y) {
+            for (int x = c.logo.left(); x <= c.logo.right(); ++x) light += qGray(image.pixel(x, y)) > 128;
+        }
+        EXPECT_GT(light, 100);
+        EXPECT_LT(light, c.logo.width() * c.logo.height() / 2);
+    }
+}
+
+// Both builds' small window is made at the design's place, 4005, 2115 twips, where a
+// position outside 0 to 4 leaves it.
+TEST(SmallKovraPRViewLayoutTest, TheSmallWindowStartsAtItsDesignPlaceInBothBuilds) {
+    for (const auto build : {SmallKovraPR::Build::Dual, SmallKovraPR::Build::Single}) {
+        SCOPED_TRACE(build == SmallKovraPR::Build::Dual ? "dual" : "single");
+        SmallKovraPRView form(Controls, build);
+        EXPECT_EQ(form.pos(), QPoint(267, 141));
+    }
 }
 
 // The measuring-tool button through the Qt forms: the menu offers delta-s for a delta-s

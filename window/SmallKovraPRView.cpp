@@ -16,6 +16,8 @@ namespace window {
 
 namespace {
 
+constexpr double kDesignLeft = 4005, kDesignTop = 2115;
+
 // The single-channel control in its 200 x 160 layout; every other property as it comes.
 platform::com::PropertyBag SingleDesign() {
     platform::com::PropertyBag bag;
@@ -32,6 +34,8 @@ SmallKovraPRView::SmallKovraPRView(const FormLayout::ControlSource& source, Smal
     platform::ui::MakeNotMovable(*this);
     setFixedSize(FormLayout::Px(3000), FormLayout::Px(single ? 2400 : 4800));
     setEnabled(false);  // neither mouse nor keyboard reach it
+    // The design's place, where the window stays when its opener does not move it.
+    move(FormLayout::Px(kDesignLeft), FormLayout::Px(kDesignTop));
     status_ = new QLabel(this);
     status_->setWordWrap(true);
     status_->setGeometry(rect());

@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/ascan/ids/VistelIds.h"
@@ -100,6 +101,7 @@ public:
     bool controlLacksMembers = false;  // AScan meets a control member that is not built
     bool keepsNoControl = false;       // AScan is only logged
     bool registryLoadFails = false;    // InitializeFromRegistry raises 5
+    std::function<void()> onAngle;     // runs once, at the next read of Angle, and may throw
 
     void SaveToRegistry() override { log_->push_back(name_ + ":SaveToRegistry"); }
     void InitializeFromRegistry(Object&) override {
@@ -125,6 +127,10 @@ public:
         if (!saveError.empty()) throw platform::AutomationError(platform::err::PathFileAccess, saveError);
     }
     void ChangeDGS2DAC() override { log_->push_back(name_ + ":ChangeDGS2DAC"); }
+    Setting Angle() override {
+        if (auto hook = std::exchange(onAngle, nullptr)) hook();
+        return engine::Kovra::Angle();
+    }
     void PrintResults() override {
         log_->push_back(name_ + ":PrintResults");
         if (!printError.empty()) throw platform::AutomationError(platform::err::PathFileAccess, printError);
