@@ -45,8 +45,6 @@ struct ChannelGate {
 class CChannel {
 public:
     static constexpr std::uint8_t kSignature = 0xB8;
-    static constexpr std::uint32_t kPeriodMs = 40;
-    static constexpr std::uint32_t kLateWaitMs = 10;
 
     CChannel();
     virtual ~CChannel();
