@@ -89,7 +89,8 @@ void CChannel::InitChannel(std::uint16_t offset) {
     regs_.addressLow = static_cast<std::uint16_t>(kBase + offset);
     boardPresent_ = (Inport(static_cast<std::uint16_t>(regs_.addressLow + 3)) & 0xFC) == kSignature;
     if (initialised_) return;
-    if (!screen_.Create()) return;
+    // A released channel keeps its canvases: setting it up again reuses them.
+    if (!screen_.IsCreated() && !screen_.Create()) return;
     screen_.SetLineClip(platform::gfx::LineClip::BetweenCrossings);
     screen_.SetSpectrumPainter([this](ascan::CDibCanvas& canvas) {
         ascan::DrawSpectrumLine(canvas, fft_.Values(), Band(), ascan::TopBin::Left);

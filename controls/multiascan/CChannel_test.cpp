@@ -111,6 +111,21 @@ TEST_F(CChannelTest, PortsFollowTheLatestOffset) {
     EXPECT_TRUE(channel_.BoardPresent());
 }
 
+// A released channel (a destroyed window, a lower ChannelsCount) sets up again and draws.
+TEST_F(CChannelTest, AReleasedChannelSetsUpAgain) {
+    channel_.InitChannel(0);
+    channel_.ReleaseChannel();
+    channel_.InitChannel(0);
+    EXPECT_TRUE(channel_.IsInitialised());
+    channel_.AttachToWindow(ViewSize::Large);
+    channel_.SetGateVisible(0, true);  // 30..70 mm of 100: columns 120..279
+    const auto frame = channel_.Frames().Latest();
+    ASSERT_TRUE(frame && frame->picture);
+    int gatePixels = 0;
+    for (int y = 0; y < 200; ++y) gatePixels += frame->picture->image.At(200, y) == controls::ascan::ink::kGateA;
+    EXPECT_GT(gatePixels, 0);
+}
+
 TEST_F(CChannelTest, PrfDividerGoesToThePrfPort) {
     channel_.InitChannel(0);
     bus_->ClearLog();
