@@ -93,7 +93,8 @@ public:
     // make of it, so that the answer holds before the first shot too.
     static std::uint32_t WindowPoints(int displayMode, std::uint32_t samples, TraceSize size);
     // The trace as a host reads it: `windowPoints` points, or by the host-readback rule
-    // while the host's own points are shown; nothing in the spectrum display. Returns the number copied, at most out.size().
+    // while the host's own points are shown; nothing in the spectrum display. Returns
+    // the number copied, at most out.size().
     std::uint32_t CopyTrace(int displayMode, std::uint32_t windowPoints, TraceSize size,
                             std::span<std::int16_t> out) const;
     // The running average, or the trace when not averaging.

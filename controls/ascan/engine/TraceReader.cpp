@@ -21,29 +21,53 @@ std::int16_t Corrected(std::uint16_t word, std::int16_t corVal) {
     return static_cast<std::int16_t>((word & 0x3FF) + corVal);
 }
 
-// The A-scan control's table; the channels' binned reads share it but for the negative
-// half wave's 0.
+// The channels' direct reads: a full-wave sample beyond the converter counts as 1023.
+template <int Mode>
+std::uint16_t ChannelDirect(int v) {
+    if constexpr (Mode == 0) {
+        if (v < 0 || v > 1023) v = 1023;
+        return static_cast<std::uint16_t>(2 * std::abs(v - 511));
+    } else if constexpr (Mode == 1) {
+        if (v > 1023) return TraceReader::kSaturated;
+        return static_cast<std::uint16_t>(v >= 512 ? 2 * v - 1022 : 0);
+    } else {
+        if (v < 0) return TraceReader::kSaturated;
+        return static_cast<std::uint16_t>(v < 512 ? 1022 - 2 * v : 0);
+    }
+}
+
+// The channels' decimated reads: a sample is first held to the converter's range.
+template <int Mode>
+std::uint16_t ChannelDecimated(int v) {
+    if constexpr (Mode == 0) {
+        return static_cast<std::uint16_t>(2 * std::abs(std::clamp(v, 0, 1023) - 511));
+    } else if constexpr (Mode == 1) {
+        if (v > 1023) return 1024;
+        return static_cast<std::uint16_t>(v > 511 ? 2 * (v - 511) : 0);
+    } else {
+        if (v > 1023) return 0;
+        return static_cast<std::uint16_t>(v < 512 ? 2 * (511 - std::max(v, 0)) : 0);
+    }
+}
+
+// The A-scan control's table, which the channels' binned reads share but for the
+// negative half wave's 0.
 template <int Mode, SampleTable Table = SampleTable::AScan>
 std::uint16_t ConvertAs(std::int16_t v) {
-    constexpr std::uint16_t kEnd = TraceReader::kSaturated;
     if constexpr (Mode == vistel::RF) {
         return static_cast<std::uint16_t>(std::clamp<int>(v, 0, 1023));
     } else if constexpr (Table == SampleTable::ChannelDirect) {
-        if constexpr (Mode == 0) return static_cast<std::uint16_t>(2 * std::abs((v < 0 || v > 1023 ? 1023 : v) - 511));
-        if constexpr (Mode == 1) return v > 1023 ? kEnd : static_cast<std::uint16_t>(v >= 512 ? 2 * v - 1022 : 0);
-        if constexpr (Mode == 2) return v < 0 ? kEnd : static_cast<std::uint16_t>(v < 512 ? 1022 - 2 * v : 0);
+        return ChannelDirect<Mode>(v);
     } else if constexpr (Table == SampleTable::ChannelDecimated) {
-        if constexpr (Mode == 0) return static_cast<std::uint16_t>(2 * std::abs(std::clamp<int>(v, 0, 1023) - 511));
-        if constexpr (Mode == 1) return v > 1023 ? 1024 : static_cast<std::uint16_t>(v > 511 ? 2 * (v - 511) : 0);
-        if constexpr (Mode == 2) return v > 1023 ? 0 : static_cast<std::uint16_t>(v < 512 ? 2 * (511 - std::max<int>(v, 0)) : 0);
+        return ChannelDecimated<Mode>(v);
     } else if constexpr (Mode == 0) {
-        if (v <= 0 || v >= 1023) return kEnd;
+        if (v <= 0 || v >= 1023) return TraceReader::kSaturated;
         return static_cast<std::uint16_t>(v > 511 ? 2 * v - 1022 : 1022 - 2 * v);
     } else if constexpr (Mode == 1) {
-        if (v >= 1023) return kEnd;
+        if (v >= 1023) return TraceReader::kSaturated;
         return static_cast<std::uint16_t>(v > 511 ? 2 * v - 1022 : 0);
     } else {
-        if (v < 0 || (v == 0 && Table == SampleTable::AScan)) return kEnd;
+        if (v < 0 || (v == 0 && Table == SampleTable::AScan)) return TraceReader::kSaturated;
         return static_cast<std::uint16_t>(v > 511 ? 0 : 1022 - 2 * v);
     }
 }
