@@ -68,6 +68,7 @@ std::string ChannelValueName(const char* name, int index) {
 CChannel::CChannel() {
     curves_.tcg.fill(1.0f);  // TCG leaves the trace as it is until a curve exists
     path_.SetAverageTarget(ascan::AverageTarget::Trace);
+    path_.SetHostReadback(ascan::HostReadback::WindowCount);
     // The first window sets the spectrum's band without a message; no ports yet.
     timebase_ = ChannelTimebase::Select(geometry_, 0, TofdMode::Off);
     highestFFT_ = highFFT_ = timebase_.highestFFTFreq;
@@ -88,7 +89,8 @@ void CChannel::InitChannel(std::uint16_t offset) {
     regs_.addressLow = static_cast<std::uint16_t>(kBase + offset);
     boardPresent_ = (Inport(static_cast<std::uint16_t>(regs_.addressLow + 3)) & 0xFC) == kSignature;
     if (initialised_) return;
-    if (!screen_.Create()) return;
+    // A released channel keeps its canvases: setting it up again reuses them.
+    if (!screen_.IsCreated() && !screen_.Create()) return;
     screen_.SetLineClip(platform::gfx::LineClip::BetweenCrossings);
     screen_.SetSpectrumPainter([this](ascan::CDibCanvas& canvas) {
         ascan::DrawSpectrumLine(canvas, fft_.Values(), Band(), ascan::TopBin::Left);
@@ -279,8 +281,9 @@ void CChannel::StopAcquisition() {
     worker_ = std::jthread();
 }
 
-// One shot every 40 ms, or 10 ms after a shot that took longer. A frame is handed
-// over without waiting for the window, so a stop never waits on the window.
+// One shot every 40 ms, or 10 ms after a shot that took longer; the rest of the period
+// is rounded, in TOFD mode truncated. A frame is handed over without waiting for the
+// window, so a stop never waits on the window.
 void CChannel::AcquisitionThread(std::stop_token stop) {
     auto clock = platform::clock::CurrentClock();
     while (!stop.stop_requested()) {
@@ -289,9 +292,8 @@ void CChannel::AcquisitionThread(std::stop_token stop) {
         if (owner_ && !stop.stop_requested()) owner_->ChannelFrameReady(index_);
         const double elapsed = static_cast<double>(clock->PerformanceCounter() - started) * 1000.0 /
                                static_cast<double>(clock->PerformanceFrequency());
-        const std::uint32_t wait =
-            elapsed <= kPeriodMs ? static_cast<std::uint32_t>(ascan::RoundHalfAway(kPeriodMs - elapsed)) : kLateWaitMs;
-        (void)stopEvent_.WaitFor(wait);
+        const auto rounding = tofd_ ? ascan::PauseRounding::Truncate : ascan::PauseRounding::HalfAway;
+        (void)stopEvent_.WaitFor(ascan::PauseAfterShot(elapsed, rounding));
     }
 }
 
@@ -319,14 +321,15 @@ void CChannel::Shot(const std::stop_token& stop) {
     DrawAndPublish();
 }
 
-// The readers of the engine; decimated reads take 400 words with no unusable lead.
+// The readers of the engine, each read mode converting by its own table (TOFD by the
+// A-scan control's); decimated reads take 400 words with no unusable lead.
 std::uint32_t CChannel::ReadTrace(int mode) {
     if (mode > kRF) return 0;  // the spectrum readers are not part of this channel yet
     const ChannelTimebase& tb = timebase_;
     const std::uint16_t level = path_.RejectLevel();
     auto trace = path_.TraceBuffer();
     if (tb.readMode == ReadMode::Decimated) {
-        const ascan::TraceReader reader(regs_, {400, 406, corVal_, level, {}});
+        const ascan::TraceReader reader(regs_, {400, 406, corVal_, level, {}, ascan::SampleTable::ChannelDecimated});
         switch (mode) {
             case 0: return reader.ReadFullWave(trace);
             case 1: return reader.ReadPositiveHalf(trace);
@@ -334,8 +337,11 @@ std::uint32_t CChannel::ReadTrace(int mode) {
             default: return reader.ReadRF(trace);
         }
     }
+    const ascan::SampleTable table = tb.readMode == ReadMode::Direct   ? ascan::SampleTable::ChannelDirect
+                                     : tb.readMode == ReadMode::Binned ? ascan::SampleTable::ChannelBinned
+                                                                       : ascan::SampleTable::AScan;
     const ascan::TraceReader reader(
-        regs_, {static_cast<std::uint32_t>(tb.samples), tb.endIndex, corVal_, level, tb.bins});
+        regs_, {static_cast<std::uint32_t>(tb.samples), tb.endIndex, corVal_, level, tb.bins, table});
     if (tb.bins.empty()) {
         switch (mode) {
             case 0: return reader.ReadFullWave(trace);
@@ -347,10 +353,13 @@ std::uint32_t CChannel::ReadTrace(int mode) {
     return reader.Read(mode, trace);
 }
 
+// The window's display point count is drawn, whatever count the trace holds: a host's
+// shorter trace keeps point i on column i.
 void CChannel::DrawAndPublish() {
     if (view_ == ViewSize::None) return;
     const auto layout = LayoutOf(view_);
-    const auto points = path_.Trace();
+    const auto all = path_.FullTrace();
+    const auto points = all.first(std::min<std::size_t>(timebase_.displayPoints, all.size()));
     screen_.DrawAScan({points, path_.TraceDisplayMode(), tofd_.load()}, engine_.Markers(), layout);
     ascan::AScanFrame frame;
     frame.points.assign(points.begin(), points.end());

@@ -45,8 +45,6 @@ struct ChannelGate {
 class CChannel {
 public:
     static constexpr std::uint8_t kSignature = 0xB8;
-    static constexpr std::uint32_t kPeriodMs = 40;
-    static constexpr std::uint32_t kLateWaitMs = 10;
 
     CChannel();
     virtual ~CChannel();
@@ -128,7 +126,10 @@ public:
     void SetFreezePeak(bool on);
     float GainChange() const;
     void SetGainChange(float db);
+    // The window's display point count, also after a host's shorter trace (its points
+    // first); 0 in the spectrum display.
     std::int16_t GetAScanPoints(std::span<std::int16_t> out) const;
+    // Drawn at the window's display point count, point i on column i of a 400-point window.
     void SetAScanPoints(std::span<const std::int16_t> points, std::int16_t count);
     bool HasHostData() const;
     std::int16_t CorVal() const { return corVal_.load(); }

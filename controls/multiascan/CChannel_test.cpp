@@ -1,10 +1,13 @@
 #include "controls/multiascan/CChannel.h"
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -27,6 +30,9 @@ namespace controls::multiascan {
 namespace {
 
 using controls::ascan::testing_support::PassGate;
+using platform::clock::ClockWait;
+using platform::clock::WaitKind;
+using platform::portio::AccessKind;
 using platform::portio::AccessWidth;
 using platform::portio::PortWrite;
 
@@ -103,6 +109,21 @@ TEST_F(CChannelTest, PortsFollowTheLatestOffset) {
     EXPECT_EQ(p.p6, 0x34D);
     EXPECT_EQ(p.p7, 0x34E);
     EXPECT_TRUE(channel_.BoardPresent());
+}
+
+// A released channel (a destroyed window, a lower ChannelsCount) sets up again and draws.
+TEST_F(CChannelTest, AReleasedChannelSetsUpAgain) {
+    channel_.InitChannel(0);
+    channel_.ReleaseChannel();
+    channel_.InitChannel(0);
+    EXPECT_TRUE(channel_.IsInitialised());
+    channel_.AttachToWindow(ViewSize::Large);
+    channel_.SetGateVisible(0, true);  // 30..70 mm of 100: columns 120..279
+    const auto frame = channel_.Frames().Latest();
+    ASSERT_TRUE(frame && frame->picture);
+    int gatePixels = 0;
+    for (int y = 0; y < 200; ++y) gatePixels += frame->picture->image.At(200, y) == controls::ascan::ink::kGateA;
+    EXPECT_GT(gatePixels, 0);
 }
 
 TEST_F(CChannelTest, PrfDividerGoesToThePrfPort) {
@@ -240,6 +261,127 @@ TEST_F(CChannelTest, HostReadsTheWindowsPointCountBeforeAnyShot) {
         SCOPED_TRACE(c.change);
         c.apply();
         EXPECT_EQ(channel_.GetAScanPoints(out), c.points);
+    }
+}
+
+// A host's shorter trace reads back at the window's count: its own points first, then
+// what the trace held beyond them.
+TEST_F(CChannelTest, HostPointsReadBackAtTheWindowsCount) {
+    struct Case {
+        const char* window;
+        float range;
+        bool tofd;
+        std::int16_t points;
+    };
+    const Case cases[] = {
+        {"100 mm, decimated", 100.0f, false, 400},
+        {"2 mm, 98 samples", 2.0f, false, 98},
+        {"TOFD 100 mm, 2457 samples at 40 MHz", 100.0f, true, 1600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        CChannel channel;
+        channel.InitChannel(0);
+        channel.SetRange(c.range);
+        channel.SetTOFDMode(c.tofd);
+        std::vector<std::int16_t> host(100);
+        for (int i = 0; i < 100; ++i) host[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(i + 1);
+        channel.SetAScanPoints(host, 100);
+        std::vector<std::int16_t> out(1601, -1);
+        ASSERT_EQ(channel.GetAScanPoints(out), c.points);
+        const auto own = std::min<std::size_t>(100, static_cast<std::size_t>(c.points));
+        EXPECT_EQ(std::vector<std::int16_t>(out.begin(), out.begin() + own),
+                  std::vector<std::int16_t>(host.begin(), host.begin() + own));
+        EXPECT_EQ(out[static_cast<std::size_t>(c.points) - 1], c.points > 100 ? 0 : c.points);
+        EXPECT_EQ(out[static_cast<std::size_t>(c.points)], -1);
+    }
+}
+
+// The drawing keeps the window's point count: a host's point i lies on column i.
+TEST_F(CChannelTest, HostPointsAreDrawnOnePerColumnOfTheWindow) {
+    channel_.InitChannel(0);
+    channel_.AttachToWindow(ViewSize::Large);  // 100 mm: 400 points
+    std::vector<std::int16_t> host(100, 0);
+    host[50] = 450;
+    channel_.SetAScanPoints(host, 100);
+    const auto frame = channel_.Frames().Latest();
+    ASSERT_TRUE(frame && frame->picture);
+    const auto& image = frame->picture->image;
+    // The spike reaches row 23; the grid has no ink in rows 23..29 away from its lines.
+    auto spikeAt = [&](int column) {
+        for (int y = 23; y < 30; ++y)
+            if (image.At(column, y) == controls::ascan::ink::kTrace) return true;
+        return false;
+    };
+    EXPECT_TRUE(spikeAt(50));
+    for (const int column : {201, 202, 203})
+        EXPECT_FALSE(spikeAt(column)) << column << ": where 100 points spread over 400 columns put it";
+    EXPECT_EQ(frame->points.size(), 400u);
+}
+
+// Each read mode converts by its own table; the edge samples 0 and 1023 show where the
+// tables part: 1022 for 0 and 1024 for 1023 where a table doubles the distance from the
+// zero line, 1023 where it saturates.
+TEST_F(CChannelTest, EachReadModeConvertsTheEdgeSamplesByItsOwnTable) {
+    struct Case {
+        const char* read;
+        float range;
+        int point;  // past the fill points
+        std::int16_t mode;
+        std::uint16_t atZero, atTop;
+    };
+    const Case cases[] = {
+        {"direct", 2.0f, 10, 0, 1022, 1024},   {"direct", 2.0f, 10, 1, 0, 1024},
+        {"direct", 2.0f, 10, 2, 1022, 0},      {"binned", 9.0f, 100, 0, 1023, 1023},
+        {"binned", 9.0f, 100, 1, 0, 1023},     {"binned", 9.0f, 100, 2, 1022, 0},
+        {"decimated", 100.0f, 10, 0, 1022, 1024}, {"decimated", 100.0f, 10, 1, 0, 1024},
+        {"decimated", 100.0f, 10, 2, 1022, 0},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [word, expected] : {std::pair{std::uint16_t{0}, c.atZero}, {std::uint16_t{1023}, c.atTop}}) {
+            SCOPED_TRACE(testing::Message() << c.read << ", mode " << c.mode << ", sample " << word);
+            SetSample(word);
+            CChannel channel;
+            channel.InitChannel(0);
+            channel.SetMaster(true);
+            channel.SetRange(c.range);
+            channel.SetDisplayMode(c.mode);
+            ShootOnce(channel, [&] {
+                std::array<std::uint16_t, 1600> trace{};
+                ASSERT_GT(channel.TraceSnapshot(trace), static_cast<std::uint32_t>(c.point));
+                EXPECT_EQ(trace[static_cast<std::size_t>(c.point)], expected);
+            });
+        }
+    }
+}
+
+// The worker waits out the rest of its 40 ms, rounded; the TOFD worker truncates it.
+TEST_F(CChannelTest, WaitAfterAShotRoundsAndTheTofdWaitTruncates) {
+    struct Case {
+        bool tofd;
+        std::chrono::microseconds shot;
+        std::uint32_t wait;
+    };
+    const Case cases[] = {
+        {false, std::chrono::microseconds(12400), 28},
+        {true, std::chrono::microseconds(12400), 27},
+        {false, std::chrono::microseconds(12600), 27},
+        {false, std::chrono::milliseconds(45), 10},
+        {true, std::chrono::milliseconds(45), 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.tofd ? "TOFD, " : "") << c.shot.count() << " us");
+        CChannel channel;
+        channel.InitChannel(0);
+        channel.SetMaster(true);
+        channel.SetTOFDMode(c.tofd);
+        bus_->SetReadHook([&](AccessKind kind, std::uint16_t port) -> std::optional<std::uint16_t> {
+            if (kind == AccessKind::ReadByte && port == 0x243) clock_->Advance(c.shot);
+            return std::nullopt;
+        });
+        clock_->ClearWaits();
+        ShootOnce(channel, [&] { EXPECT_EQ(clock_->Waits(), (std::vector<ClockWait>{{c.wait, WaitKind::Event}})); });
+        bus_->SetReadHook(nullptr);
     }
 }
 

@@ -83,6 +83,7 @@ void CPolyvaCtrl::DoPropExchange(platform::com::PropExchange& px) {
 int CPolyvaCtrl::OnCreate() {
     repaintPending_ = false;  // a repaint queued for an earlier window went with it
     gainValue_ = 0.0f;
+    zoomed_ = false;
     running_ = false;
     offset_.fill(0);
     master_.fill(false);
@@ -91,6 +92,9 @@ int CPolyvaCtrl::OnCreate() {
         Channel(i).InitChannel(0);
         Channel(i).SetMaster(master_[static_cast<std::size_t>(i)]);
     }
+    // The shown channel's zoom is the control's: one left zoomed by the last window would
+    // hide its spectrum marks.
+    for (auto& channel : channels_) channel->SetZoomed(false);
     if (!layout_.largeMulti) {
         PolyvaLayout requested = layout_;
         (void)layout_.SetMultiLayout(requested.rows, requested.columns, requested.viewRows, requested.viewColumns);

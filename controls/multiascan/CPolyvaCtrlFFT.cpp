@@ -14,15 +14,14 @@ namespace {
 constexpr int kSpectrum = 4;
 }  // namespace
 
-// The pop-up follows the shown channel, whichever channel's mode changes.
+// The pop-up follows the shown channel, whichever channel's mode changes; any mode but
+// the spectrum ends it, also one the channel then ignores.
 void CPolyvaCtrl::SetDisplayMode(int index, std::int16_t mode) {
-    if (mode >= 0 && mode <= kSpectrum) {
-        if (mode == kSpectrum && layout_.multiMode) return;
-        if (mode == kSpectrum && IsValidChannel(layout_.singleChannel))
-            CreateFFTPopup();
-        else
-            DestroyFFTPopup();
-    }
+    if (mode == kSpectrum && layout_.multiMode) return;
+    if (mode == kSpectrum && IsValidChannel(layout_.singleChannel))
+        CreateFFTPopup();
+    else
+        DestroyFFTPopup();
     Channel(index).SetDisplayMode(mode);
 }
 

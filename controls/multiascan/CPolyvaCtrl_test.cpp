@@ -462,6 +462,19 @@ TEST_F(PolyvaSpectrumTest, SignalPopupFollowsTheShownChannelsSpectrum) {
     ctl_->Call(id::ShowFFTSignal, true);  // nothing to show
 }
 
+// A mode no channel takes still ends the pop-up; the channel keeps its spectrum.
+TEST_F(PolyvaSpectrumTest, DisplayModeOutsideTheModesEndsThePopup) {
+    for (const std::int16_t mode : {std::int16_t{7}, std::int16_t{-1}}) {
+        SCOPED_TRACE(mode);
+        ctl_->Put(id::DisplayMode, std::int16_t{2}, std::int16_t{4});
+        ASSERT_NE(ctl_->PopupWindow(), nullptr);
+        ctl_->Put(id::DisplayMode, std::int16_t{1}, mode);
+        EXPECT_EQ(ctl_->PopupWindow(), nullptr);
+        EXPECT_EQ(ctl_->Get(id::DisplayMode, std::int16_t{2}).ToInt16(), 4);
+        EXPECT_EQ(ctl_->Get(id::DisplayMode, std::int16_t{1}).ToInt16(), 4);
+    }
+}
+
 // The zoom hides the pop-up and brings it back; the multi view destroys it and the single
 // view makes it again; a new shown channel while running takes it, or ends it.
 TEST_F(PolyvaSpectrumTest, SignalPopupAcrossZoomMultiViewAndTheShownChannel) {
@@ -512,6 +525,14 @@ TEST_F(PolyvaSpectrumTest, TheZoomedSpectrumHasNoMarkIcons) {
     ASSERT_TRUE(ctl_->IsZoomed());
     EXPECT_EQ(iconPixels(), 0);
     ctl_->Unzoom();
+    EXPECT_GT(iconPixels(), 50);
+
+    // A window destroyed while zoomed: the new one is not, nor is its shown channel.
+    ctl_->Zoom();
+    ctl_->DestroyControlWindow();
+    ctl_->CreateControlWindow(&form_);
+    EXPECT_GT(Mark(2, 0), 0.0f);
+    EXPECT_EQ(ctl_->Get(id::DisplayMode, std::int16_t{2}).ToInt16(), 4);
     EXPECT_GT(iconPixels(), 50);
 }
 
@@ -578,6 +599,23 @@ TEST_F(CPolyvaCtrlTest, ZoomTakesTheParentsCaptionAndTheUnzoomGivesItBack) {
         EXPECT_FALSE(form_.isMaximized());
         EXPECT_TRUE(ctl_->Window()->isVisible());
     }
+}
+
+// A new window starts unzoomed, with no gain, whatever the last window was left in.
+TEST_F(CPolyvaCtrlTest, ARecreatedWindowIsNotZoomed) {
+    form_.show();
+    ctl_->Put(id::GainValue, 12.0f);
+    ctl_->Zoom();
+    ASSERT_TRUE(ctl_->IsZoomed());
+    ctl_->DestroyControlWindow();
+    ctl_->CreateControlWindow(&form_);
+    EXPECT_FALSE(ctl_->IsZoomed());
+    EXPECT_EQ(ctl_->Get(id::GainValue).ToSingle(), 0.0f);
+    EXPECT_EQ(ctl_->Get(id::ActiveChannel).ToInt16(), 0);
+    raised_.clear();
+    ctl_->Zoom();
+    EXPECT_TRUE(ctl_->IsZoomed()) << "and can zoom again";
+    EXPECT_EQ(raised_, (std::vector<DispId>{polyva::event::BeforeZoom}));
 }
 
 TEST_F(CPolyvaCtrlTest, GridScrollBarsShowOnlyInTheMultiView) {

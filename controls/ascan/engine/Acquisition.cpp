@@ -17,14 +17,6 @@ namespace {
 using platform::portio::Inport;
 using platform::portio::Outp;
 
-constexpr double kShotPeriodMs = 40.0;
-constexpr std::uint32_t kLongShotPauseMs = 10;
-
-// The next shot starts 40 ms after the last one began, or 10 ms after a longer one ended.
-std::uint32_t PauseAfter(double elapsedMs) {
-    return elapsedMs < kShotPeriodMs ? static_cast<std::uint32_t>(kShotPeriodMs - elapsedMs) : kLongShotPauseMs;
-}
-
 }  // namespace
 
 Acquisition::Acquisition(BoardModel board, RegisterTable regs) : board_(board), regs_(regs) {}
@@ -94,7 +86,9 @@ void Acquisition::AcquisitionThread(std::stop_token stop) {
         if (frame) frames_.Publish(std::move(*frame));
         const double elapsedMs = static_cast<double>(t1 - t0) * 1000.0 / static_cast<double>(clock->PerformanceFrequency());
         if (stop.stop_requested()) return;
-        if (stopEvent_.WaitFor(PauseAfter(elapsedMs)) == platform::clock::WaitResult::Set) return;
+        // The next shot starts 40 ms after the last one began, or 10 ms after a longer one ended.
+        if (stopEvent_.WaitFor(PauseAfterShot(elapsedMs, PauseRounding::Truncate)) == platform::clock::WaitResult::Set)
+            return;
     }
 }
 

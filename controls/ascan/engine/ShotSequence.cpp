@@ -1,5 +1,6 @@
 #include "controls/ascan/engine/ShotSequence.h"
 
+#include "platform/base/Rounding.h"
 #include "platform/clock/Clock.h"
 #include "platform/portio/PortIO.h"
 
@@ -10,6 +11,8 @@ using platform::portio::Inport;
 using platform::portio::Outp;
 
 constexpr std::uint32_t kCounterTop = 0x80000;
+constexpr double kShotPeriodMs = 40.0;
+constexpr std::uint32_t kLongShotPauseMs = 10;
 
 // Polls p0 until `done` holds for its value, watching the stop request and the time limit.
 class StatusPoll {
@@ -70,6 +73,13 @@ ShotOutcome ShotSequence::WaitForEnd(std::stop_token stop) const {
     }
     if (status == 3) return poll.Until([](std::uint16_t v) { return (v & 3) == 2; });
     return ShotOutcome::Completed;
+}
+
+std::uint32_t PauseAfterShot(double elapsedMs, PauseRounding rounding) {
+    const double rest = kShotPeriodMs - elapsedMs;
+    if (rounding == PauseRounding::Truncate)
+        return elapsedMs < kShotPeriodMs ? static_cast<std::uint32_t>(rest) : kLongShotPauseMs;
+    return elapsedMs <= kShotPeriodMs ? static_cast<std::uint32_t>(platform::RoundHalfAway(rest)) : kLongShotPauseMs;
 }
 
 }  // namespace controls::ascan

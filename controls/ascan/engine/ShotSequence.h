@@ -25,6 +25,13 @@ enum class RateFlag {
     ClearAfterWait,  // only the 0 after the wait: a full-rate shot that clears the flag
 };
 
+// How the pause before the next shot turns the rest of the period into whole milliseconds.
+enum class PauseRounding { Truncate, HalfAway };
+
+// The pause after a shot that took `elapsedMs`: the rest of the 40 ms period, or 10 ms
+// once the shot has used it up (Truncate: from 40 ms on; HalfAway: beyond 40 ms).
+std::uint32_t PauseAfterShot(double elapsedMs, PauseRounding rounding);
+
 class ShotSequence {
 public:
     // A shot takes a few milliseconds even in the longest window at the slowest rate.

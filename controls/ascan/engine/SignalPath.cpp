@@ -203,7 +203,8 @@ std::uint32_t SignalPath::WindowPoints(int displayMode, std::uint32_t samples, T
 std::uint32_t SignalPath::CopyTrace(int displayMode, std::uint32_t windowPoints, TraceSize size,
                                     std::span<std::int16_t> out) const {
     if (displayMode < 0 || displayMode > vistel::RF) return 0;
-    const std::uint32_t count = hostData_ ? std::min(pointCount_, PointLimit(size)) : windowPoints;
+    const bool hostCount = hostData_ && hostReadback_ == HostReadback::HostCount;
+    const std::uint32_t count = hostCount ? std::min(pointCount_, PointLimit(size)) : windowPoints;
     return CopyOut(trace_, count, out);
 }
 

@@ -23,6 +23,9 @@ enum class UnfreezeResult { NotFrozen, Unfrozen, HostDataCleared };
 // Where the running average goes: beside the trace (the host reads it apart), or
 // over the trace, so that the display, gates and measurements see the average.
 enum class AverageTarget { Separate, Trace };
+// How many points a host reads back after giving its own: as many as it gave (up to the
+// window's limit), or the window's count, its own points first.
+enum class HostReadback { HostCount, WindowCount };
 
 class SignalPath {
 public:
@@ -50,6 +53,7 @@ public:
     void AccumulateAverage();
     void ResetAveraging(int mode, std::uint32_t samples, TraceSize size);
     void SetAverageTarget(AverageTarget target) { averageTarget_ = target; }
+    void SetHostReadback(HostReadback rule) { hostReadback_ = rule; }
     void ApplyPeakHold();
 
     // Reject in percent, 0..100; false when ignored.
@@ -88,8 +92,9 @@ public:
     // How many points a host reads of a window of `samples` samples: what the readers
     // make of it, so that the answer holds before the first shot too.
     static std::uint32_t WindowPoints(int displayMode, std::uint32_t samples, TraceSize size);
-    // The trace as a host reads it: `windowPoints` points, or the host's own points while
-    // they are shown; nothing in the spectrum display. Returns the number copied, at most out.size().
+    // The trace as a host reads it: `windowPoints` points, or by the host-readback rule
+    // while the host's own points are shown; nothing in the spectrum display. Returns
+    // the number copied, at most out.size().
     std::uint32_t CopyTrace(int displayMode, std::uint32_t windowPoints, TraceSize size,
                             std::span<std::int16_t> out) const;
     // The running average, or the trace when not averaging.
@@ -110,6 +115,7 @@ private:
     int slotIndex_ = 0;
     float gainChange_ = 0.0f;
     AverageTarget averageTarget_ = AverageTarget::Separate;
+    HostReadback hostReadback_ = HostReadback::HostCount;
 };
 
 }  // namespace controls::ascan

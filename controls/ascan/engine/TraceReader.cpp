@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <limits>
 
 #include "platform/portio/PortIO.h"
@@ -20,19 +21,65 @@ std::int16_t Corrected(std::uint16_t word, std::int16_t corVal) {
     return static_cast<std::int16_t>((word & 0x3FF) + corVal);
 }
 
+// The channels' direct reads: a full-wave sample beyond the converter counts as 1023.
 template <int Mode>
-std::uint16_t ConvertAs(std::int16_t v) {
+std::uint16_t ChannelDirect(int v) {
     if constexpr (Mode == 0) {
+        if (v < 0 || v > 1023) v = 1023;
+        return static_cast<std::uint16_t>(2 * std::abs(v - 511));
+    } else if constexpr (Mode == 1) {
+        if (v > 1023) return TraceReader::kSaturated;
+        return static_cast<std::uint16_t>(v >= 512 ? 2 * v - 1022 : 0);
+    } else {
+        if (v < 0) return TraceReader::kSaturated;
+        return static_cast<std::uint16_t>(v < 512 ? 1022 - 2 * v : 0);
+    }
+}
+
+// The channels' decimated reads: a sample is first held to the converter's range.
+template <int Mode>
+std::uint16_t ChannelDecimated(int v) {
+    if constexpr (Mode == 0) {
+        return static_cast<std::uint16_t>(2 * std::abs(std::clamp(v, 0, 1023) - 511));
+    } else if constexpr (Mode == 1) {
+        if (v > 1023) return 1024;
+        return static_cast<std::uint16_t>(v > 511 ? 2 * (v - 511) : 0);
+    } else {
+        if (v > 1023) return 0;
+        return static_cast<std::uint16_t>(v < 512 ? 2 * (511 - std::max(v, 0)) : 0);
+    }
+}
+
+// The A-scan control's table, which the channels' binned reads share but for the
+// negative half wave's 0.
+template <int Mode, SampleTable Table = SampleTable::AScan>
+std::uint16_t ConvertAs(std::int16_t v) {
+    if constexpr (Mode == vistel::RF) {
+        return static_cast<std::uint16_t>(std::clamp<int>(v, 0, 1023));
+    } else if constexpr (Table == SampleTable::ChannelDirect) {
+        return ChannelDirect<Mode>(v);
+    } else if constexpr (Table == SampleTable::ChannelDecimated) {
+        return ChannelDecimated<Mode>(v);
+    } else if constexpr (Mode == 0) {
         if (v <= 0 || v >= 1023) return TraceReader::kSaturated;
         return static_cast<std::uint16_t>(v > 511 ? 2 * v - 1022 : 1022 - 2 * v);
     } else if constexpr (Mode == 1) {
         if (v >= 1023) return TraceReader::kSaturated;
         return static_cast<std::uint16_t>(v > 511 ? 2 * v - 1022 : 0);
-    } else if constexpr (Mode == 2) {
-        if (v <= 0) return TraceReader::kSaturated;
-        return static_cast<std::uint16_t>(v > 511 ? 0 : 1022 - 2 * v);
     } else {
-        return static_cast<std::uint16_t>(std::clamp<int>(v, 0, 1023));
+        if (v < 0 || (v == 0 && Table == SampleTable::AScan)) return TraceReader::kSaturated;
+        return static_cast<std::uint16_t>(v > 511 ? 0 : 1022 - 2 * v);
+    }
+}
+
+// Calls read.template operator()<Mode, table>() with `table` as a template argument.
+template <int Mode, typename Read>
+void WithTable(SampleTable table, Read&& read) {
+    switch (table) {
+        case SampleTable::AScan: read.template operator()<Mode, SampleTable::AScan>(); break;
+        case SampleTable::ChannelDirect: read.template operator()<Mode, SampleTable::ChannelDirect>(); break;
+        case SampleTable::ChannelBinned: read.template operator()<Mode, SampleTable::ChannelBinned>(); break;
+        case SampleTable::ChannelDecimated: read.template operator()<Mode, SampleTable::ChannelDecimated>(); break;
     }
 }
 
@@ -104,12 +151,13 @@ void ToInput(std::span<const std::uint16_t> words, std::int16_t corVal, float* o
     for (; i < words.size(); ++i) out[i] = input(words[i]);
 }
 
-// A bin's point from its lowest and highest corrected sample. Each conversion falls
-// towards the zero line and rises away from it, and reject only lowers values to 0, so
-// the largest converted value of a bin is that of one of its two extremes.
-template <int Mode>
+// A bin's point from its lowest and highest corrected sample. Each conversion of every
+// table falls towards the zero line and rises away from it, and reject only lowers values
+// to 0, so the largest converted value of a bin is that of one of its two extremes.
+template <int Mode, SampleTable Table>
 std::uint16_t PeakOf(Extremes e, std::uint16_t rejectLevel) {
-    return std::max(Rejected(ConvertAs<Mode>(e.low), rejectLevel), Rejected(ConvertAs<Mode>(e.high), rejectLevel));
+    return std::max(Rejected(ConvertAs<Mode, Table>(e.low), rejectLevel),
+                    Rejected(ConvertAs<Mode, Table>(e.high), rejectLevel));
 }
 
 // Walks bins 0..k-1 over the samples as they arrive. The skipped samples come off the
@@ -157,19 +205,19 @@ void WalkBins(std::uint16_t port, std::span<const std::uint32_t> bins, std::uint
 }
 
 // One point per sample; RF values are never rejected.
-template <int Mode>
+template <int Mode, SampleTable Table>
 void ReadPoints(std::uint16_t port, std::int16_t corVal, std::uint16_t rejectLevel, std::span<std::uint16_t> out) {
     std::size_t i = 0;
     ReadChunks(port, out.size(), [&](std::span<const std::uint16_t> chunk) {
         for (const std::uint16_t word : chunk) {
-            const std::uint16_t x = ConvertAs<Mode>(Corrected(word, corVal));
+            const std::uint16_t x = ConvertAs<Mode, Table>(Corrected(word, corVal));
             if constexpr (Mode == vistel::RF) out[i++] = x;
             else out[i++] = Rejected(x, rejectLevel);
         }
     });
 }
 
-template <int Mode>
+template <int Mode, SampleTable Table>
 void ReadPeaks(std::uint16_t port, std::span<const std::uint32_t> bins, std::uint32_t skip, std::int16_t corVal,
                std::uint16_t rejectLevel, std::span<std::uint16_t> trace) {
     Extremes e;
@@ -179,7 +227,7 @@ void ReadPeaks(std::uint16_t port, std::span<const std::uint32_t> bins, std::uin
             e = ExtremesOf(segment, corVal, e);
         },
         [&](std::size_t j, bool read) {
-            trace[j] = read ? PeakOf<Mode>(e, rejectLevel) : 0;
+            trace[j] = read ? PeakOf<Mode, Table>(e, rejectLevel) : 0;
             e = {};
         });
 }
@@ -208,13 +256,16 @@ std::int16_t TraceReader::ReadCorrected() const {
     return static_cast<std::int16_t>(ReadRaw() + w_.corVal);
 }
 
-std::uint16_t TraceReader::Convert(int mode, std::int16_t v) {
+std::uint16_t TraceReader::Convert(int mode, std::int16_t v, SampleTable table) {
+    std::uint16_t x = ConvertAs<vistel::RF>(v);
+    const auto convert = [&]<int M, SampleTable T>() { x = ConvertAs<M, T>(v); };
     switch (mode) {
-        case 0: return ConvertAs<0>(v);
-        case 1: return ConvertAs<1>(v);
-        case 2: return ConvertAs<2>(v);
-        default: return ConvertAs<vistel::RF>(v);
+        case 0: WithTable<0>(table, convert); break;
+        case 1: WithTable<1>(table, convert); break;
+        case 2: WithTable<2>(table, convert); break;
+        default: break;
     }
+    return x;
 }
 
 std::uint32_t TraceReader::Read(int mode, std::span<std::uint16_t> trace) const {
@@ -249,11 +300,12 @@ std::uint32_t TraceReader::ReadDirect(int mode, std::span<std::uint16_t> trace) 
     const std::uint32_t skip = std::min(Skip(), n);
     std::fill_n(trace.begin(), skip, mode == vistel::RF ? kZeroLine : 0);
     const auto out = trace.subspan(skip, n - skip);
+    const auto read = [&]<int M, SampleTable T>() { ReadPoints<M, T>(regs_.p1, w_.corVal, w_.rejectLevel, out); };
     switch (mode) {
-        case 0: ReadPoints<0>(regs_.p1, w_.corVal, w_.rejectLevel, out); break;
-        case 1: ReadPoints<1>(regs_.p1, w_.corVal, w_.rejectLevel, out); break;
-        case 2: ReadPoints<2>(regs_.p1, w_.corVal, w_.rejectLevel, out); break;
-        default: ReadPoints<vistel::RF>(regs_.p1, w_.corVal, w_.rejectLevel, out); break;
+        case 0: WithTable<0>(w_.table, read); break;
+        case 1: WithTable<1>(w_.table, read); break;
+        case 2: WithTable<2>(w_.table, read); break;
+        default: read.template operator()<vistel::RF, SampleTable::AScan>(); break;
     }
     return n;
 }
@@ -263,10 +315,13 @@ std::uint32_t TraceReader::ReadBinned(vistel::DisplayMode rectification, std::sp
     const auto k = static_cast<std::uint32_t>(std::min(w_.bins.size(), trace.size()));
     const auto bins = w_.bins.first(k);
     const std::uint32_t skip = Skip();
+    const auto read = [&]<int M, SampleTable T>() {
+        ReadPeaks<M, T>(regs_.p1, bins, skip, w_.corVal, w_.rejectLevel, trace);
+    };
     switch (rectification) {
-        case vistel::FullWave: ReadPeaks<0>(regs_.p1, bins, skip, w_.corVal, w_.rejectLevel, trace); break;
-        case vistel::PositiveHalfWave: ReadPeaks<1>(regs_.p1, bins, skip, w_.corVal, w_.rejectLevel, trace); break;
-        case vistel::NegativeHalfWave: ReadPeaks<2>(regs_.p1, bins, skip, w_.corVal, w_.rejectLevel, trace); break;
+        case vistel::FullWave: WithTable<0>(w_.table, read); break;
+        case vistel::PositiveHalfWave: WithTable<1>(w_.table, read); break;
+        case vistel::NegativeHalfWave: WithTable<2>(w_.table, read); break;
         default: return 0;  // not a rectification
     }
     return k;

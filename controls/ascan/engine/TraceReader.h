@@ -14,12 +14,19 @@ namespace controls::ascan {
 
 // Display modes of the trace; 4 is the spectrum, read elsewhere.
 
+// How a corrected sample becomes a rectified point. The A-scan control saturates both
+// ends of the converter at 1023; the multichannel control's channels convert by a table
+// of each read mode, some of which double the distance from the zero line up to the end
+// (0 gives 1022, 1023 gives 1024). RF is limited to 0..1023 in every table.
+enum class SampleTable { AScan, ChannelDirect, ChannelBinned, ChannelDecimated };
+
 struct ReadWindow {
     std::uint32_t samples = 0;           // N
     std::int32_t endIndex = 0;           // E
     std::int16_t corVal = 0;             // zero correction added to every sample
     std::uint16_t rejectLevel = 0;       // rectified values below it become 0
     std::span<const std::uint32_t> bins; // samples per display bin
+    SampleTable table = SampleTable::AScan;
 };
 
 class TraceReader {
@@ -40,7 +47,7 @@ public:
     std::int16_t ReadCorrected() const;
 
     // Converts a corrected sample for display mode 0..3 (3 = RF).
-    static std::uint16_t Convert(int mode, std::int16_t v);
+    static std::uint16_t Convert(int mode, std::int16_t v, SampleTable table = SampleTable::AScan);
 
     // Picks the reader for display mode 0..3: per sample while N is below the
     // bin count (RF: up to it), binned otherwise. Returns the point count; 0 for other modes.

@@ -1,6 +1,7 @@
 #include "controls/ascan/engine/TraceReader.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <random>
 #include <vector>
@@ -43,6 +44,38 @@ TEST(TraceReader, ConvertsCorrectedSamplesByMode) {
         EXPECT_EQ(TraceReader::Convert(1, v), c.positive);
         EXPECT_EQ(TraceReader::Convert(2, v), c.negative);
         EXPECT_EQ(TraceReader::Convert(3, v), c.rf);
+    }
+}
+
+// The multichannel control's tables per read mode, at and beyond the converter's ends
+// (a zero correction can carry a sample past them).
+TEST(TraceReader, ChannelTablesConvertByReadMode) {
+    constexpr std::array<std::int16_t, 7> kSamples{-5, 0, 1, 511, 1022, 1023, 1030};
+    using Row = std::array<std::uint16_t, kSamples.size()>;
+    struct Case {
+        const char* name;
+        SampleTable table;
+        int mode;
+        Row expected;
+    };
+    const Case cases[] = {
+        {"direct full wave", SampleTable::ChannelDirect, 0, {1024, 1022, 1020, 0, 1022, 1024, 1024}},
+        {"direct positive half", SampleTable::ChannelDirect, 1, {0, 0, 0, 0, 1022, 1024, 1023}},
+        {"direct negative half", SampleTable::ChannelDirect, 2, {1023, 1022, 1020, 0, 0, 0, 0}},
+        {"binned full wave", SampleTable::ChannelBinned, 0, {1023, 1023, 1020, 0, 1022, 1023, 1023}},
+        {"binned positive half", SampleTable::ChannelBinned, 1, {0, 0, 0, 0, 1022, 1023, 1023}},
+        {"binned negative half", SampleTable::ChannelBinned, 2, {1023, 1022, 1020, 0, 0, 0, 0}},
+        {"decimated full wave", SampleTable::ChannelDecimated, 0, {1022, 1022, 1020, 0, 1022, 1024, 1024}},
+        {"decimated positive half", SampleTable::ChannelDecimated, 1, {0, 0, 0, 0, 1022, 1024, 1024}},
+        {"decimated negative half", SampleTable::ChannelDecimated, 2, {1022, 1022, 1020, 0, 0, 0, 0}},
+        {"direct RF", SampleTable::ChannelDirect, 3, {0, 0, 1, 511, 1022, 1023, 1023}},
+        {"decimated RF", SampleTable::ChannelDecimated, 3, {0, 0, 1, 511, 1022, 1023, 1023}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Row got{};
+        for (std::size_t i = 0; i < kSamples.size(); ++i) got[i] = TraceReader::Convert(c.mode, kSamples[i], c.table);
+        EXPECT_EQ(got, c.expected);
     }
 }
 

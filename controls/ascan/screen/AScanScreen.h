@@ -31,6 +31,7 @@ class AScanScreen {
 public:
     // Creates the four canvases with the initial palette and applies the scheme.
     [[nodiscard]] bool Create();
+    bool IsCreated() const { return largeTrace_.IsCreated(); }
 
     // The stored scheme as the property exchange loads it; no check, no repaint.
     void LoadColorScheme(std::int16_t scheme) { scheme_ = scheme; }
