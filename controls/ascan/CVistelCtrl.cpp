@@ -175,18 +175,22 @@ void CVistelCtrl::OnSetExtent(Extent& extent) {
 
 // --- Geometry -----------------------------------------------------------------------------------
 
+// The curve and the screen follow a new geometry before the timebase does, so a host
+// hears of the dB/mm points before HighestFFTChanged; only the range retimes first.
 void CVistelCtrl::SetUSVelocity(float mps) {
     if (acquisition_.SetUSVelocity(mps) == SetResult::Ignored) return;
     GatesTakeGeometry();
     SetModifiedFlag();
     BuildDACCurve();
     Refresh();
+    acquisition_.Retime();
 }
 
 void CVistelCtrl::SetRange(float mm) {
     if (acquisition_.SetRange(mm) == SetResult::Ignored) return;
     GatesTakeGeometry();
     SetModifiedFlag();
+    acquisition_.Retime();
     BuildDACCurve();
     Refresh();
 }
@@ -198,6 +202,7 @@ void CVistelCtrl::SetDisplayDelay(float us) {
     SetModifiedFlag();
     BuildDACCurve();
     Refresh();
+    acquisition_.RetimeForDelay();
 }
 
 void CVistelCtrl::SetProbeDelay(float us) {
@@ -214,6 +219,7 @@ void CVistelCtrl::SetTTMode(bool on) {
     SetModifiedFlag();
     BuildDACCurve();
     Refresh();
+    acquisition_.Retime();
 }
 
 void CVistelCtrl::SetDisplayMode(std::int16_t mode) {
