@@ -280,12 +280,14 @@ void CVistelCtrl::Freeze() {
     if (acquisition_.Freeze() == SetResult::Applied) ShowStateIcon(CStateIcon::kFrozen);
 }
 
-// The host's spectrum goes with its trace, and so do the marks placed on it.
+// The host's spectrum goes with its trace, and so do the marks placed on it: the host
+// hears of the marks before the cleared trace is drawn.
 void CVistelCtrl::Unfreeze() {
     const UnfreezeResult result = acquisition_.Unfreeze();
     if (result == UnfreezeResult::NotFrozen) return;
     ShowStateIcon(CStateIcon::kBlank);
     if (result == UnfreezeResult::HostDataCleared) ClearFFTMarks();
+    if (!IsRunning()) acquisition_.Redraw();
 }
 
 void CVistelCtrl::SetFreezePeak(bool on) {

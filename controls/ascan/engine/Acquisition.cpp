@@ -287,7 +287,6 @@ UnfreezeResult Acquisition::Unfreeze() {
         result = path_.Unfreeze();
         if (result == UnfreezeResult::HostDataCleared && hook_) hook_->HostDataCleared();
     }
-    if (result != UnfreezeResult::NotFrozen && !running_) Redraw();
     return result;
 }
 

@@ -115,6 +115,8 @@ public:
     [[nodiscard]] SetResult SetAveraging(std::int32_t count);
     [[nodiscard]] SetResult SetGainChange(float db);
     [[nodiscard]] SetResult Freeze();
+    // Draws nothing: the caller first settles what went with dropped host data, then
+    // draws the trace (Redraw) when no worker runs.
     UnfreezeResult Unfreeze();
     [[nodiscard]] SetResult SetFreezePeak(bool on);
     // The host supplies a trace of `count` points (0..1600) from `points`.
