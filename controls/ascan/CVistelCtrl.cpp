@@ -158,6 +158,8 @@ int CVistelCtrl::OnCreate() {
 }
 
 void CVistelCtrl::OnDestroy() {
+    // Unzoomed first, or the parent would stay without its caption and with its
+    // windows hidden; the host hears AfterZoom as after a double click.
     if (zoomed_) ZoomOut();
     readout_->Destroy();
     fftView_.End();

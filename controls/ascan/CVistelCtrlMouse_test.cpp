@@ -165,6 +165,26 @@ TEST_F(CVistelCtrlMouseTest, ZoomHidesAndRestoresExactlyTheParentsWindows) {
     EXPECT_TRUE(raised_.empty()) << "keys are the host's again";
 }
 
+// Destruction unzooms first: the parent gets its caption and its windows back, and the
+// host hears AfterZoom as after a double click.
+TEST_F(CVistelCtrlMouseTest, DestroyingAZoomedControlRestoresTheParent) {
+    QWidget shown(&form_);
+    shown.setGeometry(500, 0, 100, 100);
+    shown.show();
+    ctl_->ZoomIn();
+    ASSERT_TRUE(ctl_->IsZoomed());
+    ASSERT_FALSE(shown.isVisible());
+    ASSERT_TRUE(form_.windowFlags().testFlag(Qt::FramelessWindowHint));
+    raised_.clear();
+
+    ctl_->DestroyControlWindow();
+    EXPECT_FALSE(ctl_->IsZoomed());
+    EXPECT_TRUE(shown.isVisible());
+    EXPECT_FALSE(form_.windowFlags().testFlag(Qt::FramelessWindowHint)) << "the caption is back";
+    ASSERT_EQ(raised_.size(), 1u);
+    EXPECT_EQ(raised_[0].id, event::AfterZoom);
+}
+
 TEST_F(CVistelCtrlMouseTest, ReadoutSizeAndTexts) {
     struct Case {
         const char* what;
