@@ -487,9 +487,9 @@ TEST_F(AcquisitionTest, HostReadsTheWindowsPointCountBeforeAnyShot) {
         std::size_t points;
     };
     const Case cases[] = {
-        {"2 mm: 98 samples", [&] { (void)acq.SetRange(2.0f), acq.Retime(); }, 98},
+        {"2 mm: 98 samples", [&] { (void)acq.SetRange(2.0f); acq.Retime(); }, 98},
         {"RF on 2 mm", [&] { (void)acq.SetDisplayMode(vistel::RF); }, 98},
-        {"RF on 5 mm: 245 samples in 200 bins", [&] { (void)acq.SetRange(5.0f), acq.Retime(); }, 400},
+        {"RF on 5 mm: 245 samples in 200 bins", [&] { (void)acq.SetRange(5.0f); acq.Retime(); }, 400},
         {"full wave on 5 mm", [&] { (void)acq.SetDisplayMode(0); }, 245},
         {"TOFD on 100 mm", [&] {
              (void)acq.SetRange(100.0f);
