@@ -158,6 +158,8 @@ int CVistelCtrl::OnCreate() {
 }
 
 void CVistelCtrl::OnDestroy() {
+    // Unzoomed first, or the parent would stay without its caption and with its
+    // windows hidden; the host hears AfterZoom as after a double click.
     if (zoomed_) ZoomOut();
     readout_->Destroy();
     fftView_.End();
@@ -175,18 +177,22 @@ void CVistelCtrl::OnSetExtent(Extent& extent) {
 
 // --- Geometry -----------------------------------------------------------------------------------
 
+// The curve and the screen follow a new geometry before the timebase does, so a host
+// hears of the dB/mm points before HighestFFTChanged; only the range retimes first.
 void CVistelCtrl::SetUSVelocity(float mps) {
     if (acquisition_.SetUSVelocity(mps) == SetResult::Ignored) return;
     GatesTakeGeometry();
     SetModifiedFlag();
     BuildDACCurve();
     Refresh();
+    acquisition_.Retime();
 }
 
 void CVistelCtrl::SetRange(float mm) {
     if (acquisition_.SetRange(mm) == SetResult::Ignored) return;
     GatesTakeGeometry();
     SetModifiedFlag();
+    acquisition_.Retime();
     BuildDACCurve();
     Refresh();
 }
@@ -198,6 +204,7 @@ void CVistelCtrl::SetDisplayDelay(float us) {
     SetModifiedFlag();
     BuildDACCurve();
     Refresh();
+    acquisition_.RetimeForDelay();
 }
 
 void CVistelCtrl::SetProbeDelay(float us) {
@@ -214,6 +221,7 @@ void CVistelCtrl::SetTTMode(bool on) {
     SetModifiedFlag();
     BuildDACCurve();
     Refresh();
+    acquisition_.Retime();
 }
 
 void CVistelCtrl::SetDisplayMode(std::int16_t mode) {
@@ -274,12 +282,14 @@ void CVistelCtrl::Freeze() {
     if (acquisition_.Freeze() == SetResult::Applied) ShowStateIcon(CStateIcon::kFrozen);
 }
 
-// The host's spectrum goes with its trace, and so do the marks placed on it.
+// The host's spectrum goes with its trace, and so do the marks placed on it: the host
+// hears of the marks before the cleared trace is drawn.
 void CVistelCtrl::Unfreeze() {
     const UnfreezeResult result = acquisition_.Unfreeze();
     if (result == UnfreezeResult::NotFrozen) return;
     ShowStateIcon(CStateIcon::kBlank);
     if (result == UnfreezeResult::HostDataCleared) ClearFFTMarks();
+    if (!IsRunning()) acquisition_.Redraw();
 }
 
 void CVistelCtrl::SetFreezePeak(bool on) {

@@ -85,6 +85,34 @@ TEST_F(CVistelCtrlCurvesTest, DbmmHandsTheHostItsFortyPointsInsideTheCall) {
     EXPECT_TRUE(ctl_->DACPoints().empty());
 }
 
+// With a dB/mm curve on, a geometry setter rebuilds its points for the host before the
+// timebase moves (the range alone retimes first), so the host hears DBMMChange first.
+TEST_F(CVistelCtrlCurvesTest, GeometryRebuildsTheDbmmPointsBeforeTheTimebaseMoves) {
+    ctl_->Put(id::DBMM, 0.5f);
+    struct Case {
+        const char* what;
+        DispId property;
+        Variant value;
+        float highest;  // MHz after the change
+        std::vector<DispId> order;
+    };
+    const Case cases[] = {
+        {"velocity 1000 m/s: 200 µs", id::USVelocity, 1000.0f, 5.0f, {event::DBMMChange, event::HighestFFTChanged}},
+        {"range 250 mm: 500 µs", id::Range, 250.0f, 2.5f, {event::HighestFFTChanged, event::DBMMChange}},
+        {"through-transmission: 250 µs", id::TTMode, true, 5.0f, {event::DBMMChange, event::HighestFFTChanged}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        raised_.clear();
+        ctl_->Put(c.property, c.value);
+        EXPECT_FLOAT_EQ(ctl_->HighestFFTFreq(), c.highest);
+        std::vector<DispId> order;
+        for (DispId e : raised_)
+            if (e == event::DBMMChange || e == event::HighestFFTChanged) order.push_back(e);
+        EXPECT_EQ(order, c.order);
+    }
+}
+
 TEST_F(CVistelCtrlCurvesTest, DeletingDuringDbmmTakesTheGainTheHostAnswers) {
     struct Case {
         const char* what;

@@ -143,18 +143,14 @@ void CVistelCtrl::SetFFTValues(std::span<const std::int16_t> fft, std::span<cons
         auto lock = acquisition_.Lock();
         if (acquisition_.SetSpectrumPoints(signal.first(static_cast<std::size_t>(count))) == SetResult::Ignored) return;
         fft_.SetValues(fft);
-        fft_.ClearPeak();
         if (popup_.IsCreated()) popup_.DrawSignal(acquisition_.Trace());
     }
     ShowPopupSignal();
     acquisition_.Redraw();
 }
 
-// Under the acquisition lock. A peak found on the host's spectrum does not outlive it.
-void CVistelCtrl::HostDataCleared() {
-    fft_.Clear();
-    fft_.ClearPeak();
-}
+// Under the acquisition lock. The peak stays: only FindFFTMax finds or forgets it.
+void CVistelCtrl::HostDataCleared() { fft_.Clear(); }
 
 float CVistelCtrl::FindFFTMax(float freq1, float freq2) {
     auto lock = acquisition_.Lock();
@@ -201,15 +197,23 @@ void CVistelCtrl::FFTMouseMove(int x) {
     fftView_.Follow(Window(), x, at);
 }
 
+// A frequency or a difference is reported before its mark is drawn, the peak between
+// two clicks after; the measurement ends once the host has heard of it.
 void CVistelCtrl::FFTClick(int x, int y) {
     std::optional<FFTResult> result;
     {
         auto lock = acquisition_.Lock();
-        result = measurement_.Click(x, y, fft_, Band(), marks_);
+        result = measurement_.Click(x, y, fft_, Band(), marks_, ClickEnd::ByCaller);
     }
-    RedrawIfStill();
-    if (!result) return;
+    if (!result) {
+        RedrawIfStill();
+        return;
+    }
+    const bool drawnFirst = result->mode == 1;
+    if (drawnFirst) RedrawIfStill();
     FireEvent(vistel::event::NewFFTMeasure, result->mode, result->result1, result->result2);
+    if (!drawnFirst) RedrawIfStill();
+    measurement_.End();
     fftView_.End();
     if (QWidget* w = Window()) w->setCursor(Qt::ArrowCursor);
 }

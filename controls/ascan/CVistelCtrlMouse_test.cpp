@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include <QApplication>
@@ -45,6 +46,7 @@ protected:
             std::vector<Variant> values;
             for (const Variant& a : args) values.push_back(a.Value());
             raised_.push_back({id, values});
+            if (onEvent_) onEvent_(id);
         });
         form_.resize(800, 600);
         window_ = ctl_->CreateControlWindow(&form_);
@@ -76,6 +78,7 @@ protected:
     std::shared_ptr<CVistelCtrl> ctl_ = CVistelCtrl::Create(BoardKind::Vistel);
     QWidget* window_ = nullptr;
     std::vector<Raised> raised_;
+    std::function<void(DispId)> onEvent_;  // after the event is recorded
     platform::ConnectionPoint::Cookie events_ = 0;
 };
 
@@ -162,6 +165,26 @@ TEST_F(CVistelCtrlMouseTest, ZoomHidesAndRestoresExactlyTheParentsWindows) {
     EXPECT_TRUE(raised_.empty()) << "keys are the host's again";
 }
 
+// Destruction unzooms first: the parent gets its caption and its windows back, and the
+// host hears AfterZoom as after a double click.
+TEST_F(CVistelCtrlMouseTest, DestroyingAZoomedControlRestoresTheParent) {
+    QWidget shown(&form_);
+    shown.setGeometry(500, 0, 100, 100);
+    shown.show();
+    ctl_->ZoomIn();
+    ASSERT_TRUE(ctl_->IsZoomed());
+    ASSERT_FALSE(shown.isVisible());
+    ASSERT_TRUE(form_.windowFlags().testFlag(Qt::FramelessWindowHint));
+    raised_.clear();
+
+    ctl_->DestroyControlWindow();
+    EXPECT_FALSE(ctl_->IsZoomed());
+    EXPECT_TRUE(shown.isVisible());
+    EXPECT_FALSE(form_.windowFlags().testFlag(Qt::FramelessWindowHint)) << "the caption is back";
+    ASSERT_EQ(raised_.size(), 1u);
+    EXPECT_EQ(raised_[0].id, event::AfterZoom);
+}
+
 TEST_F(CVistelCtrlMouseTest, ReadoutSizeAndTexts) {
     struct Case {
         const char* what;
@@ -226,23 +249,46 @@ TEST_F(CVistelCtrlMouseTest, ALongWindowHasNoSpectrum) {
     }
 }
 
-// A triangle spectrum around bin 512 (5 MHz with HighestFFTFreq 10) from the host.
+// The host's spectrum: a triangle around bin 512 (5 MHz with HighestFFTFreq 10), or flat.
+Array HostSpectrum(bool triangle) {
+    Array bins(VarType::Int16, 1024);
+    for (int d = 0; triangle && d < 19; ++d) {
+        bins.Set(512 - d, static_cast<std::int16_t>(190 - 10 * d));
+        bins.Set(512 + d, static_cast<std::int16_t>(190 - 10 * d));
+    }
+    return bins;
+}
+
 class SpectrumClicks : public CVistelCtrlMouseTest {
 protected:
     SpectrumClicks() {
         ctl_->Put(id::DisplayMode, std::int16_t{vistel::Spectrum});
         ctl_->Put(id::LowFFT, 0.0f);
         ctl_->Put(id::HighFFT, 10.0f);
-        Array bins(VarType::Int16, 1024);
-        for (int d = 0; d < 19; ++d) {
-            bins.Set(512 - d, static_cast<std::int16_t>(190 - 10 * d));
-            bins.Set(512 + d, static_cast<std::int16_t>(190 - 10 * d));
-        }
-        Array signal(VarType::Int16, 300);
-        ctl_->Call(id::SetFFTValues, Variant::Ref(bins), Variant::Ref(signal), std::int16_t{300});
+        Feed(HostSpectrum(true));
         raised_.clear();
     }
+    void Feed(Array bins) {
+        Array signal(VarType::Int16, 300);
+        ctl_->Call(id::SetFFTValues, Variant::Ref(bins), Variant::Ref(signal), std::int16_t{300});
+    }
     std::vector<Raised> Measures() const { return Of(event::NewFFTMeasure); }
+    // Pixels of the given inks in the picture last handed to the window, as a host's
+    // event handler would find it.
+    int InkPixels(std::initializer_list<int> inks) const {
+        const auto frame = ctl_->GetAcquisition().Frames().Latest();
+        if (!frame || !frame->picture) return -1;
+        const auto& bits = frame->picture->image.bits;  // 400 wide: no row padding
+        return static_cast<int>(std::count_if(bits.begin(), bits.end(), [&](std::uint8_t i) {
+            return std::find(inks.begin(), inks.end(), i) != inks.end();
+        }));
+    }
+    int MarkIconPixels() const { return InkPixels({ink::kMarkDisc, ink::kMarkGlyph}); }
+    // The triangle's top, 5 MHz at 190: column 199, row 9.
+    bool ShowsThePeak() const {
+        const auto frame = ctl_->GetAcquisition().Frames().Latest();
+        return frame && frame->picture && frame->picture->image.At(199, 9) == ink::kTrace;
+    }
 };
 
 TEST_F(SpectrumClicks, TheHostsSpectrumReadsBack) {
@@ -374,12 +420,75 @@ TEST_F(SpectrumClicks, UnfreezingDropsTheHostsSpectrumAndItsMarks) {
     ctl_->Call(id::GetFFTMark, std::int16_t{0}, Variant::Ref(freq), Variant::Ref(x), Variant::Ref(y));
     EXPECT_EQ(freq, -1.0f) << "the click's mark is gone";
 
-    // No band is measured around the peak of a spectrum that is gone.
+    // The peak stays until FindFFTMax looks again: its band on the cleared spectrum
+    // ends at the bins beside it, where the flat line leaves nothing to interpolate.
     raised_.clear();
     ctl_->Call(id::StartVisualFFT, std::int16_t{3}, Variant::FromAddress(0));
     ASSERT_EQ(Measures().size(), 1u);
-    EXPECT_EQ(Measures()[0].args[1].ToSingle(), -1.0f);
-    EXPECT_EQ(Measures()[0].args[2].ToSingle(), -1.0f);
+    EXPECT_FLOAT_EQ(Measures()[0].args[1].ToSingle(), 4.99f);  // bin 511
+    EXPECT_FLOAT_EQ(Measures()[0].args[2].ToSingle(), 5.01f);  // bin 513: 5.009
+}
+
+// Unfreezing drops the host's spectrum: its handler hears the marks cleared while the
+// picture still shows that spectrum; the cleared one is drawn after.
+TEST_F(SpectrumClicks, UnfreezingReportsTheClearedMarksBeforeDrawingTheClearedSpectrum) {
+    ctl_->Call(id::Freeze);
+    ASSERT_TRUE(ShowsThePeak());
+    std::vector<bool> peakInHandler;
+    onEvent_ = [&](DispId id) {
+        if (id == event::NewFFTMeasure) peakInHandler.push_back(ShowsThePeak());
+    };
+    ctl_->Call(id::Unfreeze);
+    EXPECT_EQ(peakInHandler, std::vector<bool>{true});
+    EXPECT_FALSE(ShowsThePeak());
+}
+
+// A frequency or a difference is reported before its mark is drawn; the peak between
+// two clicks is drawn first, then reported.
+TEST_F(SpectrumClicks, ClicksAreReportedBeforeOrAfterTheirMarksAreDrawnByMode) {
+    struct Case {
+        std::int16_t mode;
+        std::vector<int> clicks;  // columns on row 100
+        bool drawnWhenReported;
+    };
+    const Case cases[] = {{0, {200}, false}, {2, {300, 100}, false}, {1, {150, 250}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ctl_->Call(id::ClearFFTMarks);
+        ctl_->Call(id::StartVisualFFT, c.mode, Variant::FromAddress(0));
+        std::vector<int> iconsInHandler;
+        onEvent_ = [&](DispId id) {
+            if (id == event::NewFFTMeasure) iconsInHandler.push_back(MarkIconPixels());
+        };
+        for (int x : c.clicks) Mouse(QEvent::MouseButtonRelease, x, 100);
+        onEvent_ = nullptr;
+        const int drawn = MarkIconPixels();
+        ASSERT_EQ(iconsInHandler.size(), 1u);
+        if (c.drawnWhenReported)
+            EXPECT_EQ(iconsInHandler[0], drawn);
+        else
+            EXPECT_LT(iconsInHandler[0], drawn);
+    }
+}
+
+// Only FindFFTMax finds or forgets the peak: a new host spectrum keeps it.
+TEST_F(SpectrumClicks, TheLastPeakOutlivesANewHostSpectrum) {
+    ASSERT_FLOAT_EQ(ctl_->Call(id::FindFFTMax, 0.0f, 10.0f).ToSingle(), 5.0f);
+    float lower = 0, upper = 0;
+    ASSERT_TRUE(ctl_->Call(id::FindFFTPoints, std::int16_t{0}, Variant::Ref(lower), Variant::Ref(upper)).ToBool());
+    Feed(HostSpectrum(true));
+    float again1 = 0, again2 = 0;
+    EXPECT_TRUE(ctl_->Call(id::FindFFTPoints, std::int16_t{0}, Variant::Ref(again1), Variant::Ref(again2)).ToBool());
+    EXPECT_EQ(again1, lower);
+    EXPECT_EQ(again2, upper);
+
+    Feed(HostSpectrum(false));
+    EXPECT_TRUE(ctl_->Call(id::FindFFTPoints, std::int16_t{1}, Variant::Ref(again1), Variant::Ref(again2)).ToBool());
+    EXPECT_FLOAT_EQ(again1, 4.990f) << "flat: no interpolation past bin 511";
+    EXPECT_FLOAT_EQ(again2, 5.009f);
+    EXPECT_EQ(ctl_->Call(id::FindFFTMax, 0.0f, 10.0f).ToSingle(), -1.0f);
+    EXPECT_FALSE(ctl_->Call(id::FindFFTPoints, std::int16_t{0}, Variant::Ref(again1), Variant::Ref(again2)).ToBool())
+        << "a flat spectrum's search forgets the peak";
 }
 
 }  // namespace

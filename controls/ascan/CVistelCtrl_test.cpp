@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <QApplication>
@@ -199,6 +200,22 @@ TEST_F(CVistelCtrlTest, StoredRejectAppliesFromTheFirstShot) {
         ctl_->DestroyControlWindow();
         EXPECT_FALSE(ctl_->IsRunning());
         gate_.reset();
+    }
+}
+
+// The exchange stores the count as it comes, also one the setter would refuse.
+TEST_F(CVistelCtrlTest, StoredAveragingReadsBackAsStored) {
+    for (std::int16_t stored : {3, 16, 0}) {
+        SCOPED_TRACE(stored);
+        PropertyBag bag({1, 3});
+        bag.Set("Averaging", stored);
+        auto ctl = CVistelCtrl::Create(BoardKind::Vistel);
+        ctl->Load(bag);
+        EXPECT_EQ(ctl->Get(id::Averaging).ToInt32(), stored);
+        PropertyBag saved;
+        ctl->Save(saved);
+        ASSERT_NE(saved.Find("Averaging"), nullptr);
+        EXPECT_EQ(std::get<std::int16_t>(*saved.Find("Averaging")), stored);
     }
 }
 

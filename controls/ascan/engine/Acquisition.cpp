@@ -158,39 +158,39 @@ void Acquisition::Retime() {
     if (changed) HighestFFTChanged.Emit();
 }
 
-SetResult Acquisition::SetGeometry(const TimebaseGeometry& next, Retiming retiming) {
+void Acquisition::RetimeForDelay() {
+    if (runMode_ == RunMode::Run && BoardPresent()) Retime();
+}
+
+SetResult Acquisition::SetGeometry(const TimebaseGeometry& next) {
     if (!Timebase::Select(next)) return SetResult::Ignored;
-    {
-        std::lock_guard lock(mutex_);
-        geometry_ = next;
-    }
-    if (retiming == Retiming::Now) Retime();
+    std::lock_guard lock(mutex_);
+    geometry_ = next;
     return SetResult::Applied;
 }
 
 SetResult Acquisition::SetUSVelocity(float mps) {
     TimebaseGeometry next = geometry_;
     next.usVelocity = mps;
-    return SetGeometry(next, Retiming::Now);
+    return SetGeometry(next);
 }
 
 SetResult Acquisition::SetRange(float mm) {
     TimebaseGeometry next = geometry_;
     next.range = mm;
-    return SetGeometry(next, Retiming::Now);
+    return SetGeometry(next);
 }
 
-// The delay moves the window on the board only at run time with a board.
 SetResult Acquisition::SetDisplayDelay(float us) {
     TimebaseGeometry next = geometry_;
     next.displayDelay = us;
-    return SetGeometry(next, runMode_ == RunMode::Run && BoardPresent() ? Retiming::Now : Retiming::Skip);
+    return SetGeometry(next);
 }
 
 SetResult Acquisition::SetTTMode(bool on) {
     TimebaseGeometry next = geometry_;
     next.transmission = on ? Transmission::Through : Transmission::PulseEcho;
-    return SetGeometry(next, Retiming::Now);
+    return SetGeometry(next);
 }
 
 SetResult Acquisition::SetDisplayMode(std::int16_t mode) {
@@ -281,7 +281,6 @@ UnfreezeResult Acquisition::Unfreeze() {
         result = path_.Unfreeze();
         if (result == UnfreezeResult::HostDataCleared && hook_) hook_->HostDataCleared();
     }
-    if (result != UnfreezeResult::NotFrozen && !running_) Redraw();
     return result;
 }
 

@@ -79,10 +79,17 @@ public:
 
     // --- geometry and timebase (Ignored: not finite, not above 0, or a window the
     //     board cannot sample) -------------------------------------------------
+    // These store the geometry only: the control rebuilds what depends on it in its
+    // own order and then calls Retime.
     [[nodiscard]] SetResult SetUSVelocity(float mps);
     [[nodiscard]] SetResult SetRange(float mm);
     [[nodiscard]] SetResult SetDisplayDelay(float us);
     [[nodiscard]] SetResult SetTTMode(bool on);
+    // Selects the timebase and bins of the stored geometry; HighestFFTChanged follows
+    // after the lock is released, when the highest frequency changed.
+    void Retime();
+    // The delay moves the window on the board only at run time with a board present.
+    void RetimeForDelay();
     [[nodiscard]] SetResult SetDisplayMode(std::int16_t mode);
     [[nodiscard]] SetResult SetSmallScreen(bool on);
     [[nodiscard]] SetResult SetOfficeMode(bool on);  // design time only
@@ -108,6 +115,8 @@ public:
     [[nodiscard]] SetResult SetAveraging(std::int32_t count);
     [[nodiscard]] SetResult SetGainChange(float db);
     [[nodiscard]] SetResult Freeze();
+    // Draws nothing: the caller first settles what went with dropped host data, then
+    // draws the trace (Redraw) when no worker runs.
     UnfreezeResult Unfreeze();
     [[nodiscard]] SetResult SetFreezePeak(bool on);
     // The host supplies a trace of `count` points (0..1600) from `points`.
@@ -154,9 +163,7 @@ public:
 private:
     TraceSize Size() const { return tofd_ ? TraceSize::Tofd : TraceSize::Normal; }
     std::uint32_t BinCount() const;
-    enum class Retiming { Now, Skip };
-    [[nodiscard]] SetResult SetGeometry(const TimebaseGeometry& next, Retiming retiming);
-    void Retime();
+    [[nodiscard]] SetResult SetGeometry(const TimebaseGeometry& next);
     [[nodiscard]] bool RetimeLocked();  // true when HighestFFTFreq changed
     void WritePrfDivider() const;
     AScanFrame MakeFrame();

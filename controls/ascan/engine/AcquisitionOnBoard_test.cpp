@@ -102,6 +102,7 @@ TEST_F(AcquisitionOnBoardTest, BackWallSitsWhereRangeAndVelocityPutItAndFollowsT
         acq.Initialize(RunMode::Run);
         ASSERT_TRUE(acq.BoardPresent());
         ASSERT_EQ(acq.SetUSVelocity(5920.0f), SetResult::Applied);  // 100 mm of steel: 40 MHz
+        acq.Retime();
         WriteGain(20);
         ASSERT_DOUBLE_EQ(board->FrontEndSettings(0).gainDb, 20.0);
 
@@ -132,7 +133,9 @@ TEST_F(AcquisitionOnBoardTest, TofdModeRestartsWithTheFinerTrace) {
     Acquisition acq;
     acq.Initialize(RunMode::Run);
     ASSERT_EQ(acq.SetUSVelocity(5920.0f), SetResult::Applied);
+    acq.Retime();
     ASSERT_EQ(acq.SetRange(200.0f), SetResult::Applied);  // 2702 samples at 40 MHz
+    acq.Retime();
     FrameWaiter frames(acq);
     acq.StartOperation();
     ASSERT_TRUE(frames.Next());

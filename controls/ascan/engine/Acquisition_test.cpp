@@ -79,17 +79,21 @@ TEST_F(AcquisitionTest, CreationProgramsTheDefaultTimebaseAndPrf) {
     EXPECT_EQ(changed, 0) << "the stored default is already 10";
 
     ASSERT_EQ(acq.SetUSVelocity(2000.0f), SetResult::Applied);  // 1 mm per µs: range = window
+    acq.Retime();
     bus_->ClearLog();
     ASSERT_EQ(acq.SetRange(15.0f), SetResult::Applied);
+    acq.Retime();
     EXPECT_TRUE(bus_->Writes().empty()) << "80 MHz writes no rate code";
     EXPECT_EQ(acq.RateCode(), 0);
     EXPECT_FLOAT_EQ(acq.HighestFFTFreq(), 20.0f);
     EXPECT_EQ(changed, 1);
 
     ASSERT_EQ(acq.SetRange(15.0001f), SetResult::Applied);
+    acq.Retime();
     EXPECT_EQ(bus_->Writes(), (std::vector<PortWrite>{{0x24E, 0xFD}}));
     EXPECT_EQ(changed, 2);
     ASSERT_EQ(acq.SetTTMode(true), SetResult::Applied);
+    acq.Retime();
     EXPECT_EQ(acq.RateCode(), 0) << "through-transmission halves the window";
 }
 
@@ -195,12 +199,15 @@ TEST_F(AcquisitionTest, SecondBoardSetsItsRateInItsOwnRegisters) {
     Acquisition acq{BoardModel(BoardKind::Monela)};
     acq.Initialize(RunMode::Run);
     ASSERT_EQ(acq.SetUSVelocity(2000.0f), SetResult::Applied);
+    acq.Retime();
     bus_->ClearLog();
     ASSERT_EQ(acq.SetRange(1500.0f), SetResult::Applied);
+    acq.Retime();
     EXPECT_EQ(bus_->Writes(0x248, 0x24F),
               (std::vector<PortWrite>{{0x24E, 63}, {0x24F, 0}, {0x24A, 0}, {0x24B, 0}, {0x24C, 0}}));
     bus_->ClearLog();
     ASSERT_EQ(acq.SetRange(15.0f), SetResult::Applied);
+    acq.Retime();
     EXPECT_TRUE(bus_->Writes().empty());
 
     StoredAcquisition office;
@@ -217,7 +224,9 @@ TEST_F(AcquisitionTest, OneShotFollowsTheBoardSequence) {
     Acquisition acq;
     acq.Initialize(RunMode::Run);
     ASSERT_EQ(acq.SetUSVelocity(2000.0f), SetResult::Applied);
+    acq.Retime();
     ASSERT_EQ(acq.SetRange(20.0f), SetResult::Applied);  // 40 MHz, N = E = 800
+    acq.Retime();
     // Status 0, then started (bit 1), then still busy (bit 0), then done.
     bus_->QueueReads(kRegs.p0, {0xA8, 0xAA, 0xAB, 0xAA});
     bus_->ClearLog();
@@ -380,6 +389,7 @@ TEST_F(AcquisitionTest, CalibrateZeroCentresTheDisplayedTraceAndPersists) {
     acq.Initialize(RunMode::Run);
     ASSERT_EQ(acq.SetDisplayMode(3), SetResult::Applied);
     ASSERT_EQ(acq.SetDisplayDelay(1.0f), SetResult::Applied);  // no unusable samples in the window
+    acq.Retime();
     bus_->SetDefaultRead(kRegs.p1, 520);
     {
         PassGate gate(clock_);
@@ -477,12 +487,13 @@ TEST_F(AcquisitionTest, HostReadsTheWindowsPointCountBeforeAnyShot) {
         std::size_t points;
     };
     const Case cases[] = {
-        {"2 mm: 98 samples", [&] { (void)acq.SetRange(2.0f); }, 98},
+        {"2 mm: 98 samples", [&] { (void)acq.SetRange(2.0f); acq.Retime(); }, 98},
         {"RF on 2 mm", [&] { (void)acq.SetDisplayMode(vistel::RF); }, 98},
-        {"RF on 5 mm: 245 samples in 200 bins", [&] { (void)acq.SetRange(5.0f); }, 400},
+        {"RF on 5 mm: 245 samples in 200 bins", [&] { (void)acq.SetRange(5.0f); acq.Retime(); }, 400},
         {"full wave on 5 mm", [&] { (void)acq.SetDisplayMode(0); }, 245},
         {"TOFD on 100 mm", [&] {
              (void)acq.SetRange(100.0f);
+             acq.Retime();
              acq.SetTOFDMode(true);
          }, 1600},
     };

@@ -122,19 +122,23 @@ bool FFTAnalyzer::FindPoints(int level, float highest, float& lower, float& uppe
     if (peakIndex_ < 0 || (level != 0 && level != 1)) return false;
     const double l = (level == 0 ? 0.7 : 0.1) * peakValue_;
     auto mhz = [highest](double bin) { return static_cast<float>(std::floor(bin / 1024 * highest * 1000) / 1000); };
-    // The edge bins lie below the level and their neighbours towards the peak at or
-    // above it, so the interpolation never divides by zero.
+    // The part of a bin from the edge bin's value towards the level. The peak outlives
+    // the spectrum it was found on, so the neighbour towards it may be no higher than
+    // the edge bin: where they are alike there is nothing to interpolate.
+    auto towards = [l](int edge, int neighbour) {
+        return neighbour == edge ? 0.0 : (l - edge) / (neighbour - edge);
+    };
     lower = -1.0f;
     for (int i = peakIndex_ - 1; i >= 0; --i) {
         if (values_[i] < l) {
-            lower = mhz(i + (l - values_[i]) / (values_[i + 1] - values_[i]));
+            lower = mhz(i + towards(values_[i], values_[i + 1]));
             break;
         }
     }
     upper = -1.0f;
     for (int j = peakIndex_ + 1; j <= kHandedOut - 1; ++j) {
         if (values_[j] < l) {
-            upper = mhz(j - (l - values_[j]) / (values_[j - 1] - values_[j]));
+            upper = mhz(j - towards(values_[j], values_[j - 1]));
             break;
         }
     }

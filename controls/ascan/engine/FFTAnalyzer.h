@@ -63,7 +63,8 @@ public:
     float MaxMagnitude() const { return max_; }
 
     // The highest value between two frequencies (either order); -1 for a frequency
-    // outside 0..highest or a maximum of 18 or less (no peak). Keeps the peak found.
+    // outside 0..highest or a maximum of 18 or less (no peak). Keeps the peak found,
+    // also over a later spectrum, until the next search.
     float FindMax(float freq1, float freq2, float highest);
     int PeakIndex() const { return peakIndex_; }
     int PeakValue() const { return peakValue_; }

@@ -110,6 +110,19 @@ TEST(FFTAnalyzer, PeakAndBandEdges) {
     EXPECT_FALSE(fft.FindPoints(2, 10.0f, lower, upper));
 }
 
+// A peak found before is kept over a new spectrum; where the level's bin and its
+// neighbour towards the peak are alike, the edge is that bin, not a division by zero.
+TEST(FFTAnalyzer, AKeptPeakOverAFlatSpectrumGivesTheBinsBesideIt) {
+    FFTAnalyzer fft;
+    fft.SetValues(Triangle());
+    ASSERT_GT(fft.FindMax(0.0f, 10.0f, 10.0f), 0.0f);
+    fft.SetValues(std::vector<std::int16_t>(1024, 0));
+    float lower = 0, upper = 0;
+    ASSERT_TRUE(fft.FindPoints(1, 10.0f, lower, upper));
+    EXPECT_FLOAT_EQ(lower, static_cast<float>(std::floor(99 / 1024.0 * 10 * 1000) / 1000));
+    EXPECT_FLOAT_EQ(upper, static_cast<float>(std::floor(101 / 1024.0 * 10 * 1000) / 1000));
+}
+
 TEST(SpectrumBand, AnEmptyBandHasNoColumns) {
     EXPECT_FALSE(SpectrumBand({5.0f, 5.0f, 10.0f}).TruncatedColumn(5.0));
     EXPECT_FALSE(SpectrumBand({6.0f, 5.0f, 10.0f}).RoundedColumn(5.5));

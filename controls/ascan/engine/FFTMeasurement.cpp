@@ -72,13 +72,13 @@ bool FFTMeasurement::TakePassOn() {
 }
 
 std::optional<FFTResult> FFTMeasurement::Click(int x, int y, FFTAnalyzer& fft, const SpectrumBand& band,
-                                               std::array<FFTMark, 3>& marks) {
+                                               std::array<FFTMark, 3>& marks, ClickEnd end) {
     if (!Armed()) return std::nullopt;
     const float freq = Thousandths(band.FrequencyOf(x));
     const FFTMark click{x, y, true, freq};
     if (mode_ == 0) {
         marks[0] = click;
-        End();
+        if (end == ClickEnd::OnCompletion) End();
         return FFTResult{0, Hundredths(freq), -2.0f};
     }
     if (clicks_ == 0) {
@@ -107,7 +107,7 @@ std::optional<FFTResult> FFTMeasurement::Click(int x, int y, FFTAnalyzer& fft, c
     } else {
         result.result1 = Hundredths(f1 - f0);
     }
-    End();
+    if (end == ClickEnd::OnCompletion) End();
     return result;
 }
 

@@ -14,6 +14,8 @@
 namespace controls::ascan {
 
 enum class FreqSign { Plain, Signed };
+// Whether a completing click ends the measurement itself, or leaves End to the caller.
+enum class ClickEnd { OnCompletion, ByCaller };
 
 // A measurement's result as the host hears it.
 struct FFTResult {
@@ -53,9 +55,10 @@ public:
                         const std::array<FFTMark, 3>& marks);
     // True once after Follow or the end: that move is passed on unchanged.
     bool TakePassOn();
-    // A left click while armed: the result once the measurement is complete, which ends it.
+    // A left click while armed: the result once the measurement is complete, which
+    // then ends it unless the caller ends it after reporting.
     std::optional<FFTResult> Click(int x, int y, FFTAnalyzer& fft, const SpectrumBand& band,
-                                   std::array<FFTMark, 3>& marks);
+                                   std::array<FFTMark, 3>& marks, ClickEnd end = ClickEnd::OnCompletion);
     // The clicks are over; the next move passes.
     void End();
     // A right click: the caller clears the marks and reports kCancelled.

@@ -80,14 +80,17 @@ void SignalPath::ApplyTcg(int mode, const std::array<float, kTcgPoints>& table) 
     }
 }
 
+// A stored count takes as many slots as there are at most: above eight the ring holds
+// the last eight traces. Below 2 nothing is averaged (0 would divide by zero).
 void SignalPath::AccumulateAverage() {
     if (averaging_ <= 1) return;
+    const int slots = std::min<int>(averaging_, kMaxAveraging);
     const std::uint32_t n = pointCount_;
     std::copy_n(trace_.begin(), n, slots_[slotIndex_].begin());
-    slotIndex_ = (slotIndex_ + 1) % averaging_;
+    slotIndex_ = (slotIndex_ + 1) % slots;
     // sum / count rounded halves away from zero; the sum is never negative, so in integers
     // that is floor((2 sum + count) / (2 count)), the same value without a double per point.
-    const std::uint32_t count = static_cast<std::uint32_t>(averaging_);
+    const std::uint32_t count = static_cast<std::uint32_t>(slots);
     for (std::uint32_t i = 0; i < n; ++i) {
         std::uint32_t sum = 0;
         for (std::uint32_t s = 0; s < count; ++s) sum += slots_[s][i];
@@ -138,7 +141,7 @@ void SignalPath::RestartAveraging(std::int32_t count, int mode, std::uint32_t sa
 }
 
 void SignalPath::LoadAveraging(std::int16_t count) {
-    averaging_ = (count == 2 || count == 4 || count == 8) ? count : 1;
+    averaging_ = count;
     slotIndex_ = 0;
 }
 

@@ -68,7 +68,8 @@ public:
     // Any count, held to the ring's 1..8 slots (above 8 the last 8 traces), and the
     // average starts anew even when the count stays: the multichannel control's rule.
     void RestartAveraging(std::int32_t count, int mode, std::uint32_t samples, TraceSize size);
-    // A stored count outside 1, 2, 4, 8 would index past the slots: it loads as 1.
+    // Stored state is taken as it comes; the average keeps to the eight slots (above 8
+    // the last 8 traces, below 2 none).
     void LoadAveraging(std::int16_t count);
     std::int16_t Averaging() const { return averaging_; }
 

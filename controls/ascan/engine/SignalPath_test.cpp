@@ -239,17 +239,30 @@ TEST(SignalPath, RejectLevelFollowsThePercentage) {
     EXPECT_EQ(path.RejectLevel(), 511);
 }
 
-TEST(SignalPath, StoredAveragingOutsideTheSlotsLoadsAsOne) {
-    for (std::int16_t stored : {0, 3, 16, -2}) {
-        SCOPED_TRACE(stored);
+// A stored count loads as it is. It averages over as many slots, at most the eight
+// there are; a count below 2 averages nothing.
+TEST(SignalPath, StoredAveragingLoadsAsStoredAndStaysInsideTheSlots) {
+    struct Case {
+        std::int16_t stored;
+        std::vector<std::int16_t> averages;  // after each shot of 100
+    };
+    const Case cases[] = {
+        {3, {33, 67, 100, 100}},
+        {16, {13, 25, 38, 50, 63, 75, 88, 100, 100}},  // the last eight shots
+        {0, {100}},
+        {-2, {100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
         SignalPath path;
-        path.LoadAveraging(stored);
-        EXPECT_EQ(path.Averaging(), 1);
-        Shoot(path, 0, 400, 100);  // would index past the slots
+        path.LoadAveraging(c.stored);
+        EXPECT_EQ(path.Averaging(), c.stored);
+        path.ResetAveraging(0, 400, TraceSize::Normal);
+        for (std::int16_t expected : c.averages) {
+            Shoot(path, 0, 400, 100);
+            EXPECT_EQ(Averaged(path, 0, 400)[399], expected);
+        }
     }
-    SignalPath path;
-    path.LoadAveraging(8);
-    EXPECT_EQ(path.Averaging(), 8);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "controls/ascan/views/CZoomReadout.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include <QFont>
-#include <QFontMetrics>
 #include <QPainter>
 #include <QWidget>
+
+#include "platform/gfx/FontResolver.h"
 
 namespace controls::ascan {
 
@@ -21,18 +24,70 @@ QFont Arial(int points) {
     return f;
 }
 
-// An underscore marks a Symbol character: "D" is the capital delta.
-QString Shown(const std::string& text) {
-    QString out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '_' && i + 1 < text.size()) {
-            out += text[i + 1] == 'D' ? QChar(0x0394) : QChar(text[i + 1]);
-            ++i;
-        } else {
-            out += QChar(static_cast<unsigned char>(text[i]));
-        }
+using platform::gfx::FontDesc;
+using platform::gfx::FontResolver;
+
+const FontDesc kCaptionFont{"Arial", 10, true};
+const FontDesc kSymbolFont{"Symbol", 10, true};
+
+// A caption drawn in pieces left to right, each with its top on `top`.
+struct CaptionPiece {
+    const FontDesc* font;
+    std::string text;
+};
+
+int WidthOf(const std::vector<CaptionPiece>& pieces) {
+    int width = 0;
+    for (const CaptionPiece& piece : pieces) width += FontResolver::Instance().TextWidth(*piece.font, piece.text);
+    return width;
+}
+
+void DrawPieces(QPainter& p, int x, int top, const std::vector<CaptionPiece>& pieces) {
+    FontResolver& fonts = FontResolver::Instance();
+    for (const CaptionPiece& piece : pieces) {
+        p.setFont(fonts.ToQFont(*piece.font));
+        p.drawText(x, top + fonts.Ascent(*piece.font), fonts.DrawableText(*piece.font, piece.text));
+        x += fonts.TextWidth(*piece.font, piece.text);
     }
-    return out;
+}
+
+// An underscore marks that the next character is drawn in the Symbol font.
+std::vector<CaptionPiece> CaptionPieces(const std::string& text) {
+    const std::size_t mark = text.find('_');
+    if (mark == std::string::npos || mark + 1 >= text.size()) return {{&kCaptionFont, text}};
+    return {{&kCaptionFont, text.substr(0, mark)},
+            {&kSymbolFont, text.substr(mark + 1, 1)},
+            {&kCaptionFont, text.substr(mark + 2)}};
+}
+
+// The gain caption, centred with the up/down glyph whose apex is 6 pixels past it: rows
+// of 1, 3, 5, 7 pixels pointing up, two empty rows, then 7, 5, 3, 1 pointing down.
+void DrawGainLine(QPainter& p, int width, int top, int h, const std::string& caption) {
+    const std::vector<CaptionPiece> pieces{{&kCaptionFont, caption}};
+    const int textWidth = WidthOf(pieces);
+    const int x = (width - textWidth - 10) / 2;
+    DrawPieces(p, x, top + (h - FontResolver::Instance().TextHeight(kCaptionFont)) / 2, pieces);
+    const int apex = x + textWidth + 6;
+    const int first = top + (h - 10) / 2;
+    for (int k = 0; k < 4; ++k) {
+        p.fillRect(apex - k, first + k, 2 * k + 1, 1, kGreen);
+        p.fillRect(apex - (3 - k), first + 6 + k, 2 * (3 - k) + 1, 1, kGreen);
+    }
+}
+
+// The measure caption, centred with the left/right glyph 2 pixels past it: columns of
+// 1, 3, 5, 7 pixels pointing left, one empty column, then 7, 5, 3, 1 pointing right.
+void DrawMeasureCaption(QPainter& p, int width, int top, int h, const std::string& caption) {
+    const std::vector<CaptionPiece> pieces = CaptionPieces(caption);
+    const int textWidth = WidthOf(pieces);
+    const int x = (width - textWidth - 12) / 2;
+    DrawPieces(p, x, top + (h - FontResolver::Instance().TextHeight(*pieces.front().font)) / 2, pieces);
+    const int left = x + textWidth + 2;
+    const int middle = top + h / 2;
+    for (int k = 0; k < 4; ++k) {
+        p.fillRect(left + k, middle - k, 1, 2 * k + 1, kGreen);
+        p.fillRect(left + 5 + k, middle - (3 - k), 1, 2 * (3 - k) + 1, kGreen);
+    }
 }
 
 class ReadoutWindow final : public QWidget {
@@ -118,17 +173,15 @@ void CZoomReadout::Paint(QPainter& p) const {
     const int h0 = layout_ == ReadoutLayout::NoGate ? height : kResultsTop;
     p.fillRect(0, 0, w, height, Qt::black);
     const QFont small = Arial(10), large = Arial(15);
-    const int h = std::max(QFontMetrics(small).height(), 10);
+    const int h = std::max(FontResolver::Instance().TextHeight(kCaptionFont), 10);
     p.setPen(kGreen);
     if (!noGain_) {
-        p.setFont(small);
-        p.drawText(QRect(0, 2, w, h), Qt::AlignCenter, QString::fromStdString(gainCaption_) + QString(" \u2195"));
+        DrawGainLine(p, w, 2, h, gainCaption_);
         p.setFont(large);
         p.drawText(QRect(0, 2 + h, w, h0 / 2 - 2 - h), Qt::AlignCenter, QString::fromStdString(GainText()));
     }
     const int y0 = noGain_ ? 15 : h0 / 2;
-    p.setFont(small);
-    p.drawText(QRect(0, y0, w, h), Qt::AlignCenter, Shown(MeasureCaption()) + QString(" \u2194"));
+    DrawMeasureCaption(p, w, y0, h, MeasureCaption());
     if (measure_ != 0 && !value_.empty()) {
         p.setFont(large);
         p.drawText(QRect(0, y0 + h, w, h0 - y0 - h), Qt::AlignCenter, QString::fromStdString(value_));

@@ -192,6 +192,19 @@ TEST_F(FFTPanelTest, TheReadoutIsDrawnWithSubscriptsOnItsPicture) {
     EXPECT_EQ(twoRows.first, oneRows.first + 1);
 }
 
+// A mode the panel does not know clears the picture: the last result does not stay.
+TEST_F(FFTPanelTest, AnUnknownModeClearsThePicture) {
+    panel_->Call(ladrin::fft::NewFFTMeasure, std::int16_t{0}, 4.5f, -2.0f);
+    ASSERT_GE(InkRows(ShotThroughPng(*window_, "fft-frequency"), 0, kPictureWidth).first, 0);
+    for (auto [what, call] : {std::pair{"NewFFTMeasure", ladrin::fft::NewFFTMeasure},
+                              std::pair{"SetFFTResults", ladrin::fft::SetFFTResults}}) {
+        SCOPED_TRACE(what);
+        panel_->Call(ladrin::fft::NewFFTMeasure, std::int16_t{0}, 4.5f, -2.0f);
+        panel_->Call(call, std::int16_t{7}, 4.5f, -2.0f);
+        EXPECT_EQ(InkRows(ShotThroughPng(*window_, "fft-mode-7"), 0, kPictureWidth).first, -1);
+    }
+}
+
 // The first button's place shows the peak with its red cross, after a peak the -3 dB text.
 TEST_F(FFTPanelTest, APeakPutsTheBandButtonsInThePicture) {
     const auto reds = [](const QImage& shot) {

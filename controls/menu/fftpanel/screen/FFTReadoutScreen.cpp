@@ -19,10 +19,10 @@ void DrawFFTReadout(platform::ui::PictureSurface& picture, const FFTReadout& rea
         picture.FillBox(0, 0, picture.ScaleWidth(), picture.ScaleHeight(), platform::gfx::colors::Black);
         return;
     }
-    const auto line = readout.Line();
-    if (!line) return;
-
     picture.Cls();
+    const auto line = readout.Line();
+    if (!line) return;  // a mode with no line: cleared, nothing printed
+
     picture.SetFontSize(kTextPoints);
     const double width = picture.ScaleWidth();
     const double height = picture.ScaleHeight();

@@ -9,8 +9,8 @@
 
 namespace controls::menu {
 
-// Mode -1 turns the picture black; modes 0..4 print the line; any other mode leaves
-// the picture as it is.
+// Mode -1 turns the picture black; modes 0..4 print the line; any other mode clears
+// the picture to its back colour.
 void DrawFFTReadout(platform::ui::PictureSurface& picture, const FFTReadout& readout);
 
 }  // namespace controls::menu
