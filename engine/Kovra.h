@@ -241,6 +241,10 @@ public:
     bool CreateDGSCurve(bool RefBlock) override;
     // The results report on the default printer, else as a PDF in the results folder.
     void PrintResults() override;
+    // A trace picture at a place on the page: a member of the channel's own interface
+    // that nothing calls; it prints nothing.
+    void PrintSignal(platform::Array& SignalData, std::int16_t PointsCount, bool RFMode, float XOrg, float YOrg,
+                     float PicWidth, float PicHeight);
 
     // The parts, for the procedures of this library; null before Initialize.
     display::KovraDig* Digital() const noexcept { return dig_.get(); }
