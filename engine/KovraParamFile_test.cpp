@@ -345,6 +345,48 @@ TEST_F(KovraParamFileTest, TheFixturesOfEachVersionOpen) {
     }
 }
 
+// The version decides only which records a file holds: 2 and above the whole layout,
+// 1 no firing level, 0 and below neither firing level nor curvature, marked or not.
+TEST_F(KovraParamFileTest, AMarkedFileOfAnyVersionOpensByTheVersionTable) {
+    ch->Gain()->SetValue(46);
+    ch->FiringLevel(9);
+    ch->CurvedObject(true);
+    const auto current = Saved();
+    auto content = Content(current);
+    content.version = 0;
+    std::vector<std::uint8_t> markedV0 = {0x2D, 0, 0, 0, 0};
+    const auto unmarked = ParameterFile::Serialize(content);
+    markedV0.insert(markedV0.end(), unmarked.begin(), unmarked.end());
+    auto withVersion = [](std::vector<std::uint8_t> bytes, std::int32_t version) {
+        for (int i = 0; i < 4; ++i) bytes[1 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(version >> (8 * i));
+        return bytes;
+    };
+    struct Case {
+        std::int32_t version;
+        std::vector<std::uint8_t> bytes;
+        std::int16_t firingLevel;
+        bool curved;
+    };
+    const Case cases[] = {
+        {3, withVersion(current, 3), 9, true},
+        {1000, withVersion(current, 1000), 9, true},
+        {0, markedV0, 14, false},
+        {-1, withVersion(markedV0, -1), 14, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        ch->Gain()->SetValue(20);
+        ch->FiringLevel(3);
+        ch->CurvedObject(true);
+        ch->UnFreeze();
+        EXPECT_TRUE(Open(c.bytes).empty()) << "no message";
+        EXPECT_EQ(Module().ParamFileVersion, c.version);
+        EXPECT_EQ(Gain(), 46);
+        EXPECT_EQ(ch->Pulser()->FiringLevelIndex(), c.firingLevel);
+        EXPECT_EQ(ch->CurvedObject(), c.curved);
+    }
+}
+
 TEST_F(KovraParamFileTest, AFaultyFileShowsItsMessageAndChangesNothing) {
     ch->Gain()->SetValue(42);
     const auto good = Saved();
@@ -376,7 +418,6 @@ TEST_F(KovraParamFileTest, AFaultyFileShowsItsMessageAndChangesNothing) {
         {"inch instrument, metric file", good, true, metric},
         {"metric instrument, inch file", with([](auto& c) { c.unitFactor = 25.4f; }), false, imperial},
         {"wrong tag", bytesWith([](auto& b) { b[5] = 'X'; }), false, kDamaged},
-        {"version 3", bytesWith([](auto& b) { b[1] = 3; }), false, kDamaged},
         {"firing level 18", with([](auto& c) { c.firingLevel = 18; }), false, kDamaged},
         {"truncated", bytesWith([](auto& b) { b.pop_back(); }), false, kDamaged},
         {"41 DAC points", with([](auto& c) { c.display.dacPoints.resize(41); }), false, kDamaged},

@@ -277,8 +277,8 @@ ParameterFile::Parsed ParameterFile::Parse(std::span<const std::uint8_t> bytes, 
     Reader in(bytes, marked ? 1 : 0);
     out.version = marked ? in.I32() : 0;
     const std::string tag = in.Text(kTagLength);
+    // Any version reads: it only decides which records the file holds.
     if (!in.Ok() || tag != kModelTag) return out;
-    if (marked && (out.version < 1 || out.version > kVersion)) return out;
     (void)in.U8();  // the gap
     const float unit = in.Single();
     if (!in.Ok()) return out;
