@@ -263,6 +263,7 @@ private:
     // file that checked out whole, and the FFT read-out of a stored spectrum.
     platform::DispatchPtr SaveOpenControl() const;
     void ShowFFTSignal(bool show);
+    void DBMMOff();
     void ApplyParameterFile(const ParameterFileContent& content, const instrument::ParamFile& file,
                             std::int32_t pulserPosition);
     void ShowStoredFFTResults();
