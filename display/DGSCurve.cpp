@@ -13,6 +13,7 @@
 #include "platform/base/Rounding.h"
 #include "platform/com/AutomationError.h"
 #include "platform/fs/SystemFolders.h"
+#include "platform/text/Ansi.h"
 #include "platform/ui/MessageBox.h"
 
 namespace display {
@@ -65,9 +66,12 @@ void Check(int error) {
 
 }  // namespace
 
-std::string DGSValues::Fixed(std::string text) {
-    text.resize(kTextLength, ' ');
-    return text;
+std::string DGSValues::Fixed(std::string_view text) {
+    // Cut by characters, never inside one; a character the code page lacks is held as the
+    // "?" it is stored as, so every later save can write the field.
+    std::string ansi = platform::text::Utf8ToAnsiLossy(text);
+    ansi.resize(kTextLength, ' ');
+    return platform::text::AnsiToUtf8(ansi);
 }
 
 std::filesystem::path DGSCurve::Folder() { return platform::fs::GetLibraryFolder() / "DGS"; }

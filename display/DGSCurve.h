@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "display/DGSTable.h"
@@ -56,8 +57,9 @@ struct DGSValues {
     std::int16_t oldDacMode = 0;
     std::int16_t oldDacPoints = 0;
 
-    // Cut or blank-filled to 10 characters.
-    static std::string Fixed(std::string text);
+    // The texts are 10 characters of the ANSI code page (Windows-1252), held as UTF-8:
+    // cut or blank-filled to 10 characters.
+    static std::string Fixed(std::string_view text);
 };
 
 class DGSCurve {

@@ -345,6 +345,38 @@ TEST_F(KovraParamFileTest, TheFixturesOfEachVersionOpen) {
     }
 }
 
+// The DGS texts are ten characters of the ANSI code page, blank-padded: "ü" is one
+// byte 0xFC in the file, and a file's 0xFC reads as "ü", so the registry takes them.
+TEST_F(KovraParamFileTest, DGSTextFieldsAreTenAnsiCharacters) {
+    constexpr std::size_t kDiameterText = 54 + 48;  // the display block starts at 54
+    constexpr std::size_t kProbeName = 54 + 58;
+    auto field = [](const std::vector<std::uint8_t>& bytes, std::size_t at) {
+        return std::string(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                           bytes.begin() + static_cast<std::ptrdiff_t>(at + 10));
+    };
+    std::string name = "Pr\u00FCf";
+    ch->DGSProbName(name);
+    auto bytes = Saved();
+    EXPECT_EQ(field(bytes, kProbeName), "Pr\xFC" "f      ");
+
+    std::string other = "B4S";
+    ch->DGSProbName(other);
+    EXPECT_TRUE(Open(bytes).empty());
+    EXPECT_EQ(ch->DGSProbName(), "Pr\u00FCf      ");
+    EXPECT_NO_THROW(ch->SaveToRegistry());
+    EXPECT_EQ(testsupport::ChannelKey("Software\\Kelvark\\Kovra1").Text("Digital", "dgsProbeName"), "Pr\xFC" "f      ");
+
+    // A file written elsewhere: its bytes are code-page characters.
+    const std::string probe = "M\xFCller\xB0" "45 ", diameter = "1,5 \xB5m    ";
+    std::copy(probe.begin(), probe.end(), bytes.begin() + kProbeName);
+    std::copy(diameter.begin(), diameter.end(), bytes.begin() + kDiameterText);
+    EXPECT_TRUE(Open(bytes).empty());
+    EXPECT_EQ(ch->DGSProbName(), "M\u00FCller\u00B045 ");
+    EXPECT_EQ(ch->DGSDiam(), "1,5 \u00B5m    ");
+    EXPECT_NO_THROW(ch->SaveToRegistry());
+    EXPECT_EQ(field(Saved(), kProbeName), probe) << "written back byte for byte";
+}
+
 // The version decides only which records a file holds: 2 and above the whole layout,
 // 1 no firing level, 0 and below neither firing level nor curvature, marked or not.
 TEST_F(KovraParamFileTest, AMarkedFileOfAnyVersionOpensByTheVersionTable) {
