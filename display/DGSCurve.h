@@ -15,6 +15,7 @@
 
 #include "display/DGSTable.h"
 #include "display/DigSetting.h"
+#include "instrument/VOXTRA.h"
 #include "platform/base/Signal.h"
 #include "platform/com/Dispatch.h"
 #include "platform/com/SinkRef.h"
@@ -96,10 +97,12 @@ public:
     void CreateBlueCurve();
     void CreateEquivalentCurve();
     // The gain that brings the reflector curve to the evaluation height; False, with the
-    // box shown and nothing else changed, when it would leave 0..120 dB or when the trace
-    // on the control shows the reference echo clipped or no echo at all. Raises 11
+    // box shown and nothing else changed, when it would leave 0..120 dB. Raises 11
     // before a diameter was chosen.
     [[nodiscard]] bool CreateDGSCurve(bool refBlock);
+    // The highest point of the control's trace past the initial pulse, as the display
+    // draws it (in RF its distance from the zero line); Unknown while it shows no trace.
+    instrument::ShownEcho ShownReferenceEcho();
     void SetDGSMode(bool on);
 
     // The setup dialog's combo boxes (null: handed back). Their clicks choose.
@@ -122,11 +125,6 @@ private:
     void Build(const Ratios& ratio, float attenuation, float maximum, std::int16_t floorAmplitude);
     void SendCurve(std::int16_t curveIndex);
     void CurveVisible(std::int16_t curveIndex, bool visible);
-    // The highest point of the control's trace past the initial pulse, as a reference
-    // echo; Unknown while the control shows no trace.
-    enum class ReferenceEcho { Unknown, OnScreen, AboveScreen, Missing };
-    ReferenceEcho ShownReferenceEcho();
-    void ShowReferenceEchoError(ReferenceEcho echo) const;
     void OnProbeClick();
     void OnDiamClick();
     void ShowDGSError() const;

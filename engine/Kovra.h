@@ -239,6 +239,7 @@ public:
     std::string DGSProbName() override;
     void DGSProbName(std::string& name) override;
     bool CreateDGSCurve(bool RefBlock) override;
+    instrument::ShownEcho ReferenceEcho() override;
     // The results report on the default printer, else as a PDF in the results folder.
     void PrintResults() override;
     // A trace picture at a place on the page: a member of the channel's own interface
