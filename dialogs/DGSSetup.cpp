@@ -79,6 +79,8 @@ std::string DGSSetup::CorrectionLine() const {
 
 namespace {
 
+constexpr std::int32_t kAttentionText = 113;
+
 void Bind(instrument::PRProperty& setting, const DGSSetup::Row& row) {
     setting.SetSpin(row.spin);
     setting.SetCaptionLabel(row.label);
@@ -172,6 +174,20 @@ void DGSSetup::ChangeStep() {
 
 void DGSSetup::Echo(bool referenceBlock) {
     if (!EchoEnabled()) return;
+    // The user sets the gain that brings the reference echo to the back-wall curve: an
+    // echo above the screen or none at all would put the curve anywhere.
+    if (const auto echo = channel_->ReferenceEcho();
+        echo == instrument::ShownEcho::AboveScreen || echo == instrument::ShownEcho::Missing) {
+        instrument::WarningBeep();
+        const std::string what = echo == instrument::ShownEcho::AboveScreen
+                                     ? "The reference echo is above the top of the screen."
+                                     : "There is no reference echo on the screen.";
+        platform::ui::ShowMessageBox({what + "\rSet the gain so that the echo reaches the back-wall curve, then "
+                                             "press the echo button again.",
+                                      channel_->GetLangString(kAttentionText), platform::ui::MsgButtons::Ok,
+                                      platform::ui::MsgIcon::None});
+        return;
+    }
     const bool ok = channel_->CreateDGSCurve(referenceBlock);
     gain_->SetValue(channel_->Gain()->Value());
     if (ok) state_ = State::CurveCreated;

@@ -90,6 +90,42 @@ TEST_F(DGSSetupTest, CurveApplyModifyWalkThroughTheStates) {
     EXPECT_FALSE(instrument::Module().HotKeysBlocked);
 }
 
+// The echo buttons take a gain only from an echo the screen shows whole: one above the
+// top or none at all is refused with a message, before the channel computes anything.
+TEST_F(DGSSetupTest, EchoButtonsRefuseAnEchoAboveTheScreenOrNone) {
+    Probe("A1.dgs");
+    DGSSetup setup;
+    setup.AttachVoxtra(channel);
+    setup.Load(folder.Path());
+    setup.FirstShow();
+    using Echo = instrument::ShownEcho;
+    struct Case {
+        Echo echo;
+        const char* text;  // "" when taken
+    };
+    const Case cases[] = {
+        {Echo::AboveScreen, "The reference echo is above the top of the screen."},
+        {Echo::Missing, "There is no reference echo on the screen."},
+        {Echo::Unknown, ""},
+        {Echo::OnScreen, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        for (const bool referenceBlock : {false, true}) {
+            channel->shownEcho = c.echo;
+            setup.Modify();
+            channel->gain->SetValue(30);
+            const std::size_t shown = boxes.Shown().size();
+            setup.Echo(referenceBlock);
+            const bool taken = std::string(c.text).empty();
+            EXPECT_EQ(setup.CurrentState(), taken ? DGSSetup::State::CurveCreated : DGSSetup::State::Editing);
+            EXPECT_EQ(channel->gain->Value(), taken ? 40 : 30);
+            ASSERT_EQ(boxes.Shown().size(), shown + (taken ? 0u : 1u));
+            if (!taken) EXPECT_TRUE(boxes.Shown().back().text.starts_with(c.text)) << boxes.Shown().back().text;
+        }
+    }
+}
+
 TEST_F(DGSSetupTest, StepChoiceSetsEveryRowAndTheGainStopsAtItsLimit) {
     Probe("A1.dgs");
     instrument::Module().DGSStepChoice = 0;

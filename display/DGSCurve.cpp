@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
+#include "controls/multiascan/ids/PolyvaIds.h"
 #include "display/DGSProbe.h"
 #include "display/KovraDig.h"
 #include "display/ModeNumbers.h"
@@ -13,6 +15,7 @@
 #include "platform/base/Rounding.h"
 #include "platform/com/AutomationError.h"
 #include "platform/fs/SystemFolders.h"
+#include "platform/text/Ansi.h"
 #include "platform/ui/MessageBox.h"
 
 namespace display {
@@ -34,11 +37,12 @@ constexpr double kTop = 204;
 constexpr double kScreen = 511.0 / 254.0;
 constexpr float kCutTime = 1500;  // µs
 constexpr float kGainMin = 0;
-// A rectified trace point at the top of the screen is clipped; one below a tenth of the
-// screen is no echo to set a gain by.
-constexpr std::int16_t kScreenTop = 511;
-constexpr std::int16_t kSmallestEcho = 51;
 constexpr float kGainMax = 120;
+// An echo as high as the screen (rectified: from the bottom; RF: from the zero line) is
+// clipped; one below a tenth of it is no echo to set a gain by.
+constexpr int kScreenTop = 511;
+constexpr int kRFZeroLine = 511;
+constexpr int kSmallestEcho = 51;
 
 constexpr std::int32_t kErrorTexts[] = {180, 190, 191, 192, 193, 194, 195, 196};
 constexpr std::int32_t kTitleText = 113;
@@ -65,9 +69,12 @@ void Check(int error) {
 
 }  // namespace
 
-std::string DGSValues::Fixed(std::string text) {
-    text.resize(kTextLength, ' ');
-    return text;
+std::string DGSValues::Fixed(std::string_view text) {
+    // Cut by characters, never inside one; a character the code page lacks is held as the
+    // "?" it is stored as, so every later save can write the field.
+    std::string ansi = platform::text::Utf8ToAnsiLossy(text);
+    ansi.resize(kTextLength, ' ');
+    return platform::text::AnsiToUtf8(ansi);
 }
 
 std::filesystem::path DGSCurve::Folder() { return platform::fs::GetLibraryFolder() / "DGS"; }
@@ -263,31 +270,26 @@ void DGSCurve::CreateEquivalentCurve() {
     dig_.link_.CurveVisible(kEvaluationCurve, true);
 }
 
-DGSCurve::ReferenceEcho DGSCurve::ShownReferenceEcho() {
+instrument::ShownEcho DGSCurve::ShownReferenceEcho() {
+    using instrument::ShownEcho;
     std::vector<std::int16_t> trace;
     const std::int16_t count = dig_.link_.GetAScanTrace(trace);
     const float velocity = dig_.At(DigSetting::USVelocity).Value();
     const float range = dig_.At(DigSetting::Range).Value();
-    if (count <= 0 || velocity <= 0 || range <= 0) return ReferenceEcho::Unknown;
+    if (count <= 0 || velocity <= 0 || range <= 0) return ShownEcho::Unknown;
     // The screen runs from the display delay over the range; the initial pulse lies
     // before the curves' first point and is not the reference.
     const double screenUs = static_cast<double>(range) * 2000 / velocity;
     const double start = (static_cast<double>(times_[0]) - dig_.At(DigSetting::DisplayDelay).Value()) / screenUs;
     const auto first = static_cast<std::size_t>(std::clamp(std::ceil(start * count), 0.0, static_cast<double>(count)));
-    if (first >= trace.size()) return ReferenceEcho::Unknown;
-    const std::int16_t peak = *std::max_element(trace.begin() + static_cast<std::ptrdiff_t>(first), trace.end());
-    if (peak >= kScreenTop) return ReferenceEcho::AboveScreen;
-    if (peak < kSmallestEcho) return ReferenceEcho::Missing;
-    return ReferenceEcho::OnScreen;
-}
-
-void DGSCurve::ShowReferenceEchoError(ReferenceEcho echo) const {
-    const std::string what = echo == ReferenceEcho::AboveScreen ? "The reference echo is above the top of the screen."
-                                                                : "There is no reference echo on the screen.";
-    platform::ui::ShowMessageBox({what + "\rSet the gain so that the echo reaches the back-wall curve, then press "
-                                         "the echo button again.",
-                                  instrument::LoadLanguageString(dig_.languageModule_, kTitleText),
-                                  platform::ui::MsgButtons::Ok, platform::ui::MsgIcon::None});
+    if (first >= trace.size()) return ShownEcho::Unknown;
+    const bool rf = dig_.At(DigSetting::Display).Value() == static_cast<float>(polyva::RF);
+    int peak = 0;
+    for (std::size_t i = first; i < trace.size(); ++i)
+        peak = std::max(peak, rf ? std::abs(trace[i] - kRFZeroLine) : static_cast<int>(trace[i]));
+    if (peak >= kScreenTop) return ShownEcho::AboveScreen;
+    if (peak < kSmallestEcho) return ShownEcho::Missing;
+    return ShownEcho::OnScreen;
 }
 
 bool DGSCurve::CreateDGSCurve(bool refBlock) {
@@ -295,14 +297,6 @@ bool DGSCurve::CreateDGSCurve(bool refBlock) {
     const float gain = dig_.gain_->Value();
     values_.dgsGain = gain;
     if (backWallMax_ == 0 || reflectorMax_ == 0) throw AutomationError(kDivisionByZero);
-    // The gain is taken as the one that sets the reference echo to the back-wall curve:
-    // an echo above the screen or none at all would put the curve anywhere.
-    if (const ReferenceEcho echo = ShownReferenceEcho();
-        echo == ReferenceEcho::AboveScreen || echo == ReferenceEcho::Missing) {
-        instrument::WarningBeep();
-        ShowReferenceEchoError(echo);
-        return false;
-    }
     const double r = static_cast<double>(backWallMax_) / reflectorMax_;
     const float dB = Single(20 * std::log10(r) + values_.transferLoss + (refBlock ? values_.addGain : 0.0f));
     const float newGain = Single(platform::RoundHalfEven((static_cast<double>(gain) + dB) * 2) / 2);

@@ -10,10 +10,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "display/DGSTable.h"
 #include "display/DigSetting.h"
+#include "instrument/VOXTRA.h"
 #include "platform/base/Signal.h"
 #include "platform/com/Dispatch.h"
 #include "platform/com/SinkRef.h"
@@ -56,8 +58,9 @@ struct DGSValues {
     std::int16_t oldDacMode = 0;
     std::int16_t oldDacPoints = 0;
 
-    // Cut or blank-filled to 10 characters.
-    static std::string Fixed(std::string text);
+    // The texts are 10 characters of the ANSI code page (Windows-1252), held as UTF-8:
+    // cut or blank-filled to 10 characters.
+    static std::string Fixed(std::string_view text);
 };
 
 class DGSCurve {
@@ -94,10 +97,12 @@ public:
     void CreateBlueCurve();
     void CreateEquivalentCurve();
     // The gain that brings the reflector curve to the evaluation height; False, with the
-    // box shown and nothing else changed, when it would leave 0..120 dB or when the trace
-    // on the control shows the reference echo clipped or no echo at all. Raises 11
+    // box shown and nothing else changed, when it would leave 0..120 dB. Raises 11
     // before a diameter was chosen.
     [[nodiscard]] bool CreateDGSCurve(bool refBlock);
+    // The highest point of the control's trace past the initial pulse, as the display
+    // draws it (in RF its distance from the zero line); Unknown while it shows no trace.
+    instrument::ShownEcho ShownReferenceEcho();
     void SetDGSMode(bool on);
 
     // The setup dialog's combo boxes (null: handed back). Their clicks choose.
@@ -120,11 +125,6 @@ private:
     void Build(const Ratios& ratio, float attenuation, float maximum, std::int16_t floorAmplitude);
     void SendCurve(std::int16_t curveIndex);
     void CurveVisible(std::int16_t curveIndex, bool visible);
-    // The highest point of the control's trace past the initial pulse, as a reference
-    // echo; Unknown while the control shows no trace.
-    enum class ReferenceEcho { Unknown, OnScreen, AboveScreen, Missing };
-    ReferenceEcho ShownReferenceEcho();
-    void ShowReferenceEchoError(ReferenceEcho echo) const;
     void OnProbeClick();
     void OnDiamClick();
     void ShowDGSError() const;

@@ -247,6 +247,67 @@ TEST_F(DGSCurveTest, CreateDGSCurveRaisesGainInHalfDecibels) {
     EXPECT_EQ(Highest(0), 410);
 }
 
+// The member computes the gain from the curves whatever the control shows; what the
+// trace shows is for the setup dialog's echo buttons to judge.
+TEST_F(DGSCurveTest, CreateDGSCurveTakesTheGainWhateverTheTraceShows) {
+    platform::ui::ScopedMessageBoxRecorder boxes;
+    FlatCurves();
+    dig.Dgs().Values().transferLoss = 3;
+    struct Case {
+        const char* name;
+        float display;
+        std::int16_t level;
+    };
+    const Case cases[] = {
+        {"full wave, the whole screen", polyva::FullWave, 511},
+        {"full wave, saturated", polyva::FullWave, 1023},
+        {"full wave, no echo", polyva::FullWave, 0},
+        {"RF, on the zero line", polyva::RF, 511},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dig.Display()->SetValue(c.display);
+        ascan->SetTrace(0, std::vector<std::int16_t>(400, c.level));
+        gain->SetValue(20);
+        EXPECT_TRUE(dig.Dgs().CreateDGSCurve(false));
+        EXPECT_EQ(gain->Value(), 43) << "20 dB and 20 + 3 dB";
+    }
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+// The echo as the display draws it: rectified from the bottom, RF from the zero line.
+TEST_F(DGSCurveTest, TheShownReferenceEchoIsReadAsTheDisplayDrawsIt) {
+    using Echo = instrument::ShownEcho;
+    FlatCurves();  // the curves start at the first table distance
+    struct Case {
+        const char* name;
+        float display;
+        std::int16_t base, peak;
+        Echo echo;
+    };
+    const Case cases[] = {
+        {"full wave, on the screen", polyva::FullWave, 0, 300, Echo::OnScreen},
+        {"full wave, at the top", polyva::FullWave, 0, 511, Echo::AboveScreen},
+        {"full wave, saturated", polyva::FullWave, 0, 1023, Echo::AboveScreen},
+        {"full wave, a tenth of the screen at most", polyva::FullWave, 0, 50, Echo::Missing},
+        {"RF, the zero line only", polyva::RF, 511, 511, Echo::Missing},
+        {"RF, up to the half screen", polyva::RF, 511, 511 + 250, Echo::OnScreen},
+        {"RF, down to the half screen", polyva::RF, 511, 511 - 250, Echo::OnScreen},
+        {"RF, to the top", polyva::RF, 511, 1022, Echo::AboveScreen},
+        {"RF, to the bottom", polyva::RF, 511, 0, Echo::AboveScreen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dig.Display()->SetValue(c.display);
+        std::vector<std::int16_t> trace(400, c.base);
+        trace[300] = c.peak;
+        ascan->SetTrace(0, trace);
+        EXPECT_EQ(dig.Dgs().ShownReferenceEcho(), c.echo);
+    }
+    ascan->SetTrace(0, {});
+    EXPECT_EQ(dig.Dgs().ShownReferenceEcho(), Echo::Unknown) << "no trace";
+}
+
 // The gain is locked while the curve is in use, yet its change must reach the board.
 TEST_F(DGSCurveTest, LockedGainStillRunsItsRules) {
     FlatCurves();

@@ -239,8 +239,13 @@ public:
     std::string DGSProbName() override;
     void DGSProbName(std::string& name) override;
     bool CreateDGSCurve(bool RefBlock) override;
+    instrument::ShownEcho ReferenceEcho() override;
     // The results report on the default printer, else as a PDF in the results folder.
     void PrintResults() override;
+    // A trace picture at a place on the page: a member of the channel's own interface
+    // that nothing calls; it prints nothing.
+    void PrintSignal(platform::Array& SignalData, std::int16_t PointsCount, bool RFMode, float XOrg, float YOrg,
+                     float PicWidth, float PicHeight);
 
     // The parts, for the procedures of this library; null before Initialize.
     display::KovraDig* Digital() const noexcept { return dig_.get(); }
@@ -259,6 +264,7 @@ private:
     // file that checked out whole, and the FFT read-out of a stored spectrum.
     platform::DispatchPtr SaveOpenControl() const;
     void ShowFFTSignal(bool show);
+    void DBMMOff();
     void ApplyParameterFile(const ParameterFileContent& content, const instrument::ParamFile& file,
                             std::int32_t pulserPosition);
     void ShowStoredFFTResults();

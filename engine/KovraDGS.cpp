@@ -182,6 +182,7 @@ void Kovra::DGSMode(bool on) {
 }
 
 bool Kovra::CreateDGSCurve(bool RefBlock) { return Dig().Dgs().CreateDGSCurve(RefBlock); }
+instrument::ShownEcho Kovra::ReferenceEcho() { return Dig().Dgs().ShownReferenceEcho(); }
 void Kovra::DGSAddGain(float gain) { Dig().Dgs().Values().addGain = gain; }
 float Kovra::DGSAddGain() { return Dig().Dgs().Values().addGain; }
 std::string Kovra::DGSDiam() { return Dig().Dgs().Values().diameterText; }

@@ -66,11 +66,11 @@ void Kovra::FindHelpFile() {
     }
     const std::string code = GetLangString(kLanguageCodeText);
     std::vector<std::filesystem::path> candidates;
-    // The code goes into file names: only a short alphanumeric code names a file.
-    if (platform::IsShortCode(code)) {
+    // The library's own file name holds the code: only a short alphanumeric code names one.
+    // The system's holds a suffix chosen by the code, so any code finds it.
+    if (platform::IsShortCode(code))
         candidates.push_back(platform::fs::GetLibraryFolder() / ("Hepvor" + code + ".hlp"));
-        candidates.push_back(instrument::GetSystemDir() + "Release." + HelpSuffix(code));
-    }
+    candidates.push_back(instrument::GetSystemDir() + "Release." + HelpSuffix(code));
     for (const auto& candidate : candidates) {
         std::error_code ec;
         if (std::filesystem::is_regular_file(candidate, ec)) {

@@ -62,7 +62,10 @@ TEST_F(KovraHelpTest, TheHelpFileIsTheLibrarysOwnElseTheSystemsByLanguageCode) {
         {"the system's by code", "03", {"system/Release.ita"}, "system/Release.ita"},
         {"an unknown code takes English", "09", {"system/Release.eng"}, "system/Release.eng"},
         {"none", "01", {"system/Release.eng"}, ""},
-        {"a code with path characters names no file", "0/", {"system/Release.eng"}, ""},
+        // The system's file holds nothing of the code: any code finds it.
+        {"a code outside the short-code rule", "en-GB", {"system/Release.eng"}, "system/Release.eng"},
+        {"a code with path characters names no file of the library's", "0/", {"system/Release.eng"},
+         "system/Release.eng"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 // The channel's parameter file: saved whole through a temporary file, and opened only
-// after the whole file, its PreDGS snapshot included, checked out.
+// after the whole file, its PreDGS snapshot included, checked out (the single-channel
+// build turns the dB/mm curve off as soon as a file is chosen).
 #include <cmath>
 
 #include "controls/menu/LadrinIds.h"
@@ -78,6 +79,9 @@ void Kovra::ShowFFTSignal(bool show) {
     Dig().Link().ShowFFTSignal(show);
 }
 
+// The channel's dB/mm curve goes off; the control reports it without points.
+void Kovra::DBMMOff() { Dig().Link().PutSingle(display::AScanLink::Member::DBMM, 0.0f); }
+
 void Kovra::ParameterSave() {
     auto& module = instrument::Module();
     const auto& gain = Rec().Gain();
@@ -134,6 +138,7 @@ void Kovra::ParameterOpen() {
     const std::string name = saveOpen->Get(platform::outside::Wembra::kOpenFileName).ToText();
     ShowFFTSignal(true);
     if (name.empty()) return;
+    if (policy_.dbmmOffOnChosenFile) DBMMOff();
 
     const auto loaded = instrument::ParamFile::Load(name);
     if (!loaded) throw AutomationError(platform::err::FileNotFound);
@@ -162,8 +167,7 @@ void Kovra::ParameterOpen() {
 void Kovra::ApplyParameterFile(const ParameterFileContent& content, const instrument::ParamFile& file,
                                std::int32_t pulserPosition) {
     auto& module = instrument::Module();
-    // The channel's dB/mm curve goes off first; the control reports it without points.
-    Dig().Link().PutSingle(display::AScanLink::Member::DBMM, 0.0f);
+    if (!policy_.dbmmOffOnChosenFile) DBMMOff();
 
     Pul().SetEnabled(true);
     Rec().SetEnabled(true);

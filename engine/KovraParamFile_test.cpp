@@ -345,6 +345,80 @@ TEST_F(KovraParamFileTest, TheFixturesOfEachVersionOpen) {
     }
 }
 
+// The DGS texts are ten characters of the ANSI code page, blank-padded: "ü" is one
+// byte 0xFC in the file, and a file's 0xFC reads as "ü", so the registry takes them.
+TEST_F(KovraParamFileTest, DGSTextFieldsAreTenAnsiCharacters) {
+    constexpr std::size_t kDiameterText = 54 + 48;  // the display block starts at 54
+    constexpr std::size_t kProbeName = 54 + 58;
+    auto field = [](const std::vector<std::uint8_t>& bytes, std::size_t at) {
+        return std::string(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                           bytes.begin() + static_cast<std::ptrdiff_t>(at + 10));
+    };
+    std::string name = "Pr\u00FCf";
+    ch->DGSProbName(name);
+    auto bytes = Saved();
+    EXPECT_EQ(field(bytes, kProbeName), "Pr\xFC" "f      ");
+
+    std::string other = "B4S";
+    ch->DGSProbName(other);
+    EXPECT_TRUE(Open(bytes).empty());
+    EXPECT_EQ(ch->DGSProbName(), "Pr\u00FCf      ");
+    EXPECT_NO_THROW(ch->SaveToRegistry());
+    EXPECT_EQ(testsupport::ChannelKey("Software\\Kelvark\\Kovra1").Text("Digital", "dgsProbeName"), "Pr\xFC" "f      ");
+
+    // A file written elsewhere: its bytes are code-page characters.
+    const std::string probe = "M\xFCller\xB0" "45 ", diameter = "1,5 \xB5m    ";
+    std::copy(probe.begin(), probe.end(), bytes.begin() + kProbeName);
+    std::copy(diameter.begin(), diameter.end(), bytes.begin() + kDiameterText);
+    EXPECT_TRUE(Open(bytes).empty());
+    EXPECT_EQ(ch->DGSProbName(), "M\u00FCller\u00B045 ");
+    EXPECT_EQ(ch->DGSDiam(), "1,5 \u00B5m    ");
+    EXPECT_NO_THROW(ch->SaveToRegistry());
+    EXPECT_EQ(field(Saved(), kProbeName), probe) << "written back byte for byte";
+}
+
+// The version decides only which records a file holds: 2 and above the whole layout,
+// 1 no firing level, 0 and below neither firing level nor curvature, marked or not.
+TEST_F(KovraParamFileTest, AMarkedFileOfAnyVersionOpensByTheVersionTable) {
+    ch->Gain()->SetValue(46);
+    ch->FiringLevel(9);
+    ch->CurvedObject(true);
+    const auto current = Saved();
+    auto content = Content(current);
+    content.version = 0;
+    std::vector<std::uint8_t> markedV0 = {0x2D, 0, 0, 0, 0};
+    const auto unmarked = ParameterFile::Serialize(content);
+    markedV0.insert(markedV0.end(), unmarked.begin(), unmarked.end());
+    auto withVersion = [](std::vector<std::uint8_t> bytes, std::int32_t version) {
+        for (int i = 0; i < 4; ++i) bytes[1 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(version >> (8 * i));
+        return bytes;
+    };
+    struct Case {
+        std::int32_t version;
+        std::vector<std::uint8_t> bytes;
+        std::int16_t firingLevel;
+        bool curved;
+    };
+    const Case cases[] = {
+        {3, withVersion(current, 3), 9, true},
+        {1000, withVersion(current, 1000), 9, true},
+        {0, markedV0, 14, false},
+        {-1, withVersion(markedV0, -1), 14, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        ch->Gain()->SetValue(20);
+        ch->FiringLevel(3);
+        ch->CurvedObject(true);
+        ch->UnFreeze();
+        EXPECT_TRUE(Open(c.bytes).empty()) << "no message";
+        EXPECT_EQ(Module().ParamFileVersion, c.version);
+        EXPECT_EQ(Gain(), 46);
+        EXPECT_EQ(ch->Pulser()->FiringLevelIndex(), c.firingLevel);
+        EXPECT_EQ(ch->CurvedObject(), c.curved);
+    }
+}
+
 TEST_F(KovraParamFileTest, AFaultyFileShowsItsMessageAndChangesNothing) {
     ch->Gain()->SetValue(42);
     const auto good = Saved();
@@ -376,7 +450,6 @@ TEST_F(KovraParamFileTest, AFaultyFileShowsItsMessageAndChangesNothing) {
         {"inch instrument, metric file", good, true, metric},
         {"metric instrument, inch file", with([](auto& c) { c.unitFactor = 25.4f; }), false, imperial},
         {"wrong tag", bytesWith([](auto& b) { b[5] = 'X'; }), false, kDamaged},
-        {"version 3", bytesWith([](auto& b) { b[1] = 3; }), false, kDamaged},
         {"firing level 18", with([](auto& c) { c.firingLevel = 18; }), false, kDamaged},
         {"truncated", bytesWith([](auto& b) { b.pop_back(); }), false, kDamaged},
         {"41 DAC points", with([](auto& c) { c.display.dacPoints.resize(41); }), false, kDamaged},

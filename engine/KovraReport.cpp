@@ -40,4 +40,6 @@ void Kovra::PrintResults() {
     });
 }
 
+void Kovra::PrintSignal(platform::Array&, std::int16_t, bool, float, float, float, float) {}
+
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,21 @@ TEST_F(KovraReportTest, WithoutAPrinterTheReportIsAPdfInTheResultsFolder) {
     const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     for (const char* expected : {"Kovra A-Scan and Setup List", "s(A) = 12.5 mm", "BASICS:", "Tuning = OFF"})
         EXPECT_NE(content.find(expected), std::string::npos) << expected << "\n" << content;
+}
+
+// A member of the channel's own interface that nothing calls: it takes a trace and the
+// place of its picture and prints nothing.
+TEST_F(KovraReportTest, PrintSignalTakesATraceAndItsPlaceAndPrintsNothing) {
+    static_assert(std::is_same_v<decltype(&Kovra::PrintSignal),
+                                 void (Kovra::*)(platform::Array&, std::int16_t, bool, float, float, float, float)>);
+    ch.AScan(ascan);
+    platform::Array signal =
+        platform::Array::Of(platform::VarType::Int16, {std::int16_t{10}, std::int16_t{500}, std::int16_t{20}});
+    const auto lastPdf = platform::print::LastPdfFile();
+    for (const bool rf : {false, true}) ch.PrintSignal(signal, 3, rf, 20, 40, 170, 80);
+    EXPECT_FALSE(std::filesystem::exists(Folder()));
+    EXPECT_EQ(platform::print::LastPdfFile(), lastPdf);
+    EXPECT_EQ(signal.Get(1).ToInt16(), 500);
 }
 
 }  // namespace

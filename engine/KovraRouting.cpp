@@ -186,17 +186,10 @@ void Kovra::TOFDDirection(std::int16_t direction) {
     if (Binding()) Binding()->PutByName("TOFDDirection", direction);
 }
 
-bool Kovra::TOFDDOn() {
-    if (!Binding()) return false;
-    return policy_.tofdSwitchInDisplay ? Dig().AScanTOFDMode() : Binding()->GetByName("TOFDOn").ToBool();
-}
+bool Kovra::TOFDDOn() { return Binding() ? Binding()->GetByName("TOFDOn").ToBool() : false; }
 
 void Kovra::TOFDDOn(bool on) {
-    if (!Binding()) return;
-    if (policy_.tofdSwitchInDisplay)
-        Dig().SetAScanTOFDMode(on);
-    else
-        Binding()->PutByName("TOFDOn", on);
+    if (Binding()) Binding()->PutByName("TOFDOn", on);
 }
 
 std::int32_t Kovra::TOFDLineDC() { return Binding() ? Binding()->GetByName("LineDC").ToInt32() : 0; }

@@ -249,6 +249,29 @@ TEST_F(StoreTest, FrozenTraceComesBackWithItsGainAndTheGainAfterIt) {
     EXPECT_EQ(ch->Gain()->Value(), 30);
 }
 
+// The DGS texts are ten characters of the ANSI code page: a tenth letter beyond ASCII
+// is kept whole in the channel and written as its one byte.
+TEST_F(StoreTest, ATenLetterProbeNameEndingInUmlautKeepsItsTenLetters) {
+    std::string name = "B4S-Prob-\u00FC";
+    ch->DGSProbName(name);
+    EXPECT_EQ(ch->DGSProbName(), "B4S-Prob-\u00FC");
+    ch->SaveToRegistry();
+    EXPECT_EQ(Text("Digital", "dgsProbeName"), "B4S-Prob-\xFC");
+
+    // Back from the registry, a longer stored text cut at ten letters.
+    for (const auto& [stored, loaded] : {std::pair<std::string, std::string>{"B4S-Prob-\xFC", "B4S-Prob-\u00FC"},
+                                         {"Pr\xFC" "fk\xF6pfe f\xFCr", "Pr\u00FCfk\u00F6pfe "}}) {
+        SCOPED_TRACE(loaded);
+        testsupport::ChannelKey(kChannelKey).SetText("Digital", "dgsProbeName", stored);
+        ch.reset();
+        ch = NewChannel(ascan);
+        VOXTRA::Object none;
+        ch->InitializeFromRegistry(none);
+        EXPECT_EQ(ch->DGSProbName(), loaded);
+        EXPECT_NO_THROW(ch->SaveToRegistry());
+    }
+}
+
 TEST_F(StoreTest, SettingsOfTheOtherUnitSystemAreNotOverwritten) {
     Store("Software\\Kelvark", "Metric", "in");
     ch->SaveToRegistry();

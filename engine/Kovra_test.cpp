@@ -131,6 +131,16 @@ TEST_F(KovraTest, BadBaseRaisesBeforeAnythingChanges) {
     EXPECT_EQ(ch->Digital(), nullptr);
 }
 
+// The receiver's highest port is base + 18: a base of 32750 puts it past 32767.
+TEST_F(KovraTest, ABaseWhosePortsLeaveSixteenBitsRaises6) {
+    Kovra channel;
+    EXPECT_EQ(ErrorOf([&] { channel.Initialize(Variant("K"), Variant(std::int16_t{32750}), Variant::Missing()); }),
+              platform::err::Overflow);
+    Kovra highest;
+    EXPECT_EQ(ErrorOf([&] { highest.Initialize(Variant("K"), Variant(std::int16_t{32767 - 18}), Variant::Missing()); }),
+              0);
+}
+
 TEST_F(KovraTest, MembersThatReachAPartRaise91BeforeInitialize) {
     Array values(VarType::Single, 47);
     const std::pair<const char*, std::function<void()>> members[] = {

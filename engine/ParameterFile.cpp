@@ -5,6 +5,7 @@
 
 #include "instrument/ParamFile.h"
 #include "platform/base/LittleEndian.h"
+#include "platform/text/Ansi.h"
 
 namespace engine {
 
@@ -30,8 +31,9 @@ constexpr std::size_t kHiveBinsSize = 0x28;
 
 std::int16_t Flag(bool on) { return on ? std::int16_t{-1} : std::int16_t{0}; }
 
+// A text field: that many characters of the ANSI code page, blank-padded.
 void WriteText(ParamFile& file, std::int32_t& position, const std::string& text) {
-    std::string field = text.substr(0, kTextField);
+    std::string field = platform::text::Utf8ToAnsiLossy(text);
     field.resize(kTextField, ' ');
     file.WriteBytes(position, std::span(reinterpret_cast<const std::uint8_t*>(field.data()), field.size()));
 }
@@ -74,6 +76,8 @@ public:
         const auto bytes = in_.Bytes(n);
         return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
     }
+    // A text field's code-page characters, as the system holds texts.
+    std::string AnsiText(std::size_t n) { return platform::text::AnsiToUtf8(Text(n)); }
     template <std::size_t N>
     void Records(std::array<SettingRecord, N>& records, const bool (&numeric)[N]) {
         for (std::size_t i = 0; i < N; ++i) {
@@ -115,8 +119,8 @@ void ReadDgs(Reader& in, DisplayBlock& b) {
     d.matAtten = in.Single();
     d.transferLoss = in.Single();
     d.diameterIndex = in.I16();
-    d.diameterText = in.Text(kTextField);
-    d.probeName = in.Text(kTextField);
+    d.diameterText = in.AnsiText(kTextField);
+    d.probeName = in.AnsiText(kTextField);
     d.matVelocity = in.Single();
     d.probeRange = in.Single();
     d.refAtten = in.Single();
@@ -277,8 +281,8 @@ ParameterFile::Parsed ParameterFile::Parse(std::span<const std::uint8_t> bytes, 
     Reader in(bytes, marked ? 1 : 0);
     out.version = marked ? in.I32() : 0;
     const std::string tag = in.Text(kTagLength);
+    // Any version reads: it only decides which records the file holds.
     if (!in.Ok() || tag != kModelTag) return out;
-    if (marked && (out.version < 1 || out.version > kVersion)) return out;
     (void)in.U8();  // the gap
     const float unit = in.Single();
     if (!in.Ok()) return out;

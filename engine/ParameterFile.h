@@ -35,7 +35,7 @@ struct ParameterFileContent {
 class ParameterFile {
 public:
     static constexpr std::uint8_t kMark = 0x2D;
-    static constexpr std::int32_t kVersion = 2;
+    static constexpr std::int32_t kVersion = 2;  // written; a file of any version is read
     static constexpr const char* kModelTag = "Tesvin";
     static constexpr std::int16_t kDefaultFiringLevel = 14;
     static constexpr std::int16_t kMaxFiringLevel = 17;

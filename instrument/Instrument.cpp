@@ -1,7 +1,6 @@
 #include "instrument/Instrument.h"
 
-#include <limits>
-
+#include "instrument/BoardPort.h"
 #include "instrument/PRModule.h"
 #include "instrument/VOXTRA.h"
 #include "platform/com/AutomationError.h"
@@ -27,13 +26,6 @@ constexpr int kADCIdPort = 3;
 constexpr std::uint8_t kADCId = 0xA8;
 constexpr std::uint8_t kSignatureMask = 0xF8;
 constexpr std::uint8_t kFarOffsetSignature = 0xB8;
-
-// A board port as the 16-bit sum of base and offset; past 32767 it overflows (6).
-std::uint32_t BoardPort(std::int16_t base, int offset) {
-    const int port = base + offset;
-    if (port > std::numeric_limits<std::int16_t>::max()) throw AutomationError(platform::err::Overflow);
-    return static_cast<std::uint32_t>(static_cast<std::int32_t>(port));
-}
 
 bool SimulatesBoards(const platform::Variant& simulation) {
     if (simulation.IsMissing()) return true;

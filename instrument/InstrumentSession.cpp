@@ -95,17 +95,16 @@ void InstrumentSession::ShowSmallWindow(float left, float top, const platform::V
 
 std::optional<std::pair<float, float>> InstrumentSession::SmallWindowPlace(float left, float top,
                                                                           const platform::Variant& position) {
-    const std::int16_t rule = position.IsMissing() ? std::int16_t{0} : position.ToInt16();
+    // The number as given: 2.7 or 40000 is no rule, not a rounded or overflowing one.
+    const double rule = position.IsMissing() ? 0.0 : position.ToDouble();
     const float l = std::max(left - kCornerOffset, 0.0f);
     const float t = std::max(top - kCornerOffset, 0.0f);
-    switch (rule) {
-    case 0: return std::pair{left, top};
-    case 1: return std::pair{l, top};
-    case 2: return std::pair{l, t};
-    case 3: return std::pair{left, t};
-    case 4: return std::pair{left + l / 2, top + t / 2};
-    default: return std::nullopt;
-    }
+    if (rule == 0) return std::pair{left, top};
+    if (rule == 1) return std::pair{l, top};
+    if (rule == 2) return std::pair{l, t};
+    if (rule == 3) return std::pair{left, t};
+    if (rule == 4) return std::pair{left + l / 2, top + t / 2};
+    return std::nullopt;
 }
 
 void InstrumentSession::HidePRWindow() {

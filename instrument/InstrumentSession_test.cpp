@@ -140,6 +140,10 @@ TEST_F(InstrumentSessionTest, TheSmallWindowGoesWhereItsPositionRuleSays) {
         {5000, 5000, Variant(4.0), std::pair{5732.5f, 5732.5f}},
         {5000, 2000, Variant(std::int16_t{7}), std::nullopt},
         {5000, 2000, Variant(std::int16_t{-1}), std::nullopt},
+        // The number as given: no rounding, no 16-bit range.
+        {5000, 2000, Variant(2.7), std::nullopt},
+        {5000, 2000, Variant(std::int32_t{40000}), std::nullopt},
+        {5000, 2000, Variant(std::int32_t{65538}), std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.position.IsMissing() ? "omitted" : c.position.ToText());

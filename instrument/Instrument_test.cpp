@@ -343,7 +343,6 @@ TEST_F(InstrumentTest, SixteenBitArgumentsThatOverflowRaise6) {
         {"InstrumentName", [&] { inst->Get(id::InstrumentName, std::int32_t{65536}); }},
         {"MenuNo", [&] { inst->Put(id::MenuNo, std::int32_t{65542}); }},
         {"GateLogic", [&] { inst->Get(id::GateLogic, std::int32_t{-32769}); }},
-        {"ShowSmallWindow position", [&] { inst->Call(id::ShowSmallWindow, 0.0f, 0.0f, std::int32_t{65536}); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -495,6 +494,16 @@ TEST_F(InstrumentTest, WindowMembersReachTheSessionByTheirNumbers) {
     EXPECT_EQ(log, (VoxtraDouble::Calls{"small:AttachVoxtra", "ch1:Fire(-1)", "ch2:Fire(-1)",
                                         "small:Move 1465.000000 0.000000", "small:Show", "ch1:Fire(0)", "ch2:Fire(0)",
                                         "small:StopOperation", "small:Unload", "notify 104"}));
+    // A position that is no rule leaves the window where its design puts it, whatever its size.
+    for (const Variant& position : {Variant(2.7), Variant(std::int32_t{40000})}) {
+        SCOPED_TRACE(position.ToText());
+        log.clear();
+        inst->Call(id::ShowSmallWindow, 5000.0f, 2000.0f, position);
+        inst->Call(id::HidePRWindow);
+        EXPECT_EQ(log, (VoxtraDouble::Calls{"small:AttachVoxtra", "ch1:Fire(-1)", "ch2:Fire(-1)", "small:Show",
+                                            "ch1:Fire(0)", "ch2:Fire(0)", "small:StopOperation", "small:Unload",
+                                            "notify 104"}));
+    }
 
     inst->Call(id::ShowLargeWindow);
     log.clear();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "controls/multiascan/ids/PolyvaIds.h"
+#include "instrument/BoardPort.h"
 #include "instrument/PRModule.h"
 #include "instrument/ParamFile.h"
 #include "instrument/WindowButton.h"
@@ -129,9 +130,10 @@ std::vector<float> Codes(const std::vector<Option>& options) {
 KovraPul::KovraPul() = default;
 
 KovraPul::~KovraPul() {
-    if (m_baseAddress != 0) {
-        Write(kFiringLevel, 0);
-        Write(kPulserOff, 0);
+    if (m_baseAddress == 0) return;
+    // Nothing may raise here: a port past the 16-bit range was refused when the base came.
+    for (const int offset : {kFiringLevel, kPulserOff}) {
+        if (const auto port = TryBoardPort(m_baseAddress, offset)) platform::portio::Outp(*port, 0);
     }
 }
 
@@ -187,11 +189,11 @@ void KovraPul::RequireSettings() const {
 }
 
 void KovraPul::Write(int offset, int value) const {
-    platform::portio::Outp(static_cast<std::uint16_t>(m_baseAddress + offset), static_cast<std::uint32_t>(value));
+    platform::portio::Outp(BoardPort(m_baseAddress, offset), static_cast<std::uint32_t>(value));
 }
 
 void KovraPul::WriteAdc(int offset, int value) const {
-    platform::portio::Outp(static_cast<std::uint16_t>(m_ADBase + offset), static_cast<std::uint32_t>(value));
+    platform::portio::Outp(BoardPort(m_ADBase, offset), static_cast<std::uint32_t>(value));
 }
 
 void KovraPul::WriteDivider(std::int32_t divider) const {

@@ -14,6 +14,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/ui/MessageBox.h"
 #include "testsupport/ChannelKey.h"
+#include "testsupport/HostArguments.h"
 #include "testsupport/PolyvaDouble.h"
 #include "testsupport/RegisterTrace.h"
 #include "testsupport/TempRegistry.h"
@@ -204,6 +205,28 @@ TEST_F(KovraPulTest, DestroyingClearsTheFiringRegistersOnlyWithABoard) {
 
     { KovraPul withoutBoard; }
     EXPECT_TRUE(trace_.Take().empty());
+}
+
+TEST_F(KovraPulTest, APortPast32767Overflows) {
+    struct Case {
+        const char* name;
+        std::int16_t pulser, adc;
+        int error;
+    };
+    const Case cases[] = {
+        {"P+6 is the highest pulser port", 32767 - 6, kAdc, 0},
+        {"P+6 past it", 32767 - 5, kAdc, platform::err::Overflow},
+        {"the firing registers P+4 and P+5 past it too", 32767 - 3, kAdc, platform::err::Overflow},
+        {"A+7 is the highest ADC port", kBase, 32767 - 7, 0},
+        {"A+7 past it", kBase, 32767 - 6, platform::err::Overflow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<KovraPul> pul(std::in_place);
+        pul->m_ADBase = c.adc;
+        EXPECT_EQ(testsupport::AutomationErrorOf([&] { pul->SetBaseAddress(c.pulser); }), c.error);
+        pul.reset();  // clearing the firing registers never raises
+    }
 }
 
 TEST_F(KovraPulTest, WithoutABoardChangesAreRaisedButNotWritten) {

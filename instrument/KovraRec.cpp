@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "instrument/BoardPort.h"
 #include "instrument/PRModule.h"
 #include "instrument/ParamFile.h"
 #include "platform/base/NumberText.h"
@@ -177,7 +178,7 @@ void KovraRec::RequireSettings() const {
 }
 
 void KovraRec::Write(int offset, int value) const {
-    platform::portio::Outp(static_cast<std::uint16_t>(m_baseAddress + offset), static_cast<std::uint32_t>(value));
+    platform::portio::Outp(BoardPort(m_baseAddress, offset), static_cast<std::uint32_t>(value));
 }
 
 void KovraRec::OnGainChanged() {

@@ -12,6 +12,7 @@
 #include "platform/text/LanguageLibrary.h"
 #include "platform/ui/MessageBox.h"
 #include "testsupport/ChannelKey.h"
+#include "testsupport/HostArguments.h"
 #include "testsupport/RegisterTrace.h"
 #include "testsupport/TempRegistry.h"
 
@@ -71,6 +72,14 @@ TEST_F(KovraRecTest, BaseAddressProgramsTheDefaultsInCreationOrder) {
     EXPECT_FLOAT_EQ(rec_.LPF()->Value(), 35);
     EXPECT_FLOAT_EQ(rec_.BPF()->Value(), 0);
     EXPECT_FLOAT_EQ(rec_.PulserMode()->Value(), 0);
+}
+
+TEST_F(KovraRecTest, APortPast32767OverflowsWithoutWriting) {
+    // Reset P+18 is the first write: 32750 + 18 leaves the 16-bit range.
+    EXPECT_EQ(testsupport::AutomationErrorOf([&] { rec_.SetBaseAddress(32750); }), platform::err::Overflow);
+    EXPECT_TRUE(trace_.Take().empty());
+    KovraRec highest;
+    EXPECT_EQ(testsupport::AutomationErrorOf([&] { highest.SetBaseAddress(32767 - 18); }), 0);
 }
 
 TEST_F(KovraRecTest, GainChoosesRangeAndRoundsHalvesToEven) {

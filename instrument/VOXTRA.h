@@ -25,6 +25,10 @@ public:
     virtual void Notify(std::int16_t notifyMessage) = 0;
 };
 
+// The highest echo on a channel's shown trace past the initial pulse, read as the display
+// draws it: whole on the screen, clipped at its top, below a tenth of it, or no trace.
+enum class ShownEcho { Unknown, OnScreen, AboveScreen, Missing };
+
 // Codes a channel sends through its own sink.
 namespace voxtra_notify {
 constexpr std::int16_t SpecialButtonClick = 101;
@@ -181,6 +185,8 @@ public:
     virtual void ParameterOpen() = 0;
     virtual void ParameterSave() = 0;
     virtual bool CreateDGSCurve(bool RefBlock) = 0;
+    // For the DGS setup's echo buttons, which take a gain only from an echo shown whole.
+    virtual ShownEcho ReferenceEcho() = 0;
     // Each argument may be Variant::Missing(): text key name, 16-bit pulser and A/D bases.
     virtual void Initialize(const platform::Variant& RegistryKeyName, const platform::Variant& VoxtraBase,
                             const platform::Variant& ADBase) = 0;

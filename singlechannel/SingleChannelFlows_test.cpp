@@ -165,15 +165,48 @@ TEST_F(SingleChannelFlowsTest, AParameterFileRoundTripReachesTheControlByItsOwnN
     }
 }
 
-TEST_F(SingleChannelFlowsTest, ADamagedFileBeepsBeforeItsMessage) {
-    std::ofstream(file, std::ios::binary) << "Raxxon";
-    platform::sound::ScopedBeepRecorder beeps;
-    platform::ui::ScopedMessageBoxRecorder boxes;
+// A chosen file turns the dB/mm curve off, even one that is then refused; a damaged one
+// beeps before its message.
+TEST_F(SingleChannelFlowsTest, ARefusedFileStillTurnsTheDBMMCurveOff) {
+    ch->ParameterSave();
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::uint8_t> inches{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    in.close();
+    ASSERT_GT(inches.size(), 16u);
+    const float factor = 25.4f;
+    std::memcpy(inches.data() + 12, &factor, 4);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::size_t tones;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"damaged", {'R', 'a', 'x', 'x', 'o', 'n'}, 2, "Stored Data is Partialy Damaged!!!"},
+        {"other unit", inches, 0,
+         "The specified file was stored using Imperial Measurement Unit. Please switch the device into Imperial "
+         "Measurement Mode and try again"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+        ascan->ClearLog();
+        ch->Gain()->SetValue(20);
+        platform::sound::ScopedBeepRecorder beeps;
+        platform::ui::ScopedMessageBoxRecorder boxes;
+        ch->ParameterOpen();
+        EXPECT_EQ(beeps.Tones().size(), c.tones);
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].text, c.text);
+        EXPECT_EQ(Calls(id::DBMM), (std::vector<std::string>{"73 put 0"}));
+        EXPECT_EQ(ch->Gain()->Value(), 20) << "nothing else changes";
+    }
+    // Cancelled: the curve stays.
+    ascan->ClearLog();
+    saveOpen->SetProp("OpenFileName", Variant(std::string()));
     ch->ParameterOpen();
-    EXPECT_EQ(beeps.Tones().size(), 2u);
-    ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].text, "Stored Data is Partialy Damaged!!!");
-    EXPECT_TRUE(Calls(id::DBMM).empty()) << "a refused file changes nothing, the dB/mm curve included";
+    EXPECT_TRUE(Calls(id::DBMM).empty());
 }
 
 TEST_F(SingleChannelFlowsTest, AMissingFileIsNotCreatedAndACancelledFrozenSaveKeepsTheGain) {

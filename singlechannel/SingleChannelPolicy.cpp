@@ -14,8 +14,7 @@ engine::ChannelPolicy SingleChannelPolicy() {
         return std::make_unique<MonelaBinding>(std::move(control));
     };
     policy.pulserOwnsDivider = true;
-    // The control has no TOFDOn member; its TOFD mode is the display part's.
-    policy.tofdSwitchInDisplay = true;
+    policy.dbmmOffOnChosenFile = true;
     return policy;
 }
 

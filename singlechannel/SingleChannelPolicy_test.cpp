@@ -15,6 +15,7 @@
 #include "platform/com/AutomationError.h"
 #include "platform/portio/RecordingBus.h"
 #include "platform/portio/ScopedPortBus.h"
+#include "testsupport/HostArguments.h"
 #include "testsupport/MonelaDouble.h"
 #include "testsupport/TempRegistry.h"
 
@@ -104,15 +105,16 @@ TEST_F(EngineOnMonelaTest, TheControlIsTakenStartedAndNeverGivenToThePulser) {
     EXPECT_NO_THROW(engine->AScan(nullptr));
 }
 
-// The control has no TOFDOn member: the switch is the display part's TOFD mode, which
-// reaches the control.
-TEST_F(EngineOnMonelaTest, TOFDDOnSwitchesTheDisplayPartsTOFDMode) {
+// The member asks the control for "TOFDOn" by name, which the single-channel control
+// lacks: with a control both fail with 438 and change nothing; without one they do nothing.
+TEST_F(EngineOnMonelaTest, TOFDDOnWithAControlRaises438) {
     ascan->ClearLog();
-    engine->TOFDDOn(true);
-    EXPECT_TRUE(engine->TOFDDOn());
-    EXPECT_TRUE(engine->AScanTOFDMode());
-    EXPECT_EQ(ascan->Texts(), (std::vector<std::string>{"72 put True"}));
+    EXPECT_EQ(testsupport::AutomationErrorOf([&] { engine->TOFDDOn(true); }), platform::err::MemberNotSupported);
+    EXPECT_EQ(testsupport::AutomationErrorOf([&] { (void)engine->TOFDDOn(); }), platform::err::MemberNotSupported);
+    EXPECT_FALSE(engine->AScanTOFDMode());
+    EXPECT_TRUE(ascan->Texts().empty());
     engine->AScan(nullptr);
+    EXPECT_NO_THROW(engine->TOFDDOn(true));
     EXPECT_FALSE(engine->TOFDDOn()) << "no control: False";
 }
 

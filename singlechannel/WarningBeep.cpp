@@ -4,9 +4,8 @@
 
 namespace singlechannel {
 
-// The speaker service plays the tones away from the caller, the user-interface thread,
-// which goes on at once.
-void WarningBeep() { platform::sound::Beep(kWarningTones); }
+// The caller, the user-interface thread, goes on once both tones have sounded.
+void WarningBeep() { platform::sound::Beep(kWarningTones, platform::sound::BeepReturn::AfterTones); }
 
 void InstallWarningBeep() { instrument::SetWarningBeepHook(WarningBeep); }
 

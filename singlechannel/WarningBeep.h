@@ -1,7 +1,7 @@
 // The single-channel build's warning sound: a higher tone, then a lower one, each a
 // quarter second, through the speaker service. Installed as the library's beep hook.
 //   InstallWarningBeep();
-//   instrument::WarningBeep();   // two tones; returns before they end
+//   instrument::WarningBeep();   // two tones; returns after both, half a second later
 #pragma once
 
 #include <array>

@@ -34,6 +34,7 @@ public:
     std::int16_t menuNo = 0;
     bool dgsEnabled = true;
     std::string dgsProbName;
+    instrument::ShownEcho shownEcho = instrument::ShownEcho::Unknown;
     Object ascan;
     // Written by the setters.
     std::int16_t channelID = 0;
@@ -203,6 +204,7 @@ public:
     void ParameterOpen() override { Log("ParameterOpen"); }
     void ParameterSave() override { Log("ParameterSave"); }
     bool CreateDGSCurve(bool RefBlock) override { Log("CreateDGSCurve"); return {}; }
+    instrument::ShownEcho ReferenceEcho() override { return shownEcho; }
     Setting Tuning() override { Log("Tuning"); return {}; }
 
 

@@ -1,7 +1,7 @@
 // The PC speaker's tones through one service. On real ports the speaker itself plays
 // them (PortSpeaker); elsewhere the desktop bell stands in; tests record them.
 //   const Tone tones[] = {{0x10A9, 250}, {0x20A9, 250}};
-//   Beep(tones);   // Tests: ScopedBeepRecorder rec; ... rec.Tones() == {{0x10A9, 250}, ...}
+//   Beep(tones, BeepReturn::AfterTones);   // Tests: ScopedBeepRecorder rec; ... rec.Tones() == ...
 #pragma once
 
 #include <cstdint>
@@ -23,14 +23,21 @@ struct Tone {
 class BeepService {
 public:
     virtual ~BeepService() = default;
-    // One sound: its tones back to back.
+    // One sound: its tones back to back; returns at once.
     virtual void Play(std::span<const Tone> tones) = 0;
+    // Returns once the tones just played have ended; by default after their length on
+    // the current clock.
+    virtual void WaitPlayed(std::span<const Tone> tones);
 };
 
-// Plays through the installed service; never waits for the tones to end.
-void Beep(std::span<const Tone> tones);
+// When Beep returns: at once, the tones going on, or once the last one has ended.
+enum class BeepReturn { AtOnce, AfterTones };
 
-// Installs itself for its scope and records every tone instead of sounding it.
+// Plays through the installed service.
+void Beep(std::span<const Tone> tones, BeepReturn when = BeepReturn::AtOnce);
+
+// Installs itself for its scope and records every tone instead of sounding it; a caller
+// that waits for the tones still waits their length on the current clock.
 class ScopedBeepRecorder : public BeepService {
 public:
     ScopedBeepRecorder();

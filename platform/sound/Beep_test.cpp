@@ -44,6 +44,24 @@ TEST(BeepTest, WithoutRealPortsTheSpeakerPortsStayUntouched) {
     EXPECT_TRUE(bus->Log().empty());
 }
 
+// A caller that asks for it gets control back once the tones have sounded: their
+// length on the clock where the desktop bell stands in for the speaker.
+TEST(BeepTest, AfterTonesReturnsOnceTheTonesHaveSounded) {
+    auto clock = std::make_shared<clock::FakeClock>();
+    clock::ScopedClock scope(clock);
+    portio::ScopedPortBus bus(std::make_shared<portio::RecordingBus>());
+    Beep(kTwoTones);
+    EXPECT_TRUE(clock->Waits().empty()) << "by default the tones go on alone";
+    Beep(kTwoTones, BeepReturn::AfterTones);
+    EXPECT_EQ(clock->Waits(), (std::vector<clock::ClockWait>{{500}}));
+    {
+        ScopedBeepRecorder recorder;
+        Beep(kTwoTones, BeepReturn::AfterTones);
+        EXPECT_EQ(recorder.Tones(), (std::vector<Tone>{kHigh, kLow}));
+    }
+    EXPECT_EQ(clock->Waits(), (std::vector<clock::ClockWait>{{500}, {500}})) << "recorded tones take their time too";
+}
+
 // The speaker on a recording bus whose port 0x61 holds what was written to it, starting
 // with `gate`; the clock's waits go into the same timeline as the port accesses.
 class PortSpeakerTest : public testing::Test {

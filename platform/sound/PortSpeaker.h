@@ -1,8 +1,9 @@
 // The PC speaker programmed through the port layer: interval timer channel 2 (mode at
 // 0x43, reload at 0x42) gated onto the speaker by bits 0-1 of port 0x61. The tones play
-// on a worker of the speaker's own, so the caller (the user-interface thread) never waits.
+// on a worker of the speaker's own, so the caller (the user-interface thread) waits only
+// when it asks to.
 //   PortSpeaker speaker;   speaker.Play(tones);   // returns at once
-//   speaker.WaitIdle();    // tests: every queued tone has sounded
+//   speaker.WaitIdle();    // every queued tone has sounded
 #pragma once
 
 #include <condition_variable>

@@ -41,6 +41,18 @@ std::optional<std::string> Utf8ToAnsi(std::string_view utf8) {
     return out;
 }
 
+std::string Utf8ToAnsiLossy(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size();) {
+        const auto c = DecodeUtf8(utf8, at);
+        if (!c) ++at;  // a byte that starts no character
+        const auto code = c ? AnsiCode(*c) : std::nullopt;
+        out += code ? static_cast<char>(*code) : '?';
+    }
+    return out;
+}
+
 std::string AnsiToUtf8(std::string_view ansi) {
     std::string out;
     out.reserve(ansi.size());

@@ -60,5 +60,26 @@ TEST(AnsiTest, NoSingleByteCodeOrBadUtf8GivesNothing) {
     }
 }
 
+// A field that must be written takes "?" for each character the code page lacks, as the
+// system's conversion does, and keeps one byte per character.
+TEST(AnsiTest, ALossyConversionWritesAQuestionMarkPerMissingCharacter) {
+    struct Case {
+        const char* what;
+        std::string utf8;
+        std::string ansi;
+    };
+    const Case cases[] = {
+        {"code page text", "Pr\u00FCf \u20AC", "Pr\xFC" "f \x80"},
+        {"Greek omega", "\u03A9-B4", "?-B4"},
+        {"supplementary plane", "a\U0001F600b", "a?b"},
+        {"truncated sequence", "ab\xC3", "ab?"},
+        {"stray continuation byte", "\x80x", "?x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Utf8ToAnsiLossy(c.utf8), c.ansi);
+    }
+}
+
 }  // namespace
 }  // namespace platform::text
