@@ -21,6 +21,7 @@
 #include "platform/gfx/Color.h"
 #include "platform/outside/ControlSupport.h"
 #include "platform/outside/Spin.h"
+#include "platform/ui/CancelButton.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/NotMovable.h"
@@ -215,6 +216,7 @@ void DGSSetupView::Build() {
     }
     ConnectHelp();
     connect(exit_, &QPushButton::clicked, this, [this] { accept(); });
+    platform::ui::SetCancelButton(*this, exit_);
     connect(apply_, &QPushButton::clicked, this, [this] {
         setup_.Apply();
         ShowState();

@@ -4,6 +4,7 @@
 
 #include "dialogs/views/HelpOnRightClick.h"
 #include "platform/gfx/Color.h"
+#include "platform/ui/CancelButton.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/NotMovable.h"
@@ -44,6 +45,7 @@ Form4View::Form4View(std::filesystem::path folder, QWidget* parent) : QDialog(pa
     platform::ui::SetControlId(*close_, kCloseId);
     HelpOnRightClick(*this, *close_, Form4::kCloseHelp);
     connect(close_, &QPushButton::clicked, this, &QDialog::reject);
+    platform::ui::SetCancelButton(*this, close_);
 }
 
 Form4View::~Form4View() = default;

@@ -14,6 +14,7 @@
 #include "platform/gfx/Color.h"
 #include "platform/outside/ControlSupport.h"
 #include "platform/outside/ParamControl.h"
+#include "platform/ui/CancelButton.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/NotMovable.h"
@@ -120,6 +121,7 @@ frmAutoCalView::frmAutoCalView(QWidget* parent, std::string warningTitle)
     next_ = button("\u25B6", 2640, 525, Command2Next);
     autocal_->setEnabled(false);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    platform::ui::SetCancelButton(*this, cancel_);
     connect(back_, &QPushButton::clicked, this, [this] {
         cal_.Back();
         ShowStep();
