@@ -97,6 +97,7 @@ platform::ui::Label* CaptionLabel(QWidget* parent, QRect place, const char* text
     label->SetAlignment(platform::ui::TextAlignment::Center);
     label->SetForeColor(colors::Yellow);
     label->SetBackColor(platform::gfx::Rgb(0, 0, 128));
+    label->SetBorderStyle(platform::ui::LabelBorder::FixedSingle);
     label->SetCaption(text);
     return label;
 }

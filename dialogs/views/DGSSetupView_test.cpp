@@ -8,6 +8,7 @@
 
 #include "dialogs/DialogTestChannels.h"
 #include "dialogs/views/AutomationComboBox.h"
+#include "dialogs/views/GalleryLook.h"
 #include "instrument/PRModule.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalDialog.h"
@@ -89,6 +90,19 @@ TEST_F(DGSSetupViewTest, EmptyFolderSaysSoAndLeavesEchoAndApplyOff) {
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_NE(boxes.Shown()[0].text.find("No DGS probe file"), std::string::npos);
     EXPECT_FALSE(instrument::Module().HotKeysBlocked);
+}
+
+// All the dialog's captions are labels with a single border.
+TEST_F(DGSSetupViewTest, EveryCaptionLabelHasASingleBorder) {
+    Probe("A1.DGS");
+    DGSSetupView view(folder.Path());
+    view.AttachVoxtra(channel);
+    answers.Add([&](QDialog& d) {
+        // Probe, Equivalent Dia, the four value rows' captions and Setup Step.
+        EXPECT_EQ(gallery::ExpectBorderedLabels(d), 7);
+    });
+    view.ShowModal();
+    EXPECT_EQ(answers.Shown().size(), 1u);
 }
 
 }  // namespace

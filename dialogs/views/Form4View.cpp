@@ -36,7 +36,7 @@ Form4View::Form4View(std::filesystem::path folder, QWidget* parent) : QDialog(pa
     label_->SetForeColor(gfx::colors::Yellow);
     label_->SetBackColor(gfx::Rgb(0, 0, 128));
     label_->SetFont({"MS Sans Serif", 8.25, true});
-    label_->setStyleSheet(QStringLiteral("border: 1px solid black;"));
+    label_->SetBorderStyle(platform::ui::LabelBorder::FixedSingle);
     name_ = new platform::ui::PictureBox(this);
     name_->SetBackColor(kLightGrey);
     name_->SetForeColor(gfx::colors::Black);
