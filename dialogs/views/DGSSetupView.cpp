@@ -208,7 +208,8 @@ void DGSSetupView::Build() {
     picture6_->setGeometry(echo.left() + (echo.width() - width) / 2, echo.top() + static_cast<int>(echo.height() * 0.88),
                            width, echo.height() - static_cast<int>(echo.height() * 0.88) - 2);
     picture6_->SetFont(kBold);
-    picture6_->SetBackColor(platform::gfx::Rgb(192, 192, 192));
+    const QColor face = refEcho_->palette().color(QPalette::Button);
+    picture6_->SetBackColor(platform::gfx::Rgb(face.red(), face.green(), face.blue()));
 
     for (auto [label, box] : {std::pair{label1_, static_cast<QWidget*>(probeList_.get())},
                               std::pair{label2_, static_cast<QWidget*>(diameterList_.get())}}) {
@@ -347,11 +348,9 @@ void DGSSetupView::DrawCorrectionLine() {
     const auto block = dialogs::DGSSetup::RefBlockFor(ch.Range()->Value());
     const std::string gain = " = " + dialogs::DGSSetup::AddGainText(ch.DGSAddGain());
     const std::string head = std::string("K") + block.pad;
-    box.SetFontName("Symbol");
-    const double delta = box.TextWidth("D");
-    box.SetFontName(font);
-    const double width = box.TextWidth(head) + delta + box.TextWidth("V") + box.TextWidth(block.subscript) + box.TextWidth(gain);
-    box.SetCurrentX((box.ScaleWidth() - width) / 2);
+    // Centred by the whole line in the box's own font; the Delta's own font comes only
+    // with its printing.
+    box.SetCurrentX((box.ScaleWidth() - box.TextWidth(head + "DV" + block.subscript + gain)) / 2);
     box.SetCurrentY(0);
     // The underlined K is the reference echo button's access key.
     const double kLeft = box.CurrentX();
