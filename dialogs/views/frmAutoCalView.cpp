@@ -161,6 +161,11 @@ void frmAutoCalView::IniFrmControl() {
     cal_.IniFrmControl();
     cancel_->setText(QString::fromStdString(cal_.CancelCaption()));
     autocal_->setText(QString::fromStdString(cal_.AutocalCaption()));
+    for (QPushButton* b : {cancel_, autocal_}) {
+        QFont f = b->font();
+        f.setBold(cal_.BoldCaptions());
+        b->setFont(f);
+    }
     for (std::size_t i = 0; i < 5; ++i) {
         auto& setting = cal_.Setting(static_cast<Row>(i + 1));
         setting.SetParamControl(buttons_[i]);
