@@ -431,6 +431,16 @@ TEST_F(KovraPRViewTest, EscAnywhereOnTheWindowIsAClickOnClose) {
         EXPECT_EQ(requests, before + 1);
         EXPECT_NE(std::find(log.begin(), log.end(), "ch2:SaveToRegistry"), log.end());
     }
+
+    // The single-channel form keeps the button and its role.
+    KovraPRView single(Controls, KovraPRView::Layout::SingleChannel);
+    single.show();
+    auto close = std::dynamic_pointer_cast<QAbstractButton>(single.Button(FormButtonId::CmdExit));
+    ASSERT_NE(close, nullptr);
+    int clicks = 0;
+    QObject::connect(close.get(), &QAbstractButton::clicked, [&] { ++clicks; });
+    testsupport::WidgetInput(single).Key(Qt::Key_Escape);
+    EXPECT_EQ(clicks, 1);
 }
 
 // A double click on the trace zooms it over the whole maximised window, which the form
