@@ -51,6 +51,7 @@ void frmAutoCal::IniFrmControl() {
     auto& ch = *channel_;
     autocalCaption_ = LangText(ch, 317, "A&utocal");
     cancelCaption_ = LangText(ch, 182, "&Cancel");
+    boldCaptions_ = CaptionsBold(ch);
     startProbeDelay_ = ch.ProbeDelay()->Value();
 
     const auto& module = instrument::Module();
@@ -100,8 +101,8 @@ void frmAutoCal::SelectStep(std::int16_t step) {
     rows_[0]->SetEditable(step < 2);
     rows_[1]->SetEditable(step == 0);
     rows_[3]->SetEditable(step >= 1);
-    rows_[2]->SetEditable(false);
-    rows_[4]->SetEditable(false);
+    // The time rows stay editable: their single step of 0 leaves a reading as it is,
+    // where a locked row would refuse the key with a beep.
     nextEnabled_ = step < 2;
 }
 

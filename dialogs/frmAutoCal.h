@@ -60,6 +60,8 @@ public:
     bool Closed() const { return closed_; }
     const std::string& AutocalCaption() const { return autocalCaption_; }
     const std::string& CancelCaption() const { return cancelCaption_; }
+    // Autocal and Cancel are bold, except in German.
+    bool BoldCaptions() const { return boldCaptions_; }
 
 private:
     void SelectStep(std::int16_t step);
@@ -79,6 +81,7 @@ private:
     bool closed_ = false;
     std::string autocalCaption_;
     std::string cancelCaption_;
+    bool boldCaptions_ = true;
 };
 
 }  // namespace dialogs

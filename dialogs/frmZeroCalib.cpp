@@ -24,9 +24,7 @@ void frmZeroCalib::AttachVoxtra(const ChannelList& channels) {
 }
 
 void frmZeroCalib::Load() {
-    saved_.clear();
     for (const auto& channel : channels_) {
-        saved_.push_back({channel->PulserMode()->Value(), channel->Display()->Value()});
         channel->PulserMode()->SetValue(kDualPulser);
         channel->Display()->SetValue(kRFDisplay);
     }
@@ -55,13 +53,10 @@ void frmZeroCalib::Exit() {
     loaded_ = false;
     timerOn_ = false;
     control_->Call(polyva::id::StopOperation);
-    for (std::size_t i = 0; i < channels_.size(); ++i) {
-        auto& channel = *channels_[i];
-        channel.Fire(false);
-        channel.AScan(nullptr);
-        channel.PulserMode()->SetValue(saved_[i].pulserMode);
-        channel.Display()->SetValue(saved_[i].display);
-    }
+    // The control's window goes with this one: a channel still naming the control would
+    // keep it alive and push every later setting into it. Pulser mode, display and firing
+    // stay as the calibration left them; the next window's attach sets them again.
+    for (const auto& channel : channels_) channel->AScan(nullptr);
     channels_.clear();
 }
 

@@ -32,19 +32,13 @@ public:
     bool TimerOn() const { return timerOn_; }
     void Tick();
     void Repeat();
-    // Stops both channels, detaches them from the control and gives them back the pulser
-    // mode and display they had before, so that nothing fires into a closed window.
+    // Stops the acquisition and takes the closing window's control from both channels;
+    // they keep firing in dual pulser mode with the RF display.
     void Exit();
 
 private:
-    struct Saved {
-        float pulserMode = 0;
-        float display = 0;
-    };
-
     platform::DispatchPtr control_;
     ChannelList channels_;
-    std::vector<Saved> saved_;
     bool timerOn_ = false;
     bool loaded_ = false;
 };

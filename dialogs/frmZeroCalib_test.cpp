@@ -47,7 +47,7 @@ struct ZeroChannel : testsupport::VoxtraDouble {
     Setting Display() override { return display; }
 };
 
-TEST(ZeroCalibTest, CalibratesOncePerRunAndLeavesNothingFiring) {
+TEST(ZeroCalibTest, CalibratesOncePerRunAndLeavesBothChannelsFiringInDualRF) {
     instrument::Module() = {};
     instrument::Module().ChannelOffset2 = 16;
     Calls log;
@@ -80,11 +80,15 @@ TEST(ZeroCalibTest, CalibratesOncePerRunAndLeavesNothingFiring) {
         log.clear();
         zero.Exit();
     }
-    EXPECT_FALSE(ch1->firing);
-    EXPECT_FALSE(ch2->firing);
-    EXPECT_EQ(ch1->ascan, nullptr);
-    EXPECT_EQ(ch2->display->Value(), 2);  // the settings from before
-    EXPECT_EQ(ch1->pulser->Value(), 0);
+    // Nothing is put back: the next window's attach loads the settings again. Only the
+    // control, which dies with the window, is taken from the channels.
+    for (const auto& channel : {ch1, ch2}) {
+        SCOPED_TRACE(channel == ch1 ? "channel 1" : "channel 2");
+        EXPECT_TRUE(channel->firing);
+        EXPECT_EQ(channel->pulser->Value(), 1);
+        EXPECT_EQ(channel->display->Value(), 3);
+        EXPECT_EQ(channel->ascan, nullptr);
+    }
     EXPECT_EQ(log.front(), "control:" + std::to_string(polyva::id::StopOperation));
     EXPECT_EQ(std::count(log.begin(), log.end(), "control:" + std::to_string(polyva::id::StopOperation)), 1);
     instrument::Module() = {};

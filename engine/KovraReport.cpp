@@ -3,7 +3,6 @@
 #include "engine/Kovra.h"
 
 #include "display/KovraDig.h"
-#include "instrument/PRProperty.h"
 #include "platform/com/AutomationError.h"
 #include "platform/fs/DrivePaths.h"
 #include "platform/print/PrinterPage.h"
@@ -24,12 +23,15 @@ void Kovra::PrintResults() {
     channel.tuningNames = TuningNames();
     channel.pulseWidthNames = PulseWidthNames();
     channel.dgs = [this] {
+        // The copies the curve was built with: a setting changed while the setup dialog
+        // does not show it leaves the curve, and so the report, as they were.
+        const display::DGSValues& values = Dig().Dgs().Values();
         reports::DGSReportValues dgs;
-        dgs.probeName = DGSProbName();
-        dgs.diameter = DGSDiam();
-        dgs.refAtten = reports::ReportChannel::Value(RefAtten());
-        dgs.matAtten = reports::ReportChannel::Value(MatAtten());
-        dgs.transferLoss = reports::ReportChannel::Value(TransferLoss());
+        dgs.probeName = values.probeName;
+        dgs.diameter = values.diameterText;
+        dgs.refAtten = values.refAtten;
+        dgs.matAtten = values.matAtten;
+        dgs.transferLoss = values.transferLoss;
         return dgs;
     };
     channel.processMessages = platform::ui::ProcessPendingMessages;

@@ -8,9 +8,13 @@
 #include "display/DisplayTestSupport.h"
 #include "engine/Kovra.h"
 #include "instrument/PRModule.h"
+#include "instrument/PRProperty.h"
 #include "platform/fs/DrivePaths.h"
+#include "platform/fs/SystemFolders.h"
+#include "platform/outside/ISpin.h"
 #include "platform/print/PrinterPage.h"
 #include "platform/ui/WaitCursor.h"
+#include "testsupport/DGSFixture.h"
 #include "testsupport/PolyvaDouble.h"
 #include "testsupport/TempFolder.h"
 
@@ -28,10 +32,28 @@ protected:
         ch.Initialize(platform::Variant::Missing(), platform::Variant::Missing(), platform::Variant::Missing());
     }
     ~KovraReportTest() override {
+        platform::fs::SetLibraryFolder({});
         platform::fs::SetDriveRoot('C', {});
         instrument::Module() = {};
     }
     std::filesystem::path Folder() const { return drive.Path() / "ORVEX 2007 Results" / "Tesvin Pulser Receiver"; }
+    // The text of the one report in the results folder; empty with a skip reason when
+    // the report went to a printer or no PDF reader is installed.
+    std::string ReportText(std::string& skip) const {
+        if (platform::print::PrinterInstalled()) {
+            skip = "a default printer would print the report";
+            return {};
+        }
+        if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) {
+            skip = "pdftotext is not installed";
+            return {};
+        }
+        const auto pdf = platform::print::LastPdfFile();
+        const auto text = drive.Path() / "report.txt";
+        if (!pdf || std::system(("pdftotext -layout '" + pdf->string() + "' '" + text.string() + "'").c_str()) != 0) return {};
+        std::ifstream in(text);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
 
     testsupport::TempFolder drive;
     Kovra ch;
@@ -58,11 +80,9 @@ TEST_F(KovraReportTest, WithoutAPrinterTheReportIsAPdfInTheResultsFolder) {
     EXPECT_EQ(files[0].extension(), ".pdf");
     EXPECT_EQ(platform::print::LastPdfFile(), files[0]);
 
-    if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is not installed";
-    const auto text = drive.Path() / "report.txt";
-    ASSERT_EQ(std::system(("pdftotext -layout '" + files[0].string() + "' '" + text.string() + "'").c_str()), 0);
-    std::ifstream in(text);
-    const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string skip;
+    const std::string content = ReportText(skip);
+    if (!skip.empty()) GTEST_SKIP() << skip;
     for (const char* expected : {"Kovra A-Scan and Setup List", "s(A) = 12.5 mm", "BASICS:", "Tuning = OFF"})
         EXPECT_NE(content.find(expected), std::string::npos) << expected << "\n" << content;
 }
@@ -80,6 +100,51 @@ TEST_F(KovraReportTest, PrintSignalTakesATraceAndItsPlaceAndPrintsNothing) {
     EXPECT_FALSE(std::filesystem::exists(Folder()));
     EXPECT_EQ(platform::print::LastPdfFile(), lastPdf);
     EXPECT_EQ(signal.Get(1).ToInt16(), 500);
+}
+
+// The DGS section states what the curve was built with: a value changed while the setup
+// dialog does not show it changes the setting, not the curve, and not the report.
+TEST_F(KovraReportTest, DGSSectionPrintsTheValuesTheCurveWasBuiltWith) {
+    if (platform::print::PrinterInstalled()) GTEST_SKIP() << "a default printer would print the report";
+    platform::fs::SetLibraryFolder(drive.Path());
+    testsupport::WriteRealisticDGSSet(drive.Path() / "DGS");
+    ch.AScan(ascan);
+    display::DGSCurve& dgs = ch.Digital()->Dgs();
+    (void)dgs.ChooseProbe("B4S");
+    dgs.ChooseDiameter(3, "2 mm");
+
+    struct Spin : platform::outside::ISpin {
+        bool Enabled() const override { return true; }
+        void SetEnabled(bool) override {}
+    } spin;
+    struct Row {
+        instrument::PRProperty* setting;
+        float inDialog;
+        float afterwards;
+        const char* printed;
+    };
+    const Row rows[] = {
+        {ch.RefAtten().get(), 20, 50, "Reference Attenuation = 20 dB/m"},
+        {ch.MatAtten().get(), 10, 60, "Material Attenuation = 10 dB/m"},
+        {ch.TransferLoss().get(), 4, 30, "Transfer Loss = 4 dB"},
+    };
+    for (const Row& row : rows) {
+        row.setting->SetSpin(&spin);
+        row.setting->SetValue(row.inDialog);
+        row.setting->SetSpin(nullptr);
+        row.setting->SetValue(row.afterwards);
+        ASSERT_EQ(row.setting->Value(), row.afterwards);
+    }
+    ch.PrintResults();
+
+    std::string skip;
+    const std::string content = ReportText(skip);
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    ASSERT_NE(content.find("Mode = DGS"), std::string::npos) << content;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.printed);
+        EXPECT_NE(content.find(row.printed), std::string::npos) << content;
+    }
 }
 
 }  // namespace

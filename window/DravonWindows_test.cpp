@@ -55,7 +55,7 @@ struct ZeroChannel : testsupport::VoxtraDouble {
     Setting Display() override { return display; }
 };
 
-TEST(DravonWindowsTest, ZeroCalibrationOpensOnlyWithoutAWindowAndLeavesNothingFiring) {
+TEST(DravonWindowsTest, ZeroCalibrationOpensOnlyWithoutAWindowAndLeavesBothChannelsFiringInDualRF) {
     instrument::Module() = {};
     Calls log;
     auto windows = std::make_shared<DravonWindows>([&](const char* progId) -> platform::DispatchPtr {
@@ -99,11 +99,11 @@ TEST(DravonWindowsTest, ZeroCalibrationOpensOnlyWithoutAWindowAndLeavesNothingFi
     EXPECT_EQ(boxes.Shown()[0].text, "Zero Calibration Performed");
     for (const auto& channel : {ch1, ch2}) {
         SCOPED_TRACE(channel->calls.front());
-        EXPECT_FALSE(channel->firing);
+        EXPECT_TRUE(channel->firing);
+        EXPECT_EQ(channel->pulser->Value(), 1);
+        EXPECT_EQ(channel->display->Value(), 3);
         EXPECT_EQ(channel->ascan, nullptr);
     }
-    EXPECT_EQ(ch1->display->Value(), 0);
-    EXPECT_EQ(ch2->display->Value(), 2);
 
     const instrument::ChannelList oneMissing{ch1, nullptr};
     instrument::InstrumentSession broken(oneMissing, windows);

@@ -25,6 +25,7 @@
 #include "platform/outside/ParamControl.h"
 #include "platform/outside/Wembra.h"
 #include "platform/print/PrinterPage.h"
+#include "platform/ui/CancelButton.h"
 #include "platform/ui/ContextHelp.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ModalDialog.h"
@@ -252,6 +253,7 @@ void KovraPRView::CreateButtons() {
         });
     }
     buttons_[static_cast<std::size_t>(FormButtonId::optChannel1)]->setChecked(true);
+    platform::ui::SetCancelButton(*this, buttons_[static_cast<std::size_t>(FormButtonId::CmdExit)].get());
 }
 
 QRect KovraPRView::Place(double left, double top, double width, double height) const {

@@ -454,6 +454,38 @@ TEST_F(KovraPRViewTest, AWindowSystemCloseGoesThroughClose) {
     EXPECT_NE(std::find(log.begin(), log.end(), "ch2:SaveToRegistry"), log.end());
 }
 
+// Close is the window's cancel button: Esc wherever the focus is on the window is a click
+// on it, which saves both channels and asks to be unloaded.
+TEST_F(KovraPRViewTest, EscAnywhereOnTheWindowIsAClickOnClose) {
+    window->AttachVoxtra({ch1, ch2});
+    view->show();
+    int requests = 0;
+    auto connection = window->UnloadRequest.Connect([&] { ++requests; });
+    auto freeze = std::dynamic_pointer_cast<QWidget>(view->Button(FormButtonId::CmdFreeze));
+    ASSERT_NE(freeze, nullptr);
+    const auto boxes = view->findChildren<platform::ui::PictureBox*>();
+    ASSERT_FALSE(boxes.isEmpty());
+    const std::pair<const char*, QWidget*> targets[] = {{"the form", view}, {"a button", freeze.get()}, {"a value box", boxes.front()}};
+    for (const auto& [name, target] : targets) {
+        SCOPED_TRACE(name);
+        log.clear();
+        const int before = requests;
+        testsupport::WidgetInput(*target).Key(Qt::Key_Escape);
+        EXPECT_EQ(requests, before + 1);
+        EXPECT_NE(std::find(log.begin(), log.end(), "ch2:SaveToRegistry"), log.end());
+    }
+
+    // The single-channel form keeps the button and its role.
+    KovraPRView single(Controls, KovraPRView::Layout::SingleChannel);
+    single.show();
+    auto close = std::dynamic_pointer_cast<QAbstractButton>(single.Button(FormButtonId::CmdExit));
+    ASSERT_NE(close, nullptr);
+    int clicks = 0;
+    QObject::connect(close.get(), &QAbstractButton::clicked, [&] { ++clicks; });
+    testsupport::WidgetInput(single).Key(Qt::Key_Escape);
+    EXPECT_EQ(clicks, 1);
+}
+
 // A double click on the trace zooms it over the whole maximised window, which the form
 // and its panel leave to it, with the zoom read-out in its top right corner; a second
 // one brings the window back as it was. ORVEX_ZOOM_PNG=<file> keeps the zoomed picture.

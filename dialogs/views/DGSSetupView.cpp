@@ -21,6 +21,7 @@
 #include "platform/gfx/Color.h"
 #include "platform/outside/ControlSupport.h"
 #include "platform/outside/Spin.h"
+#include "platform/ui/CancelButton.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/NotMovable.h"
@@ -96,6 +97,7 @@ platform::ui::Label* CaptionLabel(QWidget* parent, QRect place, const char* text
     label->SetAlignment(platform::ui::TextAlignment::Center);
     label->SetForeColor(colors::Yellow);
     label->SetBackColor(platform::gfx::Rgb(0, 0, 128));
+    label->SetBorderStyle(platform::ui::LabelBorder::FixedSingle);
     label->SetCaption(text);
     return label;
 }
@@ -206,7 +208,8 @@ void DGSSetupView::Build() {
     picture6_->setGeometry(echo.left() + (echo.width() - width) / 2, echo.top() + static_cast<int>(echo.height() * 0.88),
                            width, echo.height() - static_cast<int>(echo.height() * 0.88) - 2);
     picture6_->SetFont(kBold);
-    picture6_->SetBackColor(platform::gfx::Rgb(192, 192, 192));
+    const QColor face = refEcho_->palette().color(QPalette::Button);
+    picture6_->SetBackColor(platform::gfx::Rgb(face.red(), face.green(), face.blue()));
 
     for (auto [label, box] : {std::pair{label1_, static_cast<QWidget*>(probeList_.get())},
                               std::pair{label2_, static_cast<QWidget*>(diameterList_.get())}}) {
@@ -215,6 +218,7 @@ void DGSSetupView::Build() {
     }
     ConnectHelp();
     connect(exit_, &QPushButton::clicked, this, [this] { accept(); });
+    platform::ui::SetCancelButton(*this, exit_);
     connect(apply_, &QPushButton::clicked, this, [this] {
         setup_.Apply();
         ShowState();
@@ -344,11 +348,9 @@ void DGSSetupView::DrawCorrectionLine() {
     const auto block = dialogs::DGSSetup::RefBlockFor(ch.Range()->Value());
     const std::string gain = " = " + dialogs::DGSSetup::AddGainText(ch.DGSAddGain());
     const std::string head = std::string("K") + block.pad;
-    box.SetFontName("Symbol");
-    const double delta = box.TextWidth("D");
-    box.SetFontName(font);
-    const double width = box.TextWidth(head) + delta + box.TextWidth("V") + box.TextWidth(block.subscript) + box.TextWidth(gain);
-    box.SetCurrentX((box.ScaleWidth() - width) / 2);
+    // Centred by the whole line in the box's own font; the Delta's own font comes only
+    // with its printing.
+    box.SetCurrentX((box.ScaleWidth() - box.TextWidth(head + "DV" + block.subscript + gain)) / 2);
     box.SetCurrentY(0);
     // The underlined K is the reference echo button's access key.
     const double kLeft = box.CurrentX();

@@ -4,11 +4,14 @@
 
 #include <fstream>
 
+#include <QImage>
 #include <QPushButton>
 
 #include "dialogs/DialogTestChannels.h"
 #include "dialogs/views/AutomationComboBox.h"
+#include "dialogs/views/GalleryLook.h"
 #include "instrument/PRModule.h"
+#include "platform/base/Rounding.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalDialog.h"
 #include "testsupport/TempFolder.h"
@@ -89,6 +92,61 @@ TEST_F(DGSSetupViewTest, EmptyFolderSaysSoAndLeavesEchoAndApplyOff) {
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_NE(boxes.Shown()[0].text.find("No DGS probe file"), std::string::npos);
     EXPECT_FALSE(instrument::Module().HotKeysBlocked);
+}
+
+// The correction line lies on the reference echo button in the button's own colour, and
+// is centred by the width of its whole text in the box's font, the Delta included,
+// though the Delta is then printed in the Symbol font.
+TEST_F(DGSSetupViewTest, TheCorrectionLineTakesTheButtonsColourAndIsCentredInTheBoxsFont) {
+    Probe("A1.DGS");
+    struct Case {
+        float range, addGain;
+        const char* text;
+    };
+    const Case cases[] = {
+        {300, 2, "K1   DVK1 = +2 dB"},
+        {300, 0, "K1   DVK1 = 0 dB"},
+        {250, 1.5f, "K1  DVK1(1,5) = +1.5 dB"},
+        {100, -2, "K2   DVK2 = -2 dB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        channel->range->SetValue(c.range);
+        channel->addGain = c.addGain;
+        DGSSetupView view(folder.Path());
+        view.AttachVoxtra(channel);
+        answers.Add([&](QDialog& d) {
+            const QColor face = FindControl(d, DGSSetupView::CommRefEcho)->palette().color(QPalette::Button);
+            platform::ui::PictureBox& box = view.CorrectionLine();
+            EXPECT_EQ(box.BackColor(), platform::gfx::Rgb(face.red(), face.green(), face.blue()));
+            const QImage picture = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            EXPECT_EQ(picture.pixel(picture.width() - 1, picture.height() - 1), face.rgb());
+
+            int first = -1;  // the underlined K's first column
+            for (int x = 0; x < picture.width() && first < 0; ++x)
+                for (int y = 0; y < picture.height(); ++y)
+                    if (picture.pixel(x, y) == qRgb(0, 0, 0)) {
+                        first = x;
+                        break;
+                    }
+            EXPECT_EQ(first, platform::RoundHalfAway((box.ScaleWidth() - box.TextWidth(c.text)) / 2));
+        });
+        view.ShowModal();
+    }
+    EXPECT_EQ(answers.Shown().size(), std::size(cases));
+}
+
+// All the dialog's captions are labels with a single border.
+TEST_F(DGSSetupViewTest, EveryCaptionLabelHasASingleBorder) {
+    Probe("A1.DGS");
+    DGSSetupView view(folder.Path());
+    view.AttachVoxtra(channel);
+    answers.Add([&](QDialog& d) {
+        // Probe, Equivalent Dia, the four value rows' captions and Setup Step.
+        EXPECT_EQ(gallery::ExpectBorderedLabels(d), 7);
+    });
+    view.ShowModal();
+    EXPECT_EQ(answers.Shown().size(), 1u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "dialogs/views/HelpOnRightClick.h"
 #include "platform/gfx/Color.h"
+#include "platform/ui/CancelButton.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/NotMovable.h"
@@ -35,7 +36,7 @@ Form4View::Form4View(std::filesystem::path folder, QWidget* parent) : QDialog(pa
     label_->SetForeColor(gfx::colors::Yellow);
     label_->SetBackColor(gfx::Rgb(0, 0, 128));
     label_->SetFont({"MS Sans Serif", 8.25, true});
-    label_->setStyleSheet(QStringLiteral("border: 1px solid black;"));
+    label_->SetBorderStyle(platform::ui::LabelBorder::FixedSingle);
     name_ = new platform::ui::PictureBox(this);
     name_->SetBackColor(kLightGrey);
     name_->SetForeColor(gfx::colors::Black);
@@ -44,6 +45,7 @@ Form4View::Form4View(std::filesystem::path folder, QWidget* parent) : QDialog(pa
     platform::ui::SetControlId(*close_, kCloseId);
     HelpOnRightClick(*this, *close_, Form4::kCloseHelp);
     connect(close_, &QPushButton::clicked, this, &QDialog::reject);
+    platform::ui::SetCancelButton(*this, close_);
 }
 
 Form4View::~Form4View() = default;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/LanguageTestFixture.h"
+#include "dialogs/views/GalleryLook.h"
 #include "instrument/PRModule.h"
 #include "platform/ui/ModalDialog.h"
 
@@ -57,6 +58,15 @@ TEST_F(Form4ViewTest, AButtonWritesTheCodeOnlyWhenItsLibraryLoads) {
     EXPECT_EQ(view.Form().ShownName(), "Deutsch");
     EXPECT_EQ(StoredLanguage(), "01");
     EXPECT_NE(channel->library, 0);
+}
+
+// The caption "ORVEX Language" is a label with a border.
+TEST_F(Form4ViewTest, TheCaptionLabelHasABorder) {
+    Install("00");
+    Form4View view(folder);
+    view.AttachVoxtra(channel);
+    view.Load();
+    EXPECT_EQ(gallery::ExpectBorderedLabels(view), 1);
 }
 
 }  // namespace

@@ -90,4 +90,29 @@ inline void ExpectDrawnBoxes(QWidget& dialog, const QImage& picture, int least =
     EXPECT_GT(boxes, 0) << "no value box shown";
 }
 
+// Every caption label the dialog shows draws a one-pixel black line round itself, with
+// its back colour just inside the corners (on the form a neighbour may cover an edge, as
+// the spin buttons do the value rows' last pixel); answers how many labels it looked at.
+inline int ExpectBorderedLabels(QWidget& dialog) {
+    const QRgb black = qRgb(0, 0, 0);
+    int labels = 0;
+    for (QWidget* w : dialog.findChildren<QWidget*>()) {
+        auto* label = dynamic_cast<platform::ui::Label*>(w);  // a plain widget class to Qt
+        if (!label || !label->isVisibleTo(&dialog)) continue;
+        ++labels;
+        SCOPED_TRACE(label->Caption());
+        const QImage picture = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect a = picture.rect();
+        EXPECT_EQ(Count(picture, QRect(a.left(), a.top(), a.width(), 1), black), a.width());
+        EXPECT_EQ(Count(picture, QRect(a.left(), a.bottom(), a.width(), 1), black), a.width());
+        EXPECT_EQ(Count(picture, QRect(a.left(), a.top(), 1, a.height()), black), a.height());
+        EXPECT_EQ(Count(picture, QRect(a.right(), a.top(), 1, a.height()), black), a.height());
+        const platform::gfx::Color back = platform::gfx::ResolveColor(label->BackColor());
+        const QRgb inside = qRgb(platform::gfx::RedOf(back), platform::gfx::GreenOf(back), platform::gfx::BlueOf(back));
+        for (const QPoint& corner : {a.topLeft() + QPoint(1, 1), a.bottomRight() - QPoint(1, 1)})
+            EXPECT_EQ(picture.pixel(corner), inside) << corner.x() << "," << corner.y();
+    }
+    return labels;
+}
+
 }  // namespace dialogs::gallery

@@ -6,6 +6,7 @@
 #include "dialogs/frmAutoCal2.h"
 #include "dialogs/views/TwipsPlacement.h"
 #include "platform/gfx/Color.h"
+#include "platform/ui/CancelButton.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/NotMovable.h"
 #include "platform/ui/PictureBox.h"
@@ -53,6 +54,7 @@ frmAutoCal2View::frmAutoCal2View(dialogs::frmAutoCal2& result, QWidget* parent) 
         accept();
     });
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    platform::ui::SetCancelButton(*this, cancel_);
     Redraw();
 }
 

@@ -14,6 +14,7 @@
 #include "platform/gfx/Color.h"
 #include "platform/outside/ControlSupport.h"
 #include "platform/outside/ParamControl.h"
+#include "platform/ui/CancelButton.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/NotMovable.h"
@@ -120,6 +121,7 @@ frmAutoCalView::frmAutoCalView(QWidget* parent, std::string warningTitle)
     next_ = button("\u25B6", 2640, 525, Command2Next);
     autocal_->setEnabled(false);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    platform::ui::SetCancelButton(*this, cancel_);
     connect(back_, &QPushButton::clicked, this, [this] {
         cal_.Back();
         ShowStep();
@@ -159,6 +161,11 @@ void frmAutoCalView::IniFrmControl() {
     cal_.IniFrmControl();
     cancel_->setText(QString::fromStdString(cal_.CancelCaption()));
     autocal_->setText(QString::fromStdString(cal_.AutocalCaption()));
+    for (QPushButton* b : {cancel_, autocal_}) {
+        QFont f = b->font();
+        f.setBold(cal_.BoldCaptions());
+        b->setFont(f);
+    }
     for (std::size_t i = 0; i < 5; ++i) {
         auto& setting = cal_.Setting(static_cast<Row>(i + 1));
         setting.SetParamControl(buttons_[i]);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPushButton>
 
 #include "dialogs/DialogTestChannels.h"
 #include "dialogs/views/frmAutoCal2View.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/PictureBox.h"
+#include "testsupport/WidgetInput.h"
 
 namespace dialogs {
 namespace {
@@ -105,6 +107,58 @@ TEST_F(AutoCalViewTest, EqualTimesAskForARepeatAndStayOpenAtStepZero) {
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].text, "Wrong Values!\r\nPlease repeat with proper signals");
     EXPECT_TRUE(channel->writes.empty());
+}
+
+// Autocal and Cancel are bold unless the language is German.
+TEST_F(AutoCalViewTest, AutocalAndCancelAreBoldExceptInGerman) {
+    struct Named : dialogs::test::CalChannel {
+        std::string language;
+        std::string GetLangString(std::int32_t id) override { return id == 100 ? language : std::string(); }
+    };
+    for (const char* language : {"English", "Deutsch"}) {
+        SCOPED_TRACE(language);
+        auto named = std::make_shared<Named>();
+        named->language = language;
+        frmAutoCalView view;
+        view.AttachVoxtra(named);
+        view.IniFrmControl();
+        const bool bold = std::string(language) != "Deutsch";
+        for (int id : {frmAutoCalView::Command1Autocal, frmAutoCalView::Command3Cancel}) {
+            SCOPED_TRACE(id);
+            EXPECT_EQ(platform::ui::FindControl(view, id)->font().bold(), bold);
+        }
+    }
+}
+
+// The time rows only show their readings: an arrow key in their value boxes steps by
+// their single step of 0, so the value stays, with neither a refusal nor a beep.
+TEST_F(AutoCalViewTest, AnArrowKeyInATimeRowChangesNothingAndIsNotRefused) {
+    int beeps = 0;
+    const auto previous = instrument::SetWarningBeepHook([&] { ++beeps; });
+    frmAutoCalView view;
+    view.AttachVoxtra(channel);
+    view.IniFrmControl();
+    answers.Add([&](QDialog& d) {
+        for (frmAutoCal::Row row : {frmAutoCal::TimeA, frmAutoCal::TimeB}) {
+            SCOPED_TRACE(row);
+            channel->measurement = 10;
+            view.Tick();
+            auto& time = view.Logic().Setting(row);
+            const float reading = time.Value();
+            EXPECT_GT(reading, 0);
+            int refusals = 0;
+            auto refused = time.DisabledMessage.Connect([&] { ++refusals; });
+            for (int key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right})
+                testsupport::WidgetInput(view.ValueBox(row)).Key(key);
+            EXPECT_EQ(time.Value(), reading);
+            EXPECT_EQ(refusals, 0);
+            EXPECT_EQ(beeps, 0);
+            EXPECT_TRUE(ClickControl(d, frmAutoCalView::Command2Next));
+        }
+        EXPECT_TRUE(ClickControl(d, frmAutoCalView::Command3Cancel));
+    });
+    platform::ui::RunModal(view);
+    instrument::SetWarningBeepHook(previous);
 }
 
 // Keys 1, 2 and 4 reach their rows: the first press focuses the value box, the next

@@ -9,6 +9,7 @@
 #include "dialogs/views/TwipsPlacement.h"
 #include "platform/gfx/Color.h"
 #include "platform/outside/ParamControl.h"
+#include "platform/ui/CancelButton.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/PictureBox.h"
@@ -75,6 +76,8 @@ frmCurveThickView::frmCurveThickView(QWidget* parent) : QDialog(parent) {
         accept();
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Apply is the default button, and no button is the cancel button.
+    platform::ui::SetCancelButton(*this, nullptr);
 
     auto option = [this](QRadioButton* button, auto select, platform::ui::PictureBox* focus) {
         connect(button, &QRadioButton::clicked, this, [this, select, focus] {

@@ -7,6 +7,8 @@
 #include "dialogs/DialogTestChannels.h"
 #include "instrument/PRModule.h"
 #include "platform/ui/ModalDialog.h"
+#include "platform/ui/PictureBox.h"
+#include "testsupport/WidgetInput.h"
 
 namespace dialogs {
 namespace {
@@ -47,6 +49,25 @@ TEST_F(CurveThickViewTest, OptionsFollowTheRulesAndOnlyApplyWrites) {
         EXPECT_EQ(channel->finite, !apply);
         EXPECT_EQ(channel->thickness, apply ? 50 : 80);
     }
+}
+
+// The dialog names no cancel button ("Apply" is the default, "Cancel" is not the cancel
+// button): Esc, in a value box or on the form, neither closes it nor writes anything.
+TEST_F(CurveThickViewTest, EscDoesNothing) {
+    frmCurveThickView view;
+    view.AttachVoxtra(channel);
+    answers.Add([&](QDialog& d) {
+        const auto boxes = d.findChildren<platform::ui::PictureBox*>();
+        ASSERT_FALSE(boxes.isEmpty());
+        for (QWidget* target : {static_cast<QWidget*>(&d), static_cast<QWidget*>(boxes.front())}) {
+            testsupport::WidgetInput(*target).Key(Qt::Key_Escape);
+            EXPECT_TRUE(d.isVisible());
+        }
+        EXPECT_TRUE(platform::ui::ClickControl(d, frmCurveThickView::Command2Cancel));
+    });
+    EXPECT_EQ(platform::ui::RunModal(view), QDialog::Rejected);
+    EXPECT_EQ(answers.Shown().size(), 1u);
+    EXPECT_EQ(channel->updates, 0);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include "dialogs/views/frmDBMMView.h"
 
-#include <QKeyEvent>
 #include <QPushButton>
 
 #include "instrument/PRModule.h"
 #include "platform/com/AutomationError.h"
 #include "platform/outside/ParamControl.h"
+#include "platform/ui/CancelButton.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/PictureBox.h"
@@ -42,6 +42,8 @@ frmDBMMView::frmDBMMView(QWidget* parent, frmDBMM::Control kind)
     auto* ok = Button(this, "OK", 113, kOKId);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    // OK is the default button only: Esc does not close the dialog.
+    platform::ui::SetCancelButton(*this, nullptr);
     auto* off = Button(this, "OFF", 1973, kOffId);
     connect(off, &QPushButton::clicked, this, [this] {
         logic_.Off();
@@ -87,12 +89,6 @@ void frmDBMMView::Load() {
 void frmDBMMView::Changed() {
     panel_.ShowValue(logic_.ValueText());
     panel_.FocusValue();
-}
-
-void frmDBMMView::keyPressEvent(QKeyEvent* event) {
-    // OK is the default button only: Esc does not close the dialog.
-    if (event->key() == Qt::Key_Escape) return;
-    QDialog::keyPressEvent(event);
 }
 
 void frmDBMMView::done(int result) {

@@ -6,6 +6,7 @@
 #include "dialogs/views/TwipsPlacement.h"
 #include "instrument/PRModule.h"
 #include "platform/base/Rounding.h"
+#include "platform/ui/CancelButton.h"
 #include "platform/ui/ModalDialog.h"
 
 namespace dialogs {
@@ -40,6 +41,7 @@ frmMeasMenuView::frmMeasMenuView(QWidget* parent) : QDialog(parent) {
         });
         rows_[static_cast<std::size_t>(row - 1)] = button;
     }
+    platform::ui::SetCancelButton(*this, rows_.back());  // Cancel, the last row
     // The menu opens at the anchor: left edge at x, bottom edge at y (screen pixels).
     const auto& module = instrument::Module();
     move(static_cast<int>(platform::RoundHalfEven(module.MeasMenuPosX)),

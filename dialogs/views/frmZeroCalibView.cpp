@@ -11,6 +11,7 @@
 #include "platform/com/AutomationError.h"
 #include "platform/com/control/Control.h"
 #include "platform/outside/ControlSupport.h"
+#include "platform/ui/CancelButton.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/Twips.h"
 
@@ -43,6 +44,7 @@ frmZeroCalibView::frmZeroCalibView(const ControlHost& host, QWidget* parent) : Q
         Wait();
     });
     connect(exit_, &QPushButton::clicked, this, &QDialog::reject);
+    platform::ui::SetCancelButton(*this, exit_);
 
     std::string error;
     ascan_ = host(polyva::kPolyvaProgId,

@@ -55,6 +55,11 @@ void Label::SetAlignment(TextAlignment alignment) {
     update();
 }
 
+void Label::SetBorderStyle(LabelBorder border) {
+    border_ = border;
+    update();
+}
+
 bool Label::Visible() const { return !isHidden(); }
 void Label::SetVisible(bool visible) { setVisible(visible); }
 bool Label::Enabled() const { return !testAttribute(Qt::WA_ForceDisabled); }
@@ -63,13 +68,19 @@ void Label::SetEnabled(bool enabled) { setEnabled(enabled); }
 void Label::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), gfx::ToQColor(back_));
+    QRect text = rect();
+    if (border_ == LabelBorder::FixedSingle) {
+        painter.setPen(Qt::black);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        text.adjust(1, 1, -1, -1);
+    }
     if (caption_.empty()) return;
     gfx::FontResolver& fonts = gfx::FontResolver::Instance();
     painter.setFont(fonts.ToQFont(font_));
     painter.setPen(gfx::ToQColor(isEnabled() ? fore_ : kDisabledText));
     // "&" marks an access key as in every caption of the platform; "&&" shows one "&".
     const int flags = QtAlignment(alignment_) | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic;
-    painter.drawText(rect(), flags, fonts.DrawableText(font_, caption_));
+    painter.drawText(text, flags, fonts.DrawableText(font_, caption_));
 }
 
 void Label::mousePressEvent(QMouseEvent* event) {

@@ -1,7 +1,8 @@
 // The label control: a caption drawn in its fore colour on its back colour, in a
-// face that the font layer resolves, word-wrapped inside the label.
+// face that the font layer resolves, word-wrapped inside the label and its border.
 //   Label label(form);  label.SetAlignment(TextAlignment::Center);
 //   label.SetForeColor(gfx::colors::Yellow);  label.SetCaption("Gain  0.5");
+//   label.SetBorderStyle(LabelBorder::FixedSingle);   // a black line round it
 #pragma once
 
 #include <QWidget>
@@ -10,6 +11,8 @@
 #include "platform/ui/LabelControl.h"
 
 namespace platform::ui {
+
+enum class LabelBorder { None, FixedSingle };
 
 class Label : public QWidget, public LabelControl {
 public:
@@ -30,6 +33,9 @@ public:
     TextAlignment Alignment() const override { return alignment_; }
     void SetAlignment(TextAlignment alignment) override;
 
+    LabelBorder BorderStyle() const { return border_; }
+    void SetBorderStyle(LabelBorder border);
+
     bool Visible() const override;
     void SetVisible(bool visible) override;
     bool Enabled() const override;
@@ -47,6 +53,7 @@ private:
     gfx::Color back_;
     gfx::FontDesc font_;
     TextAlignment alignment_ = TextAlignment::Left;
+    LabelBorder border_ = LabelBorder::None;
     ClickTracker clicks_{*this};
 };
 

@@ -70,6 +70,29 @@ TEST_F(CaptionLabel, DrawsTheCaptionInItsColoursAndAlignment) {
     }
 }
 
+// A fixed single border is a one-pixel black line round the label, inside its size; the
+// back colour fills what it encloses. Without one the back colour reaches the edge.
+TEST_F(CaptionLabel, AFixedSingleBorderIsABlackLineRoundTheLabel) {
+    const QRgb back = qRgb(0, 0, 128), black = qRgb(0, 0, 0);
+    label.SetBackColor(gfx::Rgb(0, 0, 128));
+    label.SetAlignment(TextAlignment::Center);  // the corners stay clear of the caption
+    EXPECT_EQ(label.BorderStyle(), LabelBorder::None);
+    for (LabelBorder border : {LabelBorder::None, LabelBorder::FixedSingle}) {
+        SCOPED_TRACE(border == LabelBorder::None ? "none" : "fixed single");
+        label.SetBorderStyle(border);
+        EXPECT_EQ(label.BorderStyle(), border);
+        const QImage image = Shown();
+        const int w = image.width(), h = image.height();
+        const QRgb edge = border == LabelBorder::None ? back : black;
+        for (const QPoint& p : {QPoint(0, 0), QPoint(w / 2, 0), QPoint(w - 1, h / 2), QPoint(w / 2, h - 1), QPoint(0, h / 2),
+                                QPoint(w - 1, h - 1)})
+            EXPECT_EQ(image.pixel(p), edge) << p.x() << ", " << p.y();
+        for (const QPoint& p : {QPoint(1, 1), QPoint(w - 2, h - 2), QPoint(1, h - 2), QPoint(w - 2, 1)})
+            EXPECT_EQ(image.pixel(p), back) << p.x() << ", " << p.y();
+        EXPECT_TRUE(HasPixel(image, qRgb(255, 255, 0)));
+    }
+}
+
 TEST_F(CaptionLabel, ForeColourChangesWithoutTouchingTheBackground) {
     label.SetForeColor(gfx::Rgb(255, 255, 255));
     const QImage image = Shown();
