@@ -121,7 +121,9 @@ TEST_F(DGSSetupTest, EchoButtonsRefuseAnEchoAboveTheScreenOrNone) {
             EXPECT_EQ(setup.CurrentState(), taken ? DGSSetup::State::CurveCreated : DGSSetup::State::Editing);
             EXPECT_EQ(channel->gain->Value(), taken ? 40 : 30);
             ASSERT_EQ(boxes.Shown().size(), shown + (taken ? 0u : 1u));
-            if (!taken) EXPECT_TRUE(boxes.Shown().back().text.starts_with(c.text)) << boxes.Shown().back().text;
+            if (!taken) {
+                EXPECT_TRUE(boxes.Shown().back().text.starts_with(c.text)) << boxes.Shown().back().text;
+            }
         }
     }
 }

@@ -26,9 +26,6 @@ struct ChannelPolicy {
     std::function<void(instrument::KovraPul& pulser, bool state)> fire;
     // The pulser programs the PRF divider itself from the start and never tells the control.
     bool pulserOwnsDivider = false;
-    // ParameterOpen turns the dB/mm curve off as soon as a file is chosen, even one it then
-    // refuses; otherwise only when it applies a file.
-    bool dbmmOffOnChosenFile = false;
     // A new DGS setup dialog; empty while the build has none (the setup raises 438).
     std::function<std::unique_ptr<DGSSetupDialog>()> newDGSDialog;
     // The screen's width and height in twips, for placing the DGS setup.

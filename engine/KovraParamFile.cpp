@@ -138,7 +138,8 @@ void Kovra::ParameterOpen() {
     const std::string name = saveOpen->Get(platform::outside::Wembra::kOpenFileName).ToText();
     ShowFFTSignal(true);
     if (name.empty()) return;
-    if (policy_.dbmmOffOnChosenFile) DBMMOff();
+    // A chosen file ends the dB/mm curve, even one that is then refused.
+    DBMMOff();
 
     const auto loaded = instrument::ParamFile::Load(name);
     if (!loaded) throw AutomationError(platform::err::FileNotFound);
@@ -167,7 +168,6 @@ void Kovra::ParameterOpen() {
 void Kovra::ApplyParameterFile(const ParameterFileContent& content, const instrument::ParamFile& file,
                                std::int32_t pulserPosition) {
     auto& module = instrument::Module();
-    if (!policy_.dbmmOffOnChosenFile) DBMMOff();
 
     Pul().SetEnabled(true);
     Rec().SetEnabled(true);

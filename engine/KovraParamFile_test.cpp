@@ -419,7 +419,7 @@ TEST_F(KovraParamFileTest, AMarkedFileOfAnyVersionOpensByTheVersionTable) {
     }
 }
 
-TEST_F(KovraParamFileTest, AFaultyFileShowsItsMessageAndChangesNothing) {
+TEST_F(KovraParamFileTest, AFaultyFileShowsItsMessageAndOnlyEndsTheDbmmCurve) {
     ch->Gain()->SetValue(42);
     const auto good = Saved();
     const auto content = Content(good);
@@ -479,7 +479,10 @@ TEST_F(KovraParamFileTest, AFaultyFileShowsItsMessageAndChangesNothing) {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, c.text);
         EXPECT_EQ(Gain(), 20) << "nothing applied";
-        EXPECT_TRUE(ascan->Calls(polyva::id::DBMM).empty()) << "the control is left as it was";
+        // A chosen file ends the dB/mm curve before it is read, refused or not.
+        const auto dbmm = ascan->Calls(polyva::id::DBMM);
+        ASSERT_EQ(dbmm.size(), 1u);
+        EXPECT_EQ(dbmm[0].Text(), testsupport::PolyvaDouble::Logged(polyva::id::DBMM, "put 0, 0"));
     }
 }
 
@@ -635,6 +638,7 @@ TEST_F(KovraParamFileTest, ACancelledDialogWritesAndReadsNothing) {
     EXPECT_EQ(Gain(), 43);
     ch->ParameterOpen();
     EXPECT_EQ(Gain(), 43);
+    EXPECT_TRUE(ascan->Calls(polyva::id::DBMM).empty()) << "no file chosen: the dB/mm curve stays";
 }
 
 }  // namespace

@@ -27,7 +27,9 @@ TEST(HostPaths, AFolderIsMadeOrTheReasonNamesThePathInTheWay) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder.string());
         EXPECT_EQ(PrepareFolder(c.folder), c.why);
-        if (!c.why) EXPECT_TRUE(std::filesystem::is_directory(c.folder));
+        if (!c.why) {
+            EXPECT_TRUE(std::filesystem::is_directory(c.folder));
+        }
     }
     EXPECT_EQ(CheckStoreFolder(""), "--registry needs a folder, not an empty path");
     EXPECT_EQ(CheckStoreFolder(file), "--registry: " + file.string() + " is a file, not a folder");

@@ -14,7 +14,6 @@ engine::ChannelPolicy SingleChannelPolicy() {
         return std::make_unique<MonelaBinding>(std::move(control));
     };
     policy.pulserOwnsDivider = true;
-    policy.dbmmOffOnChosenFile = true;
     return policy;
 }
 
