@@ -362,9 +362,10 @@ void CFMapPPCtrl::OnLButtonDblClk(int x, int y) {
     const std::string result = ResultText(m, Scale());
     const int answer = box.DoModal(Window());
     if (answer == kit::CMeasPointDialog::kDelete) {
-        engine_.DeleteMeasure(index);
-        FireEvent(id::kMeasCountChanged);
-        RedrawView();
+        if (engine_.DeleteMeasure(index)) {
+            FireEvent(id::kMeasCountChanged);
+            RedrawView();
+        }
     } else if (answer == kit::CMeasPointDialog::kOutput) {
         float position = -1.0f;
         if (PopupOpen()) {

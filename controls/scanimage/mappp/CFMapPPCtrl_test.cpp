@@ -22,6 +22,7 @@
 #include "platform/ui/ModalDialog.h"
 #include "controls/scanimage/ids/TervaskIds.h"
 #include "platform/com/Variant.h"
+#include "platform/com/control/PropertyBag.h"
 #include "platform/ui/WindowHandles.h"
 
 namespace controls::scanimage {
@@ -366,6 +367,137 @@ TEST_F(MapPPTest, AFailedDecompressionLeavesTheNewFilesHeader) {
     EXPECT_EQ(pp_->WorkingPalette()[100], platform::gfx::RgbEntry(100, 100, 100));
     // Nothing is loaded to scroll through.
     ExpectArrows(false, false, false);
+}
+
+// After a load that failed in the columns nothing is held, so no member may reach for
+// the columns of the scan before: neither a call that follows the load nor the rest of
+// a member during whose event, or whose dialog, the host loaded the file.
+TEST_F(MapPPTest, AfterALoadFailingInTheColumnsNoMemberReachesForTheColumnsDropped) {
+    const fs::path good = Record(1000, false, 64, Flat(64, 300));
+    const fs::path bad = Damaged(Record(1000, false, 64, Flat(64, 300)), 12);
+    ASSERT_EQ(LoadMapScanFile(bad, Mode08::No).error, LoadError::Decompress);
+    constexpr DispId kBefore = -1;  // the host loads before the call
+    constexpr DispId kInDialog = -2;  // the host loads while the member's dialog is up
+    const auto keys = [this] {
+        namespace k = platform::ui::keys;
+        for (int key : {k::Left, k::Return, k::Escape}) {
+            pp_->PreTranslateKey(key, true);
+            pp_->PreTranslateKey(key, false);
+        }
+    };
+    struct Case {
+        const char* name;
+        DispId loadOn;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        {"paint", kBefore, [this] { (void)pp_->Window()->grab(); }},
+        {"arrows and timer", kBefore, [this] {
+             for (int code : {0, 1, 2, 3}) pp_->OnHScroll(code);
+             pp_->OnTimer();
+         }},
+        {"mouse", kBefore, [this] {
+             pp_->OnMouseMove(400, 100);
+             pp_->OnLButtonUp(400, 100);
+             pp_->OnRButtonUp(400, 100);
+             const platform::gfx::Rect label = pp_->Measure(0).label;
+             pp_->OnLButtonDblClk(label.left + 1, label.top + 1);
+         }},
+        {"keys", kBefore, keys},
+        {"modes", kBefore, [this, keys] {
+             pp_->RecoverAScan(handle_, 0, 0);
+             pp_->AddMeasure(1, handle_, 0, 0);
+             pp_->AddMeasure(0, handle_, 0, 0);
+             pp_->StartGainChange(handle_, 0, 0);
+             pp_->StartROI(handle_, 0, 0);
+             pp_->OnMouseMove(400, 100);
+             pp_->OnLButtonUp(400, 100);
+             keys();
+         }},
+        {"gain, filter, colour, region, flip", kBefore, [this] {
+             pp_->SetTmpGainChange(3.0f);
+             pp_->StopGainChange();
+             pp_->StartFiltering();
+             pp_->OnFilterLevel(100);
+             pp_->StopFiltering();
+             pp_->SetColorMode(1);
+             pp_->SetDACNormalize(true);
+             pp_->StopROI();
+             pp_->StopAScanRecovery();
+             pp_->Flip();
+         }},
+        {"snapshots and pictures", kBefore, [this] {
+             pp_->AddSnapshot();
+             pp_->RestoreSnapshot(1);
+             for (std::int16_t i : {0, 1, 7}) pp_->GetSnapshot(i);
+             (void)pp_->SnapAScanPos();
+             (void)pp_->SnapMeasurement(0);
+             (void)pp_->IsSnapMeasVisible(0);
+             for (DispId pic : {id::kFullPic, id::kCurrentPic, id::kAScanPic}) (void)pp_->Get(pic);
+             pp_->DeleteSnapshot(1);
+         }},
+        {"property exchange", kBefore, [this] {
+             platform::com::PropertyBag bag;
+             pp_->Save(bag);
+             pp_->Load(bag);
+         }},
+        {"GetSnapshot with an A-scan", id::kSnapROI, [this] { pp_->GetSnapshot(1); }},
+        {"current picture with an A-scan", id::kSnapROI, [this] { pp_->GetSnapshot(0); }},
+        {"RestoreSnapshot with an A-scan", id::kROIChanged, [this] { pp_->RestoreSnapshot(1); }},
+        {"double click on a height", id::kShowMeasRequest, [this] {
+             const platform::gfx::Rect label = pp_->Measure(0).label;
+             pp_->OnLButtonDblClk(label.left + 1, label.top + 1);
+         }},
+        {"double click, deleted after the load", kInDialog, [this] {
+             const platform::gfx::Rect label = pp_->Measure(0).label;
+             pp_->OnLButtonDblClk(label.left + 1, label.top + 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(pp_->LoadFromFile(good.string()));
+        for (int page = 0; page < 6; ++page) pp_->OnHScroll(3);
+        ASSERT_EQ(pp_->FirstColumn(), 600);
+        // A height near the end of the map, and a snapshot with an A-scan further on.
+        pp_->AddMeasure(1, handle_, 0, 0);
+        pp_->OnMouseMove(350, 100);
+        for (int y : {100, 200, 200}) pp_->OnLButtonUp(350, y);
+        ASSERT_EQ(pp_->MeasCount(), 1);
+        ASSERT_FALSE(pp_->Measure(0).label.IsEmpty());
+        pp_->RecoverAScan(handle_, 0, 0);
+        pp_->OnMouseMove(390, 100);
+        pp_->OnLButtonUp(390, 100);
+        ASSERT_EQ(pp_->AScanColumn(), 975);
+        pp_->AddSnapshot();
+        ASSERT_EQ(pp_->SnapCount(), 1);
+
+        bool loaded = false;
+        const auto load = [&] {
+            if (loaded) return;
+            loaded = true;
+            EXPECT_FALSE(pp_->LoadFromFile(bad.string()));
+        };
+        const auto cookie = pp_->Events()->Connect([&](DispId event, Args& a) {
+            if (event != c.loadOn) return;
+            load();
+            if (event == id::kShowMeasRequest) a[0].Assign(handle_);
+        });
+        platform::ui::ScopedDialogAnswers answers;
+        answers.Add([&](QDialog& d) {
+            if (c.loadOn == kInDialog) load();
+            ASSERT_TRUE(platform::ui::ClickControl(d, kit::CMeasPointDialog::kDeleteId));
+        });
+        if (c.loadOn == kBefore) load();
+        c.call();
+        pp_->Events()->Disconnect(cookie);
+        pp_->StopAScanRecovery();
+
+        EXPECT_TRUE(loaded);
+        EXPECT_FALSE(pp_->Initialized());
+        EXPECT_TRUE(pp_->Working().empty());
+        EXPECT_EQ(pp_->Columns(), 0);
+        EXPECT_EQ(pp_->MeasCount(), 0);
+    }
 }
 
 TEST_F(MapPPTest, HeightClickedBottomUpStoresTheUpperPointFirst) {

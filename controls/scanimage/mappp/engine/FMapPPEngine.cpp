@@ -61,6 +61,11 @@ void FMapPPEngine::Release() {
     scratch_.clear();
     image_ = MapImage();
     snapImage_ = MapImage();
+    // The view goes with its columns, or its column count outlives them; the arrows
+    // stay as they are until a load sets them.
+    const ScrollButtons buttons = view_.Buttons();
+    view_ = LiveView();
+    view_.Buttons() = buttons;
 }
 
 MapScale FMapPPEngine::Scale() const { return {header_.regionLength, view_.Layout().columns, header_.regionWidth, Inches()}; }
@@ -164,9 +169,12 @@ bool FMapPPEngine::ClearAll() {
     return true;
 }
 
-void FMapPPEngine::DeleteMeasure(int index) {
+bool FMapPPEngine::DeleteMeasure(int index) {
+    // A load while the measurement's dialog was up can have taken the list away.
+    if (index < 0 || index >= measCount_) return false;
     std::move(measures_.begin() + index + 1, measures_.begin() + measCount_, measures_.begin() + index);
     --measCount_;
+    return true;
 }
 
 void FMapPPEngine::LayoutMeasures(std::int32_t first, const LabelMeasure& measure) {

@@ -54,7 +54,7 @@ public:
     // Gain back to 0, the image rendered, the scan loaded.
     void Start();
     void Unload() { loaded_ = false; }
-    // Drops the columns and images.
+    // Drops the columns and images, and the view over them but not its arrows.
     void Release();
     bool IsLoaded() const { return loaded_; }
     const MapScanHeader& Header() const { return header_; }
@@ -111,7 +111,8 @@ public:
     // False when there was none to clear.
     bool ClearLast();
     bool ClearAll();
-    void DeleteMeasure(int index);
+    // False when `index` names none.
+    bool DeleteMeasure(int index);
     // Places the measures' number labels in a view starting at column `first`.
     void LayoutMeasures(std::int32_t first, const LabelMeasure& measure);
 
