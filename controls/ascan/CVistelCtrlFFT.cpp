@@ -197,23 +197,19 @@ void CVistelCtrl::FFTMouseMove(int x) {
     fftView_.Follow(Window(), x, at);
 }
 
-// A frequency or a difference is reported before its mark is drawn, the peak between
-// two clicks after; the measurement ends once the host has heard of it.
 void CVistelCtrl::FFTClick(int x, int y) {
     std::optional<FFTResult> result;
     {
         auto lock = acquisition_.Lock();
-        result = measurement_.Click(x, y, fft_, Band(), marks_, ClickEnd::ByCaller);
+        result = measurement_.Click(x, y, fft_, Band(), marks_);
     }
     if (!result) {
         RedrawIfStill();
         return;
     }
-    const bool drawnFirst = result->mode == 1;
-    if (drawnFirst) RedrawIfStill();
-    FireEvent(vistel::event::NewFFTMeasure, result->mode, result->result1, result->result2);
-    if (!drawnFirst) RedrawIfStill();
-    measurement_.End();
+    measurement_.Finish(*result, [this] { RedrawIfStill(); }, [this](const FFTResult& r) {
+        FireEvent(vistel::event::NewFFTMeasure, r.mode, r.result1, r.result2);
+    });
     fftView_.End();
     if (QWidget* w = Window()) w->setCursor(Qt::ArrowCursor);
 }

@@ -15,6 +15,7 @@
 #include "controls/ascan/views/CFreqLabel.h"
 #include "controls/ascan/views/CZoomReadout.h"
 #include "controls/ascan/screen/FFTDrawing.h"
+#include "controls/ascan/screen/SpectrumTestSupport.h"
 #include "controls/ascan/engine/AcquisitionTestSupport.h"
 #include "platform/com/control/AmbientSite.h"
 #include "platform/ui/WindowHandles.h"
@@ -273,17 +274,8 @@ protected:
         ctl_->Call(id::SetFFTValues, Variant::Ref(bins), Variant::Ref(signal), std::int16_t{300});
     }
     std::vector<Raised> Measures() const { return Of(event::NewFFTMeasure); }
-    // Pixels of the given inks in the picture last handed to the window, as a host's
-    // event handler would find it.
-    int InkPixels(std::initializer_list<int> inks) const {
-        const auto frame = ctl_->GetAcquisition().Frames().Latest();
-        if (!frame || !frame->picture) return -1;
-        const auto& bits = frame->picture->image.bits;  // 400 wide: no row padding
-        return static_cast<int>(std::count_if(bits.begin(), bits.end(), [&](std::uint8_t i) {
-            return std::find(inks.begin(), inks.end(), i) != inks.end();
-        }));
-    }
-    int MarkIconPixels() const { return InkPixels({ink::kMarkDisc, ink::kMarkGlyph}); }
+    // In the picture last handed to the window, as a host's event handler would find it.
+    int MarkIconPixels() const { return testing_support::MarkIconPixels(ctl_->GetAcquisition().Frames().Latest()); }
     // The triangle's top, 5 MHz at 190: column 199, row 9.
     bool ShowsThePeak() const {
         const auto frame = ctl_->GetAcquisition().Frames().Latest();
@@ -381,12 +373,7 @@ TEST_F(SpectrumClicks, TheZoomedSpectrumHasNoMarkIcons) {
     Mouse(QEvent::MouseButtonRelease, 200, 100);
     auto iconPixels = [&] {
         QApplication::processEvents();
-        const auto frame = ctl_->ShownFrame();
-        if (!frame || !frame->picture) return -1;
-        const auto& bits = frame->picture->image.bits;  // 400 wide: no row padding
-        return static_cast<int>(std::count_if(bits.begin(), bits.end(), [](std::uint8_t i) {
-            return i == ink::kMarkDisc || i == ink::kMarkGlyph;
-        }));
+        return testing_support::MarkIconPixels(ctl_->ShownFrame());
     };
     EXPECT_GT(iconPixels(), 50) << "the mark's disc, unzoomed";
     ctl_->ZoomIn();
@@ -446,13 +433,7 @@ TEST_F(SpectrumClicks, UnfreezingReportsTheClearedMarksBeforeDrawingTheClearedSp
 // A frequency or a difference is reported before its mark is drawn; the peak between
 // two clicks is drawn first, then reported.
 TEST_F(SpectrumClicks, ClicksAreReportedBeforeOrAfterTheirMarksAreDrawnByMode) {
-    struct Case {
-        std::int16_t mode;
-        std::vector<int> clicks;  // columns on row 100
-        bool drawnWhenReported;
-    };
-    const Case cases[] = {{0, {200}, false}, {2, {300, 100}, false}, {1, {150, 250}, true}};
-    for (const Case& c : cases) {
+    for (const testing_support::ClickOrder& c : testing_support::ClickOrders()) {
         SCOPED_TRACE(c.mode);
         ctl_->Call(id::ClearFFTMarks);
         ctl_->Call(id::StartVisualFFT, c.mode, Variant::FromAddress(0));
@@ -462,12 +443,7 @@ TEST_F(SpectrumClicks, ClicksAreReportedBeforeOrAfterTheirMarksAreDrawnByMode) {
         };
         for (int x : c.clicks) Mouse(QEvent::MouseButtonRelease, x, 100);
         onEvent_ = nullptr;
-        const int drawn = MarkIconPixels();
-        ASSERT_EQ(iconsInHandler.size(), 1u);
-        if (c.drawnWhenReported)
-            EXPECT_EQ(iconsInHandler[0], drawn);
-        else
-            EXPECT_LT(iconsInHandler[0], drawn);
+        testing_support::ExpectReportedInOrder(c, iconsInHandler, MarkIconPixels());
     }
 }
 

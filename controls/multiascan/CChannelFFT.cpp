@@ -56,8 +56,7 @@ void CChannel::SetFFTValues(std::span<const std::int16_t> fft, std::span<const s
         auto lock = Lock();
         if (IsAcquiring() && !path_.IsFrozen()) return;
         path_.SetHostPoints(signal.first(static_cast<std::size_t>(count)), kSpectrum);
-        fft_.SetValues(fft);
-        fft_.ClearPeak();
+        fft_.SetValues(fft);  // the last peak stays: only a search finds or forgets it
         if (popup_ && popup_->IsCreated()) popup_->DrawSignal(path_.Trace());
     }
     RedrawChannel();

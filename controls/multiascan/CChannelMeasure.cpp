@@ -145,9 +145,12 @@ void CChannel::OnLButtonUp(int x, int y) {
             auto lock = Lock();
             result = measurement_.Click(x, y, fft_, Band(), marks_);
         }
-        RedrawChannel();
-        if (!result) return;
-        ReportFFT(*result);
+        if (!result) {
+            RedrawChannel();
+            return;
+        }
+        measurement_.Finish(*result, [this] { RedrawChannel(); },
+                            [this](const ascan::FFTResult& r) { ReportFFT(r); });
         EndFFTClicks();
         return;
     }

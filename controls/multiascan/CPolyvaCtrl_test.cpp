@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include "controls/ascan/engine/AcquisitionTestSupport.h"
 #include "controls/ascan/engine/DacCurves.h"
 #include "controls/ascan/screen/FFTDrawing.h"
+#include "controls/ascan/screen/SpectrumTestSupport.h"
 #include "controls/ascan/views/CFreqLabel.h"
 #include "controls/multiascan/ids/PolyvaIds.h"
 #include "platform/clock/FakeClock.h"
@@ -347,16 +349,20 @@ protected:
         for (const std::int16_t ch : {std::int16_t{1}, std::int16_t{2}}) {
             ctl_->Put(id::DisplayMode, ch, std::int16_t{4});
             ctl_->Put(id::HighFFT, ch, HighestFFT());
-            Array bins(VarType::Int16, 1024);
-            for (int d = 0; d < 19; ++d) {
-                bins.Set(512 - d, static_cast<std::int16_t>(190 - 10 * d));
-                bins.Set(512 + d, static_cast<std::int16_t>(190 - 10 * d));
-            }
-            Array signal(VarType::Int16, 300);
-            ctl_->Call(id::SetFFTValues, ch, Variant::Ref(bins), Variant::Ref(signal), std::int16_t{300});
+            Feed(ch, true);
         }
         raised_.clear();
         args_.clear();
+    }
+    // The host's spectrum for a channel: the triangle, or flat.
+    void Feed(std::int16_t channel, bool triangle) {
+        Array bins(VarType::Int16, 1024);
+        for (int d = 0; triangle && d < 19; ++d) {
+            bins.Set(512 - d, static_cast<std::int16_t>(190 - 10 * d));
+            bins.Set(512 + d, static_cast<std::int16_t>(190 - 10 * d));
+        }
+        Array signal(VarType::Int16, 300);
+        ctl_->Call(id::SetFFTValues, channel, Variant::Ref(bins), Variant::Ref(signal), std::int16_t{300});
     }
     float HighestFFT() const { return ctl_->Get(id::HighestFFTFreq, std::int16_t{2}).ToSingle(); }
     void Start(std::int16_t mode, std::int32_t picture = 0) {
@@ -370,6 +376,16 @@ protected:
     }
     void Click(int x, CPolyvaCtrl::MouseAction action = CPolyvaCtrl::MouseAction::Release) {
         ctl_->Mouse(action, x, 100);
+    }
+    // In channel 2's picture last handed to the window.
+    int MarkIconPixels() { return controls::ascan::testing_support::MarkIconPixels(ctl_->Channel(2).Frames().Latest()); }
+    // The band edges StartVisualFFT(3) reports around the last peak.
+    std::pair<float, float> Band() {
+        raised_.clear();
+        args_.clear();
+        Start(3);
+        if (args_.size() != 1) return {-9.0f, -9.0f};
+        return {args_[0][2].ToSingle(), args_[0][3].ToSingle()};
     }
 };
 
@@ -400,6 +416,59 @@ TEST_F(PolyvaSpectrumTest, ClicksAroundThePeakPlaceItsMarkOnTheShownChannel) {
     EXPECT_GT(args_[0][3].ToSingle(), HighestFFT() / 2);
     EXPECT_NEAR(Mark(2, 0), args_[0][2].ToSingle(), 0.01f);
     EXPECT_NEAR(Mark(2, 1), args_[0][3].ToSingle(), 0.01f);
+}
+
+// A frequency or a difference is reported before its mark is drawn, the peak between
+// two clicks after; the host hears of it while the measurement still runs.
+TEST_F(PolyvaSpectrumTest, ClicksAreReportedBeforeOrAfterTheirMarksAreDrawnByMode) {
+    QWidget picture(&form_);
+    for (const controls::ascan::testing_support::ClickOrder& c : controls::ascan::testing_support::ClickOrders()) {
+        SCOPED_TRACE(c.mode);
+        Start(c.mode, platform::ui::WindowHandle(&picture));
+        std::vector<int> iconsInHandler;
+        std::vector<bool> measuringInHandler;
+        answer_ = [&](DispId id, Args&) {
+            if (id != polyva::event::NewFFTMeasure) return;
+            iconsInHandler.push_back(MarkIconPixels());
+            measuringInHandler.push_back(ctl_->Window()->cursor().shape() == Qt::CrossCursor &&
+                                         picture.findChild<controls::ascan::CFreqLabel*>() != nullptr);
+        };
+        for (int x : c.clicks) Click(x);
+        answer_ = nullptr;
+        controls::ascan::testing_support::ExpectReportedInOrder(c, iconsInHandler, MarkIconPixels());
+        EXPECT_EQ(measuringInHandler, std::vector<bool>{true});
+        EXPECT_EQ(ctl_->Window()->cursor().shape(), Qt::ArrowCursor);
+        EXPECT_EQ(picture.findChild<controls::ascan::CFreqLabel*>(), nullptr);
+    }
+}
+
+// Only the search for a peak finds or forgets it: the host's new spectrum keeps it, and
+// the band around it is measured on that spectrum.
+TEST_F(PolyvaSpectrumTest, TheLastPeakOutlivesANewHostSpectrum) {
+    Start(1);
+    Click(150);
+    Click(250);
+    const auto [lower, upper] = Band();
+    ASSERT_GT(lower, 0.0f);
+    ASSERT_GT(upper, lower);
+
+    Feed(2, true);
+    EXPECT_EQ(Band(), std::make_pair(lower, upper));
+
+    // Flat: nothing to interpolate, the edges are the bins beside the peak's.
+    Feed(2, false);
+    const auto [flatLower, flatUpper] = Band();
+    EXPECT_NEAR(flatLower, 511 / 1024.0 * HighestFFT(), 0.01);
+    EXPECT_NEAR(flatUpper, 513 / 1024.0 * HighestFFT(), 0.01);
+
+    // A search over the flat spectrum finds nothing and forgets the peak.
+    Start(1);
+    Click(150);
+    args_.clear();
+    Click(250);
+    ASSERT_EQ(args_.size(), 1u);
+    EXPECT_EQ(args_[0][2].ToSingle(), -1.0f);
+    EXPECT_EQ(Band(), std::make_pair(-1.0f, -1.0f));
 }
 
 TEST_F(PolyvaSpectrumTest, NoMeasurementOutsideTheLargeSingleViewOrTheSpectrum) {
@@ -512,20 +581,12 @@ TEST_F(PolyvaSpectrumTest, TheZoomedSpectrumHasNoMarkIcons) {
     Start(0);
     Click(200);
     ASSERT_GT(Mark(2, 0), 0.0f);
-    auto iconPixels = [&] {
-        const auto frame = ctl_->Channel(2).Frames().Latest();
-        if (!frame || !frame->picture) return -1;
-        const auto& bits = frame->picture->image.bits;  // 400 wide: no row padding
-        return static_cast<int>(std::count_if(bits.begin(), bits.end(), [](std::uint8_t i) {
-            return i == controls::ascan::ink::kMarkDisc || i == controls::ascan::ink::kMarkGlyph;
-        }));
-    };
-    EXPECT_GT(iconPixels(), 50);
+    EXPECT_GT(MarkIconPixels(), 50);
     ctl_->Zoom();
     ASSERT_TRUE(ctl_->IsZoomed());
-    EXPECT_EQ(iconPixels(), 0);
+    EXPECT_EQ(MarkIconPixels(), 0);
     ctl_->Unzoom();
-    EXPECT_GT(iconPixels(), 50);
+    EXPECT_GT(MarkIconPixels(), 50);
 
     // A window destroyed while zoomed: the new one is not, nor is its shown channel.
     ctl_->Zoom();
@@ -533,7 +594,7 @@ TEST_F(PolyvaSpectrumTest, TheZoomedSpectrumHasNoMarkIcons) {
     ctl_->CreateControlWindow(&form_);
     EXPECT_GT(Mark(2, 0), 0.0f);
     EXPECT_EQ(ctl_->Get(id::DisplayMode, std::int16_t{2}).ToInt16(), 4);
-    EXPECT_GT(iconPixels(), 50);
+    EXPECT_GT(MarkIconPixels(), 50);
 }
 
 TEST_F(CPolyvaCtrlTest, ZoomTakesTheParentAndTheArrowKeys) {

@@ -72,13 +72,12 @@ bool FFTMeasurement::TakePassOn() {
 }
 
 std::optional<FFTResult> FFTMeasurement::Click(int x, int y, FFTAnalyzer& fft, const SpectrumBand& band,
-                                               std::array<FFTMark, 3>& marks, ClickEnd end) {
+                                               std::array<FFTMark, 3>& marks) {
     if (!Armed()) return std::nullopt;
     const float freq = Thousandths(band.FrequencyOf(x));
     const FFTMark click{x, y, true, freq};
     if (mode_ == 0) {
         marks[0] = click;
-        if (end == ClickEnd::OnCompletion) End();
         return FFTResult{0, Hundredths(freq), -2.0f};
     }
     if (clicks_ == 0) {
@@ -107,8 +106,16 @@ std::optional<FFTResult> FFTMeasurement::Click(int x, int y, FFTAnalyzer& fft, c
     } else {
         result.result1 = Hundredths(f1 - f0);
     }
-    if (end == ClickEnd::OnCompletion) End();
     return result;
+}
+
+void FFTMeasurement::Finish(const FFTResult& result, const std::function<void()>& redraw,
+                            const std::function<void(const FFTResult&)>& report) {
+    const bool drawnFirst = result.mode == 1;
+    if (drawnFirst) redraw();
+    report(result);
+    if (!drawnFirst) redraw();
+    End();
 }
 
 void FFTMeasurement::End() {

@@ -2,11 +2,12 @@
 // last peak, and the interactive one whose clicks place the marks. The caller holds
 // the lock that guards the spectrum and the marks.
 //   FFTMeasurement m;  m.Arm(1, marks);  auto at = m.Follow(x, fft, band, marks);
-//   if (auto r = m.Click(x, y, fft, band, marks)) Report(*r);   // complete: ended
+//   if (auto r = m.Click(x, y, fft, band, marks)) m.Finish(*r, redraw, report);
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "controls/ascan/engine/FFTAnalyzer.h"
@@ -14,8 +15,6 @@
 namespace controls::ascan {
 
 enum class FreqSign { Plain, Signed };
-// Whether a completing click ends the measurement itself, or leaves End to the caller.
-enum class ClickEnd { OnCompletion, ByCaller };
 
 // A measurement's result as the host hears it.
 struct FFTResult {
@@ -55,10 +54,15 @@ public:
                         const std::array<FFTMark, 3>& marks);
     // True once after Follow or the end: that move is passed on unchanged.
     bool TakePassOn();
-    // A left click while armed: the result once the measurement is complete, which
-    // then ends it unless the caller ends it after reporting.
+    // A left click while armed: the result once the measurement is complete; it stays
+    // armed until Finish.
     std::optional<FFTResult> Click(int x, int y, FFTAnalyzer& fft, const SpectrumBand& band,
-                                   std::array<FFTMark, 3>& marks, ClickEnd end = ClickEnd::OnCompletion);
+                                   std::array<FFTMark, 3>& marks);
+    // Reports a complete measurement's result and redraws its marks, then ends it. The
+    // host sees a frequency or a difference before its mark is drawn, the peak between
+    // two clicks after; the measurement runs until the host has heard of it.
+    void Finish(const FFTResult& result, const std::function<void()>& redraw,
+                const std::function<void(const FFTResult&)>& report);
     // The clicks are over; the next move passes.
     void End();
     // A right click: the caller clears the marks and reports kCancelled.
