@@ -346,7 +346,7 @@ TEST_F(CChannelTest, EachReadModeConvertsTheEdgeSamplesByItsOwnTable) {
             channel.SetMaster(true);
             channel.SetRange(c.range);
             channel.SetDisplayMode(c.mode);
-            ShootOnce(channel, [&] {
+            ShootOnce(channel, [&, expected = expected] {  // clang 14 captures no structured binding
                 std::array<std::uint16_t, 1600> trace{};
                 ASSERT_GT(channel.TraceSnapshot(trace), static_cast<std::uint32_t>(c.point));
                 EXPECT_EQ(trace[static_cast<std::size_t>(c.point)], expected);

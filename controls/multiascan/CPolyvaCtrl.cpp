@@ -111,6 +111,9 @@ int CPolyvaCtrl::OnCreate() {
 }
 
 void CPolyvaCtrl::OnDestroy() {
+    // Unzoomed first, or the parent would stay without its caption and with its windows
+    // hidden; the host hears AfterZoom as after a double click.
+    if (zoomed_) Unzoom();
     created_ = false;
     DestroyFFTPopup();
     fftView_.End();

@@ -112,8 +112,8 @@ public:
     const controls::ascan::CStateIcon& StateIcon() const { return stateIcon_; }
     void ShowStateIcon();
 
-    // The parent's windows hidden by the multi view or the zoom.
-    const std::vector<QWidget*>& HiddenWindows() const { return hidden_; }
+    // The parent's windows hidden by the multi view or the zoom; one its host deleted since is null.
+    const std::vector<QPointer<QWidget>>& HiddenWindows() const { return hidden_; }
 
     // Single view only: the shown channel fills its parent window, and back.
     void Zoom();
@@ -165,7 +165,9 @@ private:
     float gainValue_ = 0.0f;
     controls::ascan::CStateIcon stateIcon_;  // user-interface thread
     std::array<std::unique_ptr<controls::ascan::CZoomReadout>, kMaxChannels> readouts_;  // user-interface thread
-    std::vector<QWidget*> hidden_;
+    // Outlives the control's window in the multi view, which a new window keeps: the host
+    // may delete any of them meanwhile.
+    std::vector<QPointer<QWidget>> hidden_;
     bool zoomed_ = false;
     controls::ascan::CFFTPopupDlg popup_;  // canvases guarded by popupChannel_'s lock
     int popupChannel_ = -1;                // the channel that draws into the pop-up

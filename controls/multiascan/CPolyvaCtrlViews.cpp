@@ -41,12 +41,13 @@ void CPolyvaCtrl::HideParentWindows() {
     for (QWidget* w : parent->findChildren<QWidget*>()) {
         if (w == self || self->isAncestorOf(w) || !w->isVisible()) continue;
         w->hide();
-        hidden_.push_back(w);
+        hidden_.emplace_back(w);
     }
 }
 
 void CPolyvaCtrl::ShowHiddenWindows() {
-    for (QWidget* w : hidden_) w->show();
+    for (const QPointer<QWidget>& w : hidden_)
+        if (w) w->show();
     hidden_.clear();
 }
 

@@ -242,6 +242,31 @@ TEST_F(CPolyvaCtrlTest, MultiModeHidesAndRestoresTheParentsWindows) {
     EXPECT_EQ(raised_, (std::vector<DispId>{polyva::event::BeforeMulti, polyva::event::AfterMulti}));
 }
 
+// A window the multi view hid may be deleted by its host before the multi view ends,
+// also while the control's window is made again; the others still come back.
+TEST_F(CPolyvaCtrlTest, MultiViewEndsAfterTheHostDeletedAHiddenWindow) {
+    struct Case {
+        const char* what;
+        bool newWindow;
+    };
+    for (const Case c : {Case{"the same window", false}, Case{"a window made again", true}}) {
+        SCOPED_TRACE(c.what);
+        auto* deleted = new QWidget(&form_);
+        QWidget kept(&form_);
+        form_.show();
+        deleted->show();  // the form may be shown already
+        kept.show();
+        ctl_->Put(id::MultiMode, true);
+        ASSERT_FALSE(kept.isVisible());
+        if (c.newWindow) ctl_->DestroyControlWindow();
+        delete deleted;
+        if (c.newWindow) ctl_->CreateControlWindow(&form_);
+        ASSERT_TRUE(ctl_->Get(id::MultiMode).ToBool());
+        ctl_->Put(id::MultiMode, false);
+        EXPECT_TRUE(kept.isVisible());
+    }
+}
+
 TEST_F(CPolyvaCtrlTest, MultiViewStartsEveryChannelAndSingleViewOnlyTheShownOne) {
     bus_->SetDefaultRead(0x343, 0xBA);
     ctl_->Put(id::ChannelOffset, std::int16_t{1}, std::int16_t{0x100});
@@ -660,6 +685,30 @@ TEST_F(CPolyvaCtrlTest, ZoomTakesTheParentsCaptionAndTheUnzoomGivesItBack) {
         EXPECT_FALSE(form_.isMaximized());
         EXPECT_TRUE(ctl_->Window()->isVisible());
     }
+}
+
+// A window destroyed while zoomed unzooms first: the parent gets its caption and its
+// windows back, and the host hears AfterZoom as after a double click.
+TEST_F(CPolyvaCtrlTest, DestroyingAZoomedControlRestoresTheParent) {
+    form_.setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    const Qt::WindowFlags before = form_.windowFlags();
+    QWidget shown(&form_), hidden(&form_);
+    hidden.hide();
+    form_.show();
+    ctl_->Zoom();
+    ASSERT_TRUE(ctl_->IsZoomed());
+    ASSERT_FALSE(shown.isVisible());
+    ASSERT_NE(form_.windowFlags(), before);
+    raised_.clear();
+
+    ctl_->DestroyControlWindow();
+    EXPECT_FALSE(ctl_->IsZoomed());
+    EXPECT_EQ(form_.windowFlags(), before) << "the caption is back";
+    EXPECT_TRUE(form_.isVisible());
+    EXPECT_FALSE(form_.isMaximized());
+    EXPECT_TRUE(shown.isVisible());
+    EXPECT_FALSE(hidden.isVisible()) << "hidden before, hidden after";
+    EXPECT_EQ(raised_, (std::vector<DispId>{polyva::event::AfterZoom}));
 }
 
 // A new window starts unzoomed, with no gain, whatever the last window was left in.
