@@ -15,7 +15,7 @@
 #include "controls/ascan/views/CFreqLabel.h"
 #include "controls/ascan/views/CZoomReadout.h"
 #include "controls/ascan/screen/FFTDrawing.h"
-#include "controls/ascan/screen/SpectrumTestSupport.h"
+#include "controls/ascan/screen/FFTMarkTestSupport.h"
 #include "controls/ascan/engine/AcquisitionTestSupport.h"
 #include "platform/com/control/AmbientSite.h"
 #include "platform/ui/WindowHandles.h"

@@ -23,7 +23,7 @@
 #include "controls/ascan/engine/AcquisitionTestSupport.h"
 #include "controls/ascan/engine/DacCurves.h"
 #include "controls/ascan/screen/FFTDrawing.h"
-#include "controls/ascan/screen/SpectrumTestSupport.h"
+#include "controls/ascan/screen/FFTMarkTestSupport.h"
 #include "controls/ascan/views/CFreqLabel.h"
 #include "controls/multiascan/ids/PolyvaIds.h"
 #include "platform/clock/FakeClock.h"
