@@ -24,7 +24,7 @@ void FMapPPEngine::Reset() {
 
 LoadError FMapPPEngine::Load(const std::filesystem::path& path, Mode08 mode08) {
     MapPostScan scan;
-    const LoadError error = scan.Load(path, mode08, master_, view_.Buttons());
+    const LoadError error = scan.Load(path, mode08, view_.Buttons());
     if (!HeaderRead(error)) return error;
     // The file's header and colour table stand even when its columns then fail.
     header_ = *scan.LastHeader();

@@ -9,8 +9,7 @@ namespace controls::scanimage {
 MapPostScan::MapPostScan() = default;
 MapPostScan::~MapPostScan() = default;
 
-LoadError MapPostScan::Load(const std::filesystem::path& path, Mode08 mode08, const platform::gfx::Palette& table,
-                            const ScrollButtons& buttons) {
+LoadError MapPostScan::Load(const std::filesystem::path& path, Mode08 mode08, const ScrollButtons& buttons) {
     LoadResult<MapScanHeader> file = LoadMapScanFile(path, mode08);
     lastHeader_ = file.header;
     if (file.error != LoadError::None) return file.error;
@@ -18,7 +17,6 @@ LoadError MapPostScan::Load(const std::filesystem::path& path, Mode08 mode08, co
 
     auto s = std::make_unique<State>();
     s->header = scan.header;
-    s->palette = table;
     BuildFMapPPTable(s->palette, static_cast<std::int32_t>(scan.header.colorMode));
     s->filterPalette = s->palette;
 

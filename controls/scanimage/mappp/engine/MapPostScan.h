@@ -24,11 +24,9 @@ public:
     ~MapPostScan();
 
     // Reads the whole file before it replaces anything: on failure the previous scan,
-    // if any, stays loaded. `table` and `buttons` are the control's before the load: the
-    // file's ColorMode is built over the table (a mode outside 0..3 leaves it), and the
-    // arrows change only where the file's length says.
-    [[nodiscard]] LoadError Load(const std::filesystem::path& path, Mode08 mode08,
-                                 const platform::gfx::Palette& table = {}, const ScrollButtons& buttons = {});
+    // if any, stays loaded. `buttons` are the control's arrows before the load: they change
+    // only where the file's length says.
+    [[nodiscard]] LoadError Load(const std::filesystem::path& path, Mode08 mode08, const ScrollButtons& buttons = {});
 
     bool IsLoaded() const { return state_ != nullptr; }
     // The header of the last load that read one, also when its sizes or columns then
