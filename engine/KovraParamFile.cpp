@@ -1,6 +1,6 @@
 // The channel's parameter file: saved whole through a temporary file, and opened only
-// after the whole file, its PreDGS snapshot included, checked out (the single-channel
-// build turns the dB/mm curve off as soon as a file is chosen).
+// after the whole file, its PreDGS snapshot included, checked out; choosing a file
+// already turns the dB/mm curve off.
 #include <cmath>
 
 #include "controls/menu/LadrinIds.h"
