@@ -390,7 +390,10 @@ void CQuarnCtrl::PlaceButtons() {
 void CQuarnCtrl::OnSetExtent(platform::com::Extent& extent) { extent = kSize; }
 
 int CQuarnCtrl::OnCreate() {
+    // Every new window starts with the older file generation and without a scan or
+    // any analysis of one.
     mode08_ = false;
+    engine_->Reset();
     left_.Create(Window(), false, 0, 0, false, false, kButtonId);
     right_.Create(Window(), true, 0, 0, false, false, kButtonId);
     if (!IsDesignTime() && workingMode_ == 1) {
@@ -404,6 +407,7 @@ int CQuarnCtrl::OnCreate() {
 }
 
 void CQuarnCtrl::OnDestroy() {
+    engine_->DropImage();
     aScan_.DestroyWindow();
     label_.DestroyWindow();
     confiner_.Free();

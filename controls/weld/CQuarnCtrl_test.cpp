@@ -1,11 +1,19 @@
 #include "controls/weld/CQuarnCtrl.h"
 
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QImage>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include "controls/weld/QuarnIds.h"
 #include "controls/weld/QuarnTestSite.h"
+#include "platform/com/Array.h"
 #include "platform/com/control/AmbientSite.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/WindowHandles.h"
@@ -135,6 +143,121 @@ TEST_F(QuarnShell, MembersFollowTheWorkingMode) {
     EXPECT_EQ(weld->Engine().ShownPalette()[100], platform::gfx::RgbEntry(100, 100, 100));
     EXPECT_NE(weld->Get(quarn::kSnapshotPicture).ToObject(), nullptr);
     EXPECT_NE(weld->Get(quarn::kSnapshotAScan).ToObject(), nullptr);
+}
+
+// The analysis and image state of a control, by name.
+std::map<std::string, int> State(const QuarnEngine& e) {
+    const Overlay& o = e.Markers();
+    return {{"SnapshotsCount", e.SnapshotsCount()},
+            {"filter level", e.FilterLevel()},
+            {"Normalized", e.Normalized()},
+            {"interaction mode", static_cast<int>(e.InteractionMode())},
+            {"red length marker", o.lengthMarkers[0]},
+            {"green length marker", o.lengthMarkers[1]},
+            {"red depth marker", o.depthMarkers[0]},
+            {"green depth marker", o.depthMarkers[1]},
+            {"picked column", o.pickedColumn},
+            {"Dirty", e.Dirty()},
+            {"image", e.Image().Built()},
+            {"Initialized", e.Initialized()},
+            {"scanning", e.Scanning()},
+            {"A-scan window", e.AScanOpen()},
+            {"label", e.LabelOpen()}};
+}
+
+// A window made again shows no scan of the window before: the control starts with
+// nothing recorded or loaded and nothing of the analysis, and the old window took
+// the image and its stores with it.
+TEST(QuarnWindow, AWindowMadeAgainStartsWithoutTheScanOrTheAnalysisBefore) {
+    testsupport::TempFolder temp;
+    const auto file = temp.Path() / "weld.qrn";
+    {
+        QuarnTestSite recorderSite;
+        QuarnEngine recorder(recorderSite, Work::Inspection);
+        ASSERT_TRUE(recorder.Initialize());
+        recorder.StartScan();
+        recorder.SetAScan(50.0f, std::vector<std::int16_t>(100, 300));
+        ASSERT_TRUE(recorder.Save(file, Mode08::No));
+    }
+    const std::map<std::string, int> made{
+        {"SnapshotsCount", 0},  {"filter level", 245},       {"Normalized", 0},       {"interaction mode", -1},
+        {"red length marker", -1}, {"green length marker", -1}, {"red depth marker", -1}, {"green depth marker", -1},
+        {"picked column", -1},  {"Dirty", 0},                {"image", 0},            {"Initialized", 0},
+        {"scanning", 0},        {"A-scan window", 0},        {"label", 0}};
+    struct Case {
+        const char* name;
+        std::int32_t workingMode;
+        std::function<void(CQuarnCtrl&)> work;
+    };
+    const Case cases[] = {
+        {"a scan under way", 0,
+         [](CQuarnCtrl& weld) {
+             ASSERT_TRUE(weld.Call(quarn::kInitialize).ToBool());
+             weld.Call(quarn::kStartScan);
+             platform::Array samples(platform::VarType::Int16, 100);
+             for (std::int32_t i = 0; i < 100; ++i) samples.Set(i, std::int16_t{300});
+             weld.Call(quarn::kSetAScan, 50.0f, Variant::Ref(samples));
+         }},
+        {"an analysed scan", 1,
+         [&file](CQuarnCtrl& weld) {
+             ASSERT_TRUE(weld.Call(quarn::kLoadFromFile, file.string()).ToBool());
+             weld.Put(quarn::kNormalized, true);
+             weld.Engine().FilterLevelChanged(100);
+             weld.Call(quarn::kAddSnapshot);
+             const auto f = weld.Engine().Frame();
+             weld.Call(quarn::kRestoreAScan);
+             weld.OnMouseMove(f.left + weld.Engine().Layout().beamOffset + 14 - weld.Engine().ViewStart(), f.top - 3);
+             weld.OnLButtonUp(0, 0);
+             weld.Call(quarn::kStartMeasurement, quarn::qrnMeasW);
+             weld.OnMouseMove(f.left + 5, f.top + 10);
+             weld.OnLButtonUp(0, 0);
+             weld.OnMouseMove(f.left + 5, f.top + 20);
+             weld.OnLButtonUp(0, 0);
+             weld.Call(quarn::kStartMeasurement, quarn::qrnMeasL);
+             weld.OnMouseMove(f.left + 40, f.top + 5);  // a measurement under way
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget host;
+        AmbientSite site(UserMode::Design);
+        auto weld = CQuarnCtrl::Create();
+        weld->SetSite(&site);
+        weld->Put(quarn::kWorkingMode, c.workingMode);
+        site.SetUserMode(UserMode::Run);
+        weld->Events()->Connect([&host](DispId event, Args& a) {
+            if (event == quarn::kGeometryRequest) {  // 200 mm straight over 20 mm
+                a[0].Assign(std::int32_t{0});
+                a[1].Assign(200.0f);
+                a[2].Assign(20.0f);
+                a[3].Assign(std::int16_t{0});
+                a[4].Assign(std::int16_t{0});
+            }
+            if (event == quarn::kAScanInfoRequest) a[2].Assign(std::int32_t{100});
+            if (event == quarn::kIHaveAScan || event == quarn::kIHaveLabel) a[0].Assign(platform::ui::WindowHandle(&host));
+            if (event == quarn::kIHaveLabel) {
+                a[3].Assign(std::int16_t{200});
+                a[4].Assign(std::int16_t{60});
+            }
+        });
+        ASSERT_NE(weld->CreateControlWindow(&host), nullptr);
+        c.work(*weld);
+        ASSERT_TRUE(weld->Engine().Initialized());
+        ASSERT_NE(State(weld->Engine()), made);
+        const auto f = weld->Engine().Frame();
+        const int x = f.left + 50, y = f.top + 30;  // on a recorded column's beam
+        const auto white = platform::gfx::Rgb(255, 255, 255);
+        ASSERT_NE(weld->Picture().PixelAt(x, y), white);
+
+        weld->DestroyControlWindow();
+        EXPECT_FALSE(weld->Engine().Image().Built()) << "the image went with the window";
+        EXPECT_TRUE(weld->Engine().Image().Columns().empty()) << "the column store went with the window";
+        ASSERT_NE(weld->CreateControlWindow(&host), nullptr);
+        EXPECT_EQ(State(weld->Engine()), made);
+        EXPECT_EQ(weld->Picture().PixelAt(x, y), white) << "nothing to show";
+        weld->DestroyControlWindow();
+        weld->SetSite(nullptr);
+    }
 }
 
 }  // namespace

@@ -29,6 +29,27 @@ QuarnEngine::QuarnEngine(QuarnSite& site, Work work) : site_(site), work_(work) 
     shown_ = palette_;
 }
 
+void QuarnEngine::Reset() {
+    DropImage();
+    mode_ = Mode::Idle;
+    overlay_ = {};
+    snapshots_.clear();
+    gainRequest_ = false;
+    filterLevel_ = kFilterOff;
+    filtLevel_ = -20.0f;
+    normalized_ = false;
+    dirty_ = false;
+    UpdatePalette();
+}
+
+void QuarnEngine::DropImage() {
+    CloseAScanAndLabel(false);
+    ReleaseImage();
+    initialized_ = false;
+    scanning_ = false;
+    lastColumn_ = -1;
+}
+
 Rect QuarnEngine::Frame() const {
     const int left = (kControlWidth - kViewWidth) / 2;
     const int top = (kControlHeight - Layout().height) / 2;

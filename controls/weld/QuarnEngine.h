@@ -52,6 +52,13 @@ public:
     QuarnEngine(QuarnSite& site, Work work);
 
     Work WorkingMode() const { return work_; }
+    // What a control window starts with: no image, not initialised, not scanning, not
+    // Dirty, no snapshots, the filter off, not normalised, idle, no markers or picked
+    // column. The geometry, texts, colour mode, gain and region of interest stay.
+    void Reset();
+    // The image and its stores go with the window, and with them the A-scan window and
+    // everything that reads them: not initialised, not scanning.
+    void DropImage();
     bool Initialized() const { return initialized_; }
     bool Dirty() const { return dirty_; }
     bool Scanning() const { return scanning_; }
