@@ -237,10 +237,11 @@ bool CQuarnCtrl::LoadFromFile(const std::string& fileName) {
 }
 
 void CQuarnCtrl::GetSnapshot(std::int32_t index) {
-    RenderedSnapshot shot;
-    if (!snapshotPicture_ || !engine_->GetSnapshot(index, shot)) return;
-    QuarnScreen::ComposeSnapshot(*engine_, shot, snapshotPicture_->Picture());
-    QuarnScreen::ComposeSnapshotAScan(*engine_, shot, snapshotAScan_->Picture());
+    if (!snapshotPicture_) return;
+    (void)engine_->GetSnapshot(index, [this](const RenderedSnapshot& shot) {
+        QuarnScreen::ComposeSnapshot(*engine_, shot, snapshotPicture_->Picture());
+        QuarnScreen::ComposeSnapshotAScan(*engine_, shot, snapshotAScan_->Picture());
+    });
 }
 
 // --- Events and requests ---------------------------------------------------------

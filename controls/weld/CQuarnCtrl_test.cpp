@@ -28,6 +28,14 @@ using platform::Variant;
 using platform::com::AmbientSite;
 using platform::com::UserMode;
 
+// The pictures' pixels as they stand: the picture objects of the last GetSnapshot.
+std::pair<QImage, QImage> SnapshotPictures(CQuarnCtrl& weld) {
+    const auto picture = [&weld](DispId id) {
+        return std::dynamic_pointer_cast<WeldPicture>(weld.Get(id).ToObject())->Picture().Image();
+    };
+    return {picture(quarn::kSnapshotPicture), picture(quarn::kSnapshotAScan)};
+}
+
 // An analysing control with its window over a reopened recording.
 class QuarnShell : public ::testing::Test {
 protected:
@@ -130,6 +138,43 @@ TEST_F(QuarnShell, UpAndDownStepTheCursorWithinTheFilterStrip) {
         EXPECT_EQ(platform::ui::CursorPos(), (platform::ui::ScreenPoint{before.x, before.y + dy}));
     }
     weld->OnKey(platform::ui::keys::Escape, false);
+}
+
+// A host that takes the pictures into its report while it hears of the snapshot's
+// values gets the pictures of that snapshot.
+TEST_F(QuarnShell, EachSnapshotEventFindsThePicturesOfItsSnapshot) {
+    answer = platform::ui::WindowHandle(&host);
+    const auto pickAndKeep = [this](int column) {
+        weld->Call(quarn::kRestoreAScan);
+        const auto f = weld->Engine().Frame();
+        weld->OnMouseMove(f.left + weld->Engine().Layout().beamOffset + column - weld->Engine().ViewStart(), f.top - 3);
+        weld->OnLButtonUp(0, 0);
+        ASSERT_EQ(weld->Engine().Markers().pickedColumn, column);
+        weld->Call(quarn::kAddSnapshot);
+    };
+    pickAndKeep(100);  // a recorded column
+    pickAndKeep(300);  // past the recording: an empty trace
+    std::vector<std::pair<DispId, std::pair<QImage, QImage>>> heard;
+    weld->Events()->Connect([&](DispId event, Args&) {
+        if (event == quarn::kSnapshotMeasurement || event == quarn::kSnapshotInfo) {
+            heard.push_back({event, SnapshotPictures(*weld)});
+        }
+    });
+    std::vector<std::pair<QImage, QImage>> rendered;
+    for (std::int16_t index : {std::int16_t{1}, std::int16_t{2}}) {
+        SCOPED_TRACE(index);
+        heard.clear();
+        weld->Call(quarn::kGetSnapshot, index);
+        rendered.push_back(SnapshotPictures(*weld));
+        ASSERT_EQ(heard.size(), 3u);
+        for (const auto& [event, pictures] : heard) {
+            SCOPED_TRACE(event);
+            EXPECT_TRUE(pictures.first == rendered.back().first) << "the control-sized picture";
+            EXPECT_TRUE(pictures.second == rendered.back().second) << "the A-scan picture";
+        }
+    }
+    EXPECT_FALSE(rendered[0].first == rendered[1].first) << "two snapshots, two pictures";
+    EXPECT_FALSE(rendered[0].second == rendered[1].second) << "two snapshots, two A-scans";
 }
 
 TEST_F(QuarnShell, MembersFollowTheWorkingMode) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -143,8 +144,9 @@ public:
     void AddSnapshot();
     void DeleteSnapshot(std::int32_t index);
     void RestoreSnapshot(std::int32_t index);
-    // Renders the current state (0) or a snapshot; false for an index out of range.
-    bool GetSnapshot(std::int32_t index, RenderedSnapshot& out);
+    // Renders the current state (0) or a snapshot, has `draw` make the pictures of it,
+    // then tells the host its values; false for an index out of range.
+    bool GetSnapshot(std::int32_t index, const std::function<void(const RenderedSnapshot&)>& draw);
 
 private:
     void ReleaseImage();

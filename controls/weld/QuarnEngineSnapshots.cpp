@@ -49,17 +49,17 @@ void QuarnEngine::RestoreSnapshot(std::int32_t index) {
     ScrollTo(r.viewStart);
 }
 
-bool QuarnEngine::GetSnapshot(std::int32_t index, RenderedSnapshot& out) {
+bool QuarnEngine::GetSnapshot(std::int32_t index, const std::function<void(const RenderedSnapshot&)>& draw) {
     if (!Loaded() || index < 0 || index > SnapshotsCount()) return false;
     const SnapshotRecord r = index == 0
                                  ? SnapshotRecord{normalized_, filterLevel_, gainChange_, overlay_, viewStart_, gate_}
                                  : snapshots_[static_cast<std::size_t>(index - 1)];
+    RenderedSnapshot out;
     out.palette = RenderWeldSnapshot(image_, {r.gainChange, r.normalized, r.filterLevel, r.gate, r.overlay}, palette_,
                                      header_.colorMode, header_.curve);
     out.overlay = r.overlay;
     out.viewStart = r.viewStart;
     out.gate = r.gate;
-    out.samples.reset();
     const std::int32_t column = r.overlay.pickedColumn;
     const auto& store = image_.SnapshotStore();
     if (column >= 0 && column < static_cast<std::int32_t>(store.size()) && store[static_cast<std::size_t>(column)].Present()) {
@@ -67,6 +67,8 @@ bool QuarnEngine::GetSnapshot(std::int32_t index, RenderedSnapshot& out) {
     }
     out.readout = Readout(out.samples, r.gate, header_.geometry, header_.rangePoints, image_.Kind(),
                           HasDac() ? &header_.curve : nullptr);
+    // The pictures first: a host reads them beside the values it hears of next.
+    draw(out);
 
     const WeldGeometry& g = header_.geometry;
     const auto position = [&](int mode, std::int32_t marker) {

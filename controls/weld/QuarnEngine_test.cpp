@@ -316,14 +316,15 @@ TEST_F(QuarnLoaded, GetSnapshotLeavesTheLiveStateAlone) {
     weld.FilterLevelChanged(245);
     const std::vector<std::uint8_t> before = weld.Image().Bits();
     site.log.clear();
-    RenderedSnapshot shot;
-    ASSERT_TRUE(weld.GetSnapshot(1, shot));
+    platform::gfx::Palette rendered{};
+    const auto keepPalette = [&rendered](const RenderedSnapshot& shot) { rendered = shot.palette; };
+    ASSERT_TRUE(weld.GetSnapshot(1, keepPalette));
     EXPECT_EQ(weld.Image().Bits(), before);
     EXPECT_EQ(weld.FilterLevel(), 245);
-    EXPECT_EQ(shot.palette[150], WeldFilterColour(0));
+    EXPECT_EQ(rendered[150], WeldFilterColour(0));
     EXPECT_EQ(site.log, (std::vector<std::string>{"SnapshotMeasurement 0", "SnapshotMeasurement 1", "SnapshotInfo"}));
     EXPECT_EQ(site.snapshotValues, (std::vector<float>{-201.0f, -1.0f, -1.0f, -1.0f, 1.0f}));
-    EXPECT_FALSE(weld.GetSnapshot(2, shot));
+    EXPECT_FALSE(weld.GetSnapshot(2, keepPalette));
 }
 
 TEST_F(QuarnLoaded, RegionOfInterestKeepsItsBeamPointsAndDefaultsClearTheState) {

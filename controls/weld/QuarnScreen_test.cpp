@@ -55,9 +55,7 @@ protected:
 TEST_F(QuarnScreenLoaded, TheBorderRunsOnePixelRoundTheFrame) {
     Canvas live(kControlWidth, kControlHeight), snapshot(kControlWidth, kControlHeight);
     QuarnScreen::Compose(weld, live);
-    RenderedSnapshot shot;
-    ASSERT_TRUE(weld.GetSnapshot(0, shot));
-    QuarnScreen::ComposeSnapshot(weld, shot, snapshot);
+    ASSERT_TRUE(weld.GetSnapshot(0, [&](const RenderedSnapshot& shot) { QuarnScreen::ComposeSnapshot(weld, shot, snapshot); }));
     const auto f = weld.Frame();
     struct Probe {
         const char* where;
@@ -109,10 +107,8 @@ TEST_F(QuarnScreenLoaded, ASnapshotPictureScalesItsOwnView) {
     weld.ScrollTo(420);
     weld.AddSnapshot();
     weld.ScrollTo(0);
-    RenderedSnapshot shot;
-    ASSERT_TRUE(weld.GetSnapshot(1, shot));
     Canvas picture(kControlWidth, kControlHeight);
-    QuarnScreen::ComposeSnapshot(weld, shot, picture);
+    ASSERT_TRUE(weld.GetSnapshot(1, [&](const RenderedSnapshot& shot) { QuarnScreen::ComposeSnapshot(weld, shot, picture); }));
     const int tickRow = weld.Frame().top - 3;
     const auto own = QuarnScreen::ScaleTicks(weld, 420);
     ASSERT_FALSE(own.empty());
