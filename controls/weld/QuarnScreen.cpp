@@ -4,7 +4,6 @@
 #include <cmath>
 #include <span>
 
-#include "controls/scanimage/kit/screen/PositionIcons.h"
 #include "controls/scanimage/kit/screen/ScaleDrawing.h"
 #include "controls/scanimage/kit/AScanPlot.h"
 #include "platform/base/Rounding.h"
@@ -19,7 +18,6 @@ using platform::gfx::Color;
 using platform::gfx::Rect;
 using platform::gfx::Rgb;
 using D = controls::scanimage::ScaleDrawing;
-using controls::scanimage::PositionIcons;
 
 constexpr Color kGreen = Rgb(0, 160, 0);
 constexpr Color kMagenta = Rgb(255, 0, 255);
@@ -52,6 +50,9 @@ void Background(const QuarnEngine& weld, Canvas& c) {
 
 void LengthScale(const QuarnEngine& weld, Canvas& c, int viewStart) {
     const Rect f = weld.Frame();
+    // The band runs down to the row above the border, over the upper rows of the
+    // frame's end ticks.
+    c.FillBox(0, f.top - 31, c.Width() - 1, f.top - 2, controls::scanimage::kLightCyan);
     const int textHeight = Canvas::TextHeight(D::LabelFont());
     for (const ScaleTick& t : QuarnScreen::ScaleTicks(weld, viewStart)) {
         D::Tick(c, t.x, f.top - 5, 1, 4, controls::scanimage::kBlue);
@@ -103,18 +104,36 @@ std::array<Rect, 2> IconStrips(const QuarnEngine& weld) {
             Rect{f.left - 6, f.top - 3, f.left, f.top + l.height + 3}};
 }
 
+// The probe's marks while scanning, 25 pixels wide with the probe's place in their
+// middle column, 13 rows from `top`: over the image a triangle whose tip points down at
+// the probe's column, before or beyond it a cross.
+void ProbeOverImage(Canvas& c, int left, int top) {
+    for (int r = 0; r < 13; ++r) c.FillBox(left + r, top + r, left + 24 - r, top + r, controls::scanimage::kRed);
+}
+void ProbeOffImage(Canvas& c, int left, int top) {
+    for (int r = 0; r < 13; ++r) {
+        c.FillBox(left + 6 + r, top + r, left + 6 + r, top + r, controls::scanimage::kRed);
+        c.FillBox(left + 18 - r, top + r, left + 18 - r, top + r, controls::scanimage::kRed);
+    }
+}
+
+// The mark in the 13-row band above the frame's border, its left edge 12 pixels left of
+// the probe's place.
 void ProbeMark(const QuarnEngine& weld, Canvas& c) {
     const Rect f = weld.Frame();
     const int last = weld.LastColumn();
     const int n = weld.Layout().columns;
     const int top = f.top - 14;
-    if (last >= 0 && last < n) {
-        const int x = f.left + weld.Layout().beamOffset + last - weld.ViewStart();
-        if (x > 0) PositionIcons::DownMarker(c, x - 4, top);
-        return;
+    const bool over = last >= 0 && last < n;
+    const int x = over       ? f.left + weld.Layout().beamOffset + last - weld.ViewStart()
+                  : last < 0 ? f.left + weld.Layout().beamOffset - weld.ViewStart() - 1
+                             : f.right;
+    if (x <= 0) return;
+    if (over) {
+        ProbeOverImage(c, x - 12, top);
+    } else {
+        ProbeOffImage(c, x - 12, top);
     }
-    const int x = last < 0 ? f.left + weld.Layout().beamOffset - weld.ViewStart() - 1 : f.right;
-    if (x > 0) PositionIcons::Cross(c, x - 4, top);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,26 @@ TEST_F(QuarnScreenLoaded, ASnapshotPictureScalesItsOwnView) {
     }
 }
 
+// The scale's band, cleared over the whole width down to the row above the border,
+// takes the upper three rows of the frame's end ticks: where no scale tick falls,
+// only the border row stays blue.
+TEST_F(QuarnScreenLoaded, TheScaleBandLeavesTheFrameTicksOnlyTheirBorderRow) {
+    Canvas live(kControlWidth, kControlHeight), snapshot(kControlWidth, kControlHeight);
+    QuarnScreen::Compose(weld, live);
+    ASSERT_TRUE(weld.GetSnapshot(0, [&](const RenderedSnapshot& shot) { QuarnScreen::ComposeSnapshot(weld, shot, snapshot); }));
+    const auto f = weld.Frame();
+    const auto ticks = QuarnScreen::ScaleTicks(weld, weld.ViewStart());
+    for (const auto& [name, picture] : {std::pair{"live", &live}, std::pair{"snapshot", &snapshot}}) {
+        for (int x : {f.left, f.right - 1}) {
+            ASSERT_EQ(std::ranges::find(ticks, x, &ScaleTick::x), ticks.end()) << "a scale tick at " << x;
+            for (int y = f.top - 4; y < f.top; ++y) {
+                SCOPED_TRACE(std::string(name) + ", x " + std::to_string(x) + ", row top " + std::to_string(y - f.top));
+                EXPECT_EQ(picture->PixelAt(x, y), y == f.top - 1 ? kBlue : kCyan);
+            }
+        }
+    }
+}
+
 TEST(QuarnScreen, ScaleCountsFromTheScanStartNegatedAlongTheScan) {
     QuarnTestSite site;
     site.geometry = {0, 1000.0f, 20.0f, 45, 0};  // W 1020, beam offset 20, step 100
@@ -142,6 +163,59 @@ TEST(QuarnScreen, ScaleCountsFromTheScanStartNegatedAlongTheScan) {
     for (const ScaleTick& t : end) {
         EXPECT_GE(t.x, left);
         EXPECT_LT(t.x, left + 600);
+    }
+}
+
+// While scanning the probe's mark hangs in the 13 rows above the frame's border with its
+// left edge 12 pixels left of the probe's place: over the image a red triangle 25 wide
+// whose tip points at the probe's column, before or beyond the image a red cross 13 wide.
+TEST(QuarnScreen, TheProbeMarkIsTheTriangleOverTheImageAndTheCrossOffIt) {
+    constexpr Color kRed = Rgb(255, 0, 0);
+    struct Pixel {
+        int dx, dy;  // from the probe's place and the band's top
+        bool red;
+    };
+    const std::vector<Pixel> triangle{{-12, 0, true}, {12, 0, true}, {-13, 0, false}, {13, 0, false}, {-6, 6, true},
+                                      {6, 6, true},   {-7, 6, false}, {0, 12, true},  {-1, 12, false}, {1, 12, false},
+                                      {0, -1, false}, {0, 13, false}};
+    const std::vector<Pixel> cross{{-6, 0, true},  {6, 0, true},   {0, 6, true},   {-6, 12, true},  {6, 12, true},
+                                   {-3, 3, true},  {3, 9, true},   {0, 0, false},  {-7, 0, false},  {7, 12, false},
+                                   {0, 12, false}, {-6, 6, false}, {0, -1, false}, {0, 13, false}};
+    struct Case {
+        const char* name;
+        std::vector<float> positions;  // the probe's last positions in mm
+        int x;                         // the probe's place on the control
+        int redPixels;
+        const std::vector<Pixel>* icon;
+    };
+    // 1000 mm at 45 degrees: the frame from x 17, column 0 at image x 20, a column a
+    // millimetre; a probe past the view's end scrolls it.
+    const Case cases[] = {
+        {"over the image", {100.0f}, 17 + 20 + 100, 169, &triangle},
+        {"back before it", {5.0f, -3.0f}, 17 + 20 - 1, 25, &cross},
+        {"beyond it", {5.0f, 1005.0f}, 17 + 600, 25, &cross},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuarnTestSite site;
+        site.geometry = {0, 1000.0f, 20.0f, 45, 0};
+        QuarnEngine weld(site, Work::Inspection);
+        ASSERT_TRUE(weld.Initialize());
+        weld.StartScan();
+        for (float p : c.positions) weld.SetAScan(p, std::vector<std::int16_t>(100, 300));
+        Canvas picture(kControlWidth, kControlHeight);
+        QuarnScreen::Compose(weld, picture);
+        const auto f = weld.Frame();
+        ASSERT_EQ(f.left, 17);
+        const int top = f.top - 14;
+        int red = 0;
+        for (int y = 0; y < f.top; ++y) {
+            for (int px = 0; px < kControlWidth; ++px) red += picture.PixelAt(px, y) == kRed;
+        }
+        EXPECT_EQ(red, c.redPixels);
+        for (const Pixel& p : *c.icon) {
+            EXPECT_EQ(picture.PixelAt(c.x + p.dx, top + p.dy) == kRed, p.red) << p.dx << ", " << p.dy;
+        }
     }
 }
 
