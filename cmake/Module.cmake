@@ -63,3 +63,29 @@ function(add_x11_test name target filter)
   # A case that finds no X server skips: here that is a failure.
   set_tests_properties(${name} PROPERTIES TIMEOUT 120 RESOURCE_LOCK x11_display FAIL_REGULAR_EXPRESSION "SKIPPED")
 endfunction()
+
+# The German locale, whose numbers have a decimal comma, built by localedef into the build
+# tree from the sources of the `locales` package (the deps script installs it): no root
+# and nothing written outside the build. Tests that run under it require the fixture
+# `comma_locale` and take ORVEX_COMMA_LOCALE_ENV as their environment. A missing localedef
+# or locale source fails the fixture, and with it every test that needs it.
+set(ORVEX_COMMA_LOCALE_DIR ${CMAKE_BINARY_DIR}/locale)
+set(ORVEX_COMMA_LOCALE_ENV "LOCPATH=${ORVEX_COMMA_LOCALE_DIR}" "LC_ALL=de_DE.UTF-8")
+if(ORVEX_BUILD_TESTS)
+  add_test(NAME comma_locale_build
+           COMMAND sh -c "mkdir -p \"$0\" && localedef -i de_DE -f UTF-8 \"$0/de_DE.UTF-8\""
+                   ${ORVEX_COMMA_LOCALE_DIR})
+  set_tests_properties(comma_locale_build PROPERTIES TIMEOUT 120 FIXTURES_SETUP comma_locale)
+endif()
+
+# Runs the gtest cases of `target` that match `filter` under the comma locale. Cases that
+# need it skip elsewhere; here a skip, or no case run at all, is a failure.
+function(add_comma_locale_test name target filter)
+  if(NOT ORVEX_BUILD_TESTS)
+    return()
+  endif()
+  add_test(NAME ${name} COMMAND $<TARGET_FILE:${target}> --gtest_filter=${filter})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED comma_locale
+                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ORVEX_COMMA_LOCALE_ENV}"
+                       PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] [1-9]" FAIL_REGULAR_EXPRESSION "SKIPPED|FAILED")
+endfunction()

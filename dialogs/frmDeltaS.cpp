@@ -7,7 +7,8 @@
 #include "instrument/PRModule.h"
 #include "instrument/PRProperty.h"
 #include "instrument/VOXTRA.h"
-#include "platform/com/Variant.h"
+#include "platform/base/NumberText.h"
+#include "platform/base/RegionalNumbers.h"
 
 namespace dialogs {
 
@@ -62,7 +63,7 @@ void frmDeltaS::Refresh() {
     if (!channel_) return;
     const double channelVelocity = channel_->USVelocity()->Value();
     const double shown = value_ * velocity_->Value() / channelVelocity;
-    text_ = platform::Variant(static_cast<float>(RoundTo(shown, decimals_))).ToText() + " " +
+    text_ = platform::WithUserSeparator(platform::NumberText(static_cast<float>(RoundTo(shown, decimals_)))) + " " +
             instrument::Module().UnitText;
 }
 

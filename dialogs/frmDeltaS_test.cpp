@@ -4,6 +4,7 @@
 
 #include "instrument/PRModule.h"
 #include "instrument/PRProperty.h"
+#include "platform/base/RegionalNumbers.h"
 #include "dialogs/DialogTestChannels.h"
 
 namespace dialogs {
@@ -35,6 +36,18 @@ TEST_F(DeltaSTest, RescalesToTheToolsVelocity) {
     tool.NewRealValue();
     tool.Velocity().SetValue(5920);
     EXPECT_EQ(tool.Text(), "<Threshold");  // until a value arrives
+}
+
+TEST_F(DeltaSTest, ShowsAndPrintsTheValueWithTheUsersDecimalSeparator) {
+    const platform::ScopedUserDecimalSeparator comma(",");
+    frmDeltaS tool;
+    tool.NewRealValue(12.4f);
+    EXPECT_EQ(tool.Text(), "12,4 mm");
+    tool.Velocity().SetValue(2960);
+    EXPECT_EQ(tool.Text(), "6,2 mm");
+    tool.Print(true);
+    EXPECT_EQ(instrument::Module().DeltaSText, "6,2 mm");
+    EXPECT_EQ(instrument::Module().DeltaSVelocity, 2960) << "the velocity stays a number";
 }
 
 TEST_F(DeltaSTest, DecimalsAndLimitsFollowUnitAndRange) {

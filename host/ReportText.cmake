@@ -1,7 +1,18 @@
 # Reads the PDF the report run wrote back as text, when pdftotext is installed: one
 # page with the title, the measured values of both gates and their differences, and the
-# setup list; the Symbol font's letters read as the Greek letters they show.
-#   cmake -DFOLDER=<report-run folder> -P ReportText.cmake
+# setup list; the Symbol font's letters read as the Greek letters they show. Every
+# number has the decimal separator SEPARATOR ("." unless given), never the other one.
+#   cmake -DFOLDER=<report-run folder> [-DSEPARATOR=,] -P ReportText.cmake
+if(NOT DEFINED SEPARATOR)
+  set(SEPARATOR ".")
+endif()
+if(SEPARATOR STREQUAL ".")
+  set(other ",")
+elseif(SEPARATOR STREQUAL ",")
+  set(other ".")
+else()
+  message(FATAL_ERROR "SEPARATOR is \".\" or \",\", not \"${SEPARATOR}\"")
+endif()
 file(GLOB_RECURSE pdfs "${FOLDER}/*.pdf")
 list(LENGTH pdfs count)
 if(count EQUAL 0)
@@ -22,10 +33,16 @@ if(NOT rc EQUAL 0 OR NOT info MATCHES "Pages: +1\n")
   message(FATAL_ERROR "not one page: ${info}")
 endif()
 execute_process(COMMAND ${PDFTOTEXT} -layout ${pdf} - OUTPUT_VARIABLE text RESULT_VARIABLE rc)
-foreach(expected "Kovra A-Scan and Setup List" "s\\(A\\) = [0-9.]+ mm" "s\\(B\\) = [0-9.]+ mm" "T\\(B\\) = [0-9.]+ µs"
-                 "BASICS:" "aSwitch = ON" "Damping = 1000 Ω" "ΔT = [0-9.]+ µs" "Δs = [0-9.]+ mm")
+set(n "[0-9]+([${SEPARATOR}][0-9]+)?")
+# Times always have two decimals: they show the separator.
+foreach(expected "Kovra A-Scan and Setup List" "s\\(A\\) = ${n} mm" "s\\(B\\) = ${n} mm"
+                 "T\\(B\\) = [0-9]+[${SEPARATOR}][0-9][0-9] µs" "BASICS:" "aSwitch = ON" "Damping = 1000 Ω"
+                 "ΔT = [0-9]+[${SEPARATOR}][0-9][0-9] µs" "Δs = ${n} mm")
   if(NOT text MATCHES "${expected}")
     message(FATAL_ERROR "\"${expected}\" missing from the report:\n${text}")
   endif()
 endforeach()
+if(text MATCHES "[0-9][${other}][0-9]+")
+  message(FATAL_ERROR "\"${CMAKE_MATCH_0}\" has the separator \"${other}\":\n${text}")
+endif()
 message("report text checked")

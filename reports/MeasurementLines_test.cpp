@@ -1,5 +1,6 @@
 #include "reports/MeasurementLines.h"
 
+#include "platform/base/RegionalNumbers.h"
 #include "reports/ReportTestSupport.h"
 
 namespace reports {
@@ -65,6 +66,35 @@ TEST_F(MeasurementLinesTest, FlagsPrintStatusOrCloseUpTheColumn) {
     EXPECT_TRUE(HasText("s(B): <Threshold"));
     EXPECT_TRUE(HasLine("DT: >200%"));
     EXPECT_TRUE(HasLine("Ds = -1.2 mm")) << "the sign stays; one decimal at range 100, the half to even";
+}
+
+TEST_F(MeasurementLinesTest, EveryValueIsPrintedWithTheUsersDecimalSeparator) {
+    struct Case {
+        std::int16_t code;
+        float value;
+        std::string point, comma;
+    };
+    const Case cases[] = {
+        {1, 3.2f, "T(A) = 3.20 \u00B5s", "T(A) = 3,20 \u00B5s"},
+        {2, 12.125f, "s(A) = 12.1 mm", "s(A) = 12,1 mm"},
+        {5, -3.25f, "V(A) = -3.2 dB", "V(A) = -3,2 dB"},
+        {6, 80.4f, "H(A) = 80 %", "H(A) = 80 %"},
+        {13, 1.5f, "DT = 1.50 \u00B5s", "DT = 1,50 \u00B5s"},
+        {14, 12.44f, "Ds = 12.4 mm", "Ds = 12,4 mm"},
+        {17, 6.0f, "DV = 6.0 dB", "DV = 6,0 dB"},
+    };
+    for (const Case& c : cases) ascan->SetMeasurement(0, c.code, c.value);
+    Gates(true, true);
+    ASSERT_FLOAT_EQ(dig.RangeParam()->Value(), 100) << "one decimal for lengths";
+    for (const char* separator : {".", ","}) {
+        const platform::ScopedUserDecimalSeparator users(separator);
+        page.Clear();
+        Print();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "code " << c.code << ", separator " << separator);
+            EXPECT_TRUE(HasLine(*separator == '.' ? c.point : c.comma)) << page.Transcript();
+        }
+    }
 }
 
 TEST_F(MeasurementLinesTest, LengthDecimalsByRangeAndUnit) {

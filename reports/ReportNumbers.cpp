@@ -1,8 +1,7 @@
 #include "reports/ReportNumbers.h"
 
-#include <cstdio>
-
 #include "platform/base/NumberText.h"
+#include "platform/base/RegionalNumbers.h"
 #include "platform/base/Rounding.h"
 
 namespace reports {
@@ -10,15 +9,13 @@ namespace reports {
 std::string Fixed(double value, int decimals) {
     double rounded = platform::RoundHalfEven(value, decimals);
     if (rounded == 0) rounded = 0;  // no "-0.00"
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, rounded);
-    return text;
+    return platform::WithUserSeparator(platform::FixedText(rounded, decimals));
 }
 
-std::string General(float value) { return platform::NumberText(value); }
+std::string General(float value) { return platform::WithUserSeparator(platform::NumberText(value)); }
 
 std::string Length(float value, int decimals) {
-    return platform::NumberText(static_cast<float>(platform::RoundHalfEven(value, decimals)));
+    return General(static_cast<float>(platform::RoundHalfEven(value, decimals)));
 }
 
 std::string NumberItem(float value) { return (value < 0 ? "" : " ") + General(value) + " "; }

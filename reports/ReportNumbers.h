@@ -1,5 +1,6 @@
 // The number texts of the printed report: fixed patterns, lengths by the display's
-// decimals, number items with their blanks, and the general form.
+// decimals, number items with their blanks, and the general form; every one with the
+// user's decimal separator.
 //   Fixed(12.345, 2)       // "12.34" (halves to even), as the pattern "0.00"
 //   NumberItem(30)         // " 30 "
 //   MarkFrequency(5)       // "5.0", the pattern "#0.0#"

@@ -45,8 +45,10 @@ std::string SetupListSections::CurveModeText(int mode) {
         case 3: text = ch_.Pick(166, "Update"); suffix = true; break;
         default: text = ch_.Pick(110, "OFF"); break;
     }
-    if (suffix && ch_.Control().DBMM() > kDBMMOff)
-        text += ", " + Length(ch_.Control().DBMM(), 3) + "dB/" + instrument::Module().UnitText;
+    if (!suffix) return text;
+    // One read: the value compared is the value printed.
+    const float dbmm = ch_.Control().DBMM();
+    if (dbmm > kDBMMOff) text += ", " + Length(dbmm, 3) + "dB/" + instrument::Module().UnitText;
     return text;
 }
 

@@ -57,9 +57,12 @@ TEST_F(SectionsTest, CurveModeLineAndItsDBPerMillimetreSuffix) {
         UseInches(c.inches);
         ascan->Put(polyva::id::DBMM, std::int16_t{0}, c.dbmm);
         LoadDacMode(c.mode, 5);
+        ascan->ClearLog();
         Print();
         EXPECT_TRUE(HasText(c.line)) << page.Transcript();
         EXPECT_TRUE(HasText("Rec =  5 "));
+        const bool suffixMode = c.mode == 1 || c.mode == 3;
+        EXPECT_EQ(ascan->Calls(polyva::id::DBMM).size(), suffixMode ? 1u : 0u) << "read once, only for DAC and Update";
         ascan->Put(polyva::id::DBMM, std::int16_t{0}, 0.0f);
     }
 }

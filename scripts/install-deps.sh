@@ -15,6 +15,9 @@ PACKAGES=(
   libkissfft-dev libfftw3-dev
   poppler-utils
   libxcb1-dev xvfb xauth
+  # The German locale's sources: the tests build a comma-decimal locale from them into
+  # the build folder with localedef (no root, nothing generated system-wide).
+  locales
 )
 
 missing=()

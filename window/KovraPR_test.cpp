@@ -12,6 +12,7 @@
 #include "controls/multiascan/ids/PolyvaIds.h"
 #include "instrument/PRModule.h"
 #include "instrument/PRProperty.h"
+#include "platform/base/RegionalNumbers.h"
 #include "platform/fs/DrivePaths.h"
 #include "platform/ui/ContextHelp.h"
 #include "testsupport/RegisterTrace.h"
@@ -253,6 +254,35 @@ TEST_F(KovraPRTest, TheOpenDeltaSToolIsFedTheReadoutsPathDifference) {
     ASSERT_EQ(tools->fed.size(), 2u) << "status texts feed nothing";
     EXPECT_FLOAT_EQ(*tools->fed[0], 12.4f);
     EXPECT_FALSE(tools->fed[1].has_value());
+}
+
+// Run by the comma-locale test (LC_ALL=de_DE.UTF-8); elsewhere it skips.
+TEST_F(KovraPRTest, UnderACommaLocaleEveryReadoutAndTheZoomReadoutWriteTheComma) {
+    if (platform::UserDecimalSeparator() != ",") GTEST_SKIP() << "the environment's locale writes no comma";
+    Load();
+    auto tools = std::make_shared<ToolsDouble>();
+    tools->choice = 3;
+    window->SetMeasuringTools(tools);
+    Click(FormButtonId::CmdDelta);
+    ch1->ASwitch()->SetValue(1);
+    ch1->BSwitch()->SetValue(1);
+    ch1->Range()->SetValue(100);
+    Raise(polyva::event::BeforeZoom);
+    ASSERT_TRUE(window->Zoomed());
+    struct Case { float code; float value; std::string text; };
+    const Case cases[] = {{1, 3.2f, "3,20 µs"}, {5, -3.25f, "-3,2 dB"}, {6, 80.0f, "80,0 %"},
+                          {2, 12.125f, "12,1 mm"}, {14, 12.44f, "12,4 mm"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ch1->MeasValue()->SetValue(c.code);
+        ASSERT_EQ(ch1->MeasValue()->Value(), c.code);
+        ascan->measurement = {c.value, 0};
+        window->Auto_Meas();
+        EXPECT_EQ(window->LastReadoutText(), c.text);
+        EXPECT_EQ(ascan->CallsTo("ZoomValue").back(), "ZoomValue put " + c.text);
+    }
+    ASSERT_EQ(tools->fed.size(), 1u);
+    EXPECT_FLOAT_EQ(*tools->fed[0], 12.4f) << "the delta-s tool is handed the number";
 }
 
 // What the channel's DGS setup does with its window around the dialog.

@@ -1,8 +1,7 @@
 #include "window/ReadoutText.h"
 
-#include <cstdio>
-
 #include "platform/base/NumberText.h"
+#include "platform/base/RegionalNumbers.h"
 #include "platform/base/Rounding.h"
 
 namespace window {
@@ -10,9 +9,7 @@ namespace window {
 namespace {
 
 std::string Fixed(double value, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
+    return platform::WithUserSeparator(platform::FixedText(value, decimals));
 }
 
 }  // namespace
@@ -53,7 +50,8 @@ std::optional<std::string> ReadoutText::Format(int code, float value, std::int32
     case Kind::Level: return Fixed(value, 1) + " dB";
     case Kind::Height: return Fixed(value, 1) + " %";
     case Kind::Length:
-        return platform::NumberText(RoundedLength(value, lengthDecimals), 15) + " " + unitText;
+        return platform::WithUserSeparator(platform::NumberText(RoundedLength(value, lengthDecimals), 15)) + " " +
+               unitText;
     case Kind::None: break;
     }
     return std::nullopt;

@@ -18,8 +18,8 @@ public:
     static Kind KindOf(int code);
     // 3 in inch; otherwise 2 below a 20 mm range (compared in single precision), else 1.
     static int LengthDecimals(float unitFactor, float range);
-    // The read-out for a measurement and the control's error flag; nullopt where the
-    // read-out stays blank (an unknown code or flag).
+    // The read-out for a measurement and the control's error flag, its numbers with the
+    // user's decimal separator; nullopt where the read-out stays blank (an unknown code or flag).
     static std::optional<std::string> Format(int code, float value, std::int32_t errorFlag, int lengthDecimals,
                                              const std::string& unitText);
     // The value a length shows, rounded half to even to `decimals`.

@@ -21,6 +21,12 @@ std::string NumberText(double value, int digits) {
 
 std::string NumberText(float value) { return NumberText(static_cast<double>(value), 7); }
 
+std::string FixedText(double value, int decimals) {
+    char buffer[400];  // the widest double with a few places
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    return std::string(buffer, ec == std::errc() ? end : buffer);
+}
+
 ParsedNumber ParseNumberText(std::string_view text, DecimalSeparator separator) {
     std::string_view s = TrimBlanks(text);
     bool negative = false;

@@ -27,6 +27,9 @@ struct ParsedNumber {
 std::string NumberText(double value, int digits);
 // A single's text, with its seven significant digits.
 std::string NumberText(float value);
+// Exactly `decimals` places, "." as decimal separator; the value rounded as the C
+// library's "%.*f" rounds it, whatever the process locale.
+std::string FixedText(double value, int decimals);
 
 // A number text with blanks (space, tab) around it and an optional sign. "inf", "nan",
 // an empty text or anything after the number give TypeMismatch; a value beyond double

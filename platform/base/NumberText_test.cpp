@@ -21,6 +21,22 @@ TEST(NumberText, HasAtMostSevenSignificantDigitsForASingle) {
     EXPECT_EQ(NumberText(1.0 / 3, 15), "0.333333333333333");
 }
 
+TEST(NumberText, FixedTextHasExactlyTheDecimalsAsked) {
+    struct Case {
+        double value;
+        int decimals;
+        const char* text;
+    };
+    const Case cases[] = {
+        {3.2, 2, "3.20"},   {-3.25, 1, "-3.2"},  {0.125, 2, "0.12"},  {0.375, 2, "0.38"},  {2.675, 2, "2.67"},
+        {80, 1, "80.0"},    {12.5, 0, "12"},     {-0.001, 2, "-0.00"}, {1e7, 1, "10000000.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FixedText(c.value, c.decimals), c.text);
+    }
+}
+
 // The value read, or "error N".
 std::string Outcome(std::string_view text, DecimalSeparator separator) {
     const ParsedNumber n = ParseNumberText(text, separator);
