@@ -38,6 +38,9 @@ struct AScanProtocol {
     bool pushAllOnAttach = true;
     // The full push also hands over the DAC mode and the evaluation curve.
     bool curveInRefresh = true;
+    // The printed dB/mm suffix reads the control's value again for its text after the
+    // read that decided it is shown.
+    bool rereadDBMMToPrint = false;
 };
 
 class AScanBinding {

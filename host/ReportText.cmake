@@ -1,4 +1,4 @@
-# Reads the PDF the report run wrote back as text, when pdftotext is installed: one
+# Reads the PDF the report run wrote back as text with pdftotext: one
 # page with the title, the measured values of both gates and their differences, and the
 # setup list; the Symbol font's letters read as the Greek letters they show. Every
 # number has the decimal separator SEPARATOR ("." unless given), never the other one.
@@ -25,8 +25,7 @@ list(GET pdfs -1 pdf)
 find_program(PDFTOTEXT pdftotext)
 find_program(PDFINFO pdfinfo)
 if(NOT PDFTOTEXT OR NOT PDFINFO)
-  message("skipped: pdftotext or pdfinfo is not installed")
-  return()
+  message(FATAL_ERROR "pdftotext or pdfinfo is not installed (scripts/install-deps.sh installs them)")
 endif()
 execute_process(COMMAND ${PDFINFO} ${pdf} OUTPUT_VARIABLE info RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0 OR NOT info MATCHES "Pages: +1\n")

@@ -46,9 +46,11 @@ std::string SetupListSections::CurveModeText(int mode) {
         default: text = ch_.Pick(110, "OFF"); break;
     }
     if (!suffix) return text;
-    // One read: the value compared is the value printed.
-    const float dbmm = ch_.Control().DBMM();
-    if (dbmm > kDBMMOff) text += ", " + Length(dbmm, 3) + "dB/" + instrument::Module().UnitText;
+    display::AScanBinding& control = ch_.Control();
+    const float dbmm = control.DBMM();
+    if (dbmm <= kDBMMOff) return text;
+    const float shown = control.Protocol().rereadDBMMToPrint ? control.DBMM() : dbmm;
+    text += ", " + Length(shown, 3) + "dB/" + instrument::Module().UnitText;
     return text;
 }
 

@@ -19,7 +19,7 @@ public:
 
     // Given to the display part, the control starts acquiring and waits for the settings.
     display::AScanProtocol Protocol() const noexcept override {
-        return {.pushAllOnAttach = false, .curveInRefresh = false};
+        return {.pushAllOnAttach = false, .curveInRefresh = false, .rereadDBMMToPrint = true};
     }
     platform::Variant Invoke(display::AScanMember member, platform::InvokeKind kind, platform::Args args) override;
 

@@ -66,7 +66,7 @@ TEST_F(MonelaReportTest, TheModeLineReadsTheDBPerMillimetreWithoutAChannel) {
     page.SetCurrentY(200);
     reports::SetupListSections(channel, state, page, list).Print();
     EXPECT_TRUE(HasText("Mode = DAC, 0.02dB/mm")) << page.Transcript();
-    EXPECT_EQ(monela->Texts(), (std::vector<std::string>{"73 get"})) << "the value compared is the value printed";
+    EXPECT_EQ(monela->Texts(), (std::vector<std::string>{"73 get", "73 get"})) << "read, then read again to print";
 }
 
 }  // namespace
