@@ -1,5 +1,7 @@
 #include "controls/weld/CQuarnCtrl.h"
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -16,6 +18,7 @@
 #include "platform/com/Array.h"
 #include "platform/com/control/AmbientSite.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/ModalDialog.h"
 #include "platform/ui/WindowHandles.h"
 #include "testsupport/TempFolder.h"
 
@@ -175,6 +178,53 @@ TEST_F(QuarnShell, EachSnapshotEventFindsThePicturesOfItsSnapshot) {
     }
     EXPECT_FALSE(rendered[0].first == rendered[1].first) << "two snapshots, two pictures";
     EXPECT_FALSE(rendered[0].second == rendered[1].second) << "two snapshots, two A-scans";
+}
+
+// A scan whose image block fails once the image is laid out leaves the control white
+// with both arrows hidden, and a scroll that still arrives draws nothing.
+TEST_F(QuarnShell, AnImageBlockThatFailsLeavesNoArrowsAndNothingDrawn) {
+    QuarnTestSite wide;
+    wide.geometry = {0, 1000.0f, 20.0f, 45, 0};
+    QuarnEngine recorder(wide, Work::Inspection);
+    ASSERT_TRUE(recorder.Initialize());
+    recorder.StartScan();
+    recorder.SetAScan(500.0f, std::vector<std::int16_t>(100, 300));
+    const auto good = temp.Path() / "wide.qrn", cut = temp.Path() / "cut.qrn";
+    ASSERT_TRUE(recorder.Save(good, Mode08::No));
+    std::filesystem::copy_file(good, cut);
+    const auto length = static_cast<std::uint32_t>(std::filesystem::file_size(cut) - 8);
+    std::filesystem::resize_file(cut, length);
+    const char word[4] = {static_cast<char>(length), static_cast<char>(length >> 8), static_cast<char>(length >> 16),
+                          static_cast<char>(length >> 24)};
+    std::fstream(cut, std::ios::binary | std::ios::in | std::ios::out).write(word, 4);  // the length word as cut
+
+    std::vector<QWidget*> arrows;
+    for (QWidget* w : weld->Window()->findChildren<QWidget*>()) {
+        if (platform::ui::ControlId(*w) == CQuarnCtrl::kButtonId) arrows.push_back(w);
+    }
+    ASSERT_EQ(arrows.size(), 2u);
+    const auto shown = [&] { return arrows[0]->isVisibleTo(weld->Window()) || arrows[1]->isVisibleTo(weld->Window()); };
+    const auto white = [&] {
+        const platform::gfx::Canvas& p = weld->Picture();
+        for (int y = 0; y < p.Height(); ++y) {
+            for (int x = 0; x < p.Width(); ++x) {
+                if (p.PixelAt(x, y) != platform::gfx::Rgb(255, 255, 255)) return false;
+            }
+        }
+        return true;
+    };
+    ASSERT_TRUE(weld->Call(quarn::kLoadFromFile, good.string()).ToBool());
+    ASSERT_TRUE(arrows[0]->isVisibleTo(weld->Window()) && arrows[1]->isVisibleTo(weld->Window()));
+    ASSERT_FALSE(white());
+
+    EXPECT_FALSE(weld->Call(quarn::kLoadFromFile, cut.string()).ToBool());
+    EXPECT_FALSE(shown());
+    EXPECT_TRUE(white());
+    const std::int32_t viewStart = weld->Engine().ViewStart();
+    weld->Engine().OnHScroll(1);  // what a press of the right arrow sends
+    EXPECT_EQ(weld->Engine().ViewStart(), viewStart);
+    EXPECT_FALSE(shown());
+    EXPECT_TRUE(white());
 }
 
 TEST_F(QuarnShell, MembersFollowTheWorkingMode) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <tuple>
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -341,6 +342,77 @@ TEST_F(WeldFile, TheHeaderIsTheFilesOnceRead) {
 
     EXPECT_FALSE(weld.Load(Path("none.qrn"), Mode08::No));
     EXPECT_FLOAT_EQ(weld.Geometry().scanLength, 250.0f) << "no header read: the fields stay";
+}
+
+// Every field of a header, to compare two of them whole.
+auto Fields(const WeldScanHeader& h) {
+    const WeldGeometry& g = h.geometry;
+    return std::tuple(h.version, h.instrument, h.date, h.comments, h.commentsCharset, g.measUnit, g.scanLength,
+                      g.weldThick, g.probeAngle, g.skipNo, h.colorMode, h.time, h.encoderName, h.rfMode, h.rangePoints,
+                      h.curveMode, h.curve);
+}
+
+// A file cut inside its header changes none of the fields: they stay the last file's,
+// none of them taken from the cut file, wherever the cut comes. Cut after the header,
+// the fields are the cut file's.
+TEST_F(WeldFile, AHeaderCutShortLeavesTheLastFilesHeader) {
+    // File A differs from file B in every header field.
+    QuarnTestSite site;
+    site.geometry = {1, 10.0f, 0.75f, 60, 1};
+    site.rf = true;
+    site.rangePoints = 50;
+    site.curveMode = 3;
+    site.curve.fill(300);
+    QuarnEngine recorder(site, Work::Inspection);
+    ASSERT_TRUE(recorder.Initialize());
+    WeldScanHeader& written = recorder.Header();
+    written.instrument.fill(1.5f);
+    written.date = "01.02.2025";
+    written.comments = "Naht A";
+    written.commentsCharset = 1;
+    written.colorMode = 1;
+    written.time = 5;  // no encoder name
+    recorder.StartScan();
+    recorder.SetAScan(1.0f, std::vector<std::int16_t>(50, 600));
+    ASSERT_TRUE(recorder.Save(Path("a.qrn"), Mode08::No));
+
+    HandFile b;
+    b.version = 4;
+    b.instrument4 = 9.0f;
+    b.encoderUtf16 = {u'R', u'\u00e4', u'd', 0};
+    const Bytes whole = b.Build(Path("scratch"));
+    WriteAll(Path("b.qrn"), whole);
+    QuarnEngine readB(site, Work::PostProcessing);
+    ASSERT_TRUE(readB.Load(Path("b.qrn"), Mode08::No));
+
+    // B's header: the instrument values from byte 15, Date from 219, Comments from 226,
+    // the geometry from 240, EncoderName from 260, RFMode from 270, CurveMode 278 to 280.
+    struct Case {
+        const char* name;
+        std::size_t length;
+        bool headerWhole;
+    };
+    const Case cases[] = {{"cut in the instrument values", 100, false}, {"cut in the comments", 230, false},
+                          {"cut in the weld thickness", 250, false},   {"cut in the encoder name", 265, false},
+                          {"cut in the curve mode", 279, false},       {"cut after the header", 280, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(c.length));
+        PutU32(cut, 0, static_cast<std::uint32_t>(cut.size()));
+        WriteAll(Path("cut.qrn"), cut);
+        WeldScanHeader h;
+        WeldImage image;
+        EXPECT_EQ(LoadWeldScanFile(Path("cut.qrn"), Mode08::No, kControlHeight, h, image), LoadError::Truncated);
+
+        QuarnEngine weld(site, Work::PostProcessing);
+        ASSERT_TRUE(weld.Load(Path("a.qrn"), Mode08::No));
+        const WeldScanHeader a = weld.Header();
+        const float aWidth = weld.ScanWidth();
+        EXPECT_FALSE(weld.Load(Path("cut.qrn"), Mode08::No));
+        EXPECT_FALSE(weld.Initialized());
+        EXPECT_EQ(Fields(weld.Header()), Fields(c.headerWhole ? readB.Header() : a));
+        EXPECT_FLOAT_EQ(weld.ScanWidth(), c.headerWhole ? readB.ScanWidth() : aWidth);
+    }
 }
 
 // A save killed part-way leaves its temporary file; the next save into the folder, or
