@@ -69,14 +69,11 @@ instrument::KovraRec& Kovra::Rec() const {
 }
 
 void Kovra::Initialize(const Variant& RegistryKeyName, const Variant& VoxtraBase, const Variant& ADBase) {
-    // Converted before anything changes, so a bad base leaves the channel as it was.
-    const bool keyGiven = !RegistryKeyName.IsMissing();
-    const std::string key = keyGiven ? RegistryKeyName.ToText() : regKeyName_;
-    const std::int16_t pulserBase = VoxtraBase.IsMissing() ? pulserBase_ : VoxtraBase.ToInt16();
-    const std::int16_t adBase = ADBase.IsMissing() ? adBase_ : ADBase.ToInt16();
-    regKeyName_ = key;
-    pulserBase_ = pulserBase;
-    adBase_ = adBase;
+    // Each argument is taken as soon as it converts: a bad one raises and keeps what
+    // came before it (a bad base leaves the new key), and the old parts stay.
+    if (!RegistryKeyName.IsMissing()) regKeyName_ = RegistryKeyName.ToText();
+    if (!VoxtraBase.IsMissing()) pulserBase_ = VoxtraBase.ToInt16();
+    if (!ADBase.IsMissing()) adBase_ = ADBase.ToInt16();
 
     partConnections_.clear();
     dig_ = std::make_unique<display::KovraDig>();

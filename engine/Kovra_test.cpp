@@ -123,12 +123,32 @@ TEST_F(KovraTest, InitializeTakesTheGivenKeyAndBasesAndKeepsTheDefaultsOtherwise
     }
 }
 
-TEST_F(KovraTest, BadBaseRaisesBeforeAnythingChanges) {
-    EXPECT_EQ(ErrorOf([&] { ch->Initialize(Variant("New"), Variant(40000.0), Variant::Missing()); }), 6);
-    EXPECT_EQ(ErrorOf([&] { ch->Initialize(Variant("New"), Variant::Missing(), Variant("port")); }), 13);
-    EXPECT_EQ(ch->RegKeyName(), "Kovra");
-    EXPECT_EQ(ch->VoxtraBase(), 800);
-    EXPECT_EQ(ch->Digital(), nullptr);
+// A bad base raises and keeps what the steps before it took: the new key, and the
+// pulser base when only the ADC base is bad; the parts stay as they were.
+TEST_F(KovraTest, BadBaseRaisesAndKeepsWhatCameBeforeIt) {
+    struct Case {
+        const char* name;
+        bool initialisedBefore;
+        Variant pulser, adc;
+        int error;
+        std::int16_t expectedPulser, expectedAdc;
+    };
+    const Case cases[] = {
+        {"pulser base out of range", false, Variant(40000.0), Variant(std::int16_t{600}), 6, 800, 576},
+        {"ADC base no number", false, Variant(std::int16_t{900}), Variant("port"), 13, 900, 576},
+        {"pulser base out of range on a set-up channel", true, Variant(-40000.0), Variant::Missing(), 6, 800, 576},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Kovra channel;
+        if (c.initialisedBefore) channel.Initialize(Variant("OldKey"), Variant::Missing(), Variant::Missing());
+        const display::KovraDig* partsBefore = channel.Digital();
+        EXPECT_EQ(ErrorOf([&] { channel.Initialize(Variant("NewKey"), c.pulser, c.adc); }), c.error);
+        EXPECT_EQ(channel.RegKeyName(), "NewKey");
+        EXPECT_EQ(channel.VoxtraBase(), c.expectedPulser);
+        EXPECT_EQ(channel.ADBase(), c.expectedAdc);
+        EXPECT_EQ(channel.Digital(), partsBefore);
+    }
 }
 
 // The receiver's highest port is base + 18: a base of 32750 puts it past 32767.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -253,6 +254,45 @@ TEST_F(InstrumentTest, ASecondInitializeReleasesEachOldChannelBeforeMakingItsRep
     Initialize(*inst, "K", Bases(800, 1056), Bases(576, 832));
     // Making the new channel 1: old 1 gone, old 2 alive; making the new channel 2: both gone.
     EXPECT_EQ(oldGoneAtCreation, (std::vector<bool>{true, false, true, true}));
+}
+
+// The library-wide variables belong to the thread: an instrument on a second thread
+// starts from its own copy, shares it with the next instrument made there, and leaves
+// the first thread's alone.
+TEST_F(InstrumentTest, AnInstrumentOnASecondThreadKeepsItsOwnLibraryWideVariables) {
+    auto first = Make();
+    first->Put(id::TOFDDOn, true);
+    first->Put(id::Averaging, std::int16_t{8});
+    SetMetric("in");  // read by the next instrument created
+
+    struct Seen {
+        bool tofdAtStart = true;
+        std::int16_t averagingAtStart = 0;
+        std::string unitText;
+        bool tofdOfSecond = false;
+        std::int16_t averagingOfFirstAfterSecond = 0;
+    } seen;
+    std::thread([&seen] {
+        auto first = Instrument::Create({});
+        seen.tofdAtStart = first->Get(id::TOFDDOn).ToBool();
+        seen.averagingAtStart = first->Get(id::Averaging).ToInt16();
+        seen.unitText = Module().UnitText;
+        first->Put(id::Averaging, std::int16_t{3});
+        auto second = Instrument::Create({});  // the last one made on a thread wins
+        first->Put(id::TOFDDOn, true);
+        seen.tofdOfSecond = second->Get(id::TOFDDOn).ToBool();
+        seen.averagingOfFirstAfterSecond = first->Get(id::Averaging).ToInt16();
+    }).join();
+
+    EXPECT_FALSE(seen.tofdAtStart);
+    EXPECT_EQ(seen.averagingAtStart, 1);
+    EXPECT_EQ(seen.unitText, "in");
+    EXPECT_TRUE(seen.tofdOfSecond);
+    EXPECT_EQ(seen.averagingOfFirstAfterSecond, 1);
+
+    EXPECT_TRUE(first->Get(id::TOFDDOn).ToBool());
+    EXPECT_EQ(first->Get(id::Averaging).ToInt16(), 8);
+    EXPECT_EQ(Module().UnitText, "mm");
 }
 
 TEST_F(InstrumentTest, InstrumentNameOutsideTheChannelsIsEmpty) {

@@ -1,5 +1,6 @@
 #include "instrument/PRModule.h"
 
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -56,7 +57,7 @@ void PRModule::ResetForChannelCreation() {
 }
 
 PRModule& Module() {
-    static PRModule module;
+    thread_local PRModule module;
     return module;
 }
 
@@ -150,20 +151,34 @@ void ParamLockedMessage() { ShowLockMessage(114); }
 
 namespace {
 
-std::function<void()>& WarningBeepHook() {
-    static std::function<void()> hook;
+struct BeepHook {
+    std::mutex mutex;
+    std::function<void()> sound;  // guarded by mutex
+};
+
+BeepHook& WarningBeepHook() {
+    static BeepHook hook;
     return hook;
 }
 
 }  // namespace
 
 std::function<void()> SetWarningBeepHook(std::function<void()> hook) {
-    return std::exchange(WarningBeepHook(), std::move(hook));
+    BeepHook& current = WarningBeepHook();
+    std::lock_guard lock(current.mutex);
+    return std::exchange(current.sound, std::move(hook));
 }
 
 void WarningBeep() {
-    // A copy, so a hook may replace itself while it runs.
-    if (const auto hook = WarningBeepHook()) hook();
+    // A copy taken under the lock and sounded outside it, so a hook may replace itself
+    // while it runs and a long sound holds up no other thread's beep.
+    std::function<void()> sound;
+    {
+        BeepHook& current = WarningBeepHook();
+        std::lock_guard lock(current.mutex);
+        sound = current.sound;
+    }
+    if (sound) sound();
 }
 
 std::string LoadLanguageString(std::uint32_t languageModule, std::int32_t id) {

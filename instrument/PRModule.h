@@ -23,11 +23,12 @@ namespace instrument {
 class VOXTRA;
 class WindowButton;
 
-// The state that the instrument, the channels, the window and the dialogs share. One
-// copy, touched only on the user-interface thread. Everything starts as zero, false,
-// empty or none; `Instrument` creation sets the unit state, `ChannelOffset2` and
-// `AveragingDefault`, every channel creation calls ResetForChannelCreation, and the
-// window sets its own values when it loads. Tests start afresh with `Module() = {}`.
+// The state that the instrument, the channels, the window and the dialogs share. Each
+// thread has its own copy, shared by every object made on it, so nothing is locked.
+// Everything starts as zero, false, empty or none; `Instrument` creation sets the unit
+// state, `ChannelOffset2` and `AveragingDefault`, every channel creation calls
+// ResetForChannelCreation, and the window sets its own values when it loads. Tests start
+// afresh with `Module() = {}`.
 struct PRModule {
     // Units, language, help.
     float UnitFactor = 0;           // 1.0 for mm, 25.4 for inch
@@ -96,6 +97,8 @@ struct PRModule {
     void ResetForChannelCreation();
 };
 
+// The calling thread's copy. The windows and their timers live on the user-interface
+// thread and so read its copy; the acquisition and speaker workers never read it.
 PRModule& Module();
 
 // Writes Text as REG_SZ: its Windows-1252 bytes and one NUL (an empty text: no bytes).
@@ -131,7 +134,8 @@ void ParamLockedMessage();
 // The sound of a refused input: whatever the build installed (silent by default).
 void WarningBeep();
 // Installs the build's sound (an empty function silences it) and answers the one it
-// replaces. It lives with the library state, so each build that links it has its own.
+// replaces. The sound belongs to the build, not to a thread: one hook for the process,
+// safe to install and sound from any thread; each build that links it has its own.
 std::function<void()> SetWarningBeepHook(std::function<void()> hook);
 
 // Text `id` of the language library (when `languageModule` is not 0 and it has a

@@ -1,8 +1,10 @@
 #include "instrument/PRModule.h"
 
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -318,6 +320,27 @@ TEST_F(PRModuleTest, WarningBeepRunsTheInstalledHookAndIsSilentWithout) {
     WarningBeep();
     WarningBeep();
     EXPECT_EQ(tones.Tones().size(), 2u);
+}
+
+// The sound belongs to the build, not to a thread: a thread that installed none sounds
+// it too, and threads may install and sound it at the same time.
+TEST_F(PRModuleTest, TheWarningBeepIsOneForEveryThread) {
+    std::atomic<int> beeps{0};
+    const auto previous = SetWarningBeepHook([&beeps] { ++beeps; });
+    std::thread([] { WarningBeep(); }).join();
+    EXPECT_EQ(beeps, 1);
+
+    const auto installAndSound = [&beeps] {
+        for (int i = 0; i < 200; ++i) {
+            SetWarningBeepHook([&beeps] { ++beeps; });
+            WarningBeep();
+        }
+    };
+    std::thread other(installAndSound);
+    installAndSound();
+    other.join();
+    EXPECT_EQ(beeps, 401);
+    SetWarningBeepHook(previous);
 }
 
 TEST_F(PRModuleTest, ChannelCreationResetsItsVariablesAndNothingElse) {

@@ -1,14 +1,18 @@
 // The dual-channel instrument over its real channels, as a host drives it by dispatch
 // number: channel creation on the port bus, forwarding, parameter array, measurements.
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <latch>
 #include <optional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "deliverables/dravon/DravonChannel.h"
+#include "engine/Kovra.h"
 #include "instrument/DACData.h"
 #include "instrument/Instrument.h"
 #include "instrument/InstrumentIds.h"
@@ -175,6 +179,41 @@ TEST_F(DravonTest, ADravonChannelHandsItsCurveToDACData) {
     auto data = instrument::DACData::Create();
     EXPECT_TRUE(data->LoadFromChannel(inst->Channels()[0]));
     EXPECT_EQ(data->DacPoints(), 0);  // no curve recorded
+}
+
+// Two hosts drive their own instruments on two threads at once: making the channels on
+// one thread resets nothing of the other's, and what each sets is what it reads back.
+TEST_F(DravonTest, InstrumentsOnTwoThreadsKeepTheirOwnLibraryWideVariables) {
+    struct State {
+        bool tofd = false;
+        std::int16_t averaging = 0;
+        bool dgsEnabled = false;
+        bool gainFrozen = false;
+    };
+    const std::array<State, 2> set{{{true, 10, false, true}, {false, 11, true, false}}};
+    std::array<State, 2> seen{};
+    std::latch allSet(2);
+    const auto host = [&](std::size_t i) {
+        auto inst = Initialized();
+        inst->Put(id::TOFDDOn, set[i].tofd);
+        inst->Put(id::Averaging, set[i].averaging);
+        inst->Put(id::DGSEnabled, set[i].dgsEnabled);
+        auto& channel = dynamic_cast<engine::Kovra&>(*inst->Channels()[0]);
+        set[i].gainFrozen ? channel.Freeze() : channel.UnFreeze();
+        allSet.arrive_and_wait();
+        seen[i] = {inst->Get(id::TOFDDOn).ToBool(), inst->Get(id::Averaging).ToInt16(),
+                   inst->Get(id::DGSEnabled).ToBool(), Module().GainFrozen};
+    };
+    std::thread second(host, 1);
+    host(0);
+    second.join();
+    for (std::size_t i = 0; i < set.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].tofd, set[i].tofd);
+        EXPECT_EQ(seen[i].averaging, set[i].averaging);
+        EXPECT_EQ(seen[i].dgsEnabled, set[i].dgsEnabled);
+        EXPECT_EQ(seen[i].gainFrozen, set[i].gainFrozen);
+    }
 }
 
 }  // namespace
