@@ -125,6 +125,13 @@ int CVistelCtrl::OnCreate() {
     readout_->SetMeasString("Value: ");
     gainValue_ = 0.0f;
     curveVisible_ = {};
+    // No measurement running, the mouse idle and no snapshot: what the last window's
+    // mouse began ends with it, and its pictures are the host's alone.
+    measurement_ = FFTMeasurement();
+    gateMouse_ = GateMouse();
+    dragGeometry_.reset();
+    screenPicture_.reset();
+    signalPicture_.reset();
 
     // Zero correction, board probe, timebase and bins, and at run time the PRF divider.
     SyncRunMode();
@@ -147,6 +154,8 @@ int CVistelCtrl::OnCreate() {
     {
         auto lock = acquisition_.Lock();
         marks_ = {};
+        // The host's trace went with the host-data flag; its spectrum goes too.
+        HostDataCleared();
     }
     BuildBackground();
     CreateStateIconWindow();

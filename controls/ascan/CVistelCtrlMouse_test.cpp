@@ -56,6 +56,14 @@ protected:
     }
     ~CVistelCtrlMouseTest() override { ctl_->DestroyControlWindow(); }
 
+    void RemakeWindow() {
+        ctl_->DestroyControlWindow();
+        window_ = ctl_->CreateControlWindow(&form_);
+        window_->move(20, 30);
+        window_->show();
+        QApplication::processEvents();
+    }
+
     void Mouse(QEvent::Type type, int x, int y, Qt::MouseButton button = Qt::LeftButton) {
         const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
         QMouseEvent e(type, QPointF(x, y), window_->mapToGlobal(QPointF(x, y)),
@@ -184,6 +192,60 @@ TEST_F(CVistelCtrlMouseTest, DestroyingAZoomedControlRestoresTheParent) {
     EXPECT_FALSE(form_.windowFlags().testFlag(Qt::FramelessWindowHint)) << "the caption is back";
     ASSERT_EQ(raised_.size(), 1u);
     EXPECT_EQ(raised_[0].id, event::AfterZoom);
+}
+
+// A window made again starts with the mouse idle and no spectrum measurement
+// running: the new window does not finish what the last one's mouse began.
+TEST_F(CVistelCtrlMouseTest, AWindowMadeAgainTakesNothingFromTheLastOnesMouse) {
+    struct Case {
+        const char* name;
+        std::function<void()> begin;   // in the last window
+        std::function<void()> finish;  // in the new one
+        DispId event;
+    };
+    const Case cases[] = {
+        {"a spectrum measurement",
+         [&] {
+             ctl_->Put(id::DisplayMode, std::int16_t{vistel::Spectrum});
+             ctl_->Put(id::LowFFT, 0.0f);
+             ctl_->Put(id::HighFFT, 10.0f);
+             ctl_->Call(id::StartVisualFFT, std::int16_t{0}, Variant::FromAddress(0));
+         },
+         [&] { Mouse(QEvent::MouseButtonRelease, 200, 100); }, event::NewFFTMeasure},
+        {"a gate drag",
+         [&] {
+             ctl_->Put(id::DisplayMode, std::int16_t{0});
+             ctl_->Put(id::GateAVisible, true);  // columns 120..279, bar row 139
+             Mouse(QEvent::MouseMove, 281, 139);
+             Mouse(QEvent::MouseButtonPress, 281, 139);
+             Mouse(QEvent::MouseMove, 251, 139);
+         },
+         [&] {
+             Mouse(QEvent::MouseMove, 241, 139);
+             Mouse(QEvent::MouseButtonRelease, 241, 139);
+         },
+         event::GateMouseMove},
+    };
+    auto draggedPixels = [&] {
+        QApplication::processEvents();
+        const auto frame = ctl_->ShownFrame();
+        if (!frame || !frame->picture) return -1;
+        const auto& bits = frame->picture->image.bits;
+        return static_cast<int>(std::count(bits.begin(), bits.end(), std::uint8_t{ink::kDraggedGate}));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.begin();
+        RemakeWindow();
+        EXPECT_EQ(draggedPixels(), 0) << "no outline of a drag";
+        raised_.clear();
+        c.finish();
+        EXPECT_TRUE(Of(c.event).empty());
+        float freq = 7;
+        std::int16_t x = 0, y = 0;
+        ctl_->Call(id::GetFFTMark, std::int16_t{0}, Variant::Ref(freq), Variant::Ref(x), Variant::Ref(y));
+        EXPECT_EQ(freq, -1.0f) << "no mark placed";
+    }
 }
 
 TEST_F(CVistelCtrlMouseTest, ReadoutSizeAndTexts) {
@@ -381,6 +443,23 @@ TEST_F(SpectrumClicks, TheZoomedSpectrumHasNoMarkIcons) {
     EXPECT_EQ(iconPixels(), 0);
     ctl_->ZoomOut();
     EXPECT_GT(iconPixels(), 50);
+}
+
+// A window made again starts with no snapshot and no data of the host: neither the
+// last pictures nor the host's spectrum are read or shown through it.
+TEST_F(SpectrumClicks, AWindowMadeAgainHasNoSnapshotNorTheHostsSpectrum) {
+    ctl_->Call(id::MakeSnapshot);
+    const auto held = ctl_->Get(id::Snapshot).ToObject();
+    ASSERT_NE(held, nullptr);
+    ASSERT_TRUE(ShowsThePeak());
+    RemakeWindow();
+    EXPECT_EQ(ctl_->Get(id::Snapshot).ToObject(), nullptr);
+    EXPECT_EQ(ctl_->Get(id::FFTSnapshot).ToObject(), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<PictureDispatch>(held), nullptr) << "the host's own reference stays";
+    Array fft(VarType::Int16, 1024), signal(VarType::Int16, 300);
+    ctl_->Call(id::GetFFT, Variant::Ref(fft), Variant::Ref(signal));
+    EXPECT_EQ(fft.Get(512).ToInt16(), 0);
+    EXPECT_FALSE(ShowsThePeak());
 }
 
 // The host's spectrum lasts until unfreezing, and the marks placed on it go with it.
