@@ -245,6 +245,7 @@ void CVistelCtrl::SetDisplayMode(std::int16_t mode) {
     if (acquisition_.SetDisplayMode(mode) == SetResult::Ignored) return;
     if (mode != old && old == vistel::Spectrum) {
         DestroyFFTPopup();
+        FocusParent();
         ClearFFTMarks();
     }
     if (mode != old && mode == vistel::Spectrum) CreateFFTPopup();

@@ -268,6 +268,7 @@ private:
     void CreateFFTPopup();
     void DestroyFFTPopup();
     void ShowPopupSignal();
+    void FocusParent();
 
     // --- Mouse and keys (CVistelCtrlMouse.cpp) ---
     struct LogicalPoint {

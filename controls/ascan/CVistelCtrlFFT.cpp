@@ -236,7 +236,13 @@ void CVistelCtrl::CreateFFTPopup() {
     delete popupView_.data();
     popupView_ = new FFTPopupView(w, OfficeMode() ? PopupPlacement::InParent : PopupPlacement::Floating);
     ShowPopupSignal();
-    if (w->parentWidget()) w->parentWidget()->setFocus();
+    FocusParent();
+}
+
+// The spectrum display starts and ends with the keyboard focus on the host's window.
+void CVistelCtrl::FocusParent() {
+    QWidget* w = Window();
+    if (w && w->parentWidget()) w->parentWidget()->setFocus();
 }
 
 void CVistelCtrl::DestroyFFTPopup() {

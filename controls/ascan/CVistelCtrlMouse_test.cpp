@@ -248,6 +248,21 @@ TEST_F(CVistelCtrlMouseTest, AWindowMadeAgainTakesNothingFromTheLastOnesMouse) {
     }
 }
 
+// The parent window takes the keyboard focus when the spectrum display starts and
+// again when it ends.
+TEST_F(CVistelCtrlMouseTest, TheParentTakesTheFocusIntoAndOutOfTheSpectrum) {
+    form_.activateWindow();
+    QApplication::processEvents();
+    ASSERT_TRUE(form_.isActiveWindow());
+    for (const std::int16_t mode : {std::int16_t{vistel::Spectrum}, std::int16_t{vistel::RF}}) {
+        SCOPED_TRACE(mode);
+        window_->setFocus();
+        ASSERT_TRUE(window_->hasFocus());
+        ctl_->Put(id::DisplayMode, mode);
+        EXPECT_TRUE(form_.hasFocus());
+    }
+}
+
 TEST_F(CVistelCtrlMouseTest, ReadoutSizeAndTexts) {
     struct Case {
         const char* what;
