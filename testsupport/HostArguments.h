@@ -47,12 +47,12 @@ inline int AutomationErrorOf(const std::function<void()>& call) {
     return 0;
 }
 
-// Each unlent number as a window argument of `call`: Overflow for the pointer-wide ones,
-// which no Long holds, InvalidCall for the rest.
-inline void ExpectNoWindowTaken(const std::function<void(const platform::Variant&)>& call) {
+// Each unlent number as a window argument of `call`, which names no window: no error,
+// only the Overflow of the pointer-wide ones, which no Long holds.
+inline void ExpectNoErrorForWindowsOfNoOne(const std::function<void(const platform::Variant&)>& call) {
     for (const auto& [what, window] : UnlentAddresses()) {
         SCOPED_TRACE(what);
-        const int expected = IsPointerWide(what) ? platform::err::Overflow : platform::err::InvalidCall;
+        const int expected = IsPointerWide(what) ? platform::err::Overflow : 0;
         EXPECT_EQ(AutomationErrorOf([&call, window = window] { call(window); }), expected);
     }
 }

@@ -19,6 +19,7 @@
 #include "controls/ascan/engine/AcquisitionTestSupport.h"
 #include "platform/com/control/AmbientSite.h"
 #include "platform/ui/WindowHandles.h"
+#include "testsupport/HostArguments.h"
 
 namespace controls::ascan {
 namespace {
@@ -442,6 +443,22 @@ TEST_F(SpectrumClicks, PeakBetweenClicksBandEdgesAndCancel) {
     ctl_->Call(id::StartVisualFFT, std::int16_t{0}, Variant::FromAddress(0));
     Mouse(QEvent::MouseButtonRelease, 10, 100, Qt::RightButton);
     EXPECT_EQ(Measures().size(), 2u) << "a right click cancels, reported twice";
+}
+
+// A window number that names no window is no error: the band measurements report as
+// ever, and a measurement by clicks runs without its label.
+TEST_F(SpectrumClicks, AWindowOfNoOneStillMeasures) {
+    for (const auto& [what, picture] : testsupport::UnlentAddresses()) {
+        if (testsupport::IsPointerWide(what)) continue;  // no Long holds them
+        for (const std::int16_t mode : {std::int16_t{3}, std::int16_t{4}, std::int16_t{0}}) {
+            SCOPED_TRACE(what + " in mode " + std::to_string(mode));
+            raised_.clear();
+            EXPECT_EQ(testsupport::AutomationErrorOf([&, picture = picture] { ctl_->Call(id::StartVisualFFT, mode, picture); }), 0);
+            if (mode == 0) Mouse(QEvent::MouseButtonRelease, 200, 100);
+            ASSERT_EQ(Measures().size(), 1u);
+            EXPECT_EQ(Measures()[0].args[0].ToInt16(), mode);
+        }
+    }
 }
 
 // The zoomed picture is the trace canvas stretched without the mark icons.

@@ -68,8 +68,8 @@ public:
     void SetDisplayMode(int index, std::int16_t mode);
 
     // --- spectrum of the shown channel (single view only) -----------------------------------
-    // `picture` is the handle of the host window that shows the live frequency, 0 for
-    // none; anything else raises InvalidCall.
+    // `picture` is the handle of the host window that shows the live frequency; one that
+    // names no window of the process (0 among them) shows none.
     void StartVisualFFT(std::int16_t measMode, std::int32_t picture);
     void ShowFFTSignal(bool show);
     // The signal pop-up's window, while the shown channel's spectrum is displayed.

@@ -1,5 +1,6 @@
 // Record addresses and windows that a host passes to the multichannel control: only
-// memory the platform layer lent and windows it knows are taken.
+// memory the platform layer lent is taken; a window number that names no window of the
+// process is never used, and raises nothing.
 #include <array>
 #include <functional>
 #include <vector>
@@ -90,10 +91,17 @@ TEST_F(PolyvaHostArguments, AnAnswerToDbmmChangeThatNamesNoLentListGetsNothing) 
                [&] { return DACPoint::ReadFrom(host.data()).amplitude; }});
 }
 
-TEST_F(PolyvaHostArguments, StartVisualFFTTakesOnlyAWindowOfTheProcess) {
-    testsupport::ExpectNoWindowTaken([&](const Variant& picture) { ctl_->Call(id::StartVisualFFT, std::int16_t{0}, picture); });
-    QWidget picture;
-    EXPECT_EQ(testsupport::AutomationErrorOf([&] { ctl_->Call(id::StartVisualFFT, std::int16_t{0}, platform::ui::WindowHandle(&picture)); }), 0);
+// Outside the spectrum display a measurement is ignored, whatever window it names.
+TEST_F(PolyvaHostArguments, StartVisualFFTOutsideTheSpectrumIgnoresAnyWindow) {
+    int measures = 0;
+    onEvent_ = [&](DispId id, Args&) { measures += id == polyva::event::NewFFTMeasure; };
+    for (const std::int16_t mode : {std::int16_t{0}, std::int16_t{3}, std::int16_t{4}}) {
+        SCOPED_TRACE(mode);
+        testsupport::ExpectNoErrorForWindowsOfNoOne([&](const Variant& picture) { ctl_->Call(id::StartVisualFFT, mode, picture); });
+        QWidget picture;
+        EXPECT_EQ(testsupport::AutomationErrorOf([&] { ctl_->Call(id::StartVisualFFT, mode, platform::ui::WindowHandle(&picture)); }), 0);
+    }
+    EXPECT_EQ(measures, 0);
 }
 
 }  // namespace

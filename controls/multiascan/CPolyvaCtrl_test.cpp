@@ -36,6 +36,7 @@
 #include "platform/portio/RecordingBus.h"
 #include "platform/portio/ScopedPortBus.h"
 #include "platform/ui/WindowHandles.h"
+#include "testsupport/HostArguments.h"
 
 namespace controls::multiascan {
 namespace {
@@ -542,6 +543,23 @@ TEST_F(PolyvaSpectrumTest, TheHostsPictureShowsTheFrequencyAndARightClickCancels
     raised_.clear();
     Click(200);
     EXPECT_TRUE(raised_.empty()) << "the measurement is over";
+}
+
+// A window number that names no window is no error: the band measurements report as
+// ever, and a measurement by clicks runs without its label.
+TEST_F(PolyvaSpectrumTest, AWindowOfNoOneStillMeasures) {
+    for (const auto& [what, picture] : testsupport::UnlentAddresses()) {
+        if (testsupport::IsPointerWide(what)) continue;  // no Long holds them
+        for (const std::int16_t mode : {std::int16_t{3}, std::int16_t{4}, std::int16_t{0}}) {
+            SCOPED_TRACE(what + " in mode " + std::to_string(mode));
+            raised_.clear();
+            args_.clear();
+            EXPECT_EQ(testsupport::AutomationErrorOf([&, picture = picture] { ctl_->Call(id::StartVisualFFT, mode, picture); }), 0);
+            if (mode == 0) Click(200);
+            ASSERT_EQ(raised_, (std::vector<DispId>{polyva::event::NewFFTMeasure}));
+            EXPECT_EQ(args_[0][1].ToInt16(), mode);
+        }
+    }
 }
 
 // The pop-up belongs to the shown channel's spectrum and goes with it.
