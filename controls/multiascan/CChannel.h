@@ -119,11 +119,13 @@ public:
     // Any value; above 1 restarts the average (TOFD mode only), 1 or less switches it
     // off. The ring holds 8 traces: a count above 8 averages the last 8.
     void SetAveraging(std::int16_t count);
-    void Freeze();
-    void Unfreeze();
+    // Changed::No when already frozen, or not frozen.
+    Changed Freeze();
+    Changed Unfreeze();
     bool IsFrozen() const;
     bool FreezePeak() const;
-    void SetFreezePeak(bool on);
+    // Changed::No when ignored (RF or spectrum display).
+    Changed SetFreezePeak(bool on);
     float GainChange() const;
     void SetGainChange(float db);
     // The window's display point count, also after a host's shorter trace (its points

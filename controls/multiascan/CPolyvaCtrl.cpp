@@ -220,11 +220,31 @@ void CPolyvaCtrl::OnDraw(QPainter& painter, const QRect&) {
 }
 
 void CPolyvaCtrl::ShowStateIcon() {
-    const int attached = layout_.multiMode ? 0 : layout_.singleChannel;
-    const std::int32_t state = IsValidChannel(attached) ? Channel(attached).IconState() : ascan::CStateIcon::kBlank;
+    const int attached = AttachedChannel();
+    SetIconState(IsValidChannel(attached) ? Channel(attached).IconState() : ascan::CStateIcon::kBlank);
+}
+
+void CPolyvaCtrl::SetIconState(std::int32_t state) {
     if (state == stateIcon_.State()) return;
     stateIcon_.SetState(state);
     InvalidateControl();
+}
+
+// A freeze shows the frozen state even over peak hold; the icon of a channel attached
+// later shows its peak hold first.
+void CPolyvaCtrl::Freeze(int channel) {
+    if (!IsValidChannel(channel)) return;
+    if (Channel(channel).Freeze() == Changed::Yes && channel == AttachedChannel()) SetIconState(ascan::CStateIcon::kFrozen);
+}
+
+void CPolyvaCtrl::Unfreeze(int channel) {
+    if (!IsValidChannel(channel)) return;
+    if (Channel(channel).Unfreeze() == Changed::Yes && channel == AttachedChannel()) SetIconState(ascan::CStateIcon::kBlank);
+}
+
+void CPolyvaCtrl::SetFreezePeak(int channel, bool on) {
+    if (!IsValidChannel(channel)) return;
+    if (Channel(channel).SetFreezePeak(on) == Changed::Yes && channel == AttachedChannel()) ShowStateIcon();
 }
 
 // Never waits for this thread: the frame stays in the channel's slot and the window
@@ -261,6 +281,7 @@ void CPolyvaCtrl::ChannelDBMMCancelled(int channel, float& gain) {
 void CPolyvaCtrl::SetChannelsCount(int n) {
     if (n < 1 || n > kMaxChannels) return;
     const int old = layout_.channels;
+    const bool attached = IsValidChannel(AttachedChannel());
     for (int i = n; i < old; ++i) Channel(i).ReleaseChannel();
     for (int i = old; i < n; ++i) {
         Channel(i).InitChannel(static_cast<std::uint16_t>(offset_[static_cast<std::size_t>(i)]));
@@ -272,7 +293,8 @@ void CPolyvaCtrl::SetChannelsCount(int n) {
     Resize();
     LayoutChannels();
     ApplyScrollBars();
-    ShowStateIcon();
+    // Only a channel that came or went changes the icon; one that stays keeps what it shows.
+    if (IsValidChannel(AttachedChannel()) != attached) ShowStateIcon();
     SetModifiedFlag();
 }
 

@@ -917,7 +917,14 @@ TEST_F(CPolyvaCtrlTest, StateIconShowsTheAttachedChannelsFreeze) {
         {"multi view shows channel 0", [&] { ctl_->Put(id::MultiMode, true); }, CStateIcon::kPeakHold},
         {"single view again", [&] { ctl_->Put(id::MultiMode, false); }, CStateIcon::kFrozen},
         {"Unfreeze it", [&] { ctl_->Call(id::UnFreeze, std::int16_t{2}); }, CStateIcon::kBlank},
-        {"missing channel", [&] { ctl_->Call(id::Freeze, std::int16_t{6}); }, CStateIcon::kBlank},
+        {"peak hold, live", [&] { ctl_->Put(id::FreezePeak, std::int16_t{2}, true); }, CStateIcon::kPeakHold},
+        {"then Freeze", [&] { ctl_->Call(id::Freeze, std::int16_t{2}); }, CStateIcon::kFrozen},
+        {"a fifth channel", [&] { ctl_->Put(id::ChannelsCount, std::int16_t{5}); }, CStateIcon::kFrozen},
+        {"Unfreeze another channel", [&] { ctl_->Call(id::UnFreeze, std::int16_t{0}); }, CStateIcon::kFrozen},
+        {"show another channel", [&] { ctl_->Put(id::SingleChannel, std::int16_t{1}); }, CStateIcon::kBlank},
+        {"attached again: peak hold first", [&] { ctl_->Put(id::SingleChannel, std::int16_t{2}); }, CStateIcon::kPeakHold},
+        {"Freeze a frozen channel", [&] { ctl_->Call(id::Freeze, std::int16_t{2}); }, CStateIcon::kPeakHold},
+        {"missing channel", [&] { ctl_->Call(id::Freeze, std::int16_t{6}); }, CStateIcon::kPeakHold},
     };
     form_.show();
     for (const Step& s : steps) {
