@@ -640,6 +640,37 @@ TEST_F(PolyvaSpectrumTest, TheZoomedSpectrumHasNoMarkIcons) {
     EXPECT_GT(MarkIconPixels(), 50);
 }
 
+// Another channel shown while zoomed: the zoom ends for every channel, so channel 2,
+// shown again, has its mark icons, after the unzoom or in a window made again.
+TEST_F(PolyvaSpectrumTest, AChannelShownBeforeAChangeWhileZoomedGetsItsMarkIconsBack) {
+    struct Case {
+        const char* name;
+        std::function<void()> endZoom;
+    };
+    const Case cases[] = {
+        {"unzoomed", [&] { ctl_->Unzoom(); }},
+        {"window made again",
+         [&] {
+             ctl_->DestroyControlWindow();
+             ctl_->CreateControlWindow(&form_);
+         }},
+    };
+    form_.show();
+    Start(0);
+    Click(200);
+    ASSERT_GT(Mark(2, 0), 0.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ctl_->Zoom();
+        ASSERT_TRUE(ctl_->IsZoomed());
+        ctl_->Put(id::SingleChannel, std::int16_t{1});
+        c.endZoom();
+        ASSERT_FALSE(ctl_->IsZoomed());
+        ctl_->Put(id::SingleChannel, std::int16_t{2});
+        EXPECT_GT(MarkIconPixels(), 50);
+    }
+}
+
 TEST_F(CPolyvaCtrlTest, ZoomTakesTheParentAndTheArrowKeys) {
     QWidget other(&form_);
     form_.show();
@@ -897,6 +928,13 @@ TEST_F(CPolyvaCtrlTest, ZoomReadoutBelongsToTheShownChannel) {
     EXPECT_EQ(zoomed.Window()->size(), QSize(150, 250)) << "angle probe";
     ctl_->Unzoom();
     EXPECT_EQ(ctl_->ZoomReadout(2).Window(), nullptr);
+
+    // Another channel shown while zoomed: the unzoom still ends channel 2's read-out.
+    ctl_->Zoom();
+    ASSERT_NE(ctl_->ZoomReadout(2).Window(), nullptr);
+    ctl_->Put(id::SingleChannel, std::int16_t{1});
+    ctl_->Unzoom();
+    for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(ctl_->ZoomReadout(ch).Window(), nullptr) << ch;
 }
 
 // The icon follows the attached channel: the shown one in single view, channel 0 in
