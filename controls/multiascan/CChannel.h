@@ -173,6 +173,8 @@ public:
     void OnLButtonUp(int x, int y);
     void OnRButtonUp();
     bool Dragging() const { return gateMouse_.Dragging(); }
+    // No measurement by clicks, no drag and the arrow cursor, with nothing reported.
+    void ResetMouse();
     // The cursor the channel shows over its picture.
     controls::ascan::CursorShape Cursor() const { return cursor_; }
     // --- curves (CChannelCurves.cpp) ------------------------------------------------------------

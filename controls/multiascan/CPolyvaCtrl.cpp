@@ -92,9 +92,12 @@ int CPolyvaCtrl::OnCreate() {
         Channel(i).InitChannel(0);
         Channel(i).SetMaster(master_[static_cast<std::size_t>(i)]);
     }
-    // The shown channel's zoom is the control's: one left zoomed by the last window would
-    // hide its spectrum marks.
-    for (auto& channel : channels_) channel->SetZoomed(false);
+    // A channel keeps nothing of the last window's zoom or mouse: one left zoomed would
+    // hide its spectrum marks, and a measurement or drag begun there ends with it.
+    for (auto& channel : channels_) {
+        channel->SetZoomed(false);
+        channel->ResetMouse();
+    }
     if (!layout_.largeMulti) {
         PolyvaLayout requested = layout_;
         (void)layout_.SetMultiLayout(requested.rows, requested.columns, requested.viewRows, requested.viewColumns);

@@ -341,6 +341,56 @@ TEST_F(CPolyvaCtrlTest, GateDragReportsTheShownChannelInSingleViewOnly) {
     }
 }
 
+// A window made again starts with the mouse idle: the shown channel does not finish the
+// measurement or the drag that the last window's mouse began.
+TEST_F(CPolyvaCtrlTest, AWindowMadeAgainTakesNothingFromTheLastOnesMouse) {
+    using Action = CPolyvaCtrl::MouseAction;
+    ctl_->Put(id::GateAThreshold, std::int16_t{0}, std::int16_t{30});
+    ctl_->Put(id::GateAVisible, std::int16_t{0}, true);  // columns 120..279, bar row 139
+    struct Case {
+        const char* name;
+        std::function<void()> begin;   // in the last window
+        std::function<void()> finish;  // in the new one
+        DispId event;
+    };
+    const Case cases[] = {
+        {"a spectrum measurement",
+         [&] {
+             ctl_->Put(id::DisplayMode, std::int16_t{0}, std::int16_t{4});
+             ctl_->Call(id::StartVisualFFT, std::int16_t{0}, std::int32_t{0});
+         },
+         [&] { ctl_->Mouse(Action::Release, 200, 100); }, polyva::event::NewFFTMeasure},
+        {"a gate drag",
+         [&] {
+             ctl_->Put(id::DisplayMode, std::int16_t{0}, std::int16_t{0});
+             ctl_->Mouse(Action::Move, 281, 139);
+             ctl_->Mouse(Action::Press, 281, 139);
+             ctl_->Mouse(Action::Move, 251, 139);
+         },
+         [&] {
+             ctl_->Mouse(Action::Move, 241, 139);
+             ctl_->Mouse(Action::Release, 241, 139);
+         },
+         polyva::event::GateMouseMove},
+    };
+    auto draggedPixels = [&] {
+        const auto frame = ctl_->Channel(0).Frames().Latest();
+        if (!frame || !frame->picture) return -1;
+        const auto& bits = frame->picture->image.bits;
+        return static_cast<int>(std::count(bits.begin(), bits.end(), std::uint8_t{controls::ascan::ink::kDraggedGate}));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.begin();
+        ctl_->DestroyControlWindow();
+        ctl_->CreateControlWindow(&form_);
+        EXPECT_EQ(draggedPixels(), 0) << "no outline of a drag";
+        raised_.clear();
+        c.finish();
+        EXPECT_EQ(std::count(raised_.begin(), raised_.end(), c.event), 0);
+    }
+}
+
 // The shown channel's cursor follows its gate zones in the large single view only.
 TEST_F(CPolyvaCtrlTest, CursorShowsTheGateZoneUnderTheMouse) {
     ctl_->Put(id::GateAThreshold, std::int16_t{0}, std::int16_t{30});
