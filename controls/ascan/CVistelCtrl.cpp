@@ -176,7 +176,9 @@ void CVistelCtrl::OnDestroy() {
     stateIconWindow_ = nullptr;  // goes with the control window
     acquisition_.StopOperation();
     acquisition_.Frames().SetReadyHandler(nullptr);
+    // Requests still queued go with the window: the next window's must get through.
     repaintPending_ = false;
+    popupPending_ = false;
 }
 
 // The control keeps its fixed size whatever the container asks.
