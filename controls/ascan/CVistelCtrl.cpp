@@ -123,7 +123,7 @@ int CVistelCtrl::OnCreate() {
     engine_.SetReadoutFormat(controls::ascan::ReadoutFormat::ForUnit(measUnit_));
     readout_->SetOffString("OFF");
     readout_->SetMeasString("Value: ");
-    gainValue_ = 0.0f;
+    SetGainValue(0.0f);  // the read-out's too
     curveVisible_ = {};
     // No measurement running, the mouse idle and no snapshot: what the last window's
     // mouse began ends with it, and its pictures are the host's alone.

@@ -249,6 +249,17 @@ TEST_F(CVistelCtrlMouseTest, AWindowMadeAgainTakesNothingFromTheLastOnesMouse) {
     }
 }
 
+// A window made again starts with the gain value 0, and its zoom read-out shows that.
+TEST_F(CVistelCtrlMouseTest, AWindowMadeAgainZoomsWithNoGain) {
+    ctl_->Put(id::GainValue, 12.5f);
+    RemakeWindow();
+    EXPECT_EQ(ctl_->Get(id::GainValue).ToSingle(), 0.0f);
+    ctl_->ZoomIn();
+    ASSERT_NE(ctl_->ZoomReadout(), nullptr);
+    EXPECT_EQ(ctl_->ZoomReadout()->GainText(), "0.0 dB");
+    ctl_->ZoomOut();
+}
+
 // The parent window takes the keyboard focus when the spectrum display starts and
 // again when it ends.
 TEST_F(CVistelCtrlMouseTest, TheParentTakesTheFocusIntoAndOutOfTheSpectrum) {

@@ -83,6 +83,7 @@ void CPolyvaCtrl::DoPropExchange(platform::com::PropExchange& px) {
 int CPolyvaCtrl::OnCreate() {
     repaintPending_ = false;  // a repaint queued for an earlier window went with it
     gainValue_ = 0.0f;
+    for (auto& readout : readouts_) readout->SetGainValue(0.0f);
     zoomed_ = false;
     running_ = false;
     offset_.fill(0);

@@ -825,6 +825,7 @@ TEST_F(CPolyvaCtrlTest, ARecreatedWindowIsNotZoomed) {
     ctl_->Zoom();
     EXPECT_TRUE(ctl_->IsZoomed()) << "and can zoom again";
     EXPECT_EQ(raised_, (std::vector<DispId>{polyva::event::BeforeZoom}));
+    EXPECT_EQ(ctl_->ZoomReadout(0).GainText(), "0.0 dB") << "its read-out shows no gain either";
 }
 
 TEST_F(CPolyvaCtrlTest, GridScrollBarsShowOnlyInTheMultiView) {
