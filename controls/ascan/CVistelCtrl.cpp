@@ -156,6 +156,8 @@ int CVistelCtrl::OnCreate() {
         marks_ = {};
         // The host's trace went with the host-data flag; its spectrum goes too.
         HostDataCleared();
+        // What the screen and the measurements read of the DAC list: no points.
+        curves_.dacPointCount = dac_.PointCount();
     }
     BuildBackground();
     CreateStateIconWindow();

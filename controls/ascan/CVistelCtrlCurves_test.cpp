@@ -1,12 +1,16 @@
 #include "controls/ascan/CVistelCtrl.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
 
+#include <QApplication>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include "controls/ascan/engine/AcquisitionTestSupport.h"
+#include "controls/ascan/screen/ColorScheme.h"
 #include "platform/com/LentMemory.h"
 #include "platform/com/control/AmbientSite.h"
 
@@ -170,6 +174,29 @@ TEST_F(CVistelCtrlCurvesTest, MileStonesLoadCurvesAndRefuseOutsideTheLists) {
     ctl_->Call(id::ClearCurvePoints);
     EXPECT_TRUE(ctl_->DACPoints().empty());
     EXPECT_EQ(ctl_->Get(id::DBMM).ToSingle(), 0.0f);
+}
+
+// A window made again starts with no DAC points, and draws no DAC curve.
+TEST_F(CVistelCtrlCurvesTest, AWindowMadeAgainDrawsNoDacCurve) {
+    QWidget form;
+    auto dacPixels = [&] {
+        QApplication::processEvents();
+        const auto frame = ctl_->ShownFrame();
+        if (!frame || !frame->picture) return -1;
+        const auto& bits = frame->picture->image.bits;
+        return static_cast<int>(std::count(bits.begin(), bits.end(), std::uint8_t{ink::kDac}));
+    };
+    ASSERT_NE(ctl_->CreateControlWindow(&form), nullptr);
+    ctl_->Put(id::DACMode, 1);
+    const auto two = Records({{10.0f, 400, 20.0f}, {20.0f, 200, 20.0f}});
+    const LentMemory lentTwo{std::span<const std::byte>(two)};
+    ctl_->Call(id::SetCurveMileStones, std::int16_t{0}, std::int16_t{2}, lentTwo.Argument());
+    ASSERT_GT(dacPixels(), 300);
+    ctl_->DestroyControlWindow();
+    ASSERT_NE(ctl_->CreateControlWindow(&form), nullptr);
+    EXPECT_TRUE(ctl_->DACPoints().empty());
+    EXPECT_EQ(dacPixels(), 0);
+    ctl_->DestroyControlWindow();
 }
 
 TEST_F(CVistelCtrlCurvesTest, AddDACPointNeedsARunningAcquisition) {
