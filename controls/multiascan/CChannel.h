@@ -206,6 +206,8 @@ public:
     // Zoomed, the picture is stretched over the control: it carries no mark icons.
     void SetZoomed(bool zoomed);
     // Draws the still trace again and hands it over; a live trace is drawn by its next shot.
+    // In TOFD mode too: without a shooting worker nothing else would show a host's trace,
+    // a gain change, a moved gate or a new view.
     void RedrawChannel();
     controls::ascan::FrameSlot& Frames() { return frames_; }
     // The peak-hold (1), frozen (0) or blank (-1) state the control's icon shows.
