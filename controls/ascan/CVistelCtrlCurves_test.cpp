@@ -1,6 +1,5 @@
 #include "controls/ascan/CVistelCtrl.h"
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -10,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/ascan/engine/AcquisitionTestSupport.h"
-#include "controls/ascan/screen/ColorScheme.h"
+#include "controls/ascan/screen/FFTMarkTestSupport.h"
 #include "platform/com/LentMemory.h"
 #include "platform/com/control/AmbientSite.h"
 
@@ -181,10 +180,7 @@ TEST_F(CVistelCtrlCurvesTest, AWindowMadeAgainDrawsNoDacCurve) {
     QWidget form;
     auto dacPixels = [&] {
         QApplication::processEvents();
-        const auto frame = ctl_->ShownFrame();
-        if (!frame || !frame->picture) return -1;
-        const auto& bits = frame->picture->image.bits;
-        return static_cast<int>(std::count(bits.begin(), bits.end(), std::uint8_t{ink::kDac}));
+        return testing_support::InkPixels(ctl_->ShownFrame(), ink::kDac);
     };
     ASSERT_NE(ctl_->CreateControlWindow(&form), nullptr);
     ctl_->Put(id::DACMode, 1);

@@ -229,10 +229,7 @@ TEST_F(CVistelCtrlMouseTest, AWindowMadeAgainTakesNothingFromTheLastOnesMouse) {
     };
     auto draggedPixels = [&] {
         QApplication::processEvents();
-        const auto frame = ctl_->ShownFrame();
-        if (!frame || !frame->picture) return -1;
-        const auto& bits = frame->picture->image.bits;
-        return static_cast<int>(std::count(bits.begin(), bits.end(), std::uint8_t{ink::kDraggedGate}));
+        return testing_support::InkPixels(ctl_->ShownFrame(), ink::kDraggedGate);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -95,12 +95,10 @@ TEST_F(PolyvaHostArguments, AnAnswerToDbmmChangeThatNamesNoLentListGetsNothing) 
 TEST_F(PolyvaHostArguments, StartVisualFFTOutsideTheSpectrumIgnoresAnyWindow) {
     int measures = 0;
     onEvent_ = [&](DispId id, Args&) { measures += id == polyva::event::NewFFTMeasure; };
-    for (const std::int16_t mode : {std::int16_t{0}, std::int16_t{3}, std::int16_t{4}}) {
-        SCOPED_TRACE(mode);
-        testsupport::ExpectNoErrorForWindowsOfNoOne([&](const Variant& picture) { ctl_->Call(id::StartVisualFFT, mode, picture); });
-        QWidget picture;
-        EXPECT_EQ(testsupport::AutomationErrorOf([&] { ctl_->Call(id::StartVisualFFT, mode, platform::ui::WindowHandle(&picture)); }), 0);
-    }
+    QWidget picture;
+    testsupport::ExpectVisualFFTTakesAnyWindow(
+        [&](std::int16_t mode, const Variant& window) { ctl_->Call(id::StartVisualFFT, mode, window); },
+        platform::ui::WindowHandle(&picture));
     EXPECT_EQ(measures, 0);
 }
 

@@ -374,10 +374,8 @@ TEST_F(CPolyvaCtrlTest, AWindowMadeAgainTakesNothingFromTheLastOnesMouse) {
          polyva::event::GateMouseMove},
     };
     auto draggedPixels = [&] {
-        const auto frame = ctl_->Channel(0).Frames().Latest();
-        if (!frame || !frame->picture) return -1;
-        const auto& bits = frame->picture->image.bits;
-        return static_cast<int>(std::count(bits.begin(), bits.end(), std::uint8_t{controls::ascan::ink::kDraggedGate}));
+        return controls::ascan::testing_support::InkPixels(ctl_->Channel(0).Frames().Latest(),
+                                                            controls::ascan::ink::kDraggedGate);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
