@@ -238,12 +238,14 @@ void CPolyvaCtrl::SetIconState(std::int32_t state) {
 // later shows its peak hold first.
 void CPolyvaCtrl::Freeze(int channel) {
     if (!IsValidChannel(channel)) return;
-    if (Channel(channel).Freeze() == Changed::Yes && channel == AttachedChannel()) SetIconState(ascan::CStateIcon::kFrozen);
+    if (Channel(channel).Freeze() == Changed::Yes && channel == AttachedChannel())
+        SetIconState(ascan::CStateIcon::kFrozen);
 }
 
 void CPolyvaCtrl::Unfreeze(int channel) {
     if (!IsValidChannel(channel)) return;
-    if (Channel(channel).Unfreeze() == Changed::Yes && channel == AttachedChannel()) SetIconState(ascan::CStateIcon::kBlank);
+    if (Channel(channel).Unfreeze() == Changed::Yes && channel == AttachedChannel())
+        SetIconState(ascan::CStateIcon::kBlank);
 }
 
 void CPolyvaCtrl::SetFreezePeak(int channel, bool on) {
