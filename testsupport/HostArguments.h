@@ -47,13 +47,20 @@ inline int AutomationErrorOf(const std::function<void()>& call) {
     return 0;
 }
 
-// Each unlent number as a window argument of `call`: Overflow for the pointer-wide ones,
-// which no Long holds, InvalidCall for the rest.
-inline void ExpectNoWindowTaken(const std::function<void(const platform::Variant&)>& call) {
-    for (const auto& [what, window] : UnlentAddresses()) {
-        SCOPED_TRACE(what);
-        const int expected = IsPointerWide(what) ? platform::err::Overflow : platform::err::InvalidCall;
-        EXPECT_EQ(AutomationErrorOf([&call, window = window] { call(window); }), expected);
+// StartVisualFFT(mode, window) of an A-scan control outside its spectrum display, as
+// `start` calls it, for the modes 0, 3 and 4 with each unlent number and `ownWindow`, the
+// handle of a window of the process: no error, only the Overflow of the pointer-wide
+// numbers, which no Long holds.
+inline void ExpectVisualFFTTakesAnyWindow(const std::function<void(std::int16_t, const platform::Variant&)>& start,
+                                          std::int32_t ownWindow) {
+    auto windows = UnlentAddresses();
+    windows.emplace_back("a window of the process", ownWindow);
+    for (const std::int16_t mode : {std::int16_t{0}, std::int16_t{3}, std::int16_t{4}}) {
+        for (const auto& [what, window] : windows) {
+            SCOPED_TRACE(what + " in mode " + std::to_string(mode));
+            const int expected = IsPointerWide(what) ? platform::err::Overflow : 0;
+            EXPECT_EQ(AutomationErrorOf([&, window = window] { start(mode, window); }), expected);
+        }
     }
 }
 

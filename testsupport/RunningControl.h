@@ -28,6 +28,13 @@ public:
 
     const std::shared_ptr<T>& Control() const { return control_; }
     QWidget* Window() const { return window_; }
+    // Destroys the window and makes a new one on the same form, as a host may.
+    QWidget* RemakeWindow() {
+        control_->DestroyControlWindow();
+        window_ = control_->CreateControlWindow(&form_);
+        if (window_ == nullptr) throw std::runtime_error("the control made no window");
+        return window_;
+    }
 
 private:
     platform::com::AmbientSite site_{platform::com::UserMode::Run};

@@ -123,8 +123,15 @@ int CVistelCtrl::OnCreate() {
     engine_.SetReadoutFormat(controls::ascan::ReadoutFormat::ForUnit(measUnit_));
     readout_->SetOffString("OFF");
     readout_->SetMeasString("Value: ");
-    gainValue_ = 0.0f;
+    SetGainValue(0.0f);  // the read-out's too
     curveVisible_ = {};
+    // No measurement running, the mouse idle and no snapshot: what the last window's
+    // mouse began ends with it, and its pictures are the host's alone.
+    measurement_ = FFTMeasurement();
+    gateMouse_ = GateMouse();
+    dragGeometry_.reset();
+    screenPicture_.reset();
+    signalPicture_.reset();
 
     // Zero correction, board probe, timebase and bins, and at run time the PRF divider.
     SyncRunMode();
@@ -147,6 +154,10 @@ int CVistelCtrl::OnCreate() {
     {
         auto lock = acquisition_.Lock();
         marks_ = {};
+        // The host's trace went with the host-data flag; its spectrum goes too.
+        HostDataCleared();
+        // What the screen and the measurements read of the DAC list: no points.
+        curves_.dacPointCount = dac_.PointCount();
     }
     BuildBackground();
     CreateStateIconWindow();
@@ -167,7 +178,9 @@ void CVistelCtrl::OnDestroy() {
     stateIconWindow_ = nullptr;  // goes with the control window
     acquisition_.StopOperation();
     acquisition_.Frames().SetReadyHandler(nullptr);
+    // Requests still queued go with the window: the next window's must get through.
     repaintPending_ = false;
+    popupPending_ = false;
 }
 
 // The control keeps its fixed size whatever the container asks.
@@ -236,6 +249,7 @@ void CVistelCtrl::SetDisplayMode(std::int16_t mode) {
     if (acquisition_.SetDisplayMode(mode) == SetResult::Ignored) return;
     if (mode != old && old == vistel::Spectrum) {
         DestroyFFTPopup();
+        FocusParent();
         ClearFFTMarks();
     }
     if (mode != old && mode == vistel::Spectrum) CreateFFTPopup();

@@ -193,7 +193,8 @@ public:
     std::span<const DACPoint> DACPoints() const { return dac_.Points(DacCurves::kDac); }
     void ClearCurvePoints();
     void ClearFFTMarks();
-    // `picture`: a host window's handle, 0 for none; anything else raises InvalidCall.
+    // `picture`: the host window that shows the frequency; one that names no window of
+    // the process (0 among them) shows none.
     void StartVisualFFT(std::int16_t measMode, std::int32_t picture);
     bool IsFFTPossible() const;
     // At most fft.size() and signal.size() values are copied; returns the signal point count.
@@ -268,6 +269,7 @@ private:
     void CreateFFTPopup();
     void DestroyFFTPopup();
     void ShowPopupSignal();
+    void FocusParent();
 
     // --- Mouse and keys (CVistelCtrlMouse.cpp) ---
     struct LogicalPoint {

@@ -4,9 +4,12 @@
 #include <cstring>
 #include <vector>
 
+#include <QApplication>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include "controls/ascan/engine/AcquisitionTestSupport.h"
+#include "controls/ascan/screen/FFTMarkTestSupport.h"
 #include "platform/com/LentMemory.h"
 #include "platform/com/control/AmbientSite.h"
 
@@ -170,6 +173,26 @@ TEST_F(CVistelCtrlCurvesTest, MileStonesLoadCurvesAndRefuseOutsideTheLists) {
     ctl_->Call(id::ClearCurvePoints);
     EXPECT_TRUE(ctl_->DACPoints().empty());
     EXPECT_EQ(ctl_->Get(id::DBMM).ToSingle(), 0.0f);
+}
+
+// A window made again starts with no DAC points, and draws no DAC curve.
+TEST_F(CVistelCtrlCurvesTest, AWindowMadeAgainDrawsNoDacCurve) {
+    QWidget form;
+    auto dacPixels = [&] {
+        QApplication::processEvents();
+        return testing_support::InkPixels(ctl_->ShownFrame(), ink::kDac);
+    };
+    ASSERT_NE(ctl_->CreateControlWindow(&form), nullptr);
+    ctl_->Put(id::DACMode, 1);
+    const auto two = Records({{10.0f, 400, 20.0f}, {20.0f, 200, 20.0f}});
+    const LentMemory lentTwo{std::span<const std::byte>(two)};
+    ctl_->Call(id::SetCurveMileStones, std::int16_t{0}, std::int16_t{2}, lentTwo.Argument());
+    ASSERT_GT(dacPixels(), 300);
+    ctl_->DestroyControlWindow();
+    ASSERT_NE(ctl_->CreateControlWindow(&form), nullptr);
+    EXPECT_TRUE(ctl_->DACPoints().empty());
+    EXPECT_EQ(dacPixels(), 0);
+    ctl_->DestroyControlWindow();
 }
 
 TEST_F(CVistelCtrlCurvesTest, AddDACPointNeedsARunningAcquisition) {

@@ -1,5 +1,6 @@
 // Record addresses and windows that a host passes: only memory the platform layer lent
-// and windows it knows are taken; any other number raises and leaves the control as it was.
+// is taken, any other address raises and leaves the control as it was; a window number
+// that names no window of the process is never used, and raises nothing.
 #include "controls/ascan/CVistelCtrlDispatch.h"
 
 #include <array>
@@ -154,11 +155,15 @@ TEST_P(VistelHostArguments, AnAnswerToDbmmChangeThatNamesNoLentListGetsNothing) 
                [&] { return DACPoint::ReadFrom(host.data()).amplitude; }});
 }
 
-TEST_P(VistelHostArguments, StartVisualFFTTakesOnlyAWindowOfTheProcess) {
-    testsupport::ExpectNoWindowTaken([&](const Variant& picture) { ctl_->Call(id::StartVisualFFT, std::int16_t{0}, picture); });
+// Outside the spectrum display a measurement is ignored, whatever window it names.
+TEST_P(VistelHostArguments, StartVisualFFTOutsideTheSpectrumIgnoresAnyWindow) {
+    int measures = 0;
+    onEvent_ = [&](DispId id, Args&) { measures += id == vistel::event::NewFFTMeasure; };
     QWidget picture;
-    EXPECT_EQ(testsupport::AutomationErrorOf([&] { ctl_->Call(id::StartVisualFFT, std::int16_t{0}, platform::ui::WindowHandle(&picture)); }), 0);
-    EXPECT_EQ(testsupport::AutomationErrorOf([&] { ctl_->Call(id::StartVisualFFT, std::int16_t{3}, std::int32_t{0}); }), 0);
+    testsupport::ExpectVisualFFTTakesAnyWindow(
+        [&](std::int16_t mode, const Variant& window) { ctl_->Call(id::StartVisualFFT, mode, window); },
+        platform::ui::WindowHandle(&picture));
+    EXPECT_EQ(measures, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBuilds, VistelHostArguments, testing::Values(BoardKind::Vistel, BoardKind::Monela),

@@ -13,7 +13,6 @@
 #include "controls/ascan/views/FFTPopupView.h"
 #include "controls/ascan/engine/AScanRounding.h"
 #include "controls/ascan/screen/FFTDrawing.h"
-#include "platform/com/AutomationError.h"
 #include "platform/ui/WindowHandles.h"
 #include "platform/gfx/IndexedImageQt.h"
 
@@ -165,8 +164,6 @@ bool CVistelCtrl::FindFFTPoints(std::int16_t level, float& result1, float& resul
 // --- Measurements ---------------------------------------------------------------------------------
 
 void CVistelCtrl::StartVisualFFT(std::int16_t measMode, std::int32_t picture) {
-    QWidget* labelParent = platform::ui::WindowFromHandle(picture);
-    if (picture != 0 && labelParent == nullptr) throw platform::AutomationError(platform::err::InvalidCall);
     if (SmallScreen() || DisplayMode() != vistel::Spectrum || !FFTMeasurement::IsValidMode(measMode)) return;
     if (FFTMeasurement::IsInteractive(measMode)) {
         {
@@ -174,7 +171,8 @@ void CVistelCtrl::StartVisualFFT(std::int16_t measMode, std::int32_t picture) {
             measurement_.Arm(measMode, marks_);
         }
         RedrawIfStill();
-        fftView_.Begin(Window(), labelParent);
+        // A number that names no window of the process shows no label; the clicks still count.
+        fftView_.Begin(Window(), platform::ui::WindowFromHandle(picture));
         if (QWidget* w = Window()) w->setCursor(Qt::CrossCursor);
         return;
     }
@@ -236,7 +234,13 @@ void CVistelCtrl::CreateFFTPopup() {
     delete popupView_.data();
     popupView_ = new FFTPopupView(w, OfficeMode() ? PopupPlacement::InParent : PopupPlacement::Floating);
     ShowPopupSignal();
-    if (w->parentWidget()) w->parentWidget()->setFocus();
+    FocusParent();
+}
+
+// The spectrum display starts and ends with the keyboard focus on the host's window.
+void CVistelCtrl::FocusParent() {
+    QWidget* w = Window();
+    if (w && w->parentWidget()) w->parentWidget()->setFocus();
 }
 
 void CVistelCtrl::DestroyFFTPopup() {

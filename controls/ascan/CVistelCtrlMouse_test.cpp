@@ -19,6 +19,7 @@
 #include "controls/ascan/engine/AcquisitionTestSupport.h"
 #include "platform/com/control/AmbientSite.h"
 #include "platform/ui/WindowHandles.h"
+#include "testsupport/HostArguments.h"
 
 namespace controls::ascan {
 namespace {
@@ -55,6 +56,14 @@ protected:
         form_.show();
     }
     ~CVistelCtrlMouseTest() override { ctl_->DestroyControlWindow(); }
+
+    void RemakeWindow() {
+        ctl_->DestroyControlWindow();
+        window_ = ctl_->CreateControlWindow(&form_);
+        window_->move(20, 30);
+        window_->show();
+        QApplication::processEvents();
+    }
 
     void Mouse(QEvent::Type type, int x, int y, Qt::MouseButton button = Qt::LeftButton) {
         const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
@@ -184,6 +193,83 @@ TEST_F(CVistelCtrlMouseTest, DestroyingAZoomedControlRestoresTheParent) {
     EXPECT_FALSE(form_.windowFlags().testFlag(Qt::FramelessWindowHint)) << "the caption is back";
     ASSERT_EQ(raised_.size(), 1u);
     EXPECT_EQ(raised_[0].id, event::AfterZoom);
+}
+
+// A window made again starts with the mouse idle and no spectrum measurement
+// running: the new window does not finish what the last one's mouse began.
+TEST_F(CVistelCtrlMouseTest, AWindowMadeAgainTakesNothingFromTheLastOnesMouse) {
+    struct Case {
+        const char* name;
+        std::function<void()> begin;   // in the last window
+        std::function<void()> finish;  // in the new one
+        DispId event;
+    };
+    const Case cases[] = {
+        {"a spectrum measurement",
+         [&] {
+             ctl_->Put(id::DisplayMode, std::int16_t{vistel::Spectrum});
+             ctl_->Put(id::LowFFT, 0.0f);
+             ctl_->Put(id::HighFFT, 10.0f);
+             ctl_->Call(id::StartVisualFFT, std::int16_t{0}, Variant::FromAddress(0));
+         },
+         [&] { Mouse(QEvent::MouseButtonRelease, 200, 100); }, event::NewFFTMeasure},
+        {"a gate drag",
+         [&] {
+             ctl_->Put(id::DisplayMode, std::int16_t{0});
+             ctl_->Put(id::GateAVisible, true);  // columns 120..279, bar row 139
+             Mouse(QEvent::MouseMove, 281, 139);
+             Mouse(QEvent::MouseButtonPress, 281, 139);
+             Mouse(QEvent::MouseMove, 251, 139);
+         },
+         [&] {
+             Mouse(QEvent::MouseMove, 241, 139);
+             Mouse(QEvent::MouseButtonRelease, 241, 139);
+         },
+         event::GateMouseMove},
+    };
+    auto draggedPixels = [&] {
+        QApplication::processEvents();
+        return testing_support::InkPixels(ctl_->ShownFrame(), ink::kDraggedGate);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.begin();
+        RemakeWindow();
+        EXPECT_EQ(draggedPixels(), 0) << "no outline of a drag";
+        raised_.clear();
+        c.finish();
+        EXPECT_TRUE(Of(c.event).empty());
+        float freq = 7;
+        std::int16_t x = 0, y = 0;
+        ctl_->Call(id::GetFFTMark, std::int16_t{0}, Variant::Ref(freq), Variant::Ref(x), Variant::Ref(y));
+        EXPECT_EQ(freq, -1.0f) << "no mark placed";
+    }
+}
+
+// A window made again starts with the gain value 0, and its zoom read-out shows that.
+TEST_F(CVistelCtrlMouseTest, AWindowMadeAgainZoomsWithNoGain) {
+    ctl_->Put(id::GainValue, 12.5f);
+    RemakeWindow();
+    EXPECT_EQ(ctl_->Get(id::GainValue).ToSingle(), 0.0f);
+    ctl_->ZoomIn();
+    ASSERT_NE(ctl_->ZoomReadout(), nullptr);
+    EXPECT_EQ(ctl_->ZoomReadout()->GainText(), "0.0 dB");
+    ctl_->ZoomOut();
+}
+
+// The parent window takes the keyboard focus when the spectrum display starts and
+// again when it ends.
+TEST_F(CVistelCtrlMouseTest, TheParentTakesTheFocusIntoAndOutOfTheSpectrum) {
+    form_.activateWindow();
+    QApplication::processEvents();
+    ASSERT_TRUE(form_.isActiveWindow());
+    for (const std::int16_t mode : {std::int16_t{vistel::Spectrum}, std::int16_t{vistel::RF}}) {
+        SCOPED_TRACE(mode);
+        window_->setFocus();
+        ASSERT_TRUE(window_->hasFocus());
+        ctl_->Put(id::DisplayMode, mode);
+        EXPECT_TRUE(form_.hasFocus());
+    }
 }
 
 TEST_F(CVistelCtrlMouseTest, ReadoutSizeAndTexts) {
@@ -367,6 +453,22 @@ TEST_F(SpectrumClicks, PeakBetweenClicksBandEdgesAndCancel) {
     EXPECT_EQ(Measures().size(), 2u) << "a right click cancels, reported twice";
 }
 
+// A window number that names no window is no error: the band measurements report as
+// ever, and a measurement by clicks runs without its label.
+TEST_F(SpectrumClicks, AWindowOfNoOneStillMeasures) {
+    for (const auto& [what, picture] : testsupport::UnlentAddresses()) {
+        if (testsupport::IsPointerWide(what)) continue;  // no Long holds them
+        for (const std::int16_t mode : {std::int16_t{3}, std::int16_t{4}, std::int16_t{0}}) {
+            SCOPED_TRACE(what + " in mode " + std::to_string(mode));
+            raised_.clear();
+            EXPECT_EQ(testsupport::AutomationErrorOf([&, picture = picture] { ctl_->Call(id::StartVisualFFT, mode, picture); }), 0);
+            if (mode == 0) Mouse(QEvent::MouseButtonRelease, 200, 100);
+            ASSERT_EQ(Measures().size(), 1u);
+            EXPECT_EQ(Measures()[0].args[0].ToInt16(), mode);
+        }
+    }
+}
+
 // The zoomed picture is the trace canvas stretched without the mark icons.
 TEST_F(SpectrumClicks, TheZoomedSpectrumHasNoMarkIcons) {
     ctl_->Call(id::StartVisualFFT, std::int16_t{0}, Variant::FromAddress(0));
@@ -381,6 +483,23 @@ TEST_F(SpectrumClicks, TheZoomedSpectrumHasNoMarkIcons) {
     EXPECT_EQ(iconPixels(), 0);
     ctl_->ZoomOut();
     EXPECT_GT(iconPixels(), 50);
+}
+
+// A window made again starts with no snapshot and no data of the host: neither the
+// last pictures nor the host's spectrum are read or shown through it.
+TEST_F(SpectrumClicks, AWindowMadeAgainHasNoSnapshotNorTheHostsSpectrum) {
+    ctl_->Call(id::MakeSnapshot);
+    const auto held = ctl_->Get(id::Snapshot).ToObject();
+    ASSERT_NE(held, nullptr);
+    ASSERT_TRUE(ShowsThePeak());
+    RemakeWindow();
+    EXPECT_EQ(ctl_->Get(id::Snapshot).ToObject(), nullptr);
+    EXPECT_EQ(ctl_->Get(id::FFTSnapshot).ToObject(), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<PictureDispatch>(held), nullptr) << "the host's own reference stays";
+    Array fft(VarType::Int16, 1024), signal(VarType::Int16, 300);
+    ctl_->Call(id::GetFFT, Variant::Ref(fft), Variant::Ref(signal));
+    EXPECT_EQ(fft.Get(512).ToInt16(), 0);
+    EXPECT_FALSE(ShowsThePeak());
 }
 
 // The host's spectrum lasts until unfreezing, and the marks placed on it go with it.

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include <QApplication>
+#include <QImage>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include "controls/ascan/engine/AcquisitionTestSupport.h"
+#include "controls/ascan/views/FFTPopupView.h"
 #include "platform/com/AutomationError.h"
 #include "platform/com/control/AmbientSite.h"
 #include "platform/clock/FakeClock.h"
@@ -397,6 +399,34 @@ TEST_F(CVistelCtrlTest, TheWindowShowsTheWorkersFramesAndDestructionStopsIt) {
     gate_->Open();
     ctl_->DestroyControlWindow();
     EXPECT_FALSE(ctl_->IsRunning());
+}
+
+// The signal pop-up of a window made again shows the new shots' signal, also when the
+// last window went with a pop-up picture still waiting in its queue.
+TEST_F(CVistelCtrlTest, APopupOfAWindowMadeAgainShowsTheNewShots) {
+    auto popupPicture = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* view = dynamic_cast<FFTPopupView*>(w)) return view->grab().toImage();
+        return QImage();
+    };
+    ASSERT_NE(CreateWindow(), nullptr);
+    ctl_->Put(id::DisplayMode, std::int16_t{vistel::Spectrum});
+    RunShots(1);  // its picture waits in the window's queue
+    gate_->Open();
+    ctl_->StopOperation();
+    ctl_->DestroyControlWindow();
+    gate_.reset();
+
+    ASSERT_NE(CreateWindow(), nullptr);
+    QApplication::processEvents();
+    const QImage blank = popupPicture();
+    ASSERT_FALSE(blank.isNull());
+    bus_->SetDefaultRead(kRegs.p1, 700);
+    RunShots(2);
+    QApplication::processEvents();
+    EXPECT_NE(popupPicture(), blank);
+    gate_->Open();
+    ctl_->StopOperation();
 }
 
 }  // namespace

@@ -69,6 +69,7 @@ CChannel::CChannel() {
     curves_.tcg.fill(1.0f);  // TCG leaves the trace as it is until a curve exists
     path_.SetAverageTarget(ascan::AverageTarget::Trace);
     path_.SetHostReadback(ascan::HostReadback::WindowCount);
+    path_.SetResetSlot(ascan::ResetSlot::Kept);
     // The first window sets the spectrum's band without a message; no ports yet.
     timebase_ = ChannelTimebase::Select(geometry_, 0, TofdMode::Off);
     highestFFT_ = highFFT_ = timebase_.highestFFTFreq;

@@ -119,11 +119,13 @@ public:
     // Any value; above 1 restarts the average (TOFD mode only), 1 or less switches it
     // off. The ring holds 8 traces: a count above 8 averages the last 8.
     void SetAveraging(std::int16_t count);
-    void Freeze();
-    void Unfreeze();
+    // Changed::No when already frozen, or not frozen.
+    Changed Freeze();
+    Changed Unfreeze();
     bool IsFrozen() const;
     bool FreezePeak() const;
-    void SetFreezePeak(bool on);
+    // Changed::No when ignored (RF or spectrum display).
+    Changed SetFreezePeak(bool on);
     float GainChange() const;
     void SetGainChange(float db);
     // The window's display point count, also after a host's shorter trace (its points
@@ -171,6 +173,8 @@ public:
     void OnLButtonUp(int x, int y);
     void OnRButtonUp();
     bool Dragging() const { return gateMouse_.Dragging(); }
+    // No measurement by clicks, no drag and the arrow cursor, with nothing reported.
+    void ResetMouse();
     // The cursor the channel shows over its picture.
     controls::ascan::CursorShape Cursor() const { return cursor_; }
     // --- curves (CChannelCurves.cpp) ------------------------------------------------------------
@@ -202,6 +206,8 @@ public:
     // Zoomed, the picture is stretched over the control: it carries no mark icons.
     void SetZoomed(bool zoomed);
     // Draws the still trace again and hands it over; a live trace is drawn by its next shot.
+    // In TOFD mode too: without a shooting worker nothing else would show a host's trace,
+    // a gain change, a moved gate or a new view.
     void RedrawChannel();
     controls::ascan::FrameSlot& Frames() { return frames_; }
     // The peak-hold (1), frozen (0) or blank (-1) state the control's icon shows.

@@ -162,6 +162,13 @@ void CChannel::OnLButtonUp(int x, int y) {
                               drop->values->start, drop->values->width, drop->values->threshold});
 }
 
+void CChannel::ResetMouse() {
+    measurement_ = ascan::FFTMeasurement();
+    gateMouse_ = ascan::GateMouse();
+    dragPreview_.reset();
+    cursor_ = ascan::CursorShape::Arrow;
+}
+
 // As the single control does: a right click cancels the measurement, reported twice.
 void CChannel::OnRButtonUp() {
     if (!measurement_.Armed() || displayMode_ != kSpectrum) return;

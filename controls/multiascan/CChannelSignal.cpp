@@ -80,22 +80,23 @@ bool CChannel::HasHostData() const {
     return path_.HasHostData();
 }
 
-void CChannel::Freeze() {
+Changed CChannel::Freeze() {
     auto lock = Lock();
-    (void)path_.Freeze();
+    return path_.Freeze() ? Changed::Yes : Changed::No;
 }
 
-void CChannel::Unfreeze() {
+Changed CChannel::Unfreeze() {
     {
         auto lock = Lock();
-        if (path_.Unfreeze() == ascan::UnfreezeResult::NotFrozen) return;
+        if (path_.Unfreeze() == ascan::UnfreezeResult::NotFrozen) return Changed::No;
     }
     RedrawChannel();
+    return Changed::Yes;
 }
 
-void CChannel::SetFreezePeak(bool on) {
+Changed CChannel::SetFreezePeak(bool on) {
     auto lock = Lock();
-    (void)path_.SetFreezePeak(on, displayMode_);
+    return path_.SetFreezePeak(on, displayMode_) ? Changed::Yes : Changed::No;
 }
 
 void CChannel::SetGainChange(float db) {

@@ -440,7 +440,8 @@ TEST_F(CChannelTest, AveragingIsStoredAsGiven) {
     }
 }
 
-// Constant input 100 from a fresh average: what the trace shows shot by shot.
+// Constant input 100: what the trace shows shot by shot after each new count, which
+// empties the slots and leaves the slot index where it stands.
 TEST_F(CChannelTest, TofdAveragingReplacesTheTrace) {
     SetSample(561);  // full wave 100
     channel_.InitChannel(0);
@@ -452,6 +453,8 @@ TEST_F(CChannelTest, TofdAveragingReplacesTheTrace) {
         std::vector<std::uint16_t> shown;
     };
     const Case cases[] = {
+        {4, {25, 50, 75}},
+        {2, {0, 50, 100}},       // a new count fills from the slot reached: slot 3 counts for nothing
         {4, {25, 50, 75, 100}},
         {3, {33, 67, 100}},
         {4, {25}},               // the same count again starts anew

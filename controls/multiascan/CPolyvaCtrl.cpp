@@ -83,6 +83,7 @@ void CPolyvaCtrl::DoPropExchange(platform::com::PropExchange& px) {
 int CPolyvaCtrl::OnCreate() {
     repaintPending_ = false;  // a repaint queued for an earlier window went with it
     gainValue_ = 0.0f;
+    for (auto& readout : readouts_) readout->SetGainValue(0.0f);
     zoomed_ = false;
     running_ = false;
     offset_.fill(0);
@@ -92,9 +93,12 @@ int CPolyvaCtrl::OnCreate() {
         Channel(i).InitChannel(0);
         Channel(i).SetMaster(master_[static_cast<std::size_t>(i)]);
     }
-    // The shown channel's zoom is the control's: one left zoomed by the last window would
-    // hide its spectrum marks.
-    for (auto& channel : channels_) channel->SetZoomed(false);
+    // A channel keeps nothing of the last window's zoom or mouse: one left zoomed would
+    // hide its spectrum marks, and a measurement or drag begun there ends with it.
+    for (auto& channel : channels_) {
+        channel->SetZoomed(false);
+        channel->ResetMouse();
+    }
     if (!layout_.largeMulti) {
         PolyvaLayout requested = layout_;
         (void)layout_.SetMultiLayout(requested.rows, requested.columns, requested.viewRows, requested.viewColumns);
@@ -220,11 +224,33 @@ void CPolyvaCtrl::OnDraw(QPainter& painter, const QRect&) {
 }
 
 void CPolyvaCtrl::ShowStateIcon() {
-    const int attached = layout_.multiMode ? 0 : layout_.singleChannel;
-    const std::int32_t state = IsValidChannel(attached) ? Channel(attached).IconState() : ascan::CStateIcon::kBlank;
+    const int attached = AttachedChannel();
+    SetIconState(IsValidChannel(attached) ? Channel(attached).IconState() : ascan::CStateIcon::kBlank);
+}
+
+void CPolyvaCtrl::SetIconState(std::int32_t state) {
     if (state == stateIcon_.State()) return;
     stateIcon_.SetState(state);
     InvalidateControl();
+}
+
+// A freeze shows the frozen state even over peak hold; the icon of a channel attached
+// later shows its peak hold first.
+void CPolyvaCtrl::Freeze(int channel) {
+    if (!IsValidChannel(channel)) return;
+    if (Channel(channel).Freeze() == Changed::Yes && channel == AttachedChannel())
+        SetIconState(ascan::CStateIcon::kFrozen);
+}
+
+void CPolyvaCtrl::Unfreeze(int channel) {
+    if (!IsValidChannel(channel)) return;
+    if (Channel(channel).Unfreeze() == Changed::Yes && channel == AttachedChannel())
+        SetIconState(ascan::CStateIcon::kBlank);
+}
+
+void CPolyvaCtrl::SetFreezePeak(int channel, bool on) {
+    if (!IsValidChannel(channel)) return;
+    if (Channel(channel).SetFreezePeak(on) == Changed::Yes && channel == AttachedChannel()) ShowStateIcon();
 }
 
 // Never waits for this thread: the frame stays in the channel's slot and the window
@@ -261,6 +287,7 @@ void CPolyvaCtrl::ChannelDBMMCancelled(int channel, float& gain) {
 void CPolyvaCtrl::SetChannelsCount(int n) {
     if (n < 1 || n > kMaxChannels) return;
     const int old = layout_.channels;
+    const bool attached = IsValidChannel(AttachedChannel());
     for (int i = n; i < old; ++i) Channel(i).ReleaseChannel();
     for (int i = old; i < n; ++i) {
         Channel(i).InitChannel(static_cast<std::uint16_t>(offset_[static_cast<std::size_t>(i)]));
@@ -272,7 +299,8 @@ void CPolyvaCtrl::SetChannelsCount(int n) {
     Resize();
     LayoutChannels();
     ApplyScrollBars();
-    ShowStateIcon();
+    // Only a channel that came or went changes the icon; one that stays keeps what it shows.
+    if (IsValidChannel(AttachedChannel()) != attached) ShowStateIcon();
     SetModifiedFlag();
 }
 

@@ -68,8 +68,8 @@ public:
     void SetDisplayMode(int index, std::int16_t mode);
 
     // --- spectrum of the shown channel (single view only) -----------------------------------
-    // `picture` is the handle of the host window that shows the live frequency, 0 for
-    // none; anything else raises InvalidCall.
+    // `picture` is the handle of the host window that shows the live frequency; one that
+    // names no window of the process (0 among them) shows none.
     void StartVisualFFT(std::int16_t measMode, std::int32_t picture);
     void ShowFFTSignal(bool show);
     // The signal pop-up's window, while the shown channel's spectrum is displayed.
@@ -110,7 +110,12 @@ public:
     // The frozen or peak-hold state of the channel the icon is attached to: the shown
     // channel in single view, channel 0 in the multi views. Painted over the pictures.
     const controls::ascan::CStateIcon& StateIcon() const { return stateIcon_; }
+    // Attaches the icon: it shows the channel's peak hold, else its freeze.
     void ShowStateIcon();
+    // Each shows on the icon what it did, while the channel is attached.
+    void Freeze(int channel);
+    void Unfreeze(int channel);
+    void SetFreezePeak(int channel, bool on);
 
     // The parent's windows hidden by the multi view or the zoom; one its host deleted since is null.
     const std::vector<QPointer<QWidget>>& HiddenWindows() const { return hidden_; }
@@ -141,6 +146,8 @@ private:
     void ChannelFFTFollow(int channel, int x, const controls::ascan::CursorOnLine& at) override;
     void ChannelFFTEnded(int channel) override;
 
+    int AttachedChannel() const { return layout_.multiMode ? 0 : layout_.singleChannel; }
+    void SetIconState(std::int32_t state);
     // The shown channel's cursor in the large single view; the arrow elsewhere.
     void ShowCursor();
     void CreateFFTPopup();

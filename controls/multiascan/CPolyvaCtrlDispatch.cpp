@@ -143,24 +143,13 @@ platform::com::ControlDispatchTable<Ctl> Build() {
         .IndexedProperty(
             id::FreezePeak, "FreezePeak", 1, Run, Run,
             [](Ctl& c, Args& a) { return Lenient(c, a, false, [](CChannel& ch) { return ch.FreezePeak(); }); },
-            [](Ctl& c, Args& a) {
-                Lenient(c, a, [&](CChannel& ch) { ch.SetFreezePeak(a[1].ToBool()); });
-                c.ShowStateIcon();
-            })
+            [](Ctl& c, Args& a) { c.SetFreezePeak(IndexOf(a), a[1].ToBool()); })
         .IndexedProperty(
             id::GainChange, "GainChange", 1, Run, Run,
             [](Ctl& c, Args& a) { return Lenient(c, a, 0.0f, [](CChannel& ch) { return ch.GainChange(); }); },
             [](Ctl& c, Args& a) { Lenient(c, a, [&](CChannel& ch) { ch.SetGainChange(a[1].ToSingle()); }); })
-        .Method(id::Freeze, "Freeze", 1,
-                [](Ctl& c, Args& a) {
-                    Lenient(c, a, [](CChannel& ch) { ch.Freeze(); });
-                    c.ShowStateIcon();
-                })
-        .Method(id::UnFreeze, "UnFreeze", 1,
-                [](Ctl& c, Args& a) {
-                    Lenient(c, a, [](CChannel& ch) { ch.Unfreeze(); });
-                    c.ShowStateIcon();
-                })
+        .Method(id::Freeze, "Freeze", 1, [](Ctl& c, Args& a) { c.Freeze(IndexOf(a)); })
+        .Method(id::UnFreeze, "UnFreeze", 1, [](Ctl& c, Args& a) { c.Unfreeze(IndexOf(a)); })
         .Method(id::GetAScanPoints, "GetAScanPoints", 2,
                 [](Ctl& c, Args& a) {
                     return Lenient(c, a, std::int16_t{0}, [&](CChannel& ch) {

@@ -1,5 +1,6 @@
 // Record addresses and windows that a host passes to the multichannel control: only
-// memory the platform layer lent and windows it knows are taken.
+// memory the platform layer lent is taken; a window number that names no window of the
+// process is never used, and raises nothing.
 #include <array>
 #include <functional>
 #include <vector>
@@ -90,10 +91,15 @@ TEST_F(PolyvaHostArguments, AnAnswerToDbmmChangeThatNamesNoLentListGetsNothing) 
                [&] { return DACPoint::ReadFrom(host.data()).amplitude; }});
 }
 
-TEST_F(PolyvaHostArguments, StartVisualFFTTakesOnlyAWindowOfTheProcess) {
-    testsupport::ExpectNoWindowTaken([&](const Variant& picture) { ctl_->Call(id::StartVisualFFT, std::int16_t{0}, picture); });
+// Outside the spectrum display a measurement is ignored, whatever window it names.
+TEST_F(PolyvaHostArguments, StartVisualFFTOutsideTheSpectrumIgnoresAnyWindow) {
+    int measures = 0;
+    onEvent_ = [&](DispId id, Args&) { measures += id == polyva::event::NewFFTMeasure; };
     QWidget picture;
-    EXPECT_EQ(testsupport::AutomationErrorOf([&] { ctl_->Call(id::StartVisualFFT, std::int16_t{0}, platform::ui::WindowHandle(&picture)); }), 0);
+    testsupport::ExpectVisualFFTTakesAnyWindow(
+        [&](std::int16_t mode, const Variant& window) { ctl_->Call(id::StartVisualFFT, mode, window); },
+        platform::ui::WindowHandle(&picture));
+    EXPECT_EQ(measures, 0);
 }
 
 }  // namespace

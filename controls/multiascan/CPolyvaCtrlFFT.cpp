@@ -4,7 +4,6 @@
 
 #include "controls/multiascan/CPolyvaCtrl.h"
 #include "controls/multiascan/ids/PolyvaIds.h"
-#include "platform/com/AutomationError.h"
 #include "platform/ui/WindowHandles.h"
 
 namespace controls::multiascan {
@@ -66,11 +65,10 @@ void CPolyvaCtrl::ShowFFTSignal(bool show) {
 }
 
 void CPolyvaCtrl::StartVisualFFT(std::int16_t measMode, std::int32_t picture) {
-    QWidget* labelParent = platform::ui::WindowFromHandle(picture);
-    if (picture != 0 && labelParent == nullptr) throw platform::AutomationError(platform::err::InvalidCall);
     if (layout_.multiMode || layout_.smallSingle || !IsValidChannel(layout_.singleChannel)) return;
     if (!Channel(layout_.singleChannel).StartVisualFFT(measMode)) return;
-    fftView_.Begin(Window(), labelParent);
+    // A number that names no window of the process shows no label; the clicks still count.
+    fftView_.Begin(Window(), platform::ui::WindowFromHandle(picture));
     ShowCursor();
 }
 

@@ -219,10 +219,12 @@ void CPolyvaCtrl::Unzoom() {
     self->setGeometry(savedLeft_, savedTop_, savedWidth_, savedHeight_);
     ShowHiddenWindows();
     FireEvent(polyva::event::AfterZoom);
-    if (IsValidChannel(layout_.singleChannel)) {
-        readouts_[static_cast<std::size_t>(layout_.singleChannel)]->Destroy();
-        Channel(layout_.singleChannel).SetReadoutGates(0);
-        Channel(layout_.singleChannel).SetZoomed(false);
+    // The zoom ends for every channel: one shown while zoomed and then replaced would keep
+    // its read-out and draw its spectrum without marks.
+    for (int i = 0; i < kMaxChannels; ++i) {
+        readouts_[static_cast<std::size_t>(i)]->Destroy();
+        Channel(i).SetReadoutGates(0);
+        Channel(i).SetZoomed(false);
     }
     if (popupView_) popupView_->show();
     if (QWidget* parent = self->parentWidget()) parent->window()->activateWindow();

@@ -36,6 +36,7 @@
 #include "platform/portio/RecordingBus.h"
 #include "platform/portio/ScopedPortBus.h"
 #include "platform/ui/WindowHandles.h"
+#include "testsupport/HostArguments.h"
 
 namespace controls::multiascan {
 namespace {
@@ -340,6 +341,54 @@ TEST_F(CPolyvaCtrlTest, GateDragReportsTheShownChannelInSingleViewOnly) {
     }
 }
 
+// A window made again starts with the mouse idle: the shown channel does not finish the
+// measurement or the drag that the last window's mouse began.
+TEST_F(CPolyvaCtrlTest, AWindowMadeAgainTakesNothingFromTheLastOnesMouse) {
+    using Action = CPolyvaCtrl::MouseAction;
+    ctl_->Put(id::GateAThreshold, std::int16_t{0}, std::int16_t{30});
+    ctl_->Put(id::GateAVisible, std::int16_t{0}, true);  // columns 120..279, bar row 139
+    struct Case {
+        const char* name;
+        std::function<void()> begin;   // in the last window
+        std::function<void()> finish;  // in the new one
+        DispId event;
+    };
+    const Case cases[] = {
+        {"a spectrum measurement",
+         [&] {
+             ctl_->Put(id::DisplayMode, std::int16_t{0}, std::int16_t{4});
+             ctl_->Call(id::StartVisualFFT, std::int16_t{0}, std::int32_t{0});
+         },
+         [&] { ctl_->Mouse(Action::Release, 200, 100); }, polyva::event::NewFFTMeasure},
+        {"a gate drag",
+         [&] {
+             ctl_->Put(id::DisplayMode, std::int16_t{0}, std::int16_t{0});
+             ctl_->Mouse(Action::Move, 281, 139);
+             ctl_->Mouse(Action::Press, 281, 139);
+             ctl_->Mouse(Action::Move, 251, 139);
+         },
+         [&] {
+             ctl_->Mouse(Action::Move, 241, 139);
+             ctl_->Mouse(Action::Release, 241, 139);
+         },
+         polyva::event::GateMouseMove},
+    };
+    auto draggedPixels = [&] {
+        return controls::ascan::testing_support::InkPixels(ctl_->Channel(0).Frames().Latest(),
+                                                            controls::ascan::ink::kDraggedGate);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.begin();
+        ctl_->DestroyControlWindow();
+        ctl_->CreateControlWindow(&form_);
+        EXPECT_EQ(draggedPixels(), 0) << "no outline of a drag";
+        raised_.clear();
+        c.finish();
+        EXPECT_EQ(std::count(raised_.begin(), raised_.end(), c.event), 0);
+    }
+}
+
 // The shown channel's cursor follows its gate zones in the large single view only.
 TEST_F(CPolyvaCtrlTest, CursorShowsTheGateZoneUnderTheMouse) {
     ctl_->Put(id::GateAThreshold, std::int16_t{0}, std::int16_t{30});
@@ -544,6 +593,23 @@ TEST_F(PolyvaSpectrumTest, TheHostsPictureShowsTheFrequencyAndARightClickCancels
     EXPECT_TRUE(raised_.empty()) << "the measurement is over";
 }
 
+// A window number that names no window is no error: the band measurements report as
+// ever, and a measurement by clicks runs without its label.
+TEST_F(PolyvaSpectrumTest, AWindowOfNoOneStillMeasures) {
+    for (const auto& [what, picture] : testsupport::UnlentAddresses()) {
+        if (testsupport::IsPointerWide(what)) continue;  // no Long holds them
+        for (const std::int16_t mode : {std::int16_t{3}, std::int16_t{4}, std::int16_t{0}}) {
+            SCOPED_TRACE(what + " in mode " + std::to_string(mode));
+            raised_.clear();
+            args_.clear();
+            EXPECT_EQ(testsupport::AutomationErrorOf([&, picture = picture] { ctl_->Call(id::StartVisualFFT, mode, picture); }), 0);
+            if (mode == 0) Click(200);
+            ASSERT_EQ(raised_, (std::vector<DispId>{polyva::event::NewFFTMeasure}));
+            EXPECT_EQ(args_[0][1].ToInt16(), mode);
+        }
+    }
+}
+
 // The pop-up belongs to the shown channel's spectrum and goes with it.
 TEST_F(PolyvaSpectrumTest, SignalPopupFollowsTheShownChannelsSpectrum) {
     ASSERT_NE(ctl_->PopupWindow(), nullptr);
@@ -620,6 +686,37 @@ TEST_F(PolyvaSpectrumTest, TheZoomedSpectrumHasNoMarkIcons) {
     EXPECT_GT(Mark(2, 0), 0.0f);
     EXPECT_EQ(ctl_->Get(id::DisplayMode, std::int16_t{2}).ToInt16(), 4);
     EXPECT_GT(MarkIconPixels(), 50);
+}
+
+// Another channel shown while zoomed: the zoom ends for every channel, so channel 2,
+// shown again, has its mark icons, after the unzoom or in a window made again.
+TEST_F(PolyvaSpectrumTest, AChannelShownBeforeAChangeWhileZoomedGetsItsMarkIconsBack) {
+    struct Case {
+        const char* name;
+        std::function<void()> endZoom;
+    };
+    const Case cases[] = {
+        {"unzoomed", [&] { ctl_->Unzoom(); }},
+        {"window made again",
+         [&] {
+             ctl_->DestroyControlWindow();
+             ctl_->CreateControlWindow(&form_);
+         }},
+    };
+    form_.show();
+    Start(0);
+    Click(200);
+    ASSERT_GT(Mark(2, 0), 0.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ctl_->Zoom();
+        ASSERT_TRUE(ctl_->IsZoomed());
+        ctl_->Put(id::SingleChannel, std::int16_t{1});
+        c.endZoom();
+        ASSERT_FALSE(ctl_->IsZoomed());
+        ctl_->Put(id::SingleChannel, std::int16_t{2});
+        EXPECT_GT(MarkIconPixels(), 50);
+    }
 }
 
 TEST_F(CPolyvaCtrlTest, ZoomTakesTheParentAndTheArrowKeys) {
@@ -726,6 +823,7 @@ TEST_F(CPolyvaCtrlTest, ARecreatedWindowIsNotZoomed) {
     ctl_->Zoom();
     EXPECT_TRUE(ctl_->IsZoomed()) << "and can zoom again";
     EXPECT_EQ(raised_, (std::vector<DispId>{polyva::event::BeforeZoom}));
+    EXPECT_EQ(ctl_->ZoomReadout(0).GainText(), "0.0 dB") << "its read-out shows no gain either";
 }
 
 TEST_F(CPolyvaCtrlTest, GridScrollBarsShowOnlyInTheMultiView) {
@@ -879,6 +977,13 @@ TEST_F(CPolyvaCtrlTest, ZoomReadoutBelongsToTheShownChannel) {
     EXPECT_EQ(zoomed.Window()->size(), QSize(150, 250)) << "angle probe";
     ctl_->Unzoom();
     EXPECT_EQ(ctl_->ZoomReadout(2).Window(), nullptr);
+
+    // Another channel shown while zoomed: the unzoom still ends channel 2's read-out.
+    ctl_->Zoom();
+    ASSERT_NE(ctl_->ZoomReadout(2).Window(), nullptr);
+    ctl_->Put(id::SingleChannel, std::int16_t{1});
+    ctl_->Unzoom();
+    for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(ctl_->ZoomReadout(ch).Window(), nullptr) << ch;
 }
 
 // The icon follows the attached channel: the shown one in single view, channel 0 in
@@ -899,7 +1004,14 @@ TEST_F(CPolyvaCtrlTest, StateIconShowsTheAttachedChannelsFreeze) {
         {"multi view shows channel 0", [&] { ctl_->Put(id::MultiMode, true); }, CStateIcon::kPeakHold},
         {"single view again", [&] { ctl_->Put(id::MultiMode, false); }, CStateIcon::kFrozen},
         {"Unfreeze it", [&] { ctl_->Call(id::UnFreeze, std::int16_t{2}); }, CStateIcon::kBlank},
-        {"missing channel", [&] { ctl_->Call(id::Freeze, std::int16_t{6}); }, CStateIcon::kBlank},
+        {"peak hold, live", [&] { ctl_->Put(id::FreezePeak, std::int16_t{2}, true); }, CStateIcon::kPeakHold},
+        {"then Freeze", [&] { ctl_->Call(id::Freeze, std::int16_t{2}); }, CStateIcon::kFrozen},
+        {"a fifth channel", [&] { ctl_->Put(id::ChannelsCount, std::int16_t{5}); }, CStateIcon::kFrozen},
+        {"Unfreeze another channel", [&] { ctl_->Call(id::UnFreeze, std::int16_t{0}); }, CStateIcon::kFrozen},
+        {"show another channel", [&] { ctl_->Put(id::SingleChannel, std::int16_t{1}); }, CStateIcon::kBlank},
+        {"attached again: peak hold first", [&] { ctl_->Put(id::SingleChannel, std::int16_t{2}); }, CStateIcon::kPeakHold},
+        {"Freeze a frozen channel", [&] { ctl_->Call(id::Freeze, std::int16_t{2}); }, CStateIcon::kPeakHold},
+        {"missing channel", [&] { ctl_->Call(id::Freeze, std::int16_t{6}); }, CStateIcon::kPeakHold},
     };
     form_.show();
     for (const Step& s : steps) {

@@ -106,7 +106,7 @@ void SignalPath::ResetAveraging(int mode, std::uint32_t samples, TraceSize size)
     const std::uint32_t slotPoints = samples <= RFBinLimit(size) ? samples : all;
     for (auto& slot : slots_) std::fill_n(slot.begin(), slotPoints, blank);
     std::fill_n(averaged_.begin(), all, blank);
-    slotIndex_ = 0;
+    if (resetSlot_ == ResetSlot::First) slotIndex_ = 0;
 }
 
 void SignalPath::ApplyPeakHold() {

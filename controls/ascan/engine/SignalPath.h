@@ -26,6 +26,9 @@ enum class AverageTarget { Separate, Trace };
 // How many points a host reads back after giving its own: as many as it gave (up to the
 // window's limit), or the window's count, its own points first.
 enum class HostReadback { HostCount, WindowCount };
+// Where a reset of the average leaves the next slot to fill: back at the first, or
+// where it stands.
+enum class ResetSlot { First, Kept };
 
 class SignalPath {
 public:
@@ -54,6 +57,7 @@ public:
     void ResetAveraging(int mode, std::uint32_t samples, TraceSize size);
     void SetAverageTarget(AverageTarget target) { averageTarget_ = target; }
     void SetHostReadback(HostReadback rule) { hostReadback_ = rule; }
+    void SetResetSlot(ResetSlot rule) { resetSlot_ = rule; }
     void ApplyPeakHold();
 
     // Reject in percent, 0..100; false when ignored.
@@ -117,6 +121,7 @@ private:
     float gainChange_ = 0.0f;
     AverageTarget averageTarget_ = AverageTarget::Separate;
     HostReadback hostReadback_ = HostReadback::HostCount;
+    ResetSlot resetSlot_ = ResetSlot::First;
 };
 
 }  // namespace controls::ascan

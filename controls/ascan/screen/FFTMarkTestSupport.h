@@ -1,6 +1,6 @@
-// Test helpers for both A-scan controls' spectrum: the mark icons in the picture last
-// handed to the window, and the order in which a complete measurement is reported and
-// its marks drawn.
+// Test helpers for both A-scan controls' pictures: the pixels of an ink and of the
+// spectrum's mark icons in the picture last handed to the window, and the order in
+// which a complete measurement is reported and its marks drawn.
 //   for (const ClickOrder& c : ClickOrders()) { ...clicks, counting icons in the handler...
 //       ExpectReportedInOrder(c, iconsInHandler, MarkIconPixels(slot.Latest())); }
 #pragma once
@@ -18,13 +18,21 @@
 
 namespace controls::ascan::testing_support {
 
-// Pixels of the mark icons in a frame's picture; -1 without one.
-inline int MarkIconPixels(const std::shared_ptr<const AScanFrame>& frame) {
+// Pixels of the inks `is` accepts in a frame's picture; -1 without one.
+template <class Ink>
+int PixelsOf(const std::shared_ptr<const AScanFrame>& frame, Ink is) {
     if (!frame || !frame->picture) return -1;
     const auto& bits = frame->picture->image.bits;  // 400 wide: no row padding
-    return static_cast<int>(std::count_if(bits.begin(), bits.end(), [](std::uint8_t i) {
-        return i == ink::kMarkDisc || i == ink::kMarkGlyph;
-    }));
+    return static_cast<int>(std::count_if(bits.begin(), bits.end(), is));
+}
+
+inline int InkPixels(const std::shared_ptr<const AScanFrame>& frame, int ink) {
+    return PixelsOf(frame, [ink](std::uint8_t i) { return i == ink; });
+}
+
+// Pixels of the mark icons in a frame's picture; -1 without one.
+inline int MarkIconPixels(const std::shared_ptr<const AScanFrame>& frame) {
+    return PixelsOf(frame, [](std::uint8_t i) { return i == ink::kMarkDisc || i == ink::kMarkGlyph; });
 }
 
 // The clicks (columns) that complete an interactive measurement, and whether its marks

@@ -115,7 +115,9 @@ void FFTPanel::RedrawPicture() {
 
 QAbstractButton* FFTPanel::Button(FFTButton button) const { return buttons_[Slot(button)]; }
 
+// A window made again starts as a new panel does: nothing to show, the buttons reset.
 int FFTPanel::OnCreate() {
+    readout_ = FFTReadout();
     QWidget* window = Window();
     window->setEnabled(enabled_);
     for (const ButtonPlace& place : kPlaces) {

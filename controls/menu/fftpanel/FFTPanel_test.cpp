@@ -141,6 +141,21 @@ TEST_F(FFTPanelTest, OnlyANewMeasureRaisesAnEventAndOnlyItMovesTheButtons) {
     EXPECT_TRUE(Button(FFTButton::Band20dB).isChecked());
 }
 
+// A window made again starts as a new panel does: nothing to show, every measurement
+// button offered and none pressed.
+TEST_F(FFTPanelTest, AWindowMadeAgainStartsWithNothingToShow) {
+    panel_->Call(ladrin::fft::NewFFTMeasure, std::int16_t{1}, 4.5f, -2.0f);
+    WidgetInput(Button(FFTButton::Band3dB)).ClickCentre();
+    events_.clear();
+    window_ = running_.RemakeWindow();
+    EXPECT_EQ(panel_->Readout().Mode(), -1);
+    for (FFTButton b : {FFTButton::Peak, FFTButton::Frequency, FFTButton::Difference}) EXPECT_TRUE(Shows(b));
+    EXPECT_FALSE(Shows(FFTButton::Return));
+    EXPECT_FALSE(Button(FFTButton::Band3dB).isChecked());
+    EXPECT_EQ(InkRows(ShotThroughPng(*window_, "fft-remade"), 0, kPictureWidth).first, -1);
+    EXPECT_TRUE(events_.empty());
+}
+
 TEST_F(FFTPanelTest, EnabledAndSizeBelongToThePanel) {
     panel_->Put(ladrin::fft::Enabled, false);
     EXPECT_FALSE(panel_->GetByName("Enabled").ToBool());

@@ -73,13 +73,19 @@ void MenuControl::SetEnabled(bool enabled) {
 // Nothing is stored; a loaded or new state starts at the first menu with the built-in texts.
 void MenuControl::DoPropExchange(platform::com::PropExchange& px) {
     if (!px.IsLoading()) return;
-    selector_.SetMenuNo(0);
-    language_.Drop();
+    StartAfresh();
     ApplyCaption();
     Repaint();
 }
 
+void MenuControl::StartAfresh() {
+    selector_.SetMenuNo(0);
+    language_.Drop();
+}
+
+// A window made again starts as a new control does.
 int MenuControl::OnCreate() {
+    StartAfresh();
     QWidget* window = Window();
     window->setFocusPolicy(Qt::StrongFocus);
     window->setEnabled(enabled_);

@@ -58,6 +58,8 @@ protected:
     bool OnWindowEvent(QEvent& event) override;
 
 private:
+    // The first menu, no library of its own, the built-in texts; nothing raised.
+    void StartAfresh();
     void SelectionChanged();
     void Repaint();
     // The caption's text, access key and place follow the texts and the size.

@@ -129,15 +129,34 @@ TEST_F(MenuControlTest, TheCaptionTurnsWhileTheControlHasTheFocus) {
     EXPECT_EQ(Caption().ForeColor(), colors::Yellow);
 }
 
+// A host library whose codes name a library of the menu control in the system folder's
+// "Tolq", which holds the first cell's text and the caption in German.
+class GermanMenuLibrary {
+public:
+    GermanMenuLibrary() {
+        const auto tolq = folder_.Path() / "Tolq";
+        std::filesystem::create_directories(tolq);
+        platform::fs::SetSystemFolder(folder_.Path());
+        std::ofstream(folder_.Path() / "host.dll") << "LANGUAGE-LIBRARY 1\n98 \"01\"\n99 \"02\"\n";
+        std::ofstream(tolq / ("Zv01" + std::string(MenuLanguage::kModelCode) + "02.dll"))
+            << "LANGUAGE-LIBRARY 1\n101 \"GRUNDLAGEN\"\n109 \"Men\xC3\xBC&auswahl\"\n";
+        host_ = platform::text::LoadLanguageLibrary(folder_.Path() / "host.dll");
+    }
+    ~GermanMenuLibrary() {
+        platform::text::FreeLanguageLibrary(host_);
+        platform::fs::SetSystemFolder({});
+    }
+    // The host's library, 0 when it did not load.
+    std::uint32_t Host() const { return host_; }
+
+private:
+    testsupport::TempFolder folder_;
+    std::uint32_t host_ = 0;
+};
+
 TEST_F(MenuControlTest, MultilinIDPutsTheControlsOwnLibraryInPlaceOfTheBuiltInTexts) {
-    testsupport::TempFolder folder;
-    const auto tolq = folder.Path() / "Tolq";
-    std::filesystem::create_directories(tolq);
-    platform::fs::SetSystemFolder(folder.Path());
-    std::ofstream(folder.Path() / "host.dll") << "LANGUAGE-LIBRARY 1\n98 \"01\"\n99 \"02\"\n";
-    std::ofstream(tolq / ("Zv01" + std::string(MenuLanguage::kModelCode) + "02.dll"))
-        << "LANGUAGE-LIBRARY 1\n101 \"GRUNDLAGEN\"\n109 \"Men\xC3\xBC&auswahl\"\n";
-    const std::uint32_t host = platform::text::LoadLanguageLibrary(folder.Path() / "host.dll");
+    GermanMenuLibrary library;
+    const std::uint32_t host = library.Host();
     ASSERT_NE(host, 0u);
 
     std::int32_t handle = static_cast<std::int32_t>(host);
@@ -152,8 +171,23 @@ TEST_F(MenuControlTest, MultilinIDPutsTheControlsOwnLibraryInPlaceOfTheBuiltInTe
     ctl_->Put(ladrin::menu::MultilinID, std::int32_t{0});
     EXPECT_EQ(ctl_->MultilinID(), 0u);
     EXPECT_EQ(ctl_->Texts().cells[0], "BASICS");
-    platform::text::FreeLanguageLibrary(host);
-    platform::fs::SetSystemFolder({});
+}
+
+// A window made again starts as a new control does: the first menu, no library of its
+// own and the built-in texts, without a MenuChanged.
+TEST_F(MenuControlTest, AWindowMadeAgainStartsAtTheFirstMenuWithTheBuiltInTexts) {
+    GermanMenuLibrary library;
+    ASSERT_NE(library.Host(), 0u);
+    ctl_->SetMultilinID(library.Host());
+    ASSERT_EQ(ctl_->Texts().cells[0], "GRUNDLAGEN");
+    ctl_->SetMenuNo(4);
+    events_.clear();
+    window_ = running_.RemakeWindow();
+    EXPECT_EQ(ctl_->MenuNo(), 0);
+    EXPECT_EQ(ctl_->MultilinID(), 0u);
+    EXPECT_EQ(ctl_->Texts().cells[0], "BASICS");
+    EXPECT_EQ(Caption().Caption(), "&Menu Selection");
+    EXPECT_TRUE(events_.empty());
 }
 
 // The strip on its PNG: the selected cell filled yellow with black text, the others
