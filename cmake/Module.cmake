@@ -48,7 +48,10 @@ endfunction()
 
 # Runs the gtest cases of `target` that match `filter` on a real X server (Xvfb, from the
 # deps script), for what only an X server holds, such as a window's window-manager hints.
+# WINDOW_MANAGER: openbox manages the windows there, for what only a frame shows; the test
+# fails when openbox is missing.
 function(add_x11_test name target filter)
+  cmake_parse_arguments(X "WINDOW_MANAGER" "" "" ${ARGN})
   if(NOT ORVEX_BUILD_TESTS)
     return()
   endif()
@@ -57,8 +60,12 @@ function(add_x11_test name target filter)
     message(WARNING "xvfb-run not found (scripts/install-deps.sh installs it): ${name} is not run")
     return()
   endif()
+  set(wrapper)
+  if(X_WINDOW_MANAGER)
+    set(wrapper ${ORVEX_SOURCE_ROOT}/cmake/with-window-manager.sh)
+  endif()
   add_test(NAME ${name}
-           COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb
+           COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb ${wrapper}
                    $<TARGET_FILE:${target}> --gtest_filter=${filter})
   # A case that finds no X server skips: here that is a failure.
   set_tests_properties(${name} PROPERTIES TIMEOUT 120 RESOURCE_LOCK x11_display FAIL_REGULAR_EXPRESSION "SKIPPED")

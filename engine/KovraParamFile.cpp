@@ -2,6 +2,8 @@
 // after the whole file, its PreDGS snapshot included, checked out; choosing a file
 // already turns the dB/mm curve off.
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "controls/menu/LadrinIds.h"
 #include "display/KovraDig.h"
@@ -59,6 +61,14 @@ void ShowUnitMismatch(float storedUnit) {
                             " Measurement Unit. Please switch the device into " + unit +
                             " Measurement Mode and try again",
                         "ORVEX 2007", ui::MsgButtons::Ok, ui::MsgIcon::Exclamation});
+}
+
+// No file of that name, in a folder that is there: opening would create it.
+bool Missing(const std::filesystem::path& file) {
+    std::error_code error;
+    if (std::filesystem::exists(file, error) || error) return false;
+    const auto folder = file.parent_path();
+    return std::filesystem::is_directory(folder.empty() ? std::filesystem::path(".") : folder, error);
 }
 
 void ThrowIfFailed(reg::RegStatus st) {
@@ -141,7 +151,10 @@ void Kovra::ParameterOpen() {
     // A chosen file ends the dB/mm curve, even one that is then refused.
     DBMMOff();
 
-    const auto loaded = instrument::ParamFile::Load(name);
+    auto loaded = instrument::ParamFile::Load(name);
+    // A file that is not there opens as an empty one, which the tag check refuses; it is
+    // not created, so a mistyped name leaves no empty file behind.
+    if (!loaded && Missing(name)) loaded = instrument::ParamFile();
     if (!loaded) throw AutomationError(platform::err::FileNotFound);
     const auto parsed = ParameterFile::Parse(loaded->Bytes(), module.UnitFactor);
     module.ParamFileVersion = parsed.version;

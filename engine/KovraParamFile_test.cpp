@@ -627,6 +627,23 @@ TEST_F(KovraParamFileTest, ADgsSaveWithoutASnapshotFailsAndKeepsTheOldFile) {
     EXPECT_EQ(ReadAll(file), old);
 }
 
+// A chosen name without a file reads as an empty file: refused as damaged, and not made.
+TEST_F(KovraParamFileTest, AMissingFileShowsTheDamagedDataMessageAndCreatesNothing) {
+    const auto missing = registry.Folder() / "PU000009.PAR";
+    saveOpen->SetProp("OpenFileName", Variant(missing.string()));
+    ch->Gain()->SetValue(20);
+    Module().ParamFileVersion = 2;
+    platform::ui::ScopedMessageBoxRecorder boxes;
+    ch->ParameterOpen();
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, kDamaged);
+    EXPECT_EQ(boxes.Shown()[0].title, "Attention");
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_EQ(Module().ParamFileVersion, 0) << "as for an empty file";
+    EXPECT_EQ(Gain(), 20);
+    EXPECT_EQ(ascan->Calls(polyva::id::DBMM).size(), 1u) << "the chosen file still ends the dB/mm curve";
+}
+
 TEST_F(KovraParamFileTest, ACancelledDialogWritesAndReadsNothing) {
     saveOpen->SetProp("SaveFileName", Variant(std::string()));
     saveOpen->SetProp("OpenFileName", Variant(std::string()));

@@ -1,10 +1,17 @@
 #include "singlechannel/EngineWindows.h"
 
+#include <chrono>
+#include <thread>
+
+#include <QApplication>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "controls/ascan/CVistelCtrl.h"
+#include "controls/ascan/ids/VistelIds.h"
 #include "instrument/PRModule.h"
 #include "platform/fs/DrivePaths.h"
+#include "testsupport/MotifHints.h"
 #include "testsupport/RegisterTrace.h"
 #include "testsupport/TempFolder.h"
 #include "window/KovraPR.h"
@@ -12,6 +19,11 @@
 #include "window/SmallKovraPRView.h"
 #include "window/WindowForms.h"
 #include "window/WindowTestSupport.h"
+
+// gtest shows a rectangle as its place and size.
+inline void PrintTo(const QRect& r, std::ostream* os) {
+    *os << r.x() << ", " << r.y() << " " << r.width() << " x " << r.height();
+}
 
 namespace singlechannel {
 namespace {
@@ -214,6 +226,68 @@ TEST_F(EngineWindowsTest, APositionOutsideTheRulesLeavesTheSmallWindowAtItsDesig
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->pos(), QPoint(267, 141));  // 4005, 2115 twips
     real.HidePRWindow();
+}
+
+// Runs the application's events until `done` holds, for at most three seconds.
+template <class F>
+bool RunEventsUntil(F done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// Under a window manager (ctest's singlechannel_wm: Xvfb with openbox) the table's sizes
+// are the windows' outer sizes, frame included, so positions 1 to 4 put the frame's corner
+// where the host asked. The small window's W equals its offset, so its bottom-right corner
+// lands on the host's point for 1 to 3; the medium window moves across by 3535, not 6100.
+TEST_F(EngineWindowsTest, UnderAWindowManagerTheTableGivesTheOuterSizeAndTheCorner) {
+    if (!testsupport::OnX11()) GTEST_SKIP() << "needs X11";
+    window::SmallKovraPRView* form = nullptr;
+    EngineWindows real(*engine, EngineWindows::Forms{{}, [&] {
+                           auto w = window::NewSmallKovraPR(window::SmallKovraPR::Build::Single, [](const char* id) {
+                               EXPECT_STREQ(id, vistel::kMonelaProgId);
+                               return platform::DispatchPtr(
+                                   controls::ascan::CVistelCtrl::Create(controls::ascan::BoardKind::Monela));
+                           });
+                           form = dynamic_cast<window::SmallKovraPRView*>(&w->Surface());
+                           return w;
+                       }});
+    struct Case {
+        const char* name;
+        Size size;
+        float left, top;
+        Variant position;
+        QRect frame;  // pixels
+    };
+    const Case cases[] = {
+        {"small, 1", Size::Small, 9000, 6000, Variant(std::int16_t{1}), QRect(393, 400, 207, 186)},
+        {"small, 2", Size::Small, 9000, 6000, Variant(std::int16_t{2}), QRect(393, 214, 207, 186)},
+        {"small, 3", Size::Small, 9000, 6000, Variant(std::int16_t{3}), QRect(600, 214, 207, 186)},
+        {"small, 4", Size::Small, 9000, 6000, Variant(std::int16_t{4}), QRect(797, 507, 207, 186)},
+        {"small, none: the control and a frame", Size::Small, 3000, 1500, Variant::Missing(), QRect(200, 100, 206, 185)},
+        {"medium, 1", Size::Medium, 9000, 6000, Variant(std::int16_t{1}), QRect(364, 400, 407, 236)},
+        {"medium, 2", Size::Medium, 9000, 6000, Variant(std::int16_t{2}), QRect(364, 164, 407, 236)},
+        {"medium, 3", Size::Medium, 9000, 6000, Variant(std::int16_t{3}), QRect(600, 164, 407, 236)},
+        {"medium, 4", Size::Medium, 9000, 6000, Variant(std::int16_t{4}), QRect(782, 482, 407, 236)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.size == Size::Small ? real.ShowSmallWindow(c.left, c.top, c.position)
+                              : real.ShowMediumWindow(c.left, c.top, c.position);
+        ASSERT_NE(form, nullptr);
+        // The window manager frames the window some time after it is shown, and the
+        // window may take its size after that.
+        ASSERT_TRUE(RunEventsUntil([&] { return form->frameGeometry() != form->geometry(); }))
+            << "no window manager framed the window";
+        (void)RunEventsUntil([&] { return form->frameGeometry() == c.frame; });
+        EXPECT_EQ(form->frameGeometry(), c.frame);
+        real.HidePRWindow();
+        form = nullptr;
+    }
 }
 
 }  // namespace

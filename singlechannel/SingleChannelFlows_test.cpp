@@ -209,9 +209,17 @@ TEST_F(SingleChannelFlowsTest, ARefusedFileStillTurnsTheDBMMCurveOff) {
     EXPECT_TRUE(Calls(id::DBMM).empty());
 }
 
+// A missing file reads as an empty one: the beep and the damaged-data message, and no file.
 TEST_F(SingleChannelFlowsTest, AMissingFileIsNotCreatedAndACancelledFrozenSaveKeepsTheGain) {
     std::filesystem::remove(file);
-    EXPECT_THROW(ch->ParameterOpen(), platform::AutomationError);
+    {
+        platform::sound::ScopedBeepRecorder beeps;
+        platform::ui::ScopedMessageBoxRecorder boxes;
+        ch->ParameterOpen();
+        EXPECT_EQ(beeps.Tones().size(), 2u);
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].text, "Stored Data is Partialy Damaged!!!");
+    }
     EXPECT_FALSE(std::filesystem::exists(file)) << "opening creates nothing";
 
     ch->Gain()->SetValue(30);

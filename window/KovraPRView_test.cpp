@@ -7,10 +7,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QLabel>
 #include <QImage>
 #include <QPixmap>
+#include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "controls/menu/fftpanel/FFTPanel.h"
@@ -452,6 +455,42 @@ TEST_F(KovraPRViewTest, AWindowSystemCloseGoesThroughClose) {
     EXPECT_EQ(requests, 1);
     EXPECT_NE(std::find(log.begin(), log.end(), "ch1:SaveToRegistry"), log.end());
     EXPECT_NE(std::find(log.begin(), log.end(), "ch2:SaveToRegistry"), log.end());
+}
+
+// While a modal dialog is open, a close from the window system is refused: the window
+// neither saves nor asks to be unloaded, then or later, and the dialog stays open.
+TEST_F(KovraPRViewTest, AWindowSystemCloseWithAModalDialogUpLeavesTheWindowAndTheDialog) {
+    window->AttachVoxtra({ch1, ch2});
+    view->show();
+    int requests = 0;
+    auto connection = window->UnloadRequest.Connect([&] { ++requests; });
+    log.clear();
+    bool dbmmDialog = false, windowStayed = false, dialogStayed = false;
+    // Inside the dialog's own loop: the close reaches the window as the window system
+    // hands it over, to its native window.
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!modal) return;
+        poll.stop();
+        dbmmDialog = dynamic_cast<dialogs::frmDBMMView*>(modal) != nullptr;
+        QCloseEvent close;
+        QCoreApplication::sendEvent(view->windowHandle(), &close);
+        QApplication::processEvents();
+        windowStayed = view->isVisible();
+        dialogStayed = modal->isVisible();
+        modal->reject();
+    });
+    poll.start();
+    view->Button(FormButtonId::cmdDBMM)->Events()->Raise(window_member::kClickEvent);
+    QApplication::processEvents();
+    ASSERT_TRUE(dbmmDialog) << "the dB/mm dialog ran modally";
+    EXPECT_TRUE(windowStayed);
+    EXPECT_TRUE(dialogStayed);
+    EXPECT_EQ(requests, 0);
+    EXPECT_EQ(std::find(log.begin(), log.end(), "ch1:SaveToRegistry"), log.end());
+    EXPECT_TRUE(view->isVisible());
 }
 
 // Close is the window's cancel button: Esc wherever the focus is on the window is a click

@@ -24,7 +24,7 @@ public:
     virtual platform::DispatchPtr AScanControl() = 0;  // null: could not be created
     virtual void SetCaption(const std::string& caption) = 0;
     virtual void Move(float left, float top) = 0;  // twips
-    virtual void Resize(float width, float height) = 0;  // twips
+    virtual void Resize(float width, float height) = 0;  // twips, the outside: frame included
     // The A-scan control's width and height in twips, as its container reports them.
     virtual float ControlWidth() const = 0;
     virtual float ControlHeight() const = 0;

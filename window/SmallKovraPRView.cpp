@@ -8,6 +8,7 @@
 #include "platform/com/control/Control.h"
 #include "platform/outside/ControlSupport.h"
 #include "platform/ui/NotMovable.h"
+#include "platform/ui/OuterGeometry.h"
 #include "window/FormLayout.h"
 #include "window/HostedControl.h"
 #include "window/KovraPRView.h"
@@ -35,7 +36,8 @@ SmallKovraPRView::SmallKovraPRView(const FormLayout::ControlSource& source, Smal
     setFixedSize(FormLayout::Px(3000), FormLayout::Px(single ? 2400 : 4800));
     setEnabled(false);  // neither mouse nor keyboard reach it
     // The design's place, where the window stays when its opener does not move it.
-    move(FormLayout::Px(kDesignLeft), FormLayout::Px(kDesignTop));
+    place_ = QPoint(FormLayout::Px(kDesignLeft), FormLayout::Px(kDesignTop));
+    move(place_);
     status_ = new QLabel(this);
     status_->setWordWrap(true);
     status_->setGeometry(rect());
@@ -67,9 +69,21 @@ SmallKovraPRView::~SmallKovraPRView() {
 
 platform::DispatchPtr SmallKovraPRView::AScanControl() { return ascanHosted_; }
 void SmallKovraPRView::SetCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
-void SmallKovraPRView::Move(float left, float top) { move(FormLayout::Px(left), FormLayout::Px(top)); }
+
+// A size given by the opener is the window's outside, frame included, as the positions
+// that put its corner at a point count it.
+void SmallKovraPRView::Move(float left, float top) {
+    place_ = QPoint(FormLayout::Px(left), FormLayout::Px(top));
+    outerSize_.isValid() ? platform::ui::SetOuterGeometry(*this, QRect(place_, outerSize_)) : move(place_);
+}
+
 void SmallKovraPRView::Resize(float width, float height) {
-    setFixedSize(FormLayout::Px(width), FormLayout::Px(height));
+    outerSize_ = QSize(FormLayout::Px(width), FormLayout::Px(height));
+    platform::ui::SetOuterGeometry(*this, QRect(place_, outerSize_));
+}
+
+void SmallKovraPRView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
     status_->setGeometry(rect());
 }
 

@@ -43,10 +43,15 @@ public:
     void ShowForm() override { show(); }
     void CloseForm() override;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     platform::com::AmbientSite site_{platform::com::UserMode::Run};
     std::shared_ptr<platform::com::Control> ascan_;
     platform::DispatchPtr ascanHosted_;
+    QPoint place_;     // the frame's corner, pixels
+    QSize outerSize_;  // frame included; invalid until the opener sizes the window
     QLabel* status_ = nullptr;
     QTimer timer_;
     std::function<void()> onTick_;
