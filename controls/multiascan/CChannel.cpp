@@ -302,7 +302,8 @@ void CChannel::Shot(const std::stop_token& stop) {
     auto lock = Lock();
     const bool frozen = path_.IsFrozen();
     if (tofd_) {
-        if (frozen && !path_.FreezePeak()) return DrawAndPublish();
+        // The frozen trace stays as the freeze drew it; the period still asks for a blit.
+        if (frozen && !path_.FreezePeak()) return;
     } else if (prf_ == 0 || frozen) {
         return;
     }

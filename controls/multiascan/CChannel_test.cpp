@@ -473,6 +473,29 @@ TEST_F(CChannelTest, TofdAveragingReplacesTheTrace) {
     }
 }
 
+// Frozen in TOFD, the worker goes on through its periods but fires and draws only with
+// peak hold on.
+TEST_F(CChannelTest, FrozenTofdShootsAndDrawsOnlyWithPeakHold) {
+    channel_.InitChannel(0);
+    channel_.SetMaster(true);
+    channel_.SetRange(10.0f);
+    channel_.SetTOFDMode(true);
+    channel_.AttachToWindow(ViewSize::Large);
+    int shots = 0;
+    RunShots(++shots);
+    channel_.Freeze();
+    for (const bool peak : {false, true}) {
+        SCOPED_TRACE(peak ? "peak hold" : "frozen");
+        ASSERT_EQ(channel_.SetFreezePeak(peak), Changed::Yes);
+        const auto before = channel_.Frames().Latest();
+        bus_->ClearLog();
+        shots += 2;
+        RunShots(shots);
+        EXPECT_EQ(channel_.Frames().Latest() != before, peak);
+        EXPECT_EQ(!bus_->Writes().empty(), peak);
+    }
+}
+
 TEST_F(CChannelTest, AveragingOutsideTofdChangesNothing) {
     SetSample(561);
     channel_.InitChannel(0);
