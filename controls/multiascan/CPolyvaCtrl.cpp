@@ -109,6 +109,7 @@ int CPolyvaCtrl::OnCreate() {
     Window()->setMouseTracking(true);  // the cursor follows the gate zones without a button held
     CreateScrollBars();
     LayoutChannels();
+    if (!layout_.multiMode) ShowStateIcon();  // attached anew: peak hold shows first
     Resize();
     ApplyScrollBars();
     return 0;

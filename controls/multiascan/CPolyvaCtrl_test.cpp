@@ -1012,6 +1012,11 @@ TEST_F(CPolyvaCtrlTest, StateIconShowsTheAttachedChannelsFreeze) {
         {"attached again: peak hold first", [&] { ctl_->Put(id::SingleChannel, std::int16_t{2}); }, CStateIcon::kPeakHold},
         {"Freeze a frozen channel", [&] { ctl_->Call(id::Freeze, std::int16_t{2}); }, CStateIcon::kPeakHold},
         {"missing channel", [&] { ctl_->Call(id::Freeze, std::int16_t{6}); }, CStateIcon::kPeakHold},
+        {"Freeze over peak hold again", [&] { ctl_->Call(id::UnFreeze, std::int16_t{2});
+                                              ctl_->Put(id::FreezePeak, std::int16_t{2}, true);
+                                              ctl_->Call(id::Freeze, std::int16_t{2}); }, CStateIcon::kFrozen},
+        {"a window made again attaches the icon anew", [&] { ctl_->DestroyControlWindow();
+                                                             ctl_->CreateControlWindow(&form_); }, CStateIcon::kPeakHold},
     };
     form_.show();
     for (const Step& s : steps) {
