@@ -74,7 +74,11 @@ void SmallKovraPRView::SetCaption(const std::string& caption) { setWindowTitle(Q
 // that put its corner at a point count it.
 void SmallKovraPRView::Move(float left, float top) {
     place_ = QPoint(FormLayout::Px(left), FormLayout::Px(top));
-    outerSize_.isValid() ? platform::ui::SetOuterGeometry(*this, QRect(place_, outerSize_)) : move(place_);
+    if (outerSize_.isValid()) {
+        platform::ui::SetOuterGeometry(*this, QRect(place_, outerSize_));
+    } else {
+        move(place_);
+    }
 }
 
 void SmallKovraPRView::Resize(float width, float height) {
