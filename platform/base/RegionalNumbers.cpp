@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <stdexcept>
 #include <utility>
 
 namespace platform {
@@ -15,6 +17,17 @@ std::atomic<const std::string*> g_pinned{nullptr};
 
 bool IsAscii(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// One printf conversion of a double, written with "." whatever the process locale.
+std::string PointConversion(const std::string& spec, double value) {
+    static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
+    const locale_t previous = uselocale(c);
+    char buffer[512];
+    const int n = std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+    uselocale(previous);
+    if (n < 0) throw std::invalid_argument("number format " + spec);
+    return std::string(buffer, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buffer - 1));
 }
 
 }  // namespace
@@ -41,6 +54,30 @@ std::string WithUserSeparator(std::string pointText) {
     if (const auto point = pointText.find('.'); point != std::string::npos && separator != ".")
         pointText.replace(point, 1, separator);
     return pointText;
+}
+
+std::string FormatForUser(std::string_view format, std::initializer_list<double> values) {
+    std::string out;
+    auto next = values.begin();
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%') {
+            out += format[i];
+            continue;
+        }
+        if (i + 1 < format.size() && format[i + 1] == '%') {
+            out += '%';
+            ++i;
+            continue;
+        }
+        const std::size_t end = format.find_first_not_of("-+ #0123456789.", i + 1);
+        if (end == std::string_view::npos || std::string_view("efgEFG").find(format[end]) == std::string_view::npos ||
+            next == values.end())
+            throw std::invalid_argument("number format " + std::string(format));
+        out += WithUserSeparator(PointConversion(std::string(format.substr(i, end - i + 1)), *next++));
+        i = end;
+    }
+    if (next != values.end()) throw std::invalid_argument("number format " + std::string(format));
+    return out;
 }
 
 ScopedUserDecimalSeparator::ScopedUserDecimalSeparator(std::string separator)

@@ -4,7 +4,9 @@
 //   ScopedUserDecimalSeparator comma(",");                   // tests: as such a desktop
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -17,6 +19,12 @@ const std::string& UserDecimalSeparator();
 
 // A number text written with "." (NumberText, FixedText), with the user's separator.
 std::string WithUserSeparator(std::string pointText);
+
+// printf-style numbers for the user, whatever the process locale: each conversion of
+// `format` (e, f or g, with flags, width and precision: "%3.1f mm", "%+.2f") takes the next
+// of `values` and writes the user's separator; "%%" is a percent sign. A format that does
+// not match `values` is a programming error (std::invalid_argument).
+std::string FormatForUser(std::string_view format, std::initializer_list<double> values);
 
 // Tests: the user's separator is `separator` while this lives.
 class ScopedUserDecimalSeparator {

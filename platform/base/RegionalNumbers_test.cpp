@@ -1,6 +1,8 @@
 #include "platform/base/RegionalNumbers.h"
 
 #include <clocale>
+#include <cstdio>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +60,48 @@ TEST(RegionalNumbers, NumberTextsTakeThePinnedSeparator) {
             EXPECT_EQ(UserDecimalSeparator(), ",") << "the inner pin ends";
         }
     }
+}
+
+TEST(RegionalNumbers, FormattedNumbersTakeTheUsersSeparatorAndOnlyInTheirNumbers) {
+    struct Case {
+        const char* format;
+        std::initializer_list<double> values;
+        const char* point;
+        const char* comma;
+    };
+    const Case cases[] = {
+        {"%3.1f mm", {20.0}, "20.0 mm", "20,0 mm"},
+        {"%+.2f MHz", {-0.5}, "-0.50 MHz", "-0,50 MHz"},
+        {"Point %.0f:", {3.0}, "Point 3:", "Point 3:"},
+        {" = %05.3fin", {1.25}, " = 1.250in", " = 1,250in"},
+        {"t=%4.2f s, dt=%4.2f s", {1.5, 0.25}, "t=1.50 s, dt=0.25 s", "t=1,50 s, dt=0,25 s"},
+        {"%.0f %% of 1.5", {80.0}, "80 % of 1.5", "80 % of 1.5"},
+        {"%g", {1e-7}, "1e-07", "1e-07"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        {
+            const ScopedUserDecimalSeparator point(".");
+            EXPECT_EQ(FormatForUser(c.format, c.values), c.point);
+        }
+        const ScopedUserDecimalSeparator comma(",");
+        EXPECT_EQ(FormatForUser(c.format, c.values), c.comma);
+    }
+    for (const char* bad : {"%d", "%3.1f %3.1f", "%", "%s"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(FormatForUser(bad, {1.0}), std::invalid_argument);
+    }
+    EXPECT_THROW(FormatForUser("none", {1.0}), std::invalid_argument);
+}
+
+// The process locale a Qt application takes from the environment does not reach the text.
+TEST(RegionalNumbers, FormattedNumbersIgnoreTheProcessLocale) {
+    const ScopedUserDecimalSeparator point(".");
+    EXPECT_EQ(FormatForUser("%3.2f", {3.25}), "3.25");
+    if (DecimalSeparatorOf("") != ",") GTEST_SKIP() << "the environment's locale writes no comma";
+    char library[32];
+    std::snprintf(library, sizeof library, "%3.2f", 3.25);
+    EXPECT_STREQ(library, "3,25") << "the C library follows the process locale";
 }
 
 }  // namespace
