@@ -7,6 +7,7 @@
 #include "instrument/PRModule.h"
 #include "instrument/PRProperty.h"
 #include "instrument/VOXTRA.h"
+#include "platform/base/RegionalNumbers.h"
 #include "platform/com/Variant.h"
 #include "platform/outside/ISpin.h"
 #include "platform/ui/MessageBox.h"
@@ -67,7 +68,7 @@ std::uint32_t DGSSetup::HelpTopic(std::string_view control) {
 }
 
 std::string DGSSetup::AddGainText(float addGain) {
-    return (addGain > 0 ? "+" : "") + platform::Variant(addGain).ToText() + " dB";
+    return (addGain > 0 ? "+" : "") + platform::WithUserSeparator(platform::Variant(addGain).ToText()) + " dB";
 }
 
 std::string DGSSetup::CorrectionLine() const {

@@ -4,6 +4,7 @@
 #include "instrument/PRModule.h"
 #include "instrument/PRProperty.h"
 #include "instrument/VOXTRA.h"
+#include "platform/base/RegionalNumbers.h"
 #include "platform/com/Variant.h"
 
 namespace dialogs {
@@ -16,10 +17,12 @@ void frmAutoCal2::IniFrmControl() {
     bold_ = CaptionsBold(*channel_);
 }
 
-std::string frmAutoCal2::DelayText() const { return platform::Variant(ProbeDelay).ToText() + " \xC2\xB5s"; }
+std::string frmAutoCal2::DelayText() const {
+    return platform::WithUserSeparator(platform::Variant(ProbeDelay).ToText()) + " \xC2\xB5s";
+}
 
 std::string frmAutoCal2::VelocityText() const {
-    return platform::Variant(USVel).ToText() + (instrument::Module().UnitText == "mm" ? " m/s" : " in/ms");
+    return platform::WithUserSeparator(platform::Variant(USVel).ToText()) + (instrument::Module().UnitText == "mm" ? " m/s" : " in/ms");
 }
 
 void frmAutoCal2::Apply() {

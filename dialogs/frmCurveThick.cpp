@@ -5,6 +5,7 @@
 #include "dialogs/DialogRounding.h"
 #include "instrument/PRModule.h"
 #include "instrument/VOXTRA.h"
+#include "platform/base/RegionalNumbers.h"
 #include "platform/com/Variant.h"
 
 namespace dialogs {
@@ -88,13 +89,15 @@ void frmCurveThick::ThicknessKey(int keyCode) {
     if (keyCode == 40 || keyCode == 37) ThicknessDown();
 }
 
-std::string frmCurveThick::StepText(float step) const { return platform::Variant(Round(step)).ToText(); }
+std::string frmCurveThick::StepText(float step) const {
+    return platform::WithUserSeparator(platform::Variant(Round(step)).ToText());
+}
 std::string frmCurveThick::DiameterCaption() const { return StepText(diameterSteps_[diameterStep_]) + "  Diameter"; }
 std::string frmCurveThick::ThicknessCaption() const {
     return StepText(thicknessSteps_[thicknessStep_]) + "  Thickness";
 }
 std::string frmCurveThick::Text(float value) const {
-    return platform::Variant(Round(value)).ToText() + " " + unitText_;
+    return platform::WithUserSeparator(platform::Variant(Round(value)).ToText()) + " " + unitText_;
 }
 std::string frmCurveThick::DiameterText() const { return Text(diameter_); }
 std::string frmCurveThick::ThicknessText() const { return Text(thickness_); }

@@ -7,6 +7,7 @@
 #include "dialogs/DialogRounding.h"
 #include "instrument/PRModule.h"
 #include "platform/com/Dispatch.h"
+#include "platform/base/RegionalNumbers.h"
 #include "platform/com/Variant.h"
 
 namespace dialogs {
@@ -31,7 +32,8 @@ frmDBMM::frmDBMM(Control kind) : kind_(kind) {
 }
 
 void frmDBMM::SetCaption() {
-    caption_ = "dB/" + unitText_ + "   " + platform::Variant(static_cast<float>(Round3(Step()))).ToText();
+    caption_ = "dB/" + unitText_ + "   " +
+               platform::WithUserSeparator(platform::Variant(static_cast<float>(Round3(Step()))).ToText());
 }
 
 float frmDBMM::Value() const {
@@ -44,7 +46,7 @@ double frmDBMM::Read() const {
     return control_->Get(polyva::id::DBMM, channel_).ToSingle();
 }
 
-std::string frmDBMM::ValueText() const { return platform::Variant(Value()).ToText(); }
+std::string frmDBMM::ValueText() const { return platform::WithUserSeparator(platform::Variant(Value()).ToText()); }
 
 void frmDBMM::Write(double value) {
     if (!control_) return;

@@ -12,6 +12,7 @@
 #include "instrument/PRModule.h"
 #include "instrument/PRProperty.h"
 #include "platform/base/NumberText.h"
+#include "platform/base/RegionalNumbers.h"
 #include "platform/base/Rounding.h"
 #include "platform/com/AutomationError.h"
 #include "platform/fs/SystemFolders.h"
@@ -152,7 +153,7 @@ std::vector<std::string> DGSCurve::ChooseProbe(const std::string& probeName) {
         double v = k / 10;
         v = std::floor(v) + (v - std::floor(v) >= 0.5 ? 1 : 0);
         diameters_[i] = Single(v / 10);
-        items.push_back(platform::NumberText(diameters_[i]) + " mm");
+        items.push_back(platform::WithUserSeparator(platform::NumberText(diameters_[i])) + " mm");
     }
     if (diamBox_) {
         diamBox_->CallByName("Clear");
@@ -171,7 +172,8 @@ void DGSCurve::ChooseDiameter(std::int16_t index, const std::string& text) {
     const float cM = values_.matVelocity;
     if (cL == 0 || cM == 0) throw AutomationError(kDivisionByZero);
     values_.diameterIndex = index;
-    values_.diameterText = DGSValues::Fixed(text);
+    // Shown with the user's separator; kept, in files and the registry, with the point.
+    values_.diameterText = DGSValues::Fixed(platform::WithPointSeparator(text));
 
     // Distances into material paths; those inside the delay line are dropped.
     std::array<float, DGSTable::kDistances> z{};

@@ -10,6 +10,7 @@
 #include "instrument/KovraPul.h"
 #include "instrument/KovraRec.h"
 #include "instrument/PRModule.h"
+#include "platform/base/RegionalNumbers.h"
 #include "platform/base/Rounding.h"
 #include "platform/com/AutomationError.h"
 
@@ -83,7 +84,8 @@ void Kovra::SetNewPulserReceiverCaption() {
     std::string caption = text(kCaptionText, kCaption);
     if (dig.DGSMode()) {
         const display::DGSValues& v = dig.Dgs().Values();
-        caption += text(kDGSActiveText, kDGSActive) + Trimmed(v.probeName) + " " + Trimmed(v.diameterText) +
+        caption += text(kDGSActiveText, kDGSActive) + Trimmed(v.probeName) + " " +
+                   platform::WithUserSeparator(Trimmed(v.diameterText)) +
                    text(kFBHText, kFBH);
     }
     window_->PutByName(window_member::kCaption, caption);

@@ -18,9 +18,11 @@
 #include "instrument/KovraRec.h"
 #include "instrument/PRModule.h"
 #include "instrument/ParamFile.h"
+#include "platform/base/RegionalNumbers.h"
 #include "platform/fs/SystemFolders.h"
 #include "platform/ui/MessageBox.h"
 #include "testsupport/ChannelKey.h"
+#include "testsupport/DGSFixture.h"
 #include "testsupport/ForeignHive.h"
 #include "testsupport/ObjectDouble.h"
 #include "testsupport/PolyvaDouble.h"
@@ -375,6 +377,48 @@ TEST_F(KovraParamFileTest, DGSTextFieldsAreTenAnsiCharacters) {
     EXPECT_EQ(ch->DGSDiam(), "1,5 \u00B5m    ");
     EXPECT_NO_THROW(ch->SaveToRegistry());
     EXPECT_EQ(field(Saved(), kProbeName), probe) << "written back byte for byte";
+}
+
+// Run by the comma-locale test (LC_ALL=de_DE.UTF-8); elsewhere it skips. The DGS setup's
+// list and the caption show the comma; the registry and the parameter file keep the point.
+TEST_F(KovraParamFileTest, UnderACommaLocaleTheDiameterIsShownWithTheCommaAndKeptWithThePoint) {
+    if (platform::UserDecimalSeparator() != ",") GTEST_SKIP() << "the environment's locale writes no comma";
+    constexpr std::size_t kDiameterText = 54 + 48;
+    platform::fs::SetLibraryFolder(registry.Folder());
+    testsupport::WriteRealisticDGSSet(registry.Folder() / "DGS");
+    const std::vector<std::string> items = ch->Digital()->Dgs().ChooseProbe("B4S");
+    const auto shown = std::find_if(items.begin(), items.end(), [](const std::string& t) { return t.find(',') != t.npos; });
+    ASSERT_NE(shown, items.end()) << "a diameter with decimals";
+    EXPECT_EQ(shown->find('.'), std::string::npos);
+    std::string kept = *shown;
+    kept[kept.find(',')] = '.';
+    ch->Digital()->Dgs().ChooseDiameter(static_cast<std::int16_t>(shown - items.begin()), *shown);
+    ASSERT_TRUE(ch->CreateDGSCurve(false));
+    ch->DGSMode(true);
+    ch->SetNewPulserReceiverCaption();
+    EXPECT_NE(window->Prop("Caption").ToText().find("B4S " + *shown + " FBH"), std::string::npos)
+        << window->Prop("Caption").ToText();
+    ch->DGSMode(false);  // a file of DGS mode needs the snapshot of a setup run
+    ch->Gain()->SetValue(31.5f);
+
+    const std::string padded = kept + std::string(10 - kept.size(), ' ');
+    EXPECT_EQ(ch->DGSDiam(), padded) << "a host reads the stored text";
+    ASSERT_NO_THROW(ch->SaveToRegistry());
+    testsupport::ChannelKey key("Software\\Kelvark\\Kovra1");
+    EXPECT_EQ(key.Text("Digital", "dgsDiameter"), padded);
+    EXPECT_EQ(key.Text("Receiver", "Gain"), "31.5");
+    const std::vector<std::uint8_t> bytes = Saved();
+    EXPECT_EQ(std::string(bytes.begin() + kDiameterText, bytes.begin() + kDiameterText + 10), padded);
+
+    ch->Gain()->SetValue(20);
+    EXPECT_TRUE(Open(bytes).empty());
+    EXPECT_EQ(ch->DGSDiam(), padded);
+    EXPECT_FLOAT_EQ(Gain(), 31.5f);
+    ch->Gain()->SetValue(20);
+    ASSERT_NO_THROW(ch->LoadSettings());
+    EXPECT_FLOAT_EQ(Gain(), 31.5f);
+    EXPECT_EQ(ch->DGSDiam(), padded);
+    platform::fs::SetLibraryFolder({});
 }
 
 // The version decides only which records a file holds: 2 and above the whole layout,

@@ -3,6 +3,7 @@
 #include "instrument/PRModule.h"
 #include "instrument/PRProperty.h"
 #include "platform/base/NumberText.h"
+#include "platform/base/RegionalNumbers.h"
 #include "platform/base/Rounding.h"
 #include "platform/com/AutomationError.h"
 #include "platform/outside/IParamControl.h"
@@ -89,7 +90,7 @@ void PRPropertyPanel::RefreshCaption() {
     const PRProperty& s = setting_;
     std::string caption = s.m_captionText;
     if (s.m_numericMode && s.m_steps.empty()) throw platform::AutomationError(platform::err::SubscriptOutOfRange);
-    if (s.CaptionShowsStep()) caption += "  " + platform::NumberText(s.StepSize());
+    if (s.CaptionShowsStep()) caption += "  " + platform::WithUserSeparator(platform::NumberText(s.StepSize()));
     label_->SetCaption(std::move(caption));
 }
 
@@ -100,7 +101,7 @@ void PRPropertyPanel::RefreshDisplay() {
         DrawListText();
         return;
     }
-    std::string text = platform::NumberText(s.m_value);
+    std::string text = platform::WithUserSeparator(platform::NumberText(s.m_value));
     if (!s.m_units.empty()) text += " " + s.m_units;
     ClearAndCentre(*box_, text);
     box_->Print(text);
@@ -113,7 +114,7 @@ void PRPropertyPanel::DrawListText() {
     const double index = platform::RoundHalfEven(s.m_value, 0);
     if (!(index >= 0 && index < static_cast<double>(s.m_texts.size())))
         throw platform::AutomationError(platform::err::SubscriptOutOfRange);
-    const std::string& text = s.m_texts[static_cast<std::size_t>(index)];
+    const std::string text = platform::NumbersWithUserSeparator(s.m_texts[static_cast<std::size_t>(index)]);
     // The character after each "_" prints in the Symbol font; the centring measures
     // the text without the marks in the box's own font.
     ClearAndCentre(box, platform::text::WithoutSymbolMarks(text));

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include <QApplication>
 #include <QImage>
@@ -9,6 +10,7 @@
 
 #include "instrument/PRProperty.h"
 #include "platform/base/NumberText.h"
+#include "platform/base/RegionalNumbers.h"
 #include "platform/base/Rounding.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/outside/ISpin.h"
@@ -301,6 +303,36 @@ TEST(PRPropertyPanelTest, ListTextsPrintTheMarkedCharacterInTheSymbolFont) {
         EXPECT_EQ(box.drawn, c.drawn);
         EXPECT_EQ(box.Font().name, "MS Sans Serif");
     }
+}
+
+// The value box, the step in the caption and a list text show the user's separator; under
+// the comma-locale test that is the environment's, elsewhere a pinned comma.
+TEST(PRPropertyPanelTest, ShownNumbersTakeTheUsersDecimalSeparator) {
+    std::optional<platform::ScopedUserDecimalSeparator> pin;
+    if (platform::UserDecimalSeparator() != ",") pin.emplace(",");
+    ParamControl button;
+    ui::Label label;
+    RecordingBox box, listBox;
+    PRProperty gain, band;
+    MakeNumeric(gain, {0.5f, 1}, 31.5f);
+    MakeList(band, {"0.35-19.5 MHz"});
+    gain.SetParamControl(&button);
+    gain.SetCaptionLabel(&label);
+    gain.SetValueDisplay(&box);
+    band.SetValueDisplay(&listBox);
+    for (PRProperty* p : {&gain, &band}) {
+        p->SetMenus({0});
+        p->ActivateMenu(0);
+    }
+    EXPECT_EQ(box.drawn, (std::vector<std::string>{"fill", "print 31,5 dB MS Sans Serif at 32,4.5"}));
+    EXPECT_EQ(label.Caption(), "Gain  0,5");
+    EXPECT_EQ(listBox.drawn, (std::vector<std::string>{"fill", "print 0,35-19,5 MHz MS Sans Serif at 11,4.5"}));
+
+    box.drawn.clear();
+    button.StepUp.Emit();
+    EXPECT_EQ(box.drawn, (std::vector<std::string>{"fill", "print 32 dB MS Sans Serif at 39,4.5"}));
+    button.NextStep.Emit();
+    EXPECT_EQ(label.Caption(), "Gain  1");
 }
 
 // The damping text on a real value box, saved as PNG: "25 " in the box font and the ohm

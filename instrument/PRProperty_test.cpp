@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "instrument/PRModule.h"
 #include "instrument/ParamFile.h"
+#include "platform/base/RegionalNumbers.h"
 #include "testsupport/TempRegistry.h"
 #include "platform/com/AutomationError.h"
 #include "platform/outside/IParamControl.h"
@@ -267,6 +269,23 @@ TEST_F(PRPropertyRegistryTest, SaveWritesGeneralNumberTextAndTheStepIndex) {
     EXPECT_FLOAT_EQ(loaded.Value(), 22.5f);
     EXPECT_EQ(loaded.StepIndex(), 3);
     EXPECT_EQ(rec.valueChanged, 1);  // a load drives the same reactions as a user change
+}
+
+// What is stored keeps the point wherever the user's separator is the comma (under the
+// comma-locale test the environment's, elsewhere a pinned one), and reads back equal.
+TEST_F(PRPropertyRegistryTest, UnderTheUsersCommaTheRegistryTextKeepsThePoint) {
+    std::optional<platform::ScopedUserDecimalSeparator> pin;
+    if (platform::UserDecimalSeparator() != ",") pin.emplace(",");
+    PRProperty gain;
+    MakeGain(gain, 31.5f);
+    gain.SetStepIndex(1);
+    ASSERT_EQ(gain.SaveToRegistry(key_, "Gain"), reg::RegStatus::Success);
+    EXPECT_EQ(Stored("Gain"), std::string("31.5\0", 5));
+    PRProperty loaded;
+    MakeGain(loaded, 0);
+    ASSERT_TRUE(loaded.LoadFromRegistry(key_, "Gain"));
+    EXPECT_FLOAT_EQ(loaded.Value(), 31.5f);
+    EXPECT_EQ(loaded.StepIndex(), 1);
 }
 
 TEST_F(PRPropertyRegistryTest, LoadOnAFreshKeyWritesTheCurrentSettingBack) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "dialogs/views/AutomationComboBox.h"
@@ -12,6 +13,7 @@
 #include "engine/Kovra.h"
 #include "instrument/PRModule.h"
 #include "instrument/PRProperty.h"
+#include "platform/base/RegionalNumbers.h"
 #include "platform/com/Variant.h"
 #include "platform/fs/SystemFolders.h"
 #include "platform/outside/Spin.h"
@@ -86,6 +88,34 @@ TEST_F(DGSSetupOnChannelTest, ProbeAndReflectorFromTheListsGiveACurveThatApplyKe
     EXPECT_TRUE(channel->DGSMode());
     EXPECT_TRUE(Module().DGSActive);
     EXPECT_FALSE(Module().HotKeysBlocked);
+}
+
+// The reflector list and the title show the user's separator (under the comma-locale test
+// the environment's, elsewhere a pinned comma); the channel keeps the chosen text with the point.
+TEST_F(DGSSetupOnChannelTest, TheReflectorListAndTheTitleShowTheUsersSeparator) {
+    std::optional<platform::ScopedUserDecimalSeparator> pin;
+    if (platform::UserDecimalSeparator() != ",") pin.emplace(",");
+    answers.Add([&](QDialog& d) {
+        auto& view = dynamic_cast<DGSSetupView&>(d);
+        view.ProbeList().SetListIndex(1);
+        int withDecimals = -1;
+        for (int i = 0; i < view.DiameterList().count(); ++i) {
+            const QString item = view.DiameterList().itemText(i);
+            SCOPED_TRACE(item.toStdString());
+            EXPECT_FALSE(item.contains('.'));
+            if (item.contains(',') && withDecimals < 0) withDecimals = i;
+        }
+        ASSERT_GE(withDecimals, 0) << "a reflector with decimals";
+        view.DiameterList().SetListIndex(withDecimals);
+        const QString shown = view.DiameterList().currentText();
+        EXPECT_EQ(view.windowTitle(), "DGS Setup: B4S / " + shown);
+        QString kept = shown;
+        kept.replace(',', '.');
+        EXPECT_EQ(QString::fromStdString(channel->DGSDiam()).trimmed(), kept);
+        EXPECT_TRUE(platform::ui::ClickControl(d, DGSSetupView::CommExit));
+    });
+    channel->RunDGSSetup();
+    ASSERT_EQ(answers.Shown().size(), 1u);
 }
 
 // The transfer loss and both attenuations take the dialog's page while its probe list is

@@ -56,6 +56,25 @@ std::string WithUserSeparator(std::string pointText) {
     return pointText;
 }
 
+std::string NumbersWithUserSeparator(const std::string& pointText) {
+    const std::string& separator = UserDecimalSeparator();
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    std::string out;
+    for (std::size_t i = 0; i < pointText.size(); ++i) {
+        const bool decimal = pointText[i] == '.' && i > 0 && i + 1 < pointText.size() && digit(pointText[i - 1]) &&
+                             digit(pointText[i + 1]);
+        out += decimal ? separator : std::string(1, pointText[i]);
+    }
+    return out;
+}
+
+std::string WithPointSeparator(std::string userText) {
+    const std::string& separator = UserDecimalSeparator();
+    if (const auto at = userText.find(separator); at != std::string::npos && separator != ".")
+        userText.replace(at, separator.size(), ".");
+    return userText;
+}
+
 std::string FormatForUser(std::string_view format, std::initializer_list<double> values) {
     std::string out;
     auto next = values.begin();

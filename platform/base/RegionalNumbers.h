@@ -20,6 +20,14 @@ const std::string& UserDecimalSeparator();
 // A number text written with "." (NumberText, FixedText), with the user's separator.
 std::string WithUserSeparator(std::string pointText);
 
+// A text made of words and numbers (a list item such as "0.35-19.5 MHz"), each "." between
+// two digits written as the user's separator.
+std::string NumbersWithUserSeparator(const std::string& pointText);
+
+// A shown text with the user's separator back to the "." that is stored: the inverse of
+// WithUserSeparator, for a shown text (a list item) the system keeps.
+std::string WithPointSeparator(std::string userText);
+
 // printf-style numbers for the user, whatever the process locale: each conversion of
 // `format` (e, f or g, with flags, width and precision: "%3.1f mm", "%+.2f") takes the next
 // of `values` and writes the user's separator; "%%" is a percent sign. A format that does

@@ -53,12 +53,26 @@ TEST(RegionalNumbers, NumberTextsTakeThePinnedSeparator) {
         {
             const ScopedUserDecimalSeparator comma(",");
             EXPECT_EQ(WithUserSeparator(c.text), c.comma);
+            EXPECT_EQ(WithPointSeparator(c.comma), c.text);
             {
                 const ScopedUserDecimalSeparator inner("\u066B");
                 EXPECT_EQ(WithUserSeparator(c.text), c.momayyez);
+                EXPECT_EQ(WithPointSeparator(c.momayyez), c.text);
             }
             EXPECT_EQ(UserDecimalSeparator(), ",") << "the inner pin ends";
         }
+    }
+}
+
+TEST(RegionalNumbers, ListTextsTakeTheUsersSeparatorBetweenDigitsOnly) {
+    const ScopedUserDecimalSeparator comma(",");
+    const std::pair<const char*, const char*> cases[] = {
+        {"0.35-19.5 MHz", "0,35-19,5 MHz"}, {"1.4 MHz", "1,4 MHz"}, {"Ver. 2", "Ver. 2"},
+        {"25 _W", "25 _W"}, {".5 and 5.", ".5 and 5."}, {"", ""},
+    };
+    for (const auto& [text, shown] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(NumbersWithUserSeparator(text), shown);
     }
 }
 
