@@ -78,8 +78,15 @@ void CTofdPPCtrl::DoPropExchange(platform::com::PropExchange& px) {
 // --- window -------------------------------------------------------------------
 
 int CTofdPPCtrl::OnCreate() {
+    // Every new window starts with the older file generation and without a scan, its
+    // measurements, snapshots, cursors or pictures.
     mode08_ = false;
     PopupDetailMode() = false;
+    inRequest_ = false;
+    modes_.Reset();
+    engine_.Reset();
+    pictures_.Reset();
+    ascanPic_->Fill(platform::gfx::colors::White);
     QWidget* w = Window();
     kit::SetAScanNotifyWindow(w);
     w->setMouseTracking(true);
@@ -98,6 +105,7 @@ int CTofdPPCtrl::OnCreate() {
         });
     }
     UpdateButtons();
+    RedrawImage();
     return 0;
 }
 
@@ -110,6 +118,9 @@ void CTofdPPCtrl::OnDestroy() {
     timer_ = nullptr;
     if (kit::AScanNotifyWindow() == Window()) kit::SetAScanNotifyWindow(nullptr);
     popup_.DestroyWindow();
+    // The columns and images go with the window, and the loaded scan with them.
+    engine_.DropImage();
+    pictures_.DropImage();
 }
 
 void CTofdPPCtrl::OnDraw(QPainter& painter, const QRect& bounds) {

@@ -94,6 +94,14 @@ void TofdPPModes::Abandon() {
     UnsetCursors();
 }
 
+void TofdPPModes::Reset() {
+    mode_ = TofdMode::Idle;
+    step_ = 0;
+    popupColumn_ = -1;
+    UnsetCursors();
+    std::fill(mask_.begin(), mask_.end(), std::uint8_t{0});
+}
+
 void TofdPPModes::End() {
     host_.FreeMouse();
     mode_ = TofdMode::Idle;
