@@ -240,6 +240,11 @@ void CTofdPPCtrl::ShowColumn(std::int32_t column) {
     }
 }
 
+void CTofdPPCtrl::ShowPopupColumnAgain() {
+    const std::int32_t c = modes_.PopupColumn();
+    if (c >= 0 && c < engine_.Columns() && engine_.Working()[static_cast<std::size_t>(c)].Present()) ShowColumn(c);
+}
+
 void CTofdPPCtrl::MarkRows(std::int32_t a, std::int32_t b) {
     if (!PopupExists()) return;
     auto place = [&](std::int32_t r) {
@@ -338,7 +343,7 @@ void CTofdPPCtrl::RemoveLateral(std::int32_t parent, std::int16_t left, std::int
 
 void CTofdPPCtrl::RestoreLateralWave() {
     engine_.RestoreLateralWave();
-    ShowColumn(modes_.PopupColumn());
+    ShowPopupColumnAgain();
     RedrawImage();
 }
 
@@ -360,7 +365,7 @@ void CTofdPPCtrl::Straighten(std::int32_t parent, std::int16_t left, std::int16_
 
 void CTofdPPCtrl::UndoStraightening() {
     engine_.UndoStraightening();
-    ShowColumn(modes_.PopupColumn());
+    ShowPopupColumnAgain();
     RedrawImage();
 }
 
@@ -380,7 +385,7 @@ void CTofdPPCtrl::SetGainChange(float) { SetNotSupported(); }
 
 void CTofdPPCtrl::StopGainChange() {
     if (engine_.SetGain(0.0f)) SetModifiedFlag();
-    ShowColumn(modes_.PopupColumn());
+    ShowPopupColumnAgain();
     RedrawImage();
     GainChangeEvent();
 }

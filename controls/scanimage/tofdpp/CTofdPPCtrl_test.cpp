@@ -3,6 +3,7 @@
 #include <QImage>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -404,6 +405,74 @@ TEST_F(CTofdPPCtrlTest, AWindowMadeAgainStartsWithoutTheScanOrTheWorkOnIt) {
     EXPECT_EQ(pp_->Engine().MeasCount(), 0);
     EXPECT_EQ(fired, std::vector<platform::DispId>{});
     EXPECT_EQ(pp_->Composite().Image(), fresh->Composite().Image());
+}
+
+// A processing step shows the popup column again only when there is one with data:
+// during a height measurement the popup shows the cursor's column, and keeps it.
+TEST_F(CTofdPPCtrlTest, AProcessingStepDuringAHeightMeasurementLeavesThePopupsTrace) {
+    const std::int32_t handle = platform::ui::WindowHandle(host_.get());
+    const auto trace = [this] {
+        const auto& plot = pp_->Popup().Plot();
+        std::vector<int> pixels;
+        for (int y = 0; y < kit::AScanPlot::kPlotHeight; ++y)
+            for (int x = 0; x < kit::AScanPlot::kWidth; ++x) pixels.push_back(plot.Trace().PixelAt(x, y));
+        return pixels;
+    };
+    std::vector<int> before, empty;
+    const auto measureHeight = [&] {
+        pp_->AddMeasure(1, handle, 0, 0);
+        empty = trace();
+        pp_->MouseMove(116, 100);  // the cursor on column 101
+        before = trace();
+    };
+    // The gain a host answers a gain click with, starting a height measurement first.
+    std::optional<float> answer;
+    const auto cookie = pp_->Events()->Connect([&](platform::DispId event, platform::Args& a) {
+        if (event != id::kGainChangeRequest || !answer) return;
+        a[0].Assign(*answer);
+        answer.reset();
+        measureHeight();
+    });
+    const auto lateralRemoved = [&] {
+        PickLateralWave();
+        ASSERT_TRUE(pp_->Engine().LatRemoved());
+        ASSERT_TRUE(pp_->Engine().Straightened());
+        measureHeight();
+    };
+    const auto gainClick = [&](float gain) {
+        return [&, gain] {
+            pp_->StartGainChange(handle, 0, 0);
+            pp_->MouseMove(115, 100);
+            answer = gain;
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> prepare, step;
+    };
+    const Case cases[] = {
+        {"StopGainChange", measureHeight, [&] { pp_->StopGainChange(); }},
+        {"RestoreLateralWave", lateralRemoved, [&] { pp_->RestoreLateralWave(); }},
+        {"UndoStraightening", lateralRemoved, [&] { pp_->UndoStraightening(); }},
+        {"a gain click answered with 3 dB", gainClick(3.0f), [&] { pp_->LeftUp(115, 100); }},
+        {"a gain click answered with 10 dB", gainClick(10.0f), [&] { pp_->LeftUp(115, 100); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        before.clear();
+        c.prepare();
+        c.step();
+        ASSERT_TRUE(pp_->Popup().Window());
+        ASSERT_EQ(pp_->Modes().Mode(), TofdMode::Height);
+        ASSERT_EQ(pp_->Modes().PopupColumn(), -1);
+        ASSERT_NE(before, empty) << "the cursor's column is shown";
+        const std::vector<int> after = trace();
+        EXPECT_TRUE(after == before) << (after == empty ? "the trace was emptied" : "the trace changed");
+        pp_->RightUp(215, 200);
+    }
+    pp_->Events()->Disconnect(cookie);
+    EXPECT_FALSE(answer);
+    EXPECT_EQ(pp_->Engine().GainChange(), 3.0f);
 }
 
 }  // namespace

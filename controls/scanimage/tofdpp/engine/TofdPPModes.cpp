@@ -226,12 +226,15 @@ void TofdPPModes::LeftUp(int x, int y) {
             End();
             float gain = engine_.GainChange();
             host_.GainChangeRequest(gain);
+            // The host may have closed the A-scan or started a measurement meanwhile: the
+            // popup then no longer shows the column clicked.
+            const bool shown = hasData(popupColumn_);
             if (gain >= -6 && gain <= 6) {
                 (void)engine_.SetGain(gain);
-                host_.ShowColumn(popupColumn_);
+                if (shown) host_.ShowColumn(popupColumn_);
                 host_.RedrawImage();
                 host_.GainChangeEvent();
-            } else {
+            } else if (shown) {
                 host_.ShowColumn(popupColumn_);
             }
             return;
