@@ -78,8 +78,15 @@ void CTofdPPCtrl::DoPropExchange(platform::com::PropExchange& px) {
 // --- window -------------------------------------------------------------------
 
 int CTofdPPCtrl::OnCreate() {
+    // Every new window starts with the older file generation and without a scan, its
+    // measurements, snapshots, cursors or pictures.
     mode08_ = false;
     PopupDetailMode() = false;
+    inRequest_ = false;
+    modes_.Reset();
+    engine_.Reset();
+    pictures_.Reset();
+    ascanPic_->Fill(platform::gfx::colors::White);
     QWidget* w = Window();
     kit::SetAScanNotifyWindow(w);
     w->setMouseTracking(true);
@@ -98,6 +105,7 @@ int CTofdPPCtrl::OnCreate() {
         });
     }
     UpdateButtons();
+    RedrawImage();
     return 0;
 }
 
@@ -110,6 +118,9 @@ void CTofdPPCtrl::OnDestroy() {
     timer_ = nullptr;
     if (kit::AScanNotifyWindow() == Window()) kit::SetAScanNotifyWindow(nullptr);
     popup_.DestroyWindow();
+    // The columns and images go with the window, and the loaded scan with them.
+    engine_.DropImage();
+    pictures_.DropImage();
 }
 
 void CTofdPPCtrl::OnDraw(QPainter& painter, const QRect& bounds) {
@@ -229,6 +240,11 @@ void CTofdPPCtrl::ShowColumn(std::int32_t column) {
     }
 }
 
+void CTofdPPCtrl::ShowPopupColumnAgain() {
+    const std::int32_t c = modes_.PopupColumn();
+    if (c >= 0 && c < engine_.Columns() && engine_.Working()[static_cast<std::size_t>(c)].Present()) ShowColumn(c);
+}
+
 void CTofdPPCtrl::MarkRows(std::int32_t a, std::int32_t b) {
     if (!PopupExists()) return;
     auto place = [&](std::int32_t r) {
@@ -327,7 +343,7 @@ void CTofdPPCtrl::RemoveLateral(std::int32_t parent, std::int16_t left, std::int
 
 void CTofdPPCtrl::RestoreLateralWave() {
     engine_.RestoreLateralWave();
-    ShowColumn(modes_.PopupColumn());
+    ShowPopupColumnAgain();
     RedrawImage();
 }
 
@@ -349,7 +365,7 @@ void CTofdPPCtrl::Straighten(std::int32_t parent, std::int16_t left, std::int16_
 
 void CTofdPPCtrl::UndoStraightening() {
     engine_.UndoStraightening();
-    ShowColumn(modes_.PopupColumn());
+    ShowPopupColumnAgain();
     RedrawImage();
 }
 
@@ -369,7 +385,7 @@ void CTofdPPCtrl::SetGainChange(float) { SetNotSupported(); }
 
 void CTofdPPCtrl::StopGainChange() {
     if (engine_.SetGain(0.0f)) SetModifiedFlag();
-    ShowColumn(modes_.PopupColumn());
+    ShowPopupColumnAgain();
     RedrawImage();
     GainChangeEvent();
 }

@@ -139,6 +139,9 @@ private:
     void GainChangeRequest(float& gain) override;
 
     bool OpenPopup(std::int32_t parent, std::int16_t left, std::int16_t top);
+    // After a processing step: the popup follows the popup column again, when there is
+    // one with data; a measurement or pick shows its cursor's column instead.
+    void ShowPopupColumnAgain();
     void UpdateButtons();
     void SetAScanPic(const platform::gfx::IndexedImage& image);
     void Repaint();

@@ -1,6 +1,10 @@
 #include "controls/scanimage/tofdpp/CTofdPPCtrl.h"
 
 #include <QImage>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 #include <QWidget>
@@ -310,6 +314,165 @@ TEST_F(CTofdPPCtrlTest, AColumnWithoutDataShowsNoTrace) {
     pp_->GetSnapshot(2);
     ASSERT_EQ(pp_->Pictures().State().ascanColumn, 100);
     EXPECT_EQ(differing(), 0);
+}
+
+// What the host and the screen can tell of a control's scan and of the work on it.
+std::map<std::string, int> ScanState(CTofdPPCtrl& pp) {
+    const TofdPPEngine& e = pp.Engine();
+    const TofdPPModes& m = pp.Modes();
+    return {{"SnapCount", pp.Get(id::kSnapCount).ToInt16()},
+            {"MeasCount", pp.Get(id::kMeasCount).ToInt16()},
+            {"MaxZoom", pp.Get(id::kMaxZoom).ToInt16()},
+            {"ZoomIndex", pp.Get(id::kZoomIndex).ToInt16()},
+            {"GetZoomPercent(0)", pp.Call(id::kGetZoomPercent, std::int16_t{0}).ToInt16()},
+            {"GetZoomPercent(1)", pp.Call(id::kGetZoomPercent, std::int16_t{1}).ToInt16()},
+            {"AScanRecovery", pp.Get(id::kAScanRecovery).ToBool()},
+            {"FullPic", pp.Get(id::kFullPic).ToObject() != nullptr},
+            {"SnapVisibleMeasures", pp.Get(id::kSnapVisibleMeasures).ToInt16()},
+            {"loaded", e.IsLoaded()},
+            {"lateral sample", e.LateralSample()},
+            {"lateral row", e.LateralRow()},
+            {"depth valid", e.DepthValid()},
+            {"working columns", e.Columns()},
+            {"untouched columns", static_cast<int>(e.Untouched().size())},
+            {"picture columns", static_cast<int>(e.Third().size())},
+            {"shifts", static_cast<int>(e.Shifts().size())},
+            {"image", e.Image().IsCreated()},
+            {"picture image", pp.Pictures().Image().IsCreated()},
+            {"interaction mode", static_cast<int>(m.Mode())},
+            {"popup column", m.PopupColumn()},
+            {"cursor column", m.CursorColumn()},
+            {"cursor row 1", m.Row1()},
+            {"cursor row 2", m.Row2()},
+            {"length column 1", m.LengthColumn1()},
+            {"length column 2", m.LengthColumn2()}};
+}
+
+// A window made again shows and measures nothing of the scan before: it starts as a
+// new control's window, and the old window took the columns and images with it.
+TEST_F(CTofdPPCtrlTest, AWindowMadeAgainStartsWithoutTheScanOrTheWorkOnIt) {
+    auto fresh = CTofdPPCtrl::Create();
+    ASSERT_NE(fresh->CreateControlWindow(form_.get()), nullptr);
+    const std::int32_t handle = platform::ui::WindowHandle(host_.get());
+    pp_->AddMeasure(1, handle, 0, 0);  // a height in column 100
+    pp_->MouseMove(115, 100);
+    pp_->LeftUp(115, 100);
+    pp_->LeftUp(115, 200);
+    pp_->LeftUp(115, 200);
+    ASSERT_EQ(pp_->Engine().MeasCount(), 1);
+    pp_->SetZoomIndex(1);
+    pp_->Put(id::kTOFDRange, std::int16_t{2});
+    pp_->RecoverAScan(handle, 0, 0);
+    pp_->MouseMove(115, 100);
+    pp_->AddSnapshot();
+    pp_->GetSnapshot(1);
+    const float base = pp_->Get(id::kBase).ToSingle();
+    ASSERT_NE(ScanState(*pp_), ScanState(*fresh));
+    ASSERT_NE(pp_->Composite().Image(), fresh->Composite().Image());
+
+    pp_->DestroyControlWindow();
+    ASSERT_NE(pp_->CreateControlWindow(form_.get()), nullptr);
+    EXPECT_EQ(ScanState(*pp_), ScanState(*fresh));
+    // Empty and white on the screen, the frame alone behind it, blank pictures.
+    const QImage shot = pp_->Window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(shot.isNull());
+    int scanPixels = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) scanPixels += shot.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_EQ(scanPixels, 0);
+    EXPECT_EQ(pp_->Composite().Image(), fresh->Composite().Image());
+    EXPECT_EQ(pp_->Pictures().CurrentPic().Image(), fresh->Pictures().CurrentPic().Image());
+    EXPECT_EQ(pp_->AScanPicture().Image(), fresh->AScanPicture().Image());
+    // What a host set and what the file said stay.
+    EXPECT_EQ(pp_->Engine().TOFDRange(), 2);
+    EXPECT_EQ(pp_->Get(id::kBase).ToSingle(), base);
+
+    // Measuring finds no scan: no mode, popup, events or marks.
+    std::vector<platform::DispId> fired;
+    const auto cookie = pp_->Events()->Connect([&](platform::DispId event, platform::Args&) { fired.push_back(event); });
+    for (std::int32_t mode : {1, 0}) {
+        SCOPED_TRACE(mode == 1 ? "height" : "length");
+        pp_->AddMeasure(mode, handle, 0, 0);
+        EXPECT_EQ(pp_->Modes().Mode(), TofdMode::Idle);
+        EXPECT_FALSE(pp_->Popup().Window());
+        for (const auto& [x, y] : {std::pair{115, 100}, std::pair{115, 200}, std::pair{165, 200}}) {
+            pp_->MouseMove(x, y);
+            pp_->LeftUp(x, y);
+        }
+        pp_->LeftUp(165, 200);
+    }
+    pp_->Events()->Disconnect(cookie);
+    EXPECT_EQ(pp_->Engine().MeasCount(), 0);
+    EXPECT_EQ(fired, std::vector<platform::DispId>{});
+    EXPECT_EQ(pp_->Composite().Image(), fresh->Composite().Image());
+}
+
+// A processing step shows the popup column again only when there is one with data:
+// during a height measurement the popup shows the cursor's column, and keeps it.
+TEST_F(CTofdPPCtrlTest, AProcessingStepDuringAHeightMeasurementLeavesThePopupsTrace) {
+    const std::int32_t handle = platform::ui::WindowHandle(host_.get());
+    const auto trace = [this] {
+        const auto& plot = pp_->Popup().Plot();
+        std::vector<int> pixels;
+        for (int y = 0; y < kit::AScanPlot::kPlotHeight; ++y)
+            for (int x = 0; x < kit::AScanPlot::kWidth; ++x) pixels.push_back(plot.Trace().PixelAt(x, y));
+        return pixels;
+    };
+    std::vector<int> before, empty;
+    const auto measureHeight = [&] {
+        pp_->AddMeasure(1, handle, 0, 0);
+        empty = trace();
+        pp_->MouseMove(116, 100);  // the cursor on column 101
+        before = trace();
+    };
+    // The gain a host answers a gain click with, starting a height measurement first.
+    std::optional<float> answer;
+    const auto cookie = pp_->Events()->Connect([&](platform::DispId event, platform::Args& a) {
+        if (event != id::kGainChangeRequest || !answer) return;
+        a[0].Assign(*answer);
+        answer.reset();
+        measureHeight();
+    });
+    const auto lateralRemoved = [&] {
+        PickLateralWave();
+        ASSERT_TRUE(pp_->Engine().LatRemoved());
+        ASSERT_TRUE(pp_->Engine().Straightened());
+        measureHeight();
+    };
+    const auto gainClick = [&](float gain) {
+        return [&, gain] {
+            pp_->StartGainChange(handle, 0, 0);
+            pp_->MouseMove(115, 100);
+            answer = gain;
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> prepare, step;
+    };
+    const Case cases[] = {
+        {"StopGainChange", measureHeight, [&] { pp_->StopGainChange(); }},
+        {"RestoreLateralWave", lateralRemoved, [&] { pp_->RestoreLateralWave(); }},
+        {"UndoStraightening", lateralRemoved, [&] { pp_->UndoStraightening(); }},
+        {"a gain click answered with 3 dB", gainClick(3.0f), [&] { pp_->LeftUp(115, 100); }},
+        {"a gain click answered with 10 dB", gainClick(10.0f), [&] { pp_->LeftUp(115, 100); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        before.clear();
+        c.prepare();
+        c.step();
+        ASSERT_TRUE(pp_->Popup().Window());
+        ASSERT_EQ(pp_->Modes().Mode(), TofdMode::Height);
+        ASSERT_EQ(pp_->Modes().PopupColumn(), -1);
+        ASSERT_NE(before, empty) << "the cursor's column is shown";
+        const std::vector<int> after = trace();
+        EXPECT_TRUE(after == before) << (after == empty ? "the trace was emptied" : "the trace changed");
+        pp_->RightUp(215, 200);
+    }
+    pp_->Events()->Disconnect(cookie);
+    EXPECT_FALSE(answer);
+    EXPECT_EQ(pp_->Engine().GainChange(), 3.0f);
 }
 
 }  // namespace

@@ -34,6 +34,24 @@ TofdPPEngine::TofdPPEngine(TofdPPEvents& events) : events_(events), labelMeasure
 
 TofdPPEngine::~TofdPPEngine() = default;
 
+void TofdPPEngine::Reset() {
+    DropImage();
+    lateralSample_ = -1;
+    lateralRow_ = -1;
+    depthValid_ = false;
+    meas_.clear();
+    snaps_.clear();
+}
+
+void TofdPPEngine::DropImage() {
+    loaded_ = false;
+    working_.clear();
+    untouched_.clear();
+    third_.clear();
+    shifts_.clear();
+    image_.Destroy();
+}
+
 void TofdPPEngine::SetStoredValues(float gain, std::int32_t commentsCharset) {
     gain_ = gain;
     header_.common.commentsCharset = commentsCharset;

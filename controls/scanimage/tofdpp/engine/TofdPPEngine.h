@@ -92,6 +92,13 @@ public:
     // when its columns then fail.
     [[nodiscard]] std::int16_t Load(const std::filesystem::path& path, Mode08 mode08);
     bool IsLoaded() const { return loaded_; }
+    // What a control window starts with: nothing loaded, no columns, image or shifts,
+    // no zero line or depth scale, no measurements or snapshots. The header, geometry,
+    // view and display settings stay as they are.
+    void Reset();
+    // The columns, shifts and image go with the control's window, and the loaded scan
+    // with them, so that nothing reads the freed stores before the next window.
+    void DropImage();
     const TofdScanHeader& Header() const { return header_; }
     // The gain and comment character set a host stored with the control; the next
     // file loaded replaces both.
@@ -218,6 +225,7 @@ public:
     const std::vector<AScanSlot>& Working() const { return working_; }
     const std::vector<AScanSlot>& Untouched() const { return untouched_; }
     std::vector<AScanSlot>& Third() { return third_; }
+    const std::vector<AScanSlot>& Third() const { return third_; }
     const platform::gfx::IndexedCanvas& Image() const { return image_; }
     // The 400 × 400 visible part.
     platform::gfx::IndexedImage ViewImage() const;

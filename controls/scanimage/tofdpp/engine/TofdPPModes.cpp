@@ -94,6 +94,14 @@ void TofdPPModes::Abandon() {
     UnsetCursors();
 }
 
+void TofdPPModes::Reset() {
+    mode_ = TofdMode::Idle;
+    step_ = 0;
+    popupColumn_ = -1;
+    UnsetCursors();
+    std::fill(mask_.begin(), mask_.end(), std::uint8_t{0});
+}
+
 void TofdPPModes::End() {
     host_.FreeMouse();
     mode_ = TofdMode::Idle;
@@ -218,12 +226,15 @@ void TofdPPModes::LeftUp(int x, int y) {
             End();
             float gain = engine_.GainChange();
             host_.GainChangeRequest(gain);
+            // The host may have closed the A-scan or started a measurement meanwhile: the
+            // popup then no longer shows the column clicked.
+            const bool shown = hasData(popupColumn_);
             if (gain >= -6 && gain <= 6) {
                 (void)engine_.SetGain(gain);
-                host_.ShowColumn(popupColumn_);
+                if (shown) host_.ShowColumn(popupColumn_);
                 host_.RedrawImage();
                 host_.GainChangeEvent();
-            } else {
+            } else if (shown) {
                 host_.ShowColumn(popupColumn_);
             }
             return;

@@ -72,6 +72,9 @@ public:
     void UnsetCursors();
     // Ends whatever mode runs without events: a control going away.
     void Abandon();
+    // What a control window starts with: idle, no popup column, the cursors unset and
+    // an empty arc cursor.
+    void Reset();
 
     void MouseMove(int x, int y);
     void LeftUp(int x, int y);

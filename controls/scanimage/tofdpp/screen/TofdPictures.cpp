@@ -99,6 +99,13 @@ void TofdPictures::ResetFullPic(const TofdPPEngine& engine) {
                                 {false, engine.StartTime(), engine.EndTime()});
 }
 
+void TofdPictures::Reset() {
+    state_ = {};
+    image_.Destroy();
+    *full_ = Canvas(1, 1);
+    *current_ = Canvas(430, 455);
+}
+
 std::int32_t TofdPictures::PictureRow(const TofdPPEngine& engine, std::int32_t sample) const {
     if (state_.linearized) return sample;
     const std::int32_t rp = engine.RangePoints();

@@ -62,6 +62,11 @@ public:
     void RenderPoint(const TofdPPEngine& engine, std::size_t index);
     // Resets FullPic to the empty frame of a freshly loaded scan.
     void ResetFullPic(const TofdPPEngine& engine);
+    // What a control window starts with: no picture state or image, the pictures blank.
+    // The surfaces keep their addresses for the picture objects.
+    void Reset();
+    // The picture image goes with the control's window.
+    void DropImage() { image_.Destroy(); }
 
     // The texts of measurement `index` of the picture, joined by "|"; empty outside.
     std::string Measurement(const TofdPPEngine& engine, std::int32_t index) const;
