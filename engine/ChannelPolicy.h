@@ -26,6 +26,9 @@ struct ChannelPolicy {
     std::function<void(instrument::KovraPul& pulser, bool state)> fire;
     // The pulser programs the PRF divider itself from the start and never tells the control.
     bool pulserOwnsDivider = false;
+    // A DGS snapshot key that cannot be deleted after a cancelled setup: raised (75), or
+    // only reported on stderr, the setup going on to give the window back.
+    bool dgsSnapshotDeleteRaises = true;
     // A new DGS setup dialog; empty while the build has none (the setup raises 438).
     std::function<std::unique_ptr<DGSSetupDialog>()> newDGSDialog;
     // The screen's width and height in twips, for placing the DGS setup.

@@ -2,6 +2,9 @@
 // display part, the frozen gain around the display part, the unit check, the DGS
 // snapshot and the unit switch.
 #include <cctype>
+#include <cstdint>
+#include <iostream>
+#include <string>
 
 #include "controls/menu/LadrinIds.h"
 #include "controls/multiascan/ids/PolyvaIds.h"
@@ -220,9 +223,13 @@ void Kovra::LoadSettings(const std::string& suffix) {
 }
 
 void Kovra::DeletePreDGS() {
-    if (const auto st = reg::RegDeleteTree(Machine(), ChannelKeyPath(kPreDGSSuffix));
-        st != reg::RegStatus::Success && st != reg::RegStatus::NotFound)
-        throw AutomationError(platform::err::PathFileAccess);
+    const std::string path = ChannelKeyPath(kPreDGSSuffix);
+    const auto st = reg::RegDeleteTree(Machine(), path);
+    if (st == reg::RegStatus::Success || st == reg::RegStatus::NotFound) return;
+    if (policy_.dgsSnapshotDeleteRaises) throw AutomationError(platform::err::PathFileAccess);
+    // The setup still has the window to give back; a snapshot left behind is only reported.
+    std::cerr << "registry: the DGS snapshot key \"HKEY_LOCAL_MACHINE\\" << path << "\" could not be deleted (status "
+              << static_cast<std::int32_t>(st) << ")\n";
 }
 
 // Only the channel keys this library writes go: this channel's own key and every

@@ -1,5 +1,6 @@
 // The DGS setup and the parameter file of the single-channel engine: the shared flows,
 // reaching the single-channel control by its own numbers with no channel index.
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -119,6 +120,38 @@ TEST_F(SingleChannelFlowsTest, TheDGSSetupSetsTheControlsCurveModesWithoutAChann
     user = nullptr;
     dgsButton->Click();
     EXPECT_EQ(Calls(id::DACMode).front(), "19 put 5") << "in DGS mode: the curves shown";
+}
+
+// A snapshot key the store cannot delete is only reported: the cancelled setup still
+// gives the settings and the window back.
+TEST_F(SingleChannelFlowsTest, ASnapshotKeyThatCannotBeDeletedStillGivesTheWindowBack) {
+    window->SetProp("Top", 1000.0f);
+    window->SetProp("Left", 2000.0f);
+    ch->Gain()->SetValue(30);
+    ch->ASwitch()->SetValue(1);
+    ch->BSwitch()->SetValue(1);
+    user = [this](instrument::VOXTRA& v) {
+        v.Gain()->SetValue(50);
+        // The store's folder becomes a plain file: no change reaches it from here on.
+        std::filesystem::remove_all(registry.Folder() / "store");
+        std::ofstream(registry.Folder() / "store") << "a file, not a folder";
+    };
+    window->ClearLog();
+    testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(dgsButton->Click());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ch->Gain()->Value(), 30);
+    EXPECT_EQ(ch->ASwitch()->Value(), 1);
+    EXPECT_EQ(ch->BSwitch()->Value(), 1);
+    EXPECT_TRUE(window->Prop("Enabled").ToBool());
+    EXPECT_EQ(window->Prop("Top").ToSingle(), 1000);
+    EXPECT_EQ(window->Prop("Left").ToSingle(), 2000);
+    ASSERT_FALSE(window->Log().empty());
+    EXPECT_EQ(window->Log().back(), "ZOrder call 0");
+    EXPECT_NE(said.find("\"HKEY_LOCAL_MACHINE\\Software\\Kelvark\\MyHost\\Tesvin\\PreDGS\" could not be deleted"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
 TEST_F(SingleChannelFlowsTest, TheDGSButtonBeepsWhereTheModeForbidsIt) {

@@ -14,6 +14,7 @@ engine::ChannelPolicy SingleChannelPolicy() {
         return std::make_unique<MonelaBinding>(std::move(control));
     };
     policy.pulserOwnsDivider = true;
+    policy.dgsSnapshotDeleteRaises = false;
     return policy;
 }
 

@@ -342,7 +342,7 @@ TEST_F(CPolyvaCtrlTest, GateDragReportsTheShownChannelInSingleViewOnly) {
 }
 
 // A window made again starts with the mouse idle: the shown channel does not finish the
-// measurement or the drag that the last window's mouse began.
+// measurement or the drag that the last window's mouse began, nor shows their cursor.
 TEST_F(CPolyvaCtrlTest, AWindowMadeAgainTakesNothingFromTheLastOnesMouse) {
     using Action = CPolyvaCtrl::MouseAction;
     ctl_->Put(id::GateAThreshold, std::int16_t{0}, std::int16_t{30});
@@ -352,14 +352,16 @@ TEST_F(CPolyvaCtrlTest, AWindowMadeAgainTakesNothingFromTheLastOnesMouse) {
         std::function<void()> begin;   // in the last window
         std::function<void()> finish;  // in the new one
         DispId event;
+        Qt::CursorShape cursor;  // after the finish
+    };
+    auto measureSpectrum = [&] {
+        ctl_->Put(id::DisplayMode, std::int16_t{0}, std::int16_t{4});
+        ctl_->Call(id::StartVisualFFT, std::int16_t{0}, std::int32_t{0});
+        EXPECT_EQ(ctl_->Window()->cursor().shape(), Qt::CrossCursor);
     };
     const Case cases[] = {
-        {"a spectrum measurement",
-         [&] {
-             ctl_->Put(id::DisplayMode, std::int16_t{0}, std::int16_t{4});
-             ctl_->Call(id::StartVisualFFT, std::int16_t{0}, std::int32_t{0});
-         },
-         [&] { ctl_->Mouse(Action::Release, 200, 100); }, polyva::event::NewFFTMeasure},
+        {"a spectrum measurement", measureSpectrum, [&] { ctl_->Mouse(Action::Release, 200, 100); },
+         polyva::event::NewFFTMeasure, Qt::ArrowCursor},
         {"a gate drag",
          [&] {
              ctl_->Put(id::DisplayMode, std::int16_t{0}, std::int16_t{0});
@@ -371,7 +373,9 @@ TEST_F(CPolyvaCtrlTest, AWindowMadeAgainTakesNothingFromTheLastOnesMouse) {
              ctl_->Mouse(Action::Move, 241, 139);
              ctl_->Mouse(Action::Release, 241, 139);
          },
-         polyva::event::GateMouseMove},
+         polyva::event::GateMouseMove, Qt::SizeAllCursor},
+        {"a spectrum measurement, the mouse only moved", measureSpectrum,
+         [&] { ctl_->Mouse(Action::Move, 200, 100); }, polyva::event::NewFFTMeasure, Qt::ArrowCursor},
     };
     auto draggedPixels = [&] {
         return controls::ascan::testing_support::InkPixels(ctl_->Channel(0).Frames().Latest(),
@@ -386,6 +390,7 @@ TEST_F(CPolyvaCtrlTest, AWindowMadeAgainTakesNothingFromTheLastOnesMouse) {
         raised_.clear();
         c.finish();
         EXPECT_EQ(std::count(raised_.begin(), raised_.end(), c.event), 0);
+        EXPECT_EQ(ctl_->Window()->cursor().shape(), c.cursor);
     }
 }
 

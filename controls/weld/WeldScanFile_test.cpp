@@ -415,6 +415,33 @@ TEST_F(WeldFile, AHeaderCutShortLeavesTheLastFilesHeader) {
     }
 }
 
+// A whole header is the file's alone: a file without an encoder name or a curve leaves
+// none of the last file's, so the reopened scan never shows another scan's as its own.
+TEST_F(WeldFile, AWholeHeaderTakesNoEncoderNameOrCurveFromTheLastFile) {
+    QuarnTestSite site;
+    site.curveMode = 3;
+    site.curve.fill(300);
+    QuarnEngine recorder(site, Work::Inspection);
+    ASSERT_TRUE(recorder.Initialize());
+    recorder.Header().time = 0;
+    recorder.Header().encoderName = "Rad";
+    recorder.StartScan();
+    recorder.SetAScan(0.0f, std::vector<std::int16_t>(100, 600));
+    ASSERT_TRUE(recorder.Save(Path("named.qrn"), Mode08::No));
+    HandFile timed;
+    timed.time = 1;  // no encoder name; CurveMode 0, no curve
+    WriteAll(Path("timed.qrn"), timed.Build(Path("scratch")));
+
+    QuarnEngine weld(site, Work::PostProcessing);
+    ASSERT_TRUE(weld.Load(Path("named.qrn"), Mode08::No));
+    ASSERT_EQ(weld.Header().encoderName, "Rad");
+    ASSERT_EQ(weld.CurvePoints()[0], 300);
+    ASSERT_TRUE(weld.Load(Path("timed.qrn"), Mode08::No));
+    EXPECT_EQ(weld.Header().encoderName, "");
+    EXPECT_EQ(weld.CurveMode(), 0);
+    EXPECT_EQ(weld.CurvePoints(), Curve{});
+}
+
 // A save killed part-way leaves its temporary file; the next save into the folder, or
 // an open from it, removes it, while a running writer's file stays.
 TEST_F(WeldFile, ASaveOrOpenRemovesADeadSavesLeftoverAndKeepsALiveOne) {
