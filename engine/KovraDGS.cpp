@@ -119,41 +119,60 @@ void Kovra::RunDGSSetup() {
     dialog->AttachVoxtra(*this);
     const Object window = window_;
     std::int32_t top = 0, left = 0;
-    if (window) {
-        window->PutByName("Enabled", false);
-        top = Twips(window->GetByName("Top"));
-        left = Twips(window->GetByName("Left"));
-        const ChannelPolicy::Size screen = policy_.screenTwips();
-        const float windowHeight = window->GetByName("Height").ToSingle();
-        const auto gap = static_cast<std::int32_t>(
-            platform::RoundHalfEven(screen.height - (dialog->Height() + windowHeight)));
-        if (gap > 0) {
-            const float windowTop = static_cast<float>(gap) / 2;
-            window->PutByName("Top", windowTop);
-            dialog->Move((screen.width - dialog->Width()) / 2, windowTop + windowHeight);
-        } else {
-            window->PutByName("Left", 0.0f);
-            window->PutByName("Top", 0.0f);
-            dialog->Move(screen.width - dialog->Width(), screen.height - dialog->Height());
+    bool disabled = false, remembered = false;
+    // Once disabled, the window gets its place and its input back however the run ends; a
+    // failing step is still raised to the caller after that.
+    auto giveBack = [&] {
+        if (!disabled) return;
+        disabled = false;
+        if (remembered) {
+            window->PutByName("Left", static_cast<float>(left));
+            window->PutByName("Top", static_cast<float>(top));
         }
-    }
-    dialog->ShowModal();
-    dialog.reset();
-
-    if (dig.DGSMode()) {
-        control.PutInteger(Member::DACMode, kDGSEvaluation);
-        control.PutInteger(Member::CurveMode, 1);
-    } else {
-        RestorePreDGS();
-        DeletePreDGS();
-    }
-    SetNewPulserReceiverCaption();
-    if (window) {
-        window->PutByName("Left", static_cast<float>(left));
-        window->PutByName("Top", static_cast<float>(top));
         window->PutByName("Enabled", true);
         window->CallByName(window_member::kZOrder, std::int16_t{0});
+    };
+    try {
+        if (window) {
+            window->PutByName("Enabled", false);
+            disabled = true;
+            top = Twips(window->GetByName("Top"));
+            left = Twips(window->GetByName("Left"));
+            remembered = true;
+            const ChannelPolicy::Size screen = policy_.screenTwips();
+            const float windowHeight = window->GetByName("Height").ToSingle();
+            const auto gap = static_cast<std::int32_t>(
+                platform::RoundHalfEven(screen.height - (dialog->Height() + windowHeight)));
+            if (gap > 0) {
+                const float windowTop = static_cast<float>(gap) / 2;
+                window->PutByName("Top", windowTop);
+                dialog->Move((screen.width - dialog->Width()) / 2, windowTop + windowHeight);
+            } else {
+                window->PutByName("Left", 0.0f);
+                window->PutByName("Top", 0.0f);
+                dialog->Move(screen.width - dialog->Width(), screen.height - dialog->Height());
+            }
+        }
+        dialog->ShowModal();
+        dialog.reset();
+
+        if (dig.DGSMode()) {
+            control.PutInteger(Member::DACMode, kDGSEvaluation);
+            control.PutInteger(Member::CurveMode, 1);
+        } else {
+            RestorePreDGS();
+            DeletePreDGS();
+        }
+        SetNewPulserReceiverCaption();
+    } catch (const AutomationError&) {
+        try {
+            giveBack();
+        } catch (const AutomationError&) {
+            // The first failure is the one the caller hears of.
+        }
+        throw;
     }
+    giveBack();
 }
 
 void Kovra::ChangeDGS2DAC() {

@@ -368,6 +368,28 @@ TEST_F(StoreTest, CancelGivesBackTheGatesAndDropsTheSnapshot) {
     EXPECT_EQ(dialogLog, (std::vector<std::string>{"Move 4680 6260", "ShowModal"}));
 }
 
+// A snapshot key the store cannot delete is raised to the caller, but only once the
+// window has its place and its input back.
+TEST_F(StoreTest, ASnapshotKeyThatCannotBeDeletedIsRaisedAfterTheWindowComesBack) {
+    OpenWindow();
+    ch->Gain()->SetValue(30);
+    ch->ASwitch()->SetValue(1);
+    user = [this](instrument::VOXTRA& v) {
+        v.Gain()->SetValue(50);
+        // The store's folder becomes a plain file: no change reaches it from here on.
+        std::filesystem::remove_all(registry.Folder() / "store");
+        std::ofstream(registry.Folder() / "store") << "a file, not a folder";
+    };
+    EXPECT_EQ(ErrorOf([&] { dgsButton->Click(); }), 75);
+    EXPECT_EQ(ch->Gain()->Value(), 30);
+    EXPECT_EQ(ch->ASwitch()->Value(), 1);
+    EXPECT_TRUE(window->Prop("Enabled").ToBool());
+    EXPECT_EQ(window->Prop("Top").ToSingle(), 1000);
+    EXPECT_EQ(window->Prop("Left").ToSingle(), 2000);
+    ASSERT_FALSE(window->Log().empty());
+    EXPECT_EQ(window->Log().back(), "ZOrder call 0");
+}
+
 // The snapshot is taken even when the stored unit would stop a save, so a cancelled
 // setup gives back what the channel had, not values the loaders wrote back.
 TEST_F(StoreTest, CancelRestoresEvenWhenTheStoredUnitDiffers) {
