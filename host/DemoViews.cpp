@@ -1,11 +1,11 @@
 #include "host/DemoViews.h"
 
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "controls/ascan/ids/VistelIds.h"
 #include "host/DemoBoard.h"
+#include "platform/base/RegionalNumbers.h"
 #include "platform/com/LentMemory.h"
 #include "platform/com/Variant.h"
 
@@ -55,9 +55,7 @@ std::string DemoViews::RecordDac(platform::Dispatch& control, platform::board::V
         std::int16_t amplitude;
         std::memcpy(&time, points.data() + i * kDacRecordBytes, 4);
         std::memcpy(&amplitude, points.data() + i * kDacRecordBytes + 4, 2);
-        char text[48];
-        std::snprintf(text, sizeof text, "  %.2f us %d%%", time, amplitude * 100 / 511);
-        line += text;
+        line += platform::FormatForUser("  %.2f us ", {time}) + std::to_string(amplitude * 100 / 511) + "%";
     }
     return line;
 }
@@ -74,9 +72,7 @@ std::string DemoViews::ShowSpectrum(platform::Dispatch& control, const Wait& wai
         control.Call(id::StartVisualFFT, std::int16_t{4}, Variant::FromAddress(0));
         control.Call(id::FindFFTPoints, std::int16_t{1}, Variant::Ref(lower), Variant::Ref(upper));
     }
-    char text[96];
-    std::snprintf(text, sizeof text, "Peak %.2f MHz   -20 dB band %.2f .. %.2f MHz", peak, lower, upper);
-    return text;
+    return platform::FormatForUser("Peak %.2f MHz   -20 dB band %.2f .. %.2f MHz", {peak, lower, upper});
 }
 
 }  // namespace host

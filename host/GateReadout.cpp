@@ -1,8 +1,7 @@
 #include "host/GateReadout.h"
 
-#include <cstdio>
-
 #include "controls/ascan/ids/VistelIds.h"
+#include "platform/base/RegionalNumbers.h"
 
 namespace host {
 namespace {
@@ -27,11 +26,7 @@ std::string GateReadout::Poll(platform::Dispatch& control) {
 
 std::string GateReadout::Describe(float result, std::int32_t errorFlag, const char* format) {
     switch (errorFlag) {
-    case 0: {
-        char text[32];
-        std::snprintf(text, sizeof text, format, static_cast<double>(result));
-        return text;
-    }
+    case 0: return platform::FormatForUser(format, {result});
     case 1: return "no echo";
     case 2: return "saturated";
     case 3: return "no signal";

@@ -16,8 +16,9 @@ public:
     // Gate B first, so that the markers gate A's measurements leave are the ones shown.
     static std::string Poll(platform::Dispatch& control);
 
-    // One value as shown: the number with its unit, or why there is none. A flag the
-    // control left untouched (still -1) reads as a dash.
+    // One value as shown: the number with its unit, written with the user's decimal
+    // separator (`format` takes one e, f or g conversion), or why there is none. A flag
+    // the control left untouched (still -1) reads as a dash.
     static std::string Describe(float result, std::int32_t errorFlag, const char* format);
 };
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/ascan/ids/VistelIds.h"
+#include "platform/base/RegionalNumbers.h"
 #include "platform/com/AutomationError.h"
 
 namespace host {
@@ -54,6 +55,28 @@ TEST(GateReadoutTest, AFlagSaysWhyThereIsNoValue) {
         SCOPED_TRACE(c.flag);
         EXPECT_EQ(GateReadout::Describe(99.0f, c.flag, "%.1f mm"), c.text);
     }
+}
+
+// The demo window shows the line: the user's separator, the numbers the control answered.
+TEST(GateReadoutTest, TheLineWritesTheUsersSeparator) {
+    MeasuringControl control;
+    control.answers = {{vistel::measure::GateAPath, {12.05f, 0}},
+                       {vistel::measure::GateAHeight, {41.3f, 0}},
+                       {vistel::measure::GateBPath, {25.0f, 0}}};
+    for (const auto& [separator, line] : {std::pair{",", "Gate A  12,1 mm  41 %    Gate B  25,0 mm"},
+                                          std::pair{".", "Gate A  12.1 mm  41 %    Gate B  25.0 mm"}}) {
+        SCOPED_TRACE(separator);
+        const platform::ScopedUserDecimalSeparator users(separator);
+        EXPECT_EQ(GateReadout::Poll(control), line);
+    }
+}
+
+// Run by the comma-locale test; elsewhere it skips.
+TEST(GateReadoutTest, UnderACommaLocaleTheLineWritesTheUsersSeparatorNotTheCLibrarys) {
+    if (platform::UserDecimalSeparator() != ",") GTEST_SKIP() << "the environment's locale writes no comma";
+    EXPECT_EQ(GateReadout::Describe(12.05f, 0, "%.1f mm"), "12,1 mm");
+    const platform::ScopedUserDecimalSeparator point(".");
+    EXPECT_EQ(GateReadout::Describe(12.05f, 0, "%.1f mm"), "12.1 mm") << "the C library's comma does not decide";
 }
 
 TEST(GateReadoutTest, AControlThatDoesNotAnswerLeavesDashes) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 
 #include "controls/scanimage/ids/TervaskIds.h"
 #include "host/VirtualPlate.h"
+#include "platform/base/RegionalNumbers.h"
 #include "platform/base/Rounding.h"
 #include "platform/com/control/AmbientSite.h"
 #include "platform/com/control/Control.h"
@@ -54,11 +54,7 @@ double ExactRowOfPath(double pathMm, double atMm) {
 
 int RowOfPath(double pathMm, double atMm) { return RoundHalfAway(ExactRowOfPath(pathMm, atMm)); }
 
-std::string Fixed(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", value);
-    return text;
-}
+std::string Fixed(double value) { return platform::FormatForUser("%.1f", {value}); }
 
 // The view's image area: column c of the view at x = 15 + c, row r at y = 21 + r.
 constexpr int kAreaLeft = 15, kAreaTop = 21, kAreaSide = 400;

@@ -26,6 +26,7 @@
 #include "controls/ascan/screen/FFTMarkTestSupport.h"
 #include "controls/ascan/views/CFreqLabel.h"
 #include "controls/multiascan/ids/PolyvaIds.h"
+#include "platform/base/RegionalNumbers.h"
 #include "platform/clock/FakeClock.h"
 #include "platform/clock/ScopedClock.h"
 #include "platform/com/AutomationError.h"
@@ -78,6 +79,17 @@ protected:
         ctl_->Put(id::ChannelsCount, std::int16_t{4});
     }
     ~CPolyvaCtrlTest() override { ctl_->DestroyControlWindow(); }
+
+    // Channel 1's gate A path text in the zoom read-out, an echo at column 200 measured.
+    std::string ZoomedPathText() {
+        platform::Array points(platform::VarType::Int16, 400);
+        points.Set(200, std::int16_t{300});
+        ctl_->Call(id::SetAScanPoints, std::int16_t{0}, Variant::Ref(points), std::int16_t{400});
+        float result = 0.0f;
+        std::int32_t flag = 0;
+        ctl_->Call(id::GetMeasurement, std::int16_t{0}, std::int16_t{0}, Variant::Ref(result), Variant::Ref(flag));
+        return ctl_->ZoomReadout(0).Results()[1];
+    }
 
     std::shared_ptr<platform::portio::RecordingBus> bus_ = std::make_shared<platform::portio::RecordingBus>();
     platform::portio::ScopedPortBus busScope_{bus_};
@@ -203,25 +215,35 @@ TEST_F(CPolyvaCtrlTest, EveryInstancesChannelsShowTheSharedUnit) {
     form_.show();
     ctl_->Zoom();
     ASSERT_TRUE(ctl_->IsZoomed());
-    auto path = [&] {
-        platform::Array points(platform::VarType::Int16, 400);
-        points.Set(200, std::int16_t{300});
-        ctl_->Call(id::SetAScanPoints, std::int16_t{0}, Variant::Ref(points), std::int16_t{400});
-        float result = 0.0f;
-        std::int32_t flag = 0;
-        ctl_->Call(id::GetMeasurement, std::int16_t{0}, std::int16_t{0}, Variant::Ref(result), Variant::Ref(flag));
-        return ctl_->ZoomReadout(0).Results()[1];
-    };
     auto other = CPolyvaCtrl::Create();
     other->Put(id::MeasUnit, std::string("in"));
-    EXPECT_EQ(path(), "50.125 in");  // column 200 of 100 mm
+    EXPECT_EQ(ZoomedPathText(), "50.125 in");  // column 200 of 100 mm
     other->Put(id::MeasUnit, std::string("mm"));
-    EXPECT_EQ(path(), "50.1 mm");
+    EXPECT_EQ(ZoomedPathText(), "50.1 mm");
     platform::com::PropertyBag bag;
     other->Save(bag);
     bag.Set("MeasUnit", std::string("in"));
     other->Load(bag);
-    EXPECT_EQ(path(), "50.125");
+    EXPECT_EQ(ZoomedPathText(), "50.125");
+    ctl_->Unzoom();
+}
+
+// Run by the comma-locale test; elsewhere it skips. The zoomed channel's gain and path.
+TEST_F(CPolyvaCtrlTest, UnderACommaLocaleTheZoomReadoutWritesTheUsersSeparatorNotTheCLibrarys) {
+    if (platform::UserDecimalSeparator() != ",") GTEST_SKIP() << "the environment's locale writes no comma";
+    ctl_->Put(id::GainValue, 42.5f);
+    ctl_->Put(id::MeasUnit, std::string("mm"));
+    ctl_->Put(id::GateAVisible, std::int16_t{0}, true);
+    form_.show();
+    ctl_->Zoom();
+    ASSERT_TRUE(ctl_->IsZoomed());
+    EXPECT_EQ(ZoomedPathText(), "50,1 mm");
+    EXPECT_EQ(ctl_->ZoomReadout(0).GainText(), "42,5 dB");
+    {
+        const platform::ScopedUserDecimalSeparator point(".");
+        EXPECT_EQ(ZoomedPathText(), "50.1 mm") << "the C library's comma does not decide";
+        EXPECT_EQ(ctl_->ZoomReadout(0).GainText(), "42.5 dB");
+    }
     ctl_->Unzoom();
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/RegionalNumbers.h"
+
 namespace controls::weld {
 namespace {
 
@@ -50,6 +52,45 @@ TEST(WeldMeasure, ReadoutOfTheCrossingInsideTheGate) {
     }
     const ReadoutTexts none = Readout(std::nullopt, {}, {}, 401, SampleKind::Rectified, nullptr);
     for (const auto& text : none.text) EXPECT_EQ(text, ": N/A");
+}
+
+// The read-out label's texts are shown: the user's separator in every unit and format.
+TEST(WeldMeasure, ReadoutTextsWriteTheUsersSeparator) {
+    struct Case {
+        const char* separator;
+        WeldGeometry g;
+        std::size_t echoAt;
+        std::uint16_t echo;
+        ReadoutTexts want;
+    };
+    const Case cases[] = {
+        {",", {0, 100.0f, 20.0f, 45, 1}, 300, 500, {{" = 10,0mm", " = 30,0mm", " = 98%", " = 1,9 dB"}}},
+        {",", {0, 100.0f, 8.0f, 0, 0}, 100, 400, {{" = 2,00mm", "", " = 78%", " = 0,0 dB"}}},
+        {",", {1, 10.0f, 0.4f, 0, 0}, 200, 1022, {{" = 0,200in", "", " > 200%", " = 8,2 dB"}}},
+        {",", {1, 10.0f, 2.0f, 45, 0}, 200, 400, {{" = 1,00in", " = 1,00in", " = 78%", " = 0,0 dB"}}},
+        {".", {0, 100.0f, 20.0f, 45, 1}, 300, 500, {{" = 10.0mm", " = 30.0mm", " = 98%", " = 1.9 dB"}}},
+    };
+    Curve curve;
+    curve.fill(400);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.want.text[0]);
+        const platform::ScopedUserDecimalSeparator users(c.separator);
+        std::vector<std::uint16_t> s(401, 0);
+        s[c.echoAt] = c.echo;
+        EXPECT_EQ(Readout(std::span<const std::uint16_t>(s), {}, c.g, 401, SampleKind::Rectified, &curve).text, c.want.text);
+    }
+}
+
+// Run by the comma-locale test; elsewhere it skips.
+TEST(WeldMeasure, UnderACommaLocaleReadoutTextsWriteTheUsersSeparatorNotTheCLibrarys) {
+    if (platform::UserDecimalSeparator() != ",") GTEST_SKIP() << "the environment's locale writes no comma";
+    std::vector<std::uint16_t> s(401, 0);
+    s[300] = 500;
+    const WeldGeometry g{0, 100.0f, 20.0f, 45, 1};
+    EXPECT_EQ(Readout(std::span<const std::uint16_t>(s), {}, g, 401, SampleKind::Rectified, nullptr).text[0], " = 10,0mm");
+    const platform::ScopedUserDecimalSeparator point(".");
+    EXPECT_EQ(Readout(std::span<const std::uint16_t>(s), {}, g, 401, SampleKind::Rectified, nullptr).text[0], " = 10.0mm")
+        << "the C library's comma does not decide";
 }
 
 TEST(WeldMeasure, FilterLevelsInDecibels) {

@@ -1,9 +1,9 @@
 #include "controls/ascan/engine/MeasurementEngine.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "controls/ascan/engine/GateEvaluation.h"
+#include "platform/base/RegionalNumbers.h"
 
 namespace controls::ascan {
 
@@ -37,11 +37,7 @@ double Percent(int p, const GateWindow& g) {
     return p > kRFZero ? (p - 511.0) * 100.0 / 256.0 : (511.0 - p) * 100.0 / 256.0;
 }
 
-std::string Db(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%03.1f dB", value);
-    return text;
-}
+std::string Db(double value) { return platform::FormatForUser("%03.1f dB", {value}); }
 
 MeasurementOutcome Fail(std::int32_t flag) {
     MeasurementOutcome out;

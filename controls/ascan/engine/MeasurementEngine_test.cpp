@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/ascan/engine/FindAll.h"
+#include "platform/base/RegionalNumbers.h"
 
 namespace controls::ascan {
 namespace {
@@ -214,6 +215,46 @@ TEST_F(Measure, ReadoutTexts) {
     engine.SetReadoutFormat(ReadoutFormat::ForUnit("%s%n"));
     Get(0);
     EXPECT_EQ(t[1], "50.4 %s%n") << "the unit is text, not format";
+}
+
+// The read-out's numbers are shown: the user's separator, whatever the C library's locale.
+TEST_F(Measure, ReadoutTextsWriteTheUsersSeparator) {
+    readoutGates = 1;
+    trace[201] = 306;
+    struct Case {
+        const char* separator;
+        ReadoutFormat format;
+        const char* db;
+        const char* path;
+    };
+    const Case cases[] = {
+        {",", ReadoutFormat::ForUnit("mm"), "6,0 dB", "50,4 mm"},
+        {",", ReadoutFormat::ForUnit("in"), "6,0 dB", "50,376 in"},
+        {",", ReadoutFormat::ForUnit("mm", UnitShown::No), "6,0 dB", "50,4"},
+        {".", ReadoutFormat::ForUnit("in"), "6.0 dB", "50.376 in"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.separator << " " << c.path);
+        const platform::ScopedUserDecimalSeparator users(c.separator);
+        engine.SetReadoutFormat(c.format);
+        Get(0);
+        EXPECT_EQ(engine.ReadoutTexts()[0], c.db);
+        EXPECT_EQ(engine.ReadoutTexts()[1], c.path);
+    }
+}
+
+// Run by the comma-locale test; elsewhere it skips.
+TEST_F(Measure, UnderACommaLocaleTheReadoutWritesTheUsersSeparatorNotTheCLibrarys) {
+    if (platform::UserDecimalSeparator() != ",") GTEST_SKIP() << "the environment's locale writes no comma";
+    readoutGates = 1;
+    trace[201] = 306;
+    Get(0);
+    EXPECT_EQ(engine.ReadoutTexts()[0], "6,0 dB");
+    EXPECT_EQ(engine.ReadoutTexts()[1], "50,4 mm");
+    const platform::ScopedUserDecimalSeparator point(".");
+    Get(0);
+    EXPECT_EQ(engine.ReadoutTexts()[0], "6.0 dB") << "the C library's comma does not decide";
+    EXPECT_EQ(engine.ReadoutTexts()[1], "50.4 mm");
 }
 
 TEST(ProbeGeometry, AngleAndCorrections) {

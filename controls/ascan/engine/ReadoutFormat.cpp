@@ -1,6 +1,6 @@
 #include "controls/ascan/engine/ReadoutFormat.h"
 
-#include <cstdio>
+#include "platform/base/RegionalNumbers.h"
 
 namespace controls::ascan {
 
@@ -9,9 +9,8 @@ ReadoutFormat ReadoutFormat::ForUnit(std::string_view unit, UnitShown shown) {
 }
 
 std::string ReadoutFormat::Format(double value) const {
-    char number[64];
-    std::snprintf(number, sizeof number, "%.*f", decimals, value);
-    return shown == UnitShown::Yes ? std::string(number) + " " + unit : std::string(number);
+    const std::string number = platform::FormatForUser("%." + std::to_string(decimals) + "f", {value});
+    return shown == UnitShown::Yes ? number + " " + unit : number;
 }
 
 }  // namespace controls::ascan

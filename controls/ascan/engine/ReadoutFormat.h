@@ -1,5 +1,6 @@
 // How distances appear in the measurement read-out: one decimal, three for inches,
-// then a blank and the unit text, or the bare number.
+// written with the user's decimal separator, then a blank and the unit text, or the
+// bare number.
 //   ReadoutFormat f = ReadoutFormat::ForUnit("in");
 //   f.Format(1.5);   // "1.500 in"
 #pragma once

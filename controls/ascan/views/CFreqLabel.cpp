@@ -1,8 +1,8 @@
 #include "controls/ascan/views/CFreqLabel.h"
 
-#include <cstdio>
-
 #include <QPainter>
+
+#include "platform/base/RegionalNumbers.h"
 
 namespace controls::ascan {
 
@@ -13,9 +13,7 @@ CFreqLabel::CFreqLabel(QWidget* picture) : QWidget(picture) {
 }
 
 void CFreqLabel::SetFrequency(double mhz, FreqSign sign) {
-    char text[48];
-    std::snprintf(text, sizeof text, sign == FreqSign::Signed ? "%+.2f MHz" : "%.2f MHz", mhz);
-    text_ = text;
+    text_ = platform::FormatForUser(sign == FreqSign::Signed ? "%+.2f MHz" : "%.2f MHz", {mhz});
     repaint();
 }
 

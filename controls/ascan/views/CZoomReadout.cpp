@@ -1,6 +1,5 @@
 #include "controls/ascan/views/CZoomReadout.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -8,6 +7,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include "platform/base/RegionalNumbers.h"
 #include "platform/gfx/FontResolver.h"
 
 namespace controls::ascan {
@@ -159,11 +159,7 @@ void CZoomReadout::ShowResults(const std::array<std::string, 8>& texts) {
     if (window_) window_->update();
 }
 
-std::string CZoomReadout::GainText() const {
-    char text[32];
-    std::snprintf(text, sizeof text, "%3.1f dB", gain_);
-    return text;
-}
+std::string CZoomReadout::GainText() const { return platform::FormatForUser("%3.1f dB", {gain_}); }
 
 std::string CZoomReadout::MeasureCaption() const { return measPrefix_ + labels_[measure_]; }
 

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "platform/base/RegionalNumbers.h"
 #include "platform/gfx/FontResolver.h"
 
 namespace controls::ascan {
@@ -70,6 +71,22 @@ TEST(CZoomReadout, CaptionsEndInTheirDrawnGlyphs) {
                 EXPECT_EQ(Green(shot, left + col, y), std::abs(y - middle) * 2 < columnHeights[col]);
             }
         }
+    }
+}
+
+TEST(CZoomReadout, TheGainWritesTheUsersSeparator) {
+    struct Case {
+        const char* separator;
+        float db;
+        const char* text;
+    };
+    const Case cases[] = {{",", 42.5f, "42,5 dB"}, {",", -3.25f, "-3,2 dB"}, {",", 0.0f, "0,0 dB"}, {".", 42.5f, "42.5 dB"}};
+    CZoomReadout readout;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const platform::ScopedUserDecimalSeparator users(c.separator);
+        readout.SetGainValue(c.db);
+        EXPECT_EQ(readout.GainText(), c.text);
     }
 }
 

@@ -21,6 +21,7 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/ModalDialog.h"
 #include "controls/scanimage/ids/TervaskIds.h"
+#include "platform/base/RegionalNumbers.h"
 #include "platform/com/Variant.h"
 #include "platform/com/control/PropertyBag.h"
 #include "platform/ui/WindowHandles.h"
@@ -811,6 +812,64 @@ TEST(MapReadout, NotAvailableWithoutPeakOrCurve) {
     EXPECT_EQ(Readout({}, {}, file), (ReadoutTexts{": N/A", ": N/A", ": N/A"}));
     echo[200] = 200;
     EXPECT_EQ(Readout(echo, {}, file), (ReadoutTexts{" = 50.1mm", " = 39%", " = 6.0 dB"}));
+}
+
+// The point dialog's lines, the result text and the read-out label are shown: the
+// user's separator.
+TEST(MapMeasures, TextsWriteTheUsersSeparator) {
+    const MeasRecord length{kLengthKind, 10, 199, 60, 199, {}};
+    const MeasRecord height{5, 5, 99, 5, 299, {}};
+    struct LinesCase {
+        const char* separator;
+        MeasRecord record;
+        MapScale scale;
+        std::array<std::string, 3> lines;
+    };
+    const LinesCase lines[] = {
+        {",", length, {300, 301, 100.0f, false}, {"L = 10,0 mm", "dL = 50,0 mm", "H = 50,1 mm"}},
+        {",", height, {12, 13, 4.0f, true}, {"L = 5,00 in", "H=1,00 in", "dH=2,01 in"}},
+        {".", height, {12, 13, 4.0f, true}, {"L = 5.00 in", "H=1.00 in", "dH=2.01 in"}},
+    };
+    for (const LinesCase& c : lines) {
+        SCOPED_TRACE(c.lines[0]);
+        const platform::ScopedUserDecimalSeparator users(c.separator);
+        EXPECT_EQ(ResultLines(c.record, c.scale), c.lines);
+        EXPECT_EQ(ResultText(c.record, c.scale), c.lines[0] + "|" + c.lines[1] + "|" + c.lines[2]);
+    }
+
+    std::array<std::int16_t, kMapRows> curve{};
+    curve.fill(100);
+    std::vector<std::uint16_t> echo(400, 0);
+    echo[200] = 200;
+    struct ReadoutCase {
+        const char* separator;
+        float width;
+        bool inches;
+        std::array<std::string, 3> texts;  // position, amplitude, dB
+    };
+    const ReadoutCase readouts[] = {
+        {",", 100.0f, false, {" = 50,1mm", " = 39%", " = 6,0 dB"}},
+        {",", 10.0f, false, {" = 5,01mm", " = 39%", " = 6,0 dB"}},
+        {",", 4.0f, true, {" = 2,01in", " = 39%", " = 6,0 dB"}},
+        {",", 0.4f, true, {" = 0,201in", " = 39%", " = 6,0 dB"}},
+        {".", 0.4f, true, {" = 0.201in", " = 39%", " = 6.0 dB"}},
+    };
+    for (const ReadoutCase& c : readouts) {
+        SCOPED_TRACE(c.texts[0]);
+        const platform::ScopedUserDecimalSeparator users(c.separator);
+        const ReadoutTexts t = Readout(echo, {}, {400, false, c.width, c.inches, curve});
+        EXPECT_EQ((std::array<std::string, 3>{t.position, t.amplitude, t.db}), c.texts);
+    }
+}
+
+// Run by the comma-locale test; elsewhere it skips.
+TEST(MapMeasures, UnderACommaLocaleTextsWriteTheUsersSeparatorNotTheCLibrarys) {
+    if (platform::UserDecimalSeparator() != ",") GTEST_SKIP() << "the environment's locale writes no comma";
+    const MeasRecord length{kLengthKind, 10, 199, 60, 199, {}};
+    const MapScale scale{300, 301, 100.0f, false};
+    EXPECT_EQ(ResultText(length, scale), "L = 10,0 mm|dL = 50,0 mm|H = 50,1 mm");
+    const platform::ScopedUserDecimalSeparator point(".");
+    EXPECT_EQ(ResultText(length, scale), "L = 10.0 mm|dL = 50.0 mm|H = 50.1 mm") << "the C library's comma does not decide";
 }
 
 TEST(MapMeasures, ColumnsBeyondSixteenBits) {

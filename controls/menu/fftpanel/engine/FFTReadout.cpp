@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/base/NumberText.h"
+#include "platform/base/RegionalNumbers.h"
 #include "platform/base/Rounding.h"
 
 namespace controls::menu {
@@ -31,13 +33,11 @@ std::string FormatFrequency(float mhz) {
         std::snprintf(buffer, sizeof buffer, "%s%d.%02d", n < 0 ? "-" : "", std::abs(n) / 100, std::abs(n) % 100);
         digits = buffer;
     } else {
-        // Far beyond any frequency: no tie to round, the library's formatting serves.
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(mhz));
-        digits = buffer;
+        // Far beyond any frequency: no tie to round, the library's rounding serves.
+        digits = platform::FixedText(static_cast<double>(mhz), 2);
     }
     if (digits.ends_with('0')) digits.pop_back();  // "0.0#": the second decimal only when it counts
-    return digits;
+    return platform::WithUserSeparator(digits);
 }
 
 VisualFFTRequest RequestOf(FFTButton option) {

@@ -36,7 +36,8 @@ struct ReadoutLine {
     std::vector<ReadoutPiece> pieces;
 };
 
-// A frequency as the read-out shows it: one or two decimals ("5.0", "5.26").
+// A frequency as the read-out shows it: one or two decimals ("5.0", "5.26"), with the
+// user's decimal separator.
 std::string FormatFrequency(float mhz);
 
 // What an option button asks of the A-scan control.

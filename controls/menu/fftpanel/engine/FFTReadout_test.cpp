@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/RegionalNumbers.h"
+
 namespace controls::menu {
 namespace {
 
@@ -31,6 +33,38 @@ TEST(FFTReadoutTest, FrequenciesShowOneOrTwoDecimals) {
         SCOPED_TRACE(c.mhz);
         EXPECT_EQ(FormatFrequency(c.mhz), c.text);
     }
+}
+
+// The panel shows its frequencies: the user's separator, in the line and in its pieces.
+TEST(FFTReadoutTest, FrequenciesWriteTheUsersSeparator) {
+    struct Case {
+        const char* separator;
+        float mhz;
+        const char* text;
+    };
+    const Case cases[] = {{",", 5.256f, "5,26"}, {",", 4.5f, "4,5"}, {",", -0.5f, "-0,5"},
+                          {",", 1e12f, "999999995904,0"}, {"\u066B", 3.25f, "3\u066B25"}, {".", 5.256f, "5.26"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const platform::ScopedUserDecimalSeparator users(c.separator);
+        EXPECT_EQ(FormatFrequency(c.mhz), c.text);
+    }
+    const platform::ScopedUserDecimalSeparator comma(",");
+    FFTReadout r;
+    r.SetResults(3, 3.25f, 6.1f);
+    const auto line = r.Line();
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->plain, "f1 = 3,25 MHz f2 = 6,1 MHz");
+    EXPECT_EQ(Render(*line), "f_{1} = 3,25 MHz f_[2] = 6,1 MHz");
+}
+
+// Run by the comma-locale test; elsewhere it skips.
+TEST(FFTReadoutTest, UnderACommaLocaleFrequenciesWriteTheUsersSeparator) {
+    if (platform::UserDecimalSeparator() != ",") GTEST_SKIP() << "the environment's locale writes no comma";
+    EXPECT_EQ(FormatFrequency(5.256f), "5,26");
+    EXPECT_EQ(FormatFrequency(1e12f), "999999995904,0");
+    const platform::ScopedUserDecimalSeparator point(".");
+    EXPECT_EQ(FormatFrequency(1e12f), "999999995904.0") << "the C library's comma does not decide";
 }
 
 TEST(FFTReadoutTest, EachModeHasItsLineWithSubscripts) {

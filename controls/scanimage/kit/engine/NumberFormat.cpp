@@ -1,13 +1,11 @@
 #include "controls/scanimage/kit/engine/NumberFormat.h"
 
-#include <cstdio>
+#include "platform/base/RegionalNumbers.h"
 
 namespace controls::scanimage {
 
 std::string FormatNumber(const char* format, double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    return buffer;
+    return platform::FormatForUser(format, {value});
 }
 
 }  // namespace controls::scanimage

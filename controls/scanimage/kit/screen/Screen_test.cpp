@@ -7,6 +7,7 @@
 #include "controls/scanimage/kit/screen/PostFrames.h"
 #include "controls/scanimage/kit/screen/ScaleDrawing.h"
 #include "controls/scanimage/livetofd/screen/TofdScreen.h"
+#include "platform/base/RegionalNumbers.h"
 
 namespace controls::scanimage {
 namespace {
@@ -87,6 +88,27 @@ TEST(ScaleDrawing, Formats) {
     EXPECT_EQ(ScaleDrawing::Length(20.0, false), "20.0 mm");
     EXPECT_EQ(ScaleDrawing::Length(0.5, true), "0.50 in");
     EXPECT_EQ(ScaleDrawing::Time(1.0), "1.00 \xC2\xB5s");
+}
+
+// The scale labels the frames draw are shown: the user's separator.
+TEST(ScaleDrawing, LabelsWriteTheUsersSeparator) {
+    {
+        const platform::ScopedUserDecimalSeparator comma(",");
+        EXPECT_EQ(ScaleDrawing::Length(20.0, false), "20,0 mm");
+        EXPECT_EQ(ScaleDrawing::Length(0.5, true), "0,50 in");
+        EXPECT_EQ(ScaleDrawing::Time(12.5), "12,50 \xC2\xB5s");
+        EXPECT_EQ(ScaleDrawing::Format("%.0f mm", 300.0), "300 mm");
+    }
+    const platform::ScopedUserDecimalSeparator point(".");
+    EXPECT_EQ(ScaleDrawing::Time(12.5), "12.50 \xC2\xB5s");
+}
+
+// Run by the comma-locale test; elsewhere it skips.
+TEST(ScaleDrawing, UnderACommaLocaleLabelsWriteTheUsersSeparatorNotTheCLibrarys) {
+    if (platform::UserDecimalSeparator() != ",") GTEST_SKIP() << "the environment's locale writes no comma";
+    EXPECT_EQ(ScaleDrawing::Length(20.0, false), "20,0 mm");
+    const platform::ScopedUserDecimalSeparator point(".");
+    EXPECT_EQ(ScaleDrawing::Length(20.0, false), "20.0 mm") << "the C library's comma does not decide";
 }
 
 }  // namespace

@@ -1,22 +1,12 @@
 #include "controls/scanimage/tofdpp/engine/TofdPointReadout.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "controls/scanimage/kit/engine/NumberFormat.h"
 #include "controls/scanimage/scanfile/ColumnGeometry.h"
+#include "platform/base/RegionalNumbers.h"
 
 namespace controls::scanimage {
-
-namespace {
-
-std::string Format2(const char* format, double a, double b) {
-    char text[96];
-    std::snprintf(text, sizeof text, format, a, b);
-    return text;
-}
-
-}  // namespace
 
 std::string TofdPointTexts::Joined() const {
     std::string result;
@@ -50,7 +40,7 @@ TofdPointTexts PointTexts(const TofdPPEngine& engine, const TofdMeasRecord& m, s
         const double t2 = m.sample2 * engine.TimeSpan() / (rp - 1) + engine.StartTime();
         const double h1 = engine.DepthAtRow(engine.RowOfSample(m.sample1));
         const double h2 = engine.DepthAtRow(engine.RowOfSample(m.sample2));
-        lines[1] = Format2("t=%4.2f s, dt=%4.2f \xC2\xB5s", t1, t2 - t1);
+        lines[1] = platform::FormatForUser("t=%4.2f s, dt=%4.2f \xC2\xB5s", {t1, t2 - t1});
         if (h1 >= 0) {
             lines[2] = FormatNumber(inches ? "H=%4.2f in" : "H=%3.1f mm", h1);
             if (h2 >= 0) lines[2] += FormatNumber(inches ? ", dH=%4.2f in" : ", dH=%3.1f mm", h2 - h1);

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "controls/scanimage/kit/engine/NumberFormat.h"
 #include "controls/scanimage/kit/engine/RowTables.h"
 #include "controls/scanimage/kit/screen/PostFrames.h"
+#include "platform/base/RegionalNumbers.h"
 #include "platform/base/Rounding.h"
 
 namespace controls::scanimage {
@@ -336,9 +336,7 @@ std::string TofdPictures::Measurement(const TofdPPEngine& engine, std::int32_t i
             const double v = h * h - static_cast<double>(state_.base) * state_.base * 0.25;
             return v < 0 ? -1.0 : std::sqrt(v);
         };
-        char text[96];
-        std::snprintf(text, sizeof text, "t=%4.2f s, dt=%4.2f s", time(m.sample1), time(m.sample2) - time(m.sample1));
-        parts.push_back(text);
+        parts.push_back(platform::FormatForUser("t=%4.2f s, dt=%4.2f s", {time(m.sample1), time(m.sample2) - time(m.sample1)}));
         const double h1 = depth(m.sample1), h2 = depth(m.sample2);
         std::string h;
         if (h1 >= 0) {
