@@ -22,7 +22,8 @@ std::string frmAutoCal2::DelayText() const {
 }
 
 std::string frmAutoCal2::VelocityText() const {
-    return platform::WithUserSeparator(platform::Variant(USVel).ToText()) + (instrument::Module().UnitText == "mm" ? " m/s" : " in/ms");
+    const char* unit = instrument::Module().UnitText == "mm" ? " m/s" : " in/ms";
+    return platform::WithUserSeparator(platform::Variant(USVel).ToText()) + unit;
 }
 
 void frmAutoCal2::Apply() {

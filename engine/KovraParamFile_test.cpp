@@ -387,7 +387,8 @@ TEST_F(KovraParamFileTest, UnderACommaLocaleTheDiameterIsShownWithTheCommaAndKep
     platform::fs::SetLibraryFolder(registry.Folder());
     testsupport::WriteRealisticDGSSet(registry.Folder() / "DGS");
     const std::vector<std::string> items = ch->Digital()->Dgs().ChooseProbe("B4S");
-    const auto shown = std::find_if(items.begin(), items.end(), [](const std::string& t) { return t.find(',') != t.npos; });
+    const auto shown =
+        std::find_if(items.begin(), items.end(), [](const std::string& t) { return t.find(',') != t.npos; });
     ASSERT_NE(shown, items.end()) << "a diameter with decimals";
     EXPECT_EQ(shown->find('.'), std::string::npos);
     std::string kept = *shown;

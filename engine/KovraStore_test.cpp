@@ -376,9 +376,7 @@ TEST_F(StoreTest, ASnapshotKeyThatCannotBeDeletedIsRaisedAfterTheWindowComesBack
     ch->ASwitch()->SetValue(1);
     user = [this](instrument::VOXTRA& v) {
         v.Gain()->SetValue(50);
-        // The store's folder becomes a plain file: no change reaches it from here on.
-        std::filesystem::remove_all(registry.Folder() / "store");
-        std::ofstream(registry.Folder() / "store") << "a file, not a folder";
+        registry.MakeStoreUnwritable();
     };
     EXPECT_EQ(ErrorOf([&] { dgsButton->Click(); }), 75);
     EXPECT_EQ(ch->Gain()->Value(), 30);

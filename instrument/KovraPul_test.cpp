@@ -257,8 +257,7 @@ TEST_F(KovraPulTest, SavesTheSettingsAndLoadsThemBack) {
     EXPECT_EQ(Pulser("Tuning"), "3");
     EXPECT_EQ(Pulser("FiringLevel"), "9");
     // A save the store cannot keep is reported: its folder has become a plain file.
-    std::filesystem::remove_all(registry_.Folder() / "store");
-    std::ofstream(registry_.Folder() / "store") << "a file, not a folder";
+    registry_.MakeStoreUnwritable();
     EXPECT_EQ(Pul().SavePulserSettings(channel_.Key()), reg::RegStatus::WriteFailed);
 
     KovraPul other;

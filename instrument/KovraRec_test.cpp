@@ -267,8 +267,7 @@ TEST_F(KovraRecTest, SavesFrozenGainAndLoadsEverySettingBack) {
     EXPECT_EQ(Receiver("FrzGain"), "40.0");
 
     // A save the store cannot keep is reported: its folder has become a plain file.
-    std::filesystem::remove_all(registry_.Folder() / "store");
-    std::ofstream(registry_.Folder() / "store") << "a file, not a folder";
+    registry_.MakeStoreUnwritable();
     EXPECT_EQ(rec_.SaveReceiverSettings(channel_.Key()), reg::RegStatus::WriteFailed);
 
     Module() = {};

@@ -68,7 +68,8 @@ void SetupListSections::PrintCurveSection() {
         list_.Entry(x, ch_.English() ? std::string("Mode = DGS") : ch_.Text(235) + ch_.Text(164), LineEnd::Next);
         list_.Entry(x, ch_.Pick(248, "Curve = ") + CurveState(), LineEnd::Next);
         list_.Entry(x, ch_.Pick(175, "Probe = ") + dgs.probeName, LineEnd::Next);
-        list_.Entry(x, ch_.Pick(236, "Equivalent Diameter (FBH) = ") + platform::WithUserSeparator(dgs.diameter), LineEnd::Next);
+        list_.Entry(x, ch_.Pick(236, "Equivalent Diameter (FBH) = ") + platform::WithUserSeparator(dgs.diameter),
+                    LineEnd::Next);
         list_.Entry(x, ch_.Pick(237, "Reference Attenuation = ") + NumberItem(dgs.refAtten) + " dB/m", LineEnd::Next);
         list_.Entry(x, ch_.Pick(238, "Material Attenuation = ") + NumberItem(dgs.matAtten) + " dB/m", LineEnd::Next);
         list_.Entry(x, ch_.Pick(239, "Transfer Loss = ") + NumberItem(dgs.transferLoss) + " dB", LineEnd::Next);

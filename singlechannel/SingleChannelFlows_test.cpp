@@ -132,9 +132,7 @@ TEST_F(SingleChannelFlowsTest, ASnapshotKeyThatCannotBeDeletedStillGivesTheWindo
     ch->BSwitch()->SetValue(1);
     user = [this](instrument::VOXTRA& v) {
         v.Gain()->SetValue(50);
-        // The store's folder becomes a plain file: no change reaches it from here on.
-        std::filesystem::remove_all(registry.Folder() / "store");
-        std::ofstream(registry.Folder() / "store") << "a file, not a folder";
+        registry.MakeStoreUnwritable();
     };
     window->ClearLog();
     testing::internal::CaptureStderr();

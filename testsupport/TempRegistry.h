@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/registry/Registry.h"
 #include "testsupport/TempFolder.h"
@@ -28,6 +29,11 @@ public:
 
     // The test's own folder; the store lives in its subfolder "store".
     const std::filesystem::path& Folder() const { return folder_.Path(); }
+    // The store's folder becomes a plain file: no change reaches the store from then on.
+    void MakeStoreUnwritable() const {
+        std::filesystem::remove_all(Store());
+        std::ofstream(Store()) << "a file, not a folder";
+    }
 
 private:
     std::filesystem::path Store() const { return folder_.Path() / "store"; }

@@ -20,13 +20,13 @@ bool IsAscii(const std::string& text) {
 }
 
 // One printf conversion of a double, written with "." whatever the process locale.
-std::string PointConversion(const std::string& spec, double value) {
+std::string PointConversion(const std::string& conversion, double value) {
     static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
     const locale_t previous = uselocale(c);
     char buffer[512];
-    const int n = std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+    const int n = std::snprintf(buffer, sizeof buffer, conversion.c_str(), value);
     uselocale(previous);
-    if (n < 0) throw std::invalid_argument("number format " + spec);
+    if (n < 0) throw std::invalid_argument("number format " + conversion);
     return std::string(buffer, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buffer - 1));
 }
 

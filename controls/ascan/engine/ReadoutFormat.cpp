@@ -1,5 +1,6 @@
 #include "controls/ascan/engine/ReadoutFormat.h"
 
+#include "platform/base/NumberText.h"
 #include "platform/base/RegionalNumbers.h"
 
 namespace controls::ascan {
@@ -9,7 +10,7 @@ ReadoutFormat ReadoutFormat::ForUnit(std::string_view unit, UnitShown shown) {
 }
 
 std::string ReadoutFormat::Format(double value) const {
-    const std::string number = platform::FormatForUser("%." + std::to_string(decimals) + "f", {value});
+    const std::string number = platform::WithUserSeparator(platform::FixedText(value, decimals));
     return shown == UnitShown::Yes ? number + " " + unit : number;
 }
 

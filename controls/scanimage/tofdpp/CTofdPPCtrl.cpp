@@ -233,7 +233,7 @@ void CTofdPPCtrl::DestroyPopup() { popup_.DestroyWindow(); }
 void CTofdPPCtrl::ShowColumn(std::int32_t column) {
     if (!PopupExists()) return;
     const PopupBand& band = engine_.Band();
-    if (column >= 0 && column < engine_.Columns() && engine_.Working()[static_cast<std::size_t>(column)].Present()) {
+    if (engine_.HasData(column)) {
         popup_.DrawAScan(BandSamples(engine_.Working()[static_cast<std::size_t>(column)].Samples(), band));
     } else {
         popup_.DrawAScan({});  // no data: no trace, not a flat recorded signal
@@ -241,8 +241,7 @@ void CTofdPPCtrl::ShowColumn(std::int32_t column) {
 }
 
 void CTofdPPCtrl::ShowPopupColumnAgain() {
-    const std::int32_t c = modes_.PopupColumn();
-    if (c >= 0 && c < engine_.Columns() && engine_.Working()[static_cast<std::size_t>(c)].Present()) ShowColumn(c);
+    if (engine_.HasData(modes_.PopupColumn())) ShowColumn(modes_.PopupColumn());
 }
 
 void CTofdPPCtrl::MarkRows(std::int32_t a, std::int32_t b) {

@@ -223,6 +223,10 @@ public:
 
     // Data and image.
     const std::vector<AScanSlot>& Working() const { return working_; }
+    // Whether `column` is a column of the scan whose working A-scan holds data.
+    bool HasData(std::int32_t column) const {
+        return column >= 0 && column < Columns() && working_[static_cast<std::size_t>(column)].Present();
+    }
     const std::vector<AScanSlot>& Untouched() const { return untouched_; }
     std::vector<AScanSlot>& Third() { return third_; }
     const std::vector<AScanSlot>& Third() const { return third_; }

@@ -212,9 +212,6 @@ void TofdPPModes::MouseMove(int x, int y) {
 
 void TofdPPModes::LeftUp(int x, int y) {
     const std::int32_t f = engine_.FirstColumn(), top = engine_.TopRow();
-    auto hasData = [&](std::int32_t c) {
-        return c >= 0 && c < engine_.Columns() && engine_.Working()[static_cast<std::size_t>(c)].Present();
-    };
     switch (mode_) {
         case TofdMode::Idle:
             return;
@@ -222,13 +219,13 @@ void TofdPPModes::LeftUp(int x, int y) {
             End();
             return;
         case TofdMode::Gain: {
-            if (!hasData(popupColumn_)) return;
+            if (!engine_.HasData(popupColumn_)) return;
             End();
             float gain = engine_.GainChange();
             host_.GainChangeRequest(gain);
             // The host may have closed the A-scan or started a measurement meanwhile: the
             // popup then no longer shows the column clicked.
-            const bool shown = hasData(popupColumn_);
+            const bool shown = engine_.HasData(popupColumn_);
             if (gain >= -6 && gain <= 6) {
                 (void)engine_.SetGain(gain);
                 if (shown) host_.ShowColumn(popupColumn_);
@@ -300,7 +297,7 @@ void TofdPPModes::LeftUp(int x, int y) {
         case TofdMode::Straighten:
             switch (step_) {
                 case 0:
-                    if (!hasData(cc_)) return;
+                    if (!engine_.HasData(cc_)) return;
                     r1_ = Row(y);
                     step_ = 1;
                     host_.RedrawImage();

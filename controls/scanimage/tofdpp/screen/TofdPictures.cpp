@@ -336,7 +336,8 @@ std::string TofdPictures::Measurement(const TofdPPEngine& engine, std::int32_t i
             const double v = h * h - static_cast<double>(state_.base) * state_.base * 0.25;
             return v < 0 ? -1.0 : std::sqrt(v);
         };
-        parts.push_back(platform::FormatForUser("t=%4.2f s, dt=%4.2f s", {time(m.sample1), time(m.sample2) - time(m.sample1)}));
+        const double t1 = time(m.sample1), t2 = time(m.sample2);
+        parts.push_back(platform::FormatForUser("t=%4.2f s, dt=%4.2f s", {t1, t2 - t1}));
         const double h1 = depth(m.sample1), h2 = depth(m.sample2);
         std::string h;
         if (h1 >= 0) {
