@@ -362,7 +362,8 @@ void CChannel::DrawAndPublish() {
     const auto layout = LayoutOf(view_);
     const auto all = path_.FullTrace();
     const auto points = all.first(std::min<std::size_t>(timebase_.displayPoints, all.size()));
-    screen_.DrawAScan({points, path_.TraceDisplayMode(), tofd_.load()}, engine_.Markers(), layout);
+    // A channel's trace carries no gate-crossing markers; its measurements keep their points all the same.
+    screen_.DrawAScan({points, path_.TraceDisplayMode(), tofd_.load()}, ascan::MarkerSlots{}, layout);
     ascan::AScanFrame frame;
     frame.points.assign(points.begin(), points.end());
     frame.displayMode = path_.TraceDisplayMode();

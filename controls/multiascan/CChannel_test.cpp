@@ -496,6 +496,61 @@ TEST_F(CChannelTest, FrozenTofdShootsAndDrawsOnlyWithPeakHold) {
     }
 }
 
+// The channel's picture shows no marker where a measurement found gate A's echo, in
+// either view, in either kind of display and from either source of the trace.
+TEST_F(CChannelTest, TracesCarryNoGateCrossingMarkers) {
+    struct Case {
+        const char* what;
+        ViewSize view;
+        std::int16_t mode;
+        std::int16_t echo;  // 0: live shots of a flat trace of 400 across the gate
+    };
+    const Case cases[] = {
+        {"host's echo, large, full wave", ViewSize::Large, 0, 600},
+        {"host's echo, large, RF", ViewSize::Large, 3, 900},
+        {"host's echo, small, full wave", ViewSize::Small, 0, 600},
+        {"live, large, full wave", ViewSize::Large, 0, 0},
+    };
+    SetSample(711);  // full wave 400
+    channel_.InitChannel(0);
+    channel_.SetMaster(true);
+    channel_.SetGateVisible(0, true);  // 30..70 mm, 20 %: columns 120..279
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        channel_.AttachToWindow(c.view);
+        channel_.SetDisplayMode(c.mode);
+        std::optional<PassGate> gate;
+        if (c.echo) {
+            std::vector<std::int16_t> points(400, c.mode == 3 ? 511 : 0);
+            points[200] = c.echo;
+            channel_.SetAScanPoints(points, 400);
+        } else {
+            gate.emplace(clock_, 1);
+            channel_.StartAcquisition();
+            gate->WaitForPasses(1);
+        }
+        float result = -1.0f;
+        std::int32_t flag = -1;
+        channel_.GetMeasurement(1, result, flag);
+        EXPECT_EQ(flag, 0);
+        if (gate) {
+            gate->Allow(2);
+            gate->WaitForPasses(2);  // a shot after the measurement
+        }
+        const auto frame = channel_.Frames().Latest();
+        ASSERT_TRUE(frame && frame->picture);
+        const auto& image = frame->picture->image;
+        int marked = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) marked += image.At(x, y) == controls::ascan::ink::kDac;
+        EXPECT_EQ(marked, 0);
+        if (gate) {
+            gate->Open();
+            channel_.StopAcquisition();
+        }
+    }
+}
+
 TEST_F(CChannelTest, AveragingOutsideTofdChangesNothing) {
     SetSample(561);
     channel_.InitChannel(0);
