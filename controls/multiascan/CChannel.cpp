@@ -284,13 +284,15 @@ void CChannel::StopAcquisition() {
 
 // One shot every 40 ms, or 10 ms after a shot that took longer; the rest of the period
 // is rounded, in TOFD mode truncated. A frame is handed over without waiting for the
-// window, so a stop never waits on the window.
+// window, so a stop never waits on the window. A still channel (frozen, or PRF 0) asks
+// for no repaint: its own redraws show what changes on it. The TOFD worker asks in
+// every period.
 void CChannel::AcquisitionThread(std::stop_token stop) {
     auto clock = platform::clock::CurrentClock();
     while (!stop.stop_requested()) {
         const std::int64_t started = clock->PerformanceCounter();
-        Shot(stop);
-        if (owner_ && !stop.stop_requested()) owner_->ChannelFrameReady(index_);
+        const bool shot = Shot(stop);
+        if (owner_ && (shot || tofd_) && !stop.stop_requested()) owner_->ChannelFrameReady(index_);
         const double elapsed = static_cast<double>(clock->PerformanceCounter() - started) * 1000.0 /
                                static_cast<double>(clock->PerformanceFrequency());
         const auto rounding = tofd_ ? ascan::PauseRounding::Truncate : ascan::PauseRounding::HalfAway;
@@ -298,29 +300,31 @@ void CChannel::AcquisitionThread(std::stop_token stop) {
     }
 }
 
-void CChannel::Shot(const std::stop_token& stop) {
+bool CChannel::Shot(const std::stop_token& stop) {
     auto lock = Lock();
     const bool frozen = path_.IsFrozen();
     if (tofd_) {
-        // The frozen trace stays as the freeze drew it; the period still asks for a blit.
-        if (frozen && !path_.FreezePeak()) return;
+        // The frozen trace stays as the freeze drew it.
+        if (frozen && !path_.FreezePeak()) return false;
     } else if (prf_ == 0 || frozen) {
-        return;
+        return false;
     }
-    if (stop.stop_requested()) return;
+    if (stop.stop_requested()) return false;
     const ChannelTimebase& tb = timebase_;
     const auto role = (master_ || tofd_) ? ascan::FiringRole::Master : ascan::FiringRole::Slave;
     const auto outcome = ascan::ShotSequence(regs_, role).Fire(tb.endIndex, ShotRateFlag(tb), stop);
-    if (outcome != ascan::ShotOutcome::Completed) return;
+    if (outcome != ascan::ShotOutcome::Completed) return false;
     const int mode = displayMode_;
     if (tb.readMode == ReadMode::Spectrum || (tofd_ && mode == kSpectrum)) {
         path_.SetShown(mode, ReadSpectrum());
-        return DrawAndPublish();
+        DrawAndPublish();
+        return true;
     }
     const std::uint32_t n = ReadTrace(mode);
     const bool tcg = dacMode_ == 2 && mode <= kRF;
     path_.FinishShot(mode, n, tcg ? &curves_.tcg : nullptr);
     DrawAndPublish();
+    return true;
 }
 
 // The readers of the engine, each read mode converting by its own table (TOFD by the

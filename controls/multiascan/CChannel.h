@@ -231,7 +231,8 @@ private:
     void RaiseDbmmChange(int count);
     controls::ascan::MeasurementScene Scene() const;
     void AcquisitionThread(std::stop_token stop);
-    void Shot(const std::stop_token& stop);
+    // True when a shot was taken and drawn.
+    bool Shot(const std::stop_token& stop);
     std::uint32_t ReadTrace(int mode);
     std::uint32_t ReadSpectrum();
     controls::ascan::SpectrumBand Band() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -37,6 +38,21 @@ using platform::portio::AccessWidth;
 using platform::portio::PortWrite;
 
 constexpr std::uint16_t kSecondBoard = 0x100;
+
+// Counts the channel's repaint requests.
+class RepaintCounter final : public ChannelOwner {
+public:
+    void ChannelFrameReady(int) override { ++requests; }
+    void ChannelHighestFFT(int) override {}
+    void ChannelGateMoved(const GateMoveRecord&) override {}
+    void ChannelDBMMChange(int, int, std::intptr_t&) override {}
+    void ChannelDBMMCancelled(int, float&) override {}
+    void ChannelFFTMeasured(const FFTMeasureRecord&) override {}
+    void ChannelFFTFollow(int, int, const controls::ascan::CursorOnLine&) override {}
+    void ChannelFFTEnded(int) override {}
+
+    std::atomic<int> requests{0};
+};
 
 // Two boards answer at 0x240 and 0x340; every shot completes at once and every
 // sample word reads `sample`.
@@ -94,6 +110,7 @@ protected:
     std::shared_ptr<platform::clock::FakeClock> clock_ = std::make_shared<platform::clock::FakeClock>();
     platform::clock::ScopedClock clockScope_{clock_};
     controls::ascan::testing_support::ScopedTempRegistry registry_;
+    RepaintCounter owner_;  // outlives the channel's worker
     CChannel channel_;
     std::unique_ptr<PassGate> gate_;
 };
@@ -493,6 +510,57 @@ TEST_F(CChannelTest, FrozenTofdShootsAndDrawsOnlyWithPeakHold) {
         RunShots(shots);
         EXPECT_EQ(channel_.Frames().Latest() != before, peak);
         EXPECT_EQ(!bus_->Writes().empty(), peak);
+    }
+}
+
+// A still channel's worker asks for no repaint in its periods: what changes on a frozen
+// trace comes with the channel's own redraw. The TOFD worker asks in every period.
+TEST_F(CChannelTest, APeriodWithoutAShotAsksForNoRepaint) {
+    struct Case {
+        const char* what;
+        bool tofd;
+        std::function<void()> still;   // after one live period
+        std::function<void()> change;  // on the still channel: its redraw asks once
+        int periodRequests;            // of two periods of the still channel
+    };
+    const std::vector<std::int16_t> host(400, 300);
+    const Case cases[] = {
+        {"frozen, then a gain change", false, [&] { channel_.Freeze(); }, [&] { channel_.SetGainChange(3.0f); }, 0},
+        {"frozen, then a host's points", false, [&] { channel_.Freeze(); },
+         [&] { channel_.SetAScanPoints(host, 400); }, 0},
+        {"PRF 0, then a measurement", false, [&] { channel_.SetPRF(0); },
+         [&] {
+             float result = 0.0f;
+             std::int32_t flag = 0;
+             channel_.GetMeasurement(1, result, flag);
+         },
+         0},
+        {"TOFD, frozen", true, [&] { channel_.Freeze(); }, [&] { channel_.SetGainChange(3.0f); }, 2},
+    };
+    channel_.SetOwner(&owner_, 0);
+    channel_.InitChannel(0);
+    channel_.SetMaster(true);
+    channel_.AttachToWindow(ViewSize::Large);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        channel_.SetTOFDMode(c.tofd);
+        PassGate gate(clock_, 1);
+        owner_.requests = 0;
+        channel_.StartAcquisition();
+        gate.WaitForPasses(1);
+        EXPECT_EQ(owner_.requests, 1) << "a live period";
+        c.still();
+        owner_.requests = 0;
+        gate.Allow(3);
+        gate.WaitForPasses(3);
+        EXPECT_EQ(owner_.requests, c.periodRequests);
+        owner_.requests = 0;
+        c.change();
+        EXPECT_EQ(owner_.requests, 1);
+        gate.Open();
+        channel_.StopAcquisition();
+        channel_.Unfreeze();
+        channel_.SetPRF(100);
     }
 }
 
