@@ -599,7 +599,7 @@ TEST_F(CChannelTest, TracesCarryNoGateCrossingMarkers) {
         }
         float result = -1.0f;
         std::int32_t flag = -1;
-        channel_.GetMeasurement(1, result, flag);
+        channel_.GetMeasurement(1, result, flag);  // gate A's time: its crossing gets the marker point
         EXPECT_EQ(flag, 0);
         if (gate) {
             gate->Allow(2);
