@@ -92,12 +92,17 @@ void CVistelCtrl::OnLButtonDown(int x, int y) {
     if (!gateMouse_.Press(gates_, p.x, p.y)) return;
     if (QWidget* w = Window()) w->grabMouse();  // the release arrives even outside the window
     // The plot's 400 × 200 logical pixels, as large as the zoom makes them.
-    fftView_.Confine(Window(), QRect(0, 0, RoundHalfAway(400 / static_cast<double>(zoomed_ ? zoomScaleX_ : 1.0f)),
-                                     RoundHalfAway(200 / static_cast<double>(zoomed_ ? zoomScaleY_ : 1.0f))));
+    fftView_.HoldForDrag(Window(), QRect(0, 0, RoundHalfAway(400 / static_cast<double>(zoomed_ ? zoomScaleX_ : 1.0f)),
+                                         RoundHalfAway(200 / static_cast<double>(zoomed_ ? zoomScaleY_ : 1.0f))));
     OnMouseMove(x, y);
 }
 
 void CVistelCtrl::OnLButtonUp(int x, int y) {
+    // Every release ends the press's hold, also when the press found its gate gone (the
+    // host switched it off or moved it under a resting pointer) and started no drag:
+    // the control would keep the desktop's mouse and the cursor trapped in the plot.
+    if (QWidget* w = Window(); w && QWidget::mouseGrabber() == w) w->releaseMouse();
+    fftView_.EndDragHold();
     if (SmallScreen()) return;
     if (DisplayMode() == vistel::Spectrum) {
         if (measurement_.Armed() && !zoomed_) FFTClick(x, y);
@@ -107,8 +112,6 @@ void CVistelCtrl::OnLButtonUp(int x, int y) {
     const auto drop = gateMouse_.Release(gates_, p.x, p.y);
     if (!drop) return;
     dragGeometry_.reset();
-    if (QWidget* w = Window()) w->releaseMouse();
-    fftView_.Free();
     // The container moves the gate by answering; the control does not.
     if (drop->values)
         FireEvent(vistel::event::GateMouseMove, static_cast<std::int16_t>(drop->gate), drop->values->start,

@@ -18,6 +18,7 @@
 #include "controls/ascan/screen/FFTMarkTestSupport.h"
 #include "controls/ascan/engine/AcquisitionTestSupport.h"
 #include "platform/com/control/AmbientSite.h"
+#include "platform/ui/MouseConfinement.h"
 #include "platform/ui/WindowHandles.h"
 #include "testsupport/HostArguments.h"
 
@@ -131,6 +132,38 @@ TEST_F(CVistelCtrlMouseTest, DraggingTheRightEndReportsTheNewGate) {
     Mouse(QEvent::MouseMove, 200, 139);
     EXPECT_EQ(window_->cursor().shape(), Qt::ArrowCursor) << "the unzoomed spot is off the bar";
     ctl_->ZoomOut();
+}
+
+// The host may change the gate or the control under a resting pointer: the press then
+// starts no drag, or the release cannot end it, and still the mouse and cursor go free.
+TEST_F(CVistelCtrlMouseTest, EveryReleaseLeavesTheMouseAndTheCursorFree) {
+    const float start = ctl_->Get(id::GateAStart).ToSingle();
+    struct Case {
+        const char* name;
+        std::function<void()> beforePress, beforeRelease;
+    };
+    const auto nothing = [] {};
+    const Case cases[] = {
+        {"the gate switched off after the last move", [&] { ctl_->Put(id::GateAVisible, false); }, nothing},
+        {"the gate moved away after the last move", [&] { ctl_->Put(id::GateAStart, 5.0f); }, nothing},
+        {"the small screen switched on during the drag", nothing, [&] { ctl_->Put(id::SmallScreen, true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ctl_->Put(id::SmallScreen, false);
+        ctl_->Put(id::GateAStart, start);
+        ctl_->Put(id::GateAVisible, true);  // columns 120..279, bar row 139
+        Mouse(QEvent::MouseMove, 200, 139);
+        ASSERT_EQ(window_->cursor().shape(), Qt::SizeAllCursor);
+        c.beforePress();
+        Mouse(QEvent::MouseButtonPress, 200, 139);
+        c.beforeRelease();
+        Mouse(QEvent::MouseButtonRelease, 200, 139);
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+        EXPECT_FALSE(platform::ui::MouseRestriction().has_value());
+        if (QWidget* held = QWidget::mouseGrabber()) held->releaseMouse();
+        platform::ui::FreeMouse();
+    }
 }
 
 TEST_F(CVistelCtrlMouseTest, ZoomHidesAndRestoresExactlyTheParentsWindows) {

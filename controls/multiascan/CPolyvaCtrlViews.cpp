@@ -136,6 +136,9 @@ void CPolyvaCtrl::Scroll(ScrollBar bar, ScrollCode code, int thumb) {
 // --- mouse, zoom and keys -----------------------------------------------------------------------
 
 void CPolyvaCtrl::Mouse(MouseAction action, int x, int y) {
+    // Every release ends a drag's hold on the cursor, also when the host changed the view,
+    // the shown channel or its display under the drag and the release reaches no drag.
+    if (action == MouseAction::Release) fftView_.EndDragHold();
     if (layout_.multiMode || layout_.smallSingle || !IsValidChannel(layout_.singleChannel)) return;
     CChannel& channel = Channel(layout_.singleChannel);
     // The spectrum is measured only unzoomed; a right click still cancels.
@@ -152,15 +155,10 @@ void CPolyvaCtrl::Mouse(MouseAction action, int x, int y) {
     switch (action) {
         case MouseAction::Press:
             channel.OnLButtonDown(x, y);
-            if (channel.Dragging()) fftView_.Confine(Window(), plot);
+            if (channel.Dragging()) fftView_.HoldForDrag(Window(), plot);
             break;
         case MouseAction::Move: channel.OnMouseMove(x, y); break;
-        case MouseAction::Release: {
-            const bool dragged = channel.Dragging();
-            channel.OnLButtonUp(x, y);
-            if (dragged) fftView_.Free();
-            break;
-        }
+        case MouseAction::Release: channel.OnLButtonUp(x, y); break;
         case MouseAction::RightRelease: channel.OnRButtonUp(); break;
     }
     ShowCursor();
@@ -247,6 +245,8 @@ bool CPolyvaCtrl::OnWindowEvent(QEvent& event) {
             return false;
         }
         case QEvent::MouseButtonDblClick:
+            // Two quick right clicks end a spectrum measurement; they zoom nothing.
+            if (static_cast<const QMouseEvent&>(event).button() != Qt::LeftButton) return false;
             if (layout_.multiMode || layout_.smallSingle) return false;
             if (zoomed_) Unzoom();
             else Zoom();

@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSize>
 #include <QWidget>
@@ -36,6 +37,7 @@
 #include "platform/gfx/IndexedImageQt.h"
 #include "platform/portio/RecordingBus.h"
 #include "platform/portio/ScopedPortBus.h"
+#include "platform/ui/MouseConfinement.h"
 #include "platform/ui/WindowHandles.h"
 #include "testsupport/HostArguments.h"
 
@@ -414,6 +416,62 @@ TEST_F(CPolyvaCtrlTest, AWindowMadeAgainTakesNothingFromTheLastOnesMouse) {
         EXPECT_EQ(std::count(raised_.begin(), raised_.end(), c.event), 0);
         EXPECT_EQ(ctl_->Window()->cursor().shape(), c.cursor);
     }
+}
+
+// The host may change the gate, the view or the shown channel under the mouse: the press
+// then starts no drag, or the release reaches none, and still the cursor goes free.
+TEST_F(CPolyvaCtrlTest, EveryReleaseLeavesTheCursorFree) {
+    using Action = CPolyvaCtrl::MouseAction;
+    form_.show();
+    ctl_->Put(id::GateAThreshold, std::int16_t{0}, std::int16_t{30});
+    struct Case {
+        const char* name;
+        std::function<void()> beforePress, beforeRelease;
+        bool held;  // while the button is down
+    };
+    const auto nothing = [] {};
+    const Case cases[] = {
+        {"a drag as usual", nothing, nothing, true},
+        {"the gate switched off after the last move", [&] { ctl_->Put(id::GateAVisible, std::int16_t{0}, false); },
+         nothing, false},
+        {"the multi view shown during the drag", nothing, [&] { ctl_->Put(id::MultiMode, true); }, true},
+        {"another channel shown during the drag", nothing, [&] { ctl_->Put(id::SingleChannel, std::int16_t{1}); },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ctl_->Put(id::MultiMode, false);
+        ctl_->Put(id::SingleChannel, std::int16_t{0});
+        ctl_->Put(id::GateAVisible, std::int16_t{0}, true);  // columns 120..279, bar row 139
+        ctl_->Mouse(Action::Move, 281, 139);
+        c.beforePress();
+        ctl_->Mouse(Action::Press, 281, 139);
+        EXPECT_EQ(platform::ui::MouseRestriction().has_value(), c.held);
+        c.beforeRelease();
+        ctl_->Mouse(Action::Release, 251, 139);
+        EXPECT_FALSE(platform::ui::MouseRestriction().has_value());
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+        platform::ui::FreeMouse();
+    }
+}
+
+// Two quick right clicks end a spectrum measurement: they zoom nothing.
+TEST_F(CPolyvaCtrlTest, OnlyALeftDoubleClickZooms) {
+    form_.show();
+    struct Case {
+        const char* name;
+        Qt::MouseButton button;
+        bool zooms;
+    };
+    for (const Case c : {Case{"right", Qt::RightButton, false}, {"middle", Qt::MiddleButton, false}, {"left", Qt::LeftButton, true}}) {
+        SCOPED_TRACE(c.name);
+        raised_.clear();
+        QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(100, 100), QPointF(100, 100), c.button, c.button, Qt::NoModifier);
+        QApplication::sendEvent(ctl_->Window(), &e);
+        EXPECT_EQ(ctl_->IsZoomed(), c.zooms);
+        EXPECT_EQ(std::count(raised_.begin(), raised_.end(), polyva::event::BeforeZoom), c.zooms ? 1 : 0);
+    }
+    ctl_->Unzoom();
 }
 
 // The shown channel's cursor follows its gate zones in the large single view only.

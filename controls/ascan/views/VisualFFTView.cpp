@@ -11,6 +11,12 @@ namespace {
 const QRect kSpectrumArea(0, 1, 400, 198);
 const QPoint kSpectrumMiddle(200, 100);
 
+void Restrict(platform::ui::MouseConfiner& confiner, QWidget* control, const QRect& area) {
+    if (!control || !control->isVisible()) return;
+    const QPoint origin = control->mapToGlobal(area.topLeft());
+    confiner.Restrict({origin.x(), origin.y(), origin.x() + area.width(), origin.y() + area.height()});
+}
+
 }  // namespace
 
 Qt::CursorShape QtCursorOf(CursorShape shape) {
@@ -32,7 +38,7 @@ void VisualFFTView::Begin(QWidget* control, QWidget* picture) {
     if (!control) return;
     control->activateWindow();
     control->setFocus();
-    Confine(control, kSpectrumArea);
+    Restrict(confiner_, control, kSpectrumArea);
     if (control->isVisible()) {
         const QPoint middle = control->mapToGlobal(kSpectrumMiddle);
         platform::ui::SetCursorPos(middle.x(), middle.y());
@@ -48,14 +54,10 @@ void VisualFFTView::Follow(QWidget* control, int x, const CursorOnLine& at) {
 }
 
 void VisualFFTView::End() {
-    confiner_.Free();
+    Free();
     delete label_.data();
 }
 
-void VisualFFTView::Confine(QWidget* control, const QRect& area) {
-    if (!control || !control->isVisible()) return;
-    const QPoint origin = control->mapToGlobal(area.topLeft());
-    confiner_.Restrict({origin.x(), origin.y(), origin.x() + area.width(), origin.y() + area.height()});
-}
+void VisualFFTView::HoldForDrag(QWidget* control, const QRect& area) { Restrict(dragConfiner_, control, area); }
 
 }  // namespace controls::ascan

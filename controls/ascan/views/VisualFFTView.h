@@ -2,7 +2,7 @@
 // the frequency label in the host's picture, the cursor held in the plot and moved
 // along the spectrum line. The control keeps its own cursor shape.
 //   view.Begin(controlWindow, picHwnd);  view.Follow(controlWindow, x, at);  view.End();
-//   view.Confine(controlWindow, {0, 0, 400, 200});  ...  view.Free();
+//   view.HoldForDrag(controlWindow, {0, 0, 400, 200});  ...  view.EndDragHold();
 #pragma once
 
 #include <cstdint>
@@ -35,15 +35,22 @@ public:
     void Follow(QWidget* control, int x, const CursorOnLine& at);
     // Frees the cursor and removes the label.
     void End();
-    // Holds the cursor in a rectangle of the control window while it is shown.
-    void Confine(QWidget* control, const QRect& area);
-    void Free() { confiner_.Free(); }
+    // Holds the cursor in a rectangle of the control window, while it is shown, for a
+    // gate drag; EndDragHold ends that hold only, never a measurement's.
+    void HoldForDrag(QWidget* control, const QRect& area);
+    void EndDragHold() { dragConfiner_.Free(); }
+    // Frees the cursor of a measurement and of a drag.
+    void Free() {
+        confiner_.Free();
+        dragConfiner_.Free();
+    }
     const CFreqLabel* Label() const { return label_.data(); }
 
 private:
     // The host may delete its picture, and the label with it.
     QPointer<CFreqLabel> label_;
-    platform::ui::MouseConfiner confiner_;
+    platform::ui::MouseConfiner confiner_;      // the measurement's
+    platform::ui::MouseConfiner dragConfiner_;  // a gate drag's
 };
 
 }  // namespace controls::ascan

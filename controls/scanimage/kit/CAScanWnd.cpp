@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QWidget>
@@ -35,7 +36,7 @@ protected:
         painter.drawImage(0, 0, platform::gfx::ToQImage(image));
     }
     void mouseDoubleClickEvent(QMouseEvent* event) override {
-        owner_.OnDoubleClick();
+        if (event->button() == Qt::LeftButton) owner_.OnDoubleClick();
         QWidget::mouseDoubleClickEvent(event);
     }
 

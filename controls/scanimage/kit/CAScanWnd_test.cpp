@@ -22,9 +22,8 @@ struct NoticeCounter : QWidget {
     }
 };
 
-void DoubleClick(QWidget* w) {
-    QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton, Qt::LeftButton,
-                  Qt::NoModifier);
+void DoubleClick(QWidget* w, Qt::MouseButton button = Qt::LeftButton) {
+    QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(10, 10), QPointF(10, 10), button, button, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
 }
 
@@ -74,6 +73,26 @@ TEST(CAScanWndTest, DoubleClickNotifiesTheModuleWindowInTheScanImageStyleOnly) {
     tofd.reset();
     EXPECT_EQ(AScanNotifyWindow(), nullptr);
     DoubleClick(scan.Window());  // the window is gone: nothing happens
+}
+
+TEST(CAScanWndTest, OnlyALeftDoubleClickNotifies) {
+    QWidget host;
+    CAScanWnd scan;
+    ASSERT_TRUE(scan.Create(&host, 0, 0, {}, true, true));
+    NoticeCounter tofd;
+    SetAScanNotifyWindow(&tofd);
+    struct Case {
+        const char* name;
+        Qt::MouseButton button;
+        int notices;
+    };
+    for (const Case c : {Case{"right", Qt::RightButton, 0}, {"middle", Qt::MiddleButton, 0}, {"left", Qt::LeftButton, 1}}) {
+        SCOPED_TRACE(c.name);
+        tofd.notices = 0;
+        DoubleClick(scan.Window(), c.button);
+        EXPECT_EQ(tofd.notices, c.notices);
+    }
+    SetAScanNotifyWindow(nullptr);
 }
 
 }  // namespace

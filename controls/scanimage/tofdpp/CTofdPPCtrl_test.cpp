@@ -1,6 +1,8 @@
 #include "controls/scanimage/tofdpp/CTofdPPCtrl.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <functional>
 #include <map>
 #include <optional>
@@ -272,6 +274,25 @@ TEST_F(CTofdPPCtrlTest, RemoveLateralKeepsTheZoomedPopupInDetailMode) {
     EXPECT_TRUE(PopupDetailMode());
     EXPECT_EQ(pp_->Engine().Band().width, 200);
     EXPECT_TRUE(pp_->Popup().Window());
+}
+
+// Two quick right clicks in the popup are no double click of it.
+TEST_F(CTofdPPCtrlTest, OnlyALeftDoubleClickInThePopupTogglesItsDetailMode) {
+    pp_->SetZoomIndex(1);
+    pp_->RecoverAScan(platform::ui::WindowHandle(host_.get()), 0, 0);
+    ASSERT_TRUE(pp_->Popup().Window());
+    ASSERT_FALSE(PopupDetailMode());
+    struct Case {
+        const char* name;
+        Qt::MouseButton button;
+        bool detail;
+    };
+    for (const Case c : {Case{"right", Qt::RightButton, false}, {"middle", Qt::MiddleButton, false}, {"left", Qt::LeftButton, true}}) {
+        SCOPED_TRACE(c.name);
+        QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(10, 10), QPointF(10, 10), c.button, c.button, Qt::NoModifier);
+        QApplication::sendEvent(pp_->Popup().Window(), &e);
+        EXPECT_EQ(PopupDetailMode(), c.detail);
+    }
 }
 
 TEST_F(CTofdPPCtrlTest, AColumnWithoutDataShowsNoTrace) {
