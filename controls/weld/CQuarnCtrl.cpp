@@ -436,9 +436,16 @@ bool CQuarnCtrl::OnKey(int key, bool down) {
         }
         return true;
     }
-    if (key == keys::Return) engine_->OnLButtonUp(at.x(), at.y());
-    if (key == keys::Escape) engine_->OnRButtonUp();
-    return true;
+    // Only Enter and Esc releases are the mode's; the window handles every other one.
+    if (key == keys::Return) {
+        engine_->OnLButtonUp(at.x(), at.y());
+        return true;
+    }
+    if (key == keys::Escape) {
+        engine_->OnRButtonUp();
+        return true;
+    }
+    return false;
 }
 
 bool CQuarnCtrl::OnWindowEvent(QEvent& event) {

@@ -143,6 +143,32 @@ TEST_F(QuarnShell, UpAndDownStepTheCursorWithinTheFilterStrip) {
     weld->OnKey(platform::ui::keys::Escape, false);
 }
 
+// During a mode the key presses are the mode's, and of the releases only Enter and Esc:
+// the window handles every other release as usual.
+TEST_F(QuarnShell, AModeTakesKeyPressesButOnlyTheEnterAndEscReleases) {
+    namespace keys = platform::ui::keys;
+    weld->Call(quarn::kStartMeasurement, quarn::qrnMeasL);
+    ASSERT_EQ(weld->Engine().InteractionMode(), Mode::LengthMarkers);
+    struct Case {
+        const char* name;
+        int key;
+        bool down;
+        bool swallowed;
+    };
+    // In this order: Enter's release is the first click, Esc's ends the mode.
+    const Case cases[] = {
+        {"left arrow pressed", keys::Left, true, true},  {"letter pressed", int{'A'}, true, true},
+        {"letter released", int{'A'}, false, false},     {"left arrow released", keys::Left, false, false},
+        {"Enter released", keys::Return, false, true},   {"Esc released", keys::Escape, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(weld->OnKey(c.key, c.down), c.swallowed);
+    }
+    EXPECT_EQ(weld->Engine().InteractionMode(), Mode::Idle);
+    EXPECT_FALSE(weld->OnKey(int{'A'}, true)) << "no mode: the window handles every key";
+}
+
 // A host that takes the pictures into its report while it hears of the snapshot's
 // values gets the pictures of that snapshot.
 TEST_F(QuarnShell, EachSnapshotEventFindsThePicturesOfItsSnapshot) {

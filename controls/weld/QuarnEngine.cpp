@@ -220,8 +220,9 @@ bool QuarnEngine::Load(const std::filesystem::path& path, Mode08 mode08) {
     SetGate(RoiGate{});
     ScrollTo(std::clamp(Layout().beamOffset - 300, 0, Layout().width - kViewWidth));
     ComposeImage(true);
-    initialized_ = true;
+    // The host hears of the filter going off while the scan is not yet shown.
     FilterLevelChanged(kFilterOff);
+    initialized_ = true;
     SetColorMode(header_.colorMode);  // a mode outside 0 to 3 reads as stored and keeps the palette
     Redraw();
     return true;

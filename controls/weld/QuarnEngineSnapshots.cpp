@@ -2,6 +2,8 @@
 // scan, restored on the image or rendered for the pictures.
 #include "controls/weld/QuarnEngine.h"
 
+#include <utility>
+
 #include "controls/weld/WeldMeasure.h"
 #include "controls/weld/WeldSnapshot.h"
 
@@ -67,6 +69,23 @@ bool QuarnEngine::GetSnapshot(std::int32_t index, const std::function<void(const
     }
     out.readout = Readout(out.samples, r.gate, header_.geometry, header_.rangePoints, image_.Kind(),
                           HasDac() ? &header_.curve : nullptr);
+    // While the host hears of the snapshot its properties read the snapshot's values;
+    // the second swap brings the live ones back.
+    SnapshotRecord held = r;
+    const float filtLevel = FilterLevelDb(r.filterLevel, r.normalized);
+    float heldFiltLevel = filtLevel;
+    bool heldState = !r.gate.IsDefault();
+    const auto swapState = [&] {
+        std::swap(normalized_, held.normalized);
+        std::swap(filterLevel_, held.filterLevel);
+        std::swap(filtLevel_, heldFiltLevel);
+        std::swap(gainChange_, held.gainChange);
+        std::swap(overlay_, held.overlay);
+        std::swap(viewStart_, held.viewStart);
+        std::swap(roiState_, heldState);
+    };
+    swapState();
+
     // The pictures first: a host reads them beside the values it hears of next.
     draw(out);
 
@@ -86,12 +105,9 @@ bool QuarnEngine::GetSnapshot(std::int32_t index, const std::function<void(const
     } else {
         site_.SnapshotMeasurement(1, position(1, dm[0]), position(1, dm[1]));
     }
-    // While the host hears of the rendering, ROIState reads the rendered state.
-    const bool liveState = roiState_;
-    roiState_ = !r.gate.IsDefault();
-    site_.SnapshotInfo(r.normalized, r.gainChange, FilterLevelDb(r.filterLevel, r.normalized),
-                       column >= 0 ? ColumnPosition(column, g, Layout()) : 1.0f);
-    roiState_ = liveState;
+    site_.SnapshotInfo(r.normalized, r.gainChange, filtLevel, column >= 0 ? ColumnPosition(column, g, Layout()) : 1.0f);
+
+    swapState();
     return true;
 }
 

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -325,6 +330,77 @@ TEST_F(QuarnLoaded, GetSnapshotLeavesTheLiveStateAlone) {
     EXPECT_EQ(site.log, (std::vector<std::string>{"SnapshotMeasurement 0", "SnapshotMeasurement 1", "SnapshotInfo"}));
     EXPECT_EQ(site.snapshotValues, (std::vector<float>{-201.0f, -1.0f, -1.0f, -1.0f, 1.0f}));
     EXPECT_FALSE(weld.GetSnapshot(2, keepPalette));
+}
+
+// What a host reads of the analysis state, by name.
+std::map<std::string, float> HostView(const QuarnEngine& e) {
+    return {{"FiltLevel", e.FiltLevel()},
+            {"GainChange", e.GainChange()},
+            {"Normalized", e.Normalized()},
+            {"ROIState", e.ROIState()},
+            {"red length marker", e.GetMeasMarker(0, 0)},
+            {"green length marker", e.GetMeasMarker(0, 1)},
+            {"red depth marker", e.GetMeasMarker(1, 0)},
+            {"green depth marker", e.GetMeasMarker(1, 1)},
+            {"picked column", static_cast<float>(e.Markers().pickedColumn)}};
+}
+
+// A host that reads the properties while it hears of a snapshot reads the snapshot's
+// values, and the live ones again once the call is over.
+TEST_F(QuarnLoaded, SnapshotEventsReadTheSnapshotsValues) {
+    const auto f = weld.Frame();
+    const int column14 = f.left + weld.Layout().beamOffset - weld.ViewStart() + 14;
+    weld.StartROI();
+    weld.OnMouseMove(column14, f.top - 3);
+    site.dialogAnswer = RoiGate{50, 100, 20};
+    weld.OnLButtonUp(0, 0);
+    site.gainAnswer = 3.0f;
+    weld.StartGainChange();
+    weld.OnMouseMove(column14, f.top - 3);
+    weld.OnLButtonUp(0, 0);
+    weld.SetNormalized(true);
+    for (const auto& [mode, x, y] : {std::tuple{0, 100, 5}, std::tuple{0, 200, 5}, std::tuple{1, 5, 10}, std::tuple{1, 5, 20}}) {
+        if (weld.InteractionMode() == Mode::Idle) weld.StartMeasurement(mode);
+        weld.OnMouseMove(f.left + x, f.top + y);
+        weld.OnLButtonUp(0, 0);
+    }
+    weld.RestoreAScan();
+    weld.OnMouseMove(column14, f.top - 3);
+    weld.OnLButtonUp(0, 0);
+    weld.FilterLevelChanged(150);
+    weld.AddSnapshot();
+    const auto snapshot = HostView(weld);
+
+    weld.StopAScanRestore();
+    weld.StopROI();
+    weld.StopGainChange();
+    weld.SetNormalized(false);
+    weld.ClearMeasurement(2);
+    const auto live = HostView(weld);
+    for (const auto& [name, value] : live) EXPECT_NE(value, snapshot.at(name)) << name << " tells nothing";
+
+    std::vector<std::pair<std::string, std::map<std::string, float>>> heard;
+    site.onEvent = [&](const std::string& event) {
+        if (event.starts_with("Snapshot")) heard.emplace_back(event, HostView(weld));
+    };
+    ASSERT_TRUE(weld.GetSnapshot(1, [](const RenderedSnapshot&) {}));
+    ASSERT_EQ(heard.size(), 3u);
+    for (const auto& [event, values] : heard) {
+        SCOPED_TRACE(event);
+        EXPECT_EQ(values, snapshot);
+    }
+    EXPECT_EQ(HostView(weld), live);
+}
+
+// The host hears of the filter going off at a load while the scan is not yet shown.
+TEST_F(QuarnLoaded, ALoadSwitchesTheFilterOffBeforeTheScanIsShown) {
+    std::vector<bool> initializedAtFilterChanged;
+    site.onEvent = [&](const std::string& event) {
+        if (event == "FilterChanged") initializedAtFilterChanged.push_back(weld.Initialized());
+    };
+    ASSERT_TRUE(weld.Load(temp.Path() / "weld.qrn", Mode08::No));
+    EXPECT_EQ(initializedAtFilterChanged, std::vector<bool>{false});
+    EXPECT_TRUE(weld.Initialized());
 }
 
 TEST_F(QuarnLoaded, RegionOfInterestKeepsItsBeamPointsAndDefaultsClearTheState) {

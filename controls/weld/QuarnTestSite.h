@@ -26,6 +26,8 @@ public:
     bool namesWindows = true;
     std::optional<RoiGate> dialogAnswer;
     std::function<void()> duringGainRequest;
+    // Called as each event or request is logged, before the engine goes on.
+    std::function<void(const std::string&)> onEvent;
 
     std::vector<std::string> log;
     float requiredRange = 0.0f;
@@ -81,7 +83,10 @@ public:
     void ConfineCursor(const platform::gfx::Rect&, int, int) override { confined = true; }
     void FreeCursor() override { confined = false; }
 
-    void Log(std::string s) { log.push_back(std::move(s)); }
+    void Log(std::string s) {
+        if (onEvent) onEvent(s);
+        log.push_back(std::move(s));
+    }
 };
 
 // Records a scan with `record` on an inspection control that a copy of `site` answers,
