@@ -495,7 +495,7 @@ void CTofdPPCtrl::Flip() {
 
 void CTofdPPCtrl::SetTOFDLogic(std::int16_t logic) {
     engine_.SetTOFDLogic(logic);
-    SetColorMode(engine_.ColorMode());
+    ShowRebuiltTable();
 }
 
 void CTofdPPCtrl::SetTOFDRange(std::int16_t range) {
@@ -512,7 +512,7 @@ void CTofdPPCtrl::ReadTOFDSettings(std::int16_t source) {
     engine_.SetTOFDRange(s.contrast);
     SetModifiedFlag();
     RedrawImage();
-    SetColorMode(engine_.ColorMode());
+    ShowRebuiltTable();
 }
 
 void CTofdPPCtrl::SaveTOFDSettings(std::int16_t target) {
@@ -530,6 +530,13 @@ void CTofdPPCtrl::SetRectified(bool on) {
 void CTofdPPCtrl::SetColorMode(std::int32_t mode) {
     if (IsDesignTime()) SetNotSupported();
     if (!engine_.SetColorMode(mode)) return;
+    ShowRebuiltTable();
+}
+
+void CTofdPPCtrl::ShowRebuiltTable() {
+    // Not through the ColorMode setter: a file's mode outside the host's 0 and 1 would
+    // leave the view in the old logic's colours.
+    if (IsDesignTime()) SetNotSupported();
     RedrawImage();
     SetModifiedFlag();
 }

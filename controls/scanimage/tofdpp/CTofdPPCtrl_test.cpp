@@ -149,6 +149,39 @@ TEST_F(CTofdPPCtrlTest, HostWritesAndRegistrySettings) {
     EXPECT_EQ(pp_->Call(id::kGetZoomPercent, std::int16_t{0}).ToInt16(), 100);
 }
 
+// A file's colour mode stands as written, any mode but 0 in colour, and the view shows
+// its table in either logic.
+TEST_F(CTofdPPCtrlTest, AFilesColourModeIsShownAndReadAsWritten) {
+    struct Case {
+        std::int16_t written;
+        std::int32_t reads;
+        bool colour;
+    };
+    for (const Case& c : {Case{0, 0, false}, Case{1, 1, true}, Case{2, 2, true}, Case{-1, 65535, true}}) {
+        SCOPED_TRACE(c.written);
+        testing::TofdFixtureGeometry g;
+        g.colorMode = c.written;
+        const auto path = files_.Write(g, [](int col, std::span<std::uint16_t> s) {
+            testing::Wavelet(s, 200 + (col % 5), 350);
+            return true;
+        }, "mode.tfd");
+        ASSERT_EQ(pp_->LoadFromFile(path.string()), 0);
+        EXPECT_EQ(pp_->Get(id::kColorMode).ToInt32(), c.reads);
+        for (std::int16_t logic : {1, 0}) {  // away from the logic it loaded with, and back
+            pp_->Put(id::kTOFDLogic, logic);
+            const QImage shown = pp_->Composite().Image();
+            int wrong = 0;
+            for (int y = 0; y < 400; ++y) {
+                const int i = pp_->Engine().Image().PixelAt(100, y);
+                if (i > 253) continue;
+                const int v = logic == 0 ? i : 255 - i;
+                wrong += shown.pixel(115, 21 + y) != (c.colour ? qRgb(255, v, 0) : qRgb(v, v, v));
+            }
+            EXPECT_EQ(wrong, 0) << "logic " << logic;
+        }
+    }
+}
+
 TEST_F(CTofdPPCtrlTest, DestroyedInAModeFreesTheCursorAndTheNotifyWindow) {
     EXPECT_EQ(kit::AScanNotifyWindow(), pp_->Window());
     pp_->AddMeasure(1, platform::ui::WindowHandle(host_.get()), 0, 0);
