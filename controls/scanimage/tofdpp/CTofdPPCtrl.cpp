@@ -173,12 +173,17 @@ bool CTofdPPCtrl::OnWindowEvent(QEvent& event) {
             }
             const Rect& r = modes_.Confinement();
             if ((dx || dy) && r.Contains(p.x(), p.y()) && r.Contains(p.x() + dx, p.y() + dy)) PlaceCursor(p.x() + dx, p.y() + dy);
-        } else if (k.key() == Qt::Key_Return || k.key() == Qt::Key_Enter) {
-            LeftUp(p.x(), p.y());
-        } else if (k.key() == Qt::Key_Escape) {
-            RightUp(p.x(), p.y());
+            return true;  // every key press belongs to the mode
         }
-        return true;
+        if (k.key() == Qt::Key_Return || k.key() == Qt::Key_Enter) {
+            LeftUp(p.x(), p.y());
+            return true;
+        }
+        if (k.key() == Qt::Key_Escape) {
+            RightUp(p.x(), p.y());
+            return true;
+        }
+        return false;  // other releases take the window's usual way
     }
     return false;
 }

@@ -1,6 +1,8 @@
 #include "controls/scanimage/tofdpp/CTofdPPCtrl.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <functional>
 #include <map>
 #include <optional>
@@ -180,6 +182,46 @@ TEST_F(CTofdPPCtrlTest, AFilesColourModeIsShownAndReadAsWritten) {
             EXPECT_EQ(wrong, 0) << "logic " << logic;
         }
     }
+}
+
+// During a mode the key presses and the releases of Enter and Escape are the mode's;
+// every other release takes the window's usual way, on to the form.
+TEST_F(CTofdPPCtrlTest, DuringAModeOtherKeyReleasesReachTheForm) {
+    struct Heard : QObject {
+        int keys = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            keys += e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease;
+            return false;
+        }
+    } heard;
+    form_->installEventFilter(&heard);
+    struct Case {
+        const char* name;
+        bool inMode;
+        QEvent::Type type;
+        int key;
+        bool passedOn;
+    };
+    const Case cases[] = {
+        {"no mode: a press", false, QEvent::KeyPress, Qt::Key_A, true},
+        {"release of a letter", true, QEvent::KeyRelease, Qt::Key_A, true},
+        {"release of an arrow", true, QEvent::KeyRelease, Qt::Key_Left, true},
+        {"release of Space", true, QEvent::KeyRelease, Qt::Key_Space, true},
+        {"press of a letter", true, QEvent::KeyPress, Qt::Key_A, false},
+        {"press of an arrow", true, QEvent::KeyPress, Qt::Key_Down, false},
+        {"release of Enter", true, QEvent::KeyRelease, Qt::Key_Return, false},
+        {"release of Escape", true, QEvent::KeyRelease, Qt::Key_Escape, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.inMode) pp_->RecoverAScan(platform::ui::WindowHandle(host_.get()), 0, 0);
+        ASSERT_EQ(pp_->Modes().Mode() != TofdMode::Idle, c.inMode);
+        heard.keys = 0;
+        QKeyEvent key(c.type, c.key, Qt::NoModifier);
+        QCoreApplication::sendEvent(pp_->Window(), &key);
+        EXPECT_EQ(heard.keys, c.passedOn ? 1 : 0);
+    }
+    form_->removeEventFilter(&heard);
 }
 
 TEST_F(CTofdPPCtrlTest, DestroyedInAModeFreesTheCursorAndTheNotifyWindow) {
