@@ -482,6 +482,89 @@ TEST_F(CTofdPPCtrlTest, AWindowMadeAgainStartsWithoutTheScanOrTheWorkOnIt) {
     EXPECT_EQ(pp_->Composite().Image(), fresh->Composite().Image());
 }
 
+// Between the window's destruction and the next one nothing is loaded: what a host
+// calls then reaches none of the columns or images that went with the window, and
+// shows nothing of them.
+TEST_F(CTofdPPCtrlTest, BetweenWindowsNothingIsLoadedAndNoMemberReachesTheScan) {
+    const std::int32_t handle = platform::ui::WindowHandle(host_.get());
+    // Work on the scan that outlives its window: a removed lateral wave, a height, a
+    // zoom and a snapshot with its A-scan column.
+    PickLateralWave();
+    pp_->AddMeasure(1, handle, 0, 0);
+    pp_->MouseMove(115, 100);
+    pp_->LeftUp(115, 100);
+    pp_->LeftUp(115, 200);
+    pp_->LeftUp(115, 200);
+    ASSERT_EQ(pp_->Engine().MeasCount(), 1);
+    pp_->SetZoomIndex(1);
+    pp_->RecoverAScan(handle, 0, 0);
+    pp_->MouseMove(115, 100);
+    pp_->AddSnapshot();
+    pp_->DestroyControlWindow();
+    const QImage frame = CTofdPPCtrl::Create()->Composite().Image();
+    const QImage picture = pp_->Pictures().CurrentPic().Image().copy();
+
+    const auto call = [this](platform::DispId member, auto... args) { (void)pp_->Call(member, args...); };
+    const std::pair<const char*, std::function<void()>> members[] = {
+        {"SetParams", [&] { EXPECT_FALSE(pp_->Call(id::kSetParams, 60.0f, 5920.0f, 1.0f).ToBool()); }},
+        {"ZoomIndex", [&] { pp_->Put(id::kZoomIndex, std::int16_t{2}); }},
+        {"Linearize", [&] { call(id::kLinearize); }},
+        {"UnLinearize", [&] { call(id::kUnLinearize); }},
+        {"Flip", [&] { call(id::kFlip); }},
+        {"RestoreLateralWave", [&] { call(id::kRestoreLateralWave); }},
+        {"UndoStraightening", [&] { call(id::kUndoStraightening); }},
+        {"gain", [&] {
+             pp_->Put(id::kTmpGainChange, 3.0f);
+             call(id::kStopGainChange);
+         }},
+        {"modes", [&] {
+             for (std::int32_t mode : {1, 0}) call(id::kAddMeasure, mode, handle, std::int16_t{0}, std::int16_t{0});
+             for (platform::DispId start : {id::kStartGainChange, id::kSetZeroLine, id::kRemoveLateral, id::kStraighten})
+                 call(start, handle, std::int16_t{0}, std::int16_t{0});
+             call(id::kRecoverAScan, handle, std::int16_t{0}, std::int16_t{0});
+             pp_->OnPopupDoubleClick();
+             call(id::kStopAScanRecovery);
+         }},
+        {"scroll", [&] {
+             for (int code : {1, 3, 0, 2}) {
+                 pp_->OnHScroll(code);
+                 pp_->OnVScroll(code);
+             }
+         }},
+        {"measurements", [&] {
+             call(id::kClearLast);
+             call(id::kClearAll);
+         }},
+        {"snapshots", [&] {
+             call(id::kAddSnapshot);
+             call(id::kRestoreSnapshot, std::int16_t{1});
+             for (std::int16_t i : {0, 1}) call(id::kGetSnapshot, i);
+             call(id::kDeleteSnapshot, std::int16_t{1});
+         }},
+        {"display", [&] {
+             pp_->Put(id::kTOFDRange, std::int16_t{2});
+             pp_->Put(id::kTOFDLogic, std::int16_t{1});
+             pp_->Put(id::kRectified, true);
+             pp_->Put(id::kColorMode, std::int32_t{1});
+             call(id::kReadTOFDSettings, std::int16_t{0});
+         }},
+    };
+    for (const auto& [name, member] : members) {
+        SCOPED_TRACE(name);
+        member();
+        const TofdPPEngine& e = pp_->Engine();
+        EXPECT_FALSE(e.IsLoaded());
+        EXPECT_EQ(e.Columns() + e.Untouched().size() + e.Third().size() + e.Shifts().size(), 0u);
+        EXPECT_FALSE(e.Image().IsCreated());
+        EXPECT_FALSE(pp_->Pictures().Image().IsCreated());
+        EXPECT_EQ(pp_->Get(id::kFullPic).ToObject(), nullptr);
+        EXPECT_EQ(pp_->Get(id::kZoomIndex).ToInt16(), 0);
+        EXPECT_FALSE(pp_->Get(id::kLinearized).ToBool());
+        EXPECT_EQ(pp_->Composite().Image(), frame);
+        EXPECT_EQ(pp_->Pictures().CurrentPic().Image(), picture);
+    }
+}
+
 // A processing step shows the popup column again only when there is one with data:
 // during a height measurement the popup shows the cursor's column, and keeps it.
 TEST_F(CTofdPPCtrlTest, AProcessingStepDuringAHeightMeasurementLeavesThePopupsTrace) {
