@@ -173,12 +173,17 @@ bool CTofdPPCtrl::OnWindowEvent(QEvent& event) {
             }
             const Rect& r = modes_.Confinement();
             if ((dx || dy) && r.Contains(p.x(), p.y()) && r.Contains(p.x() + dx, p.y() + dy)) PlaceCursor(p.x() + dx, p.y() + dy);
-        } else if (k.key() == Qt::Key_Return || k.key() == Qt::Key_Enter) {
-            LeftUp(p.x(), p.y());
-        } else if (k.key() == Qt::Key_Escape) {
-            RightUp(p.x(), p.y());
+            return true;  // every key press belongs to the mode
         }
-        return true;
+        if (k.key() == Qt::Key_Return || k.key() == Qt::Key_Enter) {
+            LeftUp(p.x(), p.y());
+            return true;
+        }
+        if (k.key() == Qt::Key_Escape) {
+            RightUp(p.x(), p.y());
+            return true;
+        }
+        return false;  // other releases take the window's usual way
     }
     return false;
 }
@@ -495,7 +500,7 @@ void CTofdPPCtrl::Flip() {
 
 void CTofdPPCtrl::SetTOFDLogic(std::int16_t logic) {
     engine_.SetTOFDLogic(logic);
-    SetColorMode(engine_.ColorMode());
+    ShowRebuiltTable();
 }
 
 void CTofdPPCtrl::SetTOFDRange(std::int16_t range) {
@@ -512,7 +517,7 @@ void CTofdPPCtrl::ReadTOFDSettings(std::int16_t source) {
     engine_.SetTOFDRange(s.contrast);
     SetModifiedFlag();
     RedrawImage();
-    SetColorMode(engine_.ColorMode());
+    ShowRebuiltTable();
 }
 
 void CTofdPPCtrl::SaveTOFDSettings(std::int16_t target) {
@@ -530,6 +535,13 @@ void CTofdPPCtrl::SetRectified(bool on) {
 void CTofdPPCtrl::SetColorMode(std::int32_t mode) {
     if (IsDesignTime()) SetNotSupported();
     if (!engine_.SetColorMode(mode)) return;
+    ShowRebuiltTable();
+}
+
+void CTofdPPCtrl::ShowRebuiltTable() {
+    // Not through the ColorMode setter: a file's mode outside the host's 0 and 1 would
+    // leave the view in the old logic's colours.
+    if (IsDesignTime()) SetNotSupported();
     RedrawImage();
     SetModifiedFlag();
 }

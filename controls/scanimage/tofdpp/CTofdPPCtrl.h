@@ -142,6 +142,9 @@ private:
     // After a processing step: the popup follows the popup column again, when there is
     // one with data; a measurement or pick shows its cursor's column instead.
     void ShowPopupColumnAgain();
+    // After the engine rebuilt its table for a new logic: shows it, as the ColorMode
+    // setter does.
+    void ShowRebuiltTable();
     void UpdateButtons();
     void SetAScanPic(const platform::gfx::IndexedImage& image);
     void Repaint();

@@ -1,7 +1,9 @@
 #include "controls/scanimage/tofdpp/CTofdPPCtrl.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <functional>
 #include <map>
@@ -149,6 +151,79 @@ TEST_F(CTofdPPCtrlTest, HostWritesAndRegistrySettings) {
     EXPECT_EQ(pp_->Engine().TOFDRange(), 2);
     EXPECT_EQ(pp_->Engine().TOFDLogic(), 1);
     EXPECT_EQ(pp_->Call(id::kGetZoomPercent, std::int16_t{0}).ToInt16(), 100);
+}
+
+// A file's colour mode stands as written, any mode but 0 in colour, and the view shows
+// its table in either logic.
+TEST_F(CTofdPPCtrlTest, AFilesColourModeIsShownAndReadAsWritten) {
+    struct Case {
+        std::int16_t written;
+        std::int32_t reads;
+        bool colour;
+    };
+    for (const Case& c : {Case{0, 0, false}, Case{1, 1, true}, Case{2, 2, true}, Case{-1, 65535, true}}) {
+        SCOPED_TRACE(c.written);
+        testing::TofdFixtureGeometry g;
+        g.colorMode = c.written;
+        const auto path = files_.Write(g, [](int col, std::span<std::uint16_t> s) {
+            testing::Wavelet(s, 200 + (col % 5), 350);
+            return true;
+        }, "mode.tfd");
+        ASSERT_EQ(pp_->LoadFromFile(path.string()), 0);
+        EXPECT_EQ(pp_->Get(id::kColorMode).ToInt32(), c.reads);
+        for (std::int16_t logic : {1, 0}) {  // away from the logic it loaded with, and back
+            pp_->Put(id::kTOFDLogic, logic);
+            const QImage shown = pp_->Composite().Image();
+            int wrong = 0;
+            for (int y = 0; y < 400; ++y) {
+                const int i = pp_->Engine().Image().PixelAt(100, y);
+                if (i > 253) continue;
+                const int v = logic == 0 ? i : 255 - i;
+                wrong += shown.pixel(115, 21 + y) != (c.colour ? qRgb(255, v, 0) : qRgb(v, v, v));
+            }
+            EXPECT_EQ(wrong, 0) << "logic " << logic;
+        }
+    }
+}
+
+// During a mode the key presses and the releases of Enter and Escape are the mode's;
+// every other release takes the window's usual way, on to the form.
+TEST_F(CTofdPPCtrlTest, DuringAModeOtherKeyReleasesReachTheForm) {
+    struct Heard : QObject {
+        int keys = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            keys += e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease;
+            return false;
+        }
+    } heard;
+    form_->installEventFilter(&heard);
+    struct Case {
+        const char* name;
+        bool inMode;
+        QEvent::Type type;
+        int key;
+        bool passedOn;
+    };
+    const Case cases[] = {
+        {"no mode: a press", false, QEvent::KeyPress, Qt::Key_A, true},
+        {"release of a letter", true, QEvent::KeyRelease, Qt::Key_A, true},
+        {"release of an arrow", true, QEvent::KeyRelease, Qt::Key_Left, true},
+        {"release of Space", true, QEvent::KeyRelease, Qt::Key_Space, true},
+        {"press of a letter", true, QEvent::KeyPress, Qt::Key_A, false},
+        {"press of an arrow", true, QEvent::KeyPress, Qt::Key_Down, false},
+        {"release of Enter", true, QEvent::KeyRelease, Qt::Key_Return, false},
+        {"release of Escape", true, QEvent::KeyRelease, Qt::Key_Escape, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.inMode) pp_->RecoverAScan(platform::ui::WindowHandle(host_.get()), 0, 0);
+        ASSERT_EQ(pp_->Modes().Mode() != TofdMode::Idle, c.inMode);
+        heard.keys = 0;
+        QKeyEvent key(c.type, c.key, Qt::NoModifier);
+        QCoreApplication::sendEvent(pp_->Window(), &key);
+        EXPECT_EQ(heard.keys, c.passedOn ? 1 : 0);
+    }
+    form_->removeEventFilter(&heard);
 }
 
 TEST_F(CTofdPPCtrlTest, DestroyedInAModeFreesTheCursorAndTheNotifyWindow) {
@@ -426,6 +501,89 @@ TEST_F(CTofdPPCtrlTest, AWindowMadeAgainStartsWithoutTheScanOrTheWorkOnIt) {
     EXPECT_EQ(pp_->Engine().MeasCount(), 0);
     EXPECT_EQ(fired, std::vector<platform::DispId>{});
     EXPECT_EQ(pp_->Composite().Image(), fresh->Composite().Image());
+}
+
+// Between the window's destruction and the next one nothing is loaded: what a host
+// calls then reaches none of the columns or images that went with the window, and
+// shows nothing of them.
+TEST_F(CTofdPPCtrlTest, BetweenWindowsNothingIsLoadedAndNoMemberReachesTheScan) {
+    const std::int32_t handle = platform::ui::WindowHandle(host_.get());
+    // Work on the scan that outlives its window: a removed lateral wave, a height, a
+    // zoom and a snapshot with its A-scan column.
+    PickLateralWave();
+    pp_->AddMeasure(1, handle, 0, 0);
+    pp_->MouseMove(115, 100);
+    pp_->LeftUp(115, 100);
+    pp_->LeftUp(115, 200);
+    pp_->LeftUp(115, 200);
+    ASSERT_EQ(pp_->Engine().MeasCount(), 1);
+    pp_->SetZoomIndex(1);
+    pp_->RecoverAScan(handle, 0, 0);
+    pp_->MouseMove(115, 100);
+    pp_->AddSnapshot();
+    pp_->DestroyControlWindow();
+    const QImage frame = CTofdPPCtrl::Create()->Composite().Image();
+    const QImage picture = pp_->Pictures().CurrentPic().Image().copy();
+
+    const auto call = [this](platform::DispId member, auto... args) { (void)pp_->Call(member, args...); };
+    const std::pair<const char*, std::function<void()>> members[] = {
+        {"SetParams", [&] { EXPECT_FALSE(pp_->Call(id::kSetParams, 60.0f, 5920.0f, 1.0f).ToBool()); }},
+        {"ZoomIndex", [&] { pp_->Put(id::kZoomIndex, std::int16_t{2}); }},
+        {"Linearize", [&] { call(id::kLinearize); }},
+        {"UnLinearize", [&] { call(id::kUnLinearize); }},
+        {"Flip", [&] { call(id::kFlip); }},
+        {"RestoreLateralWave", [&] { call(id::kRestoreLateralWave); }},
+        {"UndoStraightening", [&] { call(id::kUndoStraightening); }},
+        {"gain", [&] {
+             pp_->Put(id::kTmpGainChange, 3.0f);
+             call(id::kStopGainChange);
+         }},
+        {"modes", [&] {
+             for (std::int32_t mode : {1, 0}) call(id::kAddMeasure, mode, handle, std::int16_t{0}, std::int16_t{0});
+             for (platform::DispId start : {id::kStartGainChange, id::kSetZeroLine, id::kRemoveLateral, id::kStraighten})
+                 call(start, handle, std::int16_t{0}, std::int16_t{0});
+             call(id::kRecoverAScan, handle, std::int16_t{0}, std::int16_t{0});
+             pp_->OnPopupDoubleClick();
+             call(id::kStopAScanRecovery);
+         }},
+        {"scroll", [&] {
+             for (int code : {1, 3, 0, 2}) {
+                 pp_->OnHScroll(code);
+                 pp_->OnVScroll(code);
+             }
+         }},
+        {"measurements", [&] {
+             call(id::kClearLast);
+             call(id::kClearAll);
+         }},
+        {"snapshots", [&] {
+             call(id::kAddSnapshot);
+             call(id::kRestoreSnapshot, std::int16_t{1});
+             for (std::int16_t i : {0, 1}) call(id::kGetSnapshot, i);
+             call(id::kDeleteSnapshot, std::int16_t{1});
+         }},
+        {"display", [&] {
+             pp_->Put(id::kTOFDRange, std::int16_t{2});
+             pp_->Put(id::kTOFDLogic, std::int16_t{1});
+             pp_->Put(id::kRectified, true);
+             pp_->Put(id::kColorMode, std::int32_t{1});
+             call(id::kReadTOFDSettings, std::int16_t{0});
+         }},
+    };
+    for (const auto& [name, member] : members) {
+        SCOPED_TRACE(name);
+        member();
+        const TofdPPEngine& e = pp_->Engine();
+        EXPECT_FALSE(e.IsLoaded());
+        EXPECT_EQ(e.Columns() + e.Untouched().size() + e.Third().size() + e.Shifts().size(), 0u);
+        EXPECT_FALSE(e.Image().IsCreated());
+        EXPECT_FALSE(pp_->Pictures().Image().IsCreated());
+        EXPECT_EQ(pp_->Get(id::kFullPic).ToObject(), nullptr);
+        EXPECT_EQ(pp_->Get(id::kZoomIndex).ToInt16(), 0);
+        EXPECT_FALSE(pp_->Get(id::kLinearized).ToBool());
+        EXPECT_EQ(pp_->Composite().Image(), frame);
+        EXPECT_EQ(pp_->Pictures().CurrentPic().Image(), picture);
+    }
 }
 
 // A processing step shows the popup column again only when there is one with data:

@@ -78,7 +78,8 @@ std::int16_t TofdPPEngine::Load(const std::filesystem::path& path, Mode08 mode08
     rectified_ = false;
     linearized_ = false;
     ClearMeasurements();
-    colorMode_ = header_.colorMode == 1 ? 1 : 0;
+    // The file's mode stands as written: every mode but 0 shows the colour table.
+    colorMode_ = static_cast<std::uint16_t>(header_.colorMode);
     RebuildPalette();
     if (file.error != LoadError::None) return -1;
     LoadedScan<TofdScanHeader>& scan = *file.scan;
@@ -669,7 +670,7 @@ void TofdPPEngine::SetTOFDLogic(std::int16_t logic) {
 
 bool TofdPPEngine::SetColorMode(std::int32_t mode) {
     if (mode != 0 && mode != 1) return false;
-    colorMode_ = static_cast<std::int16_t>(mode);
+    colorMode_ = static_cast<std::uint16_t>(mode);
     RebuildPalette();
     return true;
 }

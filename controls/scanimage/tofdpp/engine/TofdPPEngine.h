@@ -213,7 +213,8 @@ public:
     const GreyThresholds& Thresholds() const { return thresholds_; }
     void SetTOFDRange(std::int16_t range);
     void SetTOFDLogic(std::int16_t logic);
-    std::int16_t ColorMode() const { return colorMode_; }
+    // 0 grey, any other the colour table; a host may choose 0 or 1 only.
+    std::uint16_t ColorMode() const { return colorMode_; }
     bool SetColorMode(std::int32_t mode);
     bool Rectified() const { return rectified_; }
     void SetRectified(bool on);
@@ -280,7 +281,8 @@ private:
     std::function<LabelSize(int)> labelMeasure_;
     std::vector<SnapshotRecord> snaps_;
 
-    std::int16_t logic_ = 0, range_ = 0, colorMode_ = 0;
+    std::int16_t logic_ = 0, range_ = 0;
+    std::uint16_t colorMode_ = 0;
     bool rectified_ = false;
     GreyThresholds thresholds_{};
     platform::gfx::Palette palette_{};

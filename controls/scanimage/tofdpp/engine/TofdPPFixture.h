@@ -27,6 +27,7 @@ struct TofdFixtureGeometry {
     float probeDelay = 1.0f;
     float usVelocity = 5920.0f;
     std::int16_t scanDistance = 300;
+    std::int16_t colorMode = 0;
 };
 
 // A flat column with one bipolar wavelet centred at `centre`.
@@ -58,6 +59,7 @@ public:
         h.rangePoints = g.rangePoints;
         h.probeDelay = g.probeDelay;
         h.usVelocity = g.usVelocity;
+        h.colorMode = g.colorMode;
         const ColumnLayout layout = ColumnGeometry(MeasUnit::Millimetres, g.scanDistance, ScanRule::Tofd);
         std::vector<AScanSlot> columns(static_cast<std::size_t>(layout.columns),
                                      AScanSlot(SlotMode::Replace, static_cast<std::int16_t>(g.rangePoints)));
