@@ -1,18 +1,32 @@
 #include "window/DravonWindows.h"
 
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPointer>
 #include <QPushButton>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "controls/multiascan/ids/PolyvaIds.h"
 #include "dialogs/views/frmZeroCalibView.h"
+#include "instrument/InstrumentIds.h"
 #include "instrument/InstrumentSession.h"
 #include "instrument/PRModule.h"
+#include "instrument/PRNotify.h"
 #include "instrument/PRProperty.h"
 #include "platform/com/AutomationError.h"
 #include "platform/com/control/Control.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalDialog.h"
+#include "platform/ui/WindowSystemClose.h"
+#include "testsupport/MotifHints.h"
+#include "testsupport/RunEvents.h"
 #include "testsupport/VoxtraDouble.h"
+#include "window/SmallKovraPRView.h"
 
 namespace window {
 namespace {
@@ -114,6 +128,76 @@ TEST(DravonWindowsTest, ZeroCalibrationOpensOnlyWithoutAWindowAndLeavesBothChann
         EXPECT_EQ(e.Number(), platform::err::ObjectNotSet);
     }
     EXPECT_EQ(answers.Shown().size(), 1u);
+    instrument::Module() = {};
+}
+
+// The small window the session shows, if one is shown.
+SmallKovraPRView* ShownSmallWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* small = dynamic_cast<SmallKovraPRView*>(w); small && small->isVisible()) return small;
+    }
+    return nullptr;
+}
+
+// The window has no close box, but another program or the session's end may still ask the
+// window system to close it: that ends it as HidePRWindow does, never just hides it with
+// both boards firing and the instrument counting it open. Under a real X server (ctest's
+// window_x11) the X server also delivers the close itself.
+TEST(DravonWindowsTest, AWindowSystemCloseOfTheSmallWindowEndsItAsHidePRWindowDoesAlsoUnderX11) {
+    instrument::Module() = {};
+    Calls log;
+    auto windows = std::make_shared<DravonWindows>([&](const char* progId) -> platform::DispatchPtr {
+        if (std::string(progId) == polyva::kPolyvaProgId) return std::make_shared<CalibrationControl>(&log);
+        throw platform::AutomationError(429, "Cannot create object");
+    });
+    auto ch1 = std::make_shared<ZeroChannel>("ch1");
+    auto ch2 = std::make_shared<ZeroChannel>("ch2");
+    const instrument::ChannelList channels{ch1, ch2};
+    instrument::InstrumentSession session(channels, windows);
+    auto sink = instrument::PRNotify::Create();
+    std::vector<std::int16_t> codes;
+    sink->Events()->Connect([&](platform::DispId, platform::Args& a) { codes.push_back(a.at(0).ToInt16()); });
+    session.SetNotifyObject(sink);
+    struct Delivery {
+        const char* name;
+        std::function<bool(QWidget&)> ask;
+    };
+    std::vector<Delivery> deliveries{{"a close event", [](QWidget& w) {
+                                          QCloseEvent close;
+                                          QCoreApplication::sendEvent(w.windowHandle(), &close);
+                                          return true;
+                                      }}};
+    if (testsupport::OnX11()) deliveries.push_back({"the X server", platform::ui::AskWindowSystemToClose});
+
+    for (const Delivery& d : deliveries) {
+        SCOPED_TRACE(d.name);
+        session.ShowSmallWindow(0, 0, platform::Variant::Missing());
+        QPointer<SmallKovraPRView> form = ShownSmallWindow();
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(ch1->firing && ch2->firing);
+        log.clear();
+        codes.clear();
+        ASSERT_TRUE(d.ask(*form));
+        EXPECT_TRUE(testsupport::RunEventsUntil([&] { return !session.WindowOpen(); }));
+        EXPECT_TRUE(!form || !form->isVisible());
+        for (const auto& channel : {ch1, ch2}) {
+            SCOPED_TRACE(channel->calls.front());
+            EXPECT_FALSE(channel->firing);
+            EXPECT_EQ(channel->ascan, nullptr);
+        }
+        EXPECT_EQ(log, (Calls{"StopOperation"}));
+        EXPECT_EQ(codes, (std::vector<std::int16_t>{prnotify_id::kSmallWindowHidden}));
+
+        // The instrument opens its windows again.
+        session.ShowSmallWindow(0, 0, platform::Variant::Missing());
+        EXPECT_NE(ShownSmallWindow(), nullptr);
+        EXPECT_TRUE(ch1->firing && ch2->firing);
+        session.HidePRWindow();
+        platform::ui::ScopedDialogAnswers answers;
+        platform::ui::ScopedMessageBoxRecorder boxes;
+        session.CalibrateZero();
+        EXPECT_EQ(answers.Shown(), (std::vector<std::string>{"ORVEX 2007 Zero Calibration"}));
+    }
     instrument::Module() = {};
 }
 
