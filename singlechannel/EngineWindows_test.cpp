@@ -1,24 +1,21 @@
 #include "singlechannel/EngineWindows.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QPointer>
 #include <QWidget>
-#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "controls/ascan/CVistelCtrl.h"
 #include "controls/ascan/ids/VistelIds.h"
 #include "instrument/PRModule.h"
 #include "platform/fs/DrivePaths.h"
-#include "platform/ui/WindowSystemClose.h"
 #include "testsupport/MotifHints.h"
 #include "testsupport/RegisterTrace.h"
 #include "testsupport/RunEvents.h"
+#include "testsupport/WindowSystemCloses.h"
 #include "testsupport/TempFolder.h"
 #include "window/KovraPR.h"
 #include "window/SmallKovraPR.h"
@@ -249,19 +246,9 @@ TEST_F(EngineWindowsTest, AWindowSystemCloseOfTheSmallOrMediumWindowEndsItAsHide
                            ++forms;
                            return w;
                        }});
-    struct Delivery {
-        const char* name;
-        std::function<bool(QWidget&)> ask;
-    };
-    std::vector<Delivery> deliveries{{"a close event", [](QWidget& w) {
-                                          QCloseEvent close;
-                                          QCoreApplication::sendEvent(w.windowHandle(), &close);
-                                          return true;
-                                      }}};
-    if (testsupport::OnX11()) deliveries.push_back({"the X server", platform::ui::AskWindowSystemToClose});
-    for (const Delivery& d : deliveries) {
+    for (const auto& close : testsupport::WindowSystemCloses()) {
         for (const Size size : {Size::Small, Size::Medium}) {
-            SCOPED_TRACE(std::string(d.name) + (size == Size::Small ? ", small" : ", medium"));
+            SCOPED_TRACE(std::string(close.name) + (size == Size::Small ? ", small" : ", medium"));
             auto show = [&] {
                 size == Size::Small ? real.ShowSmallWindow(0, 0, Variant::Missing())
                                     : real.ShowMediumWindow(0, 0, Variant::Missing());
@@ -271,7 +258,7 @@ TEST_F(EngineWindowsTest, AWindowSystemCloseOfTheSmallOrMediumWindowEndsItAsHide
             ASSERT_TRUE(shown && shown->isVisible());
             ASSERT_TRUE(engine->firing);
             log.clear();
-            ASSERT_TRUE(d.ask(*shown));
+            ASSERT_TRUE(close.ask(*shown));
             EXPECT_TRUE(RunEventsUntil([&] { return real.SmallForm() == nullptr; }));
             EXPECT_TRUE(!shown || !shown->isVisible());
             EXPECT_FALSE(engine->firing);

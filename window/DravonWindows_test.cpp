@@ -1,14 +1,11 @@
 #include "window/DravonWindows.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "controls/multiascan/ids/PolyvaIds.h"
@@ -22,9 +19,8 @@
 #include "platform/com/control/Control.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalDialog.h"
-#include "platform/ui/WindowSystemClose.h"
-#include "testsupport/MotifHints.h"
 #include "testsupport/RunEvents.h"
+#include "testsupport/WindowSystemCloses.h"
 #include "testsupport/VoxtraDouble.h"
 #include "window/SmallKovraPRView.h"
 
@@ -69,18 +65,26 @@ struct ZeroChannel : testsupport::VoxtraDouble {
     Setting Display() override { return display; }
 };
 
-TEST(DravonWindowsTest, ZeroCalibrationOpensOnlyWithoutAWindowAndLeavesBothChannelsFiringInDualRF) {
-    instrument::Module() = {};
+// The library's windows over the logged multichannel control, and a session of two channels.
+class DravonWindowsTest : public testing::Test {
+protected:
+    DravonWindowsTest() { instrument::Module() = {}; }
+    ~DravonWindowsTest() override { instrument::Module() = {}; }
+
     Calls log;
-    auto windows = std::make_shared<DravonWindows>([&](const char* progId) -> platform::DispatchPtr {
-        if (std::string(progId) == polyva::kPolyvaProgId) return std::make_shared<CalibrationControl>(&log);
-        throw platform::AutomationError(429, "Cannot create object");
-    });
-    auto ch1 = std::make_shared<ZeroChannel>("ch1");
-    auto ch2 = std::make_shared<ZeroChannel>("ch2");
-    ch2->display->SetValue(2);
+    std::shared_ptr<DravonWindows> windows =
+        std::make_shared<DravonWindows>([this](const char* progId) -> platform::DispatchPtr {
+            if (std::string(progId) == polyva::kPolyvaProgId) return std::make_shared<CalibrationControl>(&log);
+            throw platform::AutomationError(429, "Cannot create object");
+        });
+    std::shared_ptr<ZeroChannel> ch1 = std::make_shared<ZeroChannel>("ch1");
+    std::shared_ptr<ZeroChannel> ch2 = std::make_shared<ZeroChannel>("ch2");
     const instrument::ChannelList channels{ch1, ch2};
-    instrument::InstrumentSession session(channels, windows);
+    instrument::InstrumentSession session{channels, windows};
+};
+
+TEST_F(DravonWindowsTest, ZeroCalibrationOpensOnlyWithoutAWindowAndLeavesBothChannelsFiringInDualRF) {
+    ch2->display->SetValue(2);
     platform::ui::ScopedDialogAnswers answers;
     platform::ui::ScopedMessageBoxRecorder boxes;
 
@@ -128,7 +132,6 @@ TEST(DravonWindowsTest, ZeroCalibrationOpensOnlyWithoutAWindowAndLeavesBothChann
         EXPECT_EQ(e.Number(), platform::err::ObjectNotSet);
     }
     EXPECT_EQ(answers.Shown().size(), 1u);
-    instrument::Module() = {};
 }
 
 // The small window the session shows, if one is shown.
@@ -143,41 +146,21 @@ SmallKovraPRView* ShownSmallWindow() {
 // window system to close it: that ends it as HidePRWindow does, never just hides it with
 // both boards firing and the instrument counting it open. Under a real X server (ctest's
 // window_x11) the X server also delivers the close itself.
-TEST(DravonWindowsTest, AWindowSystemCloseOfTheSmallWindowEndsItAsHidePRWindowDoesAlsoUnderX11) {
-    instrument::Module() = {};
-    Calls log;
-    auto windows = std::make_shared<DravonWindows>([&](const char* progId) -> platform::DispatchPtr {
-        if (std::string(progId) == polyva::kPolyvaProgId) return std::make_shared<CalibrationControl>(&log);
-        throw platform::AutomationError(429, "Cannot create object");
-    });
-    auto ch1 = std::make_shared<ZeroChannel>("ch1");
-    auto ch2 = std::make_shared<ZeroChannel>("ch2");
-    const instrument::ChannelList channels{ch1, ch2};
-    instrument::InstrumentSession session(channels, windows);
+TEST_F(DravonWindowsTest, AWindowSystemCloseOfTheSmallWindowEndsItAsHidePRWindowDoesAlsoUnderX11) {
     auto sink = instrument::PRNotify::Create();
     std::vector<std::int16_t> codes;
     sink->Events()->Connect([&](platform::DispId, platform::Args& a) { codes.push_back(a.at(0).ToInt16()); });
     session.SetNotifyObject(sink);
-    struct Delivery {
-        const char* name;
-        std::function<bool(QWidget&)> ask;
-    };
-    std::vector<Delivery> deliveries{{"a close event", [](QWidget& w) {
-                                          QCloseEvent close;
-                                          QCoreApplication::sendEvent(w.windowHandle(), &close);
-                                          return true;
-                                      }}};
-    if (testsupport::OnX11()) deliveries.push_back({"the X server", platform::ui::AskWindowSystemToClose});
 
-    for (const Delivery& d : deliveries) {
-        SCOPED_TRACE(d.name);
+    for (const auto& close : testsupport::WindowSystemCloses()) {
+        SCOPED_TRACE(close.name);
         session.ShowSmallWindow(0, 0, platform::Variant::Missing());
         QPointer<SmallKovraPRView> form = ShownSmallWindow();
         ASSERT_NE(form, nullptr);
         ASSERT_TRUE(ch1->firing && ch2->firing);
         log.clear();
         codes.clear();
-        ASSERT_TRUE(d.ask(*form));
+        ASSERT_TRUE(close.ask(*form));
         EXPECT_TRUE(testsupport::RunEventsUntil([&] { return !session.WindowOpen(); }));
         EXPECT_TRUE(!form || !form->isVisible());
         for (const auto& channel : {ch1, ch2}) {
@@ -198,7 +181,6 @@ TEST(DravonWindowsTest, AWindowSystemCloseOfTheSmallWindowEndsItAsHidePRWindowDo
         session.CalibrateZero();
         EXPECT_EQ(answers.Shown(), (std::vector<std::string>{"ORVEX 2007 Zero Calibration"}));
     }
-    instrument::Module() = {};
 }
 
 }  // namespace
