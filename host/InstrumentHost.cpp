@@ -39,7 +39,6 @@
 
 #include "host/DemoBoard.h"
 #include "host/HostPaths.h"
-#include "host/WindowSystemClose.h"
 #include "instrument/InstrumentIds.h"
 #include "singlechannel/SolvanIds.h"
 #include "platform/com/Array.h"
@@ -54,6 +53,7 @@
 #include "platform/portio/PortIO.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WindowSystemClose.h"
 
 namespace {
 
@@ -321,7 +321,7 @@ int RunWithDisplay(const Options& options, QApplication& app, platform::Dispatch
             return;
         }
         if (options.closeByWindowSystem) {
-            if (!host::AskWindowSystemToClose(*window)) {
+            if (!platform::ui::AskWindowSystemToClose(*window)) {
                 std::cerr << "cannot ask the window system to close the window (not on X11)\n";
                 app.exit(1);
                 return;

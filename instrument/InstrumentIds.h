@@ -124,7 +124,7 @@ constexpr DispId Notification = 1;  // (NotifyMessage 16-bit)
 constexpr std::int16_t kWindowClosed = 100;       // the large window's Close button
 constexpr std::int16_t kSpecialPressed = 101;     // the special button or its hot key
 constexpr std::int16_t kTwoChannelPressed = 103;  // the two-channel view's button
-constexpr std::int16_t kSmallWindowHidden = 104;  // HidePRWindow closed the small window
+constexpr std::int16_t kSmallWindowHidden = 104;  // HidePRWindow (or the window system) closed the small window
 }  // namespace prnotify_id
 
 // _DACData: four indexed property gets.

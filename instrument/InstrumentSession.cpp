@@ -86,6 +86,9 @@ void InstrumentSession::ShowSmallWindow(float left, float top, const platform::V
     auto window = Require(Windows().NewSmallWindow());
     AttachOrUnload(*window);
     m_smallWindow = window;
+    // A close by the window system ends the window as HidePRWindow does: no board keeps
+    // firing behind a hidden window, and the next Show finds no window open.
+    m_smallEvents = window->CloseRequest.Connect([this] { HidePRWindow(); });
     if (const std::uint32_t library = m_language.Library(); library > 0) {
         window->SetCaption(LoadLanguageString(library, kSmallWindowCaption));
     }
@@ -115,6 +118,7 @@ void InstrumentSession::HidePRWindow() {
     } else if (m_smallWindow) {
         StopFiring();
         m_smallWindow->StopOperation();
+        m_smallEvents.Disconnect();
         auto window = std::move(m_smallWindow);
         window->Unload();
         Notify(prnotify_id::kSmallWindowHidden);

@@ -70,6 +70,7 @@ private:
     std::shared_ptr<LargePRWindow> m_PRForm;
     std::vector<platform::ScopedConnection> m_formEvents;  // to m_PRForm
     std::shared_ptr<SmallPRWindow> m_smallWindow;
+    platform::ScopedConnection m_smallEvents;  // to m_smallWindow
     std::shared_ptr<PRNotify> m_notifySink;
     LanguageChoice m_language;
 };

@@ -52,6 +52,12 @@ public:
     virtual void Move(float left, float top) = 0;  // twips
     // StopOperation of the window's A-scan control.
     virtual void StopOperation() = 0;
+
+    // The window system asked to close the window (another program, the session's end,
+    // a window manager that ignores the missing close box). The window stays as it is:
+    // its owner closes it as HidePRWindow does, so that no board fires behind a hidden
+    // window. Without a handler the close is refused.
+    platform::Signal<> CloseRequest;
 };
 
 // frmZeroCalib.

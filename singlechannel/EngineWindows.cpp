@@ -96,6 +96,9 @@ void EngineWindows::ShowSmall(Size size, float left, float top, const Variant& p
     engine_.Fire(true);
     auto form = forms_.small();
     smallForm_ = form;
+    // A close by the window system ends the window as HidePRWindow does: firing off, and
+    // the next Show finds no window open.
+    smallClose_ = form->CloseRequest.Connect([this] { HidePRWindow(); });
     try {
         form->AttachVoxtra({Unowned(engine_)});
         auto control = form->AScanControl();
@@ -191,6 +194,7 @@ void EngineWindows::CloseLarge() {
 }
 
 void EngineWindows::CloseSmall() {
+    smallClose_.Disconnect();
     auto form = std::move(smallForm_);
     smallForm_.reset();
     if (form) form->Unload();

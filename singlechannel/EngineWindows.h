@@ -1,6 +1,7 @@
 // The windows the single-channel engine owns: it opens the large, medium or small window,
-// hands itself to it, places and shows it, answers the large window's Close button and
-// closes whichever window is open. At most one window is open at a time.
+// hands itself to it, places and shows it, answers the large window's Close button and a
+// close of the small or medium window by the window system, and closes whichever window
+// is open. At most one window is open at a time.
 //   EngineWindows windows(engine, SolvanForms());
 //   windows.ShowSmallWindow(5000, 4000, Variant(std::int16_t{2}));   // 1895, 1210, 3105 x 2790
 //   windows.HidePRWindow();                                           // firing off
@@ -81,6 +82,7 @@ private:
     std::shared_ptr<window::KovraPR> PRForm_;
     std::shared_ptr<window::SmallKovraPR> smallForm_;
     platform::ScopedConnection unloadRequest_;
+    platform::ScopedConnection smallClose_;  // the small or medium window's close by the window system
     std::shared_ptr<instrument::PRNotifySink> notify_;
 };
 

@@ -1,9 +1,10 @@
 #include "singlechannel/EngineWindows.h"
 
-#include <chrono>
-#include <thread>
+#include <string>
+#include <vector>
 
 #include <QApplication>
+#include <QPointer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 #include "platform/fs/DrivePaths.h"
 #include "testsupport/MotifHints.h"
 #include "testsupport/RegisterTrace.h"
+#include "testsupport/RunEvents.h"
+#include "testsupport/WindowSystemCloses.h"
 #include "testsupport/TempFolder.h"
 #include "window/KovraPR.h"
 #include "window/SmallKovraPR.h"
@@ -33,6 +36,7 @@ using platform::Variant;
 using window::test::LoggedChannel;
 using Size = EngineWindows::Size;
 using Calls = std::vector<std::string>;
+using testsupport::RunEventsUntil;
 
 struct Notifications : instrument::PRNotifySink {
     std::vector<std::int16_t> codes;
@@ -228,16 +232,46 @@ TEST_F(EngineWindowsTest, APositionOutsideTheRulesLeavesTheSmallWindowAtItsDesig
     real.HidePRWindow();
 }
 
-// Runs the application's events until `done` holds, for at most three seconds.
-template <class F>
-bool RunEventsUntil(F done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= end) return false;
-        QApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+// The windows have no close box, but another program or the session's end may still ask
+// the window system to close one: that ends it as HidePRWindow does, never just hides it
+// with the board firing and the engine counting it open. Under a window manager (ctest's
+// singlechannel_wm) the X server also delivers the close itself.
+TEST_F(EngineWindowsTest, AWindowSystemCloseOfTheSmallOrMediumWindowEndsItAsHidePRWindowDoesAlsoUnderAWindowManager) {
+    window::SmallKovraPRView* form = nullptr;
+    int forms = 0;
+    EngineWindows real(*engine, EngineWindows::Forms{{}, [&] {
+                           auto w = window::NewSmallKovraPR(window::SmallKovraPR::Build::Single,
+                                                            [](const char*) -> platform::DispatchPtr { return nullptr; });
+                           form = dynamic_cast<window::SmallKovraPRView*>(&w->Surface());
+                           ++forms;
+                           return w;
+                       }});
+    for (const auto& close : testsupport::WindowSystemCloses()) {
+        for (const Size size : {Size::Small, Size::Medium}) {
+            SCOPED_TRACE(std::string(close.name) + (size == Size::Small ? ", small" : ", medium"));
+            auto show = [&] {
+                size == Size::Small ? real.ShowSmallWindow(0, 0, Variant::Missing())
+                                    : real.ShowMediumWindow(0, 0, Variant::Missing());
+            };
+            show();
+            QPointer<window::SmallKovraPRView> shown = form;
+            ASSERT_TRUE(shown && shown->isVisible());
+            ASSERT_TRUE(engine->firing);
+            log.clear();
+            ASSERT_TRUE(close.ask(*shown));
+            EXPECT_TRUE(RunEventsUntil([&] { return real.SmallForm() == nullptr; }));
+            EXPECT_TRUE(!shown || !shown->isVisible());
+            EXPECT_FALSE(engine->firing);
+            EXPECT_EQ(log, (window::test::Log{"eng:AScan(Nothing)"}));
+
+            const int before = forms;
+            show();
+            EXPECT_EQ(forms, before + 1);
+            EXPECT_TRUE(form->isVisible());
+            EXPECT_TRUE(engine->firing);
+            real.HidePRWindow();
+        }
     }
-    return true;
 }
 
 // Under a window manager (ctest's singlechannel_wm: Xvfb with openbox) the table's sizes

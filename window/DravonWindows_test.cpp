@@ -1,18 +1,28 @@
 #include "window/DravonWindows.h"
 
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
 #include "controls/multiascan/ids/PolyvaIds.h"
 #include "dialogs/views/frmZeroCalibView.h"
+#include "instrument/InstrumentIds.h"
 #include "instrument/InstrumentSession.h"
 #include "instrument/PRModule.h"
+#include "instrument/PRNotify.h"
 #include "instrument/PRProperty.h"
 #include "platform/com/AutomationError.h"
 #include "platform/com/control/Control.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalDialog.h"
+#include "testsupport/RunEvents.h"
+#include "testsupport/WindowSystemCloses.h"
 #include "testsupport/VoxtraDouble.h"
+#include "window/SmallKovraPRView.h"
 
 namespace window {
 namespace {
@@ -55,18 +65,26 @@ struct ZeroChannel : testsupport::VoxtraDouble {
     Setting Display() override { return display; }
 };
 
-TEST(DravonWindowsTest, ZeroCalibrationOpensOnlyWithoutAWindowAndLeavesBothChannelsFiringInDualRF) {
-    instrument::Module() = {};
+// The library's windows over the logged multichannel control, and a session of two channels.
+class DravonWindowsTest : public testing::Test {
+protected:
+    DravonWindowsTest() { instrument::Module() = {}; }
+    ~DravonWindowsTest() override { instrument::Module() = {}; }
+
     Calls log;
-    auto windows = std::make_shared<DravonWindows>([&](const char* progId) -> platform::DispatchPtr {
-        if (std::string(progId) == polyva::kPolyvaProgId) return std::make_shared<CalibrationControl>(&log);
-        throw platform::AutomationError(429, "Cannot create object");
-    });
-    auto ch1 = std::make_shared<ZeroChannel>("ch1");
-    auto ch2 = std::make_shared<ZeroChannel>("ch2");
-    ch2->display->SetValue(2);
+    std::shared_ptr<DravonWindows> windows =
+        std::make_shared<DravonWindows>([this](const char* progId) -> platform::DispatchPtr {
+            if (std::string(progId) == polyva::kPolyvaProgId) return std::make_shared<CalibrationControl>(&log);
+            throw platform::AutomationError(429, "Cannot create object");
+        });
+    std::shared_ptr<ZeroChannel> ch1 = std::make_shared<ZeroChannel>("ch1");
+    std::shared_ptr<ZeroChannel> ch2 = std::make_shared<ZeroChannel>("ch2");
     const instrument::ChannelList channels{ch1, ch2};
-    instrument::InstrumentSession session(channels, windows);
+    instrument::InstrumentSession session{channels, windows};
+};
+
+TEST_F(DravonWindowsTest, ZeroCalibrationOpensOnlyWithoutAWindowAndLeavesBothChannelsFiringInDualRF) {
+    ch2->display->SetValue(2);
     platform::ui::ScopedDialogAnswers answers;
     platform::ui::ScopedMessageBoxRecorder boxes;
 
@@ -114,7 +132,55 @@ TEST(DravonWindowsTest, ZeroCalibrationOpensOnlyWithoutAWindowAndLeavesBothChann
         EXPECT_EQ(e.Number(), platform::err::ObjectNotSet);
     }
     EXPECT_EQ(answers.Shown().size(), 1u);
-    instrument::Module() = {};
+}
+
+// The small window the session shows, if one is shown.
+SmallKovraPRView* ShownSmallWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* small = dynamic_cast<SmallKovraPRView*>(w); small && small->isVisible()) return small;
+    }
+    return nullptr;
+}
+
+// The window has no close box, but another program or the session's end may still ask the
+// window system to close it: that ends it as HidePRWindow does, never just hides it with
+// both boards firing and the instrument counting it open. Under a real X server (ctest's
+// window_x11) the X server also delivers the close itself.
+TEST_F(DravonWindowsTest, AWindowSystemCloseOfTheSmallWindowEndsItAsHidePRWindowDoesAlsoUnderX11) {
+    auto sink = instrument::PRNotify::Create();
+    std::vector<std::int16_t> codes;
+    sink->Events()->Connect([&](platform::DispId, platform::Args& a) { codes.push_back(a.at(0).ToInt16()); });
+    session.SetNotifyObject(sink);
+
+    for (const auto& close : testsupport::WindowSystemCloses()) {
+        SCOPED_TRACE(close.name);
+        session.ShowSmallWindow(0, 0, platform::Variant::Missing());
+        QPointer<SmallKovraPRView> form = ShownSmallWindow();
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(ch1->firing && ch2->firing);
+        log.clear();
+        codes.clear();
+        ASSERT_TRUE(close.ask(*form));
+        EXPECT_TRUE(testsupport::RunEventsUntil([&] { return !session.WindowOpen(); }));
+        EXPECT_TRUE(!form || !form->isVisible());
+        for (const auto& channel : {ch1, ch2}) {
+            SCOPED_TRACE(channel->calls.front());
+            EXPECT_FALSE(channel->firing);
+            EXPECT_EQ(channel->ascan, nullptr);
+        }
+        EXPECT_EQ(log, (Calls{"StopOperation"}));
+        EXPECT_EQ(codes, (std::vector<std::int16_t>{prnotify_id::kSmallWindowHidden}));
+
+        // The instrument opens its windows again.
+        session.ShowSmallWindow(0, 0, platform::Variant::Missing());
+        EXPECT_NE(ShownSmallWindow(), nullptr);
+        EXPECT_TRUE(ch1->firing && ch2->firing);
+        session.HidePRWindow();
+        platform::ui::ScopedDialogAnswers answers;
+        platform::ui::ScopedMessageBoxRecorder boxes;
+        session.CalibrateZero();
+        EXPECT_EQ(answers.Shown(), (std::vector<std::string>{"ORVEX 2007 Zero Calibration"}));
+    }
 }
 
 }  // namespace

@@ -180,6 +180,7 @@ void KovraPR::Load() {
     }
     surface_->SetTimer(FormTimer::Timer1, true);
     IniSurface();
+    surface_->PlaceAScanPicture();
     loaded_ = true;
 }
 

@@ -48,6 +48,7 @@ void KovraPR::LoadSingle() {
     AttachSingle();
     surface_->SetTimer(FormTimer::Timer1, true);
     IniSurface();
+    surface_->PlaceAScanPicture();
     loaded_ = true;
 }
 

@@ -72,6 +72,8 @@ public:
     virtual platform::DispatchPtr AScanPictureBox() = 0;
     virtual platform::ui::PictureSurface& MeasureCaption() = 0;
     virtual platform::ui::PictureSurface& Alarm(int gate) = 0;  // 0: A, 1: B
+    // Moves the hidden frozen-trace picture to the A-scan control's left and top.
+    virtual void PlaceAScanPicture() = 0;
 
     virtual void SetCaption(const std::string& caption) = 0;
     virtual std::string Caption() const = 0;

@@ -182,6 +182,8 @@ void KovraPRView::CreatePanel() {
         values_[i] = value;
     }
     picAScan_ = MakeSharedWidget<FormPictureBox>(this);
+    // Below the form in both layouts, until the load puts it on the A-scan control.
+    picAScan_->move(FormLayout::Rect(990, 5850, 0, 0).topLeft());
     picAScan_->hide();
     measure_ = MakeSharedWidget<FormPictureBox>(this);
     measure_->setGeometry(Place(1770, 4140, 2055, 255));
@@ -305,6 +307,10 @@ std::shared_ptr<instrument::WindowButton> KovraPRView::ShownButton(FormButtonId 
 }
 platform::DispatchPtr KovraPRView::MeasureBox() { return measure_; }
 platform::DispatchPtr KovraPRView::AScanPictureBox() { return picAScan_; }
+
+void KovraPRView::PlaceAScanPicture() {
+    if (ascan_) picAScan_->move(ascan_->Window()->pos());
+}
 platform::ui::PictureSurface& KovraPRView::MeasureCaption() { return *caption_; }
 platform::ui::PictureSurface& KovraPRView::Alarm(int gate) { return *alarms_[static_cast<std::size_t>(gate)]; }
 void KovraPRView::SetCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }

@@ -63,6 +63,7 @@ public:
     std::shared_ptr<instrument::WindowButton> ShownButton(FormButtonId id) override;
     platform::DispatchPtr MeasureBox() override;
     platform::DispatchPtr AScanPictureBox() override;
+    void PlaceAScanPicture() override;
     platform::ui::PictureSurface& MeasureCaption() override;
     platform::ui::PictureSurface& Alarm(int gate) override;
     void SetCaption(const std::string& caption) override;

@@ -16,6 +16,8 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include "controls/ascan/CVistelCtrl.h"
+#include "controls/ascan/ids/VistelIds.h"
 #include "controls/menu/fftpanel/FFTPanel.h"
 #include "controls/menu/LadrinIds.h"
 #include "controls/menu/selector/MenuControl.h"
@@ -163,6 +165,47 @@ TEST(KovraPRViewLayoutTest, TheFormsHeightAndTheModelLogoInBothLayouts) {
         }
         EXPECT_GT(light, 100);
         EXPECT_LT(light, c.logo.width() * c.logo.height() / 2);
+    }
+}
+
+// The load puts the hidden frozen-trace picture on the A-scan control's top-left corner,
+// in either build's window (the single-channel one sits 360 twips higher).
+TEST_F(KovraPRViewTest, TheLoadPutsTheFrozenTracePictureOnTheAScanControl) {
+    auto engine = std::make_shared<test::LoggedChannel>("eng", &log);
+    engine->Initialize(Variant("K\\Tesvin"), Variant(std::int16_t{800}), Variant(std::int16_t{576}));
+    engine->keepsNoControl = true;
+    struct Case {
+        const char* name;
+        KovraPRView::Layout layout;
+        KovraPR::Build build;
+        instrument::ChannelList channels;
+        QPoint corner;  // 120, 495 twips; 120, 135 in the single layout
+    };
+    const Case cases[] = {
+        {"dual", KovraPRView::Layout::DualChannel, KovraPR::Build::Dual, {ch1, ch2}, {8, 33}},
+        {"single", KovraPRView::Layout::SingleChannel, KovraPR::Build::Single, {engine}, {8, 9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto source = [](const char* progId) -> platform::DispatchPtr {
+            if (std::string(progId) == vistel::kMonelaProgId) {
+                return controls::ascan::CVistelCtrl::Create(controls::ascan::BoardKind::Monela);
+            }
+            return WithPolyva(progId);
+        };
+        auto form = std::make_unique<KovraPRView>(source, c.layout);
+        KovraPRView* loaded = form.get();
+        auto w = KovraPR::Create(std::move(form), c.build);
+        auto picture = std::dynamic_pointer_cast<QWidget>(loaded->AScanPictureBox());
+        auto ascan = std::dynamic_pointer_cast<HostedControl>(loaded->AScanControl());
+        ASSERT_NE(picture, nullptr);
+        ASSERT_NE(ascan, nullptr);
+        EXPECT_NE(picture->pos(), c.corner) << "off the form until the load";
+        w->AttachVoxtra(c.channels);
+        EXPECT_EQ(ascan->Control().Window()->pos(), c.corner);
+        EXPECT_EQ(picture->pos(), c.corner);
+        EXPECT_TRUE(picture->isHidden());
+        w->Unload();
     }
 }
 

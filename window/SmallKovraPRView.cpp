@@ -1,5 +1,6 @@
 #include "window/SmallKovraPRView.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 
 #include "controls/ascan/ids/VistelIds.h"
@@ -106,6 +107,15 @@ void SmallKovraPRView::SetTimer(bool on) { on ? timer_.start() : timer_.stop(); 
 void SmallKovraPRView::ShowStatus(const std::string& text) {
     status_->setText(QString::fromStdString(text));
     status_->show();
+}
+
+// Hiding the window here would leave the boards firing behind it and its owner counting
+// it open: the owner closes it instead, after the event, as it would be asked to.
+void SmallKovraPRView::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && onClose_) platform::outside::FireGuarded([&] { onClose_(); });
+    });
 }
 
 void SmallKovraPRView::CloseForm() {

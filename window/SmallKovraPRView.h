@@ -3,6 +3,7 @@
 // control (3000 x 4800 twips); the single build's the single-channel control, small.
 //   auto view = std::make_unique<SmallKovraPRView>();  auto* v = view.get();
 //   auto w = SmallKovraPR::Create(std::move(view));  v->SetTickHandler([w] { w->Timer1Tick(); });
+//   v->SetCloseHandler([w] { w->CloseRequest.Emit(); });   // a close by the window system
 #pragma once
 
 #include <functional>
@@ -30,6 +31,9 @@ public:
     ~SmallKovraPRView() override;
 
     void SetTickHandler(std::function<void()> handler) { onTick_ = std::move(handler); }
+    // Runs, after the event, for a close the window system asks for; the window itself
+    // never closes on it.
+    void SetCloseHandler(std::function<void()> handler) { onClose_ = std::move(handler); }
 
     platform::DispatchPtr AScanControl() override;
     void SetCaption(const std::string& caption) override;
@@ -45,6 +49,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     platform::com::AmbientSite site_{platform::com::UserMode::Run};
@@ -55,6 +60,7 @@ private:
     QLabel* status_ = nullptr;
     QTimer timer_;
     std::function<void()> onTick_;
+    std::function<void()> onClose_;
 };
 
 }  // namespace window

@@ -31,6 +31,10 @@ std::shared_ptr<SmallKovraPR> NewSmallKovraPR(SmallKovraPR::Build build, const F
     form->SetTickHandler([weak = std::weak_ptr<SmallKovraPR>(window)] {
         if (auto w = weak.lock()) w->Timer1Tick();
     });
+    // Held while the owner's handler unloads the window and drops it.
+    form->SetCloseHandler([weak = std::weak_ptr<SmallKovraPR>(window)] {
+        if (auto w = weak.lock()) w->CloseRequest.Emit();
+    });
     return window;
 }
 

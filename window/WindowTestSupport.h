@@ -167,6 +167,7 @@ public:
     platform::DispatchPtr AScanPictureBox() override { return picAScan; }
     platform::ui::PictureSurface& MeasureCaption() override { return *caption; }
     platform::ui::PictureSurface& Alarm(int gate) override { return *alarms[static_cast<std::size_t>(gate)]; }
+    void PlaceAScanPicture() override { log.push_back("PlaceAScanPicture"); }
     void SetCaption(const std::string& text) override { windowCaption = text; }
     std::string Caption() const override { return windowCaption; }
     void SetTimer(FormTimer timer, bool on) override { timers[static_cast<int>(timer)] = on; }

@@ -1,4 +1,4 @@
-#include "host/WindowSystemClose.h"
+#include "platform/ui/WindowSystemClose.h"
 
 #include <cstdlib>
 
@@ -8,13 +8,13 @@
 
 #include "platform/ui/X11Session.h"
 
-namespace host {
+namespace platform::ui {
 
 bool AskWindowSystemToClose(QWidget& window) {
-    xcb_connection_t* connection = platform::ui::X11Connection();
+    xcb_connection_t* connection = X11Connection();
     if (!connection || !window.windowHandle()) return false;
-    const xcb_atom_t protocols = platform::ui::X11Atom("WM_PROTOCOLS");
-    const xcb_atom_t deleteWindow = platform::ui::X11Atom("WM_DELETE_WINDOW");
+    const xcb_atom_t protocols = X11Atom("WM_PROTOCOLS");
+    const xcb_atom_t deleteWindow = X11Atom("WM_DELETE_WINDOW");
     if (protocols == XCB_ATOM_NONE || deleteWindow == XCB_ATOM_NONE) return false;
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
@@ -30,4 +30,4 @@ bool AskWindowSystemToClose(QWidget& window) {
     return error == nullptr;
 }
 
-}  // namespace host
+}  // namespace platform::ui

@@ -1,0 +1,25 @@
+// Runs the application's events until a condition holds, for what arrives from outside
+// the process (the X server, a window manager) some time after it was asked for.
+//   ASSERT_TRUE(testsupport::RunEventsUntil([&] { return !form->isVisible(); }));
+#pragma once
+
+#include <chrono>
+#include <thread>
+
+#include <QApplication>
+
+namespace testsupport {
+
+// False when `done` still does not hold after three seconds.
+template <class F>
+bool RunEventsUntil(F done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+}  // namespace testsupport
