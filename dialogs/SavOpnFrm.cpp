@@ -53,7 +53,7 @@ void SavOpnFrm::Message(const std::string& text) const {
     platform::ui::ShowMessageBox({text, instrument::Module().ModelTag, platform::ui::MsgButtons::Ok});
 }
 
-void SavOpnFrm::Load() {
+bool SavOpnFrm::Load() {
     const auto& module = instrument::Module();
     saveMode_ = module.SaveDialogMode;
     extension_ = module.ParamFileExtension;
@@ -61,20 +61,16 @@ void SavOpnFrm::Load() {
     name_ = pattern_;
     suggest_ = true;
     const std::string last = Trim(module.SaveOpenFolder);
-    if (!last.empty()) {
-        ChangeFolder(module.SaveOpenFolder);
-    } else {
-        SuggestFileName();
-    }
+    return !last.empty() ? ChangeFolder(module.SaveOpenFolder) : SuggestFileName();
 }
 
-void SavOpnFrm::ChangeFolder(const fs::path& folder) {
+bool SavOpnFrm::ChangeFolder(const fs::path& folder) {
     folder_ = folder;
-    SuggestFileName();
+    return SuggestFileName();
 }
 
-void SavOpnFrm::SuggestFileName() {
-    if (!suggest_ || !saveMode_) return;
+bool SavOpnFrm::SuggestFileName() {
+    if (!suggest_ || !saveMode_) return false;
     long n = 1;
     std::error_code ec;
     for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
@@ -88,6 +84,7 @@ void SavOpnFrm::SuggestFileName() {
     };
     while (FileExists(folder_ / nameFor(n))) ++n;
     name_ = nameFor(n);
+    return true;
 }
 
 void SavOpnFrm::ClickFile(const std::string& name) {

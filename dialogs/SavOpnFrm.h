@@ -16,7 +16,8 @@ public:
     // `startFolder`: the folder shown when no last folder is stored.
     explicit SavOpnFrm(std::filesystem::path startFolder);
 
-    void Load();
+    // True when it proposed a name (save mode), which the name box then shows selected.
+    bool Load();
     // The help topics of Save (Command1), Open (Command2) and Cancel (Command3).
     static constexpr std::uint32_t kSaveHelp = 930, kOpenHelp = 940, kCancelHelp = 950;
     bool SaveEnabled() const { return saveMode_; }
@@ -26,7 +27,8 @@ public:
     const std::string& Pattern() const { return pattern_; }
     bool Closed() const { return closed_; }
 
-    void ChangeFolder(const std::filesystem::path& folder);
+    // True when it proposed a name for the new folder.
+    bool ChangeFolder(const std::filesystem::path& folder);
     void ClickFile(const std::string& name);
     // Typing in the name box: the proposal stops following the folder.
     void TypeName(const std::string& text);
@@ -42,7 +44,7 @@ public:
     std::string Text(int id, const char* english) const;
 
 private:
-    void SuggestFileName();
+    bool SuggestFileName();
     std::filesystem::path FullPath() const;
     void Message(const std::string& text) const;
     void Unload();

@@ -172,7 +172,7 @@ void Kovra::BigScreen(Object window) {
     dgsButton_.Hold(std::move(button), [this](platform::DispId event, platform::Args&) {
         if (event == window_member::kClickEvent) RunDGSSetup();
     });
-    if (dig_) SetNewPulserReceiverCaption();
+    SetNewPulserReceiverCaption();
 }
 
 void Kovra::Caption(const std::string& caption) {

@@ -72,21 +72,26 @@ private:
 };
 
 // The setup dialog: what the user does while it is shown, and where it was put.
+// `failing` names a step ("Move", "ShowModal") that raises instead.
 struct DialogDouble : DGSSetupDialog {
-    DialogDouble(std::function<void(instrument::VOXTRA&)> user, std::vector<std::string>& log)
-        : user(std::move(user)), log(log) {}
+    DialogDouble(std::function<void(instrument::VOXTRA&)> user, std::vector<std::string>& log,
+                 std::string failing = {})
+        : user(std::move(user)), log(log), failing(std::move(failing)) {}
     void AttachVoxtra(instrument::VOXTRA& ch) override { channel = &ch; }
     float Width() const override { return 6000; }
     float Height() const override { return 4000; }
     void Move(float left, float top) override {
+        if (failing == "Move") throw platform::AutomationError(platform::err::InvalidCall);
         log.push_back("Move " + std::to_string(static_cast<int>(left)) + " " + std::to_string(static_cast<int>(top)));
     }
     void ShowModal() override {
+        if (failing == "ShowModal") throw platform::AutomationError(platform::err::InvalidCall);
         log.push_back("ShowModal");
         if (user) user(*channel);
     }
     std::function<void(instrument::VOXTRA&)> user;
     std::vector<std::string>& log;
+    std::string failing;
     instrument::VOXTRA* channel = nullptr;
 };
 
@@ -130,7 +135,7 @@ protected:
 
     std::unique_ptr<Kovra> NewChannel(const std::shared_ptr<testsupport::PolyvaDouble>& control) {
         ChannelPolicy policy = DualChannelPolicy();
-        policy.newDGSDialog = [this] { return std::make_unique<DialogDouble>(user, dialogLog); };
+        policy.newDGSDialog = [this] { return std::make_unique<DialogDouble>(user, dialogLog, failingStep); };
         policy.screenTwips = [this] { return screen; };
         auto channel = std::make_unique<Kovra>(policy);
         channel->Initialize(Variant("MyHost\\Tesvin\\Channel1"), Variant::Missing(), Variant::Missing());
@@ -175,6 +180,7 @@ protected:
     std::shared_ptr<ObjectDouble> window = ObjectDouble::Window(dgsButton);
     std::function<void(instrument::VOXTRA&)> user;
     std::vector<std::string> dialogLog;
+    std::string failingStep;  // of the dialog
     ChannelPolicy::Size screen{15360, 11520};
     std::unique_ptr<Kovra> ch;
 };
@@ -386,6 +392,22 @@ TEST_F(StoreTest, ASnapshotKeyThatCannotBeDeletedIsRaisedAfterTheWindowComesBack
     EXPECT_EQ(window->Prop("Left").ToSingle(), 2000);
     ASSERT_FALSE(window->Log().empty());
     EXPECT_EQ(window->Log().back(), "ZOrder call 0");
+}
+
+// Any step that fails once the window is disabled still gives the window back, enabled
+// and in its old place, before the failure reaches the caller.
+TEST_F(StoreTest, AFailingStepAfterTheWindowIsDisabledStillGivesItBack) {
+    for (const char* step : {"Move", "ShowModal"}) {
+        SCOPED_TRACE(step);
+        OpenWindow();
+        failingStep = step;
+        EXPECT_EQ(ErrorOf([&] { dgsButton->Click(); }), platform::err::InvalidCall);
+        EXPECT_TRUE(window->Prop("Enabled").ToBool());
+        EXPECT_EQ(window->Prop("Top").ToSingle(), 1000);
+        EXPECT_EQ(window->Prop("Left").ToSingle(), 2000);
+        ASSERT_FALSE(window->Log().empty());
+        EXPECT_EQ(window->Log().back(), "ZOrder call 0");
+    }
 }
 
 // The snapshot is taken even when the stored unit would stop a save, so a cancelled

@@ -172,6 +172,7 @@ TEST_F(KovraTest, MembersThatReachAPartRaise91BeforeInitialize) {
         {"Fire", [&] { ch->Fire(true); }},
         {"GetPRParArray", [&] { ch->GetPRParArray(values); }},
         {"AScan", [&] { ch->AScan(ascan); }},
+        {"BigScreen with a window", [&] { ch->BigScreen(ObjectDouble::Window(ObjectDouble::Button())); }},
     };
     for (const auto& [name, call] : members) {
         SCOPED_TRACE(name);

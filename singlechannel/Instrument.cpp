@@ -93,11 +93,11 @@ std::int16_t Instrument::Initialize(const std::string& registryKey, const Varian
                                     const Variant& adcBase, const Variant& simulation) {
     std::string key = registryKey;
     if (!key.ends_with('\\')) key += '\\';
-    // Converted before the working engine goes, so a bad argument costs the host nothing.
-    const std::int16_t pulser = BaseOr(pulserBase, kDefaultPulserBase);
-    const std::int16_t adc = BaseOr(adcBase, kDefaultADCBase);
+    // The old engine goes first: a base that does not convert leaves no engine.
     m_engine.reset();
     m_name.clear();
+    const std::int16_t pulser = BaseOr(pulserBase, kDefaultPulserBase);
+    const std::int16_t adc = BaseOr(adcBase, kDefaultADCBase);
     m_pulserBase = pulser;
     m_ADCBase = adc;
 

@@ -152,7 +152,9 @@ TEST_F(SolvanInstrumentTest, InitializeWithoutTheBoardsSimulatesOnlyTheModelItNa
     }
 }
 
-TEST_F(SolvanInstrumentTest, ABadBaseFailsBeforeTheWorkingEngineIsReleased) {
+// Initialize releases the engine before it converts the bases: a bad base fails the call
+// and leaves no engine.
+TEST_F(SolvanInstrumentTest, ABadBaseFailsAfterTheEngineIsReleased) {
     auto inst = Make();
     ASSERT_EQ(inst->Call(id::Initialize, std::string("K")).ToInt16(), -32768);
     struct Case {
@@ -164,15 +166,22 @@ TEST_F(SolvanInstrumentTest, ABadBaseFailsBeforeTheWorkingEngineIsReleased) {
                           {"beyond 16 bits", Variant(std::int32_t{40000}), platform::err::Overflow}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const int made = made_;
         try {
             inst->Call(id::Initialize, std::string("K"), c.base);
             ADD_FAILURE() << "Initialize took the base";
         } catch (const AutomationError& e) {
             EXPECT_EQ(e.Number(), c.error);
         }
-        EXPECT_EQ(made_, 1);
-        EXPECT_EQ(inst->Get(id::InstrumentName).ToText(), "Tesvin (Simulation)");
-        EXPECT_NO_THROW(inst->Get(id::Tuning));
+        EXPECT_EQ(made_, made) << "no new engine";
+        EXPECT_EQ(inst->Get(id::InstrumentName).ToText(), "");
+        try {
+            inst->Get(id::Tuning);
+            ADD_FAILURE() << "the old engine answered";
+        } catch (const AutomationError& e) {
+            EXPECT_EQ(e.HResult(), 0x800A005Bu);
+        }
+        ASSERT_EQ(inst->Call(id::Initialize, std::string("K")).ToInt16(), -32768);  // for the next case
     }
 }
 

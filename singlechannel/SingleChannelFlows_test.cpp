@@ -16,6 +16,7 @@
 #include "display/DisplayTestSupport.h"
 #include "engine/Kovra.h"
 #include "instrument/PRModule.h"
+#include "platform/com/AutomationError.h"
 #include "platform/fs/SystemFolders.h"
 #include "platform/sound/Beep.h"
 #include "platform/ui/MessageBox.h"
@@ -36,15 +37,19 @@ using platform::Variant;
 using testsupport::ObjectDouble;
 
 struct DialogDouble : engine::DGSSetupDialog {
-    explicit DialogDouble(std::function<void(instrument::VOXTRA&)> user) : user(std::move(user)) {}
+    DialogDouble(std::function<void(instrument::VOXTRA&)> user, bool moveFails)
+        : user(std::move(user)), moveFails(moveFails) {}
     void AttachVoxtra(instrument::VOXTRA& ch) override { channel = &ch; }
     float Width() const override { return 6000; }
     float Height() const override { return 4000; }
-    void Move(float, float) override {}
+    void Move(float, float) override {
+        if (moveFails) throw platform::AutomationError(platform::err::InvalidCall);
+    }
     void ShowModal() override {
         if (user) user(*channel);
     }
     std::function<void(instrument::VOXTRA&)> user;
+    bool moveFails = false;
     instrument::VOXTRA* channel = nullptr;
 };
 
@@ -60,7 +65,7 @@ protected:
         singlechannel::InstallWarningBeep();
 
         engine::ChannelPolicy policy = singlechannel::SingleChannelPolicy();
-        policy.newDGSDialog = [this] { return std::make_unique<DialogDouble>(user); };
+        policy.newDGSDialog = [this] { return std::make_unique<DialogDouble>(user, moveFails); };
         ch = std::make_unique<engine::Kovra>(policy);
         ch->Initialize(Variant("MyHost\\Tesvin"), Variant(std::int16_t{800}), Variant(std::int16_t{576}));
         ch->AScan(ascan);
@@ -96,6 +101,7 @@ protected:
         {"Caption", 1}, {"CmdDGS", 2}, {"Enabled", 3}, {"Top", 4}, {"Left", 5}, {"Height", 6}, {"ZOrder", 7},
         {"SaveOpen", 8}});
     std::function<void(instrument::VOXTRA&)> user;
+    bool moveFails = false;  // the dialog's placement raises
     std::unique_ptr<engine::Kovra> ch;
 };
 
@@ -150,6 +156,21 @@ TEST_F(SingleChannelFlowsTest, ASnapshotKeyThatCannotBeDeletedStillGivesTheWindo
               std::string::npos)
         << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+// A placement that fails once the window is disabled still gives the window back,
+// enabled and in its old place, before the failure reaches the caller.
+TEST_F(SingleChannelFlowsTest, AFailingPlacementStillGivesTheWindowBack) {
+    window->SetProp("Top", 1000.0f);
+    window->SetProp("Left", 2000.0f);
+    window->ClearLog();
+    moveFails = true;
+    EXPECT_EQ(display::ErrorOf([&] { dgsButton->Click(); }), platform::err::InvalidCall);
+    EXPECT_TRUE(window->Prop("Enabled").ToBool());
+    EXPECT_EQ(window->Prop("Top").ToSingle(), 1000);
+    EXPECT_EQ(window->Prop("Left").ToSingle(), 2000);
+    ASSERT_FALSE(window->Log().empty());
+    EXPECT_EQ(window->Log().back(), "ZOrder call 0");
 }
 
 TEST_F(SingleChannelFlowsTest, TheDGSButtonBeepsWhereTheModeForbidsIt) {

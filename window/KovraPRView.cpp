@@ -18,6 +18,7 @@
 #include "controls/multiascan/design/PolyvaDesign.h"
 #include "controls/multiascan/ids/PolyvaIds.h"
 #include "dialogs/views/frmDBMMView.h"
+#include "dialogs/views/LibraryWindow.h"
 #include "dialogs/views/frmPulseAmpView.h"
 #include "platform/com/control/Control.h"
 #include "platform/gfx/Color.h"
@@ -91,6 +92,7 @@ const ButtonPlace kButtons[] = {
 
 KovraPRView::KovraPRView(const FormLayout::ControlSource& source, Layout layout)
     : single_(layout == Layout::SingleChannel), rise_(single_ ? kChannelRowHeight : 0) {
+    dialogs::MarkLibraryWindow(*this);
     setWindowTitle(QString::fromUtf8(single_ ? kSingleCaption : "ORVEX 2007"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     platform::ui::MakeNotMovable(*this);

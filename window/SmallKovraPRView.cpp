@@ -6,6 +6,7 @@
 #include "controls/ascan/ids/VistelIds.h"
 #include "controls/multiascan/design/PolyvaDesign.h"
 #include "controls/multiascan/ids/PolyvaIds.h"
+#include "dialogs/views/LibraryWindow.h"
 #include "platform/com/control/Control.h"
 #include "platform/outside/ControlSupport.h"
 #include "platform/ui/NotMovable.h"
@@ -31,6 +32,7 @@ platform::com::PropertyBag SingleDesign() {
 
 SmallKovraPRView::SmallKovraPRView(const FormLayout::ControlSource& source, SmallKovraPR::Build build) {
     const bool single = build == SmallKovraPR::Build::Single;
+    dialogs::MarkLibraryWindow(*this);
     setWindowTitle(QStringLiteral("A-Scan"));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     platform::ui::MakeNotMovable(*this);

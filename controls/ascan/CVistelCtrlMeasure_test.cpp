@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
@@ -219,6 +221,34 @@ TEST_F(CVistelCtrlMeasureTest, FindAllAgainstTheCurveAgreesWithTheMeasurement) {
         ASSERT_EQ(ctl_->Call(id::FindAll, std::int16_t{0}, c.normalise, std::int16_t{0}, Variant::Ref(results)).ToInt32(),
                   1);
         EXPECT_NEAR(results.Get(1).ToSingle(), c.db, 0.001f);
+    }
+}
+
+// Below two DAC points there is no curve to measure against, whatever CurveMode says:
+// the echoes are listed against half the screen height, never against a curve of no
+// points (infinite dB) or one the host has cleared.
+TEST_F(CVistelCtrlMeasureTest, FindAllWithoutACurveMeasuresAgainstHalfTheScreen) {
+    ctl_->Put(id::DACMode, std::int32_t{1});
+    ctl_->Put(id::CurveMode, std::int16_t{1});
+    ctl_->Put(id::GateAVisible, true);
+    FeedEcho(400);
+    std::array<std::byte, 2 * DACPoint::kBytes> records{};
+    DACPoint{0.0f, 100, 0.0f}.WriteTo(records.data());
+    DACPoint{61.44f, 300, 0.0f}.WriteTo(records.data() + DACPoint::kBytes);
+    const platform::LentMemory lent{std::span<const std::byte>(records)};
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"no points yet", [] {}},
+        {"a curve cleared", [&] {
+             ctl_->Call(id::SetCurveMileStones, std::int16_t{0}, std::int16_t{2}, lent.Argument());
+             ctl_->Call(id::ClearCurvePoints);
+         }},
+    };
+    for (const auto& [name, prepare] : cases) {
+        SCOPED_TRACE(name);
+        prepare();
+        Array results(VarType::Single, 16);
+        ASSERT_EQ(ctl_->Call(id::FindAll, std::int16_t{0}, true, std::int16_t{0}, Variant::Ref(results)).ToInt32(), 1);
+        EXPECT_NEAR(results.Get(1).ToSingle(), 20 * std::log10(400 / 255.0f), 0.001f);
     }
 }
 

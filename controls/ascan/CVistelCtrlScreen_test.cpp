@@ -233,6 +233,23 @@ TEST_F(CVistelCtrlScreenTest, StateIconShowsFrozenAndPeakHold) {
     EXPECT_GT(green, 0) << "the window paints the snowflake";
 }
 
+// A window made again drops the peak hold and the digital gain, but a frozen trace stays
+// frozen until Unfreeze: it still takes a digital gain, which a live trace refuses.
+TEST_F(CVistelCtrlScreenTest, AWindowMadeAgainKeepsATraceFrozen) {
+    Shoot(1);
+    ctl_->Call(id::Freeze);
+    ctl_->Put(id::FreezePeak, true);
+    ctl_->Put(id::GainChange, 3.0f);
+    ASSERT_EQ(ctl_->Get(id::GainChange).ToSingle(), 3.0f);
+    gate_.Open();  // the worker ends with the window
+    ctl_->DestroyControlWindow();
+    ASSERT_NE(ctl_->CreateControlWindow(&form_), nullptr);
+    EXPECT_FALSE(ctl_->Get(id::FreezePeak).ToBool());
+    EXPECT_EQ(ctl_->Get(id::GainChange).ToSingle(), 0.0f);
+    ctl_->Put(id::GainChange, 2.0f);
+    EXPECT_EQ(ctl_->Get(id::GainChange).ToSingle(), 2.0f) << "still frozen";
+}
+
 TEST_F(CVistelCtrlScreenTest, SnapshotIsTheScreenBlackOnWhite) {
     EXPECT_EQ(ctl_->Get(id::Snapshot).ToObject(), nullptr) << "nothing before the first snapshot";
     EXPECT_EQ(ctl_->Get(id::FFTSnapshot).ToObject(), nullptr);

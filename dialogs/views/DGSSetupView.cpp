@@ -12,6 +12,7 @@
 #include "dialogs/DialogTexts.h"
 #include "dialogs/views/AutomationComboBox.h"
 #include "dialogs/views/HelpOnRightClick.h"
+#include "dialogs/views/LibraryWindow.h"
 #include "dialogs/views/TwipsPlacement.h"
 #include "instrument/HelpPopup.h"
 #include "instrument/PRModule.h"
@@ -149,6 +150,7 @@ DGSSetupView::DGSSetupView(std::filesystem::path libraryFolder, QWidget* parent)
 DGSSetupView::~DGSSetupView() { setup_.Close(); }
 
 void DGSSetupView::Build() {
+    MarkLibraryWindow(*this);
     setWindowTitle(QStringLiteral("DGS Setup"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     platform::ui::MakeNotMovable(*this);

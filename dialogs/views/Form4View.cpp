@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "dialogs/views/HelpOnRightClick.h"
+#include "dialogs/views/LibraryWindow.h"
 #include "platform/gfx/Color.h"
 #include "platform/ui/CancelButton.h"
 #include "platform/ui/Label.h"
@@ -25,6 +26,7 @@ QString Qt8(const std::string& text) { return QString::fromUtf8(text.c_str()); }
 }  // namespace
 
 Form4View::Form4View(std::filesystem::path folder, QWidget* parent) : QDialog(parent), logic_(std::move(folder)) {
+    MarkLibraryWindow(*this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     platform::ui::MakeNotMovable(*this);
     setAutoFillBackground(true);

@@ -1,9 +1,11 @@
 #include <QApplication>
+#include <QPointer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include "controls/multiascan/ids/PolyvaIds.h"
 #include "dialogs/DialogTestChannels.h"
+#include "dialogs/views/LibraryWindow.h"
 #include "dialogs/views/frmDBMMView.h"
 #include "dialogs/views/frmPulseAmpView.h"
 #include "instrument/PRModule.h"
@@ -86,17 +88,25 @@ TEST_F(OneValueViewTest, FiringLevelSitsAtTheAnchorHoldsTheHotKeysAndGivesThemBa
     EXPECT_EQ(unloaded, 1);
 }
 
+// A window of the host becoming active leaves the dialog open; one of the library's
+// closes it.
 TEST_F(OneValueViewTest, FiringLevelClosesWhenAnotherWindowOfTheLibraryBecomesActive) {
-    int unloaded = 0;
-    auto* view = new frmPulseAmpView(std::make_shared<testsupport::VoxtraDouble>(), [&] { ++unloaded; });
-    view->setAttribute(Qt::WA_DeleteOnClose);
-    view->Load();
-    QWidget window;
-    window.show();
-    window.activateWindow();
-    QApplication::processEvents();
-    EXPECT_EQ(unloaded, 1);
-    EXPECT_FALSE(notifier->Events()->HasSinks());
+    for (const bool library : {false, true}) {
+        SCOPED_TRACE(library ? "the library's window" : "the host's window");
+        int unloaded = 0;
+        QPointer<frmPulseAmpView> view =
+            new frmPulseAmpView(std::make_shared<testsupport::VoxtraDouble>(), [&] { ++unloaded; });
+        view->setAttribute(Qt::WA_DeleteOnClose);
+        view->Load();
+        QWidget window;
+        if (library) MarkLibraryWindow(window);
+        window.show();
+        window.activateWindow();
+        QApplication::processEvents();
+        EXPECT_EQ(unloaded, library ? 1 : 0);
+        EXPECT_EQ(notifier->Events()->HasSinks(), !library);
+        delete view;
+    }
 }
 
 TEST_F(OneValueViewTest, DBMMStepsToTheLimitAndOffWritesZeroThroughTheView) {

@@ -15,8 +15,10 @@
 #include <QScreen>
 
 #include "dialogs/views/HelpOnRightClick.h"
+#include "dialogs/views/LibraryWindow.h"
 #include "platform/fs/DrivePaths.h"
 #include "platform/ui/ModalDialog.h"
+#include "platform/ui/Twips.h"
 
 namespace dialogs {
 
@@ -58,8 +60,9 @@ std::optional<char> DriveOf(const fs::path& folder) {
 
 SavOpnFrmView::SavOpnFrmView(fs::path startFolder, QWidget* parent)
     : QDialog(parent), logic_(std::move(startFolder)) {
+    MarkLibraryWindow(*this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    resize(326, 315);  // 4890 x 4725 twips
+    setFixedSize(platform::ui::TwipsPx(4890), platform::ui::TwipsPx(4725));
     drivesLabel_ = CaptionLabel(this);
     foldersLabel_ = CaptionLabel(this);
     nameLabel_ = CaptionLabel(this);
@@ -111,13 +114,18 @@ void SavOpnFrmView::Load() {
     drivesLabel_->setText(Qt8(logic_.Text(207, "Drives:")));
     foldersLabel_->setText(Qt8(logic_.Text(208, "Directories:")));
     nameLabel_->setText(Qt8(logic_.Text(209, "File Name:")));
-    logic_.Load();
+    const bool proposed = logic_.Load();
     save_->setEnabled(logic_.SaveEnabled());
     open_->setEnabled(logic_.OpenEnabled());
     (logic_.SaveEnabled() ? save_ : open_)->setDefault(true);
     if (const QScreen* s = screen()) move(0, s->geometry().height() - frameGeometry().height());
     LayOut();
     ShowFolder();
+    if (proposed) {
+        ShowProposal();
+    } else {
+        ShowName();
+    }
 }
 
 void SavOpnFrmView::ShowFolder() {
@@ -141,18 +149,22 @@ void SavOpnFrmView::ShowFolder() {
     for (const auto& name : files) files_->addItem(Qt8(name));
     const auto drive = DriveOf(folder);
     drives_->setCurrentIndex(drive ? drives_->findData(int{*drive}) : -1);
-    ShowName();
 }
 
-void SavOpnFrmView::ShowName() {
-    name_->setText(Qt8(logic_.FileName()));
+void SavOpnFrmView::ShowName() { name_->setText(Qt8(logic_.FileName())); }
+
+// Only a proposed name takes the focus: a click on a file leaves it in the list, so
+// the arrow keys still move there.
+void SavOpnFrmView::ShowProposal() {
+    ShowName();
     name_->selectAll();
     if (!name_->hasFocus()) name_->setFocus();
 }
 
 void SavOpnFrmView::EnterFolder(const fs::path& folder) {
-    logic_.ChangeFolder(folder);
+    const bool proposed = logic_.ChangeFolder(folder);
     ShowFolder();
+    if (proposed) ShowProposal();
 }
 
 void SavOpnFrmView::ChooseDrive(int index) {

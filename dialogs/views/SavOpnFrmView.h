@@ -46,6 +46,7 @@ private:
     void LayOut();
     void ShowFolder();
     void ShowName();
+    void ShowProposal();
     void EnterFolder(const std::filesystem::path& folder);
     void ChooseDrive(int index);
     void Ended(bool closed);

@@ -11,6 +11,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalDialog.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/WidgetInput.h"
 
 namespace dialogs {
 namespace {
@@ -86,6 +87,46 @@ TEST_F(SavOpnViewTest, OpenConfirmsADoubleClickedFileAndStaysOpenForAMissingName
     view.Load();
     EXPECT_EQ(platform::ui::RunModal(view), QDialog::Accepted);
     EXPECT_EQ(instrument::Module().ParamFileName, (temp.Path() / "x.PAR.PAR").string());
+}
+
+// Only a proposed name takes the focus, selected: a click on a file and a folder change
+// without a proposal leave the focus where the user put it, so the arrow keys still
+// move in that list.
+TEST_F(SavOpnViewTest, OnlyAProposedNameTakesTheFocus) {
+    for (const char* name : {"a.PAR", "b.PAR"}) Touch(name);
+    fs::create_directory(temp.Path() / "sub");
+    answers.Add([&](QDialog& dialog) {
+        auto& view = static_cast<SavOpnFrmView&>(dialog);
+        EXPECT_EQ(view.NameBox().text(), "PU000003.PAR");
+        EXPECT_EQ(view.focusWidget(), &view.NameBox());
+        EXPECT_EQ(view.NameBox().selectedText(), "PU000003.PAR");
+
+        view.Files().setFocus();
+        QListWidgetItem* file = Item(view.Files(), "a.PAR");
+        ASSERT_NE(file, nullptr);
+        testsupport::WidgetInput(*view.Files().viewport()).Click(view.Files().visualItemRect(file).center());
+        EXPECT_EQ(view.NameBox().text(), "a.PAR");
+        EXPECT_EQ(view.focusWidget(), &view.Files());
+        EXPECT_FALSE(view.NameBox().hasSelectedText());
+
+        view.Folders().setFocus();
+        emit view.Folders().itemActivated(Item(view.Folders(), "sub"));
+        EXPECT_EQ(view.NameBox().text(), "a.PAR");
+        EXPECT_EQ(view.focusWidget(), &view.Folders());
+        ASSERT_TRUE(ClickControl(view, SavOpnFrmView::kCancelId));
+    });
+    SavOpnFrmView view(temp.Path());
+    view.Load();
+    EXPECT_EQ(platform::ui::RunModal(view), QDialog::Rejected);
+}
+
+// A fixed dialog: 4890 x 4725 twips whatever the window manager or the user ask.
+TEST_F(SavOpnViewTest, TheFormKeepsItsSize) {
+    SavOpnFrmView view(temp.Path());
+    view.Load();
+    view.resize(600, 500);
+    EXPECT_EQ(view.size(), QSize(326, 315));
+    EXPECT_EQ(view.minimumSize(), view.maximumSize());
 }
 
 TEST_F(SavOpnViewTest, CancelLeavesTheChosenFileAndKeepsTheFolder) {

@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include "dialogs/frmAutoCal2.h"
+#include "dialogs/views/LibraryWindow.h"
 #include "dialogs/views/TwipsPlacement.h"
 #include "platform/gfx/Color.h"
 #include "platform/ui/CancelButton.h"
@@ -14,6 +15,7 @@
 namespace dialogs {
 
 frmAutoCal2View::frmAutoCal2View(dialogs::frmAutoCal2& result, QWidget* parent) : QDialog(parent), result_(result) {
+    MarkLibraryWindow(*this);
     setWindowTitle(QString());
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     platform::ui::MakeNotMovable(*this);

@@ -6,6 +6,7 @@
 #include "dialogs/DialogTexts.h"
 #include "dialogs/frmAutoCal2.h"
 #include "dialogs/views/HotKeyBinding.h"
+#include "dialogs/views/LibraryWindow.h"
 #include "dialogs/views/TwipsPlacement.h"
 #include "dialogs/views/frmAutoCal2View.h"
 #include "instrument/PRModule.h"
@@ -47,6 +48,7 @@ protected:
 
 frmAutoCalView::frmAutoCalView(QWidget* parent, std::string warningTitle)
     : QDialog(parent), cal_([this](dialogs::frmAutoCal2& result) { ShowResult(result); }, std::move(warningTitle)) {
+    MarkLibraryWindow(*this);
     setWindowTitle(QString());
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     platform::ui::MakeNotMovable(*this);

@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "dialogs/views/HotKeyBinding.h"
+#include "dialogs/views/LibraryWindow.h"
 #include "dialogs/views/TwipsPlacement.h"
 #include "platform/gfx/Color.h"
 #include "platform/outside/ParamControl.h"
@@ -47,6 +48,7 @@ frmCurveThickView::Row frmCurveThickView::MakeRow(QWidget* frame, double top) {
 }
 
 frmCurveThickView::frmCurveThickView(QWidget* parent) : QDialog(parent) {
+    MarkLibraryWindow(*this);
     setWindowTitle(QString());
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(TwipsPx(3765), TwipsPx(3435));

@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 
+#include "dialogs/views/LibraryWindow.h"
 #include "instrument/PRModule.h"
 #include "platform/com/AutomationError.h"
 #include "platform/outside/ParamControl.h"
@@ -32,6 +33,7 @@ QPushButton* Button(QWidget* form, const char* text, double left, int id) {
 
 frmDBMMView::frmDBMMView(QWidget* parent, frmDBMM::Control kind)
     : QDialog(parent), logic_(kind), panel_(*this, 105, StepValuePanel::StepPart::Offered) {
+    MarkLibraryWindow(*this);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(platform::ui::TwipsPx(3330), platform::ui::TwipsPx(1245));
     setAutoFillBackground(true);

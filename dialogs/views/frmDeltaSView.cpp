@@ -5,6 +5,7 @@
 
 #include <QPushButton>
 
+#include "dialogs/views/LibraryWindow.h"
 #include "dialogs/views/TwipsPlacement.h"
 #include "instrument/PRProperty.h"
 #include "platform/gfx/Color.h"
@@ -35,6 +36,7 @@ platform::ui::PictureBox* Box(QWidget* parent, QRect place, double points, platf
 
 frmDeltaSView::frmDeltaSView(QWidget* owner, std::function<bool()> printerInstalled)
     : owner_(owner), printerInstalled_(std::move(printerInstalled)) {
+    MarkLibraryWindow(*this);
     setWindowTitle(QString());
     // Not the owner's child: the disabled owner must leave the tool enabled.
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);

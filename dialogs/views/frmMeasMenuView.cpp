@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "dialogs/views/HotKeyBinding.h"
+#include "dialogs/views/LibraryWindow.h"
 #include "dialogs/views/TwipsPlacement.h"
 #include "instrument/PRModule.h"
 #include "platform/base/Rounding.h"
@@ -19,6 +20,7 @@ constexpr const char* kCaptions[] = {"Curved Object", "Auto Calibration", "\u039
 }  // namespace
 
 frmMeasMenuView::frmMeasMenuView(QWidget* parent) : QDialog(parent) {
+    MarkLibraryWindow(*this);
     setWindowTitle(QString());
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(TwipsPx(2070), TwipsPx(1755));

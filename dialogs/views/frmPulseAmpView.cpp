@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QWindow>
 
+#include "dialogs/views/LibraryWindow.h"
 #include "instrument/PRModule.h"
 #include "platform/outside/ParamControl.h"
 #include "platform/ui/Label.h"
@@ -16,6 +17,7 @@ namespace dialogs {
 frmPulseAmpView::frmPulseAmpView(std::shared_ptr<instrument::VOXTRA> channel, std::function<void()> unloaded,
                                  QWidget* parent)
     : QDialog(parent), panel_(*this, 98, StepValuePanel::StepPart::Hidden), unloaded_(std::move(unloaded)) {
+    MarkLibraryWindow(*this);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setFixedSize(platform::ui::TwipsPx(3330), platform::ui::TwipsPx(1245));
     setAutoFillBackground(true);
@@ -57,9 +59,10 @@ void frmPulseAmpView::Load() {
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &frmPulseAmpView::OnFocusWindowChanged);
 }
 
+// A host's own windows leave the dialog open: only the library's others close it.
 void frmPulseAmpView::OnFocusWindowChanged() {
     const QWindow* active = QGuiApplication::focusWindow();
-    if (active != nullptr && active != windowHandle() && isVisible()) close();
+    if (active != windowHandle() && IsLibraryWindow(active) && isVisible()) close();
 }
 
 void frmPulseAmpView::Redraw() { panel_.ShowValue(logic_.ValueText()); }

@@ -8,6 +8,7 @@
 #include "controls/multiascan/design/PolyvaDesign.h"
 #include "controls/multiascan/ids/PolyvaIds.h"
 #include "dialogs/frmZeroCalib.h"
+#include "dialogs/views/LibraryWindow.h"
 #include "platform/com/AutomationError.h"
 #include "platform/com/control/Control.h"
 #include "platform/outside/ControlSupport.h"
@@ -34,6 +35,7 @@ QPushButton* Button(QWidget* form, const char* text, double left, int id) {
 }  // namespace
 
 frmZeroCalibView::frmZeroCalibView(const ControlHost& host, QWidget* parent) : QDialog(parent) {
+    MarkLibraryWindow(*this);
     setWindowTitle(QStringLiteral("ORVEX 2007 Zero Calibration"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(platform::ui::TwipsPx(6000), platform::ui::TwipsPx(6945));

@@ -36,7 +36,8 @@ struct CurveSet {
     TcgTable tcg{};
     int dacPointCount = 0;
 
-    // The DAC curve that echoes are measured against: none below two points.
+    // The DAC curve that echoes are measured against: none below two points, where it is
+    // not drawn and holds no built entries (zeros) or those of a list since cleared.
     const ScreenCurve* DacCurve() const { return dacPointCount >= 2 ? &curves[0] : nullptr; }
 };
 

@@ -35,7 +35,8 @@ SignalPath::SignalPath()
 void SignalPath::Clear() {
     std::fill(trace_.begin(), trace_.end(), 0);
     pointCount_ = 0;
-    frozen_ = freezePeak_ = hostData_ = false;
+    // A frozen trace stays frozen: only Unfreeze makes it live again.
+    freezePeak_ = hostData_ = false;
     gainChange_ = 0.0f;
 }
 

@@ -91,7 +91,8 @@ public:
     bool SetGainChange(float db, int displayMode, OfficeMode office, ScreenSize screen);
     // Copies the host's points into the trace, frozen and peak buffers.
     void SetHostPoints(std::span<const std::int16_t> points, int displayMode);
-    // Back to the state of a new control window.
+    // Back to the state of a new control window: no points shown, no peak hold, no host
+    // data, no digital gain; the frozen flag is kept.
     void Clear();
 
     // How many points a host reads of a window of `samples` samples: what the readers
