@@ -7,6 +7,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,31 @@ TEST_F(SingleChannelFlowsTest, AParameterFileRoundTripReachesTheControlByItsOwnN
         ch->ParameterOpen();
         EXPECT_TRUE(boxes.Shown().empty());
         EXPECT_EQ(ch->Gain()->Value(), 30);
+    }
+}
+
+// The mode is set before the dialog runs, and the chosen name ("" when cancelled) kept.
+TEST_F(SingleChannelFlowsTest, SaveAndOpenSetTheModeBeforeChoosingAndKeepTheChosenName) {
+    struct Case {
+        const char* what;
+        bool save;
+        bool cancelled;
+    };
+    const Case cases[] = {
+        {"save", true, false}, {"open", false, false}, {"cancelled save", true, true}, {"cancelled open", false, true}};
+    std::optional<bool> modeWhileChoosing;
+    saveOpen->BeforeGet([&] { modeWhileChoosing = Module().SaveDialogMode; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string chosen = c.cancelled ? "" : file.string();
+        saveOpen->SetProp(c.save ? "SaveFileName" : "OpenFileName", Variant(chosen));
+        Module().SaveDialogMode = !c.save;
+        Module().ParamFileName = "stale.PAR";
+        modeWhileChoosing.reset();
+        c.save ? ch->ParameterSave() : ch->ParameterOpen();
+        EXPECT_EQ(modeWhileChoosing, c.save);
+        EXPECT_EQ(Module().SaveDialogMode, c.save);
+        EXPECT_EQ(Module().ParamFileName, chosen);
     }
 }
 
