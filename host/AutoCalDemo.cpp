@@ -16,12 +16,15 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "controls/ascan/CVistelCtrl.h"
 #include "controls/ascan/ids/VistelIds.h"
 #include "dialogs/views/frmAutoCal2View.h"
 #include "dialogs/views/frmAutoCalView.h"
 #include "engine/Kovra.h"
+#include "host/CommandLine.h"
 #include "host/DemoBoard.h"
 #include "host/HostPaths.h"
 #include "host/LiveChannel.h"
@@ -102,15 +105,18 @@ int Calibrate(const std::shared_ptr<engine::Kovra>& channel, const std::filesyst
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: orvex-autocal FOLDER\n";
-        return 2;
-    }
-    if (const auto why = host::PrepareFolder(argv[1])) {
+    static constexpr host::CommandLine::Usage kUsage{
+        "orvex-autocal", "usage: orvex-autocal FOLDER\n",
+        "  Calibrates a channel by two echoes of the virtual board's steel block and writes the\n"
+        "  calibration dialog (autocal.png) and its result (autocal-result.png) into FOLDER.\n"};
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    const auto line = host::CommandLine::Read(args, {}, {"FOLDER", 1});
+    if (const auto end = host::CommandLine::End(kUsage, line.help, line.error, std::cout, std::cerr)) return *end;
+    if (const auto why = host::PrepareFolder(line.operands[0])) {
         std::cerr << "orvex-autocal: " << *why << "\n";
         return 1;
     }
-    const std::filesystem::path folder = std::filesystem::absolute(argv[1]);
+    const std::filesystem::path folder = std::filesystem::absolute(line.operands[0]);
     host::PreferOffscreen();
     QApplication app(argc, argv);
 

@@ -11,11 +11,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <string_view>
+#include <vector>
 
 #include "controls/ascan/CVistelCtrl.h"
 #include "controls/ascan/ids/VistelIds.h"
 #include "display/KovraDig.h"
 #include "engine/Kovra.h"
+#include "host/CommandLine.h"
 #include "host/ControlSetup.h"
 #include "host/DemoBoard.h"
 #include "host/HostPaths.h"
@@ -55,15 +58,19 @@ std::string Readout(engine::Kovra& channel) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: orvex-report FOLDER\n";
-        return 2;
-    }
-    if (const auto why = host::PrepareFolder(argv[1])) {
+    static constexpr host::CommandLine::Usage kUsage{
+        "orvex-report", "usage: orvex-report FOLDER\n",
+        "  Prints the results report of a channel over the virtual board's steel block, gate A\n"
+        "  on the flaw and gate B on the back wall: on the default printer, else as a PDF in the\n"
+        "  results folder under FOLDER, which stands for drive C:.\n"};
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    const auto line = host::CommandLine::Read(args, {}, {"FOLDER", 1});
+    if (const auto end = host::CommandLine::End(kUsage, line.help, line.error, std::cout, std::cerr)) return *end;
+    if (const auto why = host::PrepareFolder(line.operands[0])) {
         std::cerr << "orvex-report: " << *why << "\n";
         return 1;
     }
-    const std::filesystem::path folder = std::filesystem::absolute(argv[1]);
+    const std::filesystem::path folder = std::filesystem::absolute(line.operands[0]);
     host::PreferOffscreen();
     QApplication app(argc, argv);
     platform::fs::SetDriveRoot('C', folder);
