@@ -4,7 +4,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +27,7 @@
 #include "testsupport/ObjectDouble.h"
 #include "testsupport/PolyvaDouble.h"
 #include "testsupport/RegisterTrace.h"
+#include "testsupport/SaveOpenChoice.h"
 #include "testsupport/TempRegistry.h"
 
 namespace engine {
@@ -690,30 +690,8 @@ TEST_F(KovraParamFileTest, AMissingFileShowsTheDamagedDataMessageAndCreatesNothi
     EXPECT_EQ(ascan->Calls(polyva::id::DBMM).size(), 1u) << "the chosen file still ends the dB/mm curve";
 }
 
-// The save/open form learns from the mode which dialog it is, while it runs; the chosen
-// name, "" when cancelled, stays library-wide behind either call.
 TEST_F(KovraParamFileTest, SaveAndOpenSetTheModeBeforeChoosingAndKeepTheChosenName) {
-    struct Case {
-        const char* what;
-        bool save;
-        bool cancelled;
-    };
-    const Case cases[] = {
-        {"save", true, false}, {"open", false, false}, {"cancelled save", true, true}, {"cancelled open", false, true}};
-    std::optional<bool> modeWhileChoosing;
-    saveOpen->BeforeGet([&] { modeWhileChoosing = Module().SaveDialogMode; });
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string chosen = c.cancelled ? "" : file.string();
-        saveOpen->SetProp(c.save ? "SaveFileName" : "OpenFileName", Variant(chosen));
-        Module().SaveDialogMode = !c.save;
-        Module().ParamFileName = "stale.PAR";
-        modeWhileChoosing.reset();
-        c.save ? ch->ParameterSave() : ch->ParameterOpen();
-        EXPECT_EQ(modeWhileChoosing, c.save);
-        EXPECT_EQ(Module().SaveDialogMode, c.save);
-        EXPECT_EQ(Module().ParamFileName, chosen);
-    }
+    testsupport::ExpectSaveOpenChoiceKept(*saveOpen, *ch, file);
 }
 
 TEST_F(KovraParamFileTest, ACancelledDialogWritesAndReadsNothing) {

@@ -16,8 +16,6 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <string_view>
-#include <vector>
 
 #include "controls/ascan/CVistelCtrl.h"
 #include "controls/ascan/ids/VistelIds.h"
@@ -26,7 +24,6 @@
 #include "engine/Kovra.h"
 #include "host/CommandLine.h"
 #include "host/DemoBoard.h"
-#include "host/HostPaths.h"
 #include "host/LiveChannel.h"
 #include "instrument/PRModule.h"
 #include "instrument/PRProperty.h"
@@ -109,14 +106,8 @@ int main(int argc, char** argv) {
         "orvex-autocal", "usage: orvex-autocal FOLDER\n",
         "  Calibrates a channel by two echoes of the virtual board's steel block and writes the\n"
         "  calibration dialog (autocal.png) and its result (autocal-result.png) into FOLDER.\n"};
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
-    const auto line = host::CommandLine::Read(args, {}, {"FOLDER", 1});
-    if (const auto end = host::CommandLine::End(kUsage, line.help, line.error, std::cout, std::cerr)) return *end;
-    if (const auto why = host::PrepareFolder(line.operands[0])) {
-        std::cerr << "orvex-autocal: " << *why << "\n";
-        return 1;
-    }
-    const std::filesystem::path folder = std::filesystem::absolute(line.operands[0]);
+    std::filesystem::path folder;
+    if (const auto end = host::CommandLine::ReadFolder(argc, argv, kUsage, folder)) return *end;
     host::PreferOffscreen();
     QApplication app(argc, argv);
 

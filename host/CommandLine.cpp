@@ -1,6 +1,9 @@
 #include "host/CommandLine.h"
 
 #include <algorithm>
+#include <iostream>
+
+#include "host/HostPaths.h"
 
 namespace host {
 namespace {
@@ -63,6 +66,18 @@ std::optional<int> CommandLine::End(const Usage& usage, bool help, const std::st
     if (error.empty()) return std::nullopt;
     err << usage.program << ": " << error << "\n" << usage.synopsis;
     return 2;
+}
+
+std::optional<int> CommandLine::ReadFolder(int argc, char** argv, const Usage& usage, std::filesystem::path& folder) {
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    const CommandLine line = Read(args, {}, {"FOLDER", 1});
+    if (const auto end = End(usage, line.help, line.error, std::cout, std::cerr)) return end;
+    if (const auto why = PrepareFolder(line.operands[0])) {
+        std::cerr << usage.program << ": " << *why << "\n";
+        return 1;
+    }
+    folder = std::filesystem::absolute(line.operands[0]);
+    return std::nullopt;
 }
 
 }  // namespace host

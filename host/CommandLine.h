@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -54,6 +55,12 @@ struct CommandLine {
     // status 2. nullopt: neither, the program runs.
     [[nodiscard]] static std::optional<int> End(const Usage& usage, bool help, const std::string& error,
                                                 std::ostream& out, std::ostream& err);
+
+    // A program that takes one FOLDER and no option: the folder, made and absolute, into
+    // `folder`; or the status to end with, after the help, a refusal or the reason the
+    // folder cannot be made (1).
+    [[nodiscard]] static std::optional<int> ReadFolder(int argc, char** argv, const Usage& usage,
+                                                       std::filesystem::path& folder);
 };
 
 }  // namespace host

@@ -11,8 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <string_view>
-#include <vector>
 
 #include "controls/ascan/CVistelCtrl.h"
 #include "controls/ascan/ids/VistelIds.h"
@@ -21,7 +19,6 @@
 #include "host/CommandLine.h"
 #include "host/ControlSetup.h"
 #include "host/DemoBoard.h"
-#include "host/HostPaths.h"
 #include "host/LiveChannel.h"
 #include "instrument/KovraRec.h"
 #include "instrument/PRModule.h"
@@ -63,14 +60,8 @@ int main(int argc, char** argv) {
         "  Prints the results report of a channel over the virtual board's steel block, gate A\n"
         "  on the flaw and gate B on the back wall: on the default printer, else as a PDF in the\n"
         "  results folder under FOLDER, which stands for drive C:.\n"};
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
-    const auto line = host::CommandLine::Read(args, {}, {"FOLDER", 1});
-    if (const auto end = host::CommandLine::End(kUsage, line.help, line.error, std::cout, std::cerr)) return *end;
-    if (const auto why = host::PrepareFolder(line.operands[0])) {
-        std::cerr << "orvex-report: " << *why << "\n";
-        return 1;
-    }
-    const std::filesystem::path folder = std::filesystem::absolute(line.operands[0]);
+    std::filesystem::path folder;
+    if (const auto end = host::CommandLine::ReadFolder(argc, argv, kUsage, folder)) return *end;
     host::PreferOffscreen();
     QApplication app(argc, argv);
     platform::fs::SetDriveRoot('C', folder);

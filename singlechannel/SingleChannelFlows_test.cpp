@@ -7,7 +7,6 @@
 #include <functional>
 #include <iterator>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +25,7 @@
 #include "testsupport/MonelaDouble.h"
 #include "testsupport/ObjectDouble.h"
 #include "testsupport/RegisterTrace.h"
+#include "testsupport/SaveOpenChoice.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/TempRegistry.h"
 
@@ -197,29 +197,8 @@ TEST_F(SingleChannelFlowsTest, AParameterFileRoundTripReachesTheControlByItsOwnN
     }
 }
 
-// The mode is set before the dialog runs, and the chosen name ("" when cancelled) kept.
 TEST_F(SingleChannelFlowsTest, SaveAndOpenSetTheModeBeforeChoosingAndKeepTheChosenName) {
-    struct Case {
-        const char* what;
-        bool save;
-        bool cancelled;
-    };
-    const Case cases[] = {
-        {"save", true, false}, {"open", false, false}, {"cancelled save", true, true}, {"cancelled open", false, true}};
-    std::optional<bool> modeWhileChoosing;
-    saveOpen->BeforeGet([&] { modeWhileChoosing = Module().SaveDialogMode; });
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string chosen = c.cancelled ? "" : file.string();
-        saveOpen->SetProp(c.save ? "SaveFileName" : "OpenFileName", Variant(chosen));
-        Module().SaveDialogMode = !c.save;
-        Module().ParamFileName = "stale.PAR";
-        modeWhileChoosing.reset();
-        c.save ? ch->ParameterSave() : ch->ParameterOpen();
-        EXPECT_EQ(modeWhileChoosing, c.save);
-        EXPECT_EQ(Module().SaveDialogMode, c.save);
-        EXPECT_EQ(Module().ParamFileName, chosen);
-    }
+    testsupport::ExpectSaveOpenChoiceKept(*saveOpen, *ch, file);
 }
 
 // A chosen file turns the dB/mm curve off, even one that is then refused; a damaged one
