@@ -94,6 +94,8 @@ void Kovra::DBMMOff() { Dig().Link().PutSingle(display::AScanLink::Member::DBMM,
 
 void Kovra::ParameterSave() {
     auto& module = instrument::Module();
+    // The save/open form reads the mode while it runs.
+    module.SaveDialogMode = true;
     const auto& gain = Rec().Gain();
     const bool frozen = module.GainFrozen;
     float offset = 0;
@@ -109,7 +111,8 @@ void Kovra::ParameterSave() {
     const auto saveOpen = SaveOpenControl();
     saveOpen->Put(platform::outside::Wembra::kFilePrefix, std::string(kFilePrefix));
     ShowFFTSignal(false);
-    const std::string name = saveOpen->Get(platform::outside::Wembra::kSaveFileName).ToText();
+    module.ParamFileName = saveOpen->Get(platform::outside::Wembra::kSaveFileName).ToText();
+    const std::string name = module.ParamFileName;
     ShowFFTSignal(true);
     if (name.empty()) {
         if (frozen)
@@ -143,9 +146,12 @@ void Kovra::ParameterSave() {
 
 void Kovra::ParameterOpen() {
     auto& module = instrument::Module();
+    module.SaveDialogMode = false;
+    module.ParamFileName.clear();
     const auto saveOpen = SaveOpenControl();
     ShowFFTSignal(false);
-    const std::string name = saveOpen->Get(platform::outside::Wembra::kOpenFileName).ToText();
+    module.ParamFileName = saveOpen->Get(platform::outside::Wembra::kOpenFileName).ToText();
+    const std::string name = module.ParamFileName;
     ShowFFTSignal(true);
     if (name.empty()) return;
     // A chosen file ends the dB/mm curve, even one that is then refused.

@@ -27,6 +27,7 @@
 #include "testsupport/ObjectDouble.h"
 #include "testsupport/PolyvaDouble.h"
 #include "testsupport/RegisterTrace.h"
+#include "testsupport/SaveOpenChoice.h"
 #include "testsupport/TempRegistry.h"
 
 namespace engine {
@@ -687,6 +688,10 @@ TEST_F(KovraParamFileTest, AMissingFileShowsTheDamagedDataMessageAndCreatesNothi
     EXPECT_EQ(Module().ParamFileVersion, 0) << "as for an empty file";
     EXPECT_EQ(Gain(), 20);
     EXPECT_EQ(ascan->Calls(polyva::id::DBMM).size(), 1u) << "the chosen file still ends the dB/mm curve";
+}
+
+TEST_F(KovraParamFileTest, SaveAndOpenSetTheModeBeforeChoosingAndKeepTheChosenName) {
+    testsupport::ExpectSaveOpenChoiceKept(*saveOpen, *ch, file);
 }
 
 TEST_F(KovraParamFileTest, ACancelledDialogWritesAndReadsNothing) {

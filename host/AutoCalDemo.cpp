@@ -22,8 +22,8 @@
 #include "dialogs/views/frmAutoCal2View.h"
 #include "dialogs/views/frmAutoCalView.h"
 #include "engine/Kovra.h"
+#include "host/CommandLine.h"
 #include "host/DemoBoard.h"
-#include "host/HostPaths.h"
 #include "host/LiveChannel.h"
 #include "instrument/PRModule.h"
 #include "instrument/PRProperty.h"
@@ -102,15 +102,12 @@ int Calibrate(const std::shared_ptr<engine::Kovra>& channel, const std::filesyst
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: orvex-autocal FOLDER\n";
-        return 2;
-    }
-    if (const auto why = host::PrepareFolder(argv[1])) {
-        std::cerr << "orvex-autocal: " << *why << "\n";
-        return 1;
-    }
-    const std::filesystem::path folder = std::filesystem::absolute(argv[1]);
+    static constexpr host::CommandLine::Usage kUsage{
+        "orvex-autocal", "usage: orvex-autocal FOLDER\n",
+        "  Calibrates a channel by two echoes of the virtual board's steel block and writes the\n"
+        "  calibration dialog (autocal.png) and its result (autocal-result.png) into FOLDER.\n"};
+    std::filesystem::path folder;
+    if (const auto end = host::CommandLine::ReadFolder(argc, argv, kUsage, folder)) return *end;
     host::PreferOffscreen();
     QApplication app(argc, argv);
 

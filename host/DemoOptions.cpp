@@ -1,5 +1,6 @@
 #include "host/DemoOptions.h"
 
+#include "host/CommandLine.h"
 #include "host/HostPaths.h"
 
 namespace host {
@@ -15,29 +16,29 @@ DemoParse Fail(std::string text) {
 
 DemoParse DemoOptions::Parse(std::span<const std::string_view> args, DisplayAvailable display,
                              const std::filesystem::path& defaultLibrary) {
+    using Takes = CommandLine::Takes;
+    static constexpr CommandLine::Option kOptions[] = {
+        {"--dac", Takes::Nothing},     {"--spectrum", Takes::Nothing},  {"--multi", Takes::Nothing},
+        {"--offscreen", Takes::Number}, {"--png", Takes::Text},          {"--registry", Takes::Text},
+        {"--library", Takes::Text},    {"--scans", Takes::Text},        {"--review-map", Takes::Text},
+        {"--weld", Takes::Text},       {"--tofdpp", Takes::Text}};
+    const CommandLine line = CommandLine::Read(args, kOptions);
+    if (line.help) {
+        DemoParse p;
+        p.help = true;
+        return p;
+    }
+    if (!line.error.empty()) return Fail(line.error);
     DemoOptions o;
     o.library = defaultLibrary;
     bool offscreen = display == DisplayAvailable::No;
     bool pngGiven = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            DemoParse p;
-            p.help = true;
-            return p;
-        }
+    for (const auto& [arg, value] : line.options) {
         if (arg == "--dac" || arg == "--spectrum" || arg == "--multi") {
             const DemoView view = arg == "--dac" ? DemoView::Dac : arg == "--spectrum" ? DemoView::Spectrum : DemoView::Multi;
             if (o.view != DemoView::Trace && o.view != view) return Fail("--dac, --spectrum and --multi exclude each other");
             o.view = view;
-            continue;
-        }
-        const bool takesValue = arg == "--offscreen" || arg == "--png" || arg == "--registry" || arg == "--library" ||
-                                arg == "--scans" || arg == "--review-map" || arg == "--weld" || arg == "--tofdpp";
-        if (!takesValue) return Fail("unknown option " + std::string(arg));
-        if (i + 1 >= args.size()) return Fail(std::string(arg) + " needs a value");
-        const std::string_view value = args[++i];
-        if (arg == "--offscreen") {
+        } else if (arg == "--offscreen") {
             const auto s = ParseSeconds(value, kMaxSeconds);
             if (!s) return Fail("--offscreen takes seconds above 0 and at most 3600, not " + std::string(value));
             o.seconds = *s;
@@ -69,29 +70,29 @@ DemoParse DemoOptions::Parse(std::span<const std::string_view> args, DisplayAvai
     return p;
 }
 
-std::string DemoOptions::Usage() {
-    return "usage: orvex-demo [--dac | --spectrum | --multi] [--offscreen SECONDS [--png FILE]] [--registry DIR] [--library FILE]\n"
-           "                  [--scans DIR] [--review-map DIR] [--weld DIR]\n"
-           "                  [--tofdpp DIR]\n"
-           "  Shows the live A-scan of a steel block on the virtual board.\n"
-           "  --dac                record a DAC curve on the flaw at three depths and show it\n"
-           "  --spectrum           show the spectrum of the echoes, with the -20 dB band marked\n"
-           "  --multi              four channels of the multichannel control on four virtual boards\n"
-           "  --offscreen SECONDS  run without a window for SECONDS, then write the PNG\n"
-           "                       (the default where no display exists, for 3 s)\n"
-           "  --png FILE           the picture of an offscreen run (default demo.png)\n"
-           "  --registry DIR       the registry store (default the per-user store)\n"
-           "  --library FILE       the A-scan control library to register\n"
-           "  --scans DIR          instead: record a map and a TOFD scan of a virtual plate with\n"
-           "                       the imaging controls, save them and their pictures in DIR\n"
-           "  --review-map DIR     as --scans, then reopen the map for review, measure a flaw's\n"
-           "                       length and height and save the report pictures in DIR\n"
-           "  --weld DIR           instead: build the cross-section of a virtual weld with a flaw\n"
-           "                       with the weld control, save the weld scan file and pictures in DIR\n"
-           "  --tofdpp DIR         instead: reopen the TOFD scan of DIR (recorded there first when\n"
-           "                       missing), straighten on the back wall, set the zero line,\n"
-           "                       remove the lateral wave, linearise, measure the crack's depth\n"
-           "                       and height, and save the pictures\n";
+CommandLine::Usage DemoOptions::Usage() {
+    return {"orvex-demo",
+            "usage: orvex-demo [--dac | --spectrum | --multi] [--offscreen SECONDS [--png FILE]] [--registry DIR]\n"
+            "                  [--library FILE] [--scans DIR] [--review-map DIR] [--weld DIR] [--tofdpp DIR]\n",
+            "  Shows the live A-scan of a steel block on the virtual board.\n"
+            "  --dac                record a DAC curve on the flaw at three depths and show it\n"
+            "  --spectrum           show the spectrum of the echoes, with the -20 dB band marked\n"
+            "  --multi              four channels of the multichannel control on four virtual boards\n"
+            "  --offscreen SECONDS  run without a window for SECONDS, then write the PNG\n"
+            "                       (the default where no display exists, for 3 s)\n"
+            "  --png FILE           the picture of an offscreen run (default demo.png)\n"
+            "  --registry DIR       the registry store (default the per-user store)\n"
+            "  --library FILE       the A-scan control library to register\n"
+            "  --scans DIR          instead: record a map and a TOFD scan of a virtual plate with\n"
+            "                       the imaging controls, save them and their pictures in DIR\n"
+            "  --review-map DIR     as --scans, then reopen the map for review, measure a flaw's\n"
+            "                       length and height and save the report pictures in DIR\n"
+            "  --weld DIR           instead: build the cross-section of a virtual weld with a flaw\n"
+            "                       with the weld control, save the weld scan file and pictures in DIR\n"
+            "  --tofdpp DIR         instead: reopen the TOFD scan of DIR (recorded there first when\n"
+            "                       missing), straighten on the back wall, set the zero line,\n"
+            "                       remove the lateral wave, linearise, measure the crack's depth\n"
+            "                       and height, and save the pictures\n"};
 }
 
 }  // namespace host

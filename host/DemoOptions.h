@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/CommandLine.h"
+
 namespace host {
 
 enum class DisplayAvailable { No, Yes };
@@ -42,7 +44,7 @@ struct DemoOptions {
     // `args` without the program name. Without a display the run is offscreen.
     [[nodiscard]] static DemoParse Parse(std::span<const std::string_view> args, DisplayAvailable display,
                            const std::filesystem::path& defaultLibrary);
-    static std::string Usage();
+    static CommandLine::Usage Usage();
 };
 
 struct DemoParse {

@@ -37,6 +37,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "host/CommandLine.h"
 #include "host/DemoBoard.h"
 #include "host/HostPaths.h"
 #include "instrument/InstrumentIds.h"
@@ -99,21 +100,34 @@ bool HasDisplay() {
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
-// Why the command line is refused; nullopt when it is taken.
-std::optional<std::string> Parse(int argc, char** argv, Options& o) {
+constexpr host::CommandLine::Usage kUsage{
+    "orvex-instrument",
+    "usage: orvex-instrument [--single] [--offscreen SECONDS] [--png FILE] [--png-after FILE] [--registry DIR] "
+    "[--report DIR] [--close-after SECONDS [--close-by button|window-system]]\n",
+    "  Runs the dual-channel instrument on the virtual board: its window where a display\n"
+    "  exists, else an offscreen run that steps range, gain, gate A and the menu page and\n"
+    "  reads each back.\n"
+    "  --single               the single-channel instrument instead\n"
+    "  --offscreen SECONDS    run without a window for SECONDS (the default where no display\n"
+    "                         exists, for 3 s)\n"
+    "  --png FILE             the offscreen picture before the steps (default instrument-before.png)\n"
+    "  --png-after FILE       the offscreen picture after them (default instrument-after.png)\n"
+    "  --registry DIR         the registry store (default the per-user store)\n"
+    "  --report DIR           DIR stands for drive C:, which holds the results folder; an\n"
+    "                         offscreen run also prints the results report and saves and\n"
+    "                         reopens the parameter file there\n"
+    "  --close-after SECONDS  with a display: raise the gain by 12 dB after SECONDS, then\n"
+    "                         close the window\n"
+    "  --close-by HOW         by its Close button (button, the default) or as the window\n"
+    "                         system closes it (window-system)\n"};
+
+// Why the options of `line` are refused; empty when they are taken into `o`.
+std::string Take(const host::CommandLine& line, Options& o) {
     o.offscreen = !HasDisplay();
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view a = argv[i];
-        const bool takesValue = a == "--offscreen" || a == "--png" || a == "--png-after" || a == "--registry" ||
-                                a == "--report" || a == "--close-after" || a == "--close-by";
+    for (const auto& [a, value] : line.options) {
         if (a == "--single") {
             o.single = true;
-            continue;
-        }
-        if (!takesValue) return "unknown option " + std::string(a);
-        if (i + 1 >= argc) return std::string(a) + " needs a value";
-        const std::string_view value = argv[++i];
-        if (a == "--offscreen") {
+        } else if (a == "--offscreen") {
             const auto seconds = host::ParseSeconds(value, 3600);
             if (!seconds) return "--offscreen takes seconds above 0 and at most 3600, not \"" + std::string(value) + "\"";
             o.offscreen = true;
@@ -139,7 +153,20 @@ std::optional<std::string> Parse(int argc, char** argv, Options& o) {
         }
     }
     if (o.offscreen && o.closeAfter) return "--close-after is for a run with a display";
-    return std::nullopt;
+    return {};
+}
+
+// The command line, taken into `o` unless it asks for help or is refused.
+host::CommandLine Parse(int argc, char** argv, Options& o) {
+    using Takes = host::CommandLine::Takes;
+    static constexpr host::CommandLine::Option kOptions[] = {
+        {"--single", Takes::Nothing},     {"--offscreen", Takes::Number}, {"--png", Takes::Text},
+        {"--png-after", Takes::Text},     {"--registry", Takes::Text},    {"--report", Takes::Text},
+        {"--close-after", Takes::Number}, {"--close-by", Takes::Text}};
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    host::CommandLine line = host::CommandLine::Read(args, kOptions);
+    if (!line.help && line.error.empty()) line.error = Take(line, o);
+    return line;
 }
 
 // The instrument window: the library's visible top-level form with a Close button.
@@ -452,12 +479,8 @@ int Run(const Options& options, QApplication& app) {
 
 int main(int argc, char** argv) {
     Options options;
-    if (const auto refused = Parse(argc, argv, options)) {
-        std::cerr << "orvex-instrument: " << *refused << "\n"
-                  << "usage: orvex-instrument [--single] [--offscreen SECONDS] [--png FILE] [--png-after FILE] "
-                     "[--registry DIR] [--report DIR] [--close-after SECONDS [--close-by button|window-system]]\n";
-        return 2;
-    }
+    const host::CommandLine line = Parse(argc, argv, options);
+    if (const auto end = host::CommandLine::End(kUsage, line.help, line.error, std::cout, std::cerr)) return *end;
     if (options.offscreen) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (options.registry) {
         if (const auto why = host::CheckStoreFolder(*options.registry)) {

@@ -16,9 +16,9 @@
 #include "controls/ascan/ids/VistelIds.h"
 #include "display/KovraDig.h"
 #include "engine/Kovra.h"
+#include "host/CommandLine.h"
 #include "host/ControlSetup.h"
 #include "host/DemoBoard.h"
-#include "host/HostPaths.h"
 #include "host/LiveChannel.h"
 #include "instrument/KovraRec.h"
 #include "instrument/PRModule.h"
@@ -55,15 +55,13 @@ std::string Readout(engine::Kovra& channel) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: orvex-report FOLDER\n";
-        return 2;
-    }
-    if (const auto why = host::PrepareFolder(argv[1])) {
-        std::cerr << "orvex-report: " << *why << "\n";
-        return 1;
-    }
-    const std::filesystem::path folder = std::filesystem::absolute(argv[1]);
+    static constexpr host::CommandLine::Usage kUsage{
+        "orvex-report", "usage: orvex-report FOLDER\n",
+        "  Prints the results report of a channel over the virtual board's steel block, gate A\n"
+        "  on the flaw and gate B on the back wall: on the default printer, else as a PDF in the\n"
+        "  results folder under FOLDER, which stands for drive C:.\n"};
+    std::filesystem::path folder;
+    if (const auto end = host::CommandLine::ReadFolder(argc, argv, kUsage, folder)) return *end;
     host::PreferOffscreen();
     QApplication app(argc, argv);
     platform::fs::SetDriveRoot('C', folder);

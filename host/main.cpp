@@ -17,6 +17,7 @@
 
 #include "controls/ascan/ids/VistelIds.h"
 #include "controls/multiascan/ids/PolyvaIds.h"
+#include "host/CommandLine.h"
 #include "host/ControlSetup.h"
 #include "host/DemoBoard.h"
 #include "host/DemoOptions.h"
@@ -215,14 +216,8 @@ int PostProcessTofd(const std::filesystem::path& folder, const DemoOptions& opti
 int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     const host::DemoParse parse = DemoOptions::Parse(args, DisplayState(), ORVEX_VISTEL_LIBRARY);
-    if (parse.help) {
-        std::cout << DemoOptions::Usage();
-        return 0;
-    }
-    if (!parse.options) {
-        std::cerr << "orvex-demo: " << parse.error << "\n" << DemoOptions::Usage();
-        return 2;
-    }
+    if (const auto end = host::CommandLine::End(DemoOptions::Usage(), parse.help, parse.error, std::cout, std::cerr))
+        return *end;
     const DemoOptions& options = *parse.options;
     if (options.registry) {
         if (const auto why = host::CheckStoreFolder(*options.registry)) {

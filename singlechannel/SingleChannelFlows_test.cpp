@@ -26,6 +26,7 @@
 #include "testsupport/MonelaDouble.h"
 #include "testsupport/ObjectDouble.h"
 #include "testsupport/RegisterTrace.h"
+#include "testsupport/SaveOpenChoice.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/TempRegistry.h"
 
@@ -215,6 +216,10 @@ TEST_F(SingleChannelFlowsTest, AParameterFileRoundTripReachesTheControlByItsOwnN
         EXPECT_TRUE(boxes.Shown().empty());
         EXPECT_EQ(ch->Gain()->Value(), 30);
     }
+}
+
+TEST_F(SingleChannelFlowsTest, SaveAndOpenSetTheModeBeforeChoosingAndKeepTheChosenName) {
+    testsupport::ExpectSaveOpenChoiceKept(*saveOpen, *ch, file);
 }
 
 // A chosen file turns the dB/mm curve off, even one that is then refused; a damaged one

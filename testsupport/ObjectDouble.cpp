@@ -81,7 +81,10 @@ Variant ObjectDouble::Invoke(DispId id, InvokeKind kind, platform::Args& args) {
     std::string entry = NameOf(id) + " " + KindText(kind);
     for (std::size_t i = 0; i < args.size(); ++i) entry += (i ? ", " : " ") + args[i].Value().ToText();
     log_.push_back(entry);
-    if (kind == InvokeKind::PropertyGet) return values_[id];
+    if (kind == InvokeKind::PropertyGet) {
+        if (beforeGet_) beforeGet_();
+        return values_[id];
+    }
     if (kind == InvokeKind::Method) return {};
     values_[id] = args.back().Value();
     if (id == raiseOnPut_) events_.Raise(raisedEvent_);

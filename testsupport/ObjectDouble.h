@@ -5,6 +5,7 @@
 //   menu->Click();  EXPECT_EQ(menu->Prop("Caption").ToText(), "Peak");
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,6 +39,9 @@ public:
     void ClearLog() { log_.clear(); }
     void Raise(platform::DispId event) { events_.Raise(event); }
     void Click();
+    // Runs before every property get is answered: a test sees the state the caller
+    // set up for it, e.g. what a dialog run by that get would read.
+    void BeforeGet(std::function<void()> hook) { beforeGet_ = std::move(hook); }
 
 private:
     std::string NameOf(platform::DispId id) const;
@@ -48,6 +52,7 @@ private:
     platform::ConnectionPoint events_;
     platform::DispId raiseOnPut_ = 0;
     platform::DispId raisedEvent_ = 0;
+    std::function<void()> beforeGet_;
 };
 
 }  // namespace testsupport
