@@ -88,23 +88,27 @@ TEST_F(OneValueViewTest, FiringLevelSitsAtTheAnchorHoldsTheHotKeysAndGivesThemBa
     EXPECT_EQ(unloaded, 1);
 }
 
-// A window of the host becoming active leaves the dialog open; one of the library's
-// closes it.
+// A window of the host, or of the other pulser-receiver library loaded beside this one,
+// becoming active leaves the dialog open; one of this library's closes it.
 TEST_F(OneValueViewTest, FiringLevelClosesWhenAnotherWindowOfTheLibraryBecomesActive) {
-    for (const bool library : {false, true}) {
-        SCOPED_TRACE(library ? "the library's window" : "the host's window");
+    enum class Owner { Host, OtherLibrary, ThisLibrary };
+    for (const Owner owner : {Owner::Host, Owner::OtherLibrary, Owner::ThisLibrary}) {
+        SCOPED_TRACE(static_cast<int>(owner));
         int unloaded = 0;
         QPointer<frmPulseAmpView> view =
             new frmPulseAmpView(std::make_shared<testsupport::VoxtraDouble>(), [&] { ++unloaded; });
         view->setAttribute(Qt::WA_DeleteOnClose);
         view->Load();
         QWidget window;
-        if (library) MarkLibraryWindow(window);
+        if (owner == Owner::ThisLibrary) MarkLibraryWindow(window);
+        // The other library's copy of the mark: the same name, another library's token.
+        if (owner == Owner::OtherLibrary) window.setProperty("libraryWindow", QVariant::fromValue(quintptr{1}));
         window.show();
         window.activateWindow();
         QApplication::processEvents();
-        EXPECT_EQ(unloaded, library ? 1 : 0);
-        EXPECT_EQ(notifier->Events()->HasSinks(), !library);
+        const bool closes = owner == Owner::ThisLibrary;
+        EXPECT_EQ(unloaded, closes ? 1 : 0);
+        EXPECT_EQ(notifier->Events()->HasSinks(), !closes);
         delete view;
     }
 }
