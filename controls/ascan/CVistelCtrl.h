@@ -280,6 +280,7 @@ private:
     void OnMouseMove(int x, int y);
     void OnLButtonDown(int x, int y);
     void OnLButtonUp(int x, int y);
+    void AbandonDrag();
     void OnRButtonUp();
     void OnLButtonDblClk();
     // Interactive measurement (CVistelCtrlFFT.cpp).

@@ -103,8 +103,9 @@ void CVistelCtrl::OnLButtonUp(int x, int y) {
     // the control would keep the desktop's mouse and the cursor trapped in the plot.
     if (QWidget* w = Window(); w && QWidget::mouseGrabber() == w) w->releaseMouse();
     fftView_.EndDragHold();
-    if (SmallScreen()) return;
+    if (SmallScreen()) return AbandonDrag();
     if (DisplayMode() == vistel::Spectrum) {
+        AbandonDrag();
         if (measurement_.Armed() && !zoomed_) FFTClick(x, y);
         return;
     }
@@ -116,6 +117,16 @@ void CVistelCtrl::OnLButtonUp(int x, int y) {
     if (drop->values)
         FireEvent(vistel::event::GateMouseMove, static_cast<std::int16_t>(drop->gate), drop->values->start,
                   drop->values->width, drop->values->threshold);
+}
+
+// The host switched on the small screen or the spectrum under a drag: the release ends
+// it without moving the gate, so no later move drags an outline with the button up.
+void CVistelCtrl::AbandonDrag() {
+    if (!gateMouse_.Dragging()) return;
+    gateMouse_.Cancel();
+    dragGeometry_.reset();
+    BuildBackground();
+    if (IsDesignTime() || !IsRunning() || acquisition_.IsFrozen()) acquisition_.Redraw();
 }
 
 void CVistelCtrl::OnRButtonUp() {

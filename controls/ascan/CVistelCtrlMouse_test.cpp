@@ -166,6 +166,34 @@ TEST_F(CVistelCtrlMouseTest, EveryReleaseLeavesTheMouseAndTheCursorFree) {
     }
 }
 
+// A release that cannot drop the drag (the host switched the small screen or the spectrum
+// on under it) ends the drag: when the trace is back, a move with the button up drags no
+// outline and the next release moves no gate.
+TEST_F(CVistelCtrlMouseTest, AReleaseThatCannotDropTheDragEndsIt) {
+    struct Case {
+        const char* name;
+        std::int32_t property;
+        Variant on, off;
+    };
+    const Case cases[] = {
+        {"small screen", id::SmallScreen, Variant(true), Variant(false)},
+        {"spectrum", id::DisplayMode, Variant(std::int16_t{vistel::Spectrum}), Variant(std::int16_t{0})},
+    };
+    ctl_->Put(id::GateAVisible, true);  // columns 120..279, bar row 139
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        raised_.clear();
+        Mouse(QEvent::MouseMove, 200, 139);
+        Mouse(QEvent::MouseButtonPress, 200, 139);
+        ctl_->Put(c.property, c.on);
+        Mouse(QEvent::MouseButtonRelease, 200, 139);
+        ctl_->Put(c.property, c.off);
+        Mouse(QEvent::MouseMove, 240, 100);
+        Mouse(QEvent::MouseButtonRelease, 240, 100);
+        EXPECT_TRUE(Of(event::GateMouseMove).empty());
+    }
+}
+
 TEST_F(CVistelCtrlMouseTest, ZoomHidesAndRestoresExactlyTheParentsWindows) {
     QWidget shown(&form_), hidden(&form_), nested(&shown);
     shown.setGeometry(500, 0, 100, 100);

@@ -171,6 +171,7 @@ public:
     void OnLButtonDown(int x, int y);
     void OnMouseMove(int x, int y);
     void OnLButtonUp(int x, int y);
+    void AbandonDrag();
     void OnRButtonUp();
     bool Dragging() const { return gateMouse_.Dragging(); }
     // No measurement by clicks, no drag and the arrow cursor, with nothing reported.

@@ -139,6 +139,7 @@ void CChannel::OnLButtonDown(int x, int y) {
 // the picture; the outline goes with the next rebuild.
 void CChannel::OnLButtonUp(int x, int y) {
     if (displayMode_ == kSpectrum) {
+        AbandonDrag();
         if (!measurement_.Armed()) return;
         std::optional<ascan::FFTResult> result;
         {
@@ -160,6 +161,17 @@ void CChannel::OnLButtonUp(int x, int y) {
     if (!drop->values || !owner_) return;
     owner_->ChannelGateMoved({static_cast<std::int16_t>(index_), static_cast<std::int16_t>(drop->gate),
                               drop->values->start, drop->values->width, drop->values->threshold});
+}
+
+// A release that cannot drop the drag (the host changed the view, the shown channel or its
+// display under it) ends it without moving the gate, so no later move drags an outline
+// with the button up.
+void CChannel::AbandonDrag() {
+    if (!gateMouse_.Dragging()) return;
+    gateMouse_.Cancel();
+    dragPreview_.reset();
+    BuildBackground();
+    RedrawChannel();
 }
 
 void CChannel::ResetMouse() {

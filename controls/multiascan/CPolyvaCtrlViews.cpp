@@ -138,11 +138,20 @@ void CPolyvaCtrl::Scroll(ScrollBar bar, ScrollCode code, int thumb) {
 void CPolyvaCtrl::Mouse(MouseAction action, int x, int y) {
     // Every release ends a drag's hold on the cursor, also when the host changed the view,
     // the shown channel or its display under the drag and the release reaches no drag.
-    if (action == MouseAction::Release) fftView_.EndDragHold();
-    if (layout_.multiMode || layout_.smallSingle || !IsValidChannel(layout_.singleChannel)) return;
+    const bool reachesAChannel = !layout_.multiMode && !layout_.smallSingle && IsValidChannel(layout_.singleChannel);
+    if (action == MouseAction::Release) {
+        fftView_.EndDragHold();
+        // Only the shown channel's drag ends by this release; any other one ends here.
+        for (int i = 0; i < kMaxChannels; ++i)
+            if (!reachesAChannel || i != layout_.singleChannel) Channel(i).AbandonDrag();
+    }
+    if (!reachesAChannel) return;
     CChannel& channel = Channel(layout_.singleChannel);
     // The spectrum is measured only unzoomed; a right click still cancels.
-    if (zoomed_ && channel.DisplayMode() == 4 && action != MouseAction::RightRelease) return;
+    if (zoomed_ && channel.DisplayMode() == 4 && action != MouseAction::RightRelease) {
+        if (action == MouseAction::Release) channel.AbandonDrag();
+        return;
+    }
     // The plot's 400 × 200 pixels, as large as the zoom makes them.
     QRect plot(0, 0, PolyvaLayout::kLargeWidth, 200);
     if (zoomed_ && Window()) {

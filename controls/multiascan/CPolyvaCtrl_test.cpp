@@ -455,6 +455,40 @@ TEST_F(CPolyvaCtrlTest, EveryReleaseLeavesTheCursorFree) {
     }
 }
 
+// A release that cannot drop the drag ends it: with the channel's trace shown again, a
+// move with the button up drags no outline and the next release moves no gate.
+TEST_F(CPolyvaCtrlTest, AReleaseThatCannotDropTheDragEndsIt) {
+    using Action = CPolyvaCtrl::MouseAction;
+    form_.show();
+    ctl_->Put(id::GateAThreshold, std::int16_t{0}, std::int16_t{30});
+    ctl_->Put(id::GateAVisible, std::int16_t{0}, true);  // columns 120..279, bar row 139
+    struct Case {
+        const char* name;
+        std::function<void()> during, after;
+    };
+    const Case cases[] = {
+        {"the multi view", [&] { ctl_->Put(id::MultiMode, true); }, [&] { ctl_->Put(id::MultiMode, false); }},
+        {"another channel", [&] { ctl_->Put(id::SingleChannel, std::int16_t{1}); },
+         [&] { ctl_->Put(id::SingleChannel, std::int16_t{0}); }},
+        {"the spectrum", [&] { ctl_->Put(id::DisplayMode, std::int16_t{0}, std::int16_t{4}); },
+         [&] { ctl_->Put(id::DisplayMode, std::int16_t{0}, std::int16_t{0}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ctl_->Mouse(Action::Move, 281, 139);
+        ctl_->Mouse(Action::Press, 281, 139);
+        ASSERT_TRUE(ctl_->Channel(0).Dragging());
+        c.during();
+        ctl_->Mouse(Action::Release, 251, 139);
+        c.after();
+        raised_.clear();
+        ctl_->Mouse(Action::Move, 200, 100);
+        ctl_->Mouse(Action::Release, 200, 100);
+        EXPECT_FALSE(ctl_->Channel(0).Dragging());
+        EXPECT_EQ(std::count(raised_.begin(), raised_.end(), polyva::event::GateMouseMove), 0);
+    }
+}
+
 // Two quick right clicks end a spectrum measurement: they zoom nothing.
 TEST_F(CPolyvaCtrlTest, OnlyALeftDoubleClickZooms) {
     form_.show();

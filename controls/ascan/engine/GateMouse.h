@@ -30,6 +30,8 @@ public:
     std::optional<DragGeometry> Track(const std::array<CGate, 2>& gates, int x, int y) const;
     // Ends a drag: the gate and the values it ends at. None without a drag.
     std::optional<Drop> Release(const std::array<CGate, 2>& gates, int x, int y);
+    // Ends a drag that no release can drop: the gate keeps its values.
+    void Cancel() { zone_ = GateZone::None; }
     // 0 none, 1 gate A, 2 gate B.
     int HoveredGate() const { return hovered_; }
 
