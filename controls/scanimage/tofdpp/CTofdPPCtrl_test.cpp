@@ -64,6 +64,15 @@ protected:
         });
         ASSERT_EQ(pp_->LoadFromFile(path.string()), 0);
     }
+    // A height measured in column 100, rows 100 to 200.
+    void AddHeight() {
+        pp_->AddMeasure(1, platform::ui::WindowHandle(host_.get()), 0, 0);
+        pp_->MouseMove(115, 100);
+        pp_->LeftUp(115, 100);
+        pp_->LeftUp(115, 200);
+        pp_->LeftUp(115, 200);
+        ASSERT_EQ(pp_->Engine().MeasCount(), 1);
+    }
     // The five clicks of a lateral-wave pick: reference column 100, rows 140 to 200,
     // columns 50 to 150.
     void PickLateralWave() {
@@ -450,12 +459,7 @@ TEST_F(CTofdPPCtrlTest, AWindowMadeAgainStartsWithoutTheScanOrTheWorkOnIt) {
     auto fresh = CTofdPPCtrl::Create();
     ASSERT_NE(fresh->CreateControlWindow(form_.get()), nullptr);
     const std::int32_t handle = platform::ui::WindowHandle(host_.get());
-    pp_->AddMeasure(1, handle, 0, 0);  // a height in column 100
-    pp_->MouseMove(115, 100);
-    pp_->LeftUp(115, 100);
-    pp_->LeftUp(115, 200);
-    pp_->LeftUp(115, 200);
-    ASSERT_EQ(pp_->Engine().MeasCount(), 1);
+    AddHeight();
     pp_->SetZoomIndex(1);
     pp_->Put(id::kTOFDRange, std::int16_t{2});
     pp_->RecoverAScan(handle, 0, 0);
@@ -511,12 +515,7 @@ TEST_F(CTofdPPCtrlTest, BetweenWindowsNothingIsLoadedAndNoMemberReachesTheScan) 
     // Work on the scan that outlives its window: a removed lateral wave, a height, a
     // zoom and a snapshot with its A-scan column.
     PickLateralWave();
-    pp_->AddMeasure(1, handle, 0, 0);
-    pp_->MouseMove(115, 100);
-    pp_->LeftUp(115, 100);
-    pp_->LeftUp(115, 200);
-    pp_->LeftUp(115, 200);
-    ASSERT_EQ(pp_->Engine().MeasCount(), 1);
+    AddHeight();
     pp_->SetZoomIndex(1);
     pp_->RecoverAScan(handle, 0, 0);
     pp_->MouseMove(115, 100);
