@@ -95,7 +95,7 @@ void CChannel::InitChannel(std::uint16_t offset) {
     screen_.SetLineClip(platform::gfx::LineClip::BetweenCrossings);
     screen_.SetSpectrumPainter([this](ascan::CDibCanvas& canvas) {
         ascan::DrawSpectrumLine(canvas, fft_.Values(), Band(), ascan::TopBin::Left);
-        if (!zoomed_) ascan::DrawFFTMarkIcons(canvas, marks_);
+        if (markIcons_ == MarkIcons::With && !zoomed_) ascan::DrawFFTMarkIcons(canvas, marks_);
     });
     screen_.SetBackgroundOverlay([this](ascan::CDibCanvas& canvas, ascan::ScreenLayout layout) {
         ChannelLabel::For(index_, layout == ascan::ScreenLayout::Small ? ViewSize::Small : ViewSize::Large)
@@ -361,8 +361,9 @@ std::uint32_t CChannel::ReadTrace(int mode) {
 
 // The window's display point count is drawn, whatever count the trace holds: a host's
 // shorter trace keeps point i on column i.
-void CChannel::DrawAndPublish() {
+void CChannel::DrawAndPublish(MarkIcons icons) {
     if (view_ == ViewSize::None) return;
+    markIcons_ = icons;
     const auto layout = LayoutOf(view_);
     const auto all = path_.FullTrace();
     const auto points = all.first(std::min<std::size_t>(timebase_.displayPoints, all.size()));
@@ -418,7 +419,7 @@ void CChannel::RedrawChannel() {
     if (IsAcquiring() && prf_ != 0 && !path_.IsFrozen()) return;
     {
         auto lock = Lock();
-        DrawAndPublish();
+        DrawAndPublish(IsAcquiring() ? MarkIcons::Without : MarkIcons::With);
     }
     if (owner_) owner_->ChannelFrameReady(index_);
 }

@@ -226,7 +226,10 @@ private:
     void ApplyAveragingTarget();
     void LoadChannelColours();
     void BuildBackground();
-    void DrawAndPublish();
+    // The FFT marks' icons go only on a picture painted while no worker runs: a worker's
+    // picture carries none.
+    enum class MarkIcons { Without, With };
+    void DrawAndPublish(MarkIcons icons = MarkIcons::Without);
     void TakeGeometry();
     void RebuildCurve(int curve);
     void RaiseDbmmChange(int count);
@@ -253,6 +256,7 @@ private:
     std::atomic<bool> tofd_{false};
     std::atomic<bool> master_{false};
     std::atomic<bool> zoomed_{false};
+    MarkIcons markIcons_ = MarkIcons::Without;  // guarded by mutex_: of the picture being drawn
     std::atomic<std::int32_t> prf_{100};
     std::atomic<std::int16_t> corVal_{0};
     std::atomic<std::int16_t> dacMode_{0};

@@ -19,6 +19,7 @@
 #include "controls/ascan/engine/ZeroCorrection.h"
 #include "controls/ascan/engine/DacCurves.h"
 #include "controls/ascan/screen/ColorScheme.h"
+#include "controls/ascan/screen/FFTMarkTestSupport.h"
 #include "controls/ascan/screen/FramePicture.h"
 #include "controls/multiascan/ChannelLabel.h"
 #include "platform/clock/FakeClock.h"
@@ -617,6 +618,34 @@ TEST_F(CChannelTest, TracesCarryNoGateCrossingMarkers) {
             channel_.StopAcquisition();
         }
     }
+}
+
+// The FFT marks' icons go on a picture painted while no worker runs; a worker's pictures
+// carry none, and a redraw after the worker has stopped shows them again.
+TEST_F(CChannelTest, OnlyAPictureDrawnWithoutAWorkerCarriesTheMarkIcons) {
+    using controls::ascan::testing_support::MarkIconPixels;
+    channel_.InitChannel(0);
+    channel_.SetMaster(true);
+    channel_.AttachToWindow(ViewSize::Large);
+    channel_.SetDisplayMode(4);
+    channel_.SetHighFFT(channel_.HighestFFTFreq());
+    std::vector<std::int16_t> bins(1024, 0), signal(300, 0);
+    for (int d = 0; d < 19; ++d) bins[512 - d] = bins[512 + d] = static_cast<std::int16_t>(190 - 10 * d);
+    channel_.SetFFTValues(bins, signal, 300);
+    channel_.StartVisualFFT(1);  // two clicks around the peak place its mark and icon
+    channel_.OnLButtonUp(150, 100);
+    channel_.OnLButtonUp(250, 100);
+    EXPECT_GT(MarkIconPixels(channel_.Frames().Latest()), 50);
+
+    PassGate gate(clock_, 2);
+    channel_.StartAcquisition();
+    gate.WaitForPasses(2);
+    EXPECT_EQ(MarkIconPixels(channel_.Frames().Latest()), 0);
+    gate.Open();
+    channel_.StopAcquisition();
+
+    channel_.SetZoomed(false);  // a redraw of the still channel
+    EXPECT_GT(MarkIconPixels(channel_.Frames().Latest()), 50);
 }
 
 TEST_F(CChannelTest, AveragingOutsideTofdChangesNothing) {
