@@ -70,7 +70,7 @@ bool QuarnEngine::GetSnapshot(std::int32_t index, const std::function<void(const
     out.readout = Readout(out.samples, r.gate, header_.geometry, header_.rangePoints, image_.Kind(),
                           HasDac() ? &header_.curve : nullptr);
     // While the host hears of the snapshot its properties read the snapshot's values;
-    // the second swap brings the live ones back.
+    // the swap back at the end brings the live ones back.
     SnapshotRecord held = r;
     const float filtLevel = FilterLevelDb(r.filterLevel, r.normalized);
     float heldFiltLevel = filtLevel;
@@ -85,6 +85,11 @@ bool QuarnEngine::GetSnapshot(std::int32_t index, const std::function<void(const
         std::swap(roiState_, heldState);
     };
     swapState();
+    // Back also when the drawing or a host's answer throws.
+    const struct SwapBack {
+        const decltype(swapState)& swap;
+        ~SwapBack() { swap(); }
+    } swapBack{swapState};
 
     // The pictures first: a host reads them beside the values it hears of next.
     draw(out);
@@ -106,8 +111,6 @@ bool QuarnEngine::GetSnapshot(std::int32_t index, const std::function<void(const
         site_.SnapshotMeasurement(1, position(1, dm[0]), position(1, dm[1]));
     }
     site_.SnapshotInfo(r.normalized, r.gainChange, filtLevel, column >= 0 ? ColumnPosition(column, g, Layout()) : 1.0f);
-
-    swapState();
     return true;
 }
 

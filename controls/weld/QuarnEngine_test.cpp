@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -389,6 +390,12 @@ TEST_F(QuarnLoaded, SnapshotEventsReadTheSnapshotsValues) {
         SCOPED_TRACE(event);
         EXPECT_EQ(values, snapshot);
     }
+    EXPECT_EQ(HostView(weld), live);
+
+    // A host whose drawing fails still finds the live values afterwards.
+    site.onEvent = nullptr;
+    EXPECT_THROW(weld.GetSnapshot(1, [](const RenderedSnapshot&) { throw std::runtime_error("host"); }),
+                 std::runtime_error);
     EXPECT_EQ(HostView(weld), live);
 }
 
