@@ -88,6 +88,10 @@ std::optional<std::string> CheckStoreFolder(const std::filesystem::path& folder)
     return std::nullopt;
 }
 
+std::filesystem::path ResultsFolder(const std::filesystem::path& driveC) {
+    return driveC / "ORVEX 2007 Results" / "Tesvin Pulser Receiver";
+}
+
 std::optional<double> ParseSeconds(std::string_view text, double max) {
     double value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);

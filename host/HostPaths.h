@@ -31,6 +31,10 @@ namespace host {
 // that may be made. Writes nothing: the store makes its folder when it first writes.
 [[nodiscard]] std::optional<std::string> CheckStoreFolder(const std::filesystem::path& folder);
 
+// The results folder the report and the instrument's window write in, under the folder
+// that stands for drive C:.
+[[nodiscard]] std::filesystem::path ResultsFolder(const std::filesystem::path& driveC);
+
 // The whole of `text` as a finite number above 0 and at most `max`; nullopt otherwise
 // ("2xyz", "-1", "nan", "inf", "").
 [[nodiscard]] std::optional<double> ParseSeconds(std::string_view text, double max);

@@ -182,6 +182,7 @@ std::optional<std::string> CheckPaths(const Options& o) {
     }
     if (o.report) {
         if (auto why = host::CheckFolder(*o.report)) return "--report: " + *why;
+        if (auto why = host::CheckFolder(host::ResultsFolder(*o.report))) return "--report: " + *why;
     }
     if (!o.offscreen) return std::nullopt;
     if (auto why = host::CheckFile(o.before)) return "--png: " + *why;
