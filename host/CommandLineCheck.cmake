@@ -26,6 +26,12 @@ if(ARGS MATCHES "@RO@")
       return()
     endif()
     set(as_user ${SETPRIV} --reuid=65534 --regid=65534 --clear-groups)
+    # A clone in a folder that user cannot enter (a home of mode 700) cannot run the check.
+    execute_process(COMMAND ${as_user} test -x "${PROGRAM}" RESULT_VARIABLE reachable)
+    if(NOT reachable EQUAL 0)
+      message("skipped: the user nobody cannot run ${PROGRAM}")
+      return()
+    endif()
     # The scratch folder is the program's to write in, so that a write it should not make
     # shows below.
     file(CHMOD "${SCRATCH}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_WRITE GROUP_EXECUTE
