@@ -68,11 +68,16 @@ std::optional<int> CommandLine::End(const Usage& usage, bool help, const std::st
     return 2;
 }
 
-std::optional<int> CommandLine::ReadFolder(int argc, char** argv, const Usage& usage, std::filesystem::path& folder) {
+std::optional<int> CommandLine::ReadFolder(int argc, char** argv, const Usage& usage, std::filesystem::path& folder,
+                                           const std::filesystem::path& within) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     const CommandLine line = Read(args, {}, {"FOLDER", 1});
     if (const auto end = End(usage, line.help, line.error, std::cout, std::cerr)) return end;
-    if (const auto why = PrepareFolder(line.operands[0])) {
+    const std::filesystem::path given(line.operands[0]);
+    auto why = CheckFolder(given);
+    if (!why && !within.empty()) why = CheckFolder(given / within);
+    if (!why) why = PrepareFolder(given);
+    if (why) {
         std::cerr << usage.program << ": " << *why << "\n";
         return 1;
     }

@@ -58,9 +58,10 @@ struct CommandLine {
 
     // A program that takes one FOLDER and no option: the folder, made and absolute, into
     // `folder`; or the status to end with, after the help, a refusal or the reason the
-    // folder cannot be made (1).
+    // folder, or the folder `within` it that the program writes in, cannot be used (1).
     [[nodiscard]] static std::optional<int> ReadFolder(int argc, char** argv, const Usage& usage,
-                                                       std::filesystem::path& folder);
+                                                       std::filesystem::path& folder,
+                                                       const std::filesystem::path& within = {});
 };
 
 }  // namespace host

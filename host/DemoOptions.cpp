@@ -33,7 +33,29 @@ DemoParse DemoOptions::Parse(std::span<const std::string_view> args, DisplayAvai
     o.library = defaultLibrary;
     bool offscreen = display == DisplayAvailable::No;
     bool pngGiven = false;
-    for (const auto& [arg, value] : line.options) {
+    bool libraryGiven = false;
+    // A folder run (--scans, --review-map, --weld, --tofdpp) shows no live view: the first
+    // folder option and the first option only a live view takes, to refuse the two together.
+    const CommandLine::Given* folderRun = nullptr;
+    const CommandLine::Given* liveOnly = nullptr;
+    for (const auto& given : line.options) {
+        const auto& [arg, value] = given;
+        const bool isFolderRun = arg == "--scans" || arg == "--review-map" || arg == "--weld" || arg == "--tofdpp";
+        if (isFolderRun && folderRun) {
+            // --scans and --review-map record the same way: together they name one folder.
+            const auto scans = [](std::string_view a) { return a == "--scans" || a == "--review-map"; };
+            if (folderRun->name != arg && !(scans(folderRun->name) && scans(arg)))
+                return Fail(std::string(folderRun->name) + " and " + std::string(arg) + " exclude each other");
+            if (folderRun->value != value)
+                return Fail(std::string(folderRun->name) + " and " + std::string(arg) + " name two folders");
+        }
+        if (isFolderRun && !folderRun) folderRun = &given;
+        if (!isFolderRun && arg != "--registry" && !liveOnly) liveOnly = &given;
+        if (folderRun && liveOnly) {
+            const bool liveFirst = liveOnly < folderRun;
+            return Fail(std::string((liveFirst ? liveOnly : folderRun)->name) + " and " +
+                        std::string((liveFirst ? folderRun : liveOnly)->name) + " exclude each other");
+        }
         if (arg == "--dac" || arg == "--spectrum" || arg == "--multi") {
             const DemoView view = arg == "--dac" ? DemoView::Dac : arg == "--spectrum" ? DemoView::Spectrum : DemoView::Multi;
             if (o.view != DemoView::Trace && o.view != view) return Fail("--dac, --spectrum and --multi exclude each other");
@@ -59,9 +81,12 @@ DemoParse DemoOptions::Parse(std::span<const std::string_view> args, DisplayAvai
             o.registry = std::filesystem::path(value);
         } else {
             o.library = value;
+            libraryGiven = true;
         }
     }
     if (pngGiven && !offscreen) return Fail("--png is for an offscreen run: add --offscreen SECONDS");
+    // The four channels are the multichannel control's, not the A-scan control's.
+    if (o.view == DemoView::Multi && libraryGiven) return Fail("--library and --multi exclude each other");
     // The control loads the library by the path registered for it, which must be absolute.
     o.library = std::filesystem::absolute(o.library);
     o.presentation = offscreen ? Presentation::Offscreen : Presentation::Window;
@@ -73,7 +98,8 @@ DemoParse DemoOptions::Parse(std::span<const std::string_view> args, DisplayAvai
 CommandLine::Usage DemoOptions::Usage() {
     return {"orvex-demo",
             "usage: orvex-demo [--dac | --spectrum | --multi] [--offscreen SECONDS [--png FILE]] [--registry DIR]\n"
-            "                  [--library FILE] [--scans DIR] [--review-map DIR] [--weld DIR] [--tofdpp DIR]\n",
+            "                  [--library FILE]\n"
+            "       orvex-demo (--scans | --review-map | --weld | --tofdpp) DIR [--registry DIR]\n",
             "  Shows the live A-scan of a steel block on the virtual board.\n"
             "  --dac                record a DAC curve on the flaw at three depths and show it\n"
             "  --spectrum           show the spectrum of the echoes, with the -20 dB band marked\n"

@@ -102,6 +102,37 @@ TEST(DemoOptionsTest, TheViewIsChosenOnce) {
     }
 }
 
+// A folder run shows no live view and runs one recording: what only a live view takes, a
+// second folder run or a second folder is refused, named in the order given.
+TEST(DemoOptionsTest, OptionsARunCannotHonourTogetherAreRefused) {
+    struct Case {
+        std::vector<std::string_view> args;
+        std::string_view error;  // empty: taken
+    };
+    const Case cases[] = {
+        {{"--scans", "a", "--registry", "r"}, ""},
+        {{"--registry", "r", "--weld", "w"}, ""},
+        {{"--scans", "a", "--review-map", "a"}, ""},
+        {{"--multi", "--offscreen", "1", "--png", "m.png"}, ""},
+        {{"--scans", "a", "--weld", "b"}, "--scans and --weld exclude each other"},
+        {{"--tofdpp", "a", "--review-map", "a"}, "--tofdpp and --review-map exclude each other"},
+        {{"--dac", "--scans", "a"}, "--dac and --scans exclude each other"},
+        {{"--weld", "w", "--multi"}, "--weld and --multi exclude each other"},
+        {{"--offscreen", "1", "--tofdpp", "t"}, "--offscreen and --tofdpp exclude each other"},
+        {{"--scans", "a", "--png", "a.png"}, "--scans and --png exclude each other"},
+        {{"--library", "lib.so", "--weld", "w"}, "--library and --weld exclude each other"},
+        {{"--scans", "a", "--review-map", "b"}, "--scans and --review-map name two folders"},
+        {{"--weld", "a", "--weld", "b"}, "--weld and --weld name two folders"},
+        {{"--multi", "--library", "lib.so"}, "--library and --multi exclude each other"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const DemoParse p = ParseOf(c.args, DisplayAvailable::No);
+        EXPECT_EQ(p.error, c.error);
+        EXPECT_EQ(p.options.has_value(), c.error.empty());
+    }
+}
+
 TEST(DemoOptionsTest, HelpWinsOverEverythingElse) {
     const DemoParse p = ParseOf({"--offscreen", "2", "--help", "--bogus"}, DisplayAvailable::No);
     EXPECT_TRUE(p.help);

@@ -1,32 +1,95 @@
 #include "host/HostPaths.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <system_error>
 
 namespace host {
+namespace {
+
+std::string Reason(int error) { return std::generic_category().message(error); }
+
+// Why this process may not make entries in the existing folder `folder`; nullopt when it
+// may. Asks the system rather than reading permission bits, so that a read-only file
+// system refuses even the superuser, as its writes would.
+std::optional<std::string> WriteRefused(const std::filesystem::path& folder) {
+    if (::access(folder.c_str(), W_OK | X_OK) == 0) return std::nullopt;
+    return Reason(errno);
+}
+
+}  // namespace
+
+std::optional<std::string> CheckFolder(const std::filesystem::path& folder) {
+    if (folder.empty()) return std::string("an empty path is no folder");
+    // "a/b/" is the folder "a/b".
+    const std::filesystem::path target =
+        folder.has_filename() || !folder.has_relative_path() ? folder : folder.parent_path();
+    const std::string cannotCreate = "cannot create " + folder.string() + ": ";
+    // The nearest part of the path that exists decides: the folder itself, to write in,
+    // or the parent the rest is made in.
+    std::filesystem::path part = target;
+    std::filesystem::file_status status;
+    for (;;) {
+        std::error_code ec;
+        status = std::filesystem::status(part, ec);
+        if (std::filesystem::exists(status)) break;
+        // A part that cannot be looked at (a parent without search permission).
+        if (status.type() != std::filesystem::file_type::not_found)
+            return (part == target ? "cannot write to " + folder.string() + ": " : cannotCreate) + ec.message();
+        std::filesystem::path parent = part.parent_path();
+        if (parent.empty()) parent = ".";
+        if (parent == part) return cannotCreate + ec.message();
+        part = std::move(parent);
+    }
+    if (!std::filesystem::is_directory(status)) {
+        return part == target ? folder.string() + " is a file, not a folder"
+                              : cannotCreate + part.string() + " is a file, not a folder";
+    }
+    if (const auto why = WriteRefused(part))
+        return (part == target ? "cannot write to " + folder.string() + ": " : cannotCreate) + *why;
+    return std::nullopt;
+}
 
 std::optional<std::string> PrepareFolder(const std::filesystem::path& folder) {
-    if (folder.empty()) return std::string("an empty path is no folder");
+    if (auto why = CheckFolder(folder)) return why;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (std::filesystem::is_directory(folder, ec)) return std::nullopt;
-    // Say which part of the path stands in the way, where one does.
-    for (std::filesystem::path part = folder; !part.empty() && part != part.parent_path(); part = part.parent_path()) {
-        std::error_code st;
-        const auto status = std::filesystem::status(part, st);
-        if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
-            return part == folder ? folder.string() + " is a file, not a folder"
-                                  : "cannot create " + folder.string() + ": " + part.string() + " is a file, not a folder";
-        }
+    if (ec) return "cannot create " + folder.string() + ": " + ec.message();
+    return std::nullopt;
+}
+
+std::optional<std::string> CheckFile(const std::filesystem::path& file) {
+    if (file.empty()) return std::string("an empty path is no file");
+    const std::string cannotWrite = "cannot write to " + file.string() + ": ";
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (std::filesystem::is_directory(status)) return file.string() + " is a folder, not a file";
+    if (std::filesystem::exists(status)) {
+        if (::access(file.c_str(), W_OK) != 0) return cannotWrite + Reason(errno);
+        return std::nullopt;
     }
-    return "cannot create " + folder.string() + ": " + (ec ? ec.message() : std::string("not a folder"));
+    if (status.type() != std::filesystem::file_type::not_found) return cannotWrite + ec.message();
+    // The file is made in its folder, which the program does not make.
+    std::filesystem::path folder = file.parent_path();
+    if (folder.empty()) folder = ".";
+    const auto folderStatus = std::filesystem::status(folder, ec);
+    if (std::filesystem::exists(folderStatus) && !std::filesystem::is_directory(folderStatus))
+        return cannotWrite + Reason(ENOTDIR);
+    if (const auto why = WriteRefused(folder)) return cannotWrite + *why;
+    return std::nullopt;
 }
 
 std::optional<std::string> CheckStoreFolder(const std::filesystem::path& folder) {
     if (folder.empty()) return std::string("--registry needs a folder, not an empty path");
-    if (auto why = PrepareFolder(folder)) return "--registry: " + *why;
+    if (auto why = CheckFolder(folder)) return "--registry: " + *why;
     return std::nullopt;
+}
+
+std::filesystem::path ResultsFolder(const std::filesystem::path& driveC) {
+    return driveC / "ORVEX 2007 Results" / "Tesvin Pulser Receiver";
 }
 
 std::optional<double> ParseSeconds(std::string_view text, double max) {

@@ -124,6 +124,7 @@ constexpr host::CommandLine::Usage kUsage{
 // Why the options of `line` are refused; empty when they are taken into `o`.
 std::string Take(const host::CommandLine& line, Options& o) {
     o.offscreen = !HasDisplay();
+    bool closeByGiven = false;
     for (const auto& [a, value] : line.options) {
         if (a == "--single") {
             o.single = true;
@@ -140,6 +141,7 @@ std::string Take(const host::CommandLine& line, Options& o) {
             if (value != "button" && value != "window-system")
                 return "--close-by takes button or window-system, not \"" + std::string(value) + "\"";
             o.closeByWindowSystem = value == "window-system";
+            closeByGiven = true;
         } else if (value.empty()) {
             return std::string(a) + " needs a value, not an empty path";
         } else if (a == "--png") {
@@ -153,6 +155,7 @@ std::string Take(const host::CommandLine& line, Options& o) {
         }
     }
     if (o.offscreen && o.closeAfter) return "--close-after is for a run with a display";
+    if (closeByGiven && !o.closeAfter) return "--close-by is for --close-after: add --close-after SECONDS";
     return {};
 }
 
@@ -167,6 +170,24 @@ host::CommandLine Parse(int argc, char** argv, Options& o) {
     host::CommandLine line = host::CommandLine::Read(args, kOptions);
     if (!line.help && line.error.empty()) line.error = Take(line, o);
     return line;
+}
+
+// Why a folder or file the run would write cannot be used, naming the option; nullopt when
+// each can. Checked before anything is written, the registry store included.
+std::optional<std::string> CheckPaths(const Options& o) {
+    if (o.registry) {
+        if (auto why = host::CheckStoreFolder(*o.registry)) return why;
+    } else if (auto why = host::CheckFolder(platform::registry::StoreFolder())) {
+        return why;
+    }
+    if (o.report) {
+        if (auto why = host::CheckFolder(*o.report)) return "--report: " + *why;
+        if (auto why = host::CheckFolder(host::ResultsFolder(*o.report))) return "--report: " + *why;
+    }
+    if (!o.offscreen) return std::nullopt;
+    if (auto why = host::CheckFile(o.before)) return "--png: " + *why;
+    if (auto why = host::CheckFile(o.after)) return "--png-after: " + *why;
+    return std::nullopt;
 }
 
 // The instrument window: the library's visible top-level form with a Close button.
@@ -482,13 +503,11 @@ int main(int argc, char** argv) {
     const host::CommandLine line = Parse(argc, argv, options);
     if (const auto end = host::CommandLine::End(kUsage, line.help, line.error, std::cout, std::cerr)) return *end;
     if (options.offscreen) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    if (options.registry) {
-        if (const auto why = host::CheckStoreFolder(*options.registry)) {
-            std::cerr << "orvex-instrument: " << *why << "\n";
-            return 1;
-        }
-        platform::registry::SetStoreFolder(*options.registry);
+    if (const auto why = CheckPaths(options)) {
+        std::cerr << "orvex-instrument: " << *why << "\n";
+        return 1;
     }
+    if (options.registry) platform::registry::SetStoreFolder(*options.registry);
     if (options.report) {
         if (const auto why = host::PrepareFolder(*options.report)) {
             std::cerr << "orvex-instrument: --report: " << *why << "\n";

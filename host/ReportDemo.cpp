@@ -19,6 +19,7 @@
 #include "host/CommandLine.h"
 #include "host/ControlSetup.h"
 #include "host/DemoBoard.h"
+#include "host/HostPaths.h"
 #include "host/LiveChannel.h"
 #include "instrument/KovraRec.h"
 #include "instrument/PRModule.h"
@@ -61,7 +62,8 @@ int main(int argc, char** argv) {
         "  on the flaw and gate B on the back wall: on the default printer, else as a PDF in the\n"
         "  results folder under FOLDER, which stands for drive C:.\n"};
     std::filesystem::path folder;
-    if (const auto end = host::CommandLine::ReadFolder(argc, argv, kUsage, folder)) return *end;
+    if (const auto end = host::CommandLine::ReadFolder(argc, argv, kUsage, folder, host::ResultsFolder({})))
+        return *end;
     host::PreferOffscreen();
     QApplication app(argc, argv);
     platform::fs::SetDriveRoot('C', folder);

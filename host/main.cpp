@@ -213,19 +213,34 @@ int PostProcessTofd(const std::filesystem::path& folder, const DemoOptions& opti
     });
 }
 
+// Why a folder or file the run would write cannot be used; nullopt when each can.
+// Checked before anything is written, the registry store included.
+std::optional<std::string> CheckPaths(const DemoOptions& options) {
+    if (options.registry) {
+        if (auto why = host::CheckStoreFolder(*options.registry)) return why;
+    } else if (auto why = host::CheckFolder(platform::registry::StoreFolder())) {
+        return why;
+    }
+    for (const auto& folder : {options.scans, options.weld, options.tofdpp}) {
+        if (folder) return host::CheckFolder(*folder);
+    }
+    if (options.presentation == Presentation::Offscreen) {
+        if (auto why = host::CheckFile(options.png)) return "--png: " + *why;
+    }
+    return std::nullopt;
+}
+
 int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     const host::DemoParse parse = DemoOptions::Parse(args, DisplayState(), ORVEX_VISTEL_LIBRARY);
     if (const auto end = host::CommandLine::End(DemoOptions::Usage(), parse.help, parse.error, std::cout, std::cerr))
         return *end;
     const DemoOptions& options = *parse.options;
-    if (options.registry) {
-        if (const auto why = host::CheckStoreFolder(*options.registry)) {
-            std::cerr << "orvex-demo: " << *why << "\n";
-            return 1;
-        }
-        platform::registry::SetStoreFolder(*options.registry);
+    if (const auto why = CheckPaths(options)) {
+        std::cerr << "orvex-demo: " << *why << "\n";
+        return 1;
     }
+    if (options.registry) platform::registry::SetStoreFolder(*options.registry);
     if (options.scans) return RecordScans(*options.scans, options, argc, argv);
     if (options.weld) return RecordWeld(*options.weld, options, argc, argv);
     if (options.tofdpp) return PostProcessTofd(*options.tofdpp, options, argc, argv);
