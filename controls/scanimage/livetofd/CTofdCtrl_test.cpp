@@ -11,6 +11,8 @@
 #include "platform/com/control/PropertyBag.h"
 #include "platform/ui/ModalDialog.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QWidget>
 
 namespace controls::scanimage {
@@ -66,6 +68,41 @@ TEST(CTofdCtrl, AStoredScanDistanceBeyondSixteenBitsLoadsAsTheDefault) {
         tofd->Load(bag);
         EXPECT_EQ(tofd->Setup().scanDistance, c.loaded);
     }
+}
+
+// A ColorMode outside 0 and 1 is ignored: no new value or table, no modified mark and
+// no repaint; a value in range is taken.
+TEST(CTofdCtrl, AnIgnoredColorModeNeitherMarksTheControlNorRepaintsIt) {
+    struct Paints : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            count += e->type() == QEvent::Paint;
+            return false;
+        }
+    } paints;
+    QWidget host;
+    auto tofd = CTofdCtrl::Create();
+    ASSERT_NE(tofd->CreateControlWindow(&host), nullptr);
+    ASSERT_TRUE(tofd->Initialize({0, 50.0f, 3.0f, 30.0f, 256, 0.5f, 3230.0f, 300}));
+    host.show();
+    QCoreApplication::processEvents();
+    tofd->Window()->installEventFilter(&paints);
+    const platform::gfx::Palette grey = tofd->Engine().Palette();
+    for (const std::int16_t ignored : {2, -1, 5}) {
+        SCOPED_TRACE(ignored);
+        tofd->Put(tervask::tofd::kColorMode, ignored);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(tofd->ColorMode(), 0);
+        EXPECT_EQ(tofd->Engine().Palette(), grey);
+        EXPECT_FALSE(tofd->IsModified());
+        EXPECT_EQ(paints.count, 0);
+    }
+    tofd->Put(tervask::tofd::kColorMode, std::int16_t{1});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tofd->ColorMode(), 1);
+    EXPECT_TRUE(tofd->IsModified());
+    EXPECT_GT(paints.count, 0);
+    tofd->Window()->removeEventFilter(&paints);
 }
 
 TEST(LiveControls, EveryNewWindowStartsWithoutAScanAndWithMode08Off) {

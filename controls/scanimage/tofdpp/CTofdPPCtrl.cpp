@@ -694,7 +694,6 @@ void CTofdPPCtrl::GainChangeRequest(float& gain) {
     inRequest_ = true;
     FireEvent(id::kGainChangeRequest, Variant::Ref(gain));
     inRequest_ = false;
-    SetModifiedFlag();
 }
 
 }  // namespace controls::scanimage

@@ -730,5 +730,25 @@ TEST_F(CTofdPPCtrlTest, InsideTheLoadsCanMeasureLengthFullPicIsTheNewScans) {
     EXPECT_EQ(widths, std::vector<int>{1060});
 }
 
+// The gain-change click marks the control modified only when the host's answer is
+// applied: an answer outside 6 dB changes nothing.
+TEST_F(CTofdPPCtrlTest, OnlyAnAppliedGainMarksTheControlModified) {
+    ASSERT_FALSE(pp_->IsModified());
+    float answer = 0.0f;
+    const auto cookie = pp_->Events()->Connect([&](platform::DispId event, platform::Args& a) {
+        if (event == id::kGainChangeRequest) a[0].Assign(answer);
+    });
+    for (const auto& [given, applied] : {std::pair{9.0f, false}, std::pair{-7.0f, false}, std::pair{3.0f, true}}) {
+        SCOPED_TRACE(given);
+        answer = given;
+        pp_->StartGainChange(platform::ui::WindowHandle(host_.get()), 0, 0);
+        pp_->MouseMove(115, 100);
+        pp_->LeftUp(115, 100);
+        EXPECT_EQ(pp_->Engine().GainChange(), applied ? given : 0.0f);
+        EXPECT_EQ(pp_->IsModified(), applied);
+    }
+    pp_->Events()->Disconnect(cookie);
+}
+
 }  // namespace
 }  // namespace controls::scanimage
