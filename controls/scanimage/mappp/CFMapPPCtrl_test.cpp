@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -300,6 +301,33 @@ TEST_F(MapPPTest, ArrowKeysStepTheCursorAllFourWaysWithinTheFilterStrip) {
         EXPECT_EQ(platform::ui::CursorPos(), (platform::ui::ScreenPoint{before.x + c.dx, before.y + c.dy}));
     }
     pp_->PreTranslateKey(keys::Escape, false);
+}
+
+// One arrow press is one step: the move the window system reports for the stepped
+// cursor is not a second one, in the filter strip (one FilterChange) as in a mode (one
+// NewAScanPos).
+TEST_F(MapPPTest, OneArrowPressIsOneStepInTheStripAndInAMode) {
+    namespace keys = platform::ui::keys;
+    ASSERT_TRUE(pp_->LoadFromFile(Record(1000, false, 64, Flat(64, 200)).string()));
+    host_->show();
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+        DispId reported;
+    };
+    const Case cases[] = {{"filter strip", [this] { pp_->StartFiltering(); }, id::kFilterChange},
+                          {"A-scan recovery", [this] { pp_->RecoverAScan(handle_, 0, 0); }, id::kNewAScanPos}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.start();
+        QCoreApplication::processEvents();
+        events_.clear();
+        EXPECT_TRUE(pp_->PreTranslateKey(keys::Left, true));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Count(c.reported), 1);
+        pp_->PreTranslateKey(keys::Escape, false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(MapPPTest, ANewWindowStartsUnloadedWithMode08OffAndTheFirstColourTable) {
