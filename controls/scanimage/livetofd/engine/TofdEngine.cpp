@@ -39,13 +39,14 @@ void TofdEngine::DropImage() {
     dirty_ = false;
     slots_.clear();
     image_.Destroy();
+    // The probe's place was a place on that image.
+    marker_ = {};
 }
 
 void TofdEngine::Clear() {
     DropImage();
     scanning_ = false;
     lastColumn_ = -1;
-    marker_ = {};
 }
 
 bool TofdEngine::Initialize(const TofdSetup& s) {
