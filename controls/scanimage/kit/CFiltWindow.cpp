@@ -42,7 +42,9 @@ protected:
         painter.drawImage(e, e, platform::gfx::ToQImage(image));
     }
     void mouseMoveEvent(QMouseEvent* event) override {
-        if (Attached() && owner_.Tracking()) owner_.OnMouseMove(event->position().toPoint().x() - CFiltWindow::kEdge);
+        if (!Attached() || !owner_.Tracking()) return;
+        const QPoint global = event->globalPosition().toPoint();
+        owner_.OnWindowMouseMove(event->position().toPoint().x() - CFiltWindow::kEdge, global.x(), global.y());
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (!Attached()) return;
@@ -116,6 +118,11 @@ void CFiltWindow::OnMouseMove(int x) {
     FilterLevel.Emit(x);
 }
 
+void CFiltWindow::OnWindowMouseMove(int x, int sx, int sy) {
+    if (step_.IsEcho(sx, sy)) return;
+    OnMouseMove(x);
+}
+
 void CFiltWindow::OnLButtonUp() {
     if (tracking_) End();
 }
@@ -136,8 +143,8 @@ bool CFiltWindow::OnKey(int key, bool pressed, StripArrows arrows) {
         const QPoint client = window_->mapFromGlobal(QPoint(cursor.x, cursor.y)) - QPoint(kEdge, kEdge);
         const auto inside = [this](int x, int y) { return x >= 0 && x < style_.levels && y >= 0 && y < pixels_.Height(); };
         if (!inside(client.x(), client.y()) || !inside(client.x() + dx, client.y() + dy)) return false;
-        platform::ui::SetCursorPos(cursor.x + dx, cursor.y + dy);
-        OnMouseMove(client.x() + dx);  // as the move of the cursor reports it
+        step_.Place(cursor.x + dx, cursor.y + dy);
+        OnMouseMove(client.x() + dx);  // reported once, not again by the cursor's move
         return true;
     }
     if (!pressed && key == keys::Return) {

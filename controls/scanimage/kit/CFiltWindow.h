@@ -5,6 +5,7 @@
 //       strip.SetPalette(palette);  strip.StartTracking(current); }
 #pragma once
 
+#include "controls/scanimage/kit/CursorStep.h"
 #include "controls/scanimage/kit/KitWindow.h"
 #include "platform/base/Signal.h"
 #include "platform/gfx/IndexedCanvas.h"
@@ -53,6 +54,9 @@ public:
 
     // Window handlers, in client coordinates.
     void OnMouseMove(int x);
+    // A move as the window reports it, at client x and screen point (sx, sy): the
+    // report of a key's own step is not a move of its own.
+    void OnWindowMouseMove(int x, int sx, int sy);
     void OnLButtonUp();
     void OnRButtonUp();
     // Arrow keys, Enter and Esc while tracking; true when the key was used. The strip
@@ -72,6 +76,7 @@ private:
     platform::gfx::IndexedCanvas pixels_;
     platform::gfx::Palette palette_{};
     platform::ui::MouseConfiner confiner_;
+    CursorStep step_;
     bool tracking_ = false;
     int level_ = 0;
 };

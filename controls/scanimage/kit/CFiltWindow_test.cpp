@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
@@ -116,6 +117,24 @@ TEST_F(CFiltWindowTest, ArrowKeysStepTheCursorWithinTheStripAndEnterOrEscEnd) {
     Key(other.Window(), Qt::Key_Right, QEvent::KeyPress);  // at the right end: stays
     Key(other.Window(), Qt::Key_Escape, QEvent::KeyRelease);
     EXPECT_EQ(sent, (std::vector<int>{0, 1, 255}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// One arrow press is one step: the level is reported once, and the move the window
+// system reports for the stepped cursor is not a second report. Later moves report.
+TEST_F(CFiltWindowTest, OneArrowPressReportsTheNewLevelOnce) {
+    CFiltWindow strip;
+    Start(strip, 255, 100);
+    QCoreApplication::processEvents();
+    sent.clear();
+    Key(strip.Window(), Qt::Key_Right, QEvent::KeyPress);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sent, std::vector<int>{101});
+    EXPECT_EQ(CursorPos(), Client(strip, 101, 8));
+    platform::ui::SetCursorPos(Client(strip, 40, 8).x, Client(strip, 40, 8).y);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sent, (std::vector<int>{101, 40}));
+    strip.Accept();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

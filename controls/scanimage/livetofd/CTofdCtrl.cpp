@@ -124,14 +124,14 @@ void CTofdCtrl::DoPropExchange(platform::com::PropExchange& px) {
     // A stored length no 16-bit number holds (a damaged state, NaN) loads as the default.
     s.scanDistance = scanDistance > -32769.0f && scanDistance < 32768.0f ? static_cast<std::int16_t>(scanDistance) : 0;
     tofd_.RestoreSetup(s);
-    tofd_.SetColorMode(colorMode);
+    (void)tofd_.SetColorMode(colorMode);
     tofd_.SetMode(discrete ? Positioning::Discrete : Positioning::Continuous);
     tofd_.SetTOFDLogic(logic);
     tofd_.SetTOFDRange(range);
 }
 
 void CTofdCtrl::SetColorMode(std::int16_t mode) {
-    tofd_.SetColorMode(mode);
+    if (!tofd_.SetColorMode(mode)) return;
     SetModifiedFlag();
     Redraw();
 }

@@ -1,8 +1,11 @@
 #include "controls/scanimage/livetofd/CTofdCtrl.h"
 
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <vector>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +14,9 @@
 #include "platform/com/control/PropertyBag.h"
 #include "platform/ui/ModalDialog.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QImage>
 #include <QWidget>
 
 namespace controls::scanimage {
@@ -66,6 +72,41 @@ TEST(CTofdCtrl, AStoredScanDistanceBeyondSixteenBitsLoadsAsTheDefault) {
         tofd->Load(bag);
         EXPECT_EQ(tofd->Setup().scanDistance, c.loaded);
     }
+}
+
+// A ColorMode outside 0 and 1 is ignored: no new value or table, no modified mark and
+// no repaint; a value in range is taken.
+TEST(CTofdCtrl, AnIgnoredColorModeNeitherMarksTheControlNorRepaintsIt) {
+    struct Paints : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            count += e->type() == QEvent::Paint;
+            return false;
+        }
+    } paints;
+    QWidget host;
+    auto tofd = CTofdCtrl::Create();
+    ASSERT_NE(tofd->CreateControlWindow(&host), nullptr);
+    ASSERT_TRUE(tofd->Initialize({0, 50.0f, 3.0f, 30.0f, 256, 0.5f, 3230.0f, 300}));
+    host.show();
+    QCoreApplication::processEvents();
+    tofd->Window()->installEventFilter(&paints);
+    const platform::gfx::Palette grey = tofd->Engine().Palette();
+    for (const std::int16_t ignored : {2, -1, 5}) {
+        SCOPED_TRACE(ignored);
+        tofd->Put(tervask::tofd::kColorMode, ignored);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(tofd->ColorMode(), 0);
+        EXPECT_EQ(tofd->Engine().Palette(), grey);
+        EXPECT_FALSE(tofd->IsModified());
+        EXPECT_EQ(paints.count, 0);
+    }
+    tofd->Put(tervask::tofd::kColorMode, std::int16_t{1});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tofd->ColorMode(), 1);
+    EXPECT_TRUE(tofd->IsModified());
+    EXPECT_GT(paints.count, 0);
+    tofd->Window()->removeEventFilter(&paints);
 }
 
 TEST(LiveControls, EveryNewWindowStartsWithoutAScanAndWithMode08Off) {
@@ -228,6 +269,69 @@ TEST(LiveArrows, TheDiscreteTofdShowsItsMarkerStripWhileScanning) {
     EXPECT_FALSE(strip->isVisibleTo(&host));
     EXPECT_TRUE(tofd->Arrows().Right()->isVisibleTo(&host));
     tofd->DestroyControlWindow();
+}
+
+// An Initialize that fails during a scan leaves nothing of the scan before: the control
+// is not initialised, shows the picture of one never initialised, and every later
+// call finds no columns to record into, scroll through or save; the discrete marker
+// of the old scan is gone.
+TEST(LiveControls, AfterAFailedInitializeDuringAScanNoCallReachesTheScanBefore) {
+    const std::vector<std::int16_t> samples(256, 600);
+    const auto file = std::filesystem::temp_directory_path() / ("live-" + std::to_string(::getpid()) + ".scan");
+    QWidget host;
+    auto tofd = CTofdCtrl::Create();
+    tofd->SetDiscrete(true);
+    auto map = CFMapCtrl::Create();
+    struct Case {
+        const char* name;
+        std::shared_ptr<platform::com::Control> control, fresh;
+        std::function<bool(bool)> initialize;  // a good or a refused setup
+        std::function<void()> calls;
+        std::function<bool()> initialized;
+        std::function<QImage()> picture, freshPicture;
+    };
+    auto freshTofd = CTofdCtrl::Create();
+    freshTofd->SetDiscrete(true);
+    auto freshMap = CFMapCtrl::Create();
+    const Case cases[] = {
+        {"TOFD", tofd, freshTofd,
+         [&](bool good) { return tofd->Initialize({0, 50.0f, 3.0f, 30.0f, 256, 0.5f, 3230.0f, good ? std::int16_t{1000} : std::int16_t{0}}); },
+         [&] {
+             tofd->SetDiscreteAScan(600.0f, 0.7f, samples);
+             tofd->SetDiscreteAScan(700.0f, 0.0f, samples);
+             tofd->SetAScan(10.0f, samples);
+             for (int code : {3, 1, 2, 0}) tofd->OnHScroll(code);
+             tofd->SaveToFile(file.string());
+         },
+         [&] { return tofd->Engine().IsInitialized() || !tofd->Engine().Slots().empty() || tofd->Dirty(); },
+         [&] { return tofd->Picture().Image(); }, [&] { return freshTofd->Picture().Image(); }},
+        {"map", map, freshMap, [&](bool good) { return map->Initialize(0, good ? 1000 : 0, 25.0f, false, 256); },
+         [&] {
+             map->SetAScan(10.0f, samples);
+             for (int code : {3, 1, 2, 0}) map->OnHScroll(code);
+             map->SaveToFile(file.string());
+         },
+         [&] { return map->Engine().IsInitialized() || !map->Engine().Slots().empty() || map->Dirty(); },
+         [&] { return map->Picture().Image(); }, [&] { return freshMap->Picture().Image(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.control->CreateControlWindow(&host), nullptr);
+        ASSERT_NE(c.fresh->CreateControlWindow(&host), nullptr);
+        ASSERT_TRUE(c.initialize(true));
+        c.control->Call(c.name == std::string("TOFD") ? tervask::tofd::kStartScan : tervask::fmap::kStartScan);
+        c.calls();
+        std::filesystem::remove(file);
+        ASSERT_TRUE(c.initialized());
+        EXPECT_FALSE(c.initialize(false));
+        c.calls();
+        EXPECT_FALSE(c.initialized());
+        EXPECT_FALSE(std::filesystem::exists(file));
+        EXPECT_EQ(c.picture(), c.freshPicture());
+        c.control->DestroyControlWindow();
+        c.fresh->DestroyControlWindow();
+    }
+    EXPECT_EQ(tofd->Engine().Marker(), PositionMarker{});
 }
 
 }  // namespace

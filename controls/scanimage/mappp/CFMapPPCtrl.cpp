@@ -110,6 +110,9 @@ bool CFMapPPCtrl::OnWindowEvent(QEvent& event) {
     switch (event.type()) {
         case QEvent::MouseMove: {
             const auto& e = static_cast<QMouseEvent&>(event);
+            const QPoint global = e.globalPosition().toPoint();
+            // A key's step was handled when the key moved the cursor.
+            if (keyStep_.IsEcho(global.x(), global.y())) return false;
             OnMouseMove(e.position().toPoint().x(), e.position().toPoint().y());
             return false;
         }
@@ -368,7 +371,7 @@ bool CFMapPPCtrl::PreTranslateKey(int key, bool pressed) {
             const int nx = cx + (key == keys::Left ? -1 : key == keys::Right ? 1 : 0);
             const int ny = cy + (key == keys::Up ? -1 : key == keys::Down ? 1 : 0);
             if (modes_.Confinement().Contains(nx, ny)) {
-                platform::ui::SetCursorPos(nx + origin.x(), ny + origin.y());
+                keyStep_.Place(nx + origin.x(), ny + origin.y());
                 OnMouseMove(nx, ny);
             }
         }

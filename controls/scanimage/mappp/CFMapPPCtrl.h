@@ -18,6 +18,7 @@
 #include "controls/scanimage/kit/ScrollArrows.h"
 #include "controls/scanimage/kit/CAScanWnd.h"
 #include "controls/scanimage/kit/CFiltWindow.h"
+#include "controls/scanimage/kit/CursorStep.h"
 #include "controls/scanimage/kit/CMeasLabel.h"
 #include "platform/com/control/Control.h"
 #include "platform/gfx/Canvas.h"
@@ -217,6 +218,7 @@ private:
     kit::CFiltWindow strip_;
     ScrollArrows arrows_;
     platform::ui::MouseConfiner confiner_;
+    kit::CursorStep keyStep_;
     QTimer* timer_ = nullptr;
 };
 

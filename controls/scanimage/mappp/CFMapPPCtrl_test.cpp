@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -302,6 +303,33 @@ TEST_F(MapPPTest, ArrowKeysStepTheCursorAllFourWaysWithinTheFilterStrip) {
     pp_->PreTranslateKey(keys::Escape, false);
 }
 
+// One arrow press is one step: the move the window system reports for the stepped
+// cursor is not a second one, in the filter strip (one FilterChange) as in a mode (one
+// NewAScanPos).
+TEST_F(MapPPTest, OneArrowPressIsOneStepInTheStripAndInAMode) {
+    namespace keys = platform::ui::keys;
+    ASSERT_TRUE(pp_->LoadFromFile(Record(1000, false, 64, Flat(64, 200)).string()));
+    host_->show();
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+        DispId reported;
+    };
+    const Case cases[] = {{"filter strip", [this] { pp_->StartFiltering(); }, id::kFilterChange},
+                          {"A-scan recovery", [this] { pp_->RecoverAScan(handle_, 0, 0); }, id::kNewAScanPos}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.start();
+        QCoreApplication::processEvents();
+        events_.clear();
+        EXPECT_TRUE(pp_->PreTranslateKey(keys::Left, true));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Count(c.reported), 1);
+        pp_->PreTranslateKey(keys::Escape, false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(MapPPTest, ANewWindowStartsUnloadedWithMode08OffAndTheFirstColourTable) {
     ASSERT_TRUE(pp_->LoadFromFile(Record(1000, false, 64, Flat(64, 200)).string()));
     Length(50, 100, 100);
@@ -370,9 +398,10 @@ TEST_F(MapPPTest, AFailedDecompressionLeavesTheNewFilesHeader) {
     ExpectArrows(false, false, false);
 }
 
-// After a load that failed in the columns nothing is held, so no member may reach for
-// the columns of the scan before: neither a call that follows the load nor the rest of
-// a member during whose event, or whose dialog, the host loaded the file.
+// After a load that failed in the columns, or found no file by its name, nothing is
+// held, so no member may reach for the columns of the scan before: neither a call that
+// follows the load nor the rest of a member during whose event, or whose dialog, the
+// host loaded the file.
 TEST_F(MapPPTest, AfterALoadFailingInTheColumnsNoMemberReachesForTheColumnsDropped) {
     const fs::path good = Record(1000, false, 64, Flat(64, 300));
     const fs::path bad = Damaged(Record(1000, false, 64, Flat(64, 300)), 12);
@@ -454,8 +483,9 @@ TEST_F(MapPPTest, AfterALoadFailingInTheColumnsNoMemberReachesForTheColumnsDropp
              pp_->OnLButtonDblClk(label.left + 1, label.top + 1);
          }},
     };
+    for (const std::string& failing : {bad.string(), std::string("C:scan.fmp")})
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(failing + ": " + c.name);
         ASSERT_TRUE(pp_->LoadFromFile(good.string()));
         for (int page = 0; page < 6; ++page) pp_->OnHScroll(3);
         ASSERT_EQ(pp_->FirstColumn(), 600);
@@ -476,7 +506,7 @@ TEST_F(MapPPTest, AfterALoadFailingInTheColumnsNoMemberReachesForTheColumnsDropp
         const auto load = [&] {
             if (loaded) return;
             loaded = true;
-            EXPECT_FALSE(pp_->LoadFromFile(bad.string()));
+            EXPECT_FALSE(pp_->LoadFromFile(failing));
         };
         const auto cookie = pp_->Events()->Connect([&](DispId event, Args& a) {
             if (event != c.loadOn) return;
@@ -497,7 +527,9 @@ TEST_F(MapPPTest, AfterALoadFailingInTheColumnsNoMemberReachesForTheColumnsDropp
         EXPECT_FALSE(pp_->Initialized());
         EXPECT_TRUE(pp_->Working().empty());
         EXPECT_EQ(pp_->Columns(), 0);
-        EXPECT_EQ(pp_->MeasCount(), 0);
+        EXPECT_EQ(pp_->Get(id::kFullPic).ToObject(), nullptr);
+        // A file whose header reads drops the measurements; a name no file has does not.
+        if (failing == bad.string()) EXPECT_EQ(pp_->MeasCount(), 0);
     }
 }
 

@@ -195,17 +195,25 @@ std::int16_t CTofdPPCtrl::LoadFromFile(const std::string& fileName) {
     PopupDetailMode() = false;
     modes_.Abandon();
     modes_.SetPopupColumn(-1);
+    // The scan before goes whatever the name: a name no file can have fails after it.
+    pictures_.ReleaseFullPic();
     const auto path = HostPath(fileName);
-    const std::int16_t result = path.empty() ? std::int16_t{-1} : engine_.Load(path, mode08_ ? Mode08::Yes : Mode08::No);
-    if (result < 0) {
+    bool opened = false;
+    if (path.empty()) {
+        engine_.Release();
+    } else {
+        opened = engine_.Open(path, mode08_ ? Mode08::Yes : Mode08::No);
+    }
+    if (!opened) {
         UpdateButtons();
         Repaint();
         return -1;
     }
+    // The whole-scan picture and the view are there before the zero line is announced.
     pictures_.ResetFullPic(engine_);
     UpdateButtons();
     RedrawImage();
-    return result;
+    return engine_.PlaceZeroLine();
 }
 
 bool CTofdPPCtrl::SetParams(float base, float velocity, float probeDelay) {
@@ -686,7 +694,6 @@ void CTofdPPCtrl::GainChangeRequest(float& gain) {
     inRequest_ = true;
     FireEvent(id::kGainChangeRequest, Variant::Ref(gain));
     inRequest_ = false;
-    SetModifiedFlag();
 }
 
 }  // namespace controls::scanimage

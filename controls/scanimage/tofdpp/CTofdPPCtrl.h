@@ -137,6 +137,7 @@ private:
     void CannotLateral() override;
     void CannotStraighten() override;
     void GainChangeRequest(float& gain) override;
+    void GainApplied() override { SetModifiedFlag(); }
 
     bool OpenPopup(std::int32_t parent, std::int16_t left, std::int16_t top);
     // After a processing step: the popup follows the popup column again, when there is

@@ -57,12 +57,12 @@ protected:
         host_ = std::make_unique<QWidget>(form_.get());
         pp_ = CTofdPPCtrl::Create();
         ASSERT_NE(pp_->CreateControlWindow(form_.get()), nullptr);
-        const auto path = files_.Write({}, [](int c, std::span<std::uint16_t> s) {
+        loaded_ = files_.Write({}, [](int c, std::span<std::uint16_t> s) {
             testing::Wavelet(s, 200 + (c % 5), 350);
             s[40] = 700;
             return true;
         });
-        ASSERT_EQ(pp_->LoadFromFile(path.string()), 0);
+        ASSERT_EQ(pp_->LoadFromFile(loaded_.string()), 0);
     }
     // A height measured in column 100, rows 100 to 200.
     void AddHeight() {
@@ -86,7 +86,59 @@ protected:
         }
     }
 
+    // Every member a host may call, each a call that needs a loaded scan.
+    // Every member a host may call that needs a loaded scan, by name.
+    std::vector<std::pair<const char*, std::function<void()>>> EveryMember() {
+        const std::int32_t handle = platform::ui::WindowHandle(host_.get());
+        const auto call = [this](platform::DispId member, auto... args) { (void)pp_->Call(member, args...); };
+        return {
+            {"SetParams", [=, this] { EXPECT_FALSE(pp_->Call(id::kSetParams, 60.0f, 5920.0f, 1.0f).ToBool()); }},
+            {"ZoomIndex", [=, this] { pp_->Put(id::kZoomIndex, std::int16_t{2}); }},
+            {"Linearize", [=, this] { call(id::kLinearize); }},
+            {"UnLinearize", [=, this] { call(id::kUnLinearize); }},
+            {"Flip", [=, this] { call(id::kFlip); }},
+            {"RestoreLateralWave", [=, this] { call(id::kRestoreLateralWave); }},
+            {"UndoStraightening", [=, this] { call(id::kUndoStraightening); }},
+            {"gain", [=, this] {
+                 pp_->Put(id::kTmpGainChange, 3.0f);
+                 call(id::kStopGainChange);
+             }},
+            {"modes", [=, this] {
+                 for (std::int32_t mode : {1, 0}) call(id::kAddMeasure, mode, handle, std::int16_t{0}, std::int16_t{0});
+                 for (platform::DispId start : {id::kStartGainChange, id::kSetZeroLine, id::kRemoveLateral, id::kStraighten})
+                     call(start, handle, std::int16_t{0}, std::int16_t{0});
+                 call(id::kRecoverAScan, handle, std::int16_t{0}, std::int16_t{0});
+                 pp_->OnPopupDoubleClick();
+                 call(id::kStopAScanRecovery);
+             }},
+            {"scroll", [=, this] {
+                 for (int code : {1, 3, 0, 2}) {
+                     pp_->OnHScroll(code);
+                     pp_->OnVScroll(code);
+                 }
+             }},
+            {"measurements", [=, this] {
+                 call(id::kClearLast);
+                 call(id::kClearAll);
+             }},
+            {"snapshots", [=, this] {
+                 call(id::kAddSnapshot);
+                 call(id::kRestoreSnapshot, std::int16_t{1});
+                 for (std::int16_t i : {0, 1}) call(id::kGetSnapshot, i);
+                 call(id::kDeleteSnapshot, std::int16_t{1});
+             }},
+            {"display", [=, this] {
+                 pp_->Put(id::kTOFDRange, std::int16_t{2});
+                 pp_->Put(id::kTOFDLogic, std::int16_t{1});
+                 pp_->Put(id::kRectified, true);
+                 pp_->Put(id::kColorMode, std::int32_t{1});
+                 call(id::kReadTOFDSettings, std::int16_t{0});
+             }},
+        };
+    }
+
     TofdFixtureFile files_{::testing::UnitTest::GetInstance()->current_test_info()->name()};
+    std::filesystem::path loaded_;
     std::unique_ptr<QWidget> form_;
     std::unique_ptr<QWidget> host_;
     std::shared_ptr<CTofdPPCtrl> pp_;
@@ -520,55 +572,13 @@ TEST_F(CTofdPPCtrlTest, BetweenWindowsNothingIsLoadedAndNoMemberReachesTheScan) 
     pp_->RecoverAScan(handle, 0, 0);
     pp_->MouseMove(115, 100);
     pp_->AddSnapshot();
+    pp_->GetSnapshot(1);
+    ASSERT_TRUE(pp_->Pictures().Image().IsCreated());
     pp_->DestroyControlWindow();
     const QImage frame = CTofdPPCtrl::Create()->Composite().Image();
     const QImage picture = pp_->Pictures().CurrentPic().Image().copy();
 
-    const auto call = [this](platform::DispId member, auto... args) { (void)pp_->Call(member, args...); };
-    const std::pair<const char*, std::function<void()>> members[] = {
-        {"SetParams", [&] { EXPECT_FALSE(pp_->Call(id::kSetParams, 60.0f, 5920.0f, 1.0f).ToBool()); }},
-        {"ZoomIndex", [&] { pp_->Put(id::kZoomIndex, std::int16_t{2}); }},
-        {"Linearize", [&] { call(id::kLinearize); }},
-        {"UnLinearize", [&] { call(id::kUnLinearize); }},
-        {"Flip", [&] { call(id::kFlip); }},
-        {"RestoreLateralWave", [&] { call(id::kRestoreLateralWave); }},
-        {"UndoStraightening", [&] { call(id::kUndoStraightening); }},
-        {"gain", [&] {
-             pp_->Put(id::kTmpGainChange, 3.0f);
-             call(id::kStopGainChange);
-         }},
-        {"modes", [&] {
-             for (std::int32_t mode : {1, 0}) call(id::kAddMeasure, mode, handle, std::int16_t{0}, std::int16_t{0});
-             for (platform::DispId start : {id::kStartGainChange, id::kSetZeroLine, id::kRemoveLateral, id::kStraighten})
-                 call(start, handle, std::int16_t{0}, std::int16_t{0});
-             call(id::kRecoverAScan, handle, std::int16_t{0}, std::int16_t{0});
-             pp_->OnPopupDoubleClick();
-             call(id::kStopAScanRecovery);
-         }},
-        {"scroll", [&] {
-             for (int code : {1, 3, 0, 2}) {
-                 pp_->OnHScroll(code);
-                 pp_->OnVScroll(code);
-             }
-         }},
-        {"measurements", [&] {
-             call(id::kClearLast);
-             call(id::kClearAll);
-         }},
-        {"snapshots", [&] {
-             call(id::kAddSnapshot);
-             call(id::kRestoreSnapshot, std::int16_t{1});
-             for (std::int16_t i : {0, 1}) call(id::kGetSnapshot, i);
-             call(id::kDeleteSnapshot, std::int16_t{1});
-         }},
-        {"display", [&] {
-             pp_->Put(id::kTOFDRange, std::int16_t{2});
-             pp_->Put(id::kTOFDLogic, std::int16_t{1});
-             pp_->Put(id::kRectified, true);
-             pp_->Put(id::kColorMode, std::int32_t{1});
-             call(id::kReadTOFDSettings, std::int16_t{0});
-         }},
-    };
+    const auto members = EveryMember();
     for (const auto& [name, member] : members) {
         SCOPED_TRACE(name);
         member();
@@ -651,6 +661,93 @@ TEST_F(CTofdPPCtrlTest, AProcessingStepDuringAHeightMeasurementLeavesThePopupsTr
     pp_->Events()->Disconnect(cookie);
     EXPECT_FALSE(answer);
     EXPECT_EQ(pp_->Engine().GainChange(), 3.0f);
+}
+
+// A load that fails before it reads anything releases the scan before all the same:
+// nothing is loaded or shown, the snapshots go with SnapCountChange, FullPic is gone
+// and an object handed out before shows no scan.
+TEST_F(CTofdPPCtrlTest, ALoadThatFindsNoFileStillReleasesTheScanBefore) {
+    const std::int32_t handle = platform::ui::WindowHandle(host_.get());
+    form_->show();
+    for (const std::string& name : std::vector<std::string>{"", "C:scan.tfd", (files_.Folder() / "missing.tfd").string()}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(pp_->LoadFromFile(loaded_.string()), 0);
+        AddHeight();
+        pp_->SetZoomIndex(1);
+        pp_->RecoverAScan(handle, 0, 0);
+        pp_->MouseMove(115, 100);
+        pp_->AddSnapshot();
+        const auto early = std::dynamic_pointer_cast<ScanPicture>(pp_->Get(id::kFullPic).ToObject());
+        ASSERT_TRUE(early);
+        std::vector<platform::DispId> fired;
+        const auto cookie = pp_->Events()->Connect([&](platform::DispId event, platform::Args&) { fired.push_back(event); });
+        EXPECT_EQ(pp_->LoadFromFile(name), -1);
+        pp_->Events()->Disconnect(cookie);
+
+        const TofdPPEngine& e = pp_->Engine();
+        EXPECT_FALSE(e.IsLoaded());
+        EXPECT_EQ(e.Columns() + e.Untouched().size() + e.Third().size() + e.Shifts().size(), 0u);
+        EXPECT_FALSE(e.Image().IsCreated());
+        EXPECT_EQ(std::count(fired.begin(), fired.end(), id::kSnapCountChange), 1);
+        EXPECT_EQ(pp_->Get(id::kSnapCount).ToInt16(), 0);
+        EXPECT_EQ(pp_->Get(id::kFullPic).ToObject(), nullptr);
+        EXPECT_EQ(early->Canvas().Width(), 1);
+        EXPECT_EQ(pp_->Get(id::kZoomIndex).ToInt16(), 0);
+        EXPECT_EQ(e.LateralRow(), -1);
+        EXPECT_FALSE(pp_->Popup().Window());
+        const QImage shot = pp_->Window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int scanPixels = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) scanPixels += shot.pixel(x, y) != qRgb(255, 255, 255);
+        EXPECT_EQ(scanPixels, 0);
+        for (const auto& [member, run] : EveryMember()) {
+            SCOPED_TRACE(member);
+            run();
+            EXPECT_FALSE(e.IsLoaded());
+            EXPECT_EQ(e.Columns() + e.Untouched().size() + e.Third().size() + e.Shifts().size(), 0u);
+            EXPECT_FALSE(e.Image().IsCreated());
+            EXPECT_EQ(pp_->Get(id::kFullPic).ToObject(), nullptr);
+        }
+    }
+}
+
+// Inside the load's CanMeasureLength the host finds the new scan's whole picture.
+TEST_F(CTofdPPCtrlTest, InsideTheLoadsCanMeasureLengthFullPicIsTheNewScans) {
+    testing::TofdFixtureGeometry wide;
+    wide.scanDistance = 1000;  // 1000 columns: a picture 1060 wide
+    const auto path = files_.Write(wide, [](int, std::span<std::uint16_t> s) {
+        testing::Wavelet(s, 200, 350);
+        return true;
+    }, "wide.tfd");
+    std::vector<int> widths;
+    const auto cookie = pp_->Events()->Connect([&](platform::DispId event, platform::Args&) {
+        if (event != id::kCanMeasureLength) return;
+        const auto pic = pp_->Get(id::kFullPic).ToObject();
+        widths.push_back(pic ? pic->Get(tervask::picture::kWidth).ToInt32() : 0);
+    });
+    ASSERT_EQ(pp_->LoadFromFile(path.string()), 0);
+    pp_->Events()->Disconnect(cookie);
+    EXPECT_EQ(widths, std::vector<int>{1060});
+}
+
+// The gain-change click marks the control modified only when the host's answer is
+// applied: an answer outside 6 dB changes nothing.
+TEST_F(CTofdPPCtrlTest, OnlyAnAppliedGainMarksTheControlModified) {
+    ASSERT_FALSE(pp_->IsModified());
+    float answer = 0.0f;
+    const auto cookie = pp_->Events()->Connect([&](platform::DispId event, platform::Args& a) {
+        if (event == id::kGainChangeRequest) a[0].Assign(answer);
+    });
+    for (const auto& [given, applied] : {std::pair{9.0f, false}, std::pair{-7.0f, false}, std::pair{3.0f, true}}) {
+        SCOPED_TRACE(given);
+        answer = given;
+        pp_->StartGainChange(platform::ui::WindowHandle(host_.get()), 0, 0);
+        pp_->MouseMove(115, 100);
+        pp_->LeftUp(115, 100);
+        EXPECT_EQ(pp_->Engine().GainChange(), applied ? given : 0.0f);
+        EXPECT_EQ(pp_->IsModified(), applied);
+    }
+    pp_->Events()->Disconnect(cookie);
 }
 
 }  // namespace

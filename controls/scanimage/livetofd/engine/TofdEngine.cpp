@@ -17,10 +17,11 @@ void TofdEngine::RebuildTable() {
     BuildTofdTable(palette_, colorMode_, logic_ == 0 ? TofdLogic::DarkHigh : TofdLogic::LightHigh);
 }
 
-void TofdEngine::SetColorMode(std::int16_t mode) {
-    if (mode < 0 || mode > 1) return;
+bool TofdEngine::SetColorMode(std::int16_t mode) {
+    if (mode < 0 || mode > 1) return false;
     colorMode_ = mode;
     RebuildTable();
+    return true;
 }
 
 void TofdEngine::SetTOFDLogic(std::int16_t logic) {
@@ -38,13 +39,14 @@ void TofdEngine::DropImage() {
     dirty_ = false;
     slots_.clear();
     image_.Destroy();
+    // The probe's place was a place on that image.
+    marker_ = {};
 }
 
 void TofdEngine::Clear() {
     DropImage();
     scanning_ = false;
     lastColumn_ = -1;
-    marker_ = {};
 }
 
 bool TofdEngine::Initialize(const TofdSetup& s) {

@@ -67,7 +67,8 @@ public:
     bool Scroll(std::int32_t code) { return initialized_ && view_.Scroll(code); }
 
     std::int16_t ColorMode() const { return colorMode_; }
-    void SetColorMode(std::int16_t mode);  // 0 grey, 1 colour; others ignored
+    // 0 grey, 1 colour; false (nothing changed) for any other.
+    bool SetColorMode(std::int16_t mode);
     std::int16_t TOFDLogic() const { return logic_; }
     void SetTOFDLogic(std::int16_t logic);
     std::int16_t TOFDRange() const { return range_; }

@@ -36,6 +36,7 @@ TofdPPEngine::~TofdPPEngine() = default;
 
 void TofdPPEngine::Reset() {
     DropImage();
+    leftEnabled_ = rightEnabled_ = false;
     lateralSample_ = -1;
     lateralRow_ = -1;
     depthValid_ = false;
@@ -59,19 +60,31 @@ void TofdPPEngine::SetStoredValues(float gain, std::int32_t commentsCharset) {
 
 // --- loading and geometry -------------------------------------------------
 
-std::int16_t TofdPPEngine::Load(const std::filesystem::path& path, Mode08 mode08) {
+void TofdPPEngine::Release() {
     loaded_ = false;
-    snaps_.clear();
-    lateralSample_ = -1;
-    events_.SnapCountChange();
     working_.clear();
     untouched_.clear();
     third_.clear();
+    snaps_.clear();
+    // The zero line and what follows from it belong to the scan released: a file
+    // without one must not keep the previous file's row.
+    lateralSample_ = -1;
+    lateralRow_ = -1;
+    depthValid_ = false;
+    events_.SnapCountChange();
     shifts_.clear();
     image_.Destroy();
+}
 
+std::int16_t TofdPPEngine::Load(const std::filesystem::path& path, Mode08 mode08) {
+    if (!Open(path, mode08)) return -1;
+    return PlaceZeroLine();
+}
+
+bool TofdPPEngine::Open(const std::filesystem::path& path, Mode08 mode08) {
+    Release();
     LoadResult<TofdScanHeader> file = LoadTofdScanFile(path, mode08);
-    if (!file.header) return -1;
+    if (!file.header) return false;
     // Once the header is read the processing and measurements of the previous scan are
     // gone, and the host hears so, even when the columns then fail.
     header_ = *file.header;
@@ -81,7 +94,7 @@ std::int16_t TofdPPEngine::Load(const std::filesystem::path& path, Mode08 mode08
     // The file's mode stands as written: every mode but 0 shows the colour table.
     colorMode_ = static_cast<std::uint16_t>(header_.colorMode);
     RebuildPalette();
-    if (file.error != LoadError::None) return -1;
+    if (file.error != LoadError::None) return false;
     LoadedScan<TofdScanHeader>& scan = *file.scan;
 
     base_ = header_.base;
@@ -93,8 +106,15 @@ std::int16_t TofdPPEngine::Load(const std::filesystem::path& path, Mode08 mode08
 
     layout_ = scan.layout;
     first_ = 0;
+    // A scan that fits the view keeps both arrows hidden; a metric one disables the
+    // right arrow, an inch one leaves it. A longer one shows both, the right enabled,
+    // also when its columns still fit the view (17 to 31 inches).
     const bool inches = UnitOf(header_.common.measUnit) == MeasUnit::Inches;
-    buttonsShown_ = !(inches ? header_.scanDistance <= 16 : header_.scanDistance <= 400);
+    const bool fits = inches ? header_.scanDistance <= 16 : header_.scanDistance <= 400;
+    buttonsShown_ = !fits;
+    leftEnabled_ = false;
+    if (!fits) rightEnabled_ = true;
+    else if (!inches) rightEnabled_ = false;
     working_ = std::move(scan.slots);
     untouched_ = working_;
     const auto count = static_cast<std::int16_t>(header_.rangePoints);
@@ -106,14 +126,17 @@ std::int16_t TofdPPEngine::Load(const std::filesystem::path& path, Mode08 mode08
 
     const std::int32_t rp = header_.rangePoints;
     maxZoom_ = rp <= 400 ? 0 : rp > 800 ? 2 : 1;
-    depthValid_ = false;
     loaded_ = true;
     topRow_ = 0;
     viewTopTime_ = startTime_;
     zoom_ = 0;
     // The zero line is not known yet: the load announces it once it is.
     ApplyZoom(0, false);
+    return true;
+}
 
+std::int16_t TofdPPEngine::PlaceZeroLine() {
+    if (!loaded_) return -1;
     if (!(velocity_ > 0)) return 1;
     const std::optional<std::int16_t> geometry = FindLateralSample();
     return geometry ? *geometry : std::int16_t{1};
@@ -229,8 +252,14 @@ bool TofdPPEngine::ScrollColumns(std::int32_t d) {
     const std::int32_t target = std::clamp(first_ + d, 0, std::max(0, Columns() - kViewColumns));
     if (target == first_) return false;
     first_ = target;
+    ArrowsFollowView();
     LayoutLabels();
     return true;
+}
+
+void TofdPPEngine::ArrowsFollowView() {
+    leftEnabled_ = first_ > 0;
+    rightEnabled_ = first_ + kViewColumns != Columns();
 }
 
 std::int16_t TofdPPEngine::GetZoomPercent(std::int16_t zoom) const {
@@ -608,6 +637,7 @@ void TofdPPEngine::RestoreSnapshot(std::int32_t index, const std::function<void(
 
     gain_ = s.gain;
     first_ = std::clamp(s.firstColumn, 0, std::max(0, Columns() - kViewColumns));
+    ArrowsFollowView();
     linearized_ = false;
     straightened_ = latRemoved_ = false;
     std::fill(shifts_.begin(), shifts_.end(), std::int16_t{0});

@@ -89,8 +89,17 @@ public:
     // −1 failed (nothing loaded afterwards), 0 loaded with depths, 1 loaded without a
     // usable zero line or depth scale. A file whose header reads brings its header and
     // colour table and drops rectification, linearisation and the measurements, also
-    // when its columns then fail.
+    // when its columns then fail. Open and then PlaceZeroLine.
     [[nodiscard]] std::int16_t Load(const std::filesystem::path& path, Mode08 mode08);
+    // Releases the scan held (Release) and reads the file up to its image at zoom 0;
+    // false when nothing is loaded afterwards.
+    [[nodiscard]] bool Open(const std::filesystem::path& path, Mode08 mode08);
+    // The zero line of the scan just opened, announced by CanMeasureLength when it lies
+    // within the window; the result as Load gives it.
+    std::int16_t PlaceZeroLine();
+    // Every load starts here: nothing loaded, no columns, shifts, image, snapshots
+    // (SnapCountChange) or zero line, and nothing derived from the scan before.
+    void Release();
     bool IsLoaded() const { return loaded_; }
     // What a control window starts with: nothing loaded, no columns, image or shifts,
     // no zero line or depth scale, no measurements or snapshots. The header, geometry,
@@ -134,8 +143,9 @@ public:
     std::int32_t FirstColumn() const { return first_; }
     double ViewStartUnits() const;
     bool ScrollColumns(std::int32_t d);
-    bool LeftEnabled() const { return first_ > 0; }
-    bool RightEnabled() const { return first_ + kViewColumns < Columns(); }
+    // The arrows' states as the load and the last move of the view left them.
+    bool LeftEnabled() const { return leftEnabled_; }
+    bool RightEnabled() const { return rightEnabled_; }
     bool ScrollButtonsShown() const { return buttonsShown_; }
     const ColumnLayout& Layout() const { return layout_; }
 
@@ -249,6 +259,7 @@ private:
     void SetRowsForZoom();
     void ApplyZoom(std::int32_t zoom, bool announce);
     void ApplyBandRule();
+    void ArrowsFollowView();
     void ClearMeasurements();
     void Rebuild();  // working from untouched: gain, shifts, subtraction
     SampleWindow SamplesOf(const TofdWindow& w) const;
@@ -257,7 +268,7 @@ private:
     bool loaded_ = false;
     TofdScanHeader header_{};
     ColumnLayout layout_{};
-    bool buttonsShown_ = false;
+    bool buttonsShown_ = false, leftEnabled_ = false, rightEnabled_ = false;
     float base_ = 0.0f, velocity_ = 0.0f, probeDelay_ = 0.0f;
     double timeSpan_ = 0.0, startTime_ = 0.0;
     std::int32_t lateralSample_ = -1, lateralRow_ = -1;

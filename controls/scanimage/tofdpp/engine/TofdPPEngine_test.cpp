@@ -94,6 +94,52 @@ TEST_F(TofdPPEngineTest, LoadFindsTheZeroLineOrReportsWhyNot) {
     EXPECT_FALSE(engine_.IsLoaded());
 }
 
+// A file whose lateral wave lies beyond its window has no zero line: none of the file
+// before it stays, so a zoom does not judge the length cursor by the old row.
+TEST_F(TofdPPEngineTest, AFileWithoutAZeroLineKeepsNoZeroLineOfTheFileBefore) {
+    TofdFixtureGeometry g;
+    g.base = 84.0f;  // the lateral wave at sample 499 of 512: row 390 of 400
+    ASSERT_EQ(engine_.Load(files_.Write(g, Wandering), Mode08::No), 1);
+    ASSERT_EQ(engine_.LateralRow(), 390);
+    g.base = 100.0f;  // beyond the window
+    ASSERT_EQ(engine_.Load(files_.Write(g, Wandering, "beyond.tfd"), Mode08::No), 1);
+    EXPECT_EQ(engine_.LateralSample(), -1);
+    EXPECT_EQ(engine_.LateralRow(), -1);
+    EXPECT_FALSE(engine_.DepthValid());
+    events_.canMeasure.clear();
+    engine_.SetZoom(1);
+    EXPECT_EQ(events_.canMeasure, std::vector<bool>{true});
+}
+
+// The arrows across as a load leaves them: a scan that fits the view hides both, a
+// longer one shows both with the right one enabled, also when an inch scan of 17 to 31
+// inches still has 400 columns.
+TEST_F(TofdPPEngineTest, ALoadShowsTheArrowsByTheScanLength) {
+    struct Case {
+        std::uint32_t unit;
+        std::int16_t length;
+        bool shown;
+        int right;  // -1: hidden, as it was
+    };
+    for (const Case& c : {Case{0, 300, false, 0}, Case{0, 1000, true, 1}, Case{1, 16, false, -1},
+                          Case{1, 17, true, 1}, Case{1, 31, true, 1}, Case{1, 40, true, 1}}) {
+        SCOPED_TRACE(std::to_string(c.length) + (c.unit ? " in" : " mm"));
+        TofdFixtureGeometry g;
+        g.measUnit = c.unit;
+        g.scanDistance = c.length;
+        ASSERT_NE(engine_.Load(files_.Write(g, Wandering), Mode08::No), -1);
+        EXPECT_EQ(engine_.ScrollButtonsShown(), c.shown);
+        EXPECT_FALSE(engine_.LeftEnabled());
+        const bool right = engine_.RightEnabled();
+        if (c.right >= 0) EXPECT_EQ(right, c.right == 1);
+        // A scroll that cannot move leaves them; one that can follows the view.
+        const bool moved = engine_.ScrollColumns(30);
+        EXPECT_EQ(moved, engine_.Columns() > 400);
+        EXPECT_EQ(engine_.LeftEnabled(), moved);
+        EXPECT_EQ(engine_.RightEnabled(), right);
+    }
+}
+
 TEST_F(TofdPPEngineTest, SetParamsRefusesZeroLinesInTheLastEighthAndBadVelocities) {
     ASSERT_EQ(engine_.Load(files_.Write({}, Wandering), Mode08::No), 0);
     const double t = 2000.0 * 40 / 5920;

@@ -28,6 +28,7 @@ struct TofdFixtureGeometry {
     float usVelocity = 5920.0f;
     std::int16_t scanDistance = 300;
     std::int16_t colorMode = 0;
+    std::uint32_t measUnit = 0;  // 0 millimetres, 1 inches
 };
 
 // A flat column with one bipolar wavelet centred at `centre`.
@@ -60,7 +61,8 @@ public:
         h.probeDelay = g.probeDelay;
         h.usVelocity = g.usVelocity;
         h.colorMode = g.colorMode;
-        const ColumnLayout layout = ColumnGeometry(MeasUnit::Millimetres, g.scanDistance, ScanRule::Tofd);
+        h.common.measUnit = g.measUnit;
+        const ColumnLayout layout = ColumnGeometry(UnitOf(g.measUnit), g.scanDistance, ScanRule::Tofd);
         std::vector<AScanSlot> columns(static_cast<std::size_t>(layout.columns),
                                      AScanSlot(SlotMode::Replace, static_cast<std::int16_t>(g.rangePoints)));
         std::vector<std::uint16_t> samples(static_cast<std::size_t>(g.rangePoints));

@@ -102,7 +102,7 @@ void TofdPictures::ResetFullPic(const TofdPPEngine& engine) {
 void TofdPictures::Reset() {
     state_ = {};
     image_.Destroy();
-    *full_ = Canvas(1, 1);
+    ReleaseFullPic();
     *current_ = Canvas(430, 455);
 }
 
