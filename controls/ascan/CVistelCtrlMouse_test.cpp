@@ -546,6 +546,18 @@ TEST_F(SpectrumClicks, TheZoomedSpectrumHasNoMarkIcons) {
     EXPECT_GT(iconPixels(), 50);
 }
 
+// Leaving the spectrum clears its marks before the new mode is stored: the host's
+// handler still reads the spectrum's mode.
+TEST_F(SpectrumClicks, LeavingTheSpectrumClearsTheMarksInItsOwnMode) {
+    std::vector<std::int16_t> modeInHandler;
+    onEvent_ = [&](DispId raised) {
+        if (raised == event::NewFFTMeasure) modeInHandler.push_back(ctl_->Get(id::DisplayMode).ToInt16());
+    };
+    ctl_->Put(id::DisplayMode, std::int16_t{0});
+    EXPECT_EQ(modeInHandler, std::vector<std::int16_t>{vistel::Spectrum});
+    EXPECT_EQ(ctl_->DisplayMode(), 0);
+}
+
 // A click on the spectrum's floor, at the cursor's lowest row 198 (as bracketing the
 // peak needs), shows its mark's whole icon: its disc reaches row 205, over the scale.
 TEST_F(SpectrumClicks, AMarkOnTheFloorIsDrawnWhole) {
