@@ -244,15 +244,17 @@ void CVistelCtrl::SetDisplayMode(std::int16_t mode) {
     const std::int16_t old = DisplayMode();
     const bool leavesRF = old == vistel::RF && mode != vistel::RF;
     SyncRunMode();
-    // Takes the acquisition lock itself and raises its events only after releasing it,
-    // as ClearFFTMarks below does, so that a handler may stop acquisition.
-    if (acquisition_.SetDisplayMode(mode) == SetResult::Ignored) return;
+    // The spectrum's marks go while its mode still stands: a host reading the mode in
+    // NewFFTMeasure(-1) finds the spectrum. ClearFFTMarks and the store below each take
+    // the acquisition lock themselves and raise their events only after releasing it,
+    // so that a handler may stop acquisition.
     if (mode != old && old == vistel::Spectrum) {
         DestroyFFTPopup();
         FocusParent();
         ClearFFTMarks();
     }
     if (mode != old && mode == vistel::Spectrum) CreateFFTPopup();
+    if (acquisition_.SetDisplayMode(mode) == SetResult::Ignored) return;
     GatesTakeGeometry();
     SetModifiedFlag();
     Refresh();

@@ -36,10 +36,11 @@ std::uint32_t CVistelCtrl::ReadSpectrum(const TraceReader& reader, std::span<std
     return n;
 }
 
-// The icons are drawn at their size on the window: a zoomed picture, stretched, has none.
+// The icons go onto the window at their size after the trace, whole: a mark on the
+// spectrum's floor reaches into the scale strip. A zoomed picture, stretched, has none.
 void CVistelCtrl::PaintSpectrum(CDibCanvas& canvas) {
     DrawSpectrumLine(canvas, fft_.Values(), Band());
-    if (!zoomed_) DrawFFTMarkIcons(canvas, marks_);
+    if (!zoomed_) DrawFFTMarkIcons(canvas, marks_, IconReach::Window);
 }
 
 // --- Band and marks ---------------------------------------------------------------------------------

@@ -546,6 +546,34 @@ TEST_F(SpectrumClicks, TheZoomedSpectrumHasNoMarkIcons) {
     EXPECT_GT(iconPixels(), 50);
 }
 
+// Leaving the spectrum clears its marks before the new mode is stored: the host's
+// handler still reads the spectrum's mode.
+TEST_F(SpectrumClicks, LeavingTheSpectrumClearsTheMarksInItsOwnMode) {
+    std::vector<std::int16_t> modeInHandler;
+    onEvent_ = [&](DispId raised) {
+        if (raised == event::NewFFTMeasure) modeInHandler.push_back(ctl_->Get(id::DisplayMode).ToInt16());
+    };
+    ctl_->Put(id::DisplayMode, std::int16_t{0});
+    EXPECT_EQ(modeInHandler, std::vector<std::int16_t>{vistel::Spectrum});
+    EXPECT_EQ(ctl_->DisplayMode(), 0);
+}
+
+// A click on the spectrum's floor, at the cursor's lowest row 198 (as bracketing the
+// peak needs), shows its mark's whole icon: its disc reaches row 205, over the scale.
+TEST_F(SpectrumClicks, AMarkOnTheFloorIsDrawnWhole) {
+    auto markAt = [&](int y) {
+        ctl_->Call(id::ClearFFTMarks);
+        ctl_->Call(id::StartVisualFFT, std::int16_t{0}, Variant::FromAddress(0));
+        Mouse(QEvent::MouseButtonRelease, 20, y);
+        return MarkIconPixels();
+    };
+    const int whole = markAt(100);
+    ASSERT_GT(whole, 200);
+    EXPECT_EQ(markAt(198), whole);
+    const auto& image = ctl_->GetAcquisition().Frames().Latest()->picture->image;
+    EXPECT_EQ(image.At(20, 205), ink::kMarkDisc) << "the disc's last row";
+}
+
 // A window made again starts with no snapshot and no data of the host: neither the
 // last pictures nor the host's spectrum are read or shown through it.
 TEST_F(SpectrumClicks, AWindowMadeAgainHasNoSnapshotNorTheHostsSpectrum) {

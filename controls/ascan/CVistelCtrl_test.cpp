@@ -1,7 +1,13 @@
 #include "controls/ascan/CVistelCtrl.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -36,6 +42,25 @@ using platform::com::UserMode;
 using testing_support::PassGate;
 
 constexpr RegisterTable kRegs = RegisterTable::Default();
+
+// Ends the test program when a step does not return in time: a stop waiting for a
+// worker that waits for a lock held by the caller would hold the run until its timeout.
+class HangGuard {
+public:
+    HangGuard(std::chrono::seconds limit, std::string what)
+        : watch_([limit, what = std::move(what)](std::stop_token done) {
+              std::mutex m;
+              std::condition_variable_any cv;
+              std::unique_lock lock(m);
+              cv.wait_for(lock, done, limit, [] { return false; });
+              if (done.stop_requested()) return;
+              std::fprintf(stderr, "hung: %s\n", what.c_str());
+              std::_Exit(1);
+          }) {}
+
+private:
+    std::jthread watch_;  // its destructor disarms it
+};
 
 int ErrorOf(const std::function<void()>& call) {
     try {
@@ -399,6 +424,59 @@ TEST_F(CVistelCtrlTest, TheWindowShowsTheWorkersFramesAndDestructionStopsIt) {
     gate_->Open();
     ctl_->DestroyControlWindow();
     EXPECT_FALSE(ctl_->IsRunning());
+}
+
+// Every event a host hears while acquisition runs comes with no lock held that the
+// worker takes: a handler that stops acquisition returns, and the worker is gone.
+TEST_F(CVistelCtrlTest, AHandlerThatStopsAcquisitionReturns) {
+    namespace event = vistel::event;
+    struct Case {
+        const char* what;
+        DispId event;
+        std::function<void()> before;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"a new range's timebase", event::HighestFFTChanged, [] {}, [&] { ctl_->Put(id::Range, 600.0f); }},
+        {"leaving the spectrum", event::NewFFTMeasure,
+         [&] { ctl_->Put(id::DisplayMode, std::int16_t{vistel::Spectrum}); },
+         [&] { ctl_->Put(id::DisplayMode, std::int16_t{0}); }},
+        {"clearing the marks", event::NewFFTMeasure, [] {}, [&] { ctl_->Call(id::ClearFFTMarks); }},
+        {"leaving RF under a negative threshold", event::GateMouseMove,
+         [&] {
+             ctl_->Put(id::DisplayMode, std::int16_t{vistel::RF});
+             ctl_->Put(id::GateAThreshold, std::int16_t{-30});
+         },
+         [&] { ctl_->Put(id::DisplayMode, std::int16_t{0}); }},
+        {"dB per mm on", event::DBMMChange, [] {}, [&] { ctl_->Put(id::DBMM, 0.5f); }},
+        {"dB per mm cancelled", event::DBMMCancelled, [&] { ctl_->Put(id::DBMM, 0.5f); },
+         [&] { ctl_->Call(id::DelDACPoint); }},
+    };
+    ASSERT_NE(CreateWindow(), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        RunShots(1);  // the worker waits in its pause, holding nothing
+        ASSERT_TRUE(ctl_->IsRunning());
+        int stops = 0;
+        const auto stopper = ctl_->Events()->Connect([&](DispId raised, Args&) {
+            if (raised != c.event) return;
+            ++stops;
+            // The worker shoots on and reaches for its lock before the stop comes.
+            gate_->Open();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            ctl_->StopOperation();
+        });
+        {
+            HangGuard guard(std::chrono::seconds(10), c.what);
+            c.act();
+        }
+        ctl_->Events()->Disconnect(stopper);
+        EXPECT_GE(stops, 1);
+        EXPECT_FALSE(ctl_->IsRunning());
+        ctl_->StopOperation();
+        gate_.reset();
+    }
 }
 
 // The signal pop-up of a window made again shows the new shots' signal, also when the

@@ -22,7 +22,8 @@ std::int32_t AmplitudeFlag(int p, const GateWindow& g) {
 
 double HalfScale(int p, const GateWindow& g) { return HalfScaleAmplitude(p, g.scale); }
 
-// A threshold on the zero line (0 %) is no reference for a dB value.
+// A threshold on the zero line (0 %) is no reference for a dB value: the ratio to it
+// is infinite (rectified) or undefined (RF), which would pass as a measured value.
 bool ThresholdOnZero(const GateWindow& g) { return g.level == (IsRF(g) ? kRFZero : 0); }
 
 double DbAgainstThreshold(int p, const GateWindow& g) {

@@ -110,20 +110,24 @@ TEST_F(Measure, RFAmplitudesAndTwoGateRatios) {
     EXPECT_EQ(Get(17).errorFlag, meas::kNoSignal);
 }
 
-// A threshold of 0 % lies on the zero line: no reference for a dB value.
+// A threshold of 0 % lies on the zero line: no reference for a dB value, which would
+// be infinite (or undefined) and reported as measured. The height still measures.
 TEST_F(Measure, DbAgainstAZeroThresholdIsAnError) {
     for (bool rf : {false, true}) {
-        SCOPED_TRACE(rf ? "RF" : "rectified");
         if (rf) UseRF();
-        a.SetThreshold(0);
-        trace[150] = rf ? 767 : 300;
-        const MeasurementOutcome out = Get(vistel::measure::GateAdB);
-        EXPECT_EQ(out.errorFlag, meas::kNoSignal);
-        EXPECT_FALSE(out.result.has_value());
-        readoutGates = 1;
-        (void)Get(0);
-        EXPECT_EQ(engine.ReadoutTexts()[0], "No Sig");
-        readoutGates = 0;
+        for (bool gateB : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (rf ? "RF" : "rectified") << (gateB ? " gate B" : " gate A"));
+            (gateB ? b : a).SetThreshold(0);
+            trace[gateB ? 250 : 150] = rf ? 767 : 300;
+            const MeasurementOutcome out = Get(gateB ? vistel::measure::GateBdB : vistel::measure::GateAdB);
+            EXPECT_EQ(out.errorFlag, meas::kNoSignal);
+            EXPECT_FALSE(out.result.has_value());
+            EXPECT_EQ(Get(gateB ? vistel::measure::GateBHeight : vistel::measure::GateAHeight).errorFlag, meas::kOk);
+            readoutGates = gateB ? 2 : 1;
+            (void)Get(0);
+            EXPECT_EQ(engine.ReadoutTexts()[gateB ? 4 : 0], "No Sig");
+            readoutGates = 0;
+        }
     }
 }
 

@@ -43,10 +43,13 @@ void DrawFFTMarkIcon(CDibCanvas& canvas, int mark, int x, int y) {
             if (kGlyphs[mark][row][col] == '#') canvas.SetPixel(left + 7 + col, top + 6 + row, ink::kMarkGlyph);
 }
 
-void DrawFFTMarkIcons(CDibCanvas& canvas, const std::array<FFTMark, 3>& marks) {
+void DrawFFTMarkIcons(CDibCanvas& canvas, const std::array<FFTMark, 3>& marks, IconReach reach) {
+    const Rect clip = canvas.ClipRect();
+    if (reach == IconReach::Window) canvas.SetClipRect(0, 0, canvas.Width(), canvas.Height());
     for (int m = 0; m < 3; ++m)
         if (marks[static_cast<std::size_t>(m)].visible)
             DrawFFTMarkIcon(canvas, m, marks[static_cast<std::size_t>(m)].x, marks[static_cast<std::size_t>(m)].y);
+    canvas.SetClipRect(clip.left, clip.top, clip.right, clip.bottom);
 }
 
 }  // namespace controls::ascan

@@ -26,9 +26,13 @@ enum class TopBin { Drawn, Left };
 // Nothing unless the band lies inside 0..highest with high above low.
 void DrawSpectrumLine(CDibCanvas& canvas, std::span<const std::int16_t> values, const SpectrumBand& band,
                       TopBin top = TopBin::Drawn);
+// Where the icons may reach: the canvas's clip (the plot), or the whole canvas, as
+// icons drawn onto the window after the trace do, over the scale strip too.
+enum class IconReach { Clip, Window };
+
 // Mark 0 shows "1", mark 1 "2", mark 2 "M" on a disc centred on (x, y).
 void DrawFFTMarkIcon(CDibCanvas& canvas, int mark, int x, int y);
 // The visible ones of the three marks.
-void DrawFFTMarkIcons(CDibCanvas& canvas, const std::array<FFTMark, 3>& marks);
+void DrawFFTMarkIcons(CDibCanvas& canvas, const std::array<FFTMark, 3>& marks, IconReach reach = IconReach::Clip);
 
 }  // namespace controls::ascan

@@ -1,6 +1,10 @@
 #include "controls/menu/fftpanel/FFTPanel.h"
 
+#include <functional>
+#include <utility>
+
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QToolButton>
@@ -46,6 +50,23 @@ constexpr std::array<ButtonPlace, 7> kPlaces{{{FFTButton::Band3dB, 1, true},
                                               {FFTButton::Clear, 364, false}}};
 
 std::size_t Slot(FFTButton button) { return static_cast<std::size_t>(button); }
+
+// A graphical option button: it acts when the left button, pressed on it, is released
+// over it. Sliding off it, coming back, or a key acts on nothing, and one press acts once.
+class OptionButton final : public QToolButton {
+public:
+    OptionButton(QWidget* parent, std::function<void()> act) : QToolButton(parent), act_(std::move(act)) {}
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        const bool over = event->button() == Qt::LeftButton && isDown() && hitButton(event->position().toPoint());
+        QToolButton::mouseReleaseEvent(event);  // the button comes up first
+        if (over) act_();
+    }
+
+private:
+    std::function<void()> act_;
+};
 
 QIcon IconOf(FFTButton button) {
     QImage image = platform::gfx::ToQImage(FFTButtonPicture(button)).copy();
@@ -121,20 +142,18 @@ int FFTPanel::OnCreate() {
     QWidget* window = Window();
     window->setEnabled(enabled_);
     for (const ButtonPlace& place : kPlaces) {
-        auto* button = new QToolButton(window);
+        const FFTButton which = place.button;
+        QToolButton* button = place.option ? new OptionButton(window, [this, which] { OptionReleased(which); })
+                                           : new QToolButton(window);
         button->setGeometry(place.left, 1, kButtonSize, kButtonSize);
         button->setIcon(IconOf(place.button));
         button->setIconSize(QSize(kButtonPictureSize, kButtonPictureSize));
         button->setCheckable(place.option);
-        const FFTButton which = place.button;
-        if (place.option) {
-            // A graphical option button acts when the left button is released on it.
-            QObject::connect(button, &QAbstractButton::released, window, [this, which] { OptionReleased(which); });
-        } else if (which == FFTButton::Return) {
+        // The command buttons act on a click; the option buttons on their own release.
+        if (which == FFTButton::Return)
             QObject::connect(button, &QAbstractButton::clicked, window, [this] { ReturnPressed(); });
-        } else {
+        else if (which == FFTButton::Clear)
             QObject::connect(button, &QAbstractButton::clicked, window, [this] { ClearPressed(); });
-        }
         buttons_[Slot(which)] = button;
     }
     picture_ = new platform::ui::PictureBox(window);

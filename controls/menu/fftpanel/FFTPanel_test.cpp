@@ -1,5 +1,6 @@
 #include "controls/menu/fftpanel/FFTPanel.h"
 
+#include <functional>
 #include <vector>
 
 #include <QAbstractButton>
@@ -97,6 +98,50 @@ TEST_F(FFTPanelTest, EachOptionButtonStartsItsMeasurement) {
         EXPECT_EQ(panel_->Readout().Selected(), c.button);
     }
     EXPECT_NE(PictureHandle(), 0);
+}
+
+// An option button acts on a left-button release over it, once a press: not while
+// held, not on a slide off it, once after sliding off and back, not for another button
+// or a key.
+TEST_F(FFTPanelTest, AnOptionButtonActsOnceOnALeftReleaseOverIt) {
+    const QPointF on(16, 16), off(48, 16);
+    using Gesture = std::function<void(WidgetInput&)>;
+    struct Case {
+        const char* what;
+        Gesture gesture;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"held", [&](WidgetInput& in) { in.Mouse(QEvent::MouseButtonPress, on, Qt::LeftButton); }, false},
+        {"slid off and released there",
+         [&](WidgetInput& in) {
+             in.Mouse(QEvent::MouseButtonPress, on, Qt::LeftButton);
+             in.Mouse(QEvent::MouseMove, off, Qt::LeftButton);
+             in.Mouse(QEvent::MouseButtonRelease, off, Qt::LeftButton);
+         },
+         false},
+        {"slid off, back and released",
+         [&](WidgetInput& in) {
+             in.Mouse(QEvent::MouseButtonPress, on, Qt::LeftButton);
+             in.Mouse(QEvent::MouseMove, off, Qt::LeftButton);
+             in.Mouse(QEvent::MouseMove, on, Qt::LeftButton);
+             in.Mouse(QEvent::MouseButtonRelease, on, Qt::LeftButton);
+         },
+         true},
+        {"clicked", [&](WidgetInput& in) { in.Click(on.toPoint()); }, true},
+        {"right button", [&](WidgetInput& in) { in.Click(on.toPoint(), Qt::RightButton); }, false},
+        {"space key", [&](WidgetInput& in) { in.KeyStroke(Qt::Key_Space); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        panel_->Call(ladrin::fft::NewFFTMeasure, std::int16_t{-1}, -1.0f, -1.0f);
+        events_.clear();
+        WidgetInput input(Button(FFTButton::Frequency));
+        c.gesture(input);
+        const std::vector<Raised> started{{FFTEvent::StartVisualFFT, 0, PictureHandle()}, {FFTEvent::StartMeasure}};
+        EXPECT_EQ(events_, c.starts ? started : std::vector<Raised>{});
+        input.Mouse(QEvent::MouseButtonRelease, off, Qt::LeftButton);  // whatever is held lets go
+    }
 }
 
 TEST_F(FFTPanelTest, APeakOffersTheBandsUntilReturnClearOrAnotherResult) {

@@ -82,6 +82,14 @@ TEST_F(MenuControlTest, ArrowKeysAndLeftClicksMoveTheSelection) {
         {"left click at (100, 20)", 0, [](QWidget& w) { WidgetInput(w).Click({100, 20}); }, 5, true},
         {"left click on the selected cell", 5, [](QWidget& w) { WidgetInput(w).Click({100, 20}); }, 5, true},
         {"right click", 0, [](QWidget& w) { WidgetInput(w).Click({100, 20}, Qt::RightButton); }, 0, false},
+        {"pressed on a cell, released below the strip", 0,
+         [](QWidget& w) {
+             WidgetInput input(w);
+             input.Mouse(QEvent::MouseButtonPress, {100, 20}, Qt::LeftButton);
+             input.Mouse(QEvent::MouseMove, {100, 45}, Qt::LeftButton);
+             input.Mouse(QEvent::MouseButtonRelease, {100, 45}, Qt::LeftButton);
+         },
+         0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -61,7 +61,8 @@ bool MenuSelector::PressKey(int keyCode) {
 
 bool MenuSelector::ClickAt(double x, double y) {
     const double cellWidth = static_cast<double>(width_) / kFifths;
-    if (cellWidth <= 0 || x < 0 || y < 0) return false;
+    // A release off the strip (the press slid off it) selects nothing.
+    if (cellWidth <= 0 || x < 0 || y < 0 || y >= height_) return false;
     const double column = std::floor(x / cellWidth);
     // The caption's column belongs to the caption label.
     if (column >= kColumns) return false;

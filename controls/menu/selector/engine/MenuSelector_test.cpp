@@ -42,6 +42,7 @@ TEST(MenuSelectorTest, AClickSelectsTheCellUnderIt) {
     const Case cases[] = {
         {100, 20, true, 5}, {0, 0, true, 0},    {79.9, 14.4, true, 0}, {80, 14.5, true, 5},
         {319, 28, true, 7}, {240, 3, true, 3},  {320, 5, false, 2},    // the caption's column
+        {100, 29, false, 2}, {100, -1, false, 2}, {-1, 20, false, 2},  // off the strip
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "(" << c.x << ", " << c.y << ")");
