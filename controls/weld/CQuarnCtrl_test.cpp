@@ -81,6 +81,28 @@ protected:
         weld->DestroyControlWindow();
         weld->SetSite(nullptr);
     }
+
+    // A recording of 1000 mm at 45 degrees, wider than the view, saved as `name`.
+    std::filesystem::path WideScan(const char* name) {
+        QuarnTestSite wide;
+        wide.geometry = {0, 1000.0f, 20.0f, 45, 0};
+        QuarnEngine recorder(wide, Work::Inspection);
+        EXPECT_TRUE(recorder.Initialize());
+        recorder.StartScan();
+        recorder.SetAScan(500.0f, std::vector<std::int16_t>(100, 300));
+        const auto file = temp.Path() / name;
+        EXPECT_TRUE(recorder.Save(file, Mode08::No));
+        return file;
+    }
+    // The two scroll buttons, left first.
+    std::vector<QWidget*> Arrows() const {
+        std::vector<QWidget*> arrows;
+        for (QWidget* w : weld->Window()->findChildren<QWidget*>()) {
+            if (platform::ui::ControlId(*w) == CQuarnCtrl::kButtonId) arrows.push_back(w);
+        }
+        std::ranges::sort(arrows, [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+        return arrows;
+    }
 };
 
 TEST_F(QuarnShell, OpensTheAScanWindowOnlyInAWindowOfThisProcess) {
@@ -213,14 +235,7 @@ TEST_F(QuarnShell, EachSnapshotEventFindsThePicturesOfItsSnapshot) {
 // A scan whose image block fails once the image is laid out leaves the control white
 // with both arrows hidden, and a scroll that still arrives draws nothing.
 TEST_F(QuarnShell, AnImageBlockThatFailsLeavesNoArrowsAndNothingDrawn) {
-    QuarnTestSite wide;
-    wide.geometry = {0, 1000.0f, 20.0f, 45, 0};
-    QuarnEngine recorder(wide, Work::Inspection);
-    ASSERT_TRUE(recorder.Initialize());
-    recorder.StartScan();
-    recorder.SetAScan(500.0f, std::vector<std::int16_t>(100, 300));
-    const auto good = temp.Path() / "wide.qrn", cut = temp.Path() / "cut.qrn";
-    ASSERT_TRUE(recorder.Save(good, Mode08::No));
+    const auto good = WideScan("wide.qrn"), cut = temp.Path() / "cut.qrn";
     std::filesystem::copy_file(good, cut);
     const auto length = static_cast<std::uint32_t>(std::filesystem::file_size(cut) - 8);
     std::filesystem::resize_file(cut, length);
@@ -228,10 +243,7 @@ TEST_F(QuarnShell, AnImageBlockThatFailsLeavesNoArrowsAndNothingDrawn) {
                           static_cast<char>(length >> 24)};
     std::fstream(cut, std::ios::binary | std::ios::in | std::ios::out).write(word, 4);  // the length word as cut
 
-    std::vector<QWidget*> arrows;
-    for (QWidget* w : weld->Window()->findChildren<QWidget*>()) {
-        if (platform::ui::ControlId(*w) == CQuarnCtrl::kButtonId) arrows.push_back(w);
-    }
+    const std::vector<QWidget*> arrows = Arrows();
     ASSERT_EQ(arrows.size(), 2u);
     const auto shown = [&] { return arrows[0]->isVisibleTo(weld->Window()) || arrows[1]->isVisibleTo(weld->Window()); };
     const auto white = [&] {
@@ -315,25 +327,12 @@ TEST_F(QuarnShell, APutOfTheValueHeldLeavesTheControlUnmodified) {
 // The scroll buttons of a scan wider than the view sit under the frame's corners,
 // 16 x 15 pixels each.
 TEST_F(QuarnShell, TheScrollButtonsAreSixteenByFifteenUnderTheFrame) {
-    QuarnTestSite wide;
-    wide.geometry = {0, 1000.0f, 20.0f, 45, 0};
-    QuarnEngine recorder(wide, Work::Inspection);
-    ASSERT_TRUE(recorder.Initialize());
-    recorder.StartScan();
-    recorder.SetAScan(500.0f, std::vector<std::int16_t>(100, 300));
-    const auto file = temp.Path() / "wide.qrn";
-    ASSERT_TRUE(recorder.Save(file, Mode08::No));
-    ASSERT_TRUE(weld->Call(quarn::kLoadFromFile, file.string()).ToBool());
-
-    std::vector<QRect> buttons;
-    for (QWidget* w : weld->Window()->findChildren<QWidget*>()) {
-        if (platform::ui::ControlId(*w) == CQuarnCtrl::kButtonId) buttons.push_back(w->geometry());
-    }
-    ASSERT_EQ(buttons.size(), 2u);
-    std::ranges::sort(buttons, [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+    ASSERT_TRUE(weld->Call(quarn::kLoadFromFile, WideScan("wide.qrn").string()).ToBool());
+    const std::vector<QWidget*> arrows = Arrows();
+    ASSERT_EQ(arrows.size(), 2u);
     const auto f = weld->Engine().Frame();
-    EXPECT_EQ(buttons[0], QRect(f.left, f.bottom + 1, 16, 15));
-    EXPECT_EQ(buttons[1], QRect(f.right - 15, f.bottom + 1, 16, 15));
+    EXPECT_EQ(arrows[0]->geometry(), QRect(f.left, f.bottom + 1, 16, 15));
+    EXPECT_EQ(arrows[1]->geometry(), QRect(f.right - 15, f.bottom + 1, 16, 15));
 }
 
 // Before its window exists the control takes the size its container proposes; the
