@@ -116,7 +116,7 @@ std::shared_ptr<CQuarnCtrl> CQuarnCtrl::Create() {
 }
 
 CQuarnCtrl::CQuarnCtrl()
-    : Control(kVersion),
+    : Control(kVersion, platform::com::UserModeRule::AtWindowCreation),
       picture_(kControlWidth, kControlHeight),
       aScan_(kit::AScanWndStyle::Weld()),
       label_(kit::LabelKind::Weld),
@@ -177,29 +177,33 @@ void CQuarnCtrl::SetWorkingMode(std::int32_t mode) {
     SetModifiedFlag();
 }
 
+// A value already set changes nothing: no new palette, no redraw, no modified mark.
 void CQuarnCtrl::SetColorMode(std::int16_t mode) {
-    if (mode < 0 || mode > 3) return;
+    if (mode < 0 || mode > 3 || mode == engine_->ColorMode()) return;
     engine_->SetColorMode(mode);
     SetModifiedFlag();
 }
 
 void CQuarnCtrl::SetTime(std::int16_t v) {
+    if (v == engine_->Header().time) return;
     engine_->Header().time = v;
     SetModifiedFlag();
 }
 
 void CQuarnCtrl::SetComments(std::string v) {
+    if (v == engine_->Header().comments) return;
     engine_->Header().comments = std::move(v);
     SetModifiedFlag();
 }
 
 void CQuarnCtrl::SetEncoderName(std::string v) {
+    if (v == engine_->Header().encoderName) return;
     engine_->Header().encoderName = std::move(v);
     SetModifiedFlag();
 }
 
 void CQuarnCtrl::SetCommentsCharset(std::int32_t v) {
-    if (workingMode_ == 1) return;
+    if (workingMode_ == 1 || v == engine_->Header().commentsCharset) return;
     engine_->Header().commentsCharset = v;
     SetModifiedFlag();
 }
@@ -376,7 +380,10 @@ void CQuarnCtrl::PlaceButtons() {
     if (left_.Window() == nullptr || right_.Window() == nullptr) return;
     const bool shown = engine_->ButtonsVisible() && engine_->Image().Built();
     if (shown) {
+        // 16 x 15 under the frame's corners: one column wider than the kit's button.
         const platform::gfx::Rect f = engine_->Frame();
+        left_.Window()->setFixedSize(kButtonWidth, kButtonHeight);
+        right_.Window()->setFixedSize(kButtonWidth, kButtonHeight);
         left_.Window()->move(f.left, f.bottom + 1);
         right_.Window()->move(f.right - 15, f.bottom + 1);
         left_.Window()->setEnabled(engine_->LeftEnabled());
@@ -388,7 +395,10 @@ void CQuarnCtrl::PlaceButtons() {
 
 // --- Window ----------------------------------------------------------------------
 
-void CQuarnCtrl::OnSetExtent(platform::com::Extent& extent) { extent = kSize; }
+// The fixed size once there is a window to give it; the container's proposal before.
+void CQuarnCtrl::OnSetExtent(platform::com::Extent& extent) {
+    if (HasWindow()) extent = kSize;
+}
 
 int CQuarnCtrl::OnCreate() {
     // Every new window starts with the older file generation and without a scan or

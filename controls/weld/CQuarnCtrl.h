@@ -27,6 +27,8 @@ public:
     static constexpr platform::com::ExchangeVersion kVersion{1, 0};
     static constexpr platform::com::Extent kSize{kControlWidth, kControlHeight};
     static constexpr int kButtonId = 22136;
+    static constexpr int kButtonWidth = 16;
+    static constexpr int kButtonHeight = 15;
 
     static std::shared_ptr<CQuarnCtrl> Create();
     CQuarnCtrl();

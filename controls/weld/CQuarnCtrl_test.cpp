@@ -1,5 +1,6 @@
 #include "controls/weld/CQuarnCtrl.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include <QImage>
+#include <QRect>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -16,6 +18,8 @@
 #include "controls/weld/QuarnIds.h"
 #include "controls/weld/QuarnTestSite.h"
 #include "platform/com/Array.h"
+#include "platform/com/AutomationError.h"
+#include "platform/com/control/PropertyBag.h"
 #include "platform/com/control/AmbientSite.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/ModalDialog.h"
@@ -76,6 +80,28 @@ protected:
     void TearDown() override {
         weld->DestroyControlWindow();
         weld->SetSite(nullptr);
+    }
+
+    // A recording of 1000 mm at 45 degrees, wider than the view, saved as `name`.
+    std::filesystem::path WideScan(const char* name) {
+        QuarnTestSite wide;
+        wide.geometry = {0, 1000.0f, 20.0f, 45, 0};
+        QuarnEngine recorder(wide, Work::Inspection);
+        EXPECT_TRUE(recorder.Initialize());
+        recorder.StartScan();
+        recorder.SetAScan(500.0f, std::vector<std::int16_t>(100, 300));
+        const auto file = temp.Path() / name;
+        EXPECT_TRUE(recorder.Save(file, Mode08::No));
+        return file;
+    }
+    // The two scroll buttons, left first.
+    std::vector<QWidget*> Arrows() const {
+        std::vector<QWidget*> arrows;
+        for (QWidget* w : weld->Window()->findChildren<QWidget*>()) {
+            if (platform::ui::ControlId(*w) == CQuarnCtrl::kButtonId) arrows.push_back(w);
+        }
+        std::ranges::sort(arrows, [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+        return arrows;
     }
 };
 
@@ -209,14 +235,7 @@ TEST_F(QuarnShell, EachSnapshotEventFindsThePicturesOfItsSnapshot) {
 // A scan whose image block fails once the image is laid out leaves the control white
 // with both arrows hidden, and a scroll that still arrives draws nothing.
 TEST_F(QuarnShell, AnImageBlockThatFailsLeavesNoArrowsAndNothingDrawn) {
-    QuarnTestSite wide;
-    wide.geometry = {0, 1000.0f, 20.0f, 45, 0};
-    QuarnEngine recorder(wide, Work::Inspection);
-    ASSERT_TRUE(recorder.Initialize());
-    recorder.StartScan();
-    recorder.SetAScan(500.0f, std::vector<std::int16_t>(100, 300));
-    const auto good = temp.Path() / "wide.qrn", cut = temp.Path() / "cut.qrn";
-    ASSERT_TRUE(recorder.Save(good, Mode08::No));
+    const auto good = WideScan("wide.qrn"), cut = temp.Path() / "cut.qrn";
     std::filesystem::copy_file(good, cut);
     const auto length = static_cast<std::uint32_t>(std::filesystem::file_size(cut) - 8);
     std::filesystem::resize_file(cut, length);
@@ -224,10 +243,7 @@ TEST_F(QuarnShell, AnImageBlockThatFailsLeavesNoArrowsAndNothingDrawn) {
                           static_cast<char>(length >> 24)};
     std::fstream(cut, std::ios::binary | std::ios::in | std::ios::out).write(word, 4);  // the length word as cut
 
-    std::vector<QWidget*> arrows;
-    for (QWidget* w : weld->Window()->findChildren<QWidget*>()) {
-        if (platform::ui::ControlId(*w) == CQuarnCtrl::kButtonId) arrows.push_back(w);
-    }
+    const std::vector<QWidget*> arrows = Arrows();
     ASSERT_EQ(arrows.size(), 2u);
     const auto shown = [&] { return arrows[0]->isVisibleTo(weld->Window()) || arrows[1]->isVisibleTo(weld->Window()); };
     const auto white = [&] {
@@ -264,6 +280,74 @@ TEST_F(QuarnShell, MembersFollowTheWorkingMode) {
     EXPECT_EQ(weld->Engine().ShownPalette()[100], platform::gfx::RgbEntry(100, 100, 100));
     EXPECT_NE(weld->Get(quarn::kSnapshotPicture).ToObject(), nullptr);
     EXPECT_NE(weld->Get(quarn::kSnapshotAScan).ToObject(), nullptr);
+}
+
+// The window works in the mode it was made in: a container that turns to design mode
+// neither stops the run-time members nor lets a design-time put swap the scan away.
+TEST_F(QuarnShell, TheWindowKeepsTheRunModeItWasMadeIn) {
+    const QImage shown = weld->Picture().Image();
+    site.SetUserMode(UserMode::Design);
+    EXPECT_TRUE(weld->Get(quarn::kInitialized).ToBool());
+    try {
+        weld->Put(quarn::kWorkingMode, 0);
+        ADD_FAILURE() << "WorkingMode is set at design time only";
+    } catch (const platform::AutomationError& e) {
+        EXPECT_EQ(e.Number(), platform::err::SetNotSupported);
+    }
+    EXPECT_EQ(weld->WorkingMode(), 1);
+    EXPECT_TRUE(weld->Engine().Initialized()) << "the loaded scan stays";
+    EXPECT_TRUE(weld->Picture().Image() == shown);
+}
+
+// Putting the value a property already holds changes nothing, not even the modified mark.
+TEST_F(QuarnShell, APutOfTheValueHeldLeavesTheControlUnmodified) {
+    struct Case {
+        const char* name;
+        DispId id;
+        Variant held, other;
+    };
+    const Case cases[] = {
+        {"ColorMode", quarn::kColorMode, Variant(std::int16_t{2}), Variant(std::int16_t{3})},
+        {"Time", quarn::kTime, Variant(std::int16_t{1}), Variant(std::int16_t{0})},
+        {"Comments", quarn::kComments, Variant(std::string("weld 7")), Variant(std::string("weld 8"))},
+        {"EncoderName", quarn::kEncoderName, Variant(std::string("wheel")), Variant(std::string("rope"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        weld->Put(c.id, c.held);
+        platform::com::PropertyBag bag;
+        weld->Save(bag);  // leaves the control unmodified
+        weld->Put(c.id, c.held);
+        EXPECT_FALSE(weld->IsModified());
+        weld->Put(c.id, c.other);
+        EXPECT_TRUE(weld->IsModified());
+    }
+}
+
+// The scroll buttons of a scan wider than the view sit under the frame's corners,
+// 16 x 15 pixels each.
+TEST_F(QuarnShell, TheScrollButtonsAreSixteenByFifteenUnderTheFrame) {
+    ASSERT_TRUE(weld->Call(quarn::kLoadFromFile, WideScan("wide.qrn").string()).ToBool());
+    const std::vector<QWidget*> arrows = Arrows();
+    ASSERT_EQ(arrows.size(), 2u);
+    const auto f = weld->Engine().Frame();
+    EXPECT_EQ(arrows[0]->geometry(), QRect(f.left, f.bottom + 1, 16, 15));
+    EXPECT_EQ(arrows[1]->geometry(), QRect(f.right - 15, f.bottom + 1, 16, 15));
+}
+
+// Before its window exists the control takes the size its container proposes; the
+// window has the control's own.
+TEST(QuarnWindow, TheSizeIsFixedOnlyOnceTheWindowExists) {
+    auto weld = CQuarnCtrl::Create();
+    weld->SetExtent({300, 120});
+    EXPECT_EQ(weld->GetExtent(), (platform::com::Extent{300, 120}));
+    QWidget* window = weld->CreateControlWindow(nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(weld->GetExtent(), CQuarnCtrl::kSize);
+    EXPECT_EQ(window->size(), QSize(CQuarnCtrl::kSize.width, CQuarnCtrl::kSize.height));
+    weld->SetExtent({300, 120});
+    EXPECT_EQ(weld->GetExtent(), CQuarnCtrl::kSize);
+    weld->DestroyControlWindow();
 }
 
 // The analysis and image state of a control, by name.

@@ -47,6 +47,7 @@ void QuarnEngine::DropImage() {
     ReleaseImage();
     initialized_ = false;
     scanning_ = false;
+    probeMarked_ = false;
     lastColumn_ = -1;
 }
 
@@ -88,6 +89,10 @@ bool QuarnEngine::Initialize() {
     auto fail = [&] {
         initialized_ = false;
         g = {0, 0.0f, 0.0f, 0, 0};
+        // A scan under way has no image left to record into.
+        scanning_ = false;
+        probeMarked_ = false;
+        lastColumn_ = -1;
         Redraw();
         return false;
     };
@@ -96,8 +101,7 @@ bool QuarnEngine::Initialize() {
     header_.rangePoints = -1;
     header_.rfMode = false;
     site_.AScanInfoRequest(RequiredRange(g), header_.rfMode, header_.rangePoints);
-    // The column store holds up to 32767 samples an A-scan.
-    if (header_.rangePoints <= 0 || header_.rangePoints > 32767) return fail();
+    if (header_.rangePoints <= 0) return fail();
     if (!LayoutUsable(scanWidth_, LayOutWeld(g, scanWidth_, kControlHeight))) return fail();
     header_.curveMode = 0;
     site_.DACRequest(header_.curveMode, header_.curve);
@@ -121,6 +125,7 @@ void QuarnEngine::StartScan() {
     buttonsWereVisible_ = buttonsVisible_;
     buttonsVisible_ = false;
     scanning_ = true;
+    probeMarked_ = false;
     lastColumn_ = -1;
     Redraw();
 }
@@ -160,12 +165,14 @@ void QuarnEngine::SetAScan(float position, std::span<const std::int16_t> signal)
         }
     }
     lastColumn_ = c;
+    probeMarked_ = true;
     Redraw();
 }
 
 void QuarnEngine::StopScan() {
     if (!scanning_) return;
     scanning_ = false;
+    probeMarked_ = false;
     if (buttonsWereVisible_) buttonsVisible_ = true;
     lastColumn_ = -1;
     Redraw();
@@ -185,7 +192,11 @@ void QuarnEngine::ResetAnalysis() {
     snapshots_.clear();
     site_.SnapCountChanged();
     ReleaseImage();
+    viewStart_ = 0;
     if (aScanOpen_) CloseAScanAndLabel(true);
+    // The region of interest went with the scan it was drawn on, also when no scan follows.
+    gate_ = {};
+    range_ = {};
     roiState_ = false;
     site_.ROIChanged();
     gainChange_ = 0.0f;

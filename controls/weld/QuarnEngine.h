@@ -89,6 +89,8 @@ public:
     void SetAScan(float position, std::span<const std::int16_t> signal);
     void StopScan();
     std::int32_t LastColumn() const { return lastColumn_; }
+    // The probe's mark shows once an A-scan of the scan under way has been placed.
+    bool ProbeMarked() const { return probeMarked_; }
     [[nodiscard]] bool Save(const std::filesystem::path& path, Mode08 mode08) const;
     [[nodiscard]] bool Load(const std::filesystem::path& path, Mode08 mode08);
 
@@ -169,6 +171,7 @@ private:
     bool initialized_ = false;
     bool dirty_ = false;
     bool scanning_ = false;
+    bool probeMarked_ = false;
     bool buttonsWereVisible_ = false;
     bool buttonsVisible_ = false;
     std::int32_t lastColumn_ = -1;

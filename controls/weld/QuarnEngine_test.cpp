@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -35,6 +36,8 @@ TEST(QuarnInitialize, RefusesWhatNoImageCanShow) {
         {"90 degrees", {0, 100.0f, 20.0f, 90, 0}, 100, false},
         {"straight with full skip", {0, 100.0f, 20.0f, 0, 1}, 100, false},
         {"RangePoints left at -1", {0, 100.0f, 20.0f, 45, 0}, -1, false},
+        {"40000 samples an A-scan", {0, 100.0f, 20.0f, 45, 0}, 40000, true},
+        {"the largest 32-bit count", {0, 100.0f, 20.0f, 45, 0}, 2147483647, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,6 +145,43 @@ TEST_F(QuarnScan, CrossingBeamsKeepTheStrongerIndex) {
     EXPECT_EQ(bits[8], kIndexWeakest);
     image.Plot(8, std::vector<std::uint16_t>(60, 256), bits, Scale::Live, all);
     EXPECT_EQ(bits[8], 126);
+}
+
+// An Initialize that fails during a scan ends the scan with the image it released:
+// what the host sends on reaches nothing, and no member reads the image that went.
+TEST_F(QuarnScan, AFailedInitializeEndsTheScanUnderWay) {
+    weld.StartScan();
+    Feed(5, 100);
+    site.rangePoints = 0;
+    ASSERT_FALSE(weld.Initialize());
+    EXPECT_FALSE(weld.Scanning());
+    EXPECT_EQ(weld.LastColumn(), -1);
+    Feed(7, 100);  // column bounds of the image that went
+    weld.SetAScan(10.0f, Flat(100, 100));
+    EXPECT_FALSE(weld.Dirty());
+    EXPECT_TRUE(weld.Image().Columns().empty());
+    weld.StopScan();
+    weld.OnHScroll(1);
+    EXPECT_FALSE(weld.Save(std::filesystem::temp_directory_path() / "never.qrn", Mode08::No));
+    weld.StartScan();
+    EXPECT_FALSE(weld.Scanning()) << "not initialised: no scan starts";
+}
+
+// A-scans longer than a 16-bit count record, save and reopen whole.
+TEST(QuarnFile, AScansOf40000SamplesRoundTrip) {
+    testsupport::TempFolder temp;
+    QuarnTestSite site;
+    site.rangePoints = 40000;
+    QuarnEngine analyser(site, Work::PostProcessing);
+    std::vector<std::int16_t> samples(40000, 7);
+    samples[39999] = 900;
+    ASSERT_TRUE(RecordAndReopen(site, temp.Path() / "long.qrn", analyser,
+                                [&](QuarnEngine& recorder) { recorder.SetAScan(0.0f, samples); }));
+    EXPECT_EQ(analyser.RangePoints(), 40000);
+    const AScanSlot& column = analyser.Image().Columns()[0];
+    ASSERT_TRUE(column.Present());
+    ASSERT_EQ(column.Samples().size(), 40000u);
+    EXPECT_EQ(column.Samples()[39999], 900);
 }
 
 TEST(QuarnView, PageRightStopsAtTheImageEnd) {
@@ -408,6 +448,43 @@ TEST_F(QuarnLoaded, ALoadSwitchesTheFilterOffBeforeTheScanIsShown) {
     ASSERT_TRUE(weld.Load(temp.Path() / "weld.qrn", Mode08::No));
     EXPECT_EQ(initializedAtFilterChanged, std::vector<bool>{false});
     EXPECT_TRUE(weld.Initialized());
+}
+
+// A load that fails has let go of the scan before: nothing loaded, the region of
+// interest back to its defaults, and every member safe to call on what is left.
+TEST_F(QuarnLoaded, AFailedLoadLeavesNothingOfTheScanBefore) {
+    weld.StartROI();
+    const auto f = weld.Frame();
+    weld.OnMouseMove(f.left + weld.Layout().beamOffset - weld.ViewStart() + 14, f.top - 3);
+    site.dialogAnswer = RoiGate{40, 100, 30};
+    weld.OnLButtonUp(0, 0);
+    weld.ScrollTo(5);
+    ASSERT_TRUE(weld.ROIState());
+
+    ASSERT_FALSE(weld.Load(temp.Path() / "missing.qrn", Mode08::No));
+    EXPECT_FALSE(weld.Initialized());
+    EXPECT_FALSE(weld.ROIState());
+    EXPECT_EQ(weld.Gate(), RoiGate{});
+    EXPECT_EQ(weld.GateBeamRange(), BeamRange{});
+    EXPECT_EQ(weld.ViewStart(), 0);
+    site.log.clear();
+    weld.StartMeasurement(0);
+    weld.OnMouseMove(f.left + 10, f.top + 10);
+    weld.OnLButtonUp(f.left + 10, f.top + 10);
+    weld.ClearMeasurement(2);
+    EXPECT_EQ(weld.GetMeasMarker(0, 0), -1.0f);
+    weld.RestoreAScan();
+    weld.StartGainChange();
+    weld.StartROI();
+    weld.StartFiltering();
+    weld.SetNormalized(true);
+    weld.AddSnapshot();
+    weld.RestoreSnapshot(1);
+    EXPECT_FALSE(weld.GetSnapshot(0, [](const RenderedSnapshot&) {}));
+    weld.OnHScroll(3);
+    weld.OnRButtonUp();
+    EXPECT_EQ(weld.InteractionMode(), Mode::Idle);
+    EXPECT_TRUE(site.log.empty()) << site.log.front();
 }
 
 TEST_F(QuarnLoaded, RegionOfInterestKeepsItsBeamPointsAndDefaultsClearTheState) {

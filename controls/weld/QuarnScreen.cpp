@@ -173,7 +173,7 @@ void QuarnScreen::Compose(const QuarnEngine& weld, Canvas& c) {
     LengthScale(weld, c, weld.ViewStart());
     View(weld, c, weld.Image().Bits(), weld.ShownPalette(), weld.ViewStart());
     if (weld.Scanning()) {
-        ProbeMark(weld, c);
+        if (weld.ProbeMarked()) ProbeMark(weld, c);
     } else if (weld.WorkingMode() == Work::PostProcessing) {
         Icons(weld, c, weld.Markers(), weld.ViewStart(), false, IconStrips(weld));
     }

@@ -166,7 +166,7 @@ TEST(QuarnScreen, ScaleCountsFromTheScanStartNegatedAlongTheScan) {
     }
 }
 
-// While scanning the probe's mark hangs in the 13 rows above the frame's border with its
+// While scanning, once an A-scan has been placed, the probe's mark hangs in the 13 rows above the frame's border with its
 // left edge 12 pixels left of the probe's place: over the image a red triangle 25 wide
 // whose tip points at the probe's column, before or beyond the image a red cross 13 wide.
 TEST(QuarnScreen, TheProbeMarkIsTheTriangleOverTheImageAndTheCrossOffIt) {
@@ -186,7 +186,7 @@ TEST(QuarnScreen, TheProbeMarkIsTheTriangleOverTheImageAndTheCrossOffIt) {
         std::vector<float> positions;  // the probe's last positions in mm
         int x;                         // the probe's place on the control
         int redPixels;
-        const std::vector<Pixel>* icon;
+        const std::vector<Pixel>* icon;  // none: no mark
     };
     // 1000 mm at 45 degrees: the frame from x 17, column 0 at image x 20, a column a
     // millimetre; a probe past the view's end scrolls it.
@@ -194,6 +194,8 @@ TEST(QuarnScreen, TheProbeMarkIsTheTriangleOverTheImageAndTheCrossOffIt) {
         {"over the image", {100.0f}, 17 + 20 + 100, 169, &triangle},
         {"back before it", {5.0f, -3.0f}, 17 + 20 - 1, 25, &cross},
         {"beyond it", {5.0f, 1005.0f}, 17 + 600, 25, &cross},
+        {"no A-scan yet", {}, 0, 0, nullptr},
+        {"only an A-scan before the image, ignored", {-5.0f}, 0, 0, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,6 +215,7 @@ TEST(QuarnScreen, TheProbeMarkIsTheTriangleOverTheImageAndTheCrossOffIt) {
             for (int px = 0; px < kControlWidth; ++px) red += picture.PixelAt(px, y) == kRed;
         }
         EXPECT_EQ(red, c.redPixels);
+        if (c.icon == nullptr) continue;
         for (const Pixel& p : *c.icon) {
             EXPECT_EQ(picture.PixelAt(c.x + p.dx, top + p.dy) == kRed, p.red) << p.dx << ", " << p.dy;
         }

@@ -60,12 +60,13 @@ void WeldBeam::Build(double angle, float weldThick, float scanWidth, const WeldL
     }
     const double q = static_cast<double>(rangePoints) / p;
     const std::int32_t b = static_cast<std::int32_t>(q);
-    std::int32_t assigned = b;
+    // In 64 bits: with a 32-bit sample count the test's sum passes the 32-bit range.
+    std::int64_t assigned = b;
     map_[1] = b;
     for (std::int32_t i = 1; i < p; ++i) {
-        const std::int32_t size = (i + 1) * q >= assigned + b + 1 ? b + 1 : b;
+        const std::int64_t size = (i + 1) * q >= static_cast<double>(assigned + b + 1) ? b + 1 : b;
         assigned += size;
-        map_[static_cast<std::size_t>(i) + 1] = assigned;
+        map_[static_cast<std::size_t>(i) + 1] = static_cast<std::int32_t>(assigned);
     }
 }
 

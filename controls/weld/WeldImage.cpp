@@ -15,7 +15,7 @@ void WeldImage::Build(const WeldGeometry& g, float scanWidth, std::int32_t range
     Release();
     layout_ = LayOutWeld(g, scanWidth, controlHeight);
     kind_ = kind;
-    const AScanSlot empty(SlotMode::KeepMaximum, static_cast<std::int16_t>(rangePoints));
+    const AScanSlot empty(SlotMode::KeepMaximum, rangePoints);
     const auto n = static_cast<std::size_t>(layout_.columns);
     columns_.assign(n, empty);
     if (work == Work::PostProcessing) {

@@ -126,7 +126,7 @@ LoadError LoadWeldScanFile(const std::filesystem::path& path, Mode08 mode08, int
     // Odd values (an angle of 120) still give an image; sizes no image can have do not.
     const float scanWidth = ScanWidthOf(h.geometry);
     const WeldLayout layout = LayOutWeld(h.geometry, scanWidth, controlHeight);
-    if (h.rangePoints < 1 || h.rangePoints > 32767 || !LayoutUsable(scanWidth, layout) ||
+    if (h.rangePoints < 1 || !LayoutUsable(scanWidth, layout) ||
         !(std::fabs(WeldBeam::ReachOf(BeamAngle(h.geometry.probeAngle), h.geometry.weldThick, scanWidth, layout)) <=
           WeldBeam::kMaxReach))
         return LoadError::OutOfRange;

@@ -93,6 +93,40 @@ TEST_F(TervaskTest, MapRecordsAndSavesThroughItsMembers) {
     control->SetSite(nullptr);
 }
 
+// The post-processing controls work in the mode their window was made in; the live
+// ones ask their container at every access.
+TEST_F(TervaskTest, ThePostProcessingControlsKeepTheModeTheirWindowWasMadeIn) {
+    struct Case {
+        const char* progId;
+        DispId runTimeMember;
+        bool keepsRunMode;
+    };
+    const Case cases[] = {
+        {tervask::fmap::kProgId, tervask::fmap::kTime, false},
+        {tervask::tofd::kProgId, tervask::tofd::kTime, false},
+        {tervask::fmappp::kProgId, tervask::fmappp::kMeasUnit, true},
+        {tervask::tofdpp::kProgId, tervask::tofdpp::kMeasUnit, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.progId);
+        auto control = std::dynamic_pointer_cast<Control>(CreateObject(c.progId));
+        ASSERT_NE(control, nullptr);
+        AmbientSite site(UserMode::Run);
+        control->SetSite(&site);
+        ASSERT_NE(control->CreateControlWindow(nullptr), nullptr);
+        site.SetUserMode(UserMode::Design);
+        int error = 0;
+        try {
+            control->Get(c.runTimeMember);
+        } catch (const AutomationError& e) {
+            error = e.Number();
+        }
+        EXPECT_EQ(error, c.keepsRunMode ? 0 : err::GetNotSupported);
+        control->DestroyControlWindow();
+        control->SetSite(nullptr);
+    }
+}
+
 TEST_F(TervaskTest, TofdRefusesAStillSoundVelocityAndReadsItsRegistrySettings) {
     DispatchPtr tofd = CreateObject(tervask::tofd::kProgId);
     ASSERT_NE(tofd, nullptr);

@@ -39,7 +39,7 @@ std::shared_ptr<CFMapPPCtrl> CFMapPPCtrl::Create() {
 }
 
 CFMapPPCtrl::CFMapPPCtrl()
-    : Control(kVersion),
+    : Control(kVersion, platform::com::UserModeRule::AtWindowCreation),
       background_(kSize.width, kSize.height),
       view_canvas_(std::make_unique<Canvas>(kSize.width, kSize.height)),
       fullPic_(std::make_shared<Canvas>(1, 1)),

@@ -23,6 +23,12 @@ std::span<std::uint16_t> AScanSlot::MakePresent() {
     return samples_;
 }
 
+std::span<std::uint16_t> AScanSlot::Filling(std::size_t filled) {
+    const std::size_t n = count_ > 0 ? static_cast<std::size_t>(count_) : 0;
+    if (samples_.size() < std::min(filled, n)) samples_.resize(std::min(filled, n));
+    return samples_;
+}
+
 void AScanSlot::MakeAbsent() {
     present_ = false;
     samples_.clear();

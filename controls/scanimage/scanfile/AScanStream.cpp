@@ -47,6 +47,8 @@ bool AScanStreamSink::Take(const std::uint8_t* in, std::size_t n) {
     while (at < n) {
         if (column_ >= slots_.size()) return false;
         AScanSlot& slot = slots_[column_];
+        const std::size_t total = slot.Count() > 0 ? static_cast<std::size_t>(slot.Count()) * 2 : 0;
+        if (total == 0) return false;  // a column without samples takes no bytes
         // A column's first two bytes tell absent from present.
         if (offset_ < 2) {
             head_[offset_++] = in[at++];
@@ -57,10 +59,11 @@ bool AScanStreamSink::Take(const std::uint8_t* in, std::size_t n) {
                 NextColumn();
                 continue;
             }
-            slot.MakePresent()[0] = first;
+            slot.Filling(1)[0] = first;
         }
-        const std::span<std::uint16_t> s = slot.MakePresent();
-        const std::size_t total = s.size() * 2;
+        // Only the samples that this piece reaches: a count read from a file is no
+        // promise that the bytes follow.
+        const std::span<std::uint16_t> s = slot.Filling((std::min(total, offset_ + (n - at)) + 1) / 2);
         // The high byte of a sample that the previous piece began.
         if ((offset_ & 1) != 0 && at < n) {
             s[offset_ / 2] = static_cast<std::uint16_t>((s[offset_ / 2] & 0x00FF) | in[at++] << 8);
@@ -78,7 +81,10 @@ bool AScanStreamSink::Take(const std::uint8_t* in, std::size_t n) {
             s[offset_ / 2] = in[at++];
             ++offset_;
         }
-        if (offset_ == total) NextColumn();
+        if (offset_ == total) {
+            slot.MakePresent();
+            NextColumn();
+        }
     }
     return true;
 }

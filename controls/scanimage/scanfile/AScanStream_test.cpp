@@ -54,5 +54,19 @@ TEST(AScanStream, PiecesSplitAtOddOffsetsReassemble) {
     }
 }
 
+// A column takes memory for the samples that arrived, not for the count it was made
+// with: a file's count is no promise that its bytes follow.
+TEST(AScanStream, AColumnGrowsWithTheBytesThatArrive) {
+    std::vector<AScanSlot> back(1, AScanSlot(SlotMode::KeepMaximum, 100'000'000));
+    AScanStreamSink sink(back);
+    const std::uint8_t piece[] = {1, 2, 3, 4, 5};
+    ASSERT_TRUE(sink.Take(piece, sizeof piece));
+    EXPECT_FALSE(back[0].Present());
+    EXPECT_LE(back[0].Samples().size(), 3u);
+    sink.Finish();
+    EXPECT_FALSE(back[0].Present());
+    EXPECT_TRUE(back[0].Samples().empty());
+}
+
 }  // namespace
 }  // namespace controls::scanimage

@@ -40,7 +40,7 @@ std::shared_ptr<CTofdPPCtrl> CTofdPPCtrl::Create() {
 }
 
 CTofdPPCtrl::CTofdPPCtrl()
-    : Control(kVersion),
+    : Control(kVersion, platform::com::UserModeRule::AtWindowCreation),
       engine_(*this),
       modes_(engine_, *this),
       ascanPic_(std::make_shared<platform::gfx::Canvas>(200, 160)),

@@ -51,11 +51,13 @@ QWidget* Control::CreateControlWindow(QWidget* parent) {
         window_ = window;
     }
     destroying_ = false;
+    if (modeRule_ == UserModeRule::AtWindowCreation) windowMode_ = AmbientUserMode();
     if (OnCreate() == -1) {
         {
             std::lock_guard lock(windowMutex_);
             window_ = nullptr;
         }
+        windowMode_.reset();
         window->Detach();
         delete window;
         return nullptr;
@@ -80,6 +82,7 @@ void Control::WindowGoing() {
     if (destroying_) return;
     destroying_ = true;
     OnDestroy();
+    windowMode_.reset();
     std::lock_guard lock(windowMutex_);
     window_ = nullptr;
 }

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include "platform/com/ConnectionPoint.h"
@@ -23,6 +24,10 @@ namespace platform::com {
 
 class ControlWindow;
 
+// When a control reads its container's ambient user mode: at every access, or once when
+// its window is created, keeping that mode for the window's life.
+enum class UserModeRule { AtEachAccess, AtWindowCreation };
+
 class Control : public Dispatch {
 public:
     ~Control() override;
@@ -33,7 +38,10 @@ public:
     void SetSite(ControlSite* site) { site_ = site; }
     ControlSite* Site() const { return site_; }
     UserMode AmbientUserMode() const { return site_ ? site_->AmbientUserMode() : UserMode::Run; }
-    bool IsDesignTime() const { return AmbientUserMode() == UserMode::Design; }
+    // The mode the control works in: by its rule, the container's now, or the one its
+    // window was created in (the container's now while it has no window).
+    UserMode CurrentUserMode() const { return windowMode_ ? *windowMode_ : AmbientUserMode(); }
+    bool IsDesignTime() const { return CurrentUserMode() == UserMode::Design; }
 
     // Persisted properties: every one to its default, from a stored state, or into one
     // stamped with the control's exchange version. Each leaves the control unmodified.
@@ -59,7 +67,8 @@ public:
     ConnectionPoint* Events() override { return &events_; }
 
 protected:
-    explicit Control(ExchangeVersion version) : version_(version) {}
+    explicit Control(ExchangeVersion version, UserModeRule rule = UserModeRule::AtEachAccess)
+        : version_(version), modeRule_(rule) {}
 
     // Names every persisted property once; serves loading, saving and resetting.
     virtual void DoPropExchange(PropExchange& px) = 0;
@@ -101,6 +110,8 @@ private:
 
     ControlSite* site_ = nullptr;
     ExchangeVersion version_;
+    UserModeRule modeRule_;
+    std::optional<UserMode> windowMode_;  // by AtWindowCreation, while the window exists
     bool modified_ = false;
     Extent extent_;
     ConnectionPoint events_;

@@ -20,7 +20,7 @@ using namespace platform::com;
 // A control with one property of each availability and a fixed size.
 class Gauge final : public Control {
 public:
-    Gauge() : Control({2, 0}) {}
+    explicit Gauge(UserModeRule rule = UserModeRule::AtEachAccess) : Control({2, 0}, rule) {}
     ~Gauge() override { DestroyControlWindow(); }
 
     Variant Invoke(DispId id, InvokeKind kind, Args& args) override { return Table().Invoke(*this, id, kind, args); }
@@ -104,6 +104,38 @@ TEST(ControlTest, AccessorsAnswerByAvailabilityAndMode) {
         EXPECT_EQ(ErrorOf([&] { gauge.Get(c.id); }), c.getError);
         EXPECT_EQ(ErrorOf([&] { gauge.Put(c.id, 5.0f); }), c.putError);
         EXPECT_EQ(gauge.value, c.putError == 0 ? 5.0f : 3.0f);
+    }
+}
+
+// A control that takes the mode at window creation keeps it while that window lives,
+// whatever the container switches to; one that asks at each access follows the container.
+TEST(ControlTest, TheUserModeFollowsTheControlsRule) {
+    struct Case {
+        const char* name;
+        UserModeRule rule;
+        UserMode atCreation;
+        int runTimeGetError;  // after the container switched to the other mode
+    };
+    const Case cases[] = {
+        {"asked, created at run time", UserModeRule::AtEachAccess, UserMode::Run, err::GetNotSupported},
+        {"asked, created at design time", UserModeRule::AtEachAccess, UserMode::Design, 0},
+        {"taken, created at run time", UserModeRule::AtWindowCreation, UserMode::Run, 0},
+        {"taken, created at design time", UserModeRule::AtWindowCreation, UserMode::Design, err::GetNotSupported},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const UserMode other = c.atCreation == UserMode::Run ? UserMode::Design : UserMode::Run;
+        Gauge gauge(c.rule);
+        AmbientSite site(other);
+        gauge.SetSite(&site);
+        EXPECT_EQ(gauge.CurrentUserMode(), other) << "no window: the container's mode";
+        site.SetUserMode(c.atCreation);
+        ASSERT_NE(gauge.CreateControlWindow(nullptr), nullptr);
+        site.SetUserMode(other);
+        EXPECT_EQ(ErrorOf([&] { gauge.Get(2); }), c.runTimeGetError);
+        gauge.DestroyControlWindow();
+        EXPECT_EQ(gauge.CurrentUserMode(), other) << "the window gone: the container's mode again";
+        gauge.SetSite(nullptr);
     }
 }
 
