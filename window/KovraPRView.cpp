@@ -473,6 +473,11 @@ void KovraPRView::closeEvent(QCloseEvent* event) {
 void KovraPRView::CloseForm() {
     SetTimer(FormTimer::Timer1, false);
     SetTimer(FormTimer::Timer2, false);
+    // The modeless windows the form owns (the firing-level dialog, a help pop-up) go
+    // with it now: hiding the form leaves them on screen until it is deleted.
+    for (QWidget* owned : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (owned->isWindow() && owned->isVisible() && !owned->isModal()) owned->close();
+    }
     hide();
 }
 
