@@ -395,8 +395,9 @@ void KovraPR::IniSurface() {
         if (german || rfOrFFT) {
             freeze = channel.GetLangString(kTextUnfreeze);
         } else {
-            const auto library = Module().LanguageModule;
-            freeze = library != 0 ? instrument::LoadLanguageString(library, kTextPeak) : "Peak";
+            // The channel's language, as the other captions: the library-wide one is reset
+            // by every other channel's creation.
+            freeze = channel.MultilanguageID() != 0 ? channel.GetLangString(kTextPeak) : "Peak";
         }
     } else {
         bool peak = false;
