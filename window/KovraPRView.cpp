@@ -31,6 +31,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/NotMovable.h"
+#include "platform/ui/OuterGeometry.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/QtInput.h"
 #include "window/FormButton.h"
@@ -441,7 +442,11 @@ void KovraPRView::LeaveZoomLayout() {
 void KovraPRView::Centre() {
     if (const QScreen* s = screen()) {
         const QRect area = s->geometry();
-        move((area.width() - width()) / 2, (area.height() - height()) / 2);
+        // The frame centred, not the inside.
+        const QMargins frame = platform::ui::FrameMargins(*this);
+        const QSize outer = size().grownBy(frame);
+        platform::ui::MoveFrame(*this, QPoint((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2),
+                                frame);
     }
 }
 
