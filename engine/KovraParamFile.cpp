@@ -42,14 +42,16 @@ constexpr std::int16_t kFFTSelectorCell = 2;
 constexpr std::int16_t kDacPage = 6;
 constexpr float kSpectrum = 4;
 
-void ShowDamaged() {
+// In the engine's own language: the library-wide handle is reset by every other
+// engine's creation.
+void ShowDamaged(std::int32_t language) {
     instrument::WarningBeep();
-    const std::uint32_t language = instrument::Module().LanguageModule;
     ui::MessageBoxRequest box{"Stored Data is Partialy Damaged!!!", "Attention", ui::MsgButtons::Ok,
                               ui::MsgIcon::None};
-    if (language != 0) {
-        box.text = instrument::LoadLanguageString(language, kDamagedText);
-        box.title = instrument::LoadLanguageString(language, kAttentionText);
+    if (language > 0) {
+        const auto handle = static_cast<std::uint32_t>(language);
+        box.text = instrument::LoadLanguageString(handle, kDamagedText);
+        box.title = instrument::LoadLanguageString(handle, kAttentionText);
     }
     ui::ShowMessageBox(box);
 }
@@ -173,7 +175,7 @@ void Kovra::ParameterOpen() {
         snapshot = PreDgsSnapshot::Check(parsed.content.preDgs);
     }
     if (parsed.fault != ParameterFile::Fault::None || (parsed.content.display.dgsMode && !snapshot)) {
-        ShowDamaged();
+        ShowDamaged(languageHandle_);
         return;
     }
 

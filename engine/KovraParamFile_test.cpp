@@ -20,6 +20,7 @@
 #include "instrument/ParamFile.h"
 #include "platform/base/RegionalNumbers.h"
 #include "platform/fs/SystemFolders.h"
+#include "platform/text/LanguageLibrary.h"
 #include "platform/ui/MessageBox.h"
 #include "testsupport/ChannelKey.h"
 #include "testsupport/DGSFixture.h"
@@ -127,7 +128,7 @@ protected:
     std::shared_ptr<ObjectDouble> saveOpen = std::make_shared<ObjectDouble>(
         std::map<std::string, platform::DispId>{{"FilePrefix", 5}, {"SaveFileName", 6}, {"OpenFileName", 7}});
     std::shared_ptr<ObjectDouble> window =
-        std::make_shared<ObjectDouble>(std::map<std::string, platform::DispId>{{"Caption", 1}, {"CmdDGS", 2}, {"SaveOpen", 3}});
+        std::make_shared<ObjectDouble>(std::map<std::string, platform::DispId>{{"Caption", 1}, {"CmdDGS", 2}, {"SaveOpen", 3}, {"IniSurface", 4}});
     std::shared_ptr<ObjectDouble> freezeButton = ObjectDouble::Button();
     std::unique_ptr<Kovra> ch;
 };
@@ -688,6 +689,27 @@ TEST_F(KovraParamFileTest, AMissingFileShowsTheDamagedDataMessageAndCreatesNothi
     EXPECT_EQ(Module().ParamFileVersion, 0) << "as for an empty file";
     EXPECT_EQ(Gain(), 20);
     EXPECT_EQ(ascan->Calls(polyva::id::DBMM).size(), 1u) << "the chosen file still ends the dB/mm curve";
+}
+
+// The damaged-data message speaks the channel's language, also once another channel's
+// creation has reset the library-wide language.
+TEST_F(KovraParamFileTest, TheDamagedDataMessageIsInTheChannelsLanguageAfterAnotherChannelIsMade) {
+    const auto library = registry.Folder() / "lang.dll";
+    std::ofstream(library) << "LANGUAGE-LIBRARY 1\n201 \"Daten beschaedigt\"\n113 \"Achtung\"\n";
+    const std::uint32_t language = platform::text::LoadLanguageLibrary(library);
+    ASSERT_NE(language, 0u);
+    ch->MultilanguageID(static_cast<std::int32_t>(language));
+    Kovra other;
+    ASSERT_EQ(Module().LanguageModule, 0u);
+
+    auto bytes = Saved();
+    bytes[5] = 'X';
+    const auto boxes = Open(bytes);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Daten beschaedigt");
+    EXPECT_EQ(boxes[0].title, "Achtung");
+    ch->MultilanguageID(0);
+    platform::text::FreeLanguageLibrary(language);
 }
 
 TEST_F(KovraParamFileTest, SaveAndOpenSetTheModeBeforeChoosingAndKeepTheChosenName) {

@@ -4,6 +4,7 @@
 #include "singlechannel/SingleChannelKovra.h"
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -257,6 +258,58 @@ TEST_F(SingleChannelKovraTest, InitializingAgainClosesTheOldEnginesWindowAndTheN
     window.reset();
     EXPECT_TRUE(host.window.expired());
     EXPECT_EQ(host.notifications, (std::vector<std::int16_t>{100}));
+}
+
+// The delta-s tool goes with the large window however the engine lets go of it: the
+// library then holds neither the window nor the engine, which the host may release.
+// A second engine's window closing leaves the first one's tool open.
+TEST_F(SingleChannelKovraTest, TheDeltaSToolGoesWithTheWindowHoweverTheEngineClosesIt) {
+    struct Case {
+        const char* name;
+        std::function<void(Host&)> close;
+    };
+    const Case cases[] = {
+        {"HidePRWindow", [](Host& h) { h.instrument->Call(id::HidePRWindow); }},
+        {"Initialize again", [](Host& h) { h.instrument->Call(id::Initialize, std::string("K")); }},
+        {"released", [](Host& h) { h.instrument.reset(); }},
+    };
+    auto openTool = [](Host& h) {
+        auto tools = std::make_shared<window::test::ToolsDouble>();
+        tools->choice = 3;
+        auto window = h.window.lock();
+        window->SetMeasuringTools(tools);
+        h.Press(FormButtonId::CmdDelta);
+        return std::weak_ptr<window::test::ToolsDouble>(tools);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host host;
+        host.Start("K");
+        host.instrument->Call(id::ShowLargeWindow);
+        ASSERT_FALSE(host.window.expired());
+        const auto tools = openTool(host);
+        ASSERT_TRUE(Module().DeltaSToolOpen);
+
+        c.close(host);
+        EXPECT_TRUE(tools.expired()) << "the tool closed with its window";
+        EXPECT_FALSE(Module().DeltaSToolOpen);
+        EXPECT_EQ(Module().DeltaSForm, nullptr);
+        EXPECT_EQ(Module().DeltaSChannel, nullptr);
+        EXPECT_TRUE(host.window.expired());
+    }
+
+    Host first, second;
+    first.Start("A");
+    first.instrument->Call(id::ShowLargeWindow);
+    second.Start("B");
+    second.instrument->Call(id::ShowLargeWindow);
+    const auto tools = openTool(first);
+    second.instrument->Call(id::HidePRWindow);
+    EXPECT_FALSE(tools.expired());
+    EXPECT_TRUE(Module().DeltaSToolOpen) << "the other window's tool is still fed";
+    EXPECT_EQ(Module().DeltaSForm, first.window.lock());
+    first.instrument->Call(id::HidePRWindow);
+    EXPECT_FALSE(Module().DeltaSToolOpen);
 }
 
 // The host's picture for the large window's extra button is drawn on it, centred

@@ -281,19 +281,26 @@ void KovraPR::QueryUnload() {
         QueryUnloadSingle();
         return;
     }
-    auto& module = Module();
     ReleaseButtons();
-    // An open delta-s tool goes with its window.
-    tools_.reset();
-    module.DeltaSToolOpen = false;
-    module.DeltaSForm.reset();
-    module.DeltaSChannel.reset();
+    CloseDeltaSTool();
     surface_->SetTimer(FormTimer::Timer1, false);
     surface_->SetTimer(FormTimer::Timer2, false);
     BindHotKeys(false);
     DetachChannel();
     channels_[0].reset();
     channels_[1].reset();
+}
+
+void KovraPR::CloseDeltaSTool() {
+    // The tool is modeless with its window as owner: it goes with the window, and the
+    // library keeps neither the window nor the channel it handed the tool. Another
+    // window's tool stays open and fed.
+    tools_.reset();
+    auto& module = Module();
+    if (module.DeltaSForm.get() != static_cast<platform::Dispatch*>(this)) return;
+    module.DeltaSToolOpen = false;
+    module.DeltaSForm.reset();
+    module.DeltaSChannel.reset();
 }
 
 void KovraPR::Show() {
@@ -388,8 +395,9 @@ void KovraPR::IniSurface() {
         if (german || rfOrFFT) {
             freeze = channel.GetLangString(kTextUnfreeze);
         } else {
-            const auto library = Module().LanguageModule;
-            freeze = library != 0 ? instrument::LoadLanguageString(library, kTextPeak) : "Peak";
+            // The channel's language, as the other captions: the library-wide one is reset
+            // by every other channel's creation.
+            freeze = channel.MultilanguageID() != 0 ? channel.GetLangString(kTextPeak) : "Peak";
         }
     } else {
         bool peak = false;

@@ -102,6 +102,8 @@ private:
     void LoadSingle();
     void AttachSingle();
     void QueryUnloadSingle();
+    // Closes the delta-s tool this window opened and takes back what it handed over.
+    void CloseDeltaSTool();
     // Lets go of every window control the channel holds and of the panel slots.
     void ReleaseControls(instrument::VOXTRA& channel);
     // A member of the A-scan control; ChannelCall puts the channel index first where the

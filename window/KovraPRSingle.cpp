@@ -73,6 +73,7 @@ void KovraPR::AttachSingle() {
 
 void KovraPR::QueryUnloadSingle() {
     ReleaseButtons();
+    CloseDeltaSTool();
     surface_->SetTimer(FormTimer::Timer1, false);
     surface_->SetTimer(FormTimer::Timer2, false);
     BindHotKeys(false);

@@ -31,6 +31,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/NotMovable.h"
+#include "platform/ui/OuterGeometry.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/QtInput.h"
 #include "window/FormButton.h"
@@ -441,7 +442,11 @@ void KovraPRView::LeaveZoomLayout() {
 void KovraPRView::Centre() {
     if (const QScreen* s = screen()) {
         const QRect area = s->geometry();
-        move((area.width() - width()) / 2, (area.height() - height()) / 2);
+        // The frame centred, not the inside.
+        const QMargins frame = platform::ui::FrameMargins(*this);
+        const QSize outer = size().grownBy(frame);
+        platform::ui::MoveFrame(*this, QPoint((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2),
+                                frame);
     }
 }
 
@@ -473,6 +478,11 @@ void KovraPRView::closeEvent(QCloseEvent* event) {
 void KovraPRView::CloseForm() {
     SetTimer(FormTimer::Timer1, false);
     SetTimer(FormTimer::Timer2, false);
+    // The modeless windows the form owns (the firing-level dialog, a help pop-up) go
+    // with it now: hiding the form leaves them on screen until it is deleted.
+    for (QWidget* owned : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (owned->isWindow() && owned->isVisible() && !owned->isModal()) owned->close();
+    }
     hide();
 }
 

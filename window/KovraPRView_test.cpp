@@ -252,6 +252,69 @@ TEST_F(KovraPRViewTest, MeasuringToolMenuOpensTheDeltaSToolOverTheWindow) {
     EXPECT_EQ(Module().DeltaSChannel, nullptr);
 }
 
+// The window's modeless tools are its own: its unload closes an open delta-s tool or
+// firing-level dialog at once, in either build, and the library keeps no hold on the
+// window or its channel afterwards.
+TEST_F(KovraPRViewTest, TheWindowsUnloadClosesItsModelessToolsInBothBuilds) {
+    auto engine = std::make_shared<test::LoggedChannel>("eng", &log);
+    engine->Initialize(Variant("K\\Tesvin"), Variant(std::int16_t{800}), Variant(std::int16_t{576}));
+    engine->keepsNoControl = true;
+    enum class Tool { DeltaS, FiringLevel };
+    struct Case {
+        const char* name;
+        KovraPRView::Layout layout;
+        KovraPR::Build build;
+        instrument::ChannelList channels;
+        Tool tool;
+    };
+    const Case cases[] = {
+        {"single, firing level", KovraPRView::Layout::SingleChannel, KovraPR::Build::Single, {engine}, Tool::FiringLevel},
+        {"dual, firing level", KovraPRView::Layout::DualChannel, KovraPR::Build::Dual, {ch1, ch2}, Tool::FiringLevel},
+        {"single, delta-s", KovraPRView::Layout::SingleChannel, KovraPR::Build::Single, {engine}, Tool::DeltaS},
+    };
+    auto shownTools = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            n += (dynamic_cast<dialogs::frmDeltaSView*>(w) || dynamic_cast<dialogs::frmPulseAmpView*>(w)) && w->isVisible();
+        }
+        return n;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto form = std::make_unique<KovraPRView>(Controls, c.layout);
+        KovraPRView* shown = form.get();
+        auto w = KovraPR::Create(std::move(form), c.build);
+        w->SetMeasuringTools(std::make_shared<MeasuringToolViews>(*shown));
+        w->AttachVoxtra(c.channels);
+        shown->show();
+        auto& channel = *c.channels[0];
+        channel.ASwitch()->SetValue(1);
+        channel.BSwitch()->SetValue(1);
+        channel.MeasValue()->SetValue(14);
+        if (c.tool == Tool::DeltaS) {
+            platform::ui::ScopedDialogAnswers answers;
+            answers.Add([](QDialog& menu) { EXPECT_TRUE(platform::ui::ClickControl(menu, 3)); });
+            w->Click(FormButtonId::CmdDelta);
+            ASSERT_TRUE(Module().DeltaSToolOpen);
+        } else {
+            shown->Button(FormButtonId::CmdAmp)->Events()->Raise(window_member::kClickEvent);
+        }
+        ASSERT_EQ(shownTools(), 1);
+
+        w->Unload();
+        EXPECT_EQ(shownTools(), 0) << "gone with the window, not at the form's later deletion";
+        EXPECT_FALSE(Module().DeltaSToolOpen);
+        EXPECT_EQ(Module().DeltaSForm, nullptr);
+        EXPECT_EQ(Module().DeltaSChannel, nullptr);
+        EXPECT_EQ(w.use_count(), 1);
+        w.reset();
+        for (QWidget* left : QApplication::topLevelWidgets()) {
+            if (dynamic_cast<dialogs::frmPulseAmpView*>(left)) left->close();
+        }
+        QApplication::processEvents();
+    }
+}
+
 // The channel's DGS button through the forms, over the real multichannel control: the
 // setup dialog runs over the disabled window, which comes back enabled where it was.
 TEST_F(KovraPRViewTest, TheDGSButtonRunsTheSetupDialogOverTheWindow) {

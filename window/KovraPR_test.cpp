@@ -17,6 +17,7 @@
 #include "platform/ui/ContextHelp.h"
 #include "testsupport/RegisterTrace.h"
 #include "platform/registry/Registry.h"
+#include "platform/text/LanguageLibrary.h"
 #include "testsupport/TempFolder.h"
 #include "window/PanelBinding.h"
 #include "window/WindowTestSupport.h"
@@ -677,6 +678,26 @@ TEST_F(KovraPRTest, FreezeCaptionFollowsTheFreezeStateAndDisplay) {
         window->IniSurface();
         EXPECT_EQ(surface->Btn(FormButtonId::CmdFreeze).text().toStdString(), c.caption);
     }
+}
+
+// A trace frozen in a rectified display: the caption in the channel's language, as the
+// window's other captions, also once another channel's creation reset the library-wide one.
+TEST_F(KovraPRTest, TheFrozenCaptionIsInTheChannelsLanguageAfterAnotherChannelIsMade) {
+    Load();
+    const auto file = temp.Path() / "lang.dll";
+    std::ofstream(file) << "LANGUAGE-LIBRARY 1\n321 \"Spitze\"\n";
+    const std::uint32_t language = platform::text::LoadLanguageLibrary(file);
+    ASSERT_NE(language, 0u);
+    ch1->MultilanguageID(static_cast<std::int32_t>(language));
+    engine::Kovra other;
+    ASSERT_EQ(Module().LanguageModule, 0u);
+    ch1->Display()->SetValue(0);
+    ch1->Freeze();
+    window->IniSurface();
+    EXPECT_EQ(surface->Btn(FormButtonId::CmdFreeze).text().toStdString(), "Spitze");
+    ch1->UnFreeze();
+    ch1->MultilanguageID(0);
+    platform::text::FreeLanguageLibrary(language);
 }
 
 TEST_F(KovraPRTest, ZoomKeysStepGainAndMeasuredValue) {

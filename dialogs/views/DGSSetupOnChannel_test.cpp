@@ -2,8 +2,12 @@
 // channel's DGS button runs the form, whose lists the channel's display part fills.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "dialogs/views/AutomationComboBox.h"
@@ -20,8 +24,11 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalDialog.h"
 #include "testsupport/DGSFixture.h"
+#include "testsupport/MotifHints.h"
+#include "testsupport/ObjectDouble.h"
 #include "testsupport/PolyvaDouble.h"
 #include "testsupport/RegisterTrace.h"
+#include "testsupport/RunEvents.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/TempRegistry.h"
 #include "testsupport/WidgetInput.h"
@@ -161,6 +168,57 @@ TEST_F(DGSSetupOnChannelTest, TheAttenuationRowsStepWithTheirSpinButtonsAndMoveT
     channel->RunDGSSetup();
     ASSERT_EQ(answers.Shown().size(), 1u);
     EXPECT_TRUE(boxes.Shown().empty());
+}
+
+
+// A window too tall to leave room below it sends the dialog to the screen's bottom-right
+// corner, placed by its frame, title bar and borders included, so its last rows stay on
+// the screen whether or not a window manager pulls it back (ctest's dialog_views_wm runs
+// this under openbox, which frames it).
+TEST_F(DGSSetupOnChannelTest, TheDialogIsPlacedByItsFrameInTheScreensCornerUnderAWindowManager) {
+    if (!testsupport::OnX11()) GTEST_SKIP() << "needs X11";
+    struct PlaceRecorded : DGSSetupView {
+        void Move(float left, float top) override {
+            asked = {left, top};
+            DGSSetupView::Move(left, top);
+        }
+        std::pair<float, float> asked;
+    };
+    PlaceRecorded* shown = nullptr;
+    engine::ChannelPolicy policy = engine::DualChannelPolicy();
+    DGSSetupView::SupplyTo(policy);
+    policy.newDGSDialog = [&] {
+        auto dialog = std::make_unique<PlaceRecorded>();
+        shown = dialog.get();
+        return dialog;
+    };
+    auto placed = std::make_shared<engine::Kovra>(policy);
+    placed->Initialize(platform::Variant("MyHost\\Tesvin\\Channel1"), platform::Variant::Missing(),
+                       platform::Variant::Missing());
+    placed->ChannelID(0);
+    placed->AScan(ascan);
+    Module().MeasToolButton = std::make_shared<display::RecordingButton>();  // the creation let go of it
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    auto window = testsupport::ObjectDouble::Window(testsupport::ObjectDouble::Button());
+    window->SetProp("Top", 0.0f);
+    window->SetProp("Left", 0.0f);
+    window->SetProp("Height", static_cast<float>(screen.height() * 15));
+    placed->BigScreen(window);
+    answers.Add([&](QDialog& d) {
+        ASSERT_TRUE(testsupport::RunEventsUntil([&] { return d.frameGeometry() != d.geometry(); }))
+            << "no window manager framed the dialog";
+        (void)testsupport::RunEventsUntil([&] { return d.frameGeometry().bottomRight() == screen.bottomRight(); });
+        const QRect frame = d.frameGeometry();
+        EXPECT_TRUE(screen.contains(frame));
+        EXPECT_EQ(frame.bottomRight(), screen.bottomRight());
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->asked.first, static_cast<float>((screen.width() - frame.width()) * 15));
+        EXPECT_EQ(shown->asked.second, static_cast<float>((screen.height() - frame.height()) * 15))
+            << "the corner asked for by the frame's size, not the inside's";
+        EXPECT_TRUE(platform::ui::ClickControl(d, DGSSetupView::CommExit));
+    });
+    placed->RunDGSSetup();
+    EXPECT_EQ(answers.Shown().size(), 1u);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/NotMovable.h"
+#include "platform/ui/OuterGeometry.h"
 #include "platform/ui/PictureBox.h"
 
 namespace dialogs {
@@ -261,7 +262,19 @@ void DGSSetupView::SupplyTo(engine::ChannelPolicy& policy) {
     };
 }
 
-void DGSSetupView::Move(float left, float top) { move(TwipsPx(left), TwipsPx(top)); }
+QSize DGSSetupView::OuterSize() const {
+    if (isVisible()) return frameGeometry().size();
+    if (!frame_) frame_ = platform::ui::FrameMargins(const_cast<DGSSetupView&>(*this));
+    return size().grownBy(*frame_);
+}
+
+float DGSSetupView::Width() const { return static_cast<float>(OuterSize().width() * kTwipsPerPixel); }
+float DGSSetupView::Height() const { return static_cast<float>(OuterSize().height() * kTwipsPerPixel); }
+
+void DGSSetupView::Move(float left, float top) {
+    if (!isVisible()) (void)OuterSize();  // the frame asked for, when no one has yet
+    platform::ui::MoveFrame(*this, QPoint(TwipsPx(left), TwipsPx(top)), frame_.value_or(QMargins()));
+}
 
 void DGSSetupView::Load() {
     instrument::VOXTRA& ch = setup_.Channel();

@@ -8,8 +8,10 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include <QDialog>
+#include <QMargins>
 
 #include "dialogs/DGSSetup.h"
 #include "engine/ChannelPolicy.h"
@@ -42,8 +44,10 @@ public:
 
     void AttachVoxtra(instrument::VOXTRA& channel) override;  // the channel outlives the dialog
     void AttachVoxtra(std::shared_ptr<instrument::VOXTRA> channel);
-    float Width() const override { return 9330; }
-    float Height() const override { return 3075; }
+    // The outer size, frame included: the channel places the dialog by it, and Move
+    // places the frame's corner.
+    float Width() const override;
+    float Height() const override;
     void Move(float left, float top) override;
     // Loads, shows modally and closes; the channel keeps its DGS mode.
     void ShowModal() override;
@@ -73,7 +77,10 @@ private:
     void ChooseStep(std::int16_t choice);
     void ConnectHelp();
 
+    QSize OuterSize() const;
+
     std::filesystem::path folder_;
+    mutable std::optional<QMargins> frame_;  // the window manager's, asked once before the show
     dialogs::DGSSetup setup_;
     std::shared_ptr<AutomationComboBox> probeList_, diameterList_;
     platform::ui::Label *label1_ = nullptr, *label2_ = nullptr, *label7_ = nullptr;

@@ -19,6 +19,7 @@
 #include "platform/fs/DrivePaths.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/OuterGeometry.h"
 
 namespace dialogs {
 
@@ -118,7 +119,11 @@ void SavOpnFrmView::Load() {
     save_->setEnabled(logic_.SaveEnabled());
     open_->setEnabled(logic_.OpenEnabled());
     (logic_.SaveEnabled() ? save_ : open_)->setDefault(true);
-    if (const QScreen* s = screen()) move(0, s->geometry().height() - frameGeometry().height());
+    // The frame's bottom on the screen's: the window manager's frame counts, known or announced.
+    if (const QScreen* s = screen()) {
+        const QMargins frame = platform::ui::FrameMargins(*this);
+        platform::ui::MoveFrame(*this, QPoint(0, s->geometry().height() - size().grownBy(frame).height()), frame);
+    }
     LayOut();
     ShowFolder();
     if (proposed) {

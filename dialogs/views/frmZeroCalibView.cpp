@@ -15,6 +15,7 @@
 #include "platform/ui/CancelButton.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/OuterGeometry.h"
 
 namespace dialogs {
 
@@ -90,7 +91,11 @@ void frmZeroCalibView::ShowModal() {
 void frmZeroCalibView::Load() {
     if (const QScreen* s = screen()) {
         const QRect area = s->geometry();
-        move((area.width() - width()) / 2, (area.height() - height()) / 2);
+        // The frame centred, not the inside.
+        const QMargins frame = platform::ui::FrameMargins(*this);
+        const QSize outer = size().grownBy(frame);
+        platform::ui::MoveFrame(*this, QPoint((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2),
+                                frame);
     }
     if (!logic_) return;
     logic_->AttachVoxtra(channels_);

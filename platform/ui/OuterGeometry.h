@@ -5,6 +5,7 @@
 //   platform::ui::SetOuterGeometry(*this, QRect(393, 214, 207, 186));   // then show()
 #pragma once
 
+#include <QMargins>
 #include <QRect>
 
 class QWidget;
@@ -14,5 +15,17 @@ namespace platform::ui {
 // Moves `window`'s frame to `outer`'s corner and fixes its size so that the frame
 // measures `outer`, now and whenever the frame becomes known or changes.
 void SetOuterGeometry(QWidget& window, const QRect& outer);
+
+// The frame the window manager puts around `window`: the one it has once shown, or,
+// before the first show, the one the window manager says it will give it (asked on X11
+// the way the window-manager conventions provide; a window manager that does not answer
+// within a moment, or none at all, gives none).
+QMargins FrameMargins(QWidget& window);
+// The window's outer size by that frame.
+QSize OuterSize(QWidget& window);
+// Moves `window`'s frame corner to `corner`; `frame` is FrameMargins(window). A window
+// made but not shown yet (the frame request makes it) is placed by its inside, as Qt
+// learns its frame only once it is shown.
+void MoveFrame(QWidget& window, QPoint corner, const QMargins& frame);
 
 }  // namespace platform::ui
