@@ -75,8 +75,10 @@ CChannel::CChannel() {
     highestFFT_ = highFFT_ = timebase_.highestFFTFreq;
     gates_[0] = {30.0f, 40.0f, 20, false};
     gates_[1] = {50.0f, 20.0f, 30, false};
-    for (std::size_t g = 0; g < gates_.size(); ++g)
+    for (std::size_t g = 0; g < gates_.size(); ++g) {
         gateObjs_[g].SetGate(gates_[g].start, gates_[g].width, gates_[g].threshold);
+        (void)gateObjs_[g].Changed.Connect([this] { GateChanged(); });
+    }
     SharedReadout::ResetFormat();
 }
 
@@ -95,7 +97,12 @@ void CChannel::InitChannel(std::uint16_t offset) {
     screen_.SetLineClip(platform::gfx::LineClip::BetweenCrossings);
     screen_.SetSpectrumPainter([this](ascan::CDibCanvas& canvas) {
         ascan::DrawSpectrumLine(canvas, fft_.Values(), Band(), ascan::TopBin::Left);
-        if (markIcons_ == MarkIcons::With && !zoomed_) ascan::DrawFFTMarkIcons(canvas, marks_);
+        if (markIcons_ == MarkIcons::Without || zoomed_) return;
+        // Whole, over the scale too: a mark on the spectrum's floor keeps its lower rows.
+        const platform::gfx::Rect plot = canvas.ClipRect();
+        canvas.SetClipRect(0, 0, canvas.Width(), canvas.Height());
+        ascan::DrawFFTMarkIcons(canvas, marks_);
+        canvas.SetClipRect(plot.left, plot.top, plot.right, plot.bottom);
     });
     screen_.SetBackgroundOverlay([this](ascan::CDibCanvas& canvas, ascan::ScreenLayout layout) {
         ChannelLabel::For(index_, layout == ascan::ScreenLayout::Small ? ViewSize::Small : ViewSize::Large)
@@ -192,29 +199,37 @@ void CChannel::WriteModeRegisters() const {
     }
 }
 
-void CChannel::SelectTimebase() {
+Changed CChannel::SelectTimebase() {
     const int mode = displayMode_;
     timebase_ = ChannelTimebase::Select(geometry_, mode, tofd_ ? TofdMode::On : TofdMode::Off);
     WriteModeRegisters();
     if (tofd_) path_.ResetAveraging(mode, static_cast<std::uint32_t>(timebase_.samples), Size());
     const float highest = timebase_.highestFFTFreq;
-    if (highest == highestFFT_.load()) return;
+    if (highest == highestFFT_.load()) return Changed::No;
     const bool first = highestFFT_.load() < 0;
     highestFFT_ = highest;
     if (first) highFFT_ = highest;
-    if (!first && owner_) owner_->ChannelHighestFFT(index_);
+    return first ? Changed::No : Changed::Yes;
+}
+
+void CChannel::RaiseHighestFFT() {
+    if (owner_) owner_->ChannelHighestFFT(index_);
 }
 
 ascan::TraceSize CChannel::Size() const { return tofd_ ? ascan::TraceSize::Tofd : ascan::TraceSize::Normal; }
 
 void CChannel::SetGeometry(const ChannelGeometry& next) {
+    const bool same = next == geometry_;
+    Changed highest = Changed::No;
     {
         auto lock = Lock();
         geometry_ = next;
-        SelectTimebase();
+        highest = SelectTimebase();
     }
+    if (highest == Changed::Yes) RaiseHighestFFT();
     TakeGeometry();
     RebuildCurve(ascan::DacCurves::kDac);
+    if (same) return;  // the same picture: nothing to show again
     BuildBackground();
     RedrawChannel();  // no shot will show the new background of a still channel
 }
@@ -249,14 +264,16 @@ void CChannel::SetDisplayDelay(float us) {
 
 void CChannel::SetDisplayMode(std::int16_t mode) {
     if (mode < 0 || mode > kSpectrum || mode == displayMode_) return;
+    Changed highest = Changed::No;
     {
         auto lock = Lock();
         const int old = displayMode_;
         displayMode_ = mode;
         if (averaging_ > 1 && (mode == kRF || old == kRF))
             path_.ResetAveraging(mode, static_cast<std::uint32_t>(timebase_.samples), Size());
-        SelectTimebase();
+        highest = SelectTimebase();
     }
+    if (highest == Changed::Yes) RaiseHighestFFT();
     TakeGeometry();
     BuildBackground();
     RedrawChannel();
@@ -265,8 +282,10 @@ void CChannel::SetDisplayMode(std::int16_t mode) {
 void CChannel::StartAcquisition() {
     if (worker_.joinable() || !BoardPresent()) return;
     if (master_) WritePrfDivider();
-    // The TOFD registers were written with its time window; the shot needs nothing more.
-    if (timebase_.readMode != ReadMode::Tofd) {
+    // The TOFD registers were written with its time window, and an 80 MHz spectrum shot
+    // clears the decimation enable itself: neither needs more before the first shot.
+    const bool fullRateSpectrum = timebase_.readMode == ReadMode::Spectrum && timebase_.rateCode == 1;
+    if (timebase_.readMode != ReadMode::Tofd && !fullRateSpectrum) {
         auto lock = Lock();
         WriteModeRegisters();
     }
@@ -292,7 +311,7 @@ void CChannel::AcquisitionThread(std::stop_token stop) {
     while (!stop.stop_requested()) {
         const std::int64_t started = clock->PerformanceCounter();
         const bool shot = Shot(stop);
-        if (owner_ && (shot || tofd_) && !stop.stop_requested()) owner_->ChannelFrameReady(index_);
+        if ((shot || tofd_) && !stop.stop_requested()) RequestBlit();
         const double elapsed = static_cast<double>(clock->PerformanceCounter() - started) * 1000.0 /
                                static_cast<double>(clock->PerformanceFrequency());
         const auto rounding = tofd_ ? ascan::PauseRounding::Truncate : ascan::PauseRounding::HalfAway;
@@ -386,6 +405,7 @@ void CChannel::BuildBackground() {
     state.gateA = gateObjs_[0].Bar();
     state.gateB = gateObjs_[1].Bar();
     state.dragPreview = dragPreview_;
+    outlineDrawn_ = dragPreview_.has_value();
     state.curveMode = curveMode_;
     state.levelSteps = ascan::LevelSteps::Linear;
     state.smallGateBars = ascan::SmallGateBars::Halved;
@@ -421,7 +441,17 @@ void CChannel::RedrawChannel() {
         auto lock = Lock();
         DrawAndPublish(IsAcquiring() ? MarkIcons::Without : MarkIcons::With);
     }
-    if (owner_) owner_->ChannelFrameReady(index_);
+    RequestBlit();
+}
+
+// A channel scrolled out of the view, or released, keeps the window from repainting for it.
+void CChannel::RequestBlit() {
+    bool shown = false;
+    {
+        auto lock = Lock();
+        shown = initialised_ && view_ != ViewSize::None;
+    }
+    if (shown && owner_) owner_->ChannelFrameReady(index_);
 }
 
 }  // namespace controls::multiascan

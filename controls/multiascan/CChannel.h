@@ -208,7 +208,8 @@ public:
     void SetZoomed(bool zoomed);
     // Draws the still trace again and hands it over; a live trace is drawn by its next shot.
     // In TOFD mode too: without a shooting worker nothing else would show a host's trace,
-    // a gain change, a moved gate or a new view.
+    // a gain change, a moved gate or a new view. A still spectrum's picture carries the
+    // marks' icons.
     void RedrawChannel();
     controls::ascan::FrameSlot& Frames() { return frames_; }
     // The peak-hold (1), frozen (0) or blank (-1) state the control's icon shows.
@@ -217,8 +218,11 @@ public:
     std::unique_lock<std::recursive_mutex> Lock() const { return std::unique_lock(mutex_); }
 
 private:
-    // Under the lock when acquiring.
-    void SelectTimebase();
+    // Under the lock when acquiring. Yes when the host is to hear of a new highest
+    // spectrum frequency: the caller raises it once the lock is free, since a host's
+    // handler may stop the worker, which waits for that lock.
+    [[nodiscard]] Changed SelectTimebase();
+    void RaiseHighestFFT();
     void WriteModeRegisters() const;
     void WritePrfDivider() const;
     void SetGeometry(const ChannelGeometry& next);
@@ -231,6 +235,10 @@ private:
     enum class MarkIcons { Without, With };
     void DrawAndPublish(MarkIcons icons = MarkIcons::Without);
     void TakeGeometry();
+    // A gate's bar moved, or it was switched on or off.
+    void GateChanged();
+    // Only a channel with a view asks the window to show its picture.
+    void RequestBlit();
     void RebuildCurve(int curve);
     void RaiseDbmmChange(int count);
     controls::ascan::MeasurementScene Scene() const;
@@ -265,11 +273,15 @@ private:
     std::int16_t averaging_ = 1;     // user-interface thread
     std::array<ChannelGate, 2> gates_;              // user-interface thread
     std::array<controls::ascan::CGate, 2> gateObjs_;  // user-interface thread; windows copied under mutex_
+    // Held while the time window reaches the gates: its setter rebuilds the picture once.
+    enum class GateNotices { Taken, Held };
+    GateNotices gateNotices_ = GateNotices::Taken;  // user-interface thread
     controls::ascan::GateMouse gateMouse_;           // user-interface thread
     controls::ascan::FFTMeasurement measurement_;    // user-interface thread
     controls::ascan::CursorShape cursor_ = controls::ascan::CursorShape::Arrow;  // user-interface thread
     unsigned readoutGates_ = 0;                      // user-interface thread
     std::optional<controls::ascan::GateBar> dragPreview_;  // user-interface thread
+    bool outlineDrawn_ = false;  // user-interface thread: the backgrounds show dragPreview_
     ViewSize view_ = ViewSize::None;  // guarded by mutex_ while acquiring
 
     mutable std::recursive_mutex mutex_;  // one shot, drawing included

@@ -50,13 +50,16 @@ void CChannel::RebuildCurve(int curve) {
     if (dacList) curves_.tcg = dac_.BuildTcg(*built);
 }
 
+// A mode already set shows nothing new: no rebuild, no repaint.
 void CChannel::SetDACMode(std::int16_t mode) {
+    if (mode == dacMode_) return;
     dacMode_ = mode;
     BuildBackground();
     RedrawChannel();
 }
 
 void CChannel::SetCurveMode(std::int16_t mode) {
+    if (mode == curveMode_) return;
     curveMode_ = mode;
     BuildBackground();
     RedrawChannel();

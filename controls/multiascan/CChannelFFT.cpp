@@ -27,6 +27,7 @@ std::uint32_t CChannel::ReadSpectrum() {
 }
 
 void CChannel::SetHighFFT(float mhz) {
+    if (mhz == highFFT_.load()) return;  // the same band: nothing to redraw
     highFFT_ = mhz;
     RedrawChannel();
 }

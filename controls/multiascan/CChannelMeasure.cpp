@@ -14,7 +14,9 @@ constexpr int kSpectrum = 4;
 
 }  // namespace
 
+// The caller rebuilds the picture once for the whole time window.
 void CChannel::TakeGeometry() {
+    gateNotices_ = GateNotices::Held;
     for (ascan::CGate& gate : gateObjs_) {
         gate.SetVelocity(geometry_.usVelocity);
         gate.SetRange(geometry_.range);
@@ -22,35 +24,36 @@ void CChannel::TakeGeometry() {
         gate.SetProbeDelay(geometry_.probeDelay);
         gate.SetRFMode(displayMode_ == kRF ? ascan::ThresholdScale::RF : ascan::ThresholdScale::Rectified);
     }
+    gateNotices_ = GateNotices::Taken;
+}
+
+// Only a gate whose bar moved or that was switched on or off changes the picture: the host's
+// refresh, which puts every gate value again, redraws nothing.
+void CChannel::GateChanged() {
+    if (!initialised_ || gateNotices_ == GateNotices::Held) return;
+    BuildBackground();
+    RedrawChannel();
 }
 
 void CChannel::SetGateVisible(int gate, bool on) {
     if (!initialised_) return;
     gates_[gate & 1].visible = on;
     gateObjs_[gate & 1].SetVisible(on);
-    BuildBackground();
-    RedrawChannel();
 }
 
 void CChannel::SetGateStart(int gate, float mm) {
     gates_[gate & 1].start = mm;
     gateObjs_[gate & 1].SetStart(mm);
-    BuildBackground();
-    RedrawChannel();
 }
 
 void CChannel::SetGateWidth(int gate, float mm) {
     gates_[gate & 1].width = mm;
     gateObjs_[gate & 1].SetWidth(mm);
-    BuildBackground();
-    RedrawChannel();
 }
 
 void CChannel::SetGateThreshold(int gate, std::int16_t percent) {
     gates_[gate & 1].threshold = percent;
     gateObjs_[gate & 1].SetThreshold(percent);
-    BuildBackground();
-    RedrawChannel();
 }
 
 std::int16_t CChannel::ProbeAngle() const { return engine_.Probe().ProbeAngle(); }
@@ -135,8 +138,8 @@ void CChannel::OnLButtonDown(int x, int y) {
     OnMouseMove(x, y);
 }
 
-// The gate stays as it is: the host applies the values it is told, and that rebuilds
-// the picture; the outline goes with the next rebuild.
+// The gate stays as it is: the host applies the values it is told, and a bar that moves
+// rebuilds the picture without the outline.
 void CChannel::OnLButtonUp(int x, int y) {
     if (displayMode_ == kSpectrum) {
         AbandonDrag();
@@ -158,9 +161,14 @@ void CChannel::OnLButtonUp(int x, int y) {
     const auto drop = gateMouse_.Release(gateObjs_, x, y);
     if (!drop) return;
     dragPreview_.reset();
-    if (!drop->values || !owner_) return;
-    owner_->ChannelGateMoved({static_cast<std::int16_t>(index_), static_cast<std::int16_t>(drop->gate),
-                              drop->values->start, drop->values->width, drop->values->threshold});
+    if (drop->values && owner_)
+        owner_->ChannelGateMoved({static_cast<std::int16_t>(index_), static_cast<std::int16_t>(drop->gate),
+                                  drop->values->start, drop->values->width, drop->values->threshold});
+    // Values that leave the bar where it was rebuild nothing: the outline goes here.
+    if (outlineDrawn_) {
+        BuildBackground();
+        RedrawChannel();
+    }
 }
 
 // A release that cannot drop the drag (the host changed the view, the shown channel or its

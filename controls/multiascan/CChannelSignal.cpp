@@ -29,13 +29,16 @@ void CChannel::SetTOFDMode(bool on) {
     if (on == tofd_) return;
     const bool wasRunning = IsAcquiring();
     StopAcquisition();
+    Changed highest = Changed::No;
     {
         auto lock = Lock();
         tofd_ = on;
-        SelectTimebase();
+        highest = SelectTimebase();
     }
     ApplyAveragingTarget();
     if (wasRunning) StartAcquisition();
+    // After the restart: a host that stops acquisition in its handler stops the new worker.
+    if (highest == Changed::Yes) RaiseHighestFFT();
 }
 
 std::int16_t CChannel::Reject() const {

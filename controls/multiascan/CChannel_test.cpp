@@ -45,7 +45,9 @@ class RepaintCounter final : public ChannelOwner {
 public:
     void ChannelFrameReady(int) override { ++requests; }
     void ChannelHighestFFT(int) override {}
-    void ChannelGateMoved(const GateMoveRecord&) override {}
+    void ChannelGateMoved(const GateMoveRecord& record) override {
+        if (gateMoved) gateMoved(record);
+    }
     void ChannelDBMMChange(int, int, std::intptr_t&) override {}
     void ChannelDBMMCancelled(int, float&) override {}
     void ChannelFFTMeasured(const FFTMeasureRecord&) override {}
@@ -53,6 +55,7 @@ public:
     void ChannelFFTEnded(int) override {}
 
     std::atomic<int> requests{0};
+    std::function<void(const GateMoveRecord&)> gateMoved;  // the host's answer
 };
 
 // Two boards answer at 0x240 and 0x340; every shot completes at once and every
@@ -195,6 +198,7 @@ TEST_F(CChannelTest, EachReadModeShootsInTheBoardsOrder) {
         float range;
         bool tofd;
         std::vector<std::string> steps;
+        std::int16_t displayMode = 0;
     };
     // PRF 100 gives the divider 0x10000 - 781; the counter starts at 0x80000 - E.
     const Case cases[] = {
@@ -214,6 +218,15 @@ TEST_F(CChannelTest, EachReadModeShootsInTheBoardsOrder) {
          {"246:=wFCF3",
           "243:=6", "243:=4", "240:=67", "241:=F6", "242:=7", "24D:=1", "243:=5", "243:=4", "243?", "24D:=0",
           "240:=6D", "241:=F6", "242:=7"}},
+        // The start leaves the decimation enable alone at 80 MHz: the shot clears it after its wait.
+        {"spectrum at 80 MHz, E 98", 2.0f, false,
+         {"246:=wFCF3",
+          "243:=6", "243:=4", "240:=9E", "241:=FF", "242:=7", "243:=5", "243:=4", "243?", "24D:=0",
+          "240:=A4", "241:=FF", "242:=7"}, 4},
+        {"spectrum at 40 MHz, E 2457", 100.0f, false,
+         {"246:=wFCF3", "24E:=w3", "24C:=0", "24A:=w0",  // rate code 4 - 1
+          "24D:=1", "243:=6", "243:=4", "240:=67", "241:=F6", "242:=7", "243:=5", "243:=4", "243?", "24D:=0",
+          "240:=6D", "241:=F6", "242:=7"}, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,6 +235,7 @@ TEST_F(CChannelTest, EachReadModeShootsInTheBoardsOrder) {
         channel.SetMaster(true);
         channel.SetRange(c.range);
         channel.SetTOFDMode(c.tofd);
+        channel.SetDisplayMode(c.displayMode);
         ShootOnce(channel, [&] { EXPECT_EQ(StartAndShotLog(*bus_), c.steps); });
     }
 }
@@ -930,6 +944,172 @@ TEST_F(CChannelTest, LevelCurvesOfCurveModeNineLieSixteenDecibelsOff) {
     EXPECT_EQ(image.At(300, 76), controls::ascan::ink::kUpper);
     EXPECT_EQ(image.At(300, 196), controls::ascan::ink::kLower);
     EXPECT_EQ(image.At(300, 199 - 20), controls::ascan::ink::kDac);
+}
+
+// A setter that changes nothing the picture shows asks for no repaint, as when the host's
+// refresh puts every gate value again; a value that moves a bar or changes what the
+// picture shows asks once.
+TEST_F(CChannelTest, ASetterThatChangesNothingAsksForNoRepaint) {
+    struct Case {
+        const char* what;
+        std::function<void()> same;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"gate A start", [&] { channel_.SetGateStart(0, 30.0f); }, [&] { channel_.SetGateStart(0, 40.0f); }},
+        {"gate B width", [&] { channel_.SetGateWidth(1, 20.0f); }, [&] { channel_.SetGateWidth(1, 30.0f); }},
+        {"gate A threshold", [&] { channel_.SetGateThreshold(0, 20); }, [&] { channel_.SetGateThreshold(0, 50); }},
+        {"gate B visible", [&] { channel_.SetGateVisible(1, true); }, [&] { channel_.SetGateVisible(1, false); }},
+        {"Range: both gates move", [&] { channel_.SetRange(100.0f); }, [&] { channel_.SetRange(150.0f); }},
+        {"DACMode", [&] { channel_.SetDACMode(0); }, [&] { channel_.SetDACMode(1); }},
+        {"CurveMode", [&] { channel_.SetCurveMode(0); }, [&] { channel_.SetCurveMode(2); }},
+        {"HighFFT", [&] { channel_.SetHighFFT(channel_.HighFFT()); }, [&] { channel_.SetHighFFT(5.0f); }},
+    };
+    channel_.SetOwner(&owner_, 0);
+    channel_.InitChannel(0);
+    channel_.AttachToWindow(ViewSize::Large);
+    channel_.SetGateVisible(0, true);
+    channel_.SetGateVisible(1, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        owner_.requests = 0;
+        c.same();
+        EXPECT_EQ(owner_.requests, 0) << "the value already set";
+        c.change();
+        EXPECT_EQ(owner_.requests, 1) << "a new value";
+    }
+}
+
+// Only a channel with a view asks the window to repaint for its shots: one scrolled out of
+// the grid keeps shooting without asking, in TOFD mode too.
+TEST_F(CChannelTest, OnlyAChannelWithAViewAsksForRepaints) {
+    struct Case {
+        const char* what;
+        ViewSize view;
+        bool tofd;
+        int requests;  // of two shots
+    };
+    const Case cases[] = {
+        {"no view", ViewSize::None, false, 0},
+        {"no view, TOFD", ViewSize::None, true, 0},
+        {"a grid cell", ViewSize::Small, false, 2},
+    };
+    channel_.SetOwner(&owner_, 0);
+    channel_.InitChannel(0);
+    channel_.SetMaster(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        channel_.AttachToWindow(c.view);
+        channel_.SetTOFDMode(c.tofd);
+        PassGate gate(clock_, 1);
+        owner_.requests = 0;
+        channel_.StartAcquisition();
+        gate.Allow(2);
+        gate.WaitForPasses(2);
+        EXPECT_EQ(owner_.requests, c.requests);
+        gate.Open();
+        channel_.StopAcquisition();
+    }
+}
+
+// A mark set on the spectrum's floor keeps every row of its icon: the icons go over the
+// scale strip below the plot.
+TEST_F(CChannelTest, AMarkOnTheSpectrumFloorKeepsItsWholeIcon) {
+    namespace ascan = controls::ascan;
+    ascan::CDibCanvas whole;
+    ASSERT_TRUE(whole.Create(40, 40, &ascan::InitialPalette()));
+    ascan::DrawFFTMarkIcon(whole, 0, 20, 20);
+    const auto bits = whole.Bits();
+    const auto iconPixels = static_cast<int>(std::count_if(
+        bits.begin(), bits.end(), [](std::uint8_t i) { return i == ascan::ink::kMarkDisc || i == ascan::ink::kMarkGlyph; }));
+    ASSERT_GT(iconPixels, 200);
+
+    channel_.InitChannel(0);
+    channel_.AttachToWindow(ViewSize::Large);
+    channel_.SetDisplayMode(4);
+    channel_.SetHighFFT(channel_.HighestFFTFreq());
+    const std::vector<std::int16_t> flat(1024, 0), signal(300, 0);
+    channel_.SetFFTValues(flat, signal, 300);
+    ASSERT_TRUE(channel_.StartVisualFFT(0));
+    channel_.OnLButtonUp(200, 198);  // the lowest row the cursor reaches
+    float freq = -1.0f;
+    std::int16_t x = 0, y = 0;
+    channel_.GetFFTMark(0, freq, x, y);
+    ASSERT_GT(freq, 0.0f);
+    ASSERT_GT(y + 9, 200) << "the icon reaches below the plot";
+    EXPECT_EQ(ascan::testing_support::MarkIconPixels(channel_.Frames().Latest()), iconPixels);
+}
+
+// In TOFD mode a channel that no shot redraws still shows what changes: a stopped one a
+// host's trace and a gate switched on, a frozen one its gain change.
+TEST_F(CChannelTest, AStillTofdChannelShowsWhatChanges) {
+    struct Case {
+        const char* what;
+        std::function<void()> still;
+        std::function<void()> change;
+    };
+    const std::vector<std::int16_t> host(400, 300);
+    const Case cases[] = {
+        {"stopped, a host's trace", [] {}, [&] { channel_.SetAScanPoints(host, 400); }},
+        {"stopped, a gate switched on", [] {}, [&] { channel_.SetGateVisible(0, true); }},
+        {"frozen, a gain change",
+         [&] {
+             RunShots(1);
+             channel_.Freeze();
+         },
+         [&] { channel_.SetGainChange(6.0f); }},
+    };
+    SetSample(711);  // full wave 400
+    channel_.InitChannel(0);
+    channel_.SetMaster(true);
+    channel_.SetRange(10.0f);
+    channel_.SetGateStart(0, 2.0f);  // columns 80..279 of the 10 mm window
+    channel_.SetGateWidth(0, 5.0f);
+    channel_.SetTOFDMode(true);
+    channel_.AttachToWindow(ViewSize::Large);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.still();
+        const auto before = channel_.Frames().Latest();
+        ASSERT_TRUE(before && before->picture);
+        c.change();
+        const auto after = channel_.Frames().Latest();
+        ASSERT_TRUE(after && after->picture);
+        EXPECT_NE(after->picture->image.bits, before->picture->image.bits);
+    }
+}
+
+// A drag dropped where the bar already lies leaves no outline, whether the host applies
+// the values it is told, which moves nothing, or applies none.
+TEST_F(CChannelTest, ADropThatMovesNoBarLeavesNoOutline) {
+    struct Case {
+        const char* host;
+        bool applies;
+    };
+    channel_.SetOwner(&owner_, 0);
+    channel_.InitChannel(0);
+    channel_.AttachToWindow(ViewSize::Large);
+    channel_.SetGateVisible(0, true);  // columns 120..279, bar row 159
+    auto outline = [&] {
+        return controls::ascan::testing_support::InkPixels(channel_.Frames().Latest(), controls::ascan::ink::kDraggedGate);
+    };
+    for (const Case c : {Case{"applies the values", true}, Case{"applies nothing", false}}) {
+        SCOPED_TRACE(c.host);
+        owner_.gateMoved = [&](const GateMoveRecord& r) {
+            if (!c.applies) return;
+            channel_.SetGateStart(r.gate, r.start);
+            channel_.SetGateWidth(r.gate, r.width);
+            channel_.SetGateThreshold(r.gate, r.threshold);
+        };
+        channel_.OnMouseMove(200, 159);  // over the bar
+        channel_.OnLButtonDown(200, 159);
+        channel_.OnMouseMove(200, 120);
+        ASSERT_GT(outline(), 100) << "the outline while dragging";
+        channel_.OnMouseMove(200, 159);
+        channel_.OnLButtonUp(200, 159);
+        EXPECT_EQ(outline(), 0);
+    }
+    owner_.gateMoved = nullptr;
 }
 
 }  // namespace

@@ -340,8 +340,15 @@ void CPolyvaCtrl::StartOperation() {
     running_ = true;
 }
 
+// A stopped channel shows its still picture, with a spectrum's mark icons, which no
+// worker's picture carries.
 void CPolyvaCtrl::StopOperation() {
-    for (int i = 0; i < layout_.channels; ++i) Channel(i).StopAcquisition();
+    for (int i = 0; i < layout_.channels; ++i) {
+        CChannel& channel = Channel(i);
+        if (!channel.IsAcquiring()) continue;
+        channel.StopAcquisition();
+        channel.RedrawChannel();
+    }
     running_ = false;
 }
 

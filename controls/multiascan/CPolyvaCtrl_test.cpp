@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstddef>
+#include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -52,6 +57,36 @@ using platform::DispId;
 using platform::Variant;
 using platform::com::AmbientSite;
 using platform::com::UserMode;
+
+// Ends the test program when the scope is not left in time: a hang fails the run with
+// its name instead of holding it until the runner gives up.
+class Watchdog {
+public:
+    explicit Watchdog(std::string what, std::chrono::seconds limit = std::chrono::seconds(10))
+        : thread_([this, what = std::move(what), limit] {
+              std::unique_lock lock(mutex_);
+              if (left_.wait_for(lock, limit, [this] { return done_; })) return;
+              std::fprintf(stderr, "hung: %s\n", what.c_str());
+              std::fflush(stderr);
+              std::_Exit(1);
+          }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        left_.notify_all();
+        thread_.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable left_;
+    bool done_ = false;  // guarded by mutex_
+    std::thread thread_;
+};
 
 std::uint32_t HResultOf(const std::function<void()>& call) {
     try {
@@ -305,6 +340,56 @@ TEST_F(CPolyvaCtrlTest, MultiViewStartsEveryChannelAndSingleViewOnlyTheShownOne)
     EXPECT_FALSE(ctl_->Channel(1).IsAcquiring());
     ctl_->Call(id::StopOperation);
     EXPECT_FALSE(ctl_->Channel(0).IsAcquiring());
+}
+
+// A host that stops a channel's worker from its HighestFFTChanged handler, in any of the
+// ways a host can, gets its Range put back: the event comes with the channel's lock free,
+// which the worker waits for.
+TEST_F(CPolyvaCtrlTest, AStopInsideHighestFFTChangedReturns) {
+    struct Case {
+        const char* what;
+        bool multi;
+        std::int16_t channel;  // whose Range changes
+        std::function<void()> stop;
+    };
+    const Case cases[] = {
+        {"StopOperation", false, 0, [&] { ctl_->Call(id::StopOperation); }},
+        {"MultiMode off", true, 1, [&] { ctl_->Put(id::MultiMode, false); }},
+        {"another SingleChannel", false, 0, [&] { ctl_->Put(id::SingleChannel, std::int16_t{1}); }},
+        {"fewer channels", true, 3, [&] { ctl_->Put(id::ChannelsCount, std::int16_t{2}); }},
+        {"TOFDMode", false, 0, [&] { ctl_->Put(id::TOFDMode, std::int16_t{0}, true); }},
+        {"the window destroyed", false, 0, [&] { ctl_->DestroyControlWindow(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ctl_->Put(id::MultiMode, c.multi);
+        ctl_->Call(id::StartOperation);
+        ASSERT_TRUE(ctl_->Channel(c.channel).IsAcquiring());
+        int heard = 0;
+        answer_ = [&](DispId event, Args&) {
+            if (event != polyva::event::HighestFFTChanged) return;
+            ++heard;
+            // Time for the spinning worker to reach the channel's lock.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            c.stop();
+        };
+        {
+            Watchdog watchdog(std::string("a Range put whose handler's stop is ") + c.what);
+            ctl_->Put(id::Range, c.channel, 200.0f);  // 10 MHz to 5 MHz
+        }
+        answer_ = nullptr;
+        EXPECT_EQ(heard, 1);
+        if (ctl_->IsValidChannel(c.channel)) {
+            EXPECT_EQ(ctl_->Get(id::HighestFFTFreq, c.channel).ToSingle(), 5.0f);
+        }
+        ctl_->Call(id::StopOperation);
+        if (!ctl_->HasWindow()) ctl_->CreateControlWindow(&form_);
+        ctl_->Put(id::MultiMode, false);
+        ctl_->Put(id::SingleChannel, std::int16_t{0});
+        ctl_->Put(id::ChannelsCount, std::int16_t{4});
+        ctl_->Put(id::TOFDMode, std::int16_t{0}, false);
+        ctl_->Put(id::Range, c.channel, 100.0f);
+    }
 }
 
 TEST_F(CPolyvaCtrlTest, DisplayModeSpectrumIsIgnoredInMultiView) {
@@ -782,6 +867,24 @@ TEST_F(PolyvaSpectrumTest, SignalPopupAcrossZoomMultiViewAndTheShownChannel) {
     ctl_->Put(id::SingleChannel, std::int16_t{0});  // a trace display
     EXPECT_EQ(ctl_->PopupWindow(), nullptr);
     ctl_->Call(id::StopOperation);
+}
+
+// The worker's pictures carry no mark icons; once StopOperation has ended it, the window
+// shows them again, without waiting for another change to redraw the channel.
+TEST_F(PolyvaSpectrumTest, StopOperationShowsTheMarkIconsAgain) {
+    Start(0);
+    Click(200);
+    ASSERT_GT(MarkIconPixels(), 50);
+    const auto still = ctl_->Channel(2).Frames().Latest();
+    ctl_->Call(id::StartOperation);
+    ASSERT_TRUE(ctl_->Channel(2).IsAcquiring());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (ctl_->Channel(2).Frames().Latest() == still && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_NE(ctl_->Channel(2).Frames().Latest(), still) << "a worker's picture";
+    EXPECT_EQ(MarkIconPixels(), 0);
+    ctl_->Call(id::StopOperation);
+    EXPECT_GT(MarkIconPixels(), 50);
 }
 
 // Zoomed, the shown channel's spectrum picture is stretched over the control without

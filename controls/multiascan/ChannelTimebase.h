@@ -18,6 +18,7 @@ struct ChannelGeometry {
     float range = 100.0f;        // mm
     float probeDelay = 0.0f;     // µs
     float displayDelay = 0.0f;   // µs
+    bool operator==(const ChannelGeometry&) const = default;
 };
 
 struct Decimation {
