@@ -26,11 +26,15 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "testsupport/RunEvents.h"
 
 namespace testsupport {
+
+// How long a loaded machine's window manager may take to answer.
+inline constexpr std::chrono::seconds kWindowManagerAnswers{10};
 
 // Runs the events for a while: what else the window system sends arrives.
 inline void Settle() {
@@ -39,6 +43,17 @@ inline void Settle() {
         QApplication::processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+// The window's frame as the window system last told it. Qt may first work it out from a
+// frame the window manager has only begun to build (1 x 1): the frame counts once it
+// surrounds the window.
+inline QRect FrameOf(QWidget& window) {
+    return window.windowHandle() ? window.windowHandle()->frameGeometry() : window.frameGeometry();
+}
+inline bool Framed(QWidget& window) {
+    const QRect frame = FrameOf(window);
+    return frame != window.geometry() && frame.contains(window.geometry());
 }
 
 enum class ZoomHostKind {
@@ -74,7 +89,10 @@ public:
         }
         window_->move(60, 80);
         window_->show();
-        if (QGuiApplication::platformName() == "xcb") (void)RunEventsUntil([&] { return window_->frameGeometry() != window_->geometry(); });
+        if (QGuiApplication::platformName() == "xcb") {
+            EXPECT_TRUE(RunEventsUntil([&] { return Framed(*window_); }, kWindowManagerAnswers))
+                << "the window manager frames the host";
+        }
         QApplication::processEvents();
     }
 
@@ -94,7 +112,7 @@ struct HostLook {
     std::vector<QPointer<QWidget>> hidden;
 
     static HostLook Of(QWidget& window) {
-        HostLook look{window.frameGeometry(), window.geometry(), window.windowFlags(), {}, {}};
+        HostLook look{FrameOf(window), window.geometry(), window.windowFlags(), {}, {}};
         for (QWidget* w : window.findChildren<QWidget*>()) {
             if (w->isVisible()) look.shown.emplace_back(w, w->geometry());
             else look.hidden.emplace_back(w);
@@ -139,7 +157,10 @@ inline QWidget* ZoomReadoutIn(QWidget& control) {
 inline void ExpectZoomFillsAndGivesBack(QWidget& window, QWidget& control, QPoint at = {200, 100},
                                         const std::function<void()>& whileZoomed = {}) {
     const bool x11 = QGuiApplication::platformName() == "xcb";
-    if (x11) (void)RunEventsUntil([&] { return window.frameGeometry() != window.geometry(); });
+    if (x11) {
+        ASSERT_TRUE(RunEventsUntil([&] { return Framed(window); }, kWindowManagerAnswers))
+            << "the window manager frames the host";
+    }
     Settle();
     const HostLook before = HostLook::Of(window);
     const QSize available = window.screen()->availableGeometry().size();
@@ -156,15 +177,18 @@ inline void ExpectZoomFillsAndGivesBack(QWidget& window, QWidget& control, QPoin
     EXPECT_TRUE(RunEventsUntil([&] {
         return window.isMaximized() && window.width() > available.width() / 2 &&
                window.height() > available.height() / 2 && covers();
-    })) << "the maximised window " << window.width() << "x" << window.height() << ", the control "
+    }, kWindowManagerAnswers)) << "the maximised window " << window.width() << "x" << window.height() << ", the control "
         << control.width() << "x" << control.height();
     Settle();
     EXPECT_TRUE(window.isMaximized());
     EXPECT_GT(window.width(), before.inner.width());
     EXPECT_GT(window.height(), before.inner.height());
     EXPECT_EQ(control.geometry(), window.rect()) << "the control on the whole inner area";
-    for (const auto& [w, place] : before.shown)
-        if (w && w != &control && !control.isAncestorOf(w)) EXPECT_FALSE(w->isVisible()) << "the host's other windows hide";
+    for (const auto& [w, place] : before.shown) {
+        if (w && w != &control && !control.isAncestorOf(w)) {
+            EXPECT_FALSE(w->isVisible()) << "the host's other windows hide";
+        }
+    }
     const QPointer<QWidget> shown = ZoomReadoutIn(control);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->geometry().topRight(), QPoint(control.width() - 1, 0)) << "the read-out at the right edge";
@@ -174,13 +198,15 @@ inline void ExpectZoomFillsAndGivesBack(QWidget& window, QWidget& control, QPoin
     const QSize zoomed = window.size();
     window.resize(zoomed.width() - 100, zoomed.height() - 80);
     if (RunEventsUntil([&] { return window.size() != zoomed; })) {
-        EXPECT_TRUE(RunEventsUntil(covers)) << "the control follows the resize";
-        if (shown) EXPECT_EQ(shown->geometry().topRight(), QPoint(control.width() - 1, 0)) << "the read-out follows";
+        EXPECT_TRUE(RunEventsUntil(covers, kWindowManagerAnswers)) << "the control follows the resize";
+        if (shown) {
+            EXPECT_EQ(shown->geometry().topRight(), QPoint(control.width() - 1, 0)) << "the read-out follows";
+        }
         if (whileZoomed) whileZoomed();
     }
 
     doubleClick();
-    EXPECT_TRUE(RunEventsUntil([&] { return HostLook::Of(window) == before; }));
+    EXPECT_TRUE(RunEventsUntil([&] { return HostLook::Of(window) == before; }, kWindowManagerAnswers));
     Settle();
     EXPECT_EQ(HostLook::Of(window), before) << "before: " << before;
     EXPECT_FALSE(window.isMaximized());

@@ -24,7 +24,8 @@ void CVistelCtrl::ZoomIn() {
 
     zoomLayout_ = std::make_unique<ZoomLayout>();
     zoomLayout_->parent = std::make_unique<platform::ui::ParentZoom>(*control);
-    // Changing a window's flags hides it: first the others are hidden, then the caption goes.
+    // A window whose flags change may hide, and with it all it shows: first the others
+    // are hidden, then the caption goes.
     zoomLayout_->hidden = platform::ui::HideOtherWindows(*control);
     zoomed_ = true;
     if (SmallScreen()) BuildBackground();

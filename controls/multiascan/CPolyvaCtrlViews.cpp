@@ -169,7 +169,7 @@ void CPolyvaCtrl::Zoom() {
     FireEvent(polyva::event::BeforeZoom);
     if (popupView_) popupView_->hide();
     zoom_ = std::make_unique<platform::ui::ParentZoom>(*self);
-    // New flags hide a window, and a hidden window's children count as hidden: the
+    // New flags may hide a window, and a hidden window's children count as hidden: the
     // caption goes only after the others were hidden, and the maximise shows the window
     // again. The custom hint makes the missing caption hints count.
     HideParentWindows();

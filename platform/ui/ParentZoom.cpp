@@ -1,9 +1,25 @@
 #include "platform/ui/ParentZoom.h"
 
 #include <QEvent>
-#include <QTimer>
+#include <QWindow>
 
 namespace platform::ui {
+namespace {
+
+// A shown window's new flags go to the window system as new hints on the same native
+// window. QWidget::setWindowFlags would unmap it and map it again, and a window manager
+// that handles the unmap after a later state change or move drops or undoes them.
+void ChangeFlags(QWidget& window, Qt::WindowFlags flags) {
+    QWindow* handle = window.windowHandle();
+    if (!handle || ((flags ^ window.windowFlags()) & Qt::WindowType_Mask)) {
+        window.setWindowFlags(flags);
+        return;
+    }
+    window.overrideWindowFlags(flags);
+    handle->setFlags(flags);
+}
+
+}  // namespace
 
 ParentZoom::ParentZoom(QWidget& control)
     : control_(&control), parent_(control.parentWidget()), window_(control.window()) {
@@ -36,50 +52,27 @@ void ParentZoom::Maximise(Qt::WindowFlags add, Qt::WindowFlags remove, std::func
     // The window keeps its size until the maximise lands, not the one a layout would
     // give it round what it still shows.
     window_->setAttribute(Qt::WA_Resized);
-    window_->setWindowFlags((flags_ | add) & ~remove);
+    ChangeFlags(*window_, (flags_ | add) & ~remove);
     // The maximise lands later (a window manager answers when it will): the control
     // follows every resize of the parent until the end.
     placed_ = std::move(placed);
     parent_->installEventFilter(this);
-    window_->installEventFilter(this);
     window_->showMaximized();
-    // New flags unmap the window and map it again; a window manager that handles the
-    // unmap after the map was asked for drops the maximised state with it. It is asked
-    // again until the maximised size arrives, for a few seconds at most.
-    QObject::connect(&retry_, &QTimer::timeout, this, [this] {
-        if (!window_ || landed_ || ++retries_ > kRetries) return retry_.stop();
-        if (window_->isMaximized()) window_->setWindowState(window_->windowState() & ~Qt::WindowMaximized);
-        window_->setWindowState(window_->windowState() | Qt::WindowMaximized);
-    });
-    retry_.start(kRetryMs);
     Place();
 }
 
 ParentZoom::~ParentZoom() {
-    retry_.stop();
     if (parent_) parent_->removeEventFilter(this);
-    if (window_) window_->removeEventFilter(this);
     if (window_ && maximised_) {
-        // Out of the maximised state while still shown, so that a window manager hears
-        // it before the new flags unmap the window; its normal place is set while it is
-        // hidden: a window manager would otherwise put it back by its captionless frame.
-        window_->setWindowState(window_->windowState() & ~Qt::WindowMaximized);
-        window_->hide();
-        window_->setWindowFlags(flags_);
+        // The caption first, while the window is still maximised and shown; then its
+        // state and, once out of the maximise, its place: the window manager hears them
+        // in this order and puts the window back by its captioned frame.
+        ChangeFlags(*window_, flags_);
         window_->setMinimumSize(windowMin_);
         window_->setMaximumSize(windowMax_);
-        window_->setGeometry(windowPlace_);
-        if (state_ != Qt::WindowNoState) window_->setWindowState(state_);
-        if (wasVisible_) window_->show();
-        // A maximise asked for during the zoom may still reach the window manager after
-        // this: once it has, the window is taken back to its place.
-        if (!(state_ & Qt::WindowMaximized)) {
-            QTimer::singleShot(kSettleMs, window_, [window = window_, place = windowPlace_] {
-                if (!window || !window->isMaximized()) return;
-                window->setWindowState(window->windowState() & ~Qt::WindowMaximized);
-                window->setGeometry(place);
-            });
-        }
+        window_->setWindowState(state_);
+        if (!(state_ & (Qt::WindowMaximized | Qt::WindowFullScreen))) window_->setGeometry(windowPlace_);
+        if (!wasVisible_) window_->hide();
     }
     if (control_) {
         control_->setMinimumSize(controlMin_);
@@ -96,10 +89,6 @@ ParentZoom::~ParentZoom() {
 
 bool ParentZoom::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parent_ && event->type() == QEvent::Resize) Place();
-    if (watched == window_ && (event->type() == QEvent::Resize || event->type() == QEvent::WindowStateChange)) {
-        // The window manager answers with the state and the size, in either order.
-        if (window_->isMaximized() && window_->size() != windowPlace_.size()) landed_ = true;
-    }
     return QObject::eventFilter(watched, event);
 }
 

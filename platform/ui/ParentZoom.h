@@ -15,7 +15,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
-#include <QTimer>
 #include <QWidget>
 
 namespace platform::ui {
@@ -51,10 +50,6 @@ private:
     bool layoutEnabled_ = false;
     bool maximised_ = false;
     bool wasVisible_ = false;
-    static constexpr int kRetryMs = 150, kRetries = 20, kSettleMs = 250;
-    QTimer retry_;
-    int retries_ = 0;
-    bool landed_ = false;  // the maximised size has arrived
     Qt::WindowFlags flags_;
     Qt::WindowStates state_;
     QRect windowPlace_;
