@@ -19,6 +19,7 @@
 #include "platform/com/server/CreateObject.h"
 #include "platform/registry/Registry.h"
 #include "testsupport/TempRegistry.h"
+#include "testsupport/ZoomHosts.h"
 
 namespace host {
 namespace {
@@ -107,6 +108,23 @@ TEST_F(DemoHostTest, ThePictureIsTheWindowAsShown) {
     ASSERT_TRUE(window.SavePicture(png));
     const QImage image(QString::fromStdString(png.string()));
     EXPECT_EQ(image.size(), window.size() * window.devicePixelRatio());
+}
+
+// The live A-scan window as the demo shows it (a caption, the trace and the read-out line
+// at a fixed size): a double click zooms the trace over the whole maximised window, a
+// second one gives the window back. ctest's host_zoom_wm runs it under a window manager.
+TEST_F(DemoHostTest, TheLiveWindowZoomsInAnyHostWindowAndComesBack) {
+    DemoWindow window(control_);
+    ASSERT_TRUE(window.HasControl());
+    ControlSetup::Apply(*control_);
+    control_->Call(vistel::id::StartOperation);
+    window.show();
+    if (QGuiApplication::platformName() == "xcb")
+        (void)testsupport::RunEventsUntil([&] { return window.frameGeometry() != window.geometry(); });
+    QWidget* trace = control_->Window();
+    ASSERT_NE(trace, nullptr);
+    testsupport::ExpectZoomFillsAndGivesBack(window, *trace, {60, 60});
+    control_->Call(vistel::id::StopOperation);
 }
 
 }  // namespace

@@ -10,10 +10,10 @@
 
 namespace testsupport {
 
-// False when `done` still does not hold after three seconds.
+// False when `done` still does not hold after `limit`.
 template <class F>
-bool RunEventsUntil(F done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+bool RunEventsUntil(F done, std::chrono::milliseconds limit = std::chrono::seconds(3)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() >= end) return false;
         QApplication::processEvents();

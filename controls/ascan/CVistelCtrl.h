@@ -256,6 +256,8 @@ private:
     // A still trace (stopped or frozen) is drawn again at once; a live one is drawn
     // by the next shot.
     void RedrawIfStill();
+    // The zoomed control's client rectangle, at the zoom and after each resize of the parent.
+    void ZoomPlaced(const QRect& client);
     std::shared_ptr<const FramePicture> TraceReady(std::span<const std::uint16_t> points, int displayMode) override;
     void TraceReplaced() override;
     void HostDataCleared() override;

@@ -3,6 +3,8 @@
 // gain and the values the host chose.
 #include "controls/ascan/CVistelCtrl.h"
 
+#include <algorithm>
+
 #include <QWidget>
 
 #include "controls/ascan/views/CZoomReadout.h"
@@ -18,65 +20,50 @@ void CVistelCtrl::ZoomIn() {
     QWidget* control = Window();
     if (zoomed_ || !control || !control->parentWidget()) return;
     FireEvent(vistel::event::BeforeZoom);
-    QWidget* parent = control->parentWidget();
     if (popupView_) popupView_->hide();
 
     zoomLayout_ = std::make_unique<ZoomLayout>();
-    zoomLayout_->saved = control->geometry();
-    // A window hidden with its parent comes back with it: only the visible ones
-    // at the top of each branch are hidden and remembered.
-    for (QWidget* w : parent->findChildren<QWidget*>()) {
-        if (w == control || control->isAncestorOf(w) || !w->isVisible()) continue;
-        zoomLayout_->hidden.emplace_back(w);
-        w->hide();
-    }
-    // Changing a window's flags hides it: first the others are hidden, then the caption goes.
-    if (parent->isWindow()) {
-        zoomLayout_->parentHadCaption = !parent->windowFlags().testFlag(Qt::FramelessWindowHint);
-        parent->setWindowFlag(Qt::FramelessWindowHint, true);
-        parent->showMaximized();
-    }
-
+    zoomLayout_->parent = std::make_unique<platform::ui::ParentZoom>(*control);
+    // A window whose flags change may hide, and with it all it shows: first the others
+    // are hidden, then the caption goes.
+    zoomLayout_->hidden = platform::ui::HideOtherWindows(*control);
     zoomed_ = true;
     if (SmallScreen()) BuildBackground();
-    // The control's fixed size gives way while zoomed.
-    control->setMinimumSize(0, 0);
-    control->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    control->setGeometry(parent->rect());
-    if (stateIconWindow_) stateIconWindow_->move(4, 4);
-    const QRect r = control->rect();
-    zoomScaleX_ = 400.0f / static_cast<float>(r.width());
-    zoomScaleY_ = 210.0f / static_cast<float>(r.height());
-
-    const ReadoutLayout layout = CZoomReadout::LayoutFor(gateProps_[0].visible, gateProps_[1].visible);
-    if (DisplayMode() != vistel::Spectrum) {
-        const ProbeKind probe = ProbeAngle() == 0 ? ProbeKind::Straight : ProbeKind::Angle;
-        readout_->Create(control, CZoomReadout::Placement(r, layout, probe), layout, probe, gainString_, noZoomGain_);
-    }
+    zoomLayout_->parent->Maximise(Qt::FramelessWindowHint, {}, [this](const QRect& client) { ZoomPlaced(client); });
     RedrawIfStill();
     control->setFocus();
+}
+
+// The control on its parent's whole area, at the zoom and again at every resize while
+// zoomed: the scales and the read-out's place follow.
+void CVistelCtrl::ZoomPlaced(const QRect& r) {
+    if (stateIconWindow_) stateIconWindow_->move(4, 4);
+    zoomScaleX_ = 400.0f / static_cast<float>(std::max(1, r.width()));
+    zoomScaleY_ = 210.0f / static_cast<float>(std::max(1, r.height()));
+    if (DisplayMode() == vistel::Spectrum) return;
+    const ReadoutLayout layout = CZoomReadout::LayoutFor(gateProps_[0].visible, gateProps_[1].visible);
+    const ProbeKind probe = ProbeAngle() == 0 ? ProbeKind::Straight : ProbeKind::Angle;
+    if (QWidget* shown = readout_->Window()) {
+        shown->move(CZoomReadout::Placement(r, readout_->Layout(), probe).topLeft());
+    } else {
+        readout_->Create(Window(), CZoomReadout::Placement(r, layout, probe), layout, probe, gainString_, noZoomGain_);
+    }
 }
 
 void CVistelCtrl::ZoomOut() {
     QWidget* control = Window();
     if (!zoomed_ || !control) return;
-    QWidget* parent = control->parentWidget();
-    if (parent && parent->isWindow()) {
-        parent->setWindowFlag(Qt::FramelessWindowHint, !zoomLayout_->parentHadCaption);
-        parent->showNormal();
-    }
     zoomed_ = false;
     if (SmallScreen()) BuildBackground();
-    control->setFixedSize(zoomLayout_->saved.size());
-    control->setGeometry(zoomLayout_->saved);
+    // The window gets its caption, state, place and layout back, the control its place.
+    zoomLayout_->parent.reset();
     if (stateIconWindow_) stateIconWindow_->move(CStateIcon::kLeft, CStateIcon::kTop);
-    for (const QPointer<QWidget>& w : zoomLayout_->hidden)
-        if (w) w->show();
+    platform::ui::ShowAgain(zoomLayout_->hidden);
     zoomLayout_.reset();
     FireEvent(vistel::event::AfterZoom);
     readout_->Destroy();
     if (popupView_) popupView_->show();
-    if (parent) parent->activateWindow();
+    if (QWidget* parent = control->parentWidget()) parent->activateWindow();
     RedrawIfStill();
 }
 

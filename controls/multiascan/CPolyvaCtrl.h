@@ -28,6 +28,7 @@
 #include "controls/multiascan/PolyvaLayout.h"
 #include "controls/multiascan/ids/PolyvaIds.h"
 #include "platform/com/control/Control.h"
+#include "platform/ui/ParentZoom.h"
 
 class QScrollBar;
 class QWidget;
@@ -163,6 +164,7 @@ private:
     void ApplyScrollBars();
     void ShowHiddenWindows();
     void ZoomReadoutIn();
+    void ZoomPlaced(const QRect& client);
 
     PolyvaLayout layout_;
     std::array<std::unique_ptr<CChannel>, kMaxChannels> channels_;
@@ -182,10 +184,8 @@ private:
     controls::ascan::VisualFFTView fftView_;
     QScrollBar* horizontalBar_ = nullptr;  // owned by the control window
     QScrollBar* verticalBar_ = nullptr;    // owned by the control window
-    int savedLeft_ = 0, savedTop_ = 0, savedWidth_ = 0, savedHeight_ = 0;
-    // The parent window's flags and inner area before the zoom, restored by the unzoom.
-    Qt::WindowFlags parentFlags_;
-    QRect parentPlace_;
+    // The parent window as it was before the zoom, given back by the unzoom.
+    std::unique_ptr<platform::ui::ParentZoom> zoom_;
     std::atomic<bool> created_{false};
     std::atomic<bool> repaintPending_{false};  // one repaint queued serves every channel's frame
 };

@@ -9,6 +9,7 @@
 #include "controls/ascan/engine/AScanRounding.h"
 #include "controls/multiascan/CPolyvaCtrl.h"
 #include "controls/multiascan/ids/PolyvaIds.h"
+#include "platform/ui/ParentZoom.h"
 
 namespace controls::multiascan {
 
@@ -35,21 +36,10 @@ void CPolyvaCtrl::SetMultiLayout(int rows, int columns, int viewRows, int viewCo
 
 void CPolyvaCtrl::HideParentWindows() {
     hidden_.clear();
-    QWidget* self = Window();
-    QWidget* parent = self ? self->parentWidget() : nullptr;
-    if (!parent) return;
-    for (QWidget* w : parent->findChildren<QWidget*>()) {
-        if (w == self || self->isAncestorOf(w) || !w->isVisible()) continue;
-        w->hide();
-        hidden_.emplace_back(w);
-    }
+    if (QWidget* self = Window()) hidden_ = platform::ui::HideOtherWindows(*self);
 }
 
-void CPolyvaCtrl::ShowHiddenWindows() {
-    for (const QPointer<QWidget>& w : hidden_)
-        if (w) w->show();
-    hidden_.clear();
-}
+void CPolyvaCtrl::ShowHiddenWindows() { platform::ui::ShowAgain(hidden_); }
 
 void CPolyvaCtrl::SetMultiMode(bool on) {
     if (on == layout_.multiMode) return;
@@ -175,26 +165,31 @@ void CPolyvaCtrl::Mouse(MouseAction action, int x, int y) {
 
 void CPolyvaCtrl::Zoom() {
     QWidget* self = Window();
-    QWidget* parent = self ? self->parentWidget() : nullptr;
-    if (zoomed_ || !parent || layout_.multiMode || layout_.smallSingle) return;
+    if (zoomed_ || !self || !self->parentWidget() || layout_.multiMode || layout_.smallSingle) return;
     FireEvent(polyva::event::BeforeZoom);
     if (popupView_) popupView_->hide();
-    savedLeft_ = self->x(), savedTop_ = self->y(), savedWidth_ = self->width(), savedHeight_ = self->height();
-    HideParentWindows();
-    // New flags hide a window, and a hidden window's children count as hidden: the
+    zoom_ = std::make_unique<platform::ui::ParentZoom>(*self);
+    // New flags may hide a window, and a hidden window's children count as hidden: the
     // caption goes only after the others were hidden, and the maximise shows the window
     // again. The custom hint makes the missing caption hints count.
-    QWidget* top = parent->window();
-    parentFlags_ = top->windowFlags();
-    parentPlace_ = top->geometry();
-    top->setWindowFlags((parentFlags_ | Qt::CustomizeWindowHint) & ~kCaptionHints);
-    top->showMaximized();
+    HideParentWindows();
     zoomed_ = true;
-    self->setGeometry(parent->rect());
+    zoom_->Maximise(Qt::CustomizeWindowHint, kCaptionHints, [this](const QRect& client) { ZoomPlaced(client); });
     ZoomReadoutIn();
     if (IsValidChannel(layout_.singleChannel)) Channel(layout_.singleChannel).SetZoomed(true);
     self->setFocus();
     InvalidateControl();
+}
+
+// A resize of the zoomed parent: the picture follows by itself, the read-out keeps to
+// the right edge.
+void CPolyvaCtrl::ZoomPlaced(const QRect& client) {
+    for (const auto& readout : readouts_) {
+        if (QWidget* shown = readout->Window()) {
+            const QRect place = ascan::CZoomReadout::Placement(client, readout->Layout(), ascan::ProbeKind::Straight);
+            shown->move(place.topLeft());
+        }
+    }
 }
 
 // The shown channel's read-out, laid out for its visible gates and its probe; none
@@ -213,17 +208,9 @@ void CPolyvaCtrl::ZoomReadoutIn() {
 void CPolyvaCtrl::Unzoom() {
     QWidget* self = Window();
     if (!zoomed_ || !self) return;
-    if (QWidget* parent = self->parentWidget()) {
-        // Its normal place is set while the new flags keep it hidden: a window manager
-        // would otherwise put it back by its captionless frame, a title bar lower.
-        QWidget* top = parent->window();
-        top->setWindowFlags(parentFlags_);
-        top->setWindowState(Qt::WindowNoState);
-        top->setGeometry(parentPlace_);
-        top->show();
-    }
     zoomed_ = false;
-    self->setGeometry(savedLeft_, savedTop_, savedWidth_, savedHeight_);
+    // The window gets its caption, state, place and layout back, the control its place.
+    zoom_.reset();
     ShowHiddenWindows();
     FireEvent(polyva::event::AfterZoom);
     // The zoom ends for every channel: one shown while zoomed and then replaced would keep

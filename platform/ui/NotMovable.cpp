@@ -46,13 +46,15 @@ void WriteHints(QWidget& window) {
 }
 
 // Qt writes its own hints when it creates the native window and whenever the flags
-// change; either is followed by a show, so ours go in at each show.
+// change; ours go in at each show, and at each change of state: flags changed on the
+// shown window (a zoom's caption) come back with its normal state, without a new show.
 class HintKeeper : public QObject {
 public:
     explicit HintKeeper(QWidget& window) : QObject(&window), window_(window) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &window_ && event->type() == QEvent::Show) WriteHints(window_);
+        if (watched == &window_ && (event->type() == QEvent::Show || event->type() == QEvent::WindowStateChange))
+            WriteHints(window_);
         return false;
     }
 

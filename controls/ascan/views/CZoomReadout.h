@@ -15,15 +15,16 @@
 
 #include <QWidget>
 
+#include "platform/ui/ParentZoom.h"
+
 class QPainter;
 
 namespace controls::ascan {
 
 // The parent's layout before a zoom, to restore it exactly.
 struct ZoomLayout {
-    QRect saved;                            // the control in its parent
-    std::vector<QPointer<QWidget>> hidden;  // what the zoom hid, to show again
-    bool parentHadCaption = true;
+    std::unique_ptr<platform::ui::ParentZoom> parent;  // its window, its layout and the control's place
+    std::vector<QPointer<QWidget>> hidden;             // what the zoom hid, to show again
 };
 
 enum class ReadoutLayout { NoGate = 0, GateA = 1, GateB = 2, BothGates = 3 };

@@ -1,0 +1,50 @@
+// The double-click zoom in host windows of each kind; ctest's controls_ascan_zoom_wm runs
+// it again under a window manager.
+#include "controls/ascan/CVistelCtrl.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "controls/ascan/engine/AcquisitionTestSupport.h"
+#include "platform/com/control/AmbientSite.h"
+#include "testsupport/ZoomHosts.h"
+
+namespace controls::ascan {
+namespace {
+
+// The scales follow the zoomed size: the end of gate A's bar (column 281, row 139 of the
+// 400 × 210 picture) is found where the zoom stretched it.
+void ExpectTheGateEndAtItsZoomedPlace(QWidget& control) {
+    auto hover = [&](double x, double y) {
+        const QPointF at(x * control.width() / 400.0, y * control.height() / 210.0);
+        QMouseEvent move(QEvent::MouseMove, at, control.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&control, &move);
+        return control.cursor().shape();
+    };
+    EXPECT_NE(hover(60, 60), Qt::SizeHorCursor);
+    EXPECT_EQ(hover(281, 139), Qt::SizeHorCursor) << "the gate's end where the picture shows it";
+}
+
+TEST(CVistelCtrlZoomTest, TheZoomFillsAndGivesBackInAnyHostWindow) {
+    testing_support::ScopedTempRegistry registry;
+    platform::com::AmbientSite site(platform::com::UserMode::Run);
+    for (const auto kind : testsupport::kZoomHosts) {
+        SCOPED_TRACE(testsupport::NameOf(kind));
+        auto ctl = CVistelCtrl::Create(BoardKind::Vistel);
+        ctl->SetSite(&site);
+        ctl->Put(vistel::id::GateAVisible, true);  // columns 120..279, bar row 139
+        testsupport::ZoomHost host(kind, [&](QWidget& parent) { return ctl->CreateControlWindow(&parent); });
+        ASSERT_NE(host.Control(), nullptr);
+        testsupport::ExpectZoomFillsAndGivesBack(host.Window(), *host.Control(), {60, 60}, [&] {
+            ASSERT_TRUE(ctl->IsZoomed());
+            ExpectTheGateEndAtItsZoomedPlace(*host.Control());
+        });
+        EXPECT_FALSE(ctl->IsZoomed());
+        ctl->DestroyControlWindow();
+    }
+}
+
+}  // namespace
+}  // namespace controls::ascan

@@ -1,0 +1,67 @@
+// A control zoomed over its parent window, in any host: the window is maximised without
+// its caption, its layout and fixed size give way, and the control covers the parent's
+// whole inner area once the window manager has maximised it and after every later resize.
+// The end gives the window, its layout and the control back as they were.
+//   zoom_ = std::make_unique<platform::ui::ParentZoom>(*controlWindow);
+//   hidden_ = platform::ui::HideOtherWindows(*controlWindow);
+//   zoom_->Maximise(Qt::FramelessWindowHint, {}, [this](const QRect& client) { ... });
+//   ...  zoom_.reset();  platform::ui::ShowAgain(hidden_);
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <QLayout>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+namespace platform::ui {
+
+class ParentZoom final : public QObject {
+public:
+    // Takes the control out of its parent's layout and lifts its fixed size; the control
+    // keeps its place until Maximise. The control must have a parent.
+    explicit ParentZoom(QWidget& control);
+    // Gives back the window's flags, state, place and size limits, then the layout and
+    // the control's size limits and place. Any window still alive is restored.
+    ~ParentZoom() override;
+
+    // Gives the parent's window the flags `add` and takes `remove` away (its caption),
+    // maximises it and puts the control on the parent's whole area: now, and again on
+    // each resize of the parent until the end, each time calling `placed` with the
+    // control's client rectangle.
+    void Maximise(Qt::WindowFlags add, Qt::WindowFlags remove, std::function<void(const QRect&)> placed);
+
+    ParentZoom(const ParentZoom&) = delete;
+    ParentZoom& operator=(const ParentZoom&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Place();
+
+    QPointer<QWidget> control_, parent_, window_;
+    QRect controlPlace_;
+    QSize controlMin_, controlMax_;
+    QPointer<QLayout> layout_;
+    bool layoutEnabled_ = false;
+    bool maximised_ = false;
+    bool wasVisible_ = false;
+    Qt::WindowFlags flags_;
+    Qt::WindowStates state_;
+    QRect windowPlace_;
+    QSize windowMin_, windowMax_;
+    std::function<void(const QRect&)> placed_;
+};
+
+// Hides every visible window inside the control's parent other than the control and its
+// own windows; a window hidden with its parent comes back with it, so only the top of
+// each visible branch is hidden. Returns them, to show again.
+std::vector<QPointer<QWidget>> HideOtherWindows(QWidget& control);
+// Shows again each of `windows` its host has not deleted meanwhile, and empties the list.
+void ShowAgain(std::vector<QPointer<QWidget>>& windows);
+
+}  // namespace platform::ui

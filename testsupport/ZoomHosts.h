@@ -1,0 +1,215 @@
+// Host windows a control's double-click zoom must fill, and the check that it does: the
+// window maximised, the control over its whole inner area once the maximise has landed
+// and after a later resize, the zoom read-out at its right edge; the zoom out gives the
+// window, its layout, its other windows and the control back as they were. Offscreen and
+// under a window manager alike: what arrives later is waited for. Header-only, for host
+// tests that link the platform only as a host outside the tree does.
+//   for (const auto kind : testsupport::kZoomHosts) {
+//       testsupport::ZoomHost host(kind, [&](QWidget& parent) { return ctl->CreateControlWindow(&parent); });
+//       testsupport::ExpectZoomFillsAndGivesBack(host.Window(), *host.Control(), {200, 100});
+//       ctl->DestroyControlWindow();
+//   }
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <ostream>
+#include <thread>
+#include <memory>
+#include <vector>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include "testsupport/RunEvents.h"
+
+namespace testsupport {
+
+// How long a loaded machine's window manager may take to answer.
+inline constexpr std::chrono::seconds kWindowManagerAnswers{10};
+
+// Runs the events for a while: what else the window system sends arrives.
+inline void Settle() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < end) {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// The window's frame as the window system last told it. Qt may first work it out from a
+// frame the window manager has only begun to build (1 x 1): the frame counts once it
+// surrounds the window.
+inline QRect FrameOf(QWidget& window) {
+    return window.windowHandle() ? window.windowHandle()->frameGeometry() : window.frameGeometry();
+}
+inline bool Framed(QWidget& window) {
+    const QRect frame = FrameOf(window);
+    return frame != window.geometry() && frame.contains(window.geometry());
+}
+
+enum class ZoomHostKind {
+    Plain,        // the control at a place of its own beside another window, resizable
+    FixedLayout,  // a caption, the control and a read-out line in a fixed-size vertical layout
+};
+inline constexpr ZoomHostKind kZoomHosts[] = {ZoomHostKind::Plain, ZoomHostKind::FixedLayout};
+inline const char* NameOf(ZoomHostKind kind) { return kind == ZoomHostKind::Plain ? "plain parent" : "fixed layout"; }
+
+class ZoomHost {
+public:
+    // Shows the host with the control window `create` makes in it; under a window manager
+    // it waits for the frame.
+    ZoomHost(ZoomHostKind kind, const std::function<QWidget*(QWidget& parent)>& create)
+        : window_(std::make_unique<QWidget>()) {
+        window_->setWindowTitle("zoom host");
+        if (kind == ZoomHostKind::Plain) {
+            window_->resize(700, 400);
+            control_ = create(*window_);
+            if (control_) control_->move(20, 30);
+            auto* other = new QLabel("another window", window_.get());
+            other->setGeometry(500, 300, 150, 20);
+            auto* hidden = new QLabel("hidden before", window_.get());
+            hidden->setGeometry(500, 330, 150, 20);
+            hidden->hide();
+        } else {
+            auto* layout = new QVBoxLayout(window_.get());
+            layout->setSizeConstraint(QLayout::SetFixedSize);
+            layout->addWidget(new QLabel("caption", window_.get()));
+            control_ = create(*window_);
+            if (control_) layout->addWidget(control_);
+            layout->addWidget(new QLabel("read-out line", window_.get()));
+        }
+        window_->move(60, 80);
+        window_->show();
+        if (QGuiApplication::platformName() == "xcb") {
+            EXPECT_TRUE(RunEventsUntil([&] { return Framed(*window_); }, kWindowManagerAnswers))
+                << "the window manager frames the host";
+        }
+        QApplication::processEvents();
+    }
+
+    QWidget& Window() { return *window_; }
+    QWidget* Control() { return control_; }
+
+private:
+    std::unique_ptr<QWidget> window_;
+    QPointer<QWidget> control_;
+};
+
+// What the zoom out must give back.
+struct HostLook {
+    QRect frame, inner;
+    Qt::WindowFlags flags;
+    std::vector<std::pair<QPointer<QWidget>, QRect>> shown;  // the visible windows inside, at their places
+    std::vector<QPointer<QWidget>> hidden;
+
+    static HostLook Of(QWidget& window) {
+        HostLook look{FrameOf(window), window.geometry(), window.windowFlags(), {}, {}};
+        for (QWidget* w : window.findChildren<QWidget*>()) {
+            if (w->isVisible()) look.shown.emplace_back(w, w->geometry());
+            else look.hidden.emplace_back(w);
+        }
+        return look;
+    }
+    // The offscreen platform keeps a frameless window's frame off after its flags change:
+    // there only the inner area tells the place.
+    static bool FramesCount() { return QGuiApplication::platformName() == "xcb"; }
+    bool operator==(const HostLook& o) const {
+        auto same = [](const auto& a, const auto& b) {
+            if (a.size() != b.size()) return false;
+            for (std::size_t i = 0; i < a.size(); ++i)
+                if (a[i] != b[i]) return false;
+            return true;
+        };
+        return (!FramesCount() || frame == o.frame) && inner == o.inner && flags == o.flags && same(shown, o.shown) && same(hidden, o.hidden);
+    }
+};
+
+inline std::ostream& operator<<(std::ostream& out, const QRect& r) {
+    return out << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+}
+
+inline std::ostream& operator<<(std::ostream& out, const HostLook& look) {
+    out << "frame " << look.frame << ", inner " << look.inner << ", flags 0x" << std::hex << look.flags.toInt()
+        << std::dec << ", shown:";
+    for (const auto& [w, r] : look.shown) out << " " << r << (w ? "" : " (gone)");
+    return out << ", " << look.hidden.size() << " hidden";
+}
+
+// The zoom read-out: the control's visible window 150 pixels wide.
+inline QWidget* ZoomReadoutIn(QWidget& control) {
+    for (QWidget* w : control.findChildren<QWidget*>())
+        if (w->isVisible() && w->width() == 150) return w;
+    return nullptr;
+}
+
+// Zooms the control in `window` by a double click at `at` and out again the same way.
+// `whileZoomed` checks the control's own part once the maximise has landed and again
+// after the resize.
+inline void ExpectZoomFillsAndGivesBack(QWidget& window, QWidget& control, QPoint at = {200, 100},
+                                        const std::function<void()>& whileZoomed = {}) {
+    const bool x11 = QGuiApplication::platformName() == "xcb";
+    if (x11) {
+        ASSERT_TRUE(RunEventsUntil([&] { return Framed(window); }, kWindowManagerAnswers))
+            << "the window manager frames the host";
+    }
+    Settle();
+    const HostLook before = HostLook::Of(window);
+    const QSize available = window.screen()->availableGeometry().size();
+    auto doubleClick = [&] {
+        QMouseEvent event(QEvent::MouseButtonDblClick, QPointF(at), control.mapToGlobal(QPointF(at)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&control, &event);
+        QApplication::processEvents();
+    };
+    auto covers = [&] { return control.geometry() == window.rect() && control.isVisible(); };
+
+    doubleClick();
+    // The maximise lands some time later: the window grows past its old size.
+    EXPECT_TRUE(RunEventsUntil([&] {
+        return window.isMaximized() && window.width() > available.width() / 2 &&
+               window.height() > available.height() / 2 && covers();
+    }, kWindowManagerAnswers)) << "the maximised window " << window.width() << "x" << window.height() << ", the control "
+        << control.width() << "x" << control.height();
+    Settle();
+    EXPECT_TRUE(window.isMaximized());
+    EXPECT_GT(window.width(), before.inner.width());
+    EXPECT_GT(window.height(), before.inner.height());
+    EXPECT_EQ(control.geometry(), window.rect()) << "the control on the whole inner area";
+    for (const auto& [w, place] : before.shown) {
+        if (w && w != &control && !control.isAncestorOf(w)) {
+            EXPECT_FALSE(w->isVisible()) << "the host's other windows hide";
+        }
+    }
+    const QPointer<QWidget> shown = ZoomReadoutIn(control);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->geometry().topRight(), QPoint(control.width() - 1, 0)) << "the read-out at the right edge";
+    if (whileZoomed) whileZoomed();
+
+    // A later resize while zoomed, where the window system lets it happen.
+    const QSize zoomed = window.size();
+    window.resize(zoomed.width() - 100, zoomed.height() - 80);
+    if (RunEventsUntil([&] { return window.size() != zoomed; })) {
+        EXPECT_TRUE(RunEventsUntil(covers, kWindowManagerAnswers)) << "the control follows the resize";
+        if (shown) {
+            EXPECT_EQ(shown->geometry().topRight(), QPoint(control.width() - 1, 0)) << "the read-out follows";
+        }
+        if (whileZoomed) whileZoomed();
+    }
+
+    doubleClick();
+    EXPECT_TRUE(RunEventsUntil([&] { return HostLook::Of(window) == before; }, kWindowManagerAnswers));
+    Settle();
+    EXPECT_EQ(HostLook::Of(window), before) << "before: " << before;
+    EXPECT_FALSE(window.isMaximized());
+}
+
+}  // namespace testsupport
