@@ -34,6 +34,7 @@
 #include "platform/ui/PictureBox.h"
 #include "testsupport/MotifHints.h"
 #include "testsupport/WidgetInput.h"
+#include "testsupport/ZoomHosts.h"
 #include "testsupport/RegisterTrace.h"
 #include "testsupport/TempFolder.h"
 #include "dialogs/views/AutomationComboBox.h"
@@ -639,7 +640,11 @@ TEST_F(KovraPRViewTest, TheZoomedTraceFillsTheWindowAndTheUnzoomBringsTheFormBac
     auto hosted = std::dynamic_pointer_cast<HostedControl>(shown->AScanControl());
     ASSERT_NE(hosted, nullptr);
     QWidget* ascan = hosted->Control().Window();
-    const QRect frame = shown->frameGeometry(), inner = shown->geometry(), place = ascan->geometry();
+    // Under a window manager the frame, the maximise and the restore arrive later.
+    const bool managed = testsupport::OnX11();
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return !managed || testsupport::Framed(*shown); },
+                                            testsupport::kWindowManagerAnswers));
+    const QRect frame = testsupport::FrameOf(*shown), inner = shown->geometry(), place = ascan->geometry();
     auto doubleClick = [&] {
         testsupport::WidgetInput(*ascan).Mouse(QEvent::MouseButtonDblClick, QPointF(200, 100), Qt::LeftButton);
         QApplication::processEvents();
@@ -656,6 +661,8 @@ TEST_F(KovraPRViewTest, TheZoomedTraceFillsTheWindowAndTheUnzoomBringsTheFormBac
 
     doubleClick();
     ASSERT_TRUE(shownWindow->Zoomed());
+    testsupport::RunEventsUntil([&] { return shown->width() > inner.width() && ascan->geometry() == shown->rect(); },
+                                testsupport::kWindowManagerAnswers);
     const QPixmap picture = shown->grab();
     if (const char* out = std::getenv("ORVEX_ZOOM_PNG")) {
         EXPECT_TRUE(picture.save(out, "PNG"));
@@ -680,7 +687,9 @@ TEST_F(KovraPRViewTest, TheZoomedTraceFillsTheWindowAndTheUnzoomBringsTheFormBac
 
     doubleClick();
     ASSERT_FALSE(shownWindow->Zoomed());
-    EXPECT_EQ(shown->frameGeometry(), frame);
+    testsupport::RunEventsUntil([&] { return testsupport::FrameOf(*shown) == frame && shown->geometry() == inner; },
+                                testsupport::kWindowManagerAnswers);
+    EXPECT_EQ(testsupport::FrameOf(*shown), frame);
     EXPECT_EQ(shown->geometry(), inner);
     EXPECT_EQ(ascan->geometry(), place);
     EXPECT_TRUE(shown->Slot(1).label && dynamic_cast<QWidget*>(shown->Slot(1).label)->isVisible());
