@@ -439,16 +439,7 @@ void KovraPRView::LeaveZoomLayout() {
     setGeometry(zoomInner_);
 }
 
-void KovraPRView::Centre() {
-    if (const QScreen* s = screen()) {
-        const QRect area = s->geometry();
-        // The frame centred, not the inside.
-        const QMargins frame = platform::ui::FrameMargins(*this);
-        const QSize outer = size().grownBy(frame);
-        platform::ui::MoveFrame(*this, QPoint((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2),
-                                frame);
-    }
-}
+void KovraPRView::Centre() { platform::ui::CentreFrame(*this); }
 
 KovraPRSurface::Place KovraPRView::FormPlace() const {
     const QRect outer = frameGeometry();

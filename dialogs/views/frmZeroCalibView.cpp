@@ -3,7 +3,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 #include "controls/multiascan/design/PolyvaDesign.h"
 #include "controls/multiascan/ids/PolyvaIds.h"
@@ -89,14 +88,7 @@ void frmZeroCalibView::ShowModal() {
 }
 
 void frmZeroCalibView::Load() {
-    if (const QScreen* s = screen()) {
-        const QRect area = s->geometry();
-        // The frame centred, not the inside.
-        const QMargins frame = platform::ui::FrameMargins(*this);
-        const QSize outer = size().grownBy(frame);
-        platform::ui::MoveFrame(*this, QPoint((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2),
-                                frame);
-    }
+    platform::ui::CentreFrame(*this);
     if (!logic_) return;
     logic_->AttachVoxtra(channels_);
     channels_.clear();

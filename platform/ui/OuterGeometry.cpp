@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QMargins>
 #include <QObject>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -122,11 +123,19 @@ QMargins FrameMargins(QWidget& window) {
     return AnnouncedFrame(window);
 }
 
-QSize OuterSize(QWidget& window) { return window.size().grownBy(FrameMargins(window)); }
 
 void MoveFrame(QWidget& window, QPoint corner, const QMargins& frame) {
     if (!window.isVisible() && window.testAttribute(Qt::WA_WState_Created)) corner += QPoint(frame.left(), frame.top());
     window.move(corner);
+}
+
+void CentreFrame(QWidget& window) {
+    const QScreen* s = window.screen();
+    if (!s) return;
+    const QRect area = s->geometry();
+    const QMargins frame = FrameMargins(window);
+    const QSize outer = window.size().grownBy(frame);
+    MoveFrame(window, QPoint((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2), frame);
 }
 
 void SetOuterGeometry(QWidget& window, const QRect& outer) {

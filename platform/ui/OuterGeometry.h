@@ -21,11 +21,11 @@ void SetOuterGeometry(QWidget& window, const QRect& outer);
 // the way the window-manager conventions provide; a window manager that does not answer
 // within a moment, or none at all, gives none).
 QMargins FrameMargins(QWidget& window);
-// The window's outer size by that frame.
-QSize OuterSize(QWidget& window);
 // Moves `window`'s frame corner to `corner`; `frame` is FrameMargins(window). A window
 // made but not shown yet (the frame request makes it) is placed by its inside, as Qt
 // learns its frame only once it is shown.
 void MoveFrame(QWidget& window, QPoint corner, const QMargins& frame);
+// Puts `window`'s frame, not its inside, in the middle of its screen.
+void CentreFrame(QWidget& window);
 
 }  // namespace platform::ui
