@@ -19,7 +19,8 @@ const CZoomReadout* CVistelCtrl::ZoomReadout() const {
 void CVistelCtrl::ZoomIn() {
     QWidget* control = Window();
     if (zoomed_ || !control || !control->parentWidget()) return;
-    FireEvent(vistel::event::BeforeZoom);
+    // A host's handler may destroy the window: then there is nothing to zoom.
+    if (!FireEvent(vistel::event::BeforeZoom)) return;
     if (popupView_) popupView_->hide();
 
     zoomLayout_ = std::make_unique<ZoomLayout>();
@@ -60,7 +61,8 @@ void CVistelCtrl::ZoomOut() {
     if (stateIconWindow_) stateIconWindow_->move(CStateIcon::kLeft, CStateIcon::kTop);
     platform::ui::ShowAgain(zoomLayout_->hidden);
     zoomLayout_.reset();
-    FireEvent(vistel::event::AfterZoom);
+    // A window destroyed by the host's handler took the read-out and pop-up with it.
+    if (!FireEvent(vistel::event::AfterZoom)) return;
     readout_->Destroy();
     if (popupView_) popupView_->show();
     if (QWidget* parent = control->parentWidget()) parent->activateWindow();

@@ -48,7 +48,8 @@ void CPolyvaCtrl::SetMultiMode(bool on) {
         DestroyFFTPopup();  // the multi view shows no spectrum pop-up
         layout_.multiMode = true;
         Resize();
-        FireEvent(polyva::event::BeforeMulti);
+        // A host's handler that destroys the window leaves nothing to lay out.
+        if (!FireEvent(polyva::event::BeforeMulti)) return;
         ApplyScrollBars();
         LayoutChannels();
         if (running_) {
@@ -61,7 +62,7 @@ void CPolyvaCtrl::SetMultiMode(bool on) {
         ShowHiddenWindows();
         layout_.multiMode = false;
         Resize();
-        FireEvent(polyva::event::AfterMulti);
+        if (!FireEvent(polyva::event::AfterMulti)) return;
         ApplyScrollBars();
         LayoutChannels();
         if (running_) {
@@ -166,7 +167,8 @@ void CPolyvaCtrl::Mouse(MouseAction action, int x, int y) {
 void CPolyvaCtrl::Zoom() {
     QWidget* self = Window();
     if (zoomed_ || !self || !self->parentWidget() || layout_.multiMode || layout_.smallSingle) return;
-    FireEvent(polyva::event::BeforeZoom);
+    // A host's handler may destroy the window: then there is nothing to zoom.
+    if (!FireEvent(polyva::event::BeforeZoom)) return;
     if (popupView_) popupView_->hide();
     zoom_ = std::make_unique<platform::ui::ParentZoom>(*self);
     // New flags may hide a window, and a hidden window's children count as hidden: the
@@ -212,7 +214,8 @@ void CPolyvaCtrl::Unzoom() {
     // The window gets its caption, state, place and layout back, the control its place.
     zoom_.reset();
     ShowHiddenWindows();
-    FireEvent(polyva::event::AfterZoom);
+    // A window destroyed by the host's handler took the read-outs and pop-up with it.
+    if (!FireEvent(polyva::event::AfterZoom)) return;
     // The zoom ends for every channel: one shown while zoomed and then replaced would keep
     // its read-out and draw its spectrum without marks.
     for (int i = 0; i < kMaxChannels; ++i) {

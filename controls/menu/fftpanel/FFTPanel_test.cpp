@@ -13,6 +13,7 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/WindowHandles.h"
+#include "testsupport/HostEndsWindow.h"
 #include "testsupport/RunningControl.h"
 #include "testsupport/WidgetInput.h"
 
@@ -278,6 +279,33 @@ TEST_F(FFTPanelTest, APeakPutsTheBandButtonsInThePicture) {
     const QImage shot = ShotThroughPng(*window_, "fft-peak");
     EXPECT_EQ(reds(shot), 0);
     EXPECT_GE(InkRows(shot, 0, kPictureWidth).first, 0);  // "fm = 4.5 MHz"
+}
+
+// A host's handler that ends the panel inside an event of its buttons: the panel leaves
+// the gone window and its buttons alone, and the program goes on.
+TEST(FFTPanelHostEndsTest, EveryEventOfTheButtonsMayEndThePanel) {
+    using Host = testsupport::EndingHost<FFTPanel>;
+    struct Case {
+        const char* name;
+        FFTEvent event;
+        FFTButton button;
+    };
+    const Case cases[] = {
+        {"an option button, at its first event", FFTEvent::StartVisualFFT, FFTButton::Peak},
+        {"an option button, at its second event", FFTEvent::StartMeasure, FFTButton::Peak},
+        {"the clear button", FFTEvent::ClearPressed, FFTButton::Clear},
+    };
+    for (const Case& c : cases) {
+        for (const testsupport::HostEnd end : testsupport::kHostEnds) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << testsupport::NameOf(end));
+            Host host(FFTPanel::Create(), end, static_cast<DispId>(c.event), [](FFTPanel& p) {
+                // The peak offers the clear button.
+                p.Call(ladrin::fft::NewFFTMeasure, std::int16_t{1}, 4.5f, -2.0f);
+            });
+            host.ClickOn(host.Control()->Button(c.button));
+            host.ExpectEnded();
+        }
+    }
 }
 
 }  // namespace

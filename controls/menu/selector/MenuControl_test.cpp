@@ -1,6 +1,7 @@
 #include "controls/menu/selector/MenuControl.h"
 
 #include <fstream>
+#include <functional>
 #include <vector>
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include "platform/fs/SystemFolders.h"
 #include "platform/text/LanguageLibrary.h"
 #include "platform/ui/Label.h"
+#include "testsupport/HostEndsWindow.h"
 #include "testsupport/RunningControl.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/WidgetInput.h"
@@ -226,6 +228,33 @@ TEST_F(MenuControlTest, TheStripShowsTheSelectionOnItsPicture) {
         EXPECT_EQ(shot.pixel(80 * (cell % 4) + 1, 14 * (cell / 4) + 1), kBlack);
     }
     EXPECT_GT(Count(shot, QRect(320, 0, 80, 29), kWhite), 10);
+}
+
+// A host's handler that ends the control inside MenuChanged: the control leaves the gone
+// window alone and the program goes on.
+TEST(MenuControlHostEndsTest, EveryWayToChangeTheMenuMayEndTheControl) {
+    using Host = testsupport::EndingHost<MenuControl>;
+    struct Case {
+        const char* name;
+        std::function<void(Host&)> input;
+    };
+    const Case cases[] = {
+        {"a left click",
+         [](Host& h) {
+             h.Mouse(QEvent::MouseButtonPress, {100, 20});
+             h.Mouse(QEvent::MouseButtonRelease, {100, 20});
+         }},
+        {"an arrow key", [](Host& h) { h.Key(Qt::Key_Right); }},
+        {"a put of MenuNo", [](Host& h) { h.Call([](MenuControl& c) { c.Put(ladrin::menu::MenuNo, std::int16_t{3}); }); }},
+    };
+    for (const Case& c : cases) {
+        for (const testsupport::HostEnd end : testsupport::kHostEnds) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << testsupport::NameOf(end));
+            Host host(MenuControl::Create(), end, kMenuChanged);
+            c.input(host);
+            host.ExpectEnded();
+        }
+    }
 }
 
 }  // namespace

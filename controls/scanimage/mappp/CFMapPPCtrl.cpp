@@ -292,8 +292,10 @@ void CFMapPPCtrl::ShowColumn(std::int32_t column, std::span<const std::uint16_t>
 }
 
 void CFMapPPCtrl::ConfineMouse(const Rect& client, bool centre) {
-    QPoint origin(0, 0);
-    if (QWidget* w = Window()) origin = w->mapToGlobal(QPoint(0, 0));
+    // A mode that goes on after a host's handler destroyed the window holds no mouse.
+    QWidget* w = Window();
+    if (w == nullptr) return;
+    const QPoint origin = w->mapToGlobal(QPoint(0, 0));
     const platform::ui::ScreenRect screen{client.left + origin.x(), client.top + origin.y(), client.right + origin.x(),
                                           client.bottom + origin.y()};
     confiner_.Restrict(screen);
@@ -416,8 +418,10 @@ void CFMapPPCtrl::StopGainChange() {
 void CFMapPPCtrl::GainRequest() {
     float value = engine_.Gain();
     inRequest_ = true;
-    FireEvent(id::kGainChangeRequest, Variant::Ref(value));
+    const bool kept = FireEvent(id::kGainChangeRequest, Variant::Ref(value));
     inRequest_ = false;
+    // A host's handler that destroyed the window ended the change with it.
+    if (!kept) return;
     if (!(value >= -6.0f && value <= 6.0f)) {
         // Undo any preview the host showed.
         if (PopupOpen() && modes_.AScanColumn() >= 0) ShowColumn(modes_.AScanColumn());
@@ -481,7 +485,8 @@ void CFMapPPCtrl::RoiDialog() {
     modes_.SetAScanColumn(-1);
     RedrawView();
     ClosePopupAndLabel();
-    FireEvent(id::kAScanClosed);
+    // No dialog for a window the host's handler destroyed.
+    if (!FireEvent(id::kAScanClosed)) return;
     kit::CROIDialog dialog;
     dialog.start = engine_.Roi().start;
     dialog.width = engine_.Roi().width;

@@ -352,7 +352,8 @@ void CFMapPPCtrl::OnLButtonDblClk(int x, int y) {
     if (!m.IsLength()) {
         std::int32_t parent = 0;
         std::int16_t left = 0, top = 0;
-        FireEvent(id::kShowMeasRequest, Variant::Ref(parent), Variant::Ref(left), Variant::Ref(top));
+        // No pop-up nor box for a window the host's handler destroyed.
+        if (!FireEvent(id::kShowMeasRequest, Variant::Ref(parent), Variant::Ref(left), Variant::Ref(top))) return;
         if (OpenPopup(parent, left, top, false)) ShowColumn(m.col1);
     }
     const auto lines = ResultLines(m, Scale());

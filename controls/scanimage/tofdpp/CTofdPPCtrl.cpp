@@ -634,7 +634,8 @@ void CTofdPPCtrl::OnLeftDoubleClick(int x, int y) {
     if (kind == TofdPointKind::Time) {
         std::int32_t parent = 0;
         std::int16_t left = 0, top = 0;
-        FireEvent(id::kShowMeasRequest, Variant::Ref(parent), Variant::Ref(left), Variant::Ref(top));
+        // No pop-up nor box for a window the host's handler destroyed.
+        if (!FireEvent(id::kShowMeasRequest, Variant::Ref(parent), Variant::Ref(left), Variant::Ref(top))) return;
         const std::int32_t rp = std::max(2, engine_.RangePoints());
         if (OpenPopup(parent, left, top)) {
             ShowColumn(m.column);

@@ -1,6 +1,7 @@
 #include "platform/com/control/Control.h"
 
 #include <QMetaObject>
+#include <QPointer>
 #include <QWidget>
 
 #include "platform/com/AutomationError.h"
@@ -51,6 +52,7 @@ QWidget* Control::CreateControlWindow(QWidget* parent) {
         window_ = window;
     }
     destroying_ = false;
+    ++windowLife_;
     if (modeRule_ == UserModeRule::AtWindowCreation) windowMode_ = AmbientUserMode();
     if (OnCreate() == -1) {
         {
@@ -72,15 +74,27 @@ void Control::DestroyControlWindow() {
         std::lock_guard lock(windowMutex_);
         window = window_;
     }
-    if (window == nullptr) return;
+    // Asked again by a host's handler of an event OnDestroy raises: the first call ends it.
+    if (window == nullptr || destroying_) return;
+    // That handler may also delete the host's window, and this one with it.
+    const QPointer<ControlWindow> alive(window);
     WindowGoing();
+    if (alive.isNull()) return;
     window->Detach();
     delete window;
 }
 
 void Control::WindowGoing() {
-    if (destroying_) return;
+    if (destroying_) {
+        // Deleted while OnDestroy runs, with the host's window that a handler deleted:
+        // what OnDestroy still does finds no window.
+        ++windowLife_;
+        std::lock_guard lock(windowMutex_);
+        window_ = nullptr;
+        return;
+    }
     destroying_ = true;
+    ++windowLife_;
     OnDestroy();
     windowMode_.reset();
     std::lock_guard lock(windowMutex_);

@@ -5,7 +5,9 @@
 //   ...  ctl->Save(bag);  ctl->DestroyControlWindow();
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -28,7 +30,7 @@ class ControlWindow;
 // its window is created, keeping that mode for the window's life.
 enum class UserModeRule { AtEachAccess, AtWindowCreation };
 
-class Control : public Dispatch {
+class Control : public Dispatch, public std::enable_shared_from_this<Control> {
 public:
     ~Control() override;
 
@@ -89,10 +91,19 @@ protected:
     void SetControlSize(Extent extent);
     void InvalidateControl();
 
+    // Raises `event` to the host's sinks. A handler may destroy the control's window (or
+    // destroy it and make another): false then, and the caller leaves whatever it would
+    // still do with the window it had. Where the control itself may go with the handler
+    // (a host releasing it), the caller holds KeepAlive() across the raise.
     template <class... A>
-    void FireEvent(DispId event, A&&... args) {
+    bool FireEvent(DispId event, A&&... args) {
+        const std::uint64_t life = windowLife_;
         events_.Raise(event, std::forward<A>(args)...);
+        return windowLife_ == life;
     }
+    // The host's reference for the length of a call into the control that a host's
+    // handler may end by releasing it; null when no shared pointer owns the control.
+    std::shared_ptr<Control> KeepAlive() { return weak_from_this().lock(); }
 
     // Runs `task` on the window's thread later. Safe from any thread; never blocks on
     // the window's thread. False, and the task dropped, when there is no window; a task
@@ -116,6 +127,7 @@ private:
     Extent extent_;
     ConnectionPoint events_;
     bool destroying_ = false;
+    std::uint64_t windowLife_ = 0;  // counts the windows made and gone
     mutable std::mutex windowMutex_;
     ControlWindow* window_ = nullptr;  // guarded by windowMutex_; changed on the user-interface thread only
 };

@@ -1,11 +1,37 @@
 #include "platform/com/control/ControlWindow.h"
 
+#include <QChildEvent>
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QPointer>
 
 #include "platform/com/control/Control.h"
 
 namespace platform::com {
+
+namespace {
+
+// What a user or a timer does: the events that may reach a host's handler.
+bool MayRaise(QEvent::Type type) {
+    switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::Timer:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
 
 ControlWindow::ControlWindow(Control& control, QWidget* parent) : QWidget(parent), control_(&control) {
     // The control paints every pixel of its window.
@@ -17,8 +43,39 @@ ControlWindow::~ControlWindow() {
 }
 
 bool ControlWindow::event(QEvent* event) {
-    if (control_ && event->type() != QEvent::Paint && control_->OnWindowEvent(*event)) return true;
+    if (event->type() == QEvent::ChildAdded) Watch(static_cast<QChildEvent*>(event)->child());
+    if (control_ && event->type() != QEvent::Paint) {
+        // A host's handler of an event the control raises here may destroy this window,
+        // or release the control and with it the window: the control lives until its
+        // handling returns, and nothing of a deleted window is touched after it. The
+        // event counts as taken, so it goes to no parent either.
+        const QPointer<ControlWindow> alive(this);
+        bool handled = false;
+        {
+            const auto keep = control_->KeepAlive();
+            handled = control_->OnWindowEvent(*event);
+        }
+        if (handled || alive.isNull()) return true;
+    }
     return QWidget::event(event);
+}
+
+bool ControlWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ChildAdded) {
+        Watch(static_cast<QChildEvent*>(event)->child());
+    } else if (control_ && MayRaise(event->type())) {
+        // The inner window's handling goes on after the control's part, out of this
+        // window's sight: a control its host released there goes once the event loop
+        // has the thread again.
+        if (auto keep = control_->KeepAlive())
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [keep = std::move(keep)] {}, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ControlWindow::Watch(QObject* child) {
+    child->installEventFilter(this);
+    for (QObject* inner : child->findChildren<QObject*>()) inner->installEventFilter(this);
 }
 
 void ControlWindow::paintEvent(QPaintEvent* event) {

@@ -1,10 +1,14 @@
 #include "platform/com/control/Control.h"
 
 #include <atomic>
+#include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include <QApplication>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -29,6 +33,7 @@ public:
     float value = 0;
     int creates = 0, destroys = 0;
     int createResult = 0;
+    std::optional<bool> windowKept;  // what the raise of a press told
     std::vector<std::thread::id> taskThreads;
 
     using Control::PostToWindow;
@@ -44,6 +49,11 @@ protected:
         EXPECT_TRUE(HasWindow());
     }
     void OnSetExtent(Extent& extent) override { extent = {40, 20}; }
+    // A press raises event 1 and leaves the press to the framework.
+    bool OnWindowEvent(QEvent& event) override {
+        if (event.type() == QEvent::MouseButtonPress) windowKept = FireEvent(1);
+        return false;
+    }
 
 private:
     static const ControlDispatchTable<Gauge>& Table() {
@@ -222,6 +232,50 @@ TEST(ControlTest, PostedTasksRunOnTheWindowThreadAndDieWithTheWindow) {
     gauge.DestroyControlWindow();
     QApplication::processEvents();
     EXPECT_EQ(ran.load(), 1);
+}
+
+// A host's handler of an event the window raised may end the window, the control or the
+// host's form: nothing of the deleted window is touched after it, the control lives until
+// its handling returns, and it is told when its window is no longer the one it had.
+TEST(ControlTest, AHandlerMayEndTheWindowInsideItsEvent) {
+    using Handler = std::function<void(std::shared_ptr<Gauge>&, std::unique_ptr<QWidget>&)>;
+    struct Case {
+        const char* name;
+        Handler handler;
+        bool kept;      // the raise's answer
+        bool released;  // the control goes with the handler
+    };
+    const Case cases[] = {
+        {"nothing ended", [](auto&, auto&) {}, true, false},
+        {"the window destroyed", [](auto& gauge, auto&) { gauge->DestroyControlWindow(); }, false, false},
+        {"the window made again",
+         [](auto& gauge, auto& form) {
+             gauge->DestroyControlWindow();
+             gauge->CreateControlWindow(form.get());
+         },
+         false, false},
+        {"the host's form deleted", [](auto&, auto& form) { form.reset(); }, false, false},
+        {"the control released", [](auto& gauge, auto&) { gauge.reset(); }, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto form = std::make_unique<QWidget>();
+        auto gauge = std::make_shared<Gauge>();
+        const std::weak_ptr<Gauge> weak = gauge;
+        const QPointer<QWidget> window = gauge->CreateControlWindow(form.get());
+        gauge->Events()->Connect([&](DispId, Args&) { c.handler(gauge, form); });
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(window.data(), &press);
+        if (c.released) {
+            EXPECT_TRUE(weak.expired()) << "released once its event returned";
+            EXPECT_TRUE(window.isNull());
+            continue;
+        }
+        EXPECT_EQ(gauge->windowKept, c.kept);
+        EXPECT_EQ(window.isNull(), !c.kept);
+        gauge->DestroyControlWindow();
+    }
 }
 
 }  // namespace

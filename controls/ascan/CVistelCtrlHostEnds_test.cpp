@@ -1,0 +1,72 @@
+// A host's handler that ends the control's window inside an event the window raised:
+// the control leaves the gone window alone and the program goes on.
+#include "controls/ascan/CVistelCtrl.h"
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "controls/ascan/engine/AcquisitionTestSupport.h"
+#include "testsupport/HostEndsWindow.h"
+
+namespace controls::ascan {
+namespace {
+
+namespace id = vistel::id;
+namespace event = vistel::event;
+using platform::Variant;
+using testsupport::EndingHost;
+using testsupport::HostEnd;
+
+TEST(CVistelCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
+    testing_support::ScopedTempRegistry registry;
+    using Host = EndingHost<CVistelCtrl>;
+    auto spectrum = [](CVistelCtrl& c) {
+        c.Put(id::DisplayMode, std::int16_t{vistel::Spectrum});
+        c.Put(id::LowFFT, 0.0f);
+        c.Put(id::HighFFT, 10.0f);
+        c.Call(id::StartVisualFFT, std::int16_t{0}, Variant::FromAddress(0));
+    };
+    struct Case {
+        const char* name;
+        platform::DispId event;
+        std::function<void(CVistelCtrl&)> setUp;
+        std::function<void(Host&)> input;
+    };
+    const Case cases[] = {
+        {"a double click zooms", event::BeforeZoom, [](CVistelCtrl&) {},
+         [](Host& h) { h.Mouse(QEvent::MouseButtonDblClick, {60, 60}); }},
+        {"a double click unzooms", event::AfterZoom, [](CVistelCtrl& c) { c.ZoomIn(); },
+         [](Host& h) { h.Mouse(QEvent::MouseButtonDblClick, {60, 60}); }},
+        {"the host destroys the zoomed control", event::AfterZoom, [](CVistelCtrl& c) { c.ZoomIn(); },
+         [](Host& h) { h.Call([](CVistelCtrl& c) { c.DestroyControlWindow(); }); }},
+        {"an arrow key while zoomed", event::ZoomKey, [](CVistelCtrl& c) { c.ZoomIn(); },
+         [](Host& h) { h.Key(Qt::Key_Up); }},
+        {"a gate drop", event::GateMouseMove,
+         [](CVistelCtrl& c) { c.Put(id::GateAVisible, true); },  // columns 120..279, bar row 139
+         [](Host& h) {
+             h.Mouse(QEvent::MouseMove, {281, 139});
+             h.Mouse(QEvent::MouseButtonPress, {281, 139});
+             h.Mouse(QEvent::MouseMove, {251, 139});
+             h.Mouse(QEvent::MouseButtonRelease, {251, 139});
+         }},
+        {"a spectrum click", event::NewFFTMeasure, spectrum,
+         [](Host& h) { h.Mouse(QEvent::MouseButtonRelease, {200, 100}); }},
+        {"a right click cancels the spectrum measurement", event::NewFFTMeasure, spectrum,
+         [](Host& h) { h.Mouse(QEvent::MouseButtonRelease, {200, 100}, Qt::RightButton); }},
+    };
+    for (const Case& c : cases) {
+        for (const HostEnd end : testsupport::kHostEnds) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << testsupport::NameOf(end));
+            Host host(CVistelCtrl::Create(BoardKind::Vistel), end, c.event, c.setUp);
+            c.input(host);
+            host.ExpectEnded();
+            if (CVistelCtrl* ctl = host.Control(); ctl && end != HostEnd::HideForm) {
+                EXPECT_FALSE(ctl->IsZoomed()) << "no zoom goes on without its window";
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace controls::ascan

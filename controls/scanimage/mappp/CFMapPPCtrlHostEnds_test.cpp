@@ -1,0 +1,110 @@
+// A host's handler that ends the control's window inside an event its window, its filter
+// strip or its timer raised: the control leaves the gone window alone and the program
+// goes on.
+#include "controls/scanimage/mappp/CFMapPPCtrl.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "controls/scanimage/ids/TervaskIds.h"
+#include "controls/scanimage/livemap/engine/FMapEngine.h"
+#include "controls/scanimage/scanfile/ColumnGeometry.h"
+#include "platform/ui/WindowHandles.h"
+#include "testsupport/HostEndsWindow.h"
+#include "testsupport/RunEvents.h"
+#include "testsupport/TempFolder.h"
+
+namespace controls::scanimage {
+namespace {
+
+namespace id = tervask::fmappp;
+using testsupport::EndingHost;
+using testsupport::HostEnd;
+using Host = EndingHost<CFMapPPCtrl>;
+
+// A map of 1000 mm, every column one flat A-scan of 64 points.
+std::filesystem::path RecordMap(const std::filesystem::path& folder) {
+    FMapEngine map;
+    EXPECT_TRUE(map.Initialize({0, 1000, 100.0f, false, 64}, {}));
+    map.StartScan();
+    const std::int32_t n = ColumnGeometry(MeasUnit::Millimetres, 1000, ScanRule::Map).columns;
+    for (int c = 0; c < n; ++c)
+        map.SetAScan(static_cast<float>(PositionOfColumn(c, n, 1000)), std::vector<std::int16_t>(64, 200));
+    map.StopScan();
+    const auto file = folder / "map.fmp";
+    EXPECT_TRUE(map.Save(file, Mode08::No));
+    return file;
+}
+
+void Clicks(Host& h, std::initializer_list<std::pair<int, int>> at) {
+    for (const auto& [x, y] : at) {
+        h.Mouse(QEvent::MouseMove, {x, y});
+        h.Mouse(QEvent::MouseButtonRelease, {x, y});
+    }
+}
+
+TEST(CFMapPPCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
+    testsupport::TempFolder temp;
+    const auto file = RecordMap(temp.Path());
+    QWidget popups;  // where the host shows the A-scan window
+    const std::int32_t handle = platform::ui::WindowHandle(&popups);
+    auto height = [handle](CFMapPPCtrl& c) { c.AddMeasure(1, handle, 0, 0); };
+    auto length = [](CFMapPPCtrl& c) { c.AddMeasure(0, 0, 0, 0); };
+    struct Case {
+        const char* name;
+        platform::DispId event;
+        std::function<void(CFMapPPCtrl&)> start;
+        std::function<void(Host&)> input;
+    };
+    const Case cases[] = {
+        {"a column recovered", id::kNewAScanPos, [handle](CFMapPPCtrl& c) { c.RecoverAScan(handle, 0, 0); },
+         [](Host& h) { h.Mouse(QEvent::MouseMove, {100, 100}); }},
+        {"a height moved", id::kNewHeightMeas, height, [](Host& h) { h.Mouse(QEvent::MouseMove, {215, 300}); }},
+        {"a height measured", id::kMeasFinished, height,
+         [](Host& h) { Clicks(h, {{215, 321}, {215, 121}, {215, 121}}); }},
+        {"a height counted", id::kMeasCountChanged, height,
+         [](Host& h) { Clicks(h, {{215, 321}, {215, 121}, {215, 121}}); }},
+        {"a length moved", id::kNewLengthMeas, length, [](Host& h) { h.Mouse(QEvent::MouseMove, {100, 200}); }},
+        {"a length cancelled", id::kMeasFinished, length,
+         [](Host& h) {
+             h.Mouse(QEvent::MouseMove, {100, 200});
+             h.Mouse(QEvent::MouseButtonRelease, {100, 200}, Qt::RightButton);
+         }},
+        {"a length scrolled by the timer", id::kNewLengthMeas,
+         [](CFMapPPCtrl& c) {
+             c.AddMeasure(0, 0, 0, 0);
+             c.OnLButtonUp(100, 200);
+             c.OnLButtonUp(150, 200);
+             c.OnMouseMove(420, 200);
+             ASSERT_TRUE(c.AutoScrolling());
+         },
+         [](Host& h) { testsupport::RunEventsUntil([&] { return h.Ended(); }); }},
+        {"the gain asked", id::kGainChangeRequest, [handle](CFMapPPCtrl& c) { c.StartGainChange(handle, 0, 0); },
+         [](Host& h) { Clicks(h, {{100, 100}}); }},
+        {"the filter strip moved", id::kFilterChange, [](CFMapPPCtrl& c) { c.StartFiltering(); },
+         [](Host& h) {
+             QWidget* strip = h.Control()->FilterStrip().Window();
+             ASSERT_NE(strip, nullptr);
+             h.MouseOn(strip, QEvent::MouseMove, {40, 10});
+         }},
+    };
+    for (const Case& c : cases) {
+        for (const HostEnd end : testsupport::kHostEnds) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", " << testsupport::NameOf(end));
+            Host host(CFMapPPCtrl::Create(), end, c.event, [&](CFMapPPCtrl& ctl) {
+                ASSERT_TRUE(ctl.LoadFromFile(file.string()));
+                c.start(ctl);
+            });
+            c.input(host);
+            host.ExpectEnded();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace controls::scanimage

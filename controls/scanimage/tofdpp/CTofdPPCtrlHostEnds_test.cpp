@@ -1,0 +1,81 @@
+// A host's handler that ends the control's window inside an event its window raised:
+// the control leaves the gone window alone and the program goes on.
+#include "controls/scanimage/tofdpp/CTofdPPCtrl.h"
+
+#include <functional>
+#include <span>
+#include <utility>
+
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "controls/scanimage/ids/TervaskIds.h"
+#include "controls/scanimage/tofdpp/engine/TofdPPFixture.h"
+#include "platform/ui/WindowHandles.h"
+#include "testsupport/HostEndsWindow.h"
+
+namespace controls::scanimage {
+namespace {
+
+namespace id = tervask::tofdpp;
+using testsupport::EndingHost;
+using testsupport::HostEnd;
+using Host = EndingHost<CTofdPPCtrl>;
+
+void Clicks(Host& h, std::initializer_list<std::pair<int, int>> at) {
+    for (const auto& [x, y] : at) {
+        h.Mouse(QEvent::MouseMove, {x, y});
+        h.Mouse(QEvent::MouseButtonRelease, {x, y});
+    }
+}
+
+TEST(CTofdPPCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
+    testing::TofdFixtureFile files("host-ends");
+    const auto scan = files.Write({}, [](int c, std::span<std::uint16_t> s) {
+        testing::Wavelet(s, 200 + (c % 5), 350);
+        s[40] = 700;
+        return true;
+    });
+    QWidget popups;  // where the host shows the A-scan window
+    const std::int32_t handle = platform::ui::WindowHandle(&popups);
+    auto call = [handle](platform::DispId start) {
+        return [handle, start](CTofdPPCtrl& c) { c.Call(start, handle, std::int16_t{0}, std::int16_t{0}); };
+    };
+    auto height = [handle](CTofdPPCtrl& c) { c.Call(id::kAddMeasure, 1, handle, std::int16_t{0}, std::int16_t{0}); };
+    struct Case {
+        const char* name;
+        platform::DispId event;
+        std::function<void(CTofdPPCtrl&)> start;
+        std::function<void(Host&)> input;
+    };
+    const Case cases[] = {
+        {"a column recovered", id::kNewAScanPos, call(id::kRecoverAScan),
+         [](Host& h) { h.Mouse(QEvent::MouseMove, {115, 100}); }},
+        {"a height moved", id::kNewHeightMeas, height, [](Host& h) { h.Mouse(QEvent::MouseMove, {115, 100}); }},
+        {"a height measured", id::kMeasFinished, height, [](Host& h) { Clicks(h, {{115, 100}, {115, 200}, {115, 200}}); }},
+        {"a height counted", id::kMeasCountChanged, height,
+         [](Host& h) { Clicks(h, {{115, 100}, {115, 200}, {115, 200}}); }},
+        {"a height cancelled", id::kMeasFinished, height,
+         [](Host& h) {
+             h.Mouse(QEvent::MouseMove, {115, 100});
+             h.Mouse(QEvent::MouseButtonRelease, {115, 100}, Qt::RightButton);
+         }},
+        {"the gain asked", id::kGainChangeRequest, call(id::kStartGainChange), [](Host& h) { Clicks(h, {{115, 100}}); }},
+        {"a lateral wave picked", id::kLatWave, call(id::kRemoveLateral),
+         [](Host& h) { Clicks(h, {{115, 100}, {115, 161}, {115, 221}, {65, 180}, {165, 180}}); }},
+    };
+    for (const Case& c : cases) {
+        for (const HostEnd end : testsupport::kHostEnds) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", " << testsupport::NameOf(end));
+            Host host(CTofdPPCtrl::Create(), end, c.event, [&](CTofdPPCtrl& ctl) {
+                ASSERT_EQ(ctl.LoadFromFile(scan.string()), 0);
+                c.start(ctl);
+            });
+            c.input(host);
+            host.ExpectEnded();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace controls::scanimage

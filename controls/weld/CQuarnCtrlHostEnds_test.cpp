@@ -1,0 +1,97 @@
+// A host's handler that ends the control's window inside an event its window or the
+// filter strip raised: the control leaves the gone window alone and the program goes on.
+#include "controls/weld/CQuarnCtrl.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "controls/weld/QuarnIds.h"
+#include "controls/weld/QuarnTestSite.h"
+#include "platform/com/control/AmbientSite.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/WindowHandles.h"
+#include "testsupport/HostEndsWindow.h"
+#include "testsupport/TempFolder.h"
+
+namespace controls::weld {
+namespace {
+
+using platform::Args;
+using platform::DispId;
+using testsupport::EndingHost;
+using testsupport::HostEnd;
+using Host = EndingHost<CQuarnCtrl>;
+
+// Where the mode under way holds the cursor: the middle of its row or area.
+QPoint InMode(const CQuarnCtrl& weld) {
+    const platform::gfx::Rect& r = weld.Engine().Confinement();
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+TEST(CQuarnCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
+    testsupport::TempFolder temp;
+    {
+        QuarnTestSite recorderSite;
+        QuarnEngine recorder(recorderSite, Work::Inspection);
+        ASSERT_TRUE(recorder.Initialize());
+        recorder.StartScan();
+        recorder.SetAScan(50.0f, std::vector<std::int16_t>(100, 300));
+        ASSERT_TRUE(recorder.Save(temp.Path() / "weld.qrn", Mode08::No));
+    }
+    QWidget popups;  // where the host shows the A-scan window and the label
+    struct Case {
+        const char* name;
+        DispId event;
+        std::function<void(CQuarnCtrl&)> start;
+        std::function<void(Host&)> input;
+    };
+    auto move = [](Host& h) { h.Mouse(QEvent::MouseMove, InMode(*h.Control())); };
+    auto click = [](Host& h) { h.Mouse(QEvent::MouseButtonRelease, InMode(*h.Control())); };
+    const Case cases[] = {
+        {"a marker moved", quarn::kNewMeasurement, [](CQuarnCtrl& c) { c.Call(quarn::kStartMeasurement, quarn::qrnMeasL); },
+         move},
+        {"a marker placed", quarn::kNewMeasurement, [](CQuarnCtrl& c) { c.Call(quarn::kStartMeasurement, quarn::qrnMeasL); },
+         click},
+        {"a marker stepped by a key", quarn::kNewMeasurement,
+         [](CQuarnCtrl& c) { c.Call(quarn::kStartMeasurement, quarn::qrnMeasL); },
+         [](Host& h) { h.Key(Qt::Key_Left); }},
+        {"the markers cleared by a right click", quarn::kNewMeasurement,
+         [](CQuarnCtrl& c) { c.Call(quarn::kStartMeasurement, quarn::qrnMeasW); },
+         [](Host& h) { h.Mouse(QEvent::MouseButtonRelease, InMode(*h.Control()), Qt::RightButton); }},
+        {"a column picked", quarn::kNewAScan, [](CQuarnCtrl& c) { c.Call(quarn::kRestoreAScan); }, move},
+        {"the gain asked", quarn::kGainChangeRequest, [](CQuarnCtrl& c) { c.Call(quarn::kStartGainChange); }, click},
+        {"the filter strip moved", quarn::kFilterChanged, [](CQuarnCtrl& c) { c.Call(quarn::kStartFiltering); },
+         [](Host& h) {
+             QWidget* strip = h.Control()->FilterStrip().Window();
+             ASSERT_NE(strip, nullptr);
+             h.MouseOn(strip, QEvent::MouseMove, {40, 10});
+         }},
+    };
+    for (const Case& c : cases) {
+        for (const HostEnd end : testsupport::kHostEnds) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << testsupport::NameOf(end));
+            platform::com::AmbientSite design(platform::com::UserMode::Design);
+            auto weld = CQuarnCtrl::Create();
+            weld->SetSite(&design);
+            weld->Put(quarn::kWorkingMode, 1);
+            Host host(std::move(weld), end, c.event, [&](CQuarnCtrl& ctl) {
+                ctl.Events()->Connect([&](DispId event, Args& a) {
+                    if (event == quarn::kIHaveAScan || event == quarn::kIHaveLabel)
+                        a[0].Assign(platform::ui::WindowHandle(&popups));
+                });
+                ASSERT_TRUE(ctl.Call(quarn::kLoadFromFile, (temp.Path() / "weld.qrn").string()).ToBool());
+                c.start(ctl);
+                ASSERT_TRUE(ctl.Engine().InteractionMode() != Mode::Idle || ctl.FilterStrip().Window() != nullptr);
+            });
+            c.input(host);
+            host.ExpectEnded();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace controls::weld

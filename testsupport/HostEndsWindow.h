@@ -1,0 +1,140 @@
+// A host whose handler ends a control's window inside one of the control's events, as a
+// host's "close this view" does: it destroys the window, releases the control, or hides
+// or deletes the form the window sits on. The host holds the only reference to the
+// control, so a release ends it. Header-only over any control class.
+//   testsupport::EndingHost host(CVistelCtrl::Create(board), HostEnd::DestroyWindow, vistel::event::BeforeZoom);
+//   host.Mouse(QEvent::MouseButtonDblClick, {60, 60});
+//   host.ExpectEnded();
+#pragma once
+
+#include <memory>
+#include <utility>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "platform/com/ConnectionPoint.h"
+#include "platform/com/control/AmbientSite.h"
+
+namespace testsupport {
+
+enum class HostEnd { DestroyWindow, ReleaseControl, DeleteForm, HideForm };
+inline constexpr HostEnd kHostEnds[] = {HostEnd::DestroyWindow, HostEnd::ReleaseControl, HostEnd::DeleteForm,
+                                        HostEnd::HideForm};
+
+inline const char* NameOf(HostEnd end) {
+    switch (end) {
+        case HostEnd::DestroyWindow: return "the handler destroys the window";
+        case HostEnd::ReleaseControl: return "the handler releases the control";
+        case HostEnd::DeleteForm: return "the handler deletes the host's form";
+        case HostEnd::HideForm: return "the handler hides the host's form";
+    }
+    return "";
+}
+
+template <class T>
+class EndingHost {
+public:
+    // The control at run time in a shown form; `setUp` prepares it before the handler is
+    // connected, so events it raises on the way end nothing.
+    template <class SetUp>
+    EndingHost(std::shared_ptr<T> control, HostEnd end, platform::DispId event, SetUp setUp)
+        : control_(std::move(control)), end_(end), event_(event) {
+        control_->SetSite(&site_);
+        form_->resize(900, 700);
+        window_ = control_->CreateControlWindow(form_.get());
+        form_->show();
+        QApplication::processEvents();
+        setUp(*control_);
+        control_->Events()->Connect([this](platform::DispId id, platform::Args&) {
+            if (id != event_ || ended_) return;
+            ended_ = true;
+            switch (end_) {
+                case HostEnd::DestroyWindow: control_->DestroyControlWindow(); break;
+                case HostEnd::ReleaseControl: control_.reset(); break;
+                case HostEnd::DeleteForm: form_.reset(); break;
+                case HostEnd::HideForm: form_->hide(); break;
+            }
+        });
+    }
+    EndingHost(std::shared_ptr<T> control, HostEnd end, platform::DispId event)
+        : EndingHost(std::move(control), end, event, [](T&) {}) {}
+    ~EndingHost() {
+        if (control_) control_->DestroyControlWindow();
+    }
+    EndingHost(const EndingHost&) = delete;
+    EndingHost& operator=(const EndingHost&) = delete;
+
+    // Null once the handler released it.
+    T* Control() const { return control_.get(); }
+    // The control's window while it lasts.
+    QWidget* Window() const { return window_.data(); }
+    // The handler ran.
+    bool Ended() const { return ended_; }
+
+    // A call the host makes: it holds its reference while the call runs, as a caller does.
+    template <class F>
+    void Call(F call) {
+        if (const std::shared_ptr<T> caller = control_) call(*caller);
+    }
+    // Input to the window, or to a window of it, while it lasts.
+    void Mouse(QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+        MouseOn(window_.data(), type, at, button);
+    }
+    void MouseOn(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+        if (!window_ || !target) return;
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease || type == QEvent::MouseMove
+                                          ? Qt::NoButton
+                                          : Qt::MouseButtons(button);
+        QMouseEvent e(type, QPointF(at), target->mapToGlobal(QPointF(at)),
+                      type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
+        QApplication::sendEvent(target, &e);
+    }
+    void ClickOn(QWidget* target, Qt::MouseButton button = Qt::LeftButton) {
+        const QPointer<QWidget> guard(target);
+        const QPoint centre = target->rect().center();
+        MouseOn(guard.data(), QEvent::MouseButtonPress, centre, button);
+        MouseOn(guard.data(), QEvent::MouseButtonRelease, centre, button);
+    }
+    void Key(int qtKey) {
+        if (!window_) return;
+        QKeyEvent e(QEvent::KeyPress, qtKey, Qt::NoModifier);
+        QApplication::sendEvent(window_.data(), &e);
+    }
+
+    // The handler ran, and what it ended is gone: the control's window, with the control
+    // on a release; what is queued still runs without a fault.
+    void ExpectEnded() {
+        ASSERT_TRUE(ended_) << "the event was not raised";
+        QApplication::processEvents();
+        switch (end_) {
+            case HostEnd::ReleaseControl:
+                EXPECT_EQ(control_, nullptr);
+                EXPECT_TRUE(window_.isNull()) << "the released control's window stays";
+                break;
+            case HostEnd::DestroyWindow:
+            case HostEnd::DeleteForm:
+                ASSERT_NE(control_, nullptr);
+                EXPECT_FALSE(control_->HasWindow());
+                EXPECT_TRUE(window_.isNull());
+                break;
+            case HostEnd::HideForm:  // what the control does next may show it again
+                break;
+        }
+    }
+
+private:
+    platform::com::AmbientSite site_{platform::com::UserMode::Run};
+    std::unique_ptr<QWidget> form_ = std::make_unique<QWidget>();
+    std::shared_ptr<T> control_;
+    QPointer<QWidget> window_;
+    HostEnd end_;
+    platform::DispId event_;
+    bool ended_ = false;
+};
+
+}  // namespace testsupport
