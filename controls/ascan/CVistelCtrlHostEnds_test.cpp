@@ -1,5 +1,5 @@
-// A host's handler that ends the control's window inside an event the window raised:
-// the control leaves the gone window alone and the program goes on.
+// A host's handler that ends the control's window inside an event the window or a host's
+// call raised: the control leaves the gone window alone and the program goes on.
 #include "controls/ascan/CVistelCtrl.h"
 
 #include <functional>
@@ -54,6 +54,22 @@ TEST(CVistelCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
          [](Host& h) { h.Mouse(QEvent::MouseButtonRelease, {200, 100}); }},
         {"a right click cancels the spectrum measurement", event::NewFFTMeasure, spectrum,
          [](Host& h) { h.Mouse(QEvent::MouseButtonRelease, {200, 100}, Qt::RightButton); }},
+        // What a host's own calls raise.
+        {"a new range's timebase", event::HighestFFTChanged, [](CVistelCtrl&) {},
+         [](Host& h) { h.Call([](CVistelCtrl& c) { c.Put(id::Range, 600.0f); }); }},
+        {"leaving the spectrum", event::NewFFTMeasure,
+         [](CVistelCtrl& c) { c.Put(id::DisplayMode, std::int16_t{vistel::Spectrum}); },
+         [](Host& h) { h.Call([](CVistelCtrl& c) { c.Put(id::DisplayMode, std::int16_t{0}); }); }},
+        {"leaving RF under a negative threshold", event::GateMouseMove,
+         [](CVistelCtrl& c) {
+             c.Put(id::DisplayMode, std::int16_t{vistel::RF});
+             c.Put(id::GateAThreshold, std::int16_t{-30});
+         },
+         [](Host& h) { h.Call([](CVistelCtrl& c) { c.Put(id::DisplayMode, std::int16_t{0}); }); }},
+        {"dB per mm on", event::DBMMChange, [](CVistelCtrl&) {},
+         [](Host& h) { h.Call([](CVistelCtrl& c) { c.Put(id::DBMM, 0.5f); }); }},
+        {"dB per mm cancelled", event::DBMMCancelled, [](CVistelCtrl& c) { c.Put(id::DBMM, 0.5f); },
+         [](Host& h) { h.Call([](CVistelCtrl& c) { c.Call(id::DelDACPoint); }); }},
     };
     for (const Case& c : cases) {
         for (const HostEnd end : testsupport::kHostEnds) {

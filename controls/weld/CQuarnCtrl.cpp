@@ -290,7 +290,8 @@ void CQuarnCtrl::SnapshotInfo(bool normalized, float gainChange, float filtLevel
 bool CQuarnCtrl::OpenAScanWindow() {
     std::int32_t parent = 0;
     std::int16_t left = 0, top = 0;
-    FireEvent(quarn::kIHaveAScan, Variant::Ref(parent), Variant::Ref(left), Variant::Ref(top));
+    // No A-scan window for a control whose window the host's handler destroyed.
+    if (!FireEvent(quarn::kIHaveAScan, Variant::Ref(parent), Variant::Ref(left), Variant::Ref(top))) return false;
     QWidget* window = platform::ui::WindowFromHandle(parent);
     if (window == nullptr) return false;
     aScan_.SetRF(engine_->RFMode());
@@ -313,8 +314,9 @@ void CQuarnCtrl::ShowAScan(Samples samples) {
 bool CQuarnCtrl::OpenLabel(bool straightBeam, bool withCurve) {
     std::int32_t parent = 0;
     std::int16_t left = 0, top = 0, width = 0, height = 0;
-    FireEvent(quarn::kIHaveLabel, Variant::Ref(parent), Variant::Ref(left), Variant::Ref(top),
-              Variant::Ref(width), Variant::Ref(height));
+    if (!FireEvent(quarn::kIHaveLabel, Variant::Ref(parent), Variant::Ref(left), Variant::Ref(top),
+                   Variant::Ref(width), Variant::Ref(height)))
+        return false;
     QWidget* window = platform::ui::WindowFromHandle(parent);
     if (window == nullptr) return false;
     label_.straightBeam = straightBeam;

@@ -1,5 +1,6 @@
-// A host's handler that ends the control's window inside an event its window or the
-// filter strip raised: the control leaves the gone window alone and the program goes on.
+// A host's handler that ends the control's window inside an event its window, the filter
+// strip or a host's call raised: the control leaves the gone window alone and the
+// program goes on.
 #include "controls/weld/CQuarnCtrl.h"
 
 #include <functional>
@@ -51,7 +52,10 @@ TEST(CQuarnCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
     };
     auto move = [](Host& h) { h.Mouse(QEvent::MouseMove, InMode(*h.Control())); };
     auto click = [](Host& h) { h.Mouse(QEvent::MouseButtonRelease, InMode(*h.Control())); };
+    auto restore = [](Host& h) { h.Call([](CQuarnCtrl& c) { c.Call(quarn::kRestoreAScan); }); };
     const Case cases[] = {
+        {"the A-scan window asked", quarn::kIHaveAScan, [](CQuarnCtrl&) {}, restore},
+        {"the label asked", quarn::kIHaveLabel, [](CQuarnCtrl&) {}, restore},
         {"a marker moved", quarn::kNewMeasurement, [](CQuarnCtrl& c) { c.Call(quarn::kStartMeasurement, quarn::qrnMeasL); },
          move},
         {"a marker placed", quarn::kNewMeasurement, [](CQuarnCtrl& c) { c.Call(quarn::kStartMeasurement, quarn::qrnMeasL); },
@@ -85,10 +89,13 @@ TEST(CQuarnCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
                 });
                 ASSERT_TRUE(ctl.Call(quarn::kLoadFromFile, (temp.Path() / "weld.qrn").string()).ToBool());
                 c.start(ctl);
-                ASSERT_TRUE(ctl.Engine().InteractionMode() != Mode::Idle || ctl.FilterStrip().Window() != nullptr);
             });
             c.input(host);
             host.ExpectEnded();
+            if (host.Control() && end != HostEnd::HideForm) {
+                EXPECT_FALSE(host.Control()->Engine().AScanOpen()) << "no A-scan window for a window gone";
+                EXPECT_FALSE(host.Control()->Engine().LabelOpen());
+            }
         }
     }
 }

@@ -196,8 +196,10 @@ void FFTPanel::OptionReleased(FFTButton option) {
     const VisualFFTRequest request = RequestOf(option);
     // The picture goes as a window handle, which the A-scan control can check.
     const std::int32_t picture = request.interactive ? platform::ui::WindowHandle(picture_) : 0;
-    FireEvent(static_cast<platform::DispId>(ladrin::FFTEvent::StartVisualFFT), static_cast<std::int16_t>(request.mode),
-              picture);
+    // A panel its host closed on the first event starts no measurement.
+    if (!FireEvent(static_cast<platform::DispId>(ladrin::FFTEvent::StartVisualFFT),
+                   static_cast<std::int16_t>(request.mode), picture))
+        return;
     FireEvent(static_cast<platform::DispId>(ladrin::FFTEvent::StartMeasure));
 }
 

@@ -298,12 +298,17 @@ TEST(FFTPanelHostEndsTest, EveryEventOfTheButtonsMayEndThePanel) {
     for (const Case& c : cases) {
         for (const testsupport::HostEnd end : testsupport::kHostEnds) {
             SCOPED_TRACE(testing::Message() << c.name << ", " << testsupport::NameOf(end));
-            Host host(FFTPanel::Create(), end, static_cast<DispId>(c.event), [](FFTPanel& p) {
+            std::vector<DispId> raised;
+            Host host(FFTPanel::Create(), end, static_cast<DispId>(c.event), [&](FFTPanel& p) {
                 // The peak offers the clear button.
                 p.Call(ladrin::fft::NewFFTMeasure, std::int16_t{1}, 4.5f, -2.0f);
+                p.Events()->Connect([&](DispId id, platform::Args&) { raised.push_back(id); });
             });
             host.ClickOn(host.Control()->Button(c.button));
             host.ExpectEnded();
+            if (end != testsupport::HostEnd::HideForm) {
+                EXPECT_EQ(raised.back(), static_cast<DispId>(c.event)) << "nothing raised after the panel went";
+            }
         }
     }
 }

@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include <QPointer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include "controls/scanimage/ids/TervaskIds.h"
 #include "controls/scanimage/livemap/engine/FMapEngine.h"
 #include "controls/scanimage/scanfile/ColumnGeometry.h"
+#include "platform/ui/ModalDialog.h"
 #include "platform/ui/WindowHandles.h"
 #include "testsupport/HostEndsWindow.h"
 #include "testsupport/RunEvents.h"
@@ -42,10 +44,13 @@ std::filesystem::path RecordMap(const std::filesystem::path& folder) {
 }
 
 void Clicks(Host& h, std::initializer_list<std::pair<int, int>> at) {
-    for (const auto& [x, y] : at) {
-        h.Mouse(QEvent::MouseMove, {x, y});
-        h.Mouse(QEvent::MouseButtonRelease, {x, y});
-    }
+    for (const auto& [x, y] : at) h.Mouse(QEvent::MouseButtonRelease, {x, y});
+}
+
+// A height at column 200: the lower point, the upper, then the click that stores it.
+void Height(Host& h) {
+    h.Mouse(QEvent::MouseMove, {215, 300});
+    Clicks(h, {{215, 321}, {215, 121}, {215, 121}});
 }
 
 TEST(CFMapPPCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
@@ -65,10 +70,8 @@ TEST(CFMapPPCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
         {"a column recovered", id::kNewAScanPos, [handle](CFMapPPCtrl& c) { c.RecoverAScan(handle, 0, 0); },
          [](Host& h) { h.Mouse(QEvent::MouseMove, {100, 100}); }},
         {"a height moved", id::kNewHeightMeas, height, [](Host& h) { h.Mouse(QEvent::MouseMove, {215, 300}); }},
-        {"a height measured", id::kMeasFinished, height,
-         [](Host& h) { Clicks(h, {{215, 321}, {215, 121}, {215, 121}}); }},
-        {"a height counted", id::kMeasCountChanged, height,
-         [](Host& h) { Clicks(h, {{215, 321}, {215, 121}, {215, 121}}); }},
+        {"a height measured", id::kMeasFinished, height, Height},
+        {"a height counted", id::kMeasCountChanged, height, Height},
         {"a length moved", id::kNewLengthMeas, length, [](Host& h) { h.Mouse(QEvent::MouseMove, {100, 200}); }},
         {"a length cancelled", id::kMeasFinished, length,
          [](Host& h) {
@@ -84,8 +87,37 @@ TEST(CFMapPPCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
              ASSERT_TRUE(c.AutoScrolling());
          },
          [](Host& h) { testsupport::RunEventsUntil([&] { return h.Ended(); }); }},
+        {"a length scrolled by an arrow", id::kNewLengthMeas,
+         [](CFMapPPCtrl& c) {
+             c.AddMeasure(0, 0, 0, 0);
+             c.OnLButtonUp(100, 200);
+             c.OnLButtonUp(150, 200);
+         },
+         [](Host& h) {
+             const QPointer<QWidget> right = h.Control()->Arrows().Right();
+             ASSERT_TRUE(right && right->isEnabled());
+             h.MouseOn(right.data(), QEvent::MouseButtonPress, {7, 7});
+             h.MouseOn(right.data(), QEvent::MouseButtonRelease, {7, 7});
+         }},
         {"the gain asked", id::kGainChangeRequest, [handle](CFMapPPCtrl& c) { c.StartGainChange(handle, 0, 0); },
          [](Host& h) { Clicks(h, {{100, 100}}); }},
+        {"the region's pop-up closed before its dialog", id::kAScanClosed,
+         [handle](CFMapPPCtrl& c) { c.StartROI(handle, 0, 0); },
+         [](Host& h) {
+             h.Mouse(QEvent::MouseMove, {100, 100});
+             Clicks(h, {{100, 100}});
+         }},
+        {"a height's label double-clicked", id::kShowMeasRequest,
+         [handle](CFMapPPCtrl& c) {
+             c.AddMeasure(1, handle, 0, 0);
+             c.OnMouseMove(215, 300);
+             for (const int y : {321, 121, 121}) c.OnLButtonUp(215, y);
+             ASSERT_EQ(c.MeasCount(), 1);
+         },
+         [](Host& h) {
+             const platform::gfx::Rect label = h.Control()->Measure(0).label;
+             h.Mouse(QEvent::MouseButtonDblClick, {label.left + 1, label.top + 1});
+         }},
         {"the filter strip moved", id::kFilterChange, [](CFMapPPCtrl& c) { c.StartFiltering(); },
          [](Host& h) {
              QWidget* strip = h.Control()->FilterStrip().Window();
@@ -100,8 +132,11 @@ TEST(CFMapPPCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
                 ASSERT_TRUE(ctl.LoadFromFile(file.string()));
                 c.start(ctl);
             });
+            platform::ui::ScopedDialogAnswers answers;
             c.input(host);
             host.ExpectEnded();
+            // A dialog for the window gone would come after the event.
+            if (end != HostEnd::HideForm) EXPECT_TRUE(answers.Shown().empty());
         }
     }
 }

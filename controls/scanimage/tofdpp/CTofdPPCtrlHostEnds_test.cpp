@@ -11,6 +11,7 @@
 
 #include "controls/scanimage/ids/TervaskIds.h"
 #include "controls/scanimage/tofdpp/engine/TofdPPFixture.h"
+#include "platform/ui/ModalDialog.h"
 #include "platform/ui/WindowHandles.h"
 #include "testsupport/HostEndsWindow.h"
 
@@ -60,6 +61,17 @@ TEST(CTofdPPCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
              h.Mouse(QEvent::MouseMove, {115, 100});
              h.Mouse(QEvent::MouseButtonRelease, {115, 100}, Qt::RightButton);
          }},
+        {"a height's label double-clicked", id::kShowMeasRequest,
+         [height](CTofdPPCtrl& c) {
+             height(c);
+             c.MouseMove(115, 100);
+             for (const int y : {100, 200, 200}) c.LeftUp(115, y);
+             ASSERT_EQ(c.Engine().MeasCount(), 1);
+         },
+         [](Host& h) {
+             const auto& label = h.Control()->Engine().Measurements()[0].labelRect;
+             h.Mouse(QEvent::MouseButtonDblClick, {label.left + 1, label.top + 1});
+         }},
         {"the gain asked", id::kGainChangeRequest, call(id::kStartGainChange), [](Host& h) { Clicks(h, {{115, 100}}); }},
         {"a lateral wave picked", id::kLatWave, call(id::kRemoveLateral),
          [](Host& h) { Clicks(h, {{115, 100}, {115, 161}, {115, 221}, {65, 180}, {165, 180}}); }},
@@ -71,8 +83,11 @@ TEST(CTofdPPCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
                 ASSERT_EQ(ctl.LoadFromFile(scan.string()), 0);
                 c.start(ctl);
             });
+            platform::ui::ScopedDialogAnswers answers;
             c.input(host);
             host.ExpectEnded();
+            // A dialog for the window gone would come after the event.
+            if (end != HostEnd::HideForm) EXPECT_TRUE(answers.Shown().empty());
         }
     }
 }

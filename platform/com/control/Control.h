@@ -92,18 +92,17 @@ protected:
     void InvalidateControl();
 
     // Raises `event` to the host's sinks. A handler may destroy the control's window (or
-    // destroy it and make another): false then, and the caller leaves whatever it would
-    // still do with the window it had. Where the control itself may go with the handler
-    // (a host releasing it), the caller holds KeepAlive() across the raise.
+    // destroy it and make another) or release the control: false then, and the caller
+    // leaves whatever it would still do with the window it had.
     template <class... A>
     bool FireEvent(DispId event, A&&... args) {
         const std::uint64_t life = windowLife_;
         events_.Raise(event, std::forward<A>(args)...);
-        return windowLife_ == life;
+        return windowLife_ == life && !Released();
     }
-    // The host's reference for the length of a call into the control that a host's
-    // handler may end by releasing it; null when no shared pointer owns the control.
-    std::shared_ptr<Control> KeepAlive() { return weak_from_this().lock(); }
+    // Holds the control for the length of a call into it that a host's handler may end
+    // by releasing it; null when no shared pointer owns the control.
+    std::shared_ptr<void> Hold();
 
     // Runs `task` on the window's thread later. Safe from any thread; never blocks on
     // the window's thread. False, and the task dropped, when there is no window; a task
@@ -118,6 +117,8 @@ protected:
 private:
     friend class ControlWindow;
     void WindowGoing();
+    // Only the holds keep the control: its host let it go.
+    bool Released() const;
 
     ControlSite* site_ = nullptr;
     ExchangeVersion version_;
@@ -128,6 +129,7 @@ private:
     ConnectionPoint events_;
     bool destroying_ = false;
     std::uint64_t windowLife_ = 0;  // counts the windows made and gone
+    long holds_ = 0;                // Hold()s alive
     mutable std::mutex windowMutex_;
     ControlWindow* window_ = nullptr;  // guarded by windowMutex_; changed on the user-interface thread only
 };

@@ -44,19 +44,14 @@ ControlWindow::~ControlWindow() {
 
 bool ControlWindow::event(QEvent* event) {
     if (event->type() == QEvent::ChildAdded) Watch(static_cast<QChildEvent*>(event)->child());
-    if (control_ && event->type() != QEvent::Paint) {
-        // A host's handler of an event the control raises here may destroy this window,
-        // or release the control and with it the window: the control lives until its
-        // handling returns, and nothing of a deleted window is touched after it. The
-        // event counts as taken, so it goes to no parent either.
-        const QPointer<ControlWindow> alive(this);
-        bool handled = false;
-        {
-            const auto keep = control_->KeepAlive();
-            handled = control_->OnWindowEvent(*event);
-        }
-        if (handled || alive.isNull()) return true;
-    }
+    if (!control_ || event->type() == QEvent::Paint) return QWidget::event(event);
+    // A host's handler of an event the control raises here (or in a task posted to the
+    // window) may destroy this window, or release the control and with it the window:
+    // the control lives until the event is handled, and nothing of a deleted window is
+    // touched after it. The event counts as taken, so it goes to no parent either.
+    const auto hold = control_->Hold();
+    const QPointer<ControlWindow> alive(this);
+    if (control_->OnWindowEvent(*event) || alive.isNull()) return true;
     return QWidget::event(event);
 }
 
@@ -67,8 +62,8 @@ bool ControlWindow::eventFilter(QObject* watched, QEvent* event) {
         // The inner window's handling goes on after the control's part, out of this
         // window's sight: a control its host released there goes once the event loop
         // has the thread again.
-        if (auto keep = control_->KeepAlive())
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [keep = std::move(keep)] {}, Qt::QueuedConnection);
+        if (auto hold = control_->Hold())
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [hold = std::move(hold)] {}, Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
 }

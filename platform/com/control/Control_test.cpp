@@ -255,7 +255,7 @@ TEST(ControlTest, AHandlerMayEndTheWindowInsideItsEvent) {
          },
          false, false},
         {"the host's form deleted", [](auto&, auto& form) { form.reset(); }, false, false},
-        {"the control released", [](auto& gauge, auto&) { gauge.reset(); }, true, true},
+        {"the control released", [](auto& gauge, auto&) { gauge.reset(); }, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
