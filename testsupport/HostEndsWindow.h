@@ -7,6 +7,7 @@
 //   host.ExpectEnded();
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -19,6 +20,7 @@
 
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/control/AmbientSite.h"
+#include "platform/ui/ModalDialog.h"
 
 namespace testsupport {
 
@@ -73,8 +75,9 @@ public:
     T* Control() const { return control_.get(); }
     // The control's window while it lasts.
     QWidget* Window() const { return window_.data(); }
-    // The handler ran.
+    // The handler ran, at this event.
     bool Ended() const { return ended_; }
+    platform::DispId Event() const { return event_; }
 
     // A call the host makes: it holds its reference while the call runs, as a caller does.
     template <class F>
@@ -136,5 +139,56 @@ private:
     platform::DispId event_;
     bool ended_ = false;
 };
+
+// A way to an event: `start` prepares the control before the handler is connected,
+// `input` (the user's or a host's call) raises `event`.
+template <class T>
+struct EndingCase {
+    const char* name;
+    platform::DispId event;
+    std::function<void(T&)> start;
+    std::function<void(EndingHost<T>&)> input;
+};
+
+// How EndEveryCase runs its cases: `make` creates the control (T::Create() when empty),
+// `prepare` is every case's first step once the window exists, `after` checks what the
+// control kept.
+template <class T>
+struct EndingRun {
+    std::function<std::shared_ptr<T>()> make;
+    std::function<void(T&)> prepare = [](T&) {};
+    std::function<void(EndingHost<T>&)> after = [](EndingHost<T>&) {};
+};
+
+template <class T>
+std::shared_ptr<T> Make(const EndingRun<T>& run) {
+    if constexpr (requires { T::Create(); }) {
+        if (!run.make) return T::Create();
+    }
+    return run.make();
+}
+
+// Runs each case under every ending; beside the ending, no dialog shows for a window
+// gone.
+//   const testsupport::EndingCase<T> cases[] = {{"a click", event::Clicked, [](T&) {}, click}};
+//   testsupport::EndEveryCase(cases, testsupport::EndingRun<T>{});
+template <class T, class Cases>
+void EndEveryCase(const Cases& cases, const EndingRun<T>& run) {
+    for (const EndingCase<T>& c : cases) {
+        for (const HostEnd end : kHostEnds) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", " << NameOf(end));
+            EndingHost<T> host(Make(run), end, c.event, [&](T& control) {
+                run.prepare(control);
+                c.start(control);
+            });
+            platform::ui::ScopedDialogAnswers answers;
+            c.input(host);
+            host.ExpectEnded();
+            if (end == HostEnd::HideForm) continue;
+            EXPECT_TRUE(answers.Shown().empty()) << "a dialog for the window gone";
+            run.after(host);
+        }
+    }
+}
 
 }  // namespace testsupport

@@ -16,7 +16,6 @@ namespace id = vistel::id;
 namespace event = vistel::event;
 using platform::Variant;
 using testsupport::EndingHost;
-using testsupport::HostEnd;
 
 TEST(CVistelCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
     testing_support::ScopedTempRegistry registry;
@@ -27,13 +26,7 @@ TEST(CVistelCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
         c.Put(id::HighFFT, 10.0f);
         c.Call(id::StartVisualFFT, std::int16_t{0}, Variant::FromAddress(0));
     };
-    struct Case {
-        const char* name;
-        platform::DispId event;
-        std::function<void(CVistelCtrl&)> setUp;
-        std::function<void(Host&)> input;
-    };
-    const Case cases[] = {
+    const testsupport::EndingCase<CVistelCtrl> cases[] = {
         {"a double click zooms", event::BeforeZoom, [](CVistelCtrl&) {},
          [](Host& h) { h.Mouse(QEvent::MouseButtonDblClick, {60, 60}); }},
         {"a double click unzooms", event::AfterZoom, [](CVistelCtrl& c) { c.ZoomIn(); },
@@ -71,17 +64,13 @@ TEST(CVistelCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
         {"dB per mm cancelled", event::DBMMCancelled, [](CVistelCtrl& c) { c.Put(id::DBMM, 0.5f); },
          [](Host& h) { h.Call([](CVistelCtrl& c) { c.Call(id::DelDACPoint); }); }},
     };
-    for (const Case& c : cases) {
-        for (const HostEnd end : testsupport::kHostEnds) {
-            SCOPED_TRACE(testing::Message() << c.name << ", " << testsupport::NameOf(end));
-            Host host(CVistelCtrl::Create(BoardKind::Vistel), end, c.event, c.setUp);
-            c.input(host);
-            host.ExpectEnded();
-            if (CVistelCtrl* ctl = host.Control(); ctl && end != HostEnd::HideForm) {
-                EXPECT_FALSE(ctl->IsZoomed()) << "no zoom goes on without its window";
-            }
-        }
-    }
+    testsupport::EndingRun<CVistelCtrl> run;
+    run.make = [] { return CVistelCtrl::Create(BoardKind::Vistel); };
+    run.after = [](Host& h) {
+        if (!h.Control()) return;
+        EXPECT_FALSE(h.Control()->IsZoomed()) << "no zoom goes on without its window";
+    };
+    testsupport::EndEveryCase(cases, run);
 }
 
 }  // namespace

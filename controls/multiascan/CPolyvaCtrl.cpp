@@ -38,6 +38,9 @@ CPolyvaCtrl::CPolyvaCtrl() : Control(kVersion) {
 }
 
 CPolyvaCtrl::~CPolyvaCtrl() {
+    // A host that releases the control without destroying its window first still gets
+    // its parent back unzoomed, and the pop-up goes.
+    DestroyControlWindow();
     for (auto& channel : channels_) channel->StopAcquisition();
 }
 

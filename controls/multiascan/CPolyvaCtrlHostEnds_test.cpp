@@ -24,7 +24,6 @@ using platform::Array;
 using platform::Variant;
 using platform::VarType;
 using testsupport::EndingHost;
-using testsupport::HostEnd;
 
 // Four channels, channel 2 shown with gate A at columns 120..279, bar row 139.
 void FourChannels(CPolyvaCtrl& c) {
@@ -53,13 +52,7 @@ TEST(CPolyvaCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
     platform::clock::ScopedClock clock(std::make_shared<platform::clock::FakeClock>());
     controls::ascan::testing_support::ScopedTempRegistry registry;
     using Host = EndingHost<CPolyvaCtrl>;
-    struct Case {
-        const char* name;
-        platform::DispId event;
-        std::function<void(CPolyvaCtrl&)> setUp;
-        std::function<void(Host&)> input;
-    };
-    const Case cases[] = {
+    const testsupport::EndingCase<CPolyvaCtrl> cases[] = {
         {"a double click zooms", event::BeforeZoom, FourChannels,
          [](Host& h) { h.Mouse(QEvent::MouseButtonDblClick, {60, 60}); }},
         {"a double click unzooms", event::AfterZoom,
@@ -92,40 +85,32 @@ TEST(CPolyvaCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
         {"a right click cancels the spectrum measurement", event::NewFFTMeasure, MeasuringSpectrum,
          [](Host& h) { h.Mouse(QEvent::MouseButtonRelease, {200, 100}, Qt::RightButton); }},
     };
-    for (const Case& c : cases) {
-        for (const HostEnd end : testsupport::kHostEnds) {
-            SCOPED_TRACE(testing::Message() << c.name << ", " << testsupport::NameOf(end));
-            Host host(CPolyvaCtrl::Create(), end, c.event, c.setUp);
-            c.input(host);
-            host.ExpectEnded();
-            if (CPolyvaCtrl* ctl = host.Control(); ctl && end != HostEnd::HideForm) {
-                EXPECT_FALSE(ctl->IsZoomed()) << "no zoom goes on without its window";
-            }
-        }
-    }
+    testsupport::EndingRun<CPolyvaCtrl> run;
+    run.after = [](Host& h) {
+        if (!h.Control()) return;
+        EXPECT_FALSE(h.Control()->IsZoomed()) << "no zoom goes on without its window";
+    };
+    testsupport::EndEveryCase(cases, run);
 }
 
 // The multi view's events come from a put: a handler that ends the window there leaves
 // no layout to do.
 TEST(CPolyvaCtrlHostEndsTest, TheMultiViewsEventsMayEndTheWindow) {
     controls::ascan::testing_support::ScopedTempRegistry registry;
-    struct Case {
-        const char* name;
-        platform::DispId event;
-        bool from;  // the view before the put
+    using Host = EndingHost<CPolyvaCtrl>;
+    auto put = [](bool on) {
+        return [on](Host& h) { h.Call([on](CPolyvaCtrl& c) { c.Put(id::MultiMode, on); }); };
     };
-    for (const Case c : {Case{"into the multi view", event::BeforeMulti, false},
-                         Case{"out of the multi view", event::AfterMulti, true}}) {
-        for (const HostEnd end : testsupport::kHostEnds) {
-            SCOPED_TRACE(testing::Message() << c.name << ", " << testsupport::NameOf(end));
-            EndingHost host(CPolyvaCtrl::Create(), end, c.event, [&](CPolyvaCtrl& ctl) {
-                FourChannels(ctl);
-                ctl.Put(id::MultiMode, c.from);
-            });
-            host.Call([&](CPolyvaCtrl& ctl) { ctl.Put(id::MultiMode, !c.from); });
-            host.ExpectEnded();
-        }
-    }
+    const testsupport::EndingCase<CPolyvaCtrl> cases[] = {
+        {"into the multi view", event::BeforeMulti, FourChannels, put(true)},
+        {"out of the multi view", event::AfterMulti,
+         [](CPolyvaCtrl& c) {
+             FourChannels(c);
+             c.Put(id::MultiMode, true);
+         },
+         put(false)},
+    };
+    testsupport::EndEveryCase(cases, testsupport::EndingRun<CPolyvaCtrl>{});
 }
 
 }  // namespace

@@ -24,7 +24,6 @@ namespace {
 using platform::Args;
 using platform::DispId;
 using testsupport::EndingHost;
-using testsupport::HostEnd;
 using Host = EndingHost<CQuarnCtrl>;
 
 // Where the mode under way holds the cursor: the middle of its row or area.
@@ -44,60 +43,49 @@ TEST(CQuarnCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
         ASSERT_TRUE(recorder.Save(temp.Path() / "weld.qrn", Mode08::No));
     }
     QWidget popups;  // where the host shows the A-scan window and the label
-    struct Case {
-        const char* name;
-        DispId event;
-        std::function<void(CQuarnCtrl&)> start;
-        std::function<void(Host&)> input;
-    };
+    auto call = [](DispId member, auto... args) { return [=](CQuarnCtrl& c) { c.Call(member, args...); }; };
     auto move = [](Host& h) { h.Mouse(QEvent::MouseMove, InMode(*h.Control())); };
     auto click = [](Host& h) { h.Mouse(QEvent::MouseButtonRelease, InMode(*h.Control())); };
     auto restore = [](Host& h) { h.Call([](CQuarnCtrl& c) { c.Call(quarn::kRestoreAScan); }); };
-    const Case cases[] = {
+    const testsupport::EndingCase<CQuarnCtrl> cases[] = {
         {"the A-scan window asked", quarn::kIHaveAScan, [](CQuarnCtrl&) {}, restore},
         {"the label asked", quarn::kIHaveLabel, [](CQuarnCtrl&) {}, restore},
-        {"a marker moved", quarn::kNewMeasurement, [](CQuarnCtrl& c) { c.Call(quarn::kStartMeasurement, quarn::qrnMeasL); },
-         move},
-        {"a marker placed", quarn::kNewMeasurement, [](CQuarnCtrl& c) { c.Call(quarn::kStartMeasurement, quarn::qrnMeasL); },
-         click},
-        {"a marker stepped by a key", quarn::kNewMeasurement,
-         [](CQuarnCtrl& c) { c.Call(quarn::kStartMeasurement, quarn::qrnMeasL); },
+        {"a marker moved", quarn::kNewMeasurement, call(quarn::kStartMeasurement, quarn::qrnMeasL), move},
+        {"a marker placed", quarn::kNewMeasurement, call(quarn::kStartMeasurement, quarn::qrnMeasL), click},
+        {"a marker stepped by a key", quarn::kNewMeasurement, call(quarn::kStartMeasurement, quarn::qrnMeasL),
          [](Host& h) { h.Key(Qt::Key_Left); }},
-        {"the markers cleared by a right click", quarn::kNewMeasurement,
-         [](CQuarnCtrl& c) { c.Call(quarn::kStartMeasurement, quarn::qrnMeasW); },
+        {"the markers cleared by a right click", quarn::kNewMeasurement, call(quarn::kStartMeasurement, quarn::qrnMeasW),
          [](Host& h) { h.Mouse(QEvent::MouseButtonRelease, InMode(*h.Control()), Qt::RightButton); }},
-        {"a column picked", quarn::kNewAScan, [](CQuarnCtrl& c) { c.Call(quarn::kRestoreAScan); }, move},
-        {"the gain asked", quarn::kGainChangeRequest, [](CQuarnCtrl& c) { c.Call(quarn::kStartGainChange); }, click},
-        {"the filter strip moved", quarn::kFilterChanged, [](CQuarnCtrl& c) { c.Call(quarn::kStartFiltering); },
+        {"a column picked", quarn::kNewAScan, call(quarn::kRestoreAScan), move},
+        {"the gain asked", quarn::kGainChangeRequest, call(quarn::kStartGainChange), click},
+        {"the filter strip moved", quarn::kFilterChanged, call(quarn::kStartFiltering),
          [](Host& h) {
              QWidget* strip = h.Control()->FilterStrip().Window();
              ASSERT_NE(strip, nullptr);
              h.MouseOn(strip, QEvent::MouseMove, {40, 10});
          }},
     };
-    for (const Case& c : cases) {
-        for (const HostEnd end : testsupport::kHostEnds) {
-            SCOPED_TRACE(testing::Message() << c.name << ", " << testsupport::NameOf(end));
-            platform::com::AmbientSite design(platform::com::UserMode::Design);
-            auto weld = CQuarnCtrl::Create();
-            weld->SetSite(&design);
-            weld->Put(quarn::kWorkingMode, 1);
-            Host host(std::move(weld), end, c.event, [&](CQuarnCtrl& ctl) {
-                ctl.Events()->Connect([&](DispId event, Args& a) {
-                    if (event == quarn::kIHaveAScan || event == quarn::kIHaveLabel)
-                        a[0].Assign(platform::ui::WindowHandle(&popups));
-                });
-                ASSERT_TRUE(ctl.Call(quarn::kLoadFromFile, (temp.Path() / "weld.qrn").string()).ToBool());
-                c.start(ctl);
-            });
-            c.input(host);
-            host.ExpectEnded();
-            if (host.Control() && end != HostEnd::HideForm) {
-                EXPECT_FALSE(host.Control()->Engine().AScanOpen()) << "no A-scan window for a window gone";
-                EXPECT_FALSE(host.Control()->Engine().LabelOpen());
-            }
-        }
-    }
+    testsupport::EndingRun<CQuarnCtrl> run;
+    run.make = [] {
+        static platform::com::AmbientSite design(platform::com::UserMode::Design);
+        auto weld = CQuarnCtrl::Create();
+        weld->SetSite(&design);
+        weld->Put(quarn::kWorkingMode, 1);  // analysing
+        return weld;
+    };
+    // The recording loaded, the host answering where its windows go.
+    run.prepare = [&](CQuarnCtrl& ctl) {
+        ctl.Events()->Connect([&](DispId event, Args& a) {
+            if (event == quarn::kIHaveAScan || event == quarn::kIHaveLabel) a[0].Assign(platform::ui::WindowHandle(&popups));
+        });
+        ASSERT_TRUE(ctl.Call(quarn::kLoadFromFile, (temp.Path() / "weld.qrn").string()).ToBool());
+    };
+    run.after = [](Host& h) {
+        if (!h.Control()) return;
+        EXPECT_FALSE(h.Control()->Engine().AScanOpen()) << "no A-scan window for a window gone";
+        EXPECT_FALSE(h.Control()->Engine().LabelOpen());
+    };
+    testsupport::EndEveryCase(cases, run);
 }
 
 }  // namespace

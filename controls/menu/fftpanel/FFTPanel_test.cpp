@@ -282,35 +282,29 @@ TEST_F(FFTPanelTest, APeakPutsTheBandButtonsInThePicture) {
 }
 
 // A host's handler that ends the panel inside an event of its buttons: the panel leaves
-// the gone window and its buttons alone, and the program goes on.
+// the gone window and its buttons alone, raises nothing more, and the program goes on.
 TEST(FFTPanelHostEndsTest, EveryEventOfTheButtonsMayEndThePanel) {
     using Host = testsupport::EndingHost<FFTPanel>;
-    struct Case {
-        const char* name;
-        FFTEvent event;
-        FFTButton button;
+    auto click = [](FFTButton button) { return [button](Host& h) { h.ClickOn(h.Control()->Button(button)); }; };
+    const testsupport::EndingCase<FFTPanel> cases[] = {
+        {"an option button, at its first event", static_cast<DispId>(FFTEvent::StartVisualFFT), [](FFTPanel&) {},
+         click(FFTButton::Peak)},
+        {"an option button, at its second event", static_cast<DispId>(FFTEvent::StartMeasure), [](FFTPanel&) {},
+         click(FFTButton::Peak)},
+        {"the clear button", static_cast<DispId>(FFTEvent::ClearPressed), [](FFTPanel&) {}, click(FFTButton::Clear)},
     };
-    const Case cases[] = {
-        {"an option button, at its first event", FFTEvent::StartVisualFFT, FFTButton::Peak},
-        {"an option button, at its second event", FFTEvent::StartMeasure, FFTButton::Peak},
-        {"the clear button", FFTEvent::ClearPressed, FFTButton::Clear},
+    std::vector<DispId> raised;
+    testsupport::EndingRun<FFTPanel> run;
+    run.prepare = [&](FFTPanel& p) {
+        p.Call(ladrin::fft::NewFFTMeasure, std::int16_t{1}, 4.5f, -2.0f);  // the peak offers the clear button
+        raised.clear();
+        p.Events()->Connect([&](DispId id, platform::Args&) { raised.push_back(id); });
     };
-    for (const Case& c : cases) {
-        for (const testsupport::HostEnd end : testsupport::kHostEnds) {
-            SCOPED_TRACE(testing::Message() << c.name << ", " << testsupport::NameOf(end));
-            std::vector<DispId> raised;
-            Host host(FFTPanel::Create(), end, static_cast<DispId>(c.event), [&](FFTPanel& p) {
-                // The peak offers the clear button.
-                p.Call(ladrin::fft::NewFFTMeasure, std::int16_t{1}, 4.5f, -2.0f);
-                p.Events()->Connect([&](DispId id, platform::Args&) { raised.push_back(id); });
-            });
-            host.ClickOn(host.Control()->Button(c.button));
-            host.ExpectEnded();
-            if (end != testsupport::HostEnd::HideForm) {
-                EXPECT_EQ(raised.back(), static_cast<DispId>(c.event)) << "nothing raised after the panel went";
-            }
-        }
-    }
+    run.after = [&](Host& h) {
+        ASSERT_FALSE(raised.empty());
+        EXPECT_EQ(raised.back(), h.Event()) << "nothing raised after the panel went";
+    };
+    testsupport::EndEveryCase(cases, run);
 }
 
 }  // namespace

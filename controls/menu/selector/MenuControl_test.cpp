@@ -234,27 +234,17 @@ TEST_F(MenuControlTest, TheStripShowsTheSelectionOnItsPicture) {
 // window alone and the program goes on.
 TEST(MenuControlHostEndsTest, EveryWayToChangeTheMenuMayEndTheControl) {
     using Host = testsupport::EndingHost<MenuControl>;
-    struct Case {
-        const char* name;
-        std::function<void(Host&)> input;
-    };
-    const Case cases[] = {
-        {"a left click",
+    const testsupport::EndingCase<MenuControl> cases[] = {
+        {"a left click", kMenuChanged, [](MenuControl&) {},
          [](Host& h) {
              h.Mouse(QEvent::MouseButtonPress, {100, 20});
              h.Mouse(QEvent::MouseButtonRelease, {100, 20});
          }},
-        {"an arrow key", [](Host& h) { h.Key(Qt::Key_Right); }},
-        {"a put of MenuNo", [](Host& h) { h.Call([](MenuControl& c) { c.Put(ladrin::menu::MenuNo, std::int16_t{3}); }); }},
+        {"an arrow key", kMenuChanged, [](MenuControl&) {}, [](Host& h) { h.Key(Qt::Key_Right); }},
+        {"a put of MenuNo", kMenuChanged, [](MenuControl&) {},
+         [](Host& h) { h.Call([](MenuControl& c) { c.Put(ladrin::menu::MenuNo, std::int16_t{3}); }); }},
     };
-    for (const Case& c : cases) {
-        for (const testsupport::HostEnd end : testsupport::kHostEnds) {
-            SCOPED_TRACE(testing::Message() << c.name << ", " << testsupport::NameOf(end));
-            Host host(MenuControl::Create(), end, kMenuChanged);
-            c.input(host);
-            host.ExpectEnded();
-        }
-    }
+    testsupport::EndEveryCase(cases, testsupport::EndingRun<MenuControl>{});
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include "controls/scanimage/ids/TervaskIds.h"
 #include "controls/scanimage/livemap/engine/FMapEngine.h"
 #include "controls/scanimage/scanfile/ColumnGeometry.h"
-#include "platform/ui/ModalDialog.h"
 #include "platform/ui/WindowHandles.h"
 #include "testsupport/HostEndsWindow.h"
 #include "testsupport/RunEvents.h"
@@ -26,7 +25,6 @@ namespace {
 
 namespace id = tervask::fmappp;
 using testsupport::EndingHost;
-using testsupport::HostEnd;
 using Host = EndingHost<CFMapPPCtrl>;
 
 // A map of 1000 mm, every column one flat A-scan of 64 points.
@@ -60,13 +58,7 @@ TEST(CFMapPPCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
     const std::int32_t handle = platform::ui::WindowHandle(&popups);
     auto height = [handle](CFMapPPCtrl& c) { c.AddMeasure(1, handle, 0, 0); };
     auto length = [](CFMapPPCtrl& c) { c.AddMeasure(0, 0, 0, 0); };
-    struct Case {
-        const char* name;
-        platform::DispId event;
-        std::function<void(CFMapPPCtrl&)> start;
-        std::function<void(Host&)> input;
-    };
-    const Case cases[] = {
+    const testsupport::EndingCase<CFMapPPCtrl> cases[] = {
         {"a column recovered", id::kNewAScanPos, [handle](CFMapPPCtrl& c) { c.RecoverAScan(handle, 0, 0); },
          [](Host& h) { h.Mouse(QEvent::MouseMove, {100, 100}); }},
         {"a height moved", id::kNewHeightMeas, height, [](Host& h) { h.Mouse(QEvent::MouseMove, {215, 300}); }},
@@ -125,20 +117,9 @@ TEST(CFMapPPCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
              h.MouseOn(strip, QEvent::MouseMove, {40, 10});
          }},
     };
-    for (const Case& c : cases) {
-        for (const HostEnd end : testsupport::kHostEnds) {
-            SCOPED_TRACE(::testing::Message() << c.name << ", " << testsupport::NameOf(end));
-            Host host(CFMapPPCtrl::Create(), end, c.event, [&](CFMapPPCtrl& ctl) {
-                ASSERT_TRUE(ctl.LoadFromFile(file.string()));
-                c.start(ctl);
-            });
-            platform::ui::ScopedDialogAnswers answers;
-            c.input(host);
-            host.ExpectEnded();
-            // A dialog for the window gone would come after the event.
-            if (end != HostEnd::HideForm) EXPECT_TRUE(answers.Shown().empty());
-        }
-    }
+    testsupport::EndingRun<CFMapPPCtrl> run;
+    run.prepare = [&](CFMapPPCtrl& c) { ASSERT_TRUE(c.LoadFromFile(file.string())); };
+    testsupport::EndEveryCase(cases, run);
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 
 #include "controls/scanimage/ids/TervaskIds.h"
 #include "controls/scanimage/tofdpp/engine/TofdPPFixture.h"
-#include "platform/ui/ModalDialog.h"
 #include "platform/ui/WindowHandles.h"
 #include "testsupport/HostEndsWindow.h"
 
@@ -20,7 +19,6 @@ namespace {
 
 namespace id = tervask::tofdpp;
 using testsupport::EndingHost;
-using testsupport::HostEnd;
 using Host = EndingHost<CTofdPPCtrl>;
 
 void Clicks(Host& h, std::initializer_list<std::pair<int, int>> at) {
@@ -43,13 +41,7 @@ TEST(CTofdPPCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
         return [handle, start](CTofdPPCtrl& c) { c.Call(start, handle, std::int16_t{0}, std::int16_t{0}); };
     };
     auto height = [handle](CTofdPPCtrl& c) { c.Call(id::kAddMeasure, 1, handle, std::int16_t{0}, std::int16_t{0}); };
-    struct Case {
-        const char* name;
-        platform::DispId event;
-        std::function<void(CTofdPPCtrl&)> start;
-        std::function<void(Host&)> input;
-    };
-    const Case cases[] = {
+    const testsupport::EndingCase<CTofdPPCtrl> cases[] = {
         {"a column recovered", id::kNewAScanPos, call(id::kRecoverAScan),
          [](Host& h) { h.Mouse(QEvent::MouseMove, {115, 100}); }},
         {"a height moved", id::kNewHeightMeas, height, [](Host& h) { h.Mouse(QEvent::MouseMove, {115, 100}); }},
@@ -76,20 +68,9 @@ TEST(CTofdPPCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
         {"a lateral wave picked", id::kLatWave, call(id::kRemoveLateral),
          [](Host& h) { Clicks(h, {{115, 100}, {115, 161}, {115, 221}, {65, 180}, {165, 180}}); }},
     };
-    for (const Case& c : cases) {
-        for (const HostEnd end : testsupport::kHostEnds) {
-            SCOPED_TRACE(::testing::Message() << c.name << ", " << testsupport::NameOf(end));
-            Host host(CTofdPPCtrl::Create(), end, c.event, [&](CTofdPPCtrl& ctl) {
-                ASSERT_EQ(ctl.LoadFromFile(scan.string()), 0);
-                c.start(ctl);
-            });
-            platform::ui::ScopedDialogAnswers answers;
-            c.input(host);
-            host.ExpectEnded();
-            // A dialog for the window gone would come after the event.
-            if (end != HostEnd::HideForm) EXPECT_TRUE(answers.Shown().empty());
-        }
-    }
+    testsupport::EndingRun<CTofdPPCtrl> run;
+    run.prepare = [&](CTofdPPCtrl& c) { ASSERT_EQ(c.LoadFromFile(scan.string()), 0); };
+    testsupport::EndEveryCase(cases, run);
 }
 
 }  // namespace

@@ -48,11 +48,16 @@ bool ControlWindow::event(QEvent* event) {
     // A host's handler of an event the control raises here (or in a task posted to the
     // window) may destroy this window, or release the control and with it the window:
     // the control lives until the event is handled, and nothing of a deleted window is
-    // touched after it. The event counts as taken, so it goes to no parent either.
-    const auto hold = control_->Hold();
+    // touched after it. An event whose window went counts as taken, so that the
+    // application hands it to no parent either.
+    auto hold = control_->Hold();
     const QPointer<ControlWindow> alive(this);
-    if (control_->OnWindowEvent(*event) || alive.isNull()) return true;
-    return QWidget::event(event);
+    bool handled = control_->OnWindowEvent(*event);
+    if (!handled && !alive.isNull()) handled = QWidget::event(event);
+    hold.reset();
+    if (!alive.isNull()) return handled;
+    event->accept();
+    return true;
 }
 
 bool ControlWindow::eventFilter(QObject* watched, QEvent* event) {
