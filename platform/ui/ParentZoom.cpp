@@ -27,14 +27,34 @@ ParentZoom::ParentZoom(QWidget& control)
     controlMin_ = control.minimumSize();
     controlMax_ = control.maximumSize();
     // A layout would take the control back into its cell, and a fixed-size one would
-    // shrink the window round what it still shows: it rests until the end.
-    if (parent_) layout_ = parent_->layout();
-    if (layout_) {
-        layoutEnabled_ = layout_->isEnabled();
-        layout_->setEnabled(false);
-    }
+    // shrink the window round what it still shows: they rest until the end.
+    Rest(parent_);
     control.setMinimumSize(0, 0);
     control.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (!parent_ || !window_ || parent_ == window_) return;
+    // Inside a host's frame the frame would clip the control and stay on screen round it:
+    // the control becomes the window's own child for the zoom, and the frame hides with
+    // the window's other children.
+    Rest(window_);
+    const QObjectList& siblings = parent_->children();
+    for (qsizetype i = siblings.indexOf(&control) + 1; i < siblings.size() && !above_; ++i)
+        if (siblings[i]->isWidgetType()) above_ = static_cast<QWidget*>(siblings[i]);
+    const QPoint at = control.mapTo(window_.data(), QPoint(0, 0));
+    const bool shown = !control.isHidden();
+    lifted_ = true;
+    control.setParent(window_);
+    control.move(at);
+    if (shown) control.show();
+    // A frame that watches the control's size (a scroll area) would put it back at its
+    // scrolled place: while lifted, only the control hears of its size and place.
+    control.installEventFilter(this);
+}
+
+void ParentZoom::Rest(QWidget* owner) {
+    QLayout* layout = owner ? owner->layout() : nullptr;
+    if (!layout) return;
+    layouts_.push_back({layout, layout->isEnabled()});
+    layout->setEnabled(false);
 }
 
 void ParentZoom::Maximise(Qt::WindowFlags add, Qt::WindowFlags remove, std::function<void(const QRect&)> placed) {
@@ -56,13 +76,14 @@ void ParentZoom::Maximise(Qt::WindowFlags add, Qt::WindowFlags remove, std::func
     // The maximise lands later (a window manager answers when it will): the control
     // follows every resize of the parent until the end.
     placed_ = std::move(placed);
-    parent_->installEventFilter(this);
+    window_->installEventFilter(this);
     window_->showMaximized();
     Place();
 }
 
 ParentZoom::~ParentZoom() {
-    if (parent_) parent_->removeEventFilter(this);
+    if (window_) window_->removeEventFilter(this);
+    if (control_) control_->removeEventFilter(this);
     if (window_ && maximised_) {
         // The caption first, while the window is still maximised and shown; then its
         // state and, once out of the maximise, its place: the window manager hears them
@@ -77,24 +98,37 @@ ParentZoom::~ParentZoom() {
     if (control_) {
         control_->setMinimumSize(controlMin_);
         control_->setMaximumSize(controlMax_);
-        control_->setGeometry(controlPlace_);
+        // A frame its host deleted meanwhile took nothing with it: the control stays
+        // where it is.
+        if (lifted_ && parent_) {
+            const bool shown = !control_->isHidden();
+            control_->setParent(parent_);
+            if (above_ && above_->parentWidget() == parent_) control_->stackUnder(above_);
+            if (shown) control_->show();
+        }
+        if (!lifted_ || parent_) control_->setGeometry(controlPlace_);
     }
-    // The layout takes over again once the windows the zoom hid are back (its request is
-    // queued), so a fixed-size one finds the window as it was.
-    if (layout_) {
-        layout_->setEnabled(layoutEnabled_);
-        layout_->invalidate();
+    // The layouts take over again once the windows the zoom hid are back (their requests
+    // are queued), so a fixed-size one finds the window as it was.
+    for (const RestingLayout& resting : layouts_) {
+        if (!resting.layout) continue;
+        resting.layout->setEnabled(resting.wasEnabled);
+        resting.layout->invalidate();
     }
 }
 
 bool ParentZoom::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parent_ && event->type() == QEvent::Resize) Place();
+    if (watched == window_ && event->type() == QEvent::Resize) Place();
+    if (watched == control_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+        static_cast<QObject*>(control_.data())->event(event);
+        return true;
+    }
     return QObject::eventFilter(watched, event);
 }
 
 void ParentZoom::Place() {
-    if (!control_ || !parent_) return;
-    control_->setGeometry(parent_->rect());
+    if (!control_ || !window_) return;
+    control_->setGeometry(window_->rect());
     if (placed_) placed_(control_->rect());
 }
 
