@@ -272,4 +272,56 @@ inline void ExpectZoomFillsAndGivesBack(QWidget& window, QWidget& control, QPoin
     EXPECT_FALSE(window.isMaximized());
 }
 
+// Double clicks faster than the window manager answers: in and out end as before the
+// zoom; in, out and in end maximised with the control over the whole window, and the
+// last zoom out again gives the window back as it was.
+inline void ExpectQuickZoomsEndAsAsked(QWidget& window, QWidget& control) {
+    if (QGuiApplication::platformName() == "xcb") {
+        ASSERT_TRUE(RunEventsUntil([&] { return Framed(window); }, kWindowManagerAnswers))
+            << "the window manager frames the host";
+    }
+    Settle();
+    const HostLook before = HostLook::Of(window);
+    auto doubleClick = [&] {
+        QMouseEvent event(QEvent::MouseButtonDblClick, QPointF(60, 60), control.mapToGlobal(QPointF(60, 60)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&control, &event);
+        // As a user's clicks come, each in its own turn of the event loop.
+        QApplication::processEvents();
+    };
+    auto givenBack = [&] {
+        (void)RunEventsUntil([&] { return HostLook::Of(window) == before && !window.isMaximized(); }, kWindowManagerAnswers);
+        Settle();
+        EXPECT_EQ(HostLook::Of(window), before) << "before: " << before;
+        EXPECT_FALSE(window.isMaximized());
+    };
+
+    doubleClick();
+    doubleClick();
+    {
+        SCOPED_TRACE("in and out");
+        givenBack();
+    }
+
+    doubleClick();
+    doubleClick();
+    doubleClick();
+    {
+        SCOPED_TRACE("in, out and in");
+        const QSize available = window.screen()->availableGeometry().size();
+        (void)RunEventsUntil([&] { return window.isMaximized() && window.width() > available.width() / 2; },
+                             kWindowManagerAnswers);
+        Settle();
+        EXPECT_TRUE(window.isMaximized());
+        EXPECT_GT(window.width(), available.width() / 2);
+        EXPECT_GT(window.height(), available.height() / 2);
+        EXPECT_EQ(control.geometry(), window.rect()) << "the control on the whole inner area";
+    }
+    doubleClick();
+    {
+        SCOPED_TRACE("and out");
+        givenBack();
+    }
+}
+
 }  // namespace testsupport

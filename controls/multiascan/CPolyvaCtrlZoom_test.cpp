@@ -41,6 +41,24 @@ TEST(CPolyvaCtrlZoomTest, TheZoomFillsAndGivesBackInAnyHostWindow) {
     }
 }
 
+// Double clicks faster than the window manager answers end as the last one asked.
+TEST(CPolyvaCtrlZoomTest, QuickZoomsEndAsAskedInAnyHostWindow) {
+    auto bus = std::make_shared<platform::portio::RecordingBus>();
+    platform::portio::ScopedPortBus busScope(bus);
+    platform::clock::ScopedClock clockScope(std::make_shared<platform::clock::FakeClock>());
+    controls::ascan::testing_support::ScopedTempRegistry registry;
+    platform::com::AmbientSite site(platform::com::UserMode::Run);
+    for (const auto kind : {testsupport::ZoomHostKind::FixedLayout, testsupport::ZoomHostKind::Dock}) {
+        SCOPED_TRACE(testsupport::NameOf(kind));
+        auto ctl = CPolyvaCtrl::Create();
+        ctl->SetSite(&site);
+        testsupport::ZoomHost host(kind, [&](QWidget& parent) { return ctl->CreateControlWindow(&parent); });
+        ASSERT_NE(host.Control(), nullptr);
+        testsupport::ExpectQuickZoomsEndAsAsked(host.Window(), *host.Control());
+        ctl->DestroyControlWindow();
+    }
+}
+
 // A host with shortcuts of its own on a letter and an arrow: zoomed, the control takes
 // every key before them, and the arrow steps the zoom. ctest's controls_multiascan_zoom_wm runs it
 // again under a window manager.

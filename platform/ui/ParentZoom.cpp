@@ -1,6 +1,7 @@
 #include "platform/ui/ParentZoom.h"
 
 #include <QEvent>
+#include <QTimer>
 #include <QWindow>
 
 namespace platform::ui {
@@ -18,6 +19,87 @@ void ChangeFlags(QWidget& window, Qt::WindowFlags flags) {
     window.overrideWindowFlags(flags);
     handle->setFlags(flags);
 }
+
+constexpr Qt::WindowStates kFilling = Qt::WindowMaximized | Qt::WindowFullScreen;
+
+// What a window was last asked to be by a zoom, kept against the window manager's late
+// answers. Its answers to earlier requests arrive after later ones were made, and Qt takes
+// each as the window's state: a request for the state Qt then believes is dropped, and a
+// zoom would take a passing state for the one to give back. The keeper asks again
+// whenever the window's state strays from the last request, and for a while after a
+// zoom out the next zoom takes the look it gave back, not the one passing by.
+class WindowKeeper final : public QObject {
+public:
+    // The window's keeper, made on first use; it goes with the window.
+    static WindowKeeper& Of(QWidget& window) {
+        for (QObject* child : window.children())
+            if (auto* keeper = dynamic_cast<WindowKeeper*>(child)) return *keeper;
+        return *new WindowKeeper(window);
+    }
+
+    // The state and normal place to give back: those given back by a zoom out whose
+    // answers may still be on their way, else the window's own.
+    void Look(Qt::WindowStates& state, QRect& place) const {
+        if (settling_) {
+            state = givenState_, place = givenPlace_;
+            return;
+        }
+        state = window_.windowState();
+        place = state & kFilling ? window_.normalGeometry() : window_.geometry();
+    }
+
+    void WantMaximised() {
+        maximised_ = true;
+        settling_ = false;
+        window_.showMaximized();
+    }
+
+    // The zoom out's look, kept until the window manager has had time to answer.
+    void WantGivenBack(Qt::WindowStates state, const QRect& place) {
+        maximised_ = false;
+        settling_ = true;
+        givenState_ = state, givenPlace_ = place;
+        settle_.start();
+        Ask();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &window_ && event->type() == QEvent::WindowStateChange && (maximised_ || settling_)) {
+            const bool strayed = maximised_ ? !window_.isMaximized() : window_.windowState() != givenState_;
+            // Asked once the event is through, as Qt then believes the stray state.
+            if (strayed) QTimer::singleShot(0, this, [this] { Ask(); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    explicit WindowKeeper(QWidget& window) : QObject(&window), window_(window) {
+        settle_.setSingleShot(true);
+        settle_.setInterval(kSettling);
+        connect(&settle_, &QTimer::timeout, this, [this] { settling_ = false; });
+        window.installEventFilter(this);
+    }
+
+    void Ask() {
+        if (maximised_) {
+            if (!window_.isMaximized()) window_.setWindowState(window_.windowState() | Qt::WindowMaximized);
+            return;
+        }
+        if (!settling_) return;
+        if (window_.windowState() != givenState_) window_.setWindowState(givenState_);
+        if (!(givenState_ & kFilling)) window_.setGeometry(givenPlace_);
+    }
+
+    // How long a window manager may take to answer a zoom out.
+    static constexpr int kSettling = 5000;  // ms
+
+    QWidget& window_;
+    bool maximised_ = false, settling_ = false;
+    Qt::WindowStates givenState_;
+    QRect givenPlace_;
+    QTimer settle_;
+};
 
 }  // namespace
 
@@ -61,9 +143,8 @@ void ParentZoom::Maximise(Qt::WindowFlags add, Qt::WindowFlags remove, std::func
     if (!window_ || !parent_ || maximised_) return;
     maximised_ = true;
     flags_ = window_->windowFlags();
-    state_ = window_->windowState();
+    WindowKeeper::Of(*window_).Look(state_, windowPlace_);
     wasVisible_ = window_->isVisible();
-    windowPlace_ = state_ & (Qt::WindowMaximized | Qt::WindowFullScreen) ? window_->normalGeometry() : window_->geometry();
     windowMin_ = window_->minimumSize();
     windowMax_ = window_->maximumSize();
     // A fixed size refuses the maximise.
@@ -77,7 +158,7 @@ void ParentZoom::Maximise(Qt::WindowFlags add, Qt::WindowFlags remove, std::func
     // follows every resize of the parent until the end.
     placed_ = std::move(placed);
     window_->installEventFilter(this);
-    window_->showMaximized();
+    WindowKeeper::Of(*window_).WantMaximised();
     Place();
 }
 
@@ -91,8 +172,7 @@ ParentZoom::~ParentZoom() {
         ChangeFlags(*window_, flags_);
         window_->setMinimumSize(windowMin_);
         window_->setMaximumSize(windowMax_);
-        window_->setWindowState(state_);
-        if (!(state_ & (Qt::WindowMaximized | Qt::WindowFullScreen))) window_->setGeometry(windowPlace_);
+        WindowKeeper::Of(*window_).WantGivenBack(state_, windowPlace_);
         if (!wasVisible_) window_->hide();
     }
     if (control_) {
