@@ -19,11 +19,17 @@
 #include <vector>
 
 #include <QApplication>
+#include <QDockWidget>
+#include <QGroupBox>
 #include <QGuiApplication>
-#include <QMouseEvent>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
@@ -59,33 +65,87 @@ inline bool Framed(QWidget& window) {
 enum class ZoomHostKind {
     Plain,        // the control at a place of its own beside another window, resizable
     FixedLayout,  // a caption, the control and a read-out line in a fixed-size vertical layout
+    GroupBox,     // the control in a group box of a laid-out form, between labels that stretch
+    ScrollArea,   // the control in a scroll area smaller than it, scrolled a little
+    Dock,         // the control in a main window's dock widget, beside the central widget
 };
-inline constexpr ZoomHostKind kZoomHosts[] = {ZoomHostKind::Plain, ZoomHostKind::FixedLayout};
-inline const char* NameOf(ZoomHostKind kind) { return kind == ZoomHostKind::Plain ? "plain parent" : "fixed layout"; }
+inline constexpr ZoomHostKind kZoomHosts[] = {ZoomHostKind::Plain, ZoomHostKind::FixedLayout, ZoomHostKind::GroupBox,
+                                              ZoomHostKind::ScrollArea, ZoomHostKind::Dock};
+inline const char* NameOf(ZoomHostKind kind) {
+    switch (kind) {
+        case ZoomHostKind::Plain: return "plain parent";
+        case ZoomHostKind::FixedLayout: return "fixed layout";
+        case ZoomHostKind::GroupBox: return "group box";
+        case ZoomHostKind::ScrollArea: return "scroll area";
+        case ZoomHostKind::Dock: return "dock widget";
+    }
+    return "?";
+}
 
 class ZoomHost {
 public:
     // Shows the host with the control window `create` makes in it; under a window manager
     // it waits for the frame.
     ZoomHost(ZoomHostKind kind, const std::function<QWidget*(QWidget& parent)>& create)
-        : window_(std::make_unique<QWidget>()) {
+        : window_(kind == ZoomHostKind::Dock ? static_cast<QWidget*>(new QMainWindow) : new QWidget) {
         window_->setWindowTitle("zoom host");
-        if (kind == ZoomHostKind::Plain) {
-            window_->resize(700, 400);
-            control_ = create(*window_);
-            if (control_) control_->move(20, 30);
-            auto* other = new QLabel("another window", window_.get());
-            other->setGeometry(500, 300, 150, 20);
-            auto* hidden = new QLabel("hidden before", window_.get());
-            hidden->setGeometry(500, 330, 150, 20);
-            hidden->hide();
-        } else {
-            auto* layout = new QVBoxLayout(window_.get());
-            layout->setSizeConstraint(QLayout::SetFixedSize);
-            layout->addWidget(new QLabel("caption", window_.get()));
-            control_ = create(*window_);
-            if (control_) layout->addWidget(control_);
-            layout->addWidget(new QLabel("read-out line", window_.get()));
+        switch (kind) {
+            case ZoomHostKind::Plain: {
+                window_->resize(700, 400);
+                control_ = create(*window_);
+                if (control_) control_->move(20, 30);
+                auto* other = new QLabel("another window", window_.get());
+                other->setGeometry(500, 300, 150, 20);
+                auto* hidden = new QLabel("hidden before", window_.get());
+                hidden->setGeometry(500, 330, 150, 20);
+                hidden->hide();
+                break;
+            }
+            case ZoomHostKind::FixedLayout: {
+                auto* layout = new QVBoxLayout(window_.get());
+                layout->setSizeConstraint(QLayout::SetFixedSize);
+                layout->addWidget(new QLabel("caption", window_.get()));
+                control_ = create(*window_);
+                if (control_) layout->addWidget(control_);
+                layout->addWidget(new QLabel("read-out line", window_.get()));
+                break;
+            }
+            case ZoomHostKind::GroupBox: {
+                auto* layout = new QVBoxLayout(window_.get());
+                layout->addWidget(new QLabel("above", window_.get()), 1);
+                auto* box = new QGroupBox("trace", window_.get());
+                auto* inBox = new QVBoxLayout(box);
+                inBox->addWidget(new QLabel("in the box", box));
+                control_ = create(*box);
+                if (control_) inBox->addWidget(control_);
+                layout->addWidget(box);
+                layout->addWidget(new QLabel("below", window_.get()), 1);
+                window_->resize(600, 500);
+                break;
+            }
+            case ZoomHostKind::ScrollArea: {
+                auto* layout = new QVBoxLayout(window_.get());
+                auto* area = new QScrollArea(window_.get());
+                area->setFixedSize(300, 160);
+                control_ = create(*area->viewport());
+                if (control_) area->setWidget(control_);
+                layout->addWidget(area);
+                layout->addWidget(new QLabel("below", window_.get()));
+                window_->resize(500, 300);
+                area->horizontalScrollBar()->setValue(40);
+                break;
+            }
+            case ZoomHostKind::Dock: {
+                auto& main = static_cast<QMainWindow&>(*window_);
+                main.menuBar()->addMenu("View")->addAction("central");
+                main.setCentralWidget(new QLabel("central", &main));
+                auto* dock = new QDockWidget("dock", &main);
+                control_ = create(*dock);
+                if (control_) dock->setWidget(control_);
+                main.addDockWidget(Qt::LeftDockWidgetArea, dock);
+                main.resize(700, 400);
+                break;
+            }
         }
         window_->move(60, 80);
         window_->show();
@@ -210,6 +270,58 @@ inline void ExpectZoomFillsAndGivesBack(QWidget& window, QWidget& control, QPoin
     Settle();
     EXPECT_EQ(HostLook::Of(window), before) << "before: " << before;
     EXPECT_FALSE(window.isMaximized());
+}
+
+// Double clicks faster than the window manager answers: in and out end as before the
+// zoom; in, out and in end maximised with the control over the whole window, and the
+// last zoom out again gives the window back as it was.
+inline void ExpectQuickZoomsEndAsAsked(QWidget& window, QWidget& control) {
+    if (QGuiApplication::platformName() == "xcb") {
+        ASSERT_TRUE(RunEventsUntil([&] { return Framed(window); }, kWindowManagerAnswers))
+            << "the window manager frames the host";
+    }
+    Settle();
+    const HostLook before = HostLook::Of(window);
+    auto doubleClick = [&] {
+        QMouseEvent event(QEvent::MouseButtonDblClick, QPointF(60, 60), control.mapToGlobal(QPointF(60, 60)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&control, &event);
+        // As a user's clicks come, each in its own turn of the event loop.
+        QApplication::processEvents();
+    };
+    auto givenBack = [&] {
+        (void)RunEventsUntil([&] { return HostLook::Of(window) == before && !window.isMaximized(); }, kWindowManagerAnswers);
+        Settle();
+        EXPECT_EQ(HostLook::Of(window), before) << "before: " << before;
+        EXPECT_FALSE(window.isMaximized());
+    };
+
+    doubleClick();
+    doubleClick();
+    {
+        SCOPED_TRACE("in and out");
+        givenBack();
+    }
+
+    doubleClick();
+    doubleClick();
+    doubleClick();
+    {
+        SCOPED_TRACE("in, out and in");
+        const QSize available = window.screen()->availableGeometry().size();
+        (void)RunEventsUntil([&] { return window.isMaximized() && window.width() > available.width() / 2; },
+                             kWindowManagerAnswers);
+        Settle();
+        EXPECT_TRUE(window.isMaximized());
+        EXPECT_GT(window.width(), available.width() / 2);
+        EXPECT_GT(window.height(), available.height() / 2);
+        EXPECT_EQ(control.geometry(), window.rect()) << "the control on the whole inner area";
+    }
+    doubleClick();
+    {
+        SCOPED_TRACE("and out");
+        givenBack();
+    }
 }
 
 }  // namespace testsupport

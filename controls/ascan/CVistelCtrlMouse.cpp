@@ -48,6 +48,11 @@ bool CVistelCtrl::OnWindowEvent(QEvent& event) {
         case QEvent::MouseButtonDblClick:
             if (static_cast<QMouseEvent&>(event).button() == Qt::LeftButton) OnLButtonDblClk();
             return false;
+        case QEvent::ShortcutOverride:
+            // Zoomed, a key is the control's before it is any of the host's shortcuts.
+            if (!zoomed_) return false;
+            event.accept();
+            return true;
         case QEvent::KeyPress: {
             if (!zoomed_) return false;
             if (const std::int16_t key = ZoomKeyOf(static_cast<QKeyEvent&>(event).key()))

@@ -4,12 +4,16 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <utility>
+#include <vector>
+
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include "controls/ascan/engine/AcquisitionTestSupport.h"
 #include "platform/com/control/AmbientSite.h"
 #include "testsupport/ZoomHosts.h"
+#include "testsupport/ZoomKeys.h"
 
 namespace controls::ascan {
 namespace {
@@ -44,6 +48,40 @@ TEST(CVistelCtrlZoomTest, TheZoomFillsAndGivesBackInAnyHostWindow) {
         EXPECT_FALSE(ctl->IsZoomed());
         ctl->DestroyControlWindow();
     }
+}
+
+// Double clicks faster than the window manager answers end as the last one asked.
+TEST(CVistelCtrlZoomTest, QuickZoomsEndAsAskedInAnyHostWindow) {
+    testing_support::ScopedTempRegistry registry;
+    platform::com::AmbientSite site(platform::com::UserMode::Run);
+    for (const auto kind : {testsupport::ZoomHostKind::FixedLayout, testsupport::ZoomHostKind::Dock}) {
+        SCOPED_TRACE(testsupport::NameOf(kind));
+        auto ctl = CVistelCtrl::Create(BoardKind::Vistel);
+        ctl->SetSite(&site);
+        testsupport::ZoomHost host(kind, [&](QWidget& parent) { return ctl->CreateControlWindow(&parent); });
+        ASSERT_NE(host.Control(), nullptr);
+        testsupport::ExpectQuickZoomsEndAsAsked(host.Window(), *host.Control());
+        ctl->DestroyControlWindow();
+    }
+}
+
+// A host with shortcuts of its own on a letter and an arrow: zoomed, the control takes
+// every key before them, and the arrow steps the zoom. ctest's controls_ascan_zoom_wm runs it
+// again under a window manager.
+TEST(CVistelCtrlZoomTest, TheZoomedControlTakesTheHostsShortcutKeysInAnyHostWindow) {
+    testing_support::ScopedTempRegistry registry;
+    platform::com::AmbientSite site(platform::com::UserMode::Run);
+    auto ctl = CVistelCtrl::Create(BoardKind::Vistel);
+    ctl->SetSite(&site);
+    std::vector<int> zoomKeys;
+    const auto events = ctl->Events()->Connect([&](platform::DispId id, platform::Args& args) {
+        if (id == vistel::event::ZoomKey) zoomKeys.push_back(args[0].Value().ToInt16());
+    });
+    testsupport::ZoomHost host(testsupport::ZoomHostKind::Plain, [&](QWidget& parent) { return ctl->CreateControlWindow(&parent); });
+    ASSERT_NE(host.Control(), nullptr);
+    testsupport::ExpectZoomedKeysBeforeTheHostsShortcuts(host.Window(), *host.Control(), [&] { return std::exchange(zoomKeys, {}); });
+    ctl->Events()->Disconnect(events);
+    ctl->DestroyControlWindow();
 }
 
 }  // namespace

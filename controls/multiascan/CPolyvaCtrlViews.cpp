@@ -250,6 +250,11 @@ bool CPolyvaCtrl::OnWindowEvent(QEvent& event) {
             if (zoomed_) Unzoom();
             else Zoom();
             return false;
+        case QEvent::ShortcutOverride:
+            // Zoomed, a key is the control's before it is any of the host's shortcuts.
+            if (!zoomed_) return false;
+            event.accept();
+            return true;
         case QEvent::KeyPress: {
             if (!zoomed_) return false;
             std::int16_t key = 0;

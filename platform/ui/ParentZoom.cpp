@@ -1,6 +1,7 @@
 #include "platform/ui/ParentZoom.h"
 
 #include <QEvent>
+#include <QTimer>
 #include <QWindow>
 
 namespace platform::ui {
@@ -19,6 +20,87 @@ void ChangeFlags(QWidget& window, Qt::WindowFlags flags) {
     handle->setFlags(flags);
 }
 
+constexpr Qt::WindowStates kFilling = Qt::WindowMaximized | Qt::WindowFullScreen;
+
+// What a window was last asked to be by a zoom, kept against the window manager's late
+// answers. Its answers to earlier requests arrive after later ones were made, and Qt takes
+// each as the window's state: a request for the state Qt then believes is dropped, and a
+// zoom would take a passing state for the one to give back. The keeper asks again
+// whenever the window's state strays from the last request, and for a while after a
+// zoom out the next zoom takes the look it gave back, not the one passing by.
+class WindowKeeper final : public QObject {
+public:
+    // The window's keeper, made on first use; it goes with the window.
+    static WindowKeeper& Of(QWidget& window) {
+        for (QObject* child : window.children())
+            if (auto* keeper = dynamic_cast<WindowKeeper*>(child)) return *keeper;
+        return *new WindowKeeper(window);
+    }
+
+    // The state and normal place to give back: those given back by a zoom out whose
+    // answers may still be on their way, else the window's own.
+    void Look(Qt::WindowStates& state, QRect& place) const {
+        if (settling_) {
+            state = givenState_, place = givenPlace_;
+            return;
+        }
+        state = window_.windowState();
+        place = state & kFilling ? window_.normalGeometry() : window_.geometry();
+    }
+
+    void WantMaximised() {
+        maximised_ = true;
+        settling_ = false;
+        window_.showMaximized();
+    }
+
+    // The zoom out's look, kept until the window manager has had time to answer.
+    void WantGivenBack(Qt::WindowStates state, const QRect& place) {
+        maximised_ = false;
+        settling_ = true;
+        givenState_ = state, givenPlace_ = place;
+        settle_.start();
+        Ask();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &window_ && event->type() == QEvent::WindowStateChange && (maximised_ || settling_)) {
+            const bool strayed = maximised_ ? !window_.isMaximized() : window_.windowState() != givenState_;
+            // Asked once the event is through, as Qt then believes the stray state.
+            if (strayed) QTimer::singleShot(0, this, [this] { Ask(); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    explicit WindowKeeper(QWidget& window) : QObject(&window), window_(window) {
+        settle_.setSingleShot(true);
+        settle_.setInterval(kSettling);
+        connect(&settle_, &QTimer::timeout, this, [this] { settling_ = false; });
+        window.installEventFilter(this);
+    }
+
+    void Ask() {
+        if (maximised_) {
+            if (!window_.isMaximized()) window_.setWindowState(window_.windowState() | Qt::WindowMaximized);
+            return;
+        }
+        if (!settling_) return;
+        if (window_.windowState() != givenState_) window_.setWindowState(givenState_);
+        if (!(givenState_ & kFilling)) window_.setGeometry(givenPlace_);
+    }
+
+    // How long a window manager may take to answer a zoom out.
+    static constexpr int kSettling = 5000;  // ms
+
+    QWidget& window_;
+    bool maximised_ = false, settling_ = false;
+    Qt::WindowStates givenState_;
+    QRect givenPlace_;
+    QTimer settle_;
+};
+
 }  // namespace
 
 ParentZoom::ParentZoom(QWidget& control)
@@ -27,23 +109,42 @@ ParentZoom::ParentZoom(QWidget& control)
     controlMin_ = control.minimumSize();
     controlMax_ = control.maximumSize();
     // A layout would take the control back into its cell, and a fixed-size one would
-    // shrink the window round what it still shows: it rests until the end.
-    if (parent_) layout_ = parent_->layout();
-    if (layout_) {
-        layoutEnabled_ = layout_->isEnabled();
-        layout_->setEnabled(false);
-    }
+    // shrink the window round what it still shows: they rest until the end.
+    Rest(parent_);
     control.setMinimumSize(0, 0);
     control.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (!parent_ || !window_ || parent_ == window_) return;
+    // Inside a host's frame the frame would clip the control and stay on screen round it:
+    // the control becomes the window's own child for the zoom, and the frame hides with
+    // the window's other children.
+    Rest(window_);
+    const QObjectList& siblings = parent_->children();
+    for (qsizetype i = siblings.indexOf(&control) + 1; i < siblings.size() && !above_; ++i)
+        if (siblings[i]->isWidgetType()) above_ = static_cast<QWidget*>(siblings[i]);
+    const QPoint at = control.mapTo(window_.data(), QPoint(0, 0));
+    const bool shown = !control.isHidden();
+    lifted_ = true;
+    control.setParent(window_);
+    control.move(at);
+    if (shown) control.show();
+    // A frame that watches the control's size (a scroll area) would put it back at its
+    // scrolled place: while lifted, only the control hears of its size and place.
+    control.installEventFilter(this);
+}
+
+void ParentZoom::Rest(QWidget* owner) {
+    QLayout* layout = owner ? owner->layout() : nullptr;
+    if (!layout) return;
+    layouts_.push_back({layout, layout->isEnabled()});
+    layout->setEnabled(false);
 }
 
 void ParentZoom::Maximise(Qt::WindowFlags add, Qt::WindowFlags remove, std::function<void(const QRect&)> placed) {
     if (!window_ || !parent_ || maximised_) return;
     maximised_ = true;
     flags_ = window_->windowFlags();
-    state_ = window_->windowState();
+    WindowKeeper::Of(*window_).Look(state_, windowPlace_);
     wasVisible_ = window_->isVisible();
-    windowPlace_ = state_ & (Qt::WindowMaximized | Qt::WindowFullScreen) ? window_->normalGeometry() : window_->geometry();
     windowMin_ = window_->minimumSize();
     windowMax_ = window_->maximumSize();
     // A fixed size refuses the maximise.
@@ -56,13 +157,14 @@ void ParentZoom::Maximise(Qt::WindowFlags add, Qt::WindowFlags remove, std::func
     // The maximise lands later (a window manager answers when it will): the control
     // follows every resize of the parent until the end.
     placed_ = std::move(placed);
-    parent_->installEventFilter(this);
-    window_->showMaximized();
+    window_->installEventFilter(this);
+    WindowKeeper::Of(*window_).WantMaximised();
     Place();
 }
 
 ParentZoom::~ParentZoom() {
-    if (parent_) parent_->removeEventFilter(this);
+    if (window_) window_->removeEventFilter(this);
+    if (control_) control_->removeEventFilter(this);
     if (window_ && maximised_) {
         // The caption first, while the window is still maximised and shown; then its
         // state and, once out of the maximise, its place: the window manager hears them
@@ -70,31 +172,43 @@ ParentZoom::~ParentZoom() {
         ChangeFlags(*window_, flags_);
         window_->setMinimumSize(windowMin_);
         window_->setMaximumSize(windowMax_);
-        window_->setWindowState(state_);
-        if (!(state_ & (Qt::WindowMaximized | Qt::WindowFullScreen))) window_->setGeometry(windowPlace_);
+        WindowKeeper::Of(*window_).WantGivenBack(state_, windowPlace_);
         if (!wasVisible_) window_->hide();
     }
     if (control_) {
         control_->setMinimumSize(controlMin_);
         control_->setMaximumSize(controlMax_);
-        control_->setGeometry(controlPlace_);
+        // A frame its host deleted meanwhile took nothing with it: the control stays
+        // where it is.
+        if (lifted_ && parent_) {
+            const bool shown = !control_->isHidden();
+            control_->setParent(parent_);
+            if (above_ && above_->parentWidget() == parent_) control_->stackUnder(above_);
+            if (shown) control_->show();
+        }
+        if (!lifted_ || parent_) control_->setGeometry(controlPlace_);
     }
-    // The layout takes over again once the windows the zoom hid are back (its request is
-    // queued), so a fixed-size one finds the window as it was.
-    if (layout_) {
-        layout_->setEnabled(layoutEnabled_);
-        layout_->invalidate();
+    // The layouts take over again once the windows the zoom hid are back (their requests
+    // are queued), so a fixed-size one finds the window as it was.
+    for (const RestingLayout& resting : layouts_) {
+        if (!resting.layout) continue;
+        resting.layout->setEnabled(resting.wasEnabled);
+        resting.layout->invalidate();
     }
 }
 
 bool ParentZoom::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parent_ && event->type() == QEvent::Resize) Place();
+    if (watched == window_ && event->type() == QEvent::Resize) Place();
+    if (watched == control_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+        static_cast<QObject*>(control_.data())->event(event);
+        return true;
+    }
     return QObject::eventFilter(watched, event);
 }
 
 void ParentZoom::Place() {
-    if (!control_ || !parent_) return;
-    control_->setGeometry(parent_->rect());
+    if (!control_ || !window_) return;
+    control_->setGeometry(window_->rect());
     if (placed_) placed_(control_->rect());
 }
 

@@ -1,7 +1,8 @@
-// A control zoomed over its parent window, in any host: the window is maximised without
-// its caption, its layout and fixed size give way, and the control covers the parent's
-// whole inner area once the window manager has maximised it and after every later resize.
-// The end gives the window, its layout and the control back as they were.
+// A control zoomed over the window it is drawn in, in any host: the window is maximised
+// without its caption, its layouts and fixed size give way, and the control covers the
+// window's whole inner area once the window manager has maximised it and after every later
+// resize, also from deep inside a host's frame (a group box, a scroll area, a dock). The
+// end gives the window, its layouts and the control back as they were.
 //   zoom_ = std::make_unique<platform::ui::ParentZoom>(*controlWindow);
 //   hidden_ = platform::ui::HideOtherWindows(*controlWindow);
 //   zoom_->Maximise(Qt::FramelessWindowHint, {}, [this](const QRect& client) { ... });
@@ -21,17 +22,17 @@ namespace platform::ui {
 
 class ParentZoom final : public QObject {
 public:
-    // Takes the control out of its parent's layout and lifts its fixed size; the control
-    // keeps its place until Maximise. The control must have a parent.
+    // Takes the control out of its parent's layout and lifts its fixed size; inside a
+    // host's frame it moves up to its window, at the same place on the screen. It covers
+    // the window from Maximise on. The control must have a parent.
     explicit ParentZoom(QWidget& control);
     // Gives back the window's flags, state, place and size limits, then the layout and
     // the control's size limits and place. Any window still alive is restored.
     ~ParentZoom() override;
 
-    // Gives the parent's window the flags `add` and takes `remove` away (its caption),
-    // maximises it and puts the control on the parent's whole area: now, and again on
-    // each resize of the parent until the end, each time calling `placed` with the
-    // control's client rectangle.
+    // Gives the window the flags `add` and takes `remove` away (its caption), maximises it
+    // and puts the control on its whole inner area: now, and again on each resize of the
+    // window until the end, each time calling `placed` with the control's client rectangle.
     void Maximise(Qt::WindowFlags add, Qt::WindowFlags remove, std::function<void(const QRect&)> placed);
 
     ParentZoom(const ParentZoom&) = delete;
@@ -43,11 +44,20 @@ protected:
 private:
     void Place();
 
+    struct RestingLayout {
+        QPointer<QLayout> layout;
+        bool wasEnabled = false;
+    };
+    void Rest(QWidget* owner);
+
     QPointer<QWidget> control_, parent_, window_;
     QRect controlPlace_;
     QSize controlMin_, controlMax_;
-    QPointer<QLayout> layout_;
-    bool layoutEnabled_ = false;
+    // Inside a host's frame the control is the window's own child while zoomed; it goes
+    // back below the sibling it was below.
+    bool lifted_ = false;
+    QPointer<QWidget> above_;
+    std::vector<RestingLayout> layouts_;
     bool maximised_ = false;
     bool wasVisible_ = false;
     Qt::WindowFlags flags_;

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QWidget>
+#include <qdrawutil.h>
 
 #include "platform/base/RegionalNumbers.h"
 #include "platform/gfx/FontResolver.h"
@@ -90,17 +91,31 @@ void DrawMeasureCaption(QPainter& p, int width, int top, int h, const std::strin
     }
 }
 
+// The read-out's window: a dialog frame (a raised edge and a line of the face colour)
+// round a sunken client edge, and the read-out drawn in the client area inside.
 class ReadoutWindow final : public QWidget {
 public:
+    static constexpr int kDialogFrame = 3, kClientEdge = 2;
+
     ReadoutWindow(QWidget* parent, const CZoomReadout& readout) : QWidget(parent), readout_(readout) {
         setObjectName("ZoomReadout");
         setEnabled(false);
+        const int edge = kDialogFrame + kClientEdge;
+        setContentsMargins(edge, edge, edge, edge);
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        readout_.Paint(painter);
+        const QPalette& colours = palette();
+        qDrawWinPanel(&painter, rect(), colours, false);
+        painter.setPen(colours.color(QPalette::Button));
+        painter.drawRect(rect().adjusted(2, 2, -3, -3));
+        qDrawWinPanel(&painter, rect().adjusted(kDialogFrame, kDialogFrame, -kDialogFrame, -kDialogFrame), colours, true);
+        const QRect client = contentsRect();
+        painter.translate(client.topLeft());
+        painter.setClipRect(QRect(QPoint(0, 0), client.size()));
+        readout_.Paint(painter, client.size());
     }
 
 private:
@@ -163,9 +178,9 @@ std::string CZoomReadout::GainText() const { return platform::FormatForUser("%3.
 
 std::string CZoomReadout::MeasureCaption() const { return measPrefix_ + labels_[measure_]; }
 
-void CZoomReadout::Paint(QPainter& p) const {
-    const int w = kWidth;
-    const int height = window_ ? window_->height() : 0;
+void CZoomReadout::Paint(QPainter& p, QSize client) const {
+    const int w = client.width();
+    const int height = client.height();
     const int h0 = layout_ == ReadoutLayout::NoGate ? height : kResultsTop;
     p.fillRect(0, 0, w, height, Qt::black);
     const QFont small = Arial(10), large = Arial(15);

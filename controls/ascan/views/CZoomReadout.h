@@ -12,6 +12,7 @@
 
 #include <QPointer>
 #include <QRect>
+#include <QSize>
 
 #include <QWidget>
 
@@ -74,7 +75,8 @@ public:
     const std::array<std::string, 8>& Results() const { return results_; }
     ReadoutLayout Layout() const { return layout_; }
 
-    void Paint(QPainter& painter) const;
+    // The read-out in a client area of `client`'s size, at the painter's origin.
+    void Paint(QPainter& painter, QSize client) const;
 
 private:
     std::array<std::string, 20> labels_;
