@@ -81,6 +81,7 @@ struct PRModule {
     float FiringDialogPosY = 0;
     std::shared_ptr<platform::Dispatch> DBMMControl;  // the window's A-scan control
     std::int16_t DBMMChannel = 0;
+    std::string DBMMOffText;  // the attached channel's text for the switched-off value
     float DBMMDialogPosX = 0;
     float DBMMDialogPosY = 0;
     bool DeltaSToolOpen = false;

@@ -17,7 +17,7 @@ namespace window {
 namespace {
 
 // Language texts of the zoom read-out.
-constexpr std::int32_t kTextOff = 110;
+using kovra::kTextOff;
 constexpr std::int32_t kTextValue = 115;
 constexpr std::int32_t kTextGain = 128;
 

@@ -60,6 +60,7 @@ void KovraPR::RunDBMMDialog() {
     HotKeysAway away(*this);
     const auto place = surface_->FormPlace();
     module.DBMMChannel = channelIndex_;
+    module.DBMMOffText = Attached().GetLangString(kovra::kTextOff);
     module.DBMMDialogPosX = place.width + place.left;
     module.DBMMDialogPosY = place.height + place.top;
     // The dialog reaches the control through the module only while it runs.

@@ -22,7 +22,8 @@ using kovra::Ignoring;
 
 void KovraPR::QueueAction(std::int16_t action) {
     pendingAction_ = action;
-    surface_->SetTimer(FormTimer::Timer2, true);
+    // A key while one waits only changes what runs: the wait still ends 50 ms after the first.
+    if (!surface_->TimerOn(FormTimer::Timer2)) surface_->SetTimer(FormTimer::Timer2, true);
 }
 
 void KovraPR::PressSlot(int n) {

@@ -16,6 +16,7 @@ constexpr std::int16_t kFFTDisplay = 4;
 constexpr std::int16_t kRFDisplay = 3;
 constexpr std::int16_t kDGSMode = 4;
 constexpr std::int16_t kDeltaSCode = 14;
+constexpr std::int32_t kTextOff = 110;  // the language text "OFF"
 
 inline float ValueOf(const std::shared_ptr<instrument::PRProperty>& setting) { return setting ? setting->Value() : 0.0f; }
 

@@ -29,6 +29,7 @@
 #include "instrument/PRModule.h"
 #include "instrument/PRProperty.h"
 #include "platform/fs/DrivePaths.h"
+#include "platform/gfx/Color.h"
 #include "platform/ui/ContextHelp.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/PictureBox.h"
@@ -313,6 +314,42 @@ TEST_F(KovraPRViewTest, TheWindowsUnloadClosesItsModelessToolsInBothBuilds) {
             if (dynamic_cast<dialogs::frmPulseAmpView*>(left)) left->close();
         }
         QApplication::processEvents();
+    }
+}
+
+// The hot keys reach the window whichever of the program's windows is active. With a
+// host's window in front, key 1 brings the window forward with the focus on value box 1,
+// its caption white; the next key 1 presses button 1's step part. ctest's window_hotkeys_wm
+// runs it under a window manager too.
+TEST_F(KovraPRViewTest, KeyOneTwiceFromAHostWindowFocusesTheValueBoxThenActivatesTheButtonInBothBuilds) {
+    auto engine = std::make_shared<test::LoggedChannel>("eng", &log);
+    engine->Initialize(Variant("K\\Tesvin"), Variant(std::int16_t{800}), Variant(std::int16_t{576}));
+    engine->keepsNoControl = true;
+    for (const bool single : {true, false}) {
+        SCOPED_TRACE(single ? "single" : "dual");
+        auto form = std::make_unique<KovraPRView>(Controls, single ? KovraPRView::Layout::SingleChannel
+                                                                   : KovraPRView::Layout::DualChannel);
+        KovraPRView* shown = form.get();
+        auto w = KovraPR::Create(std::move(form), single ? KovraPR::Build::Single : KovraPR::Build::Dual);
+        w->AttachVoxtra(single ? instrument::ChannelList{engine} : instrument::ChannelList{ch1, ch2});
+        shown->show();
+        QWidget host;
+        host.setWindowTitle(QStringLiteral("host"));
+        host.setGeometry(700, 600, 300, 200);
+        host.show();
+        host.activateWindow();
+        ASSERT_TRUE(testsupport::RunEventsUntil([&] { return host.isActiveWindow(); }, testsupport::kWindowManagerAnswers));
+        int steps = 0;
+        platform::ScopedConnection counted = shown->Slot(1).button->NextStep.Connect([&] { ++steps; });
+
+        w->HotKeyPressed(1);
+        EXPECT_TRUE(testsupport::RunEventsUntil([&] { return shown->ValueHasFocus(1); }, testsupport::kWindowManagerAnswers))
+            << "the window and its value box take the focus";
+        EXPECT_EQ(shown->Slot(1).label->ForeColor(), platform::gfx::colors::White);
+        EXPECT_EQ(steps, 0);
+        w->HotKeyPressed(1);
+        EXPECT_EQ(steps, 1) << "the second press activates button 1";
+        w->Unload();
     }
 }
 
@@ -636,7 +673,10 @@ TEST_F(KovraPRViewTest, EscAnywhereOnTheWindowIsAClickOnClose) {
 // and its panel leave to it, with the zoom read-out in its top right corner; a second
 // one brings the window back as it was. ORVEX_ZOOM_PNG=<file> keeps the zoomed picture.
 TEST_F(KovraPRViewTest, TheZoomedTraceFillsTheWindowAndTheUnzoomBringsTheFormBack) {
-    auto [shown, shownWindow] = ShowWithPolyva();
+    // Named, not bound: clang 14 does not capture structured bindings.
+    ShownWindow opened = ShowWithPolyva();
+    KovraPRView* shown = opened.view;
+    auto& shownWindow = opened.window;
     auto hosted = std::dynamic_pointer_cast<HostedControl>(shown->AScanControl());
     ASSERT_NE(hosted, nullptr);
     QWidget* ascan = hosted->Control().Window();

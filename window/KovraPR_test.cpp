@@ -1,6 +1,7 @@
 #include "window/KovraPR.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,6 +14,8 @@
 #include "instrument/PRModule.h"
 #include "instrument/PRProperty.h"
 #include "platform/base/RegionalNumbers.h"
+#include "platform/clock/FakeClock.h"
+#include "platform/clock/ScopedClock.h"
 #include "platform/fs/DrivePaths.h"
 #include "platform/ui/ContextHelp.h"
 #include "testsupport/RegisterTrace.h"
@@ -549,6 +552,25 @@ TEST_F(KovraPRTest, TheTBScanRequestReachesTheHostOnlyFromChannelOne) {
     }
 }
 
+// A key while the second timer waits changes only what it runs: the action of the later
+// key runs once, 50 ms after the first key, however the keys follow each other.
+TEST_F(KovraPRTest, AKeyWithinTheWaitReplacesTheActionWhichRunsOnce50msAfterTheFirstKey) {
+    auto clock = std::make_shared<platform::clock::FakeClock>();
+    platform::clock::ScopedClock scope(clock);
+    Load();
+    std::vector<std::uint32_t> pressed;
+    platform::ScopedConnection c = window->IPressed.Connect([&] { pressed.push_back(clock->TickCount()); });
+    notifier->Press(6);  // freeze
+    clock->Advance(std::chrono::milliseconds(30));
+    notifier->Press(8);  // the t-B-scan request instead
+    for (int ms = 30; ms < 200; ++ms) {
+        clock->Advance(std::chrono::milliseconds(1));
+        if (surface->TimerDue(FormTimer::Timer2)) window->Timer2Tick();
+    }
+    EXPECT_EQ(pressed, std::vector<std::uint32_t>{50});
+    EXPECT_FALSE(ch1->IsFreezed());
+}
+
 // Open, save and print fail as the user sees it, from the button or the hot key: the
 // window says why and goes on, its hot keys free again.
 TEST_F(KovraPRTest, AFailedOpenSaveOrPrintSaysWhyAndUnblocksHotKeys) {
@@ -639,14 +661,20 @@ TEST_F(KovraPRTest, TheFiringLevelDialogTakesTheHotKeysUntilItGoes) {
     EXPECT_FALSE(notifier->Events()->HasSinks());
 }
 
-TEST_F(KovraPRTest, TheDBMMDialogGetsTheControlChannelAndCornerWhileTheWindowLosesItsHotKeys) {
+TEST_F(KovraPRTest, TheDBMMDialogGetsTheControlChannelOffTextAndCornerWhileTheWindowLosesItsHotKeys) {
     Load();
+    const auto file = temp.Path() / "lang.dll";
+    std::ofstream(file) << "LANGUAGE-LIBRARY 1\n110 \"AUS\"\n";
+    const std::uint32_t language = platform::text::LoadLanguageLibrary(file);
+    ASSERT_NE(language, 0u);
+    ch2->MultilanguageID(static_cast<std::int32_t>(language));
     Click(FormButtonId::optChannel2);
     bool ran = false;
     surface->onDBMM = [&] {
         ran = true;
         EXPECT_EQ(Module().DBMMControl, ascan);
         EXPECT_EQ(Module().DBMMChannel, 1);
+        EXPECT_EQ(Module().DBMMOffText, "AUS") << "the attached channel's text 110";
         EXPECT_EQ(Module().DBMMDialogPosX, 9420 + 3000);
         EXPECT_EQ(Module().DBMMDialogPosY, 5325 + 1500);
         notifier->Press(7);
@@ -657,6 +685,8 @@ TEST_F(KovraPRTest, TheDBMMDialogGetsTheControlChannelAndCornerWhileTheWindowLos
     EXPECT_EQ(Module().DBMMControl, nullptr);
     notifier->Press(7);
     EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), 1);
+    ch2->MultilanguageID(0);
+    platform::text::FreeLanguageLibrary(language);
 }
 
 TEST_F(KovraPRTest, TheChannelReachesTheWindowsCaptionAndDGSButtonByName) {

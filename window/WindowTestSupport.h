@@ -20,6 +20,7 @@
 #include "controls/ascan/ids/VistelIds.h"
 #include "engine/Kovra.h"
 #include "instrument/PRModule.h"
+#include "platform/clock/Clock.h"
 #include "platform/com/AutomationError.h"
 #include "platform/outside/ParamControl.h"
 #include "platform/print/PrinterPage.h"
@@ -170,8 +171,20 @@ public:
     void PlaceAScanPicture() override { log.push_back("PlaceAScanPicture"); }
     void SetCaption(const std::string& text) override { windowCaption = text; }
     std::string Caption() const override { return windowCaption; }
-    void SetTimer(FormTimer timer, bool on) override { timers[static_cast<int>(timer)] = on; }
+    // Switching a timer on starts its interval on the process clock anew, also while it
+    // runs, as the form's timers do.
+    void SetTimer(FormTimer timer, bool on) override {
+        const auto i = static_cast<std::size_t>(timer);
+        timers[i] = on;
+        if (on) started[i] = platform::clock::CurrentClock()->TickCount();
+    }
     bool TimerOn(FormTimer timer) const override { return timers[static_cast<int>(timer)]; }
+    // On, and its interval (Timer1 100 ms, Timer2 50 ms) passed since it was switched on.
+    bool TimerDue(FormTimer timer) const {
+        const auto i = static_cast<std::size_t>(timer);
+        constexpr std::uint32_t kIntervals[] = {100, 50};
+        return timers[i] && platform::clock::CurrentClock()->TickCount() - started[i] >= kIntervals[i];
+    }
     bool PrinterInstalled() const override { return printer; }
     void ShowStatus(const std::string& text) override { status.push_back(text); }
     void HideOtherControls() override { log.push_back("HideOtherControls"); }
@@ -217,6 +230,7 @@ public:
     std::array<std::unique_ptr<platform::ui::PictureBox>, 2> alarms;
     std::string windowCaption;
     bool timers[2] = {false, false};
+    std::uint32_t started[2] = {0, 0};  // tick counts
     bool printer = false;
     Place place{3000, 1500, 9420, 5325};
     bool enabled = true;

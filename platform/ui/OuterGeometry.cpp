@@ -129,13 +129,16 @@ void MoveFrame(QWidget& window, QPoint corner, const QMargins& frame) {
     window.move(corner);
 }
 
-void CentreFrame(QWidget& window) {
+void CentreFrame(QWidget& window, Centring centring) {
     const QScreen* s = window.screen();
     if (!s) return;
-    const QRect area = s->geometry();
+    const QSize area = s->geometry().size();
     const QMargins frame = FrameMargins(window);
     const QSize outer = window.size().grownBy(frame);
-    MoveFrame(window, QPoint((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2), frame);
+    const QPoint corner = centring == Centring::HalfTheRoom
+                              ? QPoint((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2)
+                              : QPoint(area.width() / 2 - outer.width() / 2, area.height() / 2 - outer.height() / 2);
+    MoveFrame(window, corner, frame);
 }
 
 void SetOuterGeometry(QWidget& window, const QRect& outer) {

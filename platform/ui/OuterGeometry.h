@@ -25,7 +25,10 @@ QMargins FrameMargins(QWidget& window);
 // made but not shown yet (the frame request makes it) is placed by its inside, as Qt
 // learns its frame only once it is shown.
 void MoveFrame(QWidget& window, QPoint corner, const QMargins& frame);
+// How the middle is found: half the free room (the forms), or half the screen less half
+// the frame (the framework's dialogs); the two part by a pixel where the frame is odd.
+enum class Centring { HalfTheRoom, HalfOfEach };
 // Puts `window`'s frame, not its inside, in the middle of its screen.
-void CentreFrame(QWidget& window);
+void CentreFrame(QWidget& window, Centring centring = Centring::HalfTheRoom);
 
 }  // namespace platform::ui

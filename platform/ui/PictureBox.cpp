@@ -61,7 +61,16 @@ void PictureBox::Print(std::string_view text) {
     update();
 }
 
-void PictureBox::SetFocus() { setFocus(Qt::OtherFocusReason); }
+// A box on a window that is not the active one brings its window forward with it, as a
+// form's SetFocus does: the keys then reach the box, and the user sees where they go.
+void PictureBox::SetFocus() {
+    QWidget* form = window();
+    if (form->isVisible() && !form->isActiveWindow()) {
+        form->raise();
+        form->activateWindow();
+    }
+    setFocus(Qt::OtherFocusReason);
+}
 
 bool PictureBox::SavePicture(const std::string& path) const { return SyncedPicture().SavePng(path); }
 

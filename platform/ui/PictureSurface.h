@@ -51,6 +51,7 @@ public:
 
     // Font, SetFont and the one-attribute setters: FontHolder.
 
+    // Gives the box the keyboard focus, its window included.
     virtual void SetFocus() = 0;
     // The picture as a PNG file.
     [[nodiscard]] virtual bool SavePicture(const std::string& path) const = 0;

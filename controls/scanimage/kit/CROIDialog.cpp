@@ -1,13 +1,12 @@
 #include "controls/scanimage/kit/CROIDialog.h"
 
 #include <QDialog>
-#include <QGuiApplication>
 #include <QPainter>
-#include <QScreen>
 
 #include "controls/scanimage/kit/KitPictures.h"
 #include "controls/scanimage/kit/PictureButton.h"
 #include "platform/ui/ModalDialog.h"
+#include "platform/ui/OuterGeometry.h"
 
 namespace controls::scanimage::kit {
 
@@ -80,11 +79,7 @@ int CROIDialog::DoModal(QWidget* parent) {
     const int w = AScanPlot::kWidth;
     const int b = AScanPlot::kHeight;
     dialog.setFixedSize(w, b + kButtonRows);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect s = screen->geometry();
-        dialog.move(s.width() / 2 - dialog.frameGeometry().width() / 2,
-                    s.height() / 2 - dialog.frameGeometry().height() / 2);
-    }
+    platform::ui::CentreFrame(dialog, platform::ui::Centring::HalfOfEach);
     struct ButtonPlace {
         int id;
         Glyph glyph;

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <vector>
 
 #include "platform/ui/ModalDialog.h"
+#include "testsupport/MotifHints.h"
+#include "testsupport/ZoomHosts.h"
 
 namespace controls::scanimage::kit {
 namespace {
@@ -90,6 +94,27 @@ TEST(CROIDialogTest, CancelAndEscEndWithCancel) {
     answers.Add([](QDialog& dialog) { ASSERT_TRUE(ClickControl(dialog, CROIDialog::kCancel)); });
     answers.Add([](QDialog& dialog) { dialog.reject(); });  // Esc
     EXPECT_EQ(d.DoModal(), CROIDialog::kCancel);
+    EXPECT_EQ(d.DoModal(), CROIDialog::kCancel);
+}
+
+// The dialog's frame, title bar included, in the middle of the screen: half the screen
+// less half the frame. ctest's controls_scanimage_kit_wm runs this under a window
+// manager, which frames the dialog only after it is shown.
+TEST(CROIDialogTest, TheFrameIsCentredOnTheScreenUnderAWindowManager) {
+    if (!testsupport::OnX11()) GTEST_SKIP() << "needs X11";
+    CROIDialog d;
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    platform::ui::ScopedDialogAnswers answers;
+    answers.Add([&](QDialog& dialog) {
+        ASSERT_TRUE(testsupport::RunEventsUntil([&] { return testsupport::Framed(dialog); },
+                                                testsupport::kWindowManagerAnswers))
+            << "no window manager framed the dialog";
+        const QRect frame = testsupport::FrameOf(dialog);
+        const QPoint centred(screen.width() / 2 - frame.width() / 2, screen.height() / 2 - frame.height() / 2);
+        (void)testsupport::RunEventsUntil([&] { return testsupport::FrameOf(dialog).topLeft() == centred; });
+        EXPECT_EQ(testsupport::FrameOf(dialog).topLeft(), centred) << "frame " << frame.width() << "x" << frame.height();
+        dialog.reject();
+    });
     EXPECT_EQ(d.DoModal(), CROIDialog::kCancel);
 }
 
