@@ -285,6 +285,7 @@ private:
     void AbandonDrag();
     void OnRButtonUp();
     void OnLButtonDblClk();
+    void OnHidden();
     // Interactive measurement (CVistelCtrlFFT.cpp).
     void FFTMouseMove(int x);
     void FFTClick(int x, int y);

@@ -59,6 +59,9 @@ bool CVistelCtrl::OnWindowEvent(QEvent& event) {
                 FireEvent(vistel::event::ZoomKey, key);
             return true;  // every key-down is the zoomed control's
         }
+        case QEvent::Hide:
+            OnHidden();
+            return false;
         case QEvent::FocusOut:
             // The arrow keys keep arriving while zoomed.
             if (zoomed_ && Window()) Window()->setFocus();
@@ -132,6 +135,21 @@ void CVistelCtrl::AbandonDrag() {
     dragGeometry_.reset();
     BuildBackground();
     if (IsDesignTime() || !IsRunning() || acquisition_.IsFrozen()) acquisition_.Redraw();
+}
+
+// A window the host hides, closes or takes off the screen keeps no hold on the pointer:
+// a drag ends without moving its gate; a measurement lets the cursor go now and ends as
+// a right click ends it once the host's hide is over, as that end takes its label out
+// of a window the host may be hiding.
+void CVistelCtrl::OnHidden() {
+    if (QWidget* w = Window(); w && QWidget::mouseGrabber() == w) w->releaseMouse();
+    fftView_.EndDragHold();
+    AbandonDrag();
+    if (!measurement_.Armed()) return;
+    fftView_.Free();
+    PostToWindow([this] {
+        if (measurement_.Armed() && Window() && !Window()->isVisible()) CancelVisualFFT();
+    });
 }
 
 void CVistelCtrl::OnRButtonUp() {

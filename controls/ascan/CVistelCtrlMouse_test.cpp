@@ -194,6 +194,55 @@ TEST_F(CVistelCtrlMouseTest, AReleaseThatCannotDropTheDragEndsIt) {
     }
 }
 
+// The host hides or closes its form, or hides the control, under a drag or a spectrum
+// measurement: nothing holds the pointer, the drag ends without moving its gate and the
+// measurement ends as a right click ends it.
+TEST_F(CVistelCtrlMouseTest, ADragOrMeasurementWhoseWindowLeavesTheScreenLetsThePointerGo) {
+    struct End {
+        const char* name;
+        std::function<void()> end;
+    };
+    const End ends[] = {{"the form hidden", [this] { form_.hide(); }},
+                        {"the form closed", [this] { form_.close(); }},
+                        {"the control's window hidden", [this] { window_->hide(); }}};
+    ctl_->Put(id::GateAVisible, true);  // columns 120..279, bar row 139
+    for (const End& e : ends) {
+        SCOPED_TRACE(e.name);
+        const auto showAgain = [this] {
+            window_->show();
+            form_.show();
+        };
+        // A drag.
+        showAgain();
+        raised_.clear();
+        Mouse(QEvent::MouseMove, 200, 139);
+        Mouse(QEvent::MouseButtonPress, 200, 139);
+        ASSERT_EQ(QWidget::mouseGrabber(), window_);
+        ASSERT_TRUE(platform::ui::MouseRestriction());
+        e.end();
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+        EXPECT_FALSE(platform::ui::MouseRestriction());
+        showAgain();
+        Mouse(QEvent::MouseMove, 240, 139);
+        Mouse(QEvent::MouseButtonRelease, 240, 139);
+        EXPECT_TRUE(Of(event::GateMouseMove).empty()) << "the drag ended with the window";
+
+        // A spectrum measurement, its label in the form.
+        ctl_->Put(id::DisplayMode, std::int16_t{vistel::Spectrum});
+        QWidget picture(&form_);
+        ctl_->Call(id::StartVisualFFT, std::int16_t{0}, platform::ui::WindowHandle(&picture));
+        ASSERT_TRUE(platform::ui::MouseRestriction());
+        raised_.clear();
+        e.end();
+        EXPECT_FALSE(platform::ui::MouseRestriction());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(picture.findChild<CFreqLabel*>(), nullptr);
+        ASSERT_FALSE(Of(event::NewFFTMeasure).empty());
+        for (const Raised& r : Of(event::NewFFTMeasure)) EXPECT_EQ(r.args[0].ToInt16(), -1) << "cancelled, as a right click";
+        ctl_->Put(id::DisplayMode, std::int16_t{0});
+    }
+}
+
 TEST_F(CVistelCtrlMouseTest, ZoomHidesAndRestoresExactlyTheParentsWindows) {
     QWidget shown(&form_), hidden(&form_), nested(&shown);
     shown.setGeometry(500, 0, 100, 100);

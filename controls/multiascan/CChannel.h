@@ -174,6 +174,7 @@ public:
     void AbandonDrag();
     void OnRButtonUp();
     bool Dragging() const { return gateMouse_.Dragging(); }
+    bool Measuring() const { return measurement_.Armed(); }
     // No measurement by clicks, no drag and the arrow cursor, with nothing reported.
     void ResetMouse();
     // The cursor the channel shows over its picture.

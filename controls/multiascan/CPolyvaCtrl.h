@@ -128,6 +128,7 @@ public:
     // Only in the large single view; points are in the control's pixels.
     enum class MouseAction { Press, Move, Release, RightRelease };
     void Mouse(MouseAction action, int x, int y);
+    void OnHidden();
 
 protected:
     void DoPropExchange(platform::com::PropExchange& px) override;

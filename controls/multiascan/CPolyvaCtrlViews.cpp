@@ -164,6 +164,26 @@ void CPolyvaCtrl::Mouse(MouseAction action, int x, int y) {
     ShowCursor();
 }
 
+// A window the host hides, closes or takes off the screen keeps no hold on the pointer:
+// drags end without moving their gates; a measurement lets the cursor go now and ends as
+// a right click ends it once the host's hide is over, as that end takes its label out of
+// a window the host may be hiding.
+void CPolyvaCtrl::OnHidden() {
+    fftView_.EndDragHold();
+    bool measuring = false;
+    for (int i = 0; i < kMaxChannels; ++i) {
+        Channel(i).AbandonDrag();
+        measuring = measuring || Channel(i).Measuring();
+    }
+    if (!measuring) return;
+    fftView_.Free();
+    PostToWindow([this] {
+        if (!Window() || Window()->isVisible()) return;
+        for (int i = 0; i < kMaxChannels; ++i)
+            if (Channel(i).Measuring()) Channel(i).OnRButtonUp();
+    });
+}
+
 void CPolyvaCtrl::Zoom() {
     QWidget* self = Window();
     if (zoomed_ || !self || !self->parentWidget() || layout_.multiMode || layout_.smallSingle) return;
@@ -255,6 +275,9 @@ bool CPolyvaCtrl::OnWindowEvent(QEvent& event) {
             if (!zoomed_) return false;
             event.accept();
             return true;
+        case QEvent::Hide:
+            OnHidden();
+            return false;
         case QEvent::KeyPress: {
             if (!zoomed_) return false;
             std::int16_t key = 0;

@@ -797,6 +797,56 @@ TEST_F(PolyvaSpectrumTest, TheHostsPictureShowsTheFrequencyAndARightClickCancels
     EXPECT_TRUE(raised_.empty()) << "the measurement is over";
 }
 
+// The host hides or closes its form, or hides the control, under a drag or a spectrum
+// measurement: nothing holds the pointer, the drag ends without moving its gate and the
+// measurement ends as a right click ends it.
+TEST_F(PolyvaSpectrumTest, ADragOrMeasurementWhoseWindowLeavesTheScreenLetsThePointerGo) {
+    using Action = CPolyvaCtrl::MouseAction;
+    struct End {
+        const char* name;
+        std::function<void()> end;
+    };
+    const End ends[] = {{"the form hidden", [this] { form_.hide(); }},
+                        {"the form closed", [this] { form_.close(); }},
+                        {"the control's window hidden", [this] { ctl_->Window()->hide(); }}};
+    ctl_->Put(id::GateAThreshold, std::int16_t{0}, std::int16_t{30});
+    ctl_->Put(id::GateAVisible, std::int16_t{0}, true);  // columns 120..279, bar row 139
+    for (const End& e : ends) {
+        SCOPED_TRACE(e.name);
+        const auto showAgain = [this] {
+            ctl_->Window()->show();
+            form_.show();
+        };
+        // A drag on channel 0's trace.
+        showAgain();
+        ctl_->Put(id::SingleChannel, std::int16_t{0});
+        raised_.clear();
+        ctl_->Mouse(Action::Move, 200, 139);
+        ctl_->Mouse(Action::Press, 200, 139);
+        ASSERT_TRUE(platform::ui::MouseRestriction());
+        e.end();
+        EXPECT_FALSE(platform::ui::MouseRestriction());
+        showAgain();
+        ctl_->Mouse(Action::Move, 240, 139);
+        ctl_->Mouse(Action::Release, 240, 139);
+        EXPECT_EQ(std::count(raised_.begin(), raised_.end(), polyva::event::GateMouseMove), 0) << "the drag ended with the window";
+
+        // A measurement on channel 2's spectrum, its label in the form.
+        ctl_->Put(id::SingleChannel, std::int16_t{2});
+        QWidget picture(&form_);
+        Start(0, platform::ui::WindowHandle(&picture));
+        ASSERT_TRUE(platform::ui::MouseRestriction());
+        raised_.clear();
+        args_.clear();
+        e.end();
+        EXPECT_FALSE(platform::ui::MouseRestriction());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(picture.findChild<controls::ascan::CFreqLabel*>(), nullptr);
+        ASSERT_FALSE(args_.empty());
+        for (const auto& a : args_) EXPECT_EQ(a[1].ToInt16(), -1) << "cancelled, as a right click";
+    }
+}
+
 // A window number that names no window is no error: the band measurements report as
 // ever, and a measurement by clicks runs without its label.
 TEST_F(PolyvaSpectrumTest, AWindowOfNoOneStillMeasures) {

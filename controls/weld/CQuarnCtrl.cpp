@@ -237,6 +237,8 @@ void CQuarnCtrl::SaveToFile(const std::string& fileName) {
 
 bool CQuarnCtrl::LoadFromFile(const std::string& fileName) {
     if (workingMode_ != 1) return false;
+    // A filter choice on the old palette ends with the scan it was made for.
+    filter_.Close();
     return engine_->Load(controls::scanimage::HostPath(fileName), mode08_ ? Mode08::Yes : Mode08::No);
 }
 
@@ -443,8 +445,8 @@ bool CQuarnCtrl::OnKey(int key, bool down) {
         if (key == keys::Down) dy = 1;
         if ((dx != 0 || dy != 0) && engine_->Confinement().Contains(at.x() + dx, at.y() + dy)) {
             const QPoint to = Window()->mapToGlobal(QPoint(at.x() + dx, at.y() + dy));
-            platform::ui::SetCursorPos(to.x(), to.y());
-            engine_->OnMouseMove(at.x() + dx, at.y() + dy);
+            keyStep_.Place(to.x(), to.y());
+            engine_->OnMouseMove(at.x() + dx, at.y() + dy);  // reported once, not again by the cursor's move
         }
         return true;
     }
@@ -464,6 +466,8 @@ bool CQuarnCtrl::OnWindowEvent(QEvent& event) {
     switch (event.type()) {
         case QEvent::MouseMove: {
             const auto& m = static_cast<QMouseEvent&>(event);
+            const QPoint global = m.globalPosition().toPoint();
+            if (keyStep_.IsEcho(global.x(), global.y())) return true;
             OnMouseMove(static_cast<int>(m.position().x()), static_cast<int>(m.position().y()));
             return true;
         }
@@ -475,6 +479,16 @@ bool CQuarnCtrl::OnWindowEvent(QEvent& event) {
         }
         case QEvent::FocusOut:
             engine_->OnKillFocus();
+            return false;
+        case QEvent::Hide:
+            // A mode nobody sees lets the pointer go now and ends as a loss of focus ends
+            // it once the host's hide is over: that end closes windows the host may be
+            // hiding. The filter strip ends its choice itself.
+            if (engine_->InteractionMode() == Mode::Idle) return false;
+            confiner_.Free();
+            PostToWindow([this] {
+                if (engine_->InteractionMode() != Mode::Idle && Window() && !Window()->isVisible()) engine_->OnKillFocus();
+            });
             return false;
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {

@@ -16,6 +16,7 @@
 #include "controls/scanimage/kit/CFiltWindow.h"
 #include "controls/scanimage/kit/CMeasLabel.h"
 #include "controls/scanimage/kit/CRepeatButton.h"
+#include "controls/scanimage/kit/CursorStep.h"
 #include "platform/com/control/Control.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/ui/MouseConfinement.h"
@@ -121,6 +122,7 @@ private:
     controls::scanimage::kit::CFiltWindow filter_;
     controls::scanimage::kit::CRepeatButton left_, right_;
     platform::ui::MouseConfiner confiner_;
+    controls::scanimage::kit::CursorStep keyStep_;
     bool waiting_ = false;
 };
 

@@ -5,13 +5,18 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QRect>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +98,36 @@ protected:
         const auto file = temp.Path() / name;
         EXPECT_TRUE(recorder.Save(file, Mode08::No));
         return file;
+    }
+    // Every mode of the analysis that holds the pointer, the event that reports a move
+    // in it (none for the region pick) and an arrow that stays inside from its start.
+    struct HeldMode {
+        const char* name;
+        std::function<void()> start;
+        std::optional<DispId> report;
+        int dx;
+    };
+    std::vector<HeldMode> HeldModes() {
+        return {{"length markers", [this] { weld->Call(quarn::kStartMeasurement, quarn::qrnMeasL); }, quarn::kNewMeasurement, 1},
+                {"depth markers", [this] { weld->Call(quarn::kStartMeasurement, quarn::qrnMeasW); }, quarn::kNewMeasurement, 1},
+                {"column pick", [this] { weld->Call(quarn::kRestoreAScan); }, quarn::kNewAScan, 1},
+                {"gain drag", [this] { weld->Call(quarn::kStartGainChange); }, quarn::kNewAScan, 1},
+                {"region pick", [this] { weld->Call(quarn::kStartROI); }, std::nullopt, 1},
+                // Started with the filter off, on the strip's last level.
+                {"filter strip", [this] { weld->Call(quarn::kStartFiltering); }, quarn::kFilterChanged, -1}};
+    }
+    bool Held() const { return weld->Engine().InteractionMode() != Mode::Idle || weld->FilterStrip().Window() != nullptr; }
+    // Lets the window system answer: under X11 the move of a warped cursor, the map and
+    // the frame of a shown window arrive later.
+    static void Settle(QWidget* shown = nullptr) {
+        QElapsedTimer clock;
+        clock.start();
+        const bool offscreen = QGuiApplication::platformName() == QStringLiteral("offscreen");
+        while (clock.elapsed() < 2000 && shown && !offscreen && !(shown->windowHandle() && shown->windowHandle()->isExposed()))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        clock.restart();
+        QCoreApplication::processEvents();
+        while (!offscreen && clock.elapsed() < 150) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     // The two scroll buttons, left first.
     std::vector<QWidget*> Arrows() const {
@@ -337,6 +372,70 @@ TEST_F(QuarnShell, TheScrollButtonsAreSixteenByFifteenUnderTheFrame) {
 
 // Before its window exists the control takes the size its container proposes; the
 // window has the control's own.
+// One arrow press steps the cursor one pixel and reports the move once: the move the
+// window system reports for the stepped cursor is not a second one. Run also under a
+// window manager, whose server reports every warp of the cursor.
+TEST_F(QuarnShell, OneArrowPressOneReportInEveryMode) {
+    answer = platform::ui::WindowHandle(&host);
+    weld->Window()->show();
+    Settle(weld->Window());
+    for (const HeldMode& m : HeldModes()) {
+        if (!m.report) continue;
+        SCOPED_TRACE(m.name);
+        m.start();
+        ASSERT_TRUE(Held());
+        Settle();
+        events.clear();
+        const platform::ui::ScreenPoint before = platform::ui::CursorPos();
+        EXPECT_TRUE(weld->OnKey(m.dx > 0 ? platform::ui::keys::Right : platform::ui::keys::Left, true));
+        Settle();
+        EXPECT_EQ(platform::ui::CursorPos(), (platform::ui::ScreenPoint{before.x + m.dx, before.y}));
+        EXPECT_EQ(std::count(events.begin(), events.end(), *m.report), 1);
+        weld->OnKey(platform::ui::keys::Escape, false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(Held());
+    }
+}
+
+// A mode or a filter choice whose window the host hides, closes or takes off the
+// screen ends, and nothing holds the pointer; a load ends a filter choice on the old
+// palette the same way.
+TEST_F(QuarnShell, AModeWhoseWindowLeavesTheScreenEndsAndLetsThePointerGo) {
+    QWidget form;
+    form.resize(800, 600);
+    weld->DestroyControlWindow();
+    ASSERT_NE(weld->CreateControlWindow(&form), nullptr);
+    const auto file = (temp.Path() / "weld.qrn").string();
+    answer = platform::ui::WindowHandle(&form);
+    struct End {
+        const char* name;
+        std::function<void()> end;
+    };
+    const End ends[] = {{"the form hidden", [&form] { form.hide(); }},
+                        {"the form closed", [&form] { form.close(); }},
+                        {"the control's window hidden", [this] { weld->Window()->hide(); }},
+                        {"a load", [this, &file] { EXPECT_TRUE(weld->Call(quarn::kLoadFromFile, file).ToBool()); }}};
+    for (const End& e : ends) {
+        for (const HeldMode& m : HeldModes()) {
+            if (std::string(e.name) == "a load" && std::string(m.name) != "filter strip") continue;  // a load's own steps
+            SCOPED_TRACE(std::string(m.name) + ", " + e.name);
+            ASSERT_TRUE(weld->Call(quarn::kLoadFromFile, file).ToBool());
+            weld->Window()->show();
+            form.show();
+            m.start();
+            ASSERT_TRUE(Held());
+            ASSERT_TRUE(platform::ui::MouseRestriction());
+            e.end();
+            EXPECT_FALSE(platform::ui::MouseRestriction());
+            EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(Held());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    weld->DestroyControlWindow();
+}
+
 TEST(QuarnWindow, TheSizeIsFixedOnlyOnceTheWindowExists) {
     auto weld = CQuarnCtrl::Create();
     weld->SetExtent({300, 120});

@@ -51,6 +51,10 @@ protected:
         if (event->button() == Qt::LeftButton) owner_.OnLButtonUp();
         if (event->button() == Qt::RightButton) owner_.OnRButtonUp();
     }
+    // Hidden with its owner, or closed: a choice nobody sees must not keep the mouse.
+    void hideEvent(QHideEvent*) override {
+        if (Attached()) owner_.Close();
+    }
     void keyPressEvent(QKeyEvent* event) override { Key(event, true); }
     void keyReleaseEvent(QKeyEvent* event) override { Key(event, false); }
 
@@ -156,6 +160,10 @@ bool CFiltWindow::OnKey(int key, bool pressed, StripArrows arrows) {
         return true;
     }
     return false;
+}
+
+void CFiltWindow::Close() {
+    if (window_) End();
 }
 
 void CFiltWindow::End() {

@@ -51,6 +51,9 @@ public:
     void StartTracking(int level);
     void Accept() { OnLButtonUp(); }
     void Cancel() { OnRButtonUp(); }
+    // Ends the choice where it stands, reporting nothing, and destroys the strip: for
+    // an owner whose scan goes, and for a strip hidden or closed with its window.
+    void Close();
 
     // Window handlers, in client coordinates.
     void OnMouseMove(int x);

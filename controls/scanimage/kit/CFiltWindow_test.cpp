@@ -176,5 +176,42 @@ TEST_F(CFiltWindowTest, DestroyingTheOwnerWhileTrackingFreesTheCursor) {
     EXPECT_FALSE(MouseRestriction()) << "the strip's object went with its mode";
 }
 
+// A host that hides or closes its form, or hides the strip's owner, ends the choice
+// where it stands: the pointer is no longer held by a window nobody sees.
+TEST_F(CFiltWindowTest, AStripHiddenWithItsWindowFreesTheMouseAndEndsTheChoice) {
+    struct Case {
+        const char* what;
+        void (*hide)(QWidget& form, QWidget& owner);
+    };
+    const Case cases[] = {
+        {"the form hidden", [](QWidget& form, QWidget&) { form.hide(); }},
+        {"the form closed", [](QWidget& form, QWidget&) { form.close(); }},
+        {"the owner hidden", [](QWidget&, QWidget& owner) { owner.hide(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget form;
+        form.setGeometry(60, 60, 500, 500);
+        auto* owner = new QWidget(&form);
+        owner->setGeometry(10, 10, 430, 455);
+        form.show();
+        CFiltWindow strip;
+        sent.clear();
+        strip.FilterLevel.Connect([this](int l) { sent.push_back(l); });
+        ASSERT_TRUE(strip.Create(owner, {80, 400, 339, 420}));
+        strip.StartTracking(100);
+        ASSERT_EQ(QWidget::mouseGrabber(), strip.Window());
+        ASSERT_TRUE(MouseRestriction());
+
+        c.hide(form, *owner);
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+        EXPECT_FALSE(MouseRestriction());
+        EXPECT_FALSE(strip.Tracking());
+        EXPECT_EQ(strip.Window(), nullptr);
+        EXPECT_TRUE(sent.empty()) << "the last level stays in force";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 }  // namespace
 }  // namespace controls::scanimage::kit

@@ -128,6 +128,16 @@ bool CFMapPPCtrl::OnWindowEvent(QEvent& event) {
             if (e.button() == Qt::LeftButton) OnLButtonDblClk(e.position().toPoint().x(), e.position().toPoint().y());
             return true;
         }
+        case QEvent::Hide:
+            // A mode nobody sees lets the pointer go now and ends as Esc ends it once the
+            // host's hide is over: that end closes windows the host may be hiding. The
+            // filter strip ends its choice itself.
+            if (modes_.Mode() == MapMode::Idle) return false;
+            FreeMouse();
+            PostToWindow([this] {
+                if (modes_.Mode() != MapMode::Idle && Window() && !Window()->isVisible()) OnRButtonUp(0, 0);
+            });
+            return false;
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
             const auto& e = static_cast<QKeyEvent&>(event);
@@ -159,7 +169,9 @@ void CFMapPPCtrl::Release() {
 bool CFMapPPCtrl::LoadFromFile(const std::string& fileName) {
     engine_.Unload();
     if (PopupOpen()) StopAScanRecovery();
-    // A mode in progress ends with the scan it worked on.
+    // A mode in progress, and a filter choice on the old palette, end with the scan
+    // they worked on.
+    strip_.Close();
     modes_.SetIdle();
     modes_.StopAutoScroll();
     FreeMouse();

@@ -330,6 +330,50 @@ TEST_F(MapPPTest, OneArrowPressIsOneStepInTheStripAndInAMode) {
     }
 }
 
+// A mode or a filter choice whose window the host hides, closes or takes off the
+// screen ends, and nothing holds the pointer; a load ends a filter choice on the old
+// palette the same way.
+TEST_F(MapPPTest, AModeWhoseWindowIsHiddenOrWhoseScanIsReplacedEndsAndLetsThePointerGo) {
+    const fs::path file = Record(1000, false, 64, Flat(64, 200));
+    struct Start {
+        const char* name;
+        std::function<void()> start;
+    };
+    const Start starts[] = {{"filter strip", [this] { pp_->StartFiltering(); }},
+                            {"A-scan recovery", [this] { pp_->RecoverAScan(handle_, 0, 0); }},
+                            {"height", [this] { pp_->AddMeasure(1, handle_, 0, 0); }},
+                            {"length", [this] { pp_->AddMeasure(0, 0, 0, 0); }},
+                            {"gain", [this] { pp_->StartGainChange(handle_, 0, 0); }},
+                            {"region", [this] { pp_->StartROI(handle_, 0, 0); }}};
+    struct End {
+        const char* name;
+        std::function<void()> end;
+    };
+    const End ends[] = {{"the form hidden", [this] { host_->hide(); }},
+                        {"the form closed", [this] { host_->close(); }},
+                        {"the control's window hidden", [this] { pp_->Window()->hide(); }},
+                        {"a load", [this, &file] { EXPECT_TRUE(pp_->LoadFromFile(file.string())); }}};
+    for (const End& e : ends) {
+        for (const Start& s : starts) {
+            if (std::string(e.name) == "a load" && std::string(s.name) != "filter strip") continue;  // a load's own steps
+            SCOPED_TRACE(std::string(s.name) + ", " + e.name);
+            ASSERT_TRUE(pp_->LoadFromFile(file.string()));
+            pp_->Window()->show();
+            host_->show();
+            s.start();
+            ASSERT_TRUE(platform::ui::MouseRestriction());
+            e.end();
+            EXPECT_FALSE(platform::ui::MouseRestriction());
+            EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(pp_->Mode(), MapMode::Idle);
+            EXPECT_EQ(pp_->FilterStrip().Window(), nullptr);
+            EXPECT_FALSE(pp_->FilterStrip().Tracking());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
+
 TEST_F(MapPPTest, ANewWindowStartsUnloadedWithMode08OffAndTheFirstColourTable) {
     ASSERT_TRUE(pp_->LoadFromFile(Record(1000, false, 64, Flat(64, 200)).string()));
     Length(50, 100, 100);

@@ -141,6 +141,15 @@ bool CTofdPPCtrl::OnWindowEvent(QEvent& event) {
         OnPopupDoubleClick();
         return true;
     }
+    if (type == QEvent::Hide && modes_.Mode() != TofdMode::Idle) {
+        // A mode nobody sees lets the pointer go now and ends as Esc ends it once the
+        // host's hide is over: that end closes windows the host may be hiding.
+        confiner_.Free();
+        PostToWindow([this] {
+            if (modes_.Mode() != TofdMode::Idle && Window() && !Window()->isVisible()) RightUp(0, 0);
+        });
+        return false;
+    }
     if (type == QEvent::MouseMove) {
         const auto p = static_cast<QMouseEvent&>(event).position().toPoint();
         MouseMove(p.x(), p.y());

@@ -296,6 +296,38 @@ TEST_F(CTofdPPCtrlTest, DestroyedInAModeFreesTheCursorAndTheNotifyWindow) {
     EXPECT_EQ(kit::AScanNotifyWindow(), nullptr);
 }
 
+// A mode whose window the host hides, closes or takes off the screen ends as Esc ends
+// it, and nothing holds the pointer.
+TEST_F(CTofdPPCtrlTest, AModeWhoseWindowLeavesTheScreenEndsAndLetsThePointerGo) {
+    const std::int32_t handle = platform::ui::WindowHandle(host_.get());
+    struct End {
+        const char* name;
+        std::function<void()> end;
+    };
+    const End ends[] = {{"the form hidden", [this] { form_->hide(); }},
+                        {"the form closed", [this] { form_->close(); }},
+                        {"the control's window hidden", [this] { pp_->Window()->hide(); }}};
+    for (const End& e : ends) {
+        for (platform::DispId start : {id::kRecoverAScan, id::kStartGainChange, id::kSetZeroLine, id::kRemoveLateral,
+                                       id::kStraighten, id::kAddMeasure}) {
+            SCOPED_TRACE(std::string(e.name) + ", member " + std::to_string(start));
+            pp_->Window()->show();
+            form_->show();
+            if (start == id::kAddMeasure) {
+                (void)pp_->Call(start, std::int32_t{1}, handle, std::int16_t{0}, std::int16_t{0});
+            } else {
+                (void)pp_->Call(start, handle, std::int16_t{0}, std::int16_t{0});
+            }
+            ASSERT_NE(pp_->Modes().Mode(), TofdMode::Idle);
+            ASSERT_TRUE(platform::ui::MouseRestriction());
+            e.end();
+            EXPECT_FALSE(platform::ui::MouseRestriction());
+            QCoreApplication::processEvents();
+            EXPECT_EQ(pp_->Modes().Mode(), TofdMode::Idle);
+        }
+    }
+}
+
 TEST_F(CTofdPPCtrlTest, PicturesThroughDispatchShowTheLastDrawing) {
     EXPECT_EQ(CTofdPPCtrl::Create()->Get(id::kFullPic).ToObject(), nullptr);  // no file yet
     pp_->RecoverAScan(platform::ui::WindowHandle(host_.get()), 0, 0);
