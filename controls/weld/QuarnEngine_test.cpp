@@ -518,6 +518,8 @@ void EveryAnalysisMember(QuarnEngine& weld) {
         weld.OnMouseMove(x, y);
         weld.OnLButtonUp(x, y);
     };
+    weld.StopAScanRestore();
+    weld.DeleteSnapshot(1);
     for (const std::int32_t mode : {0, 1}) {
         weld.StartMeasurement(mode);
         click(f.left + 10, f.top + 10);
@@ -538,12 +540,14 @@ void EveryAnalysisMember(QuarnEngine& weld) {
     click(beam, f.top - 3);
     weld.StopROI();
     weld.RestoreSnapshot(1);
-    weld.DeleteSnapshot(1);
     weld.ClearMeasurement(2);
-    weld.StopAScanRestore();
     weld.OnHScroll(3);
     weld.OnRButtonUp();
     weld.SetColorMode(2);
+    // Left open for the load to find: the picked column's A-scan and a snapshot.
+    weld.RestoreAScan();
+    click(beam, f.top - 3);
+    weld.AddSnapshot();
 }
 
 // Inside every event of a load or a restore, whatever the host calls is safe, and the
@@ -551,13 +555,9 @@ void EveryAnalysisMember(QuarnEngine& weld) {
 // events is left over.
 TEST_F(QuarnLoaded, MembersCalledInsideALoadsOrARestoresEventsAreSafe) {
     const auto file = temp.Path() / "weld.qrn";
-    EveryAnalysisMember(weld);
-    weld.RestoreAScan();
-    const auto f = weld.Frame();
-    weld.OnMouseMove(f.left + weld.Layout().beamOffset - weld.ViewStart() + 14, f.top - 3);
-    weld.OnLButtonUp(0, 0);
-    weld.AddSnapshot();
-    ASSERT_EQ(weld.SnapshotsCount(), 1);
+    EveryAnalysisMember(weld);  // leaves snapshots, one with a picked column
+    ASSERT_GT(weld.SnapshotsCount(), 0);
+    ASSERT_GE(weld.Markers().pickedColumn, 0);
     std::vector<std::string> events;
     bool inside = false;
     site.onEvent = [&](const std::string& event) {
