@@ -109,7 +109,7 @@ TEST(CTofdCtrl, AnIgnoredColorModeNeitherMarksTheControlNorRepaintsIt) {
     tofd->Window()->removeEventFilter(&paints);
 }
 
-TEST(LiveControls, EveryNewWindowStartsWithoutAScanAndWithMode08Off) {
+TEST(LiveControls, TheWindowsEndTakesTheScanAndEveryNewWindowStartsWithMode08Off) {
     // Initialized, scanning, Dirty, and whether columns are held.
     using State = std::vector<bool>;
     struct Case {
@@ -154,6 +154,7 @@ TEST(LiveControls, EveryNewWindowStartsWithoutAScanAndWithMode08Off) {
         c.record();
         ASSERT_EQ(c.state(), (State{true, true, true, true}));
         c.control->DestroyControlWindow();
+        EXPECT_EQ(c.state(), (State{false, false, false, false})) << "the window's end took the scan";
         ASSERT_NE(c.control->CreateControlWindow(&host), nullptr);
         EXPECT_FALSE(c.control->Get(c.mode08).ToBool()) << "made again";
         EXPECT_EQ(c.state(), (State{false, false, false, false})) << "made again";
