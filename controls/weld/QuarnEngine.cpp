@@ -211,11 +211,12 @@ void QuarnEngine::ResetAnalysis() {
 
 bool QuarnEngine::Load(const std::filesystem::path& path, Mode08 mode08) {
     if (work_ == Work::Inspection) return false;
-    loading_ = true;
+    // A load a host starts inside this one's events leaves this one still under way.
     const struct Done {
         bool& loading;
-        ~Done() { loading = false; }
-    } done{loading_};
+        bool was;
+        ~Done() { loading = was; }
+    } done{loading_, std::exchange(loading_, true)};
     ResetAnalysis();
     // The header fields are the file's as soon as they are read, as they stand, even
     // when the load fails after them; the colour mode reaches the palette only at the end.

@@ -24,6 +24,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/ui/MouseConfinement.h"
 #include "platform/ui/WindowHandles.h"
+#include "testsupport/PaintCount.h"
 
 namespace controls::scanimage {
 namespace {
@@ -84,6 +85,17 @@ protected:
             pp_->MouseMove(x, y);
             pp_->LeftUp(x, y);
         }
+    }
+
+    // Work on the scan a host might leave: a removed lateral wave, a height, a zoom and
+    // a snapshot with its A-scan column.
+    void WorkOnTheScan() {
+        PickLateralWave();
+        AddHeight();
+        pp_->SetZoomIndex(1);
+        pp_->RecoverAScan(platform::ui::WindowHandle(host_.get()), 0, 0);
+        pp_->MouseMove(115, 100);
+        pp_->AddSnapshot();
     }
 
     // Every member a host may call, each a call that needs a loaded scan.
@@ -563,15 +575,7 @@ TEST_F(CTofdPPCtrlTest, AWindowMadeAgainStartsWithoutTheScanOrTheWorkOnIt) {
 // calls then reaches none of the columns or images that went with the window, and
 // shows nothing of them.
 TEST_F(CTofdPPCtrlTest, BetweenWindowsNothingIsLoadedAndNoMemberReachesTheScan) {
-    const std::int32_t handle = platform::ui::WindowHandle(host_.get());
-    // Work on the scan that outlives its window: a removed lateral wave, a height, a
-    // zoom and a snapshot with its A-scan column.
-    PickLateralWave();
-    AddHeight();
-    pp_->SetZoomIndex(1);
-    pp_->RecoverAScan(handle, 0, 0);
-    pp_->MouseMove(115, 100);
-    pp_->AddSnapshot();
+    WorkOnTheScan();  // outlives its window
     pp_->GetSnapshot(1);
     ASSERT_TRUE(pp_->Pictures().Image().IsCreated());
     pp_->DestroyControlWindow();
@@ -734,12 +738,7 @@ TEST_F(CTofdPPCtrlTest, InsideTheLoadsCanMeasureLengthFullPicIsTheNewScans) {
 // load still ends with the file's scan and its columns whole.
 TEST_F(CTofdPPCtrlTest, MembersCalledInsideARestoresOrALoadsEventsAreSafe) {
     const std::int32_t handle = platform::ui::WindowHandle(host_.get());
-    PickLateralWave();
-    AddHeight();
-    pp_->SetZoomIndex(1);
-    pp_->RecoverAScan(handle, 0, 0);
-    pp_->MouseMove(115, 100);
-    pp_->AddSnapshot();
+    WorkOnTheScan();
     const auto members = EveryMember();
     std::vector<platform::DispId> fired;
     bool inside = false;
@@ -773,16 +772,9 @@ TEST_F(CTofdPPCtrlTest, MembersCalledInsideARestoresOrALoadsEventsAreSafe) {
 // A clear with no measurement to clear neither fires nor repaints; one that removes a
 // measurement fires MeasCountChanged and repaints.
 TEST_F(CTofdPPCtrlTest, AClearWithoutAMeasurementNeitherFiresNorRepaints) {
-    struct Paints : QObject {
-        int count = 0;
-        bool eventFilter(QObject*, QEvent* e) override {
-            count += e->type() == QEvent::Paint;
-            return false;
-        }
-    } paints;
     form_->show();
     QCoreApplication::processEvents();
-    pp_->Window()->installEventFilter(&paints);
+    testsupport::PaintCount paints(*pp_->Window());
     std::vector<platform::DispId> fired;
     const auto cookie = pp_->Events()->Connect([&](platform::DispId event, platform::Args&) { fired.push_back(event); });
     for (const platform::DispId clear : {id::kClearLast, id::kClearAll}) {
@@ -800,7 +792,6 @@ TEST_F(CTofdPPCtrlTest, AClearWithoutAMeasurementNeitherFiresNorRepaints) {
         }
     }
     pp_->Events()->Disconnect(cookie);
-    pp_->Window()->removeEventFilter(&paints);
 }
 
 // The gain-change click marks the control modified only when the host's answer is
