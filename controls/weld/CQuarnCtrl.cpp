@@ -239,7 +239,12 @@ bool CQuarnCtrl::LoadFromFile(const std::string& fileName) {
     if (workingMode_ != 1) return false;
     // A filter choice on the old palette ends with the scan it was made for.
     filter_.Close();
-    return engine_->Load(controls::scanimage::HostPath(fileName), mode08_ ? Mode08::Yes : Mode08::No);
+    const std::int16_t shown = engine_->PaletteMode();
+    const bool loaded = engine_->Load(controls::scanimage::HostPath(fileName), mode08_ ? Mode08::Yes : Mode08::No);
+    // The file's colour mode reaches the control through its setter: another mode than
+    // the one shown marks the control modified, as a put of it does.
+    if (loaded && engine_->PaletteMode() != shown) SetModifiedFlag();
+    return loaded;
 }
 
 void CQuarnCtrl::GetSnapshot(std::int32_t index) {

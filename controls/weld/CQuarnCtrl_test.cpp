@@ -359,6 +359,60 @@ TEST_F(QuarnShell, APutOfTheValueHeldLeavesTheControlUnmodified) {
     }
 }
 
+// A load applies the file's colour mode through the ColorMode setter: a mode other than
+// the one shown marks the control modified, as a put does; the mode shown or one the
+// setter ignores does not.
+TEST_F(QuarnShell, ALoadOfAnotherColourModeMarksTheControlModified) {
+    struct Case {
+        std::int16_t fileMode;
+        bool modified;
+        std::int16_t shown;
+    };
+    for (const Case c : {Case{3, true, 3}, Case{3, false, 3}, Case{7, false, 3}, Case{0, true, 0}}) {
+        SCOPED_TRACE(c.fileMode);
+        QuarnTestSite recorderSite;
+        QuarnEngine recorder(recorderSite, Work::Inspection);
+        ASSERT_TRUE(recorder.Initialize());
+        recorder.StartScan();
+        recorder.SetAScan(50.0f, std::vector<std::int16_t>(100, 300));
+        recorder.Header().colorMode = c.fileMode;
+        const auto file = temp.Path() / ("mode" + std::to_string(c.fileMode) + ".qrn");
+        ASSERT_TRUE(recorder.Save(file, Mode08::No));
+        platform::com::PropertyBag bag;
+        weld->Save(bag);  // leaves the control unmodified
+        ASSERT_FALSE(weld->IsModified());
+        ASSERT_TRUE(weld->Call(quarn::kLoadFromFile, file.string()).ToBool());
+        EXPECT_EQ(weld->IsModified(), c.modified);
+        EXPECT_EQ(weld->Engine().PaletteMode(), c.shown);
+    }
+}
+
+// CommentsCharset is an inspection control's: a put of another value takes and marks
+// the control modified, a put of the value held does neither; an analysing control
+// ignores every put.
+TEST(QuarnWindow, OnlyAnInspectionControlTakesANewCommentsCharset) {
+    for (const std::int32_t mode : {0, 1}) {
+        SCOPED_TRACE(mode == 0 ? "inspection" : "post-processing");
+        AmbientSite site(UserMode::Design);
+        auto weld = CQuarnCtrl::Create();
+        weld->SetSite(&site);
+        weld->Put(quarn::kWorkingMode, mode);
+        site.SetUserMode(UserMode::Run);
+        ASSERT_NE(weld->CreateControlWindow(nullptr), nullptr);
+        platform::com::PropertyBag bag;
+        weld->Save(bag);
+        ASSERT_FALSE(weld->IsModified());
+        weld->Put(quarn::kCommentsCharset, std::int32_t{238});
+        EXPECT_EQ(weld->Get(quarn::kCommentsCharset).ToInt32(), mode == 0 ? 238 : 0);
+        EXPECT_EQ(weld->IsModified(), mode == 0);
+        weld->Save(bag);
+        weld->Put(quarn::kCommentsCharset, weld->Get(quarn::kCommentsCharset));
+        EXPECT_FALSE(weld->IsModified()) << "the value held";
+        weld->DestroyControlWindow();
+        weld->SetSite(nullptr);
+    }
+}
+
 // The scroll buttons of a scan wider than the view sit under the frame's corners,
 // 16 x 15 pixels each.
 TEST_F(QuarnShell, TheScrollButtonsAreSixteenByFifteenUnderTheFrame) {

@@ -65,7 +65,7 @@ void QuarnEngine::SetColorMode(std::int16_t mode) {
 }
 
 void QuarnEngine::UpdatePalette() {
-    (void)BuildWeldPalette(header_.colorMode, palette_);
+    if (BuildWeldPalette(header_.colorMode, palette_)) paletteMode_ = header_.colorMode;
     shown_ = FilteredPalette(palette_, header_.colorMode, filterLevel_);
 }
 
@@ -131,8 +131,9 @@ void QuarnEngine::StartScan() {
 }
 
 void QuarnEngine::SetAScan(float position, std::span<const std::int16_t> signal) {
-    // A signal shorter than the A-scan format has no whole A-scan to store.
-    if (!scanning_ || signal.size() < static_cast<std::size_t>(header_.rangePoints)) return;
+    // A signal shorter than the A-scan format has no whole A-scan to store. Inside
+    // Initialize's requests the scan is still on but its image is gone.
+    if (!scanning_ || !initialized_ || signal.size() < static_cast<std::size_t>(header_.rangePoints)) return;
     const std::int32_t n = Layout().columns;
     const std::int32_t c = RoundHalfAway((n - 1) * static_cast<double>(position) / header_.geometry.scanLength);
     const std::int32_t last = lastColumn_;
@@ -210,6 +211,12 @@ void QuarnEngine::ResetAnalysis() {
 
 bool QuarnEngine::Load(const std::filesystem::path& path, Mode08 mode08) {
     if (work_ == Work::Inspection) return false;
+    // A load a host starts inside this one's events leaves this one still under way.
+    const struct Done {
+        bool& loading;
+        bool was;
+        ~Done() { loading = was; }
+    } done{loading_, std::exchange(loading_, true)};
     ResetAnalysis();
     // The header fields are the file's as soon as they are read, as they stand, even
     // when the load fails after them; the colour mode reaches the palette only at the end.

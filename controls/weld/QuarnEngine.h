@@ -81,6 +81,8 @@ public:
     // The colour table of the colour mode, before the filter: the filter strip's.
     const platform::gfx::Palette& ModePalette() const { return palette_; }
     std::int16_t ColorMode() const { return header_.colorMode; }
+    // The colour mode whose table is in use: a mode outside 0 to 3 keeps the one before.
+    std::int16_t PaletteMode() const { return paletteMode_; }
     void SetColorMode(std::int16_t mode);
 
     // Acquisition.
@@ -160,7 +162,9 @@ private:
     void CloseAScanAndLabel(bool fireClosed);
     bool BeginPick(bool closeLabel, bool filterOff);
     Samples ColumnSamples(std::int32_t column) const;
-    bool Loaded() const { return work_ == Work::PostProcessing && initialized_; }
+    // Not while a load is under way: the analysis members then find no scan to work on,
+    // neither the one being released nor the one not yet shown.
+    bool Loaded() const { return work_ == Work::PostProcessing && initialized_ && !loading_ && image_.Built(); }
     void Redraw() { site_.Changed(); }
     void UpdatePalette();
 
@@ -169,6 +173,7 @@ private:
     WeldScanHeader header_;
     float scanWidth_ = 0.0f;
     bool initialized_ = false;
+    bool loading_ = false;
     bool dirty_ = false;
     bool scanning_ = false;
     bool probeMarked_ = false;
@@ -178,6 +183,7 @@ private:
     WeldImage image_;
     platform::gfx::Palette palette_{};
     platform::gfx::Palette shown_{};
+    std::int16_t paletteMode_ = 0;
     std::int32_t viewStart_ = 0;
 
     Mode mode_ = Mode::Idle;

@@ -167,6 +167,29 @@ TEST_F(QuarnScan, AFailedInitializeEndsTheScanUnderWay) {
     EXPECT_FALSE(weld.Scanning()) << "not initialised: no scan starts";
 }
 
+// A host that feeds the next A-scan from inside Initialize's requests reaches a control
+// whose image is gone: each A-scan is ignored, nothing is Dirty, the new image is empty.
+TEST_F(QuarnScan, AnAScanInsideInitializesRequestsIsIgnored) {
+    for (const std::string request : {"GeometryRequest", "AScanInfoRequest", "DACRequest"}) {
+        SCOPED_TRACE(request);
+        weld.StartScan();
+        Feed(5, 100);
+        ASSERT_TRUE(weld.Dirty());
+        std::vector<bool> dirtyInside;
+        site.onEvent = [&](const std::string& event) {
+            if (event != request) return;
+            for (const float at : {-1.0f, 0.0f, 100.0f, 199.0f, 500.0f}) weld.SetAScan(at, Flat(100, 300));
+            dirtyInside.push_back(weld.Dirty());
+        };
+        ASSERT_TRUE(weld.Initialize());
+        site.onEvent = nullptr;
+        EXPECT_EQ(dirtyInside, std::vector<bool>{false});
+        EXPECT_FALSE(weld.Dirty());
+        EXPECT_TRUE(std::ranges::none_of(weld.Image().Columns(), [](const AScanSlot& s) { return s.Present(); }));
+        weld.StopScan();
+    }
+}
+
 // A-scans longer than a 16-bit count record, save and reopen whole.
 TEST(QuarnFile, AScansOf40000SamplesRoundTrip) {
     testsupport::TempFolder temp;
@@ -485,6 +508,79 @@ TEST_F(QuarnLoaded, AFailedLoadLeavesNothingOfTheScanBefore) {
     weld.OnRButtonUp();
     EXPECT_EQ(weld.InteractionMode(), Mode::Idle);
     EXPECT_TRUE(site.log.empty()) << site.log.front();
+}
+
+// What a host may call on an analysing control: every member, each mode with its clicks.
+void EveryAnalysisMember(QuarnEngine& weld) {
+    const auto f = weld.Frame();
+    const int beam = f.left + weld.Layout().beamOffset - weld.ViewStart() + 14;
+    const auto click = [&](int x, int y) {
+        weld.OnMouseMove(x, y);
+        weld.OnLButtonUp(x, y);
+    };
+    weld.StopAScanRestore();
+    weld.DeleteSnapshot(1);
+    for (const std::int32_t mode : {0, 1}) {
+        weld.StartMeasurement(mode);
+        click(f.left + 10, f.top + 10);
+        click(f.left + 30, f.top + 20);
+        (void)weld.GetMeasMarker(mode, 1);
+    }
+    weld.RestoreAScan();
+    click(beam, f.top - 3);
+    weld.AddSnapshot();
+    (void)weld.GetSnapshot(1, [](const RenderedSnapshot&) {});
+    weld.StartGainChange();
+    click(beam, f.top - 3);
+    weld.StopGainChange();
+    weld.StartFiltering();
+    weld.StopFiltering();
+    weld.SetNormalized(true);
+    weld.StartROI();
+    click(beam, f.top - 3);
+    weld.StopROI();
+    weld.RestoreSnapshot(1);
+    weld.ClearMeasurement(2);
+    weld.OnHScroll(3);
+    weld.OnRButtonUp();
+    weld.SetColorMode(2);
+    // Left open for the load to find: the picked column's A-scan and a snapshot.
+    weld.RestoreAScan();
+    click(beam, f.top - 3);
+    weld.AddSnapshot();
+}
+
+// Inside every event of a load or a restore, whatever the host calls is safe, and the
+// load still ends with the new scan alone: nothing of what the host started inside its
+// events is left over.
+TEST_F(QuarnLoaded, MembersCalledInsideALoadsOrARestoresEventsAreSafe) {
+    const auto file = temp.Path() / "weld.qrn";
+    EveryAnalysisMember(weld);  // leaves snapshots, one with a picked column
+    ASSERT_GT(weld.SnapshotsCount(), 0);
+    ASSERT_GE(weld.Markers().pickedColumn, 0);
+    std::vector<std::string> events;
+    bool inside = false;
+    site.onEvent = [&](const std::string& event) {
+        if (inside) return;
+        inside = true;
+        events.push_back(event);
+        EveryAnalysisMember(weld);
+        inside = false;
+    };
+    weld.RestoreSnapshot(1);
+    EXPECT_FALSE(events.empty());
+    events.clear();
+    ASSERT_TRUE(weld.Load(file, Mode08::No));
+    EXPECT_FALSE(events.empty());
+    site.onEvent = nullptr;
+    EXPECT_EQ(weld.SnapshotsCount(), 0);
+    EXPECT_EQ(weld.InteractionMode(), Mode::Idle);
+    EXPECT_FALSE(weld.AScanOpen());
+    EXPECT_EQ(weld.Markers().pickedColumn, -1);
+    EXPECT_EQ(weld.Markers().lengthMarkers[0], -1);
+    EXPECT_EQ(weld.Markers().depthMarkers[0], -1);
+    EXPECT_FALSE(weld.ROIState());
+    EXPECT_EQ(weld.GainChange(), 0.0f);
 }
 
 TEST_F(QuarnLoaded, RegionOfInterestKeepsItsBeamPointsAndDefaultsClearTheState) {

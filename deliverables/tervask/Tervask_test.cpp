@@ -127,10 +127,12 @@ TEST_F(TervaskTest, ThePostProcessingControlsKeepTheModeTheirWindowWasMadeIn) {
     }
 }
 
-TEST_F(TervaskTest, TofdRefusesAStillSoundVelocityAndReadsItsRegistrySettings) {
+// A velocity of 0 is taken (the time window then has no end); the scan is recorded
+// with the one the host gives next.
+TEST_F(TervaskTest, TofdTakesAStillSoundVelocityAndReadsItsRegistrySettings) {
     DispatchPtr tofd = CreateObject(tervask::tofd::kProgId);
     ASSERT_NE(tofd, nullptr);
-    EXPECT_FALSE(tofd->Call(tervask::tofd::kInitialize, 0, 60.0f, 2.0f, 40.0f, 512, 1.0f, 0.0f, std::int16_t{300}).ToBool());
+    EXPECT_TRUE(tofd->Call(tervask::tofd::kInitialize, 0, 60.0f, 2.0f, 40.0f, 512, 1.0f, 0.0f, std::int16_t{300}).ToBool());
     EXPECT_TRUE(tofd->Call(tervask::tofd::kInitialize, 0, 60.0f, 2.0f, 40.0f, 512, 1.0f, 5920.0f, std::int16_t{300}).ToBool());
     EXPECT_EQ(tofd->Get(tervask::tofd::kScanDistance).ToSingle(), 300.0f);
     tofd->Call(tervask::tofd::kStartScan);

@@ -180,6 +180,10 @@ void CFMapCtrl::OnHScroll(std::int32_t code) {
     if (map_.Scroll(code)) Redraw();
 }
 
+// The columns and the images go with the window: a control kept for another window
+// holds nothing of its scan and records nothing until it is initialised again.
+void CFMapCtrl::OnDestroy() { map_.Clear(); }
+
 int CFMapCtrl::OnCreate() {
     // Every new window starts without a map, with the older file generation, and with
     // its arrows as they are made: hidden and disabled.

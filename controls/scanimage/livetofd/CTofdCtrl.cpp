@@ -235,6 +235,10 @@ void CTofdCtrl::OnHScroll(std::int32_t code) {
     if (tofd_.Scroll(code)) Redraw();
 }
 
+// The columns and the image go with the window: a control kept for another window
+// holds nothing of its scan and records nothing until it is initialised again.
+void CTofdCtrl::OnDestroy() { tofd_.Clear(); }
+
 int CTofdCtrl::OnCreate() {
     // Every new window starts without an image, dated the day it is made, with the older
     // file generation, and with its arrows as they are made: visible and disabled.

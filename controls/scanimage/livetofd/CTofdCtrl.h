@@ -77,6 +77,7 @@ protected:
     void OnSetExtent(platform::com::Extent& extent) override { extent = kSize; }
     void OnDraw(QPainter& painter, const QRect& bounds) override;
     int OnCreate() override;
+    void OnDestroy() override;
 
 private:
     void Redraw();

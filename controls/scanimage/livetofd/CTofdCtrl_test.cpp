@@ -13,6 +13,7 @@
 #include "controls/scanimage/livemap/CFMapCtrl.h"
 #include "platform/com/control/PropertyBag.h"
 #include "platform/ui/ModalDialog.h"
+#include "testsupport/PaintCount.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -77,20 +78,13 @@ TEST(CTofdCtrl, AStoredScanDistanceBeyondSixteenBitsLoadsAsTheDefault) {
 // A ColorMode outside 0 and 1 is ignored: no new value or table, no modified mark and
 // no repaint; a value in range is taken.
 TEST(CTofdCtrl, AnIgnoredColorModeNeitherMarksTheControlNorRepaintsIt) {
-    struct Paints : QObject {
-        int count = 0;
-        bool eventFilter(QObject*, QEvent* e) override {
-            count += e->type() == QEvent::Paint;
-            return false;
-        }
-    } paints;
     QWidget host;
     auto tofd = CTofdCtrl::Create();
     ASSERT_NE(tofd->CreateControlWindow(&host), nullptr);
     ASSERT_TRUE(tofd->Initialize({0, 50.0f, 3.0f, 30.0f, 256, 0.5f, 3230.0f, 300}));
     host.show();
     QCoreApplication::processEvents();
-    tofd->Window()->installEventFilter(&paints);
+    testsupport::PaintCount paints(*tofd->Window());
     const platform::gfx::Palette grey = tofd->Engine().Palette();
     for (const std::int16_t ignored : {2, -1, 5}) {
         SCOPED_TRACE(ignored);
@@ -106,10 +100,9 @@ TEST(CTofdCtrl, AnIgnoredColorModeNeitherMarksTheControlNorRepaintsIt) {
     EXPECT_EQ(tofd->ColorMode(), 1);
     EXPECT_TRUE(tofd->IsModified());
     EXPECT_GT(paints.count, 0);
-    tofd->Window()->removeEventFilter(&paints);
 }
 
-TEST(LiveControls, EveryNewWindowStartsWithoutAScanAndWithMode08Off) {
+TEST(LiveControls, TheWindowsEndTakesTheScanAndEveryNewWindowStartsWithMode08Off) {
     // Initialized, scanning, Dirty, and whether columns are held.
     using State = std::vector<bool>;
     struct Case {
@@ -154,6 +147,7 @@ TEST(LiveControls, EveryNewWindowStartsWithoutAScanAndWithMode08Off) {
         c.record();
         ASSERT_EQ(c.state(), (State{true, true, true, true}));
         c.control->DestroyControlWindow();
+        EXPECT_EQ(c.state(), (State{false, false, false, false})) << "the window's end took the scan";
         ASSERT_NE(c.control->CreateControlWindow(&host), nullptr);
         EXPECT_FALSE(c.control->Get(c.mode08).ToBool()) << "made again";
         EXPECT_EQ(c.state(), (State{false, false, false, false})) << "made again";

@@ -92,6 +92,10 @@ void CFMapPPCtrl::OnDestroy() {
     FreeMouse();
     timer_ = nullptr;  // goes with the window
     modes_.DropAutoScroll();
+    // The columns, images and whole-map picture go with the window, and the loaded scan
+    // with them: a control kept for another window holds nothing of it.
+    engine_.Unload();
+    Release();
 }
 
 void CFMapPPCtrl::OnDraw(QPainter& painter, const QRect&) {
@@ -162,7 +166,8 @@ void CFMapPPCtrl::DrawEmptyFrame() {
 
 void CFMapPPCtrl::Release() {
     engine_.Release();
-    fullPic_ = std::make_shared<Canvas>(1, 1);
+    // Shrunk where it stands: a picture object the host still holds shows nothing of it.
+    *fullPic_ = Canvas(1, 1);
     fullPicObject_.reset();
 }
 

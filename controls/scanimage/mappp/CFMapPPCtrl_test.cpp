@@ -397,6 +397,99 @@ TEST_F(MapPPTest, ANewWindowStartsUnloadedWithMode08OffAndTheFirstColourTable) {
     ExpectArrows(false, false, false);
 }
 
+// The window's end frees the scan: the three column arrays, the image, the snapshot
+// image and the whole-map picture; the control kept for another window is not loaded,
+// and what a host calls in between reaches nothing of the scan.
+TEST_F(MapPPTest, AfterTheWindowsEndNothingOfTheScanIsKept) {
+    ASSERT_TRUE(pp_->LoadFromFile(Record(1000, false, 64, Flat(64, 200)).string()));
+    Length(50, 100, 100);
+    pp_->AddSnapshot();
+    pp_->GetSnapshot(1);
+    ASSERT_GT(pp_->Engine().Third().size(), 0u);
+    ASSERT_GT(pp_->SnapshotImage().Columns(), 0);
+    ASSERT_NE(pp_->FullPic().ToObject(), nullptr);
+    const platform::DispatchPtr fullPic = pp_->FullPic().ToObject();
+    const auto nothingKept = [this] {
+        EXPECT_FALSE(pp_->Initialized());
+        EXPECT_EQ(pp_->Working().size() + pp_->Untouched().size() + pp_->Engine().Third().size(), 0u);
+        EXPECT_EQ(pp_->Columns(), 0);
+        EXPECT_EQ(pp_->Image().Columns(), 0);
+        EXPECT_EQ(pp_->SnapshotImage().Columns(), 0);
+        EXPECT_EQ(pp_->FullPic().ToObject(), nullptr);
+        EXPECT_EQ(pp_->FullPicture().Width(), 1);
+    };
+    pp_->DestroyControlWindow();
+    nothingKept();
+    EXPECT_EQ(fullPic->Get(tervask::picture::kWidth).ToInt32(), 1) << "the picture a host still holds";
+    for (std::int16_t i : {0, 1}) pp_->GetSnapshot(i);
+    pp_->RestoreSnapshot(1);
+    pp_->ClearAll();
+    pp_->Flip();
+    nothingKept();
+}
+
+// Inside every event of a restore or a load, whatever the host calls is safe, and the
+// load still ends with the file's scan and its columns whole.
+TEST_F(MapPPTest, MembersCalledInsideARestoresOrALoadsEventsAreSafe) {
+    const fs::path file = Record(1000, false, 64, Flat(64, 300), 200);
+    ASSERT_TRUE(pp_->LoadFromFile(file.string()));
+    const auto everyMember = [this] {
+        const auto click = [this](int x, int y) {
+            pp_->OnMouseMove(x, y);
+            pp_->OnLButtonUp(x, y);
+        };
+        pp_->RecoverAScan(handle_, 0, 0);
+        click(100, 100);
+        pp_->AddSnapshot();
+        pp_->AddMeasure(1, handle_, 0, 0);
+        for (int y : {100, 200, 200}) click(60, y);
+        Length(50, 120, 150);
+        pp_->StartGainChange(handle_, 0, 0);
+        click(100, 100);
+        pp_->StopGainChange();
+        pp_->StartFiltering();
+        pp_->OnFilterLevel(100);
+        pp_->StopFiltering();
+        pp_->SetDACNormalize(true);
+        pp_->StartROI(handle_, 0, 0);
+        pp_->OnRButtonUp(100, 100);
+        pp_->StopROI();
+        for (int code : {3, 1, 0}) pp_->OnHScroll(code);
+        pp_->OnTimer();
+        for (std::int16_t i : {0, 1}) pp_->GetSnapshot(i);
+        pp_->RestoreSnapshot(1);
+        pp_->DeleteSnapshot(1);
+        pp_->ClearLast();
+        pp_->StopAScanRecovery();
+        pp_->SetColorMode(2);
+        pp_->Flip();
+    };
+    pp_->RecoverAScan(handle_, 0, 0);
+    pp_->OnMouseMove(200, 100);
+    pp_->OnLButtonUp(200, 100);
+    Length(50, 120, 150);
+    pp_->AddSnapshot();
+    std::vector<DispId> fired;
+    bool inside = false;
+    pp_->Events()->Connect([&](DispId event, Args&) {
+        if (inside) return;
+        inside = true;
+        fired.push_back(event);
+        everyMember();
+        inside = false;
+    });
+    pp_->RestoreSnapshot(1);
+    EXPECT_FALSE(fired.empty());
+    fired.clear();
+    ASSERT_TRUE(pp_->LoadFromFile(file.string()));
+    EXPECT_FALSE(fired.empty());
+    inside = true;  // the host is done
+    EXPECT_TRUE(pp_->Initialized());
+    EXPECT_EQ(pp_->Working().size(), 1000u);
+    EXPECT_EQ(pp_->Untouched().size(), 1000u);
+    EXPECT_EQ(pp_->Image().Columns(), 1000);
+}
+
 TEST_F(MapPPTest, ArrowsAreMadeHiddenAndDisabledAndOnlyALoadsStepsChangeThem) {
     ExpectArrows(false, false, false);
     // A map of 10 in fits the view: the arrows stay as they are, hidden.

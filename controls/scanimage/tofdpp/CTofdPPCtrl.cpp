@@ -339,14 +339,13 @@ void CTofdPPCtrl::AddMeasure(std::int32_t mode, std::int32_t parent, std::int16_
     }
 }
 
+// Nothing to clear, nothing to draw again.
 void CTofdPPCtrl::ClearLast() {
-    engine_.ClearLast();
-    RedrawImage();
+    if (engine_.ClearLast()) RedrawImage();
 }
 
 void CTofdPPCtrl::ClearAll() {
-    engine_.ClearAll();
-    RedrawImage();
+    if (engine_.ClearAll()) RedrawImage();
 }
 
 void CTofdPPCtrl::RemoveLateral(std::int32_t parent, std::int16_t left, std::int16_t top) {

@@ -24,6 +24,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/ui/MouseConfinement.h"
 #include "platform/ui/WindowHandles.h"
+#include "testsupport/PaintCount.h"
 
 namespace controls::scanimage {
 namespace {
@@ -84,6 +85,17 @@ protected:
             pp_->MouseMove(x, y);
             pp_->LeftUp(x, y);
         }
+    }
+
+    // Work on the scan a host might leave: a removed lateral wave, a height, a zoom and
+    // a snapshot with its A-scan column.
+    void WorkOnTheScan() {
+        PickLateralWave();
+        AddHeight();
+        pp_->SetZoomIndex(1);
+        pp_->RecoverAScan(platform::ui::WindowHandle(host_.get()), 0, 0);
+        pp_->MouseMove(115, 100);
+        pp_->AddSnapshot();
     }
 
     // Every member a host may call, each a call that needs a loaded scan.
@@ -595,15 +607,7 @@ TEST_F(CTofdPPCtrlTest, AWindowMadeAgainStartsWithoutTheScanOrTheWorkOnIt) {
 // calls then reaches none of the columns or images that went with the window, and
 // shows nothing of them.
 TEST_F(CTofdPPCtrlTest, BetweenWindowsNothingIsLoadedAndNoMemberReachesTheScan) {
-    const std::int32_t handle = platform::ui::WindowHandle(host_.get());
-    // Work on the scan that outlives its window: a removed lateral wave, a height, a
-    // zoom and a snapshot with its A-scan column.
-    PickLateralWave();
-    AddHeight();
-    pp_->SetZoomIndex(1);
-    pp_->RecoverAScan(handle, 0, 0);
-    pp_->MouseMove(115, 100);
-    pp_->AddSnapshot();
+    WorkOnTheScan();  // outlives its window
     pp_->GetSnapshot(1);
     ASSERT_TRUE(pp_->Pictures().Image().IsCreated());
     pp_->DestroyControlWindow();
@@ -760,6 +764,66 @@ TEST_F(CTofdPPCtrlTest, InsideTheLoadsCanMeasureLengthFullPicIsTheNewScans) {
     ASSERT_EQ(pp_->LoadFromFile(path.string()), 0);
     pp_->Events()->Disconnect(cookie);
     EXPECT_EQ(widths, std::vector<int>{1060});
+}
+
+// Inside every event of a restore or a load, whatever the host calls is safe, and the
+// load still ends with the file's scan and its columns whole.
+TEST_F(CTofdPPCtrlTest, MembersCalledInsideARestoresOrALoadsEventsAreSafe) {
+    const std::int32_t handle = platform::ui::WindowHandle(host_.get());
+    WorkOnTheScan();
+    const auto members = EveryMember();
+    std::vector<platform::DispId> fired;
+    bool inside = false;
+    const auto cookie = pp_->Events()->Connect([&](platform::DispId event, platform::Args& a) {
+        if (event == id::kSnapAScan) a[0].Assign(handle);
+        if (inside) return;
+        inside = true;
+        fired.push_back(event);
+        for (const auto& [name, member] : members) {
+            if (std::string(name) == "SetParams") {
+                (void)pp_->Call(id::kSetParams, 60.0f, 5920.0f, 1.0f);
+            } else {
+                member();
+            }
+        }
+        inside = false;
+    });
+    pp_->RestoreSnapshot(1);
+    EXPECT_FALSE(fired.empty());
+    fired.clear();
+    EXPECT_NE(pp_->LoadFromFile(loaded_.string()), -1);
+    EXPECT_FALSE(fired.empty());
+    pp_->Events()->Disconnect(cookie);
+    const TofdPPEngine& e = pp_->Engine();
+    EXPECT_TRUE(e.IsLoaded());
+    EXPECT_EQ(e.Columns(), 400);
+    EXPECT_EQ(e.Untouched().size(), 400u);
+    EXPECT_EQ(e.Shifts().size(), 400u);
+}
+
+// A clear with no measurement to clear neither fires nor repaints; one that removes a
+// measurement fires MeasCountChanged and repaints.
+TEST_F(CTofdPPCtrlTest, AClearWithoutAMeasurementNeitherFiresNorRepaints) {
+    form_->show();
+    QCoreApplication::processEvents();
+    testsupport::PaintCount paints(*pp_->Window());
+    std::vector<platform::DispId> fired;
+    const auto cookie = pp_->Events()->Connect([&](platform::DispId event, platform::Args&) { fired.push_back(event); });
+    for (const platform::DispId clear : {id::kClearLast, id::kClearAll}) {
+        for (const bool measured : {false, true}) {
+            SCOPED_TRACE(std::string(clear == id::kClearLast ? "ClearLast" : "ClearAll") + (measured ? ", one height" : ", none"));
+            if (measured) AddHeight();
+            QCoreApplication::processEvents();
+            paints.count = 0;
+            fired.clear();
+            (void)pp_->Call(clear);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(pp_->Engine().MeasCount(), 0);
+            EXPECT_EQ(fired, measured ? std::vector<platform::DispId>{id::kMeasCountChanged} : std::vector<platform::DispId>{});
+            EXPECT_EQ(paints.count > 0, measured);
+        }
+    }
+    pp_->Events()->Disconnect(cookie);
 }
 
 // The gain-change click marks the control modified only when the host's answer is

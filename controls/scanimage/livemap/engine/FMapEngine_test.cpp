@@ -42,6 +42,21 @@ TEST(FMapEngine, InitializeChecksItsArguments) {
     }
 }
 
+// An A-scan the host feeds from inside Initialize's CurveRequest, during a scan, finds
+// no map: it is ignored, and the new map starts empty and not Dirty.
+TEST(FMapEngine, AnAScanInsideTheCurveRequestIsIgnored) {
+    MapFixture f({0, 1000, 20, false, 400});
+    ASSERT_EQ(f.map.SetAScan(10.0f, Flat(400, 100)), Recorded::Columns);
+    std::vector<Recorded> inside;
+    ASSERT_TRUE(f.map.Initialize({0, 300, 20, false, 400}, [&] {
+        for (const float at : {-1.0f, 0.0f, 150.0f, 999.0f}) inside.push_back(f.map.SetAScan(at, Flat(400, 300)));
+        return CurveAnswer{};
+    }));
+    EXPECT_EQ(inside, std::vector<Recorded>(4, Recorded::Nothing));
+    EXPECT_FALSE(f.map.Dirty());
+    for (const AScanSlot& s : f.map.Slots()) EXPECT_FALSE(s.Present());
+}
+
 TEST(FMapEngine, FirstAScanFillsFromTheStartAndPositionsRound) {
     MapFixture f({0, 1000, 20, false, 400});
     ASSERT_EQ(f.map.View().Layout().columns, 1000);

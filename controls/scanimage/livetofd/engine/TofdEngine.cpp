@@ -53,9 +53,10 @@ bool TofdEngine::Initialize(const TofdSetup& s) {
     DropImage();
     const bool unitOk = s.measUnit == 0 || s.measUnit == 1;
     const MeasUnit unit = UnitOf(static_cast<std::uint32_t>(s.measUnit));
-    // A velocity of 0 would put the end of the time window at infinity.
+    // A velocity of 0 is taken: the end of the time window is then at infinity, and the
+    // post-processing control opens the scan without a depth scale.
     if (!unitOk || !(s.base > 0) || !(s.displayDelay >= 0) || !(s.range > 0) || s.rangePoints <= 0 ||
-        s.rangePoints > 32767 || !(s.probeDelay >= 0) || !(s.usVelocity > 0) || s.scanDistance <= 0 ||
+        s.rangePoints > 32767 || !(s.probeDelay >= 0) || !(s.usVelocity >= 0) || s.scanDistance <= 0 ||
         s.scanDistance > MaxScanLength(unit, ScanRule::Tofd))
         return false;
     setup_ = s;

@@ -45,7 +45,7 @@ public:
     TofdEngine();
 
     // False, leaving the image uninitialized, for arguments no scan can have (a sound
-    // velocity of 0 or below included).
+    // velocity below 0 included; 0 is taken, its time window has no end).
     [[nodiscard]] bool Initialize(const TofdSetup& setup);
     bool IsInitialized() const { return initialized_; }
     // Drops the image: not initialized, not scanning, not Dirty, no columns, no marker.

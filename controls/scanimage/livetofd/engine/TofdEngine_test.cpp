@@ -1,5 +1,6 @@
 #include "controls/scanimage/livetofd/engine/TofdEngine.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,7 @@ TEST(TofdEngine, InitializeChecksItsArguments) {
     backwards.usVelocity = -10;
     const Case cases[] = {
         {"inch 800", PlateSetup(512, 800, 1), true},    {"inch 801", PlateSetup(512, 801, 1), false},
-        {"mm 20000", PlateSetup(512, 20000, 0), true},   {"velocity 0", still, false},
+        {"mm 20000", PlateSetup(512, 20000, 0), true},   {"velocity 0", still, true},
         {"velocity below 0", backwards, false},     {"one sample", PlateSetup(1), true},
         {"no samples", PlateSetup(0), false},
     };
@@ -39,6 +40,8 @@ TEST(TofdEngine, InitializeChecksItsArguments) {
     ASSERT_TRUE(t.Initialize(PlateSetup(512)));
     EXPECT_DOUBLE_EQ(t.StartTime(), 1.0);
     EXPECT_NEAR(t.EndTime(), 1.0 + 40.0 * 2000 / 5920, 1e-9);
+    ASSERT_TRUE(t.Initialize(still));
+    EXPECT_TRUE(std::isinf(t.EndTime())) << "no finite end of the time window";
 }
 
 TEST(TofdEngine, ShortAScansMapSampleByRow) {

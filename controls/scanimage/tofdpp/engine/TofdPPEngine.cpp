@@ -559,13 +559,18 @@ bool TofdPPEngine::RecordLength(std::int32_t col1, std::int32_t sample1, std::in
     return true;
 }
 
-void TofdPPEngine::ClearLast() {
-    if (meas_.empty()) return;
+bool TofdPPEngine::ClearLast() {
+    if (meas_.empty()) return false;
     meas_.pop_back();
     events_.MeasCountChanged();
+    return true;
 }
 
-void TofdPPEngine::ClearAll() { ClearMeasurements(); }
+bool TofdPPEngine::ClearAll() {
+    if (meas_.empty()) return false;
+    ClearMeasurements();
+    return true;
+}
 
 void TofdPPEngine::DeleteMeasurement(std::size_t index) {
     if (index >= meas_.size()) return;
@@ -638,8 +643,8 @@ void TofdPPEngine::RestoreSnapshot(std::int32_t index, const std::function<void(
     gain_ = s.gain;
     first_ = std::clamp(s.firstColumn, 0, std::max(0, Columns() - kViewColumns));
     ArrowsFollowView();
-    linearized_ = false;
-    straightened_ = latRemoved_ = false;
+    // The flags keep their values until the step that sets them: a host reads them
+    // inside the events fired on the way.
     std::fill(shifts_.begin(), shifts_.end(), std::int16_t{0});
     RebuildColumns(untouched_, working_, gain_, {});
 
@@ -656,6 +661,7 @@ void TofdPPEngine::RestoreSnapshot(std::int32_t index, const std::function<void(
 
     // The columns are aligned and subtracted at the snapshot's zoom; the image is
     // rendered once, into the buffer the final state needs.
+    straightened_ = latRemoved_ = false;
     if (s.straightened) {
         TofdWindow window = s.picked.window;
         if (AlignColumns(working_, window, s.picked.reference, SamplesOf(s.picked.window), shifts_)) {
@@ -670,11 +676,18 @@ void TofdPPEngine::RestoreSnapshot(std::int32_t index, const std::function<void(
             }
         }
     }
-    linearized_ = s.linearized && depthValid_ && depthBottom_ > depthTop_;
-    if (linearized_) topRow_ = 0;
-    Render();
+    // A depth image needs a depth scale: without one the snapshot shows its time image.
+    const bool linearized = s.linearized && depthValid_ && depthBottom_ > depthTop_;
+    if (linearized) {
+        topRow_ = 0;
+        RenderDepth(working_);
+        linearized_ = true;
+    } else {
+        RenderTime(working_);
+    }
     meas_ = s.measurements;
     popup(s.ascanColumn);
+    linearized_ = linearized;
     events_.MeasCountChanged();
     events_.SnapshotRestored(linearized_, straightened_, latRemoved_, paramsOk);
     events_.GainChangeEvent();

@@ -199,8 +199,9 @@ public:
     bool RecordHeight(std::int32_t column, std::int32_t r1, std::int32_t r2);
     bool RecordLength(std::int32_t col1, std::int32_t sample1, std::int32_t col2, std::int32_t sample2);
     void AnnounceMeasCount() { events_.MeasCountChanged(); }
-    void ClearLast();
-    void ClearAll();
+    // False when there was no measurement to clear.
+    bool ClearLast();
+    bool ClearAll();
     void DeleteMeasurement(std::size_t index);
     // Label sizes come from the control's font; a default keeps the engine usable alone.
     void SetLabelMeasure(std::function<LabelSize(int number)> measure) { labelMeasure_ = std::move(measure); }

@@ -94,6 +94,22 @@ TEST_F(TofdPPEngineTest, LoadFindsTheZeroLineOrReportsWhyNot) {
     EXPECT_FALSE(engine_.IsLoaded());
 }
 
+// A scan the live control recorded at velocity 0 reopens with its image and without a
+// depth scale or zero line.
+TEST_F(TofdPPEngineTest, AScanRecordedAtVelocity0ReopensWithoutADepthScale) {
+    TofdEngine live;
+    ASSERT_TRUE(live.Initialize({0, 60.0f, 2.0f, 40.0f, 512, 1.0f, 0.0f, 300}));
+    live.StartScan();
+    (void)live.SetAScan(150.0f, std::vector<std::int16_t>(512, 700));
+    const auto path = files_.Folder() / "still.tfd";
+    ASSERT_TRUE(live.Save(path, Mode08::No));
+    EXPECT_EQ(engine_.Load(path, Mode08::No), 1);
+    EXPECT_TRUE(engine_.IsLoaded());
+    EXPECT_FALSE(engine_.DepthValid());
+    EXPECT_EQ(engine_.LateralSample(), -1);
+    EXPECT_FALSE(engine_.Linearize());
+}
+
 // A file whose lateral wave lies beyond its window has no zero line: none of the file
 // before it stays, so a zoom does not judge the length cursor by the old row.
 TEST_F(TofdPPEngineTest, AFileWithoutAZeroLineKeepsNoZeroLineOfTheFileBefore) {
@@ -109,6 +125,26 @@ TEST_F(TofdPPEngineTest, AFileWithoutAZeroLineKeepsNoZeroLineOfTheFileBefore) {
     events_.canMeasure.clear();
     engine_.SetZoom(1);
     EXPECT_EQ(events_.canMeasure, std::vector<bool>{true});
+}
+
+// A load that fails, or finds no zero line, keeps no depth scale of the file before,
+// even of one whose scale was valid.
+TEST_F(TofdPPEngineTest, ALoadThatFailsOrFindsNoZeroLineKeepsNoDepthScaleOfTheFileBefore) {
+    TofdFixtureGeometry beyond;
+    beyond.base = 100.0f;  // the lateral wave after the window
+    struct Case {
+        const char* name;
+        std::filesystem::path file;
+        std::int16_t result;
+    };
+    for (const Case& c : {Case{"no file", files_.Folder() / "missing.tfd", -1},
+                          Case{"lateral wave beyond the window", files_.Write(beyond, Wandering, "beyond.tfd"), 1}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(engine_.Load(files_.Write({}, Wandering), Mode08::No), 0);
+        ASSERT_TRUE(engine_.DepthValid());
+        EXPECT_EQ(engine_.Load(c.file, Mode08::No), c.result);
+        EXPECT_FALSE(engine_.DepthValid());
+    }
 }
 
 // The arrows across as a load leaves them: a scan that fits the view hides both, a
@@ -374,6 +410,47 @@ TEST_F(TofdPPEngineTest, SnapshotsAreLimitedAndRestoreTheProcessedDepthImage) {
     engine_.DeleteSnapshot(1);
     engine_.DeleteSnapshot(0);
     EXPECT_EQ(engine_.SnapCount(), 9);
+}
+
+// Inside a restore's events the processing flags read the values of the step that
+// fires the event: Straightened and LatRemoved the old ones until the columns are
+// rebuilt, Linearized the old one until the depth image is drawn or, for a record of a
+// time image, until every other step is done.
+TEST_F(TofdPPEngineTest, InsideARestoresEventsTheFlagsHoldTheValuesOfTheirStep) {
+    struct Flags : RecordingEvents {
+        const TofdPPEngine* engine = nullptr;
+        std::vector<std::string> seen;
+        void Note(const std::string& event) {
+            seen.push_back(event + " " + (engine->Linearized() ? "L" : "-") + (engine->Straightened() ? "S" : "-") +
+                           (engine->LatRemoved() ? "R" : "-"));
+        }
+        void CanMeasureLength(bool s) override {
+            RecordingEvents::CanMeasureLength(s);
+            Note("CanMeasureLength");
+        }
+        void StraightChange() override { Note("StraightChange"); }
+        void MeasCountChanged() override { Note("MeasCountChanged"); }
+    } flags;
+    TofdPPEngine engine(flags);
+    flags.engine = &engine;
+    TofdFixtureGeometry g;
+    g.rangePoints = 1024;
+    ASSERT_EQ(engine.Load(files_.Write(g, Wandering), Mode08::No), 0);
+    engine.SetZoom(2);
+    engine.AddSnapshot(100);  // the time image as loaded
+    ASSERT_TRUE(engine.LateralPick({80, 180, 120, 330}, 100));
+    ASSERT_TRUE(engine.Linearize());
+    engine.AddSnapshot(100);  // straightened, lateral wave removed, in depth
+    const auto restore = [&](std::int32_t index) {
+        flags.seen.clear();
+        engine.RestoreSnapshot(index, [&](std::int32_t) { flags.Note("SnapAScan"); });
+        return flags.seen;
+    };
+    // SetParams announces the zero line first, then the restore's own step does.
+    EXPECT_EQ(restore(1), (std::vector<std::string>{"CanMeasureLength LSR", "CanMeasureLength LSR", "SnapAScan L--",
+                                                    "MeasCountChanged ---"}));
+    EXPECT_EQ(restore(2), (std::vector<std::string>{"CanMeasureLength ---", "CanMeasureLength ---", "StraightChange -S-",
+                                                    "SnapAScan LSR", "MeasCountChanged LSR"}));
 }
 
 TEST_F(TofdPPEngineTest, RangePresetsAndFlip) {
