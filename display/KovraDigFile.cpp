@@ -127,8 +127,7 @@ void KovraDig::ApplyDisplayBlock(const DisplayBlock& b) {
         mode.SetEditable(true);
         mode.SetValue(pointsRead ? static_cast<float>(b.dacMode) : 0.0f);
     }
-    curveSetInternally_ = true;
-    At(DigSetting::DacCurve).SetValue(pointsRead ? static_cast<float>(b.dacCurve) : 0.0f);
+    curve_.SetCurveInternally(pointsRead ? static_cast<float>(b.dacCurve) : 0.0f);
     ChangeDGSState.Emit(static_cast<std::int16_t>(Whole(mode.Value())));
 
     // The control freezes here while the part keeps the flags the file gave.

@@ -178,6 +178,24 @@ TEST_F(DigRegistryTest, OutOfRangeStoredValuesAreRefused) {
     EXPECT_EQ(dig.DgsCurvePoints()[0].amplitude, 0);
 }
 
+// A stored number that does not convert ends the load where it stands: the values
+// before it are taken, none after it is taken or written back.
+TEST_F(DigRegistryTest, ANonNumericDgsValueEndsTheLoadWhereItStands) {
+    Set("dgsMatAtten", "30");
+    Set("dgsTransferLoss", "loud");
+    Set("dgsAddGain", "6");
+    EXPECT_EQ(dig.LoadDigitalSettings(channel.Key(), false).error, 13);
+    EXPECT_EQ(dig.MaterialAtten()->Value(), 30);
+    EXPECT_EQ(dig.Dgs().Values().matAtten, 30);
+    EXPECT_TRUE(Exists("dgsMetUSVel")) << "missing before the bad value: written back";
+    EXPECT_EQ(dig.TransferLoss()->Value(), 0);
+    EXPECT_EQ(dig.Dgs().Values().addGain, 0) << "present after the bad value: not taken";
+    for (const char* name : {"dgsRefAtten", "OldUSVel"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(Exists(name)) << "missing after the bad value: not written back";
+    }
+}
+
 TEST_F(DigRegistryTest, PictureOfTheWrongLengthOrCountIsIgnored) {
     auto trace = [](int count, int words) {
         std::vector<std::uint8_t> bytes;
