@@ -29,8 +29,6 @@ constexpr std::int16_t kEvaluationCurve = 0;
 
 std::int32_t Whole(float value) { return static_cast<std::int32_t>(platform::RoundHalfEven(value)); }
 
-std::int32_t FloorHalf(std::int32_t v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
-
 }  // namespace
 
 DisplayBlock KovraDig::CaptureDisplayBlock() {
@@ -82,10 +80,7 @@ void KovraDig::ApplyDisplayBlock(const DisplayBlock& b) {
     if (Whole(At(DigSetting::DacMode).Value()) == kDgsMode) ChangeDGSState.Emit(0);
 
     link_.Unfreeze();
-    for (std::size_t g = 0; g < 2; ++g) {
-        gateAlarmOn_[g] = static_cast<std::int16_t>(FloorHalf(b.gateAlarmWord[g]));
-        gateAlarmLogic_[g] = static_cast<std::int16_t>(b.gateAlarmWord[g] % 2);
-    }
+    for (std::size_t g = 0; g < 2; ++g) TakeGateAlarmWord(g, b.gateAlarmWord[g]);
     frozen_ = b.frozen;
     dgsMode_ = b.dgsMode;
     instrument::Module().DGSActive = b.dgsMode;

@@ -285,9 +285,7 @@ LoadResult KovraDig::LoadDigitalSettings(const reg::RegKey& channelKey, bool wit
     for (std::size_t g = 0; g < 2; ++g) {
         std::int32_t logic = 2 * gateAlarmOn_[g] + gateAlarmLogic_[g];
         if (auto r = in.Integer(g == 0 ? "GateALogic" : "GateBLogic", logic); !r) return r;
-        // The remainder keeps the sign of the stored number.
-        gateAlarmOn_[g] = static_cast<std::int16_t>(std::floor(logic / 2.0));
-        gateAlarmLogic_[g] = static_cast<std::int16_t>(logic % 2);
+        TakeGateAlarmWord(g, logic);
     }
     for (const auto& [name, setting] : kLoaded) {
         if (auto r = At(setting).LoadFromRegistry(key, name); !r) return r;

@@ -99,7 +99,8 @@ TEST_F(DigRegistryTest, WithoutAControlNothingIsReadOrWritten) {
 }
 
 TEST_F(DigRegistryTest, GateLogicTextGivesAlarmAndLogic) {
-    const std::pair<const char*, std::int16_t> cases[] = {{"3", 2}, {"2", 1}, {"1", 0}, {"0", 0}};
+    // A word outside 0..3 (a damaged store) leaves the alarm as it was.
+    const std::pair<const char*, std::int16_t> cases[] = {{"3", 2}, {"8", 2}, {"-1", 2}, {"2", 1}, {"1", 0}, {"0", 0}};
     for (const auto& [text, logic] : cases) {
         SCOPED_TRACE(text);
         Set("GateALogic", text);
