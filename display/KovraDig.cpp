@@ -329,6 +329,14 @@ void KovraDig::TakeGateAlarmWord(std::size_t gate, std::int32_t word) {
     gateAlarmLogic_[gate] = static_cast<std::int16_t>(word % 2);
 }
 
+// A value outside the setting's limits (a damaged store) is refused, and the copy the
+// curves use keeps what the setting has.
+void KovraDig::TakeAttenuation(DigSetting setting, float& copy) {
+    instrument::PRProperty& p = At(setting);
+    if (!(copy >= p.MinValue() && copy <= p.MaxValue())) copy = p.Value();
+    p.SetValue(copy);
+}
+
 // The alarm settings follow when they show this gate; their rules write the same again.
 void KovraDig::SetGateLogic(std::int16_t gateIndex, std::int16_t logic) {
     if (gateIndex < 0 || gateIndex > 1) throw platform::AutomationError(platform::err::SubscriptOutOfRange);

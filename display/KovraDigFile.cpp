@@ -85,12 +85,13 @@ void KovraDig::ApplyDisplayBlock(const DisplayBlock& b) {
     dgsMode_ = b.dgsMode;
     instrument::Module().DGSActive = b.dgsMode;
     curve_.m_dgsPointCount = static_cast<std::int16_t>(b.dgsCurve.size());
-    dgs_.Values() = b.dgs;
+    DGSValues& dgs = dgs_.Values();
+    dgs = b.dgs;
     curve_.m_oldCurve = b.oldCurve;
     savedDacCurve_ = b.savedDacCurve;
-    At(DigSetting::MaterialAtten).SetValue(b.dgs.matAtten);
-    At(DigSetting::TransferLoss).SetValue(b.dgs.transferLoss);
-    At(DigSetting::ReferenseAtten).SetValue(b.dgs.refAtten);
+    TakeAttenuation(DigSetting::MaterialAtten, dgs.matAtten);
+    TakeAttenuation(DigSetting::TransferLoss, dgs.transferLoss);
+    TakeAttenuation(DigSetting::ReferenseAtten, dgs.refAtten);
 
     std::copy(b.dacPoints.begin(), b.dacPoints.end(), dacCurvePoints_.begin());
     std::copy(b.dgsCurve.begin(), b.dgsCurve.end(), dgsCurvePoints_.begin());

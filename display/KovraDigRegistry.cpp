@@ -323,37 +323,22 @@ LoadResult KovraDig::LoadDigitalSettings(const reg::RegKey& channelKey, bool wit
 
     DGSValues& v = dgs_.Values();
     // A count or reflector no list holds makes the stored DGS curve unusable.
-    auto dropDgsCurve = [this] {
-        dgsMode_ = false;
-        curve_.m_dgsPointCount = 0;
-    };
-    auto dgsCount = [&] {
-        std::int32_t n = curve_.m_dgsPointCount;
-        const LoadResult r = in.Integer("dgsPoints", n);
-        if (r && n >= 0 && n <= kCurvePoints)
-            curve_.m_dgsPointCount = static_cast<std::int16_t>(n);
-        else if (r)
-            dropDgsCurve();
-        return r;
-    };
-    auto diameterIndex = [&] {
-        std::int32_t n = v.diameterIndex;
-        const LoadResult r = in.Integer("dgsLastEquDia", n);
-        if (r && n >= 0 && n <= kMaxDiameterIndex)
-            v.diameterIndex = static_cast<std::int16_t>(n);
-        else if (r)
-            dropDgsCurve();
-        return r;
-    };
-    // The setting takes its copy as it is read; a value outside the setting's limits is
-    // refused, and the copy keeps what the setting has.
-    auto attenuation = [&](const char* name, float& copy, DigSetting setting) {
-        float value = copy;
-        const LoadResult r = in.Single(name, value);
+    auto listIndex = [&](const char* name, std::int16_t& target, int high) {
+        std::int32_t n = target;
+        const LoadResult r = in.Integer(name, n);
         if (!r) return r;
-        PRProperty& p = At(setting);
-        p.SetValue(value);
-        copy = p.Value();
+        if (n >= 0 && n <= high) {
+            target = static_cast<std::int16_t>(n);
+        } else {
+            dgsMode_ = false;
+            curve_.m_dgsPointCount = 0;
+        }
+        return r;
+    };
+    // The setting takes its copy as it is read.
+    auto attenuation = [&](const char* name, float& copy, DigSetting setting) {
+        const LoadResult r = in.Single(name, copy);
+        if (r) TakeAttenuation(setting, copy);
         return r;
     };
     // Each value is taken as it is read: one that does not convert ends the load before
@@ -362,7 +347,7 @@ LoadResult KovraDig::LoadDigitalSettings(const reg::RegKey& channelKey, bool wit
         [&] { return in.Text("dgsProbeName", v.probeName); },
         [&] { return in.Single("dgsAngle", v.angle); },
         [&] { return in.Single("dgsCrstEffDia", v.crystalDia); },
-        dgsCount,
+        [&] { return listIndex("dgsPoints", curve_.m_dgsPointCount, kCurvePoints); },
         [&] { return in.Single("dgsDelayMM", v.delayMM); },
         [&] { return in.Single("dgsDelayUSVel", v.delayVelocity); },
         [&] { return in.Single("dgsProbeFreq", v.probeFreq); },
@@ -372,7 +357,7 @@ LoadResult KovraDig::LoadDigitalSettings(const reg::RegKey& channelKey, bool wit
         [&] { return attenuation("dgsRefAtten", v.refAtten, DigSetting::ReferenseAtten); },
         [&] { return in.Single("dgsAddGain", v.addGain); },
         [&] { return in.Text("dgsDiameter", v.diameterText); },
-        diameterIndex,
+        [&] { return listIndex("dgsLastEquDia", v.diameterIndex, kMaxDiameterIndex); },
         [&] { return in.Single("OldAngle", v.oldAngle); },
         [&] { return in.Integer("OldCurve", curve_.m_oldCurve); },
         [&] { return in.Integer("OldDacMode", v.oldDacMode); },

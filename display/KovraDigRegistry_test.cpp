@@ -1,10 +1,15 @@
+#include <functional>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 #include "display/CurveArray.h"
+#include "display/DisplayBlock.h"
 #include "display/DisplayTestSupport.h"
 #include "display/FrozenPicture.h"
 #include "display/KovraDig.h"
 #include "platform/base/LittleEndian.h"
+#include "platform/base/NumberText.h"
 #include "testsupport/ChannelKey.h"
 #include "testsupport/TempRegistry.h"
 
@@ -194,6 +199,31 @@ TEST_F(DigRegistryTest, ANonNumericDgsValueEndsTheLoadWhereItStands) {
     for (const char* name : {"dgsRefAtten", "OldUSVel"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(Exists(name)) << "missing after the bad value: not written back";
+    }
+}
+
+// An attenuation outside its setting's limits, from the registry or a parameter file, is
+// refused: the setting and the copy the curves use keep what they had.
+TEST_F(DigRegistryTest, AnAttenuationOutsideItsLimitsIsRefused) {
+    const std::function<void(float)> loads[] = {
+        [&](float v) {
+            Set("dgsMatAtten", platform::NumberText(v));
+            ASSERT_TRUE(dig.LoadDigitalSettings(channel.Key(), false));
+        },
+        [&](float v) {
+            DisplayBlock block = dig.CaptureDisplayBlock();
+            block.dgs.matAtten = v;
+            dig.ApplyDisplayBlock(block);
+        },
+    };
+    const std::pair<float, float> cases[] = {{40, 40}, {999, 40}, {-5, 40}, {0, 0}};
+    for (std::size_t l = 0; l < std::size(loads); ++l) {
+        for (const auto& [stored, kept] : cases) {
+            SCOPED_TRACE(testing::Message() << (l == 0 ? "registry " : "file ") << stored);
+            loads[l](stored);
+            EXPECT_EQ(dig.MaterialAtten()->Value(), kept);
+            EXPECT_EQ(dig.Dgs().Values().matAtten, kept);
+        }
     }
 }
 
