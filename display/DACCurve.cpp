@@ -114,16 +114,11 @@ void DACCurve::OnDacMode() {
             m_oldCurve = dig_.savedDacCurve_;
         }
         if (value == kNone || value == kTcg) {
-            if (curve.Value() != 0) {
-                dig_.curveSetInternally_ = true;
-                curve.SetValue(0);
-            }
+            if (curve.Value() != 0) SetCurveInternally(0);
         } else if (value == kDac) {
-            dig_.curveSetInternally_ = true;
-            curve.SetValue(dig_.savedDacCurve_);
+            SetCurveInternally(dig_.savedDacCurve_);
         } else if (value == kUpdate && points > 1) {
-            dig_.curveSetInternally_ = true;
-            curve.SetValue(1);
+            SetCurveInternally(1);
         }
     }
     DacModeEnd(Whole(mode.Value()));
@@ -165,13 +160,18 @@ void DACCurve::OnDacCurve() {
         // "Curve Off" springs back only from "Curve On"; from a band it is kept as it is,
         // left off the control, and no flag stays behind to let the next change past.
         if (old == 1) {
-            dig_.curveSetInternally_ = true;
-            curve.SetValue(1);
+            SetCurveInternally(1);
             instrument::WarningBeep();
         }
         return;
     }
     dig_.link_.PushInteger(Member::CurveMode, curve.Value());
+}
+
+void DACCurve::SetCurveInternally(float choice) {
+    dig_.curveSetInternally_ = true;
+    dig_.At(DigSetting::DacCurve).SetValue(choice);
+    dig_.curveSetInternally_ = false;
 }
 
 void DACCurve::RevertPoints(PRProperty& points) {
@@ -200,10 +200,7 @@ void DACCurve::OnDacPoints() {
         return;
     }
     Control().DelDACPoint();
-    if (Whole(points.Value()) == 1) {
-        dig_.curveSetInternally_ = true;
-        dig_.At(DigSetting::DacCurve).SetValue(0);
-    }
+    if (Whole(points.Value()) == 1) SetCurveInternally(0);
 }
 
 void DACCurve::OnDBMMChange(std::int16_t pointCount, Variant& pointStruct) {

@@ -47,6 +47,10 @@ public:
     // no more than it holds); False without a control or outside DAC, update and DGS.
     [[nodiscard]] bool GetDacArray(platform::Array& dacArray);
 
+    // DacCurve := choice on another rule's behalf: its own rule stays out. The flag never
+    // outlives the call, so a choice the setting refuses lets no later change past the rule.
+    void SetCurveInternally(float choice);
+
     // The control's events for this channel, answered inside the control call that raised them.
     void OnDBMMChange(std::int16_t pointCount, platform::Variant& pointStruct);
     void OnDBMMCancelled(platform::Variant& gain);

@@ -1,11 +1,13 @@
 #include "display/DACCurve.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "display/DisplayBlock.h"
 #include "display/DisplayTestSupport.h"
 #include "platform/com/Array.h"
 #include "instrument/PRModule.h"
@@ -180,6 +182,40 @@ TEST_F(DACCurveTest, CurveOffSpringsBackOnlyFromCurveOn) {
         EXPECT_EQ(curve.Value(), 4);
         EXPECT_EQ(Calls(id::CurveMode), std::vector<std::string>{"50 put 0, 4"}) << "no flag left behind";
         EXPECT_EQ(beeps, c.beeps);
+    }
+}
+
+// A choice made on another rule's behalf that the list refuses (a damaged parameter
+// file) leaves no flag behind: the operator's next change still meets the rule.
+TEST_F(DACCurveTest, ARefusedInternalChoiceLeavesTheRuleInPlace) {
+    struct Case {
+        const char* name;
+        std::function<void(DisplayBlock&)> damage;
+        std::function<void()> after;
+    };
+    const Case cases[] = {
+        {"the file's curve choice 99", [](DisplayBlock& b) { b.dacCurve = 99; }, [] {}},
+        {"the file's saved choice 99, taken back by DAC mode",
+         [](DisplayBlock& b) {
+             b.savedDacCurve = 99;
+             b.dacMode = kUpdate;
+         },
+         [&] { S(DigSetting::DacMode).SetValue(kDac); }},
+    };
+    auto& curve = S(DigSetting::DacCurve);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Record(2);
+        S(DigSetting::DacMode).SetValue(kDac);
+        DisplayBlock block = dig.CaptureDisplayBlock();
+        c.damage(block);
+        dig.ApplyDisplayBlock(block);
+        c.after();
+        ASSERT_EQ(curve.Value(), 1);
+        beeps = 0;
+        curve.SetValue(0);
+        EXPECT_EQ(curve.Value(), 1) << "Curve Off springs back from Curve On";
+        EXPECT_EQ(beeps, 1);
     }
 }
 

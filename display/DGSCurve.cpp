@@ -196,7 +196,8 @@ void DGSCurve::ChooseDiameter(std::int16_t index, const std::string& text) {
             break;
         }
     }
-    last_ = static_cast<std::int16_t>(std::max(n, 0));
+    // With every distance inside the delay line n is -1: a curve of no points.
+    last_ = static_cast<std::int16_t>(n);
     DACCurve& curve = dig_.curve_;
     curve.m_dgsPointCount = static_cast<std::int16_t>(last_ + 1);
 
@@ -205,11 +206,10 @@ void DGSCurve::ChooseDiameter(std::int16_t index, const std::string& text) {
     curve.m_programDacChange = true;
     dacMode.SetValue(curve::kDgs);
     curve.m_programDacChange = false;
-    dig_.curveSetInternally_ = true;
-    dig_.At(DigSetting::DacCurve).SetValue(1);
+    curve.SetCurveInternally(1);
 
     delayTime_ = Single(static_cast<double>(delay) * 2000 / cL);
-    for (std::size_t j = 0; j <= static_cast<std::size_t>(last_); ++j) {
+    for (std::size_t j = 0; j < PointCount(); ++j) {
         times_[j] = Single(static_cast<double>(z[j]) * 2000 / cM + delayTime_);
         backWall_[j] = Single(std::pow(10.0, -table.backWall[j] / 20.0));
         reflector_[j] = Single(std::pow(10.0, -table.reflector[j] / 20.0));
@@ -226,16 +226,17 @@ float DGSCurve::Factor(std::size_t j, float attenuation) const {
 
 float DGSCurve::Maximum(const std::array<float, DGSTable::kDistances>& ratio, float attenuation) const {
     float maximum = 0;
-    for (std::size_t j = 0; j <= static_cast<std::size_t>(last_); ++j)
+    for (std::size_t j = 0; j < PointCount(); ++j)
         maximum = std::max(maximum, Single(static_cast<double>(Factor(j, attenuation)) * ratio[j]));
     return maximum;
 }
 
 void DGSCurve::Build(const std::array<float, DGSTable::kDistances>& ratio, float attenuation, float maximum,
                      std::int16_t floorAmplitude) {
-    if (maximum == 0) throw AutomationError(kDivisionByZero);
+    // Only a point divides: a curve of none builds without a maximum.
+    if (maximum == 0 && PointCount() > 0) throw AutomationError(kDivisionByZero);
     DACPointList& points = dig_.dgsCurvePoints_;
-    for (std::size_t j = 0; j <= static_cast<std::size_t>(last_); ++j) {
+    for (std::size_t j = 0; j < PointCount(); ++j) {
         const double height = static_cast<double>(Factor(j, attenuation)) * kTop * ratio[j] / maximum * kScreen;
         points[j].time = times_[j];
         // A damaged table may put a reflector far above the back wall: the screen scale

@@ -111,7 +111,8 @@ public:
     // The setup dialog's probe list is held: the DGS settings follow the menu pages.
     bool ProbeListAttached() const noexcept { return static_cast<bool>(probeBox_); }
 
-    // The last n + 1 points used, after a diameter choice.
+    // The last index n used after a diameter choice; -1 when no distance lies past the
+    // delay line.
     std::int16_t LastIndex() const noexcept { return last_; }
 
 private:
@@ -119,6 +120,7 @@ private:
 
     // The amplitude factor of the two-way sound attenuation (dB/m) up to point j.
     float Factor(std::size_t j, float attenuation) const;
+    std::size_t PointCount() const noexcept { return static_cast<std::size_t>(last_ + 1); }
     float Maximum(const Ratios& ratio, float attenuation) const;
     // Points 0..n of the DGS list: the times and the amplitudes of `ratio` against
     // `maximum`, at least `floorAmplitude`; a zero maximum raises 11.

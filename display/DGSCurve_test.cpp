@@ -204,6 +204,7 @@ TEST_F(DGSCurveTest, PointsBeyond1500MicrosecondsAreCut) {
         {"all inside", [](auto&) {}, 21, 12.375f},
         {"cut at 12", [](auto& t) { for (std::size_t j = 0; j < 21; ++j) t.distance[j] = 10.0 * (j + 1); }, 13, 123.75f},
         {"three negative", [](auto& t) { t.distance[0] = t.distance[1] = t.distance[2] = -1; }, 18, 49.5f},
+        {"all inside the delay line", [](auto& t) { t.distance.fill(-1); }, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,8 +214,11 @@ TEST_F(DGSCurveTest, PointsBeyond1500MicrosecondsAreCut) {
         (void)dig.Dgs().ChooseProbe("PROBE1");
         dig.Dgs().ChooseDiameter(0, "0.5 mm");
         EXPECT_EQ(dig.Curve().m_dgsPointCount, c.points);
+        EXPECT_EQ(dig.DacPoints()->Value(), c.points);
         ASSERT_EQ(ascan->Curve(0, 1).size(), static_cast<std::size_t>(c.points));
-        EXPECT_NEAR(ascan->Curve(0, 1).front().time, c.firstTime, 0.01);
+        if (c.points > 0) {
+            EXPECT_NEAR(ascan->Curve(0, 1).front().time, c.firstTime, 0.01);
+        }
     }
 }
 

@@ -310,11 +310,9 @@ void DisplayRules::AdjustCurveForDisplay(int display, int oldDisplay, int dacMod
     PRProperty& curve = dig_.At(DigSetting::DacCurve);
     if (display == polyva::RF) {
         dig_.savedDacCurve_ = static_cast<std::int16_t>(Whole(curve.Value()));
-        dig_.curveSetInternally_ = true;
-        curve.SetValue(1);
+        dig_.curve_.SetCurveInternally(1);
     } else if (oldDisplay >= polyva::RF) {
-        dig_.curveSetInternally_ = true;
-        curve.SetValue(dig_.savedDacCurve_);
+        dig_.curve_.SetCurveInternally(dig_.savedDacCurve_);
     }
 }
 

@@ -322,6 +322,21 @@ std::int16_t KovraDig::GateLogic(std::int16_t gateIndex) const {
     return gateAlarmOn_[g] == 0 ? 0 : static_cast<std::int16_t>(gateAlarmLogic_[g] + 1);
 }
 
+// A word outside 0..3 comes only from a damaged store: the gate's alarm stays as it is.
+void KovraDig::TakeGateAlarmWord(std::size_t gate, std::int32_t word) {
+    if (word < 0 || word > 3) return;
+    gateAlarmOn_[gate] = static_cast<std::int16_t>(word / 2);
+    gateAlarmLogic_[gate] = static_cast<std::int16_t>(word % 2);
+}
+
+// A value outside the setting's limits (a damaged store) is refused, and the copy the
+// curves use keeps what the setting has.
+void KovraDig::TakeAttenuation(DigSetting setting, float& copy) {
+    instrument::PRProperty& p = At(setting);
+    if (!(copy >= p.MinValue() && copy <= p.MaxValue())) copy = p.Value();
+    p.SetValue(copy);
+}
+
 // The alarm settings follow when they show this gate; their rules write the same again.
 void KovraDig::SetGateLogic(std::int16_t gateIndex, std::int16_t logic) {
     if (gateIndex < 0 || gateIndex > 1) throw platform::AutomationError(platform::err::SubscriptOutOfRange);

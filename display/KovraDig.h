@@ -183,6 +183,10 @@ private:
     friend class DisplayRules;
 
     instrument::PRProperty& Make(DigSetting setting);
+    // A stored 2 × alarm on + alarm logic of gate 0 or 1.
+    void TakeGateAlarmWord(std::size_t gate, std::int32_t word);
+    // A stored DGS attenuation or transfer loss into its setting and its copy.
+    void TakeAttenuation(DigSetting setting, float& copy);
     [[nodiscard]] platform::registry::RegStatus SaveFrozenPicture(const platform::registry::RegKey& key);
     void LoadFrozenPicture(const platform::registry::RegKey& key);
     // False, and the DGS mode off, when the stored DGS curve cannot be read.

@@ -29,8 +29,6 @@ constexpr std::int16_t kEvaluationCurve = 0;
 
 std::int32_t Whole(float value) { return static_cast<std::int32_t>(platform::RoundHalfEven(value)); }
 
-std::int32_t FloorHalf(std::int32_t v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
-
 }  // namespace
 
 DisplayBlock KovraDig::CaptureDisplayBlock() {
@@ -82,20 +80,18 @@ void KovraDig::ApplyDisplayBlock(const DisplayBlock& b) {
     if (Whole(At(DigSetting::DacMode).Value()) == kDgsMode) ChangeDGSState.Emit(0);
 
     link_.Unfreeze();
-    for (std::size_t g = 0; g < 2; ++g) {
-        gateAlarmOn_[g] = static_cast<std::int16_t>(FloorHalf(b.gateAlarmWord[g]));
-        gateAlarmLogic_[g] = static_cast<std::int16_t>(b.gateAlarmWord[g] % 2);
-    }
+    for (std::size_t g = 0; g < 2; ++g) TakeGateAlarmWord(g, b.gateAlarmWord[g]);
     frozen_ = b.frozen;
     dgsMode_ = b.dgsMode;
     instrument::Module().DGSActive = b.dgsMode;
     curve_.m_dgsPointCount = static_cast<std::int16_t>(b.dgsCurve.size());
-    dgs_.Values() = b.dgs;
+    DGSValues& dgs = dgs_.Values();
+    dgs = b.dgs;
     curve_.m_oldCurve = b.oldCurve;
     savedDacCurve_ = b.savedDacCurve;
-    At(DigSetting::MaterialAtten).SetValue(b.dgs.matAtten);
-    At(DigSetting::TransferLoss).SetValue(b.dgs.transferLoss);
-    At(DigSetting::ReferenseAtten).SetValue(b.dgs.refAtten);
+    TakeAttenuation(DigSetting::MaterialAtten, dgs.matAtten);
+    TakeAttenuation(DigSetting::TransferLoss, dgs.transferLoss);
+    TakeAttenuation(DigSetting::ReferenseAtten, dgs.refAtten);
 
     std::copy(b.dacPoints.begin(), b.dacPoints.end(), dacCurvePoints_.begin());
     std::copy(b.dgsCurve.begin(), b.dgsCurve.end(), dgsCurvePoints_.begin());
@@ -127,8 +123,7 @@ void KovraDig::ApplyDisplayBlock(const DisplayBlock& b) {
         mode.SetEditable(true);
         mode.SetValue(pointsRead ? static_cast<float>(b.dacMode) : 0.0f);
     }
-    curveSetInternally_ = true;
-    At(DigSetting::DacCurve).SetValue(pointsRead ? static_cast<float>(b.dacCurve) : 0.0f);
+    curve_.SetCurveInternally(pointsRead ? static_cast<float>(b.dacCurve) : 0.0f);
     ChangeDGSState.Emit(static_cast<std::int16_t>(Whole(mode.Value())));
 
     // The control freezes here while the part keeps the flags the file gave.

@@ -1,6 +1,7 @@
 // The display part in the registry subkey "Digital": the settings, the gate alarms, the
 // DAC and DGS curves and values, the curved object and the frozen trace.
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <limits>
 #include <optional>
@@ -284,9 +285,7 @@ LoadResult KovraDig::LoadDigitalSettings(const reg::RegKey& channelKey, bool wit
     for (std::size_t g = 0; g < 2; ++g) {
         std::int32_t logic = 2 * gateAlarmOn_[g] + gateAlarmLogic_[g];
         if (auto r = in.Integer(g == 0 ? "GateALogic" : "GateBLogic", logic); !r) return r;
-        // The remainder keeps the sign of the stored number.
-        gateAlarmOn_[g] = static_cast<std::int16_t>(std::floor(logic / 2.0));
-        gateAlarmLogic_[g] = static_cast<std::int16_t>(logic % 2);
+        TakeGateAlarmWord(g, logic);
     }
     for (const auto& [name, setting] : kLoaded) {
         if (auto r = At(setting).LoadFromRegistry(key, name); !r) return r;
@@ -323,42 +322,55 @@ LoadResult KovraDig::LoadDigitalSettings(const reg::RegKey& channelKey, bool wit
     instrument::Module().DGSActive = dgsMode_;
 
     DGSValues& v = dgs_.Values();
-    std::int32_t dgsPoints = curve_.m_dgsPointCount;
-    std::int32_t diameterIndex = v.diameterIndex;
-    float matAtten = v.matAtten;
-    float transferLoss = v.transferLoss;
-    float refAtten = v.refAtten;
-    std::int16_t oldCurve = curve_.m_oldCurve;
-    for (const LoadResult& r : {
-             in.Text("dgsProbeName", v.probeName), in.Single("dgsAngle", v.angle),
-             in.Single("dgsCrstEffDia", v.crystalDia), in.Integer("dgsPoints", dgsPoints),
-             in.Single("dgsDelayMM", v.delayMM), in.Single("dgsDelayUSVel", v.delayVelocity),
-             in.Single("dgsProbeFreq", v.probeFreq), in.Single("dgsMetUSVel", v.matVelocity),
-             in.Single("dgsMatAtten", matAtten), in.Single("dgsTransferLoss", transferLoss),
-             in.Single("dgsRefAtten", refAtten), in.Single("dgsAddGain", v.addGain),
-             in.Text("dgsDiameter", v.diameterText), in.Integer("dgsLastEquDia", diameterIndex),
-             in.Single("OldAngle", v.oldAngle), in.Integer("OldCurve", oldCurve),
-             in.Integer("OldDacMode", v.oldDacMode), in.Integer("OldDacPoints", v.oldDacPoints),
-             in.Single("OldDispDelay", v.oldDispDelay), in.Single("OldGain", v.oldGain),
-             in.Single("dgsGain", v.dgsGain), in.Single("OldProbDelay", v.oldProbDelay),
-             in.Single("OldRange", v.oldRange), in.Single("OldUSVel", v.oldUSVel),
-         }) {
-        if (!r) return r;
-    }
-    curve_.m_oldCurve = oldCurve;
-    v.matAtten = matAtten;
-    At(DigSetting::MaterialAtten).SetValue(matAtten);
-    v.transferLoss = transferLoss;
-    At(DigSetting::TransferLoss).SetValue(transferLoss);
-    v.refAtten = refAtten;
-    At(DigSetting::ReferenseAtten).SetValue(refAtten);
     // A count or reflector no list holds makes the stored DGS curve unusable.
-    if (dgsPoints < 0 || dgsPoints > kCurvePoints || diameterIndex < 0 || diameterIndex > kMaxDiameterIndex) {
-        dgsMode_ = false;
-        curve_.m_dgsPointCount = 0;
-    } else {
-        curve_.m_dgsPointCount = static_cast<std::int16_t>(dgsPoints);
-        v.diameterIndex = static_cast<std::int16_t>(diameterIndex);
+    auto listIndex = [&](const char* name, std::int16_t& target, int high) {
+        std::int32_t n = target;
+        const LoadResult r = in.Integer(name, n);
+        if (!r) return r;
+        if (n >= 0 && n <= high) {
+            target = static_cast<std::int16_t>(n);
+        } else {
+            dgsMode_ = false;
+            curve_.m_dgsPointCount = 0;
+        }
+        return r;
+    };
+    // The setting takes its copy as it is read.
+    auto attenuation = [&](const char* name, float& copy, DigSetting setting) {
+        const LoadResult r = in.Single(name, copy);
+        if (r) TakeAttenuation(setting, copy);
+        return r;
+    };
+    // Each value is taken as it is read: one that does not convert ends the load before
+    // any later value is taken or written back.
+    const std::function<LoadResult()> dgsReads[] = {
+        [&] { return in.Text("dgsProbeName", v.probeName); },
+        [&] { return in.Single("dgsAngle", v.angle); },
+        [&] { return in.Single("dgsCrstEffDia", v.crystalDia); },
+        [&] { return listIndex("dgsPoints", curve_.m_dgsPointCount, kCurvePoints); },
+        [&] { return in.Single("dgsDelayMM", v.delayMM); },
+        [&] { return in.Single("dgsDelayUSVel", v.delayVelocity); },
+        [&] { return in.Single("dgsProbeFreq", v.probeFreq); },
+        [&] { return in.Single("dgsMetUSVel", v.matVelocity); },
+        [&] { return attenuation("dgsMatAtten", v.matAtten, DigSetting::MaterialAtten); },
+        [&] { return attenuation("dgsTransferLoss", v.transferLoss, DigSetting::TransferLoss); },
+        [&] { return attenuation("dgsRefAtten", v.refAtten, DigSetting::ReferenseAtten); },
+        [&] { return in.Single("dgsAddGain", v.addGain); },
+        [&] { return in.Text("dgsDiameter", v.diameterText); },
+        [&] { return listIndex("dgsLastEquDia", v.diameterIndex, kMaxDiameterIndex); },
+        [&] { return in.Single("OldAngle", v.oldAngle); },
+        [&] { return in.Integer("OldCurve", curve_.m_oldCurve); },
+        [&] { return in.Integer("OldDacMode", v.oldDacMode); },
+        [&] { return in.Integer("OldDacPoints", v.oldDacPoints); },
+        [&] { return in.Single("OldDispDelay", v.oldDispDelay); },
+        [&] { return in.Single("OldGain", v.oldGain); },
+        [&] { return in.Single("dgsGain", v.dgsGain); },
+        [&] { return in.Single("OldProbDelay", v.oldProbDelay); },
+        [&] { return in.Single("OldRange", v.oldRange); },
+        [&] { return in.Single("OldUSVel", v.oldUSVel); },
+    };
+    for (const auto& read : dgsReads) {
+        if (auto r = read(); !r) return r;
     }
 
     PRProperty& dacPoints = At(DigSetting::DacPoints);
@@ -390,18 +402,15 @@ LoadResult KovraDig::LoadDigitalSettings(const reg::RegKey& channelKey, bool wit
             dacMode.SetValue(mode);
             curve_.m_programDacChange = false;
         }
-        curveSetInternally_ = true;
         const std::string curveText = RegReadString(key, "DacCurve");
         std::int16_t choice = 0;
         if (curveText.empty()) {
             const int mode = Whole(dacMode.Value());
             choice = dacPoints.Value() > 1 && (mode == curve::kDac || mode == curve::kUpdate) ? 1 : 0;
         } else if (auto r = TextReader::Parse(curveText, choice); !r) {
-            curveSetInternally_ = false;
             return r;
         }
-        dacCurve.SetValue(choice);
-        curveSetInternally_ = false;
+        curve_.SetCurveInternally(choice);
         const std::string savedText = RegReadString(key, "OldDacCurve");
         savedDacCurve_ = 0;
         if (!savedText.empty()) {

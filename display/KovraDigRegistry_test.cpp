@@ -1,10 +1,15 @@
+#include <functional>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 #include "display/CurveArray.h"
+#include "display/DisplayBlock.h"
 #include "display/DisplayTestSupport.h"
 #include "display/FrozenPicture.h"
 #include "display/KovraDig.h"
 #include "platform/base/LittleEndian.h"
+#include "platform/base/NumberText.h"
 #include "testsupport/ChannelKey.h"
 #include "testsupport/TempRegistry.h"
 
@@ -99,7 +104,8 @@ TEST_F(DigRegistryTest, WithoutAControlNothingIsReadOrWritten) {
 }
 
 TEST_F(DigRegistryTest, GateLogicTextGivesAlarmAndLogic) {
-    const std::pair<const char*, std::int16_t> cases[] = {{"3", 2}, {"2", 1}, {"1", 0}, {"0", 0}};
+    // A word outside 0..3 (a damaged store) leaves the alarm as it was.
+    const std::pair<const char*, std::int16_t> cases[] = {{"3", 2}, {"8", 2}, {"-1", 2}, {"2", 1}, {"1", 0}, {"0", 0}};
     for (const auto& [text, logic] : cases) {
         SCOPED_TRACE(text);
         Set("GateALogic", text);
@@ -176,6 +182,49 @@ TEST_F(DigRegistryTest, OutOfRangeStoredValuesAreRefused) {
     ASSERT_TRUE(dig.LoadDigitalSettings(channel.Key(), false));
     EXPECT_FALSE(dig.DGSMode());
     EXPECT_EQ(dig.DgsCurvePoints()[0].amplitude, 0);
+}
+
+// A stored number that does not convert ends the load where it stands: the values
+// before it are taken, none after it is taken or written back.
+TEST_F(DigRegistryTest, ANonNumericDgsValueEndsTheLoadWhereItStands) {
+    Set("dgsMatAtten", "30");
+    Set("dgsTransferLoss", "loud");
+    Set("dgsAddGain", "6");
+    EXPECT_EQ(dig.LoadDigitalSettings(channel.Key(), false).error, 13);
+    EXPECT_EQ(dig.MaterialAtten()->Value(), 30);
+    EXPECT_EQ(dig.Dgs().Values().matAtten, 30);
+    EXPECT_TRUE(Exists("dgsMetUSVel")) << "missing before the bad value: written back";
+    EXPECT_EQ(dig.TransferLoss()->Value(), 0);
+    EXPECT_EQ(dig.Dgs().Values().addGain, 0) << "present after the bad value: not taken";
+    for (const char* name : {"dgsRefAtten", "OldUSVel"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(Exists(name)) << "missing after the bad value: not written back";
+    }
+}
+
+// An attenuation outside its setting's limits, from the registry or a parameter file, is
+// refused: the setting and the copy the curves use keep what they had.
+TEST_F(DigRegistryTest, AnAttenuationOutsideItsLimitsIsRefused) {
+    const std::function<void(float)> loads[] = {
+        [&](float v) {
+            Set("dgsMatAtten", platform::NumberText(v));
+            ASSERT_TRUE(dig.LoadDigitalSettings(channel.Key(), false));
+        },
+        [&](float v) {
+            DisplayBlock block = dig.CaptureDisplayBlock();
+            block.dgs.matAtten = v;
+            dig.ApplyDisplayBlock(block);
+        },
+    };
+    const std::pair<float, float> cases[] = {{40, 40}, {999, 40}, {-5, 40}, {0, 0}};
+    for (std::size_t l = 0; l < std::size(loads); ++l) {
+        for (const auto& [stored, kept] : cases) {
+            SCOPED_TRACE(testing::Message() << (l == 0 ? "registry " : "file ") << stored);
+            loads[l](stored);
+            EXPECT_EQ(dig.MaterialAtten()->Value(), kept);
+            EXPECT_EQ(dig.Dgs().Values().matAtten, kept);
+        }
+    }
 }
 
 TEST_F(DigRegistryTest, PictureOfTheWrongLengthOrCountIsIgnored) {

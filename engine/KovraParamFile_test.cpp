@@ -500,6 +500,8 @@ TEST_F(KovraParamFileTest, AFaultyFileShowsItsMessageAndOnlyEndsTheDbmmCurve) {
         {"firing level 18", with([](auto& c) { c.firingLevel = 18; }), false, kDamaged},
         {"truncated", bytesWith([](auto& b) { b.pop_back(); }), false, kDamaged},
         {"41 DAC points", with([](auto& c) { c.display.dacPoints.resize(41); }), false, kDamaged},
+        {"reflector 14", with([](auto& c) { c.display.dgs.diameterIndex = 14; }), false, kDamaged},
+        {"reflector -1", with([](auto& c) { c.display.dgs.diameterIndex = -1; }), false, kDamaged},
         {"1601 trace points",
          with([](auto& c) { c.display.picture.points.assign(1601, 1); }), false, kDamaged},
         {"301 spectrum points", with([](auto& c) {

@@ -157,7 +157,7 @@ void WriteDgs(ParamFile& file, std::int32_t& position, const DisplayBlock& b) {
 bool InRange(std::int32_t n, std::int32_t high) { return n >= 0 && n <= high; }
 
 // The display block from the reader's position; false when it is cut short or a count
-// lies outside what the instrument writes.
+// or the reflector index lies outside what the instrument writes.
 bool ReadDisplayBlock(Reader& in, DisplayBlock& b, std::int32_t version) {
     b.gateAlarmWord[0] = in.I32();
     b.gateAlarmWord[1] = in.I32();
@@ -169,7 +169,8 @@ bool ReadDisplayBlock(Reader& in, DisplayBlock& b, std::int32_t version) {
     b.dacMode = in.I32();
     const std::int32_t dacPoints = in.I32();
     if (!in.Ok() || !InRange(dacPoints, ParameterFile::kMaxCurvePoints) ||
-        !InRange(dgsPoints, ParameterFile::kMaxCurvePoints)) {
+        !InRange(dgsPoints, ParameterFile::kMaxCurvePoints) ||
+        !InRange(b.dgs.diameterIndex, ParameterFile::kMaxDiameterIndex)) {
         return false;
     }
     b.dacPoints = in.Points(dacPoints);

@@ -40,6 +40,7 @@ public:
     static constexpr std::int16_t kDefaultFiringLevel = 14;
     static constexpr std::int16_t kMaxFiringLevel = 17;
     static constexpr int kMaxCurvePoints = 40;
+    static constexpr int kMaxDiameterIndex = 13;  // the DGS table's last reflector
     static constexpr int kMaxTracePoints = 1600;
     static constexpr int kMaxSignalPoints = 300;
     // Position of the pulser record in a file with a mark (1-based).

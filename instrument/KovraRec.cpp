@@ -53,6 +53,8 @@ constexpr std::array<Band, 28> kBands = {{
     {"1.4-35 MHz", 2, 6},   {"2.8-35 MHz", 3, 6},   {"7-35 MHz", 4, 6},     {"10.5-35 MHz", 5, 6},
 }};
 
+constexpr float kGainMin = 0;
+constexpr float kGainMax = 120;
 constexpr std::int16_t kDefaultBand = 22;     // "0.35-35 MHz"
 constexpr std::int16_t kDefaultLowPass = 3;   // "5.2 MHz", replaced at once by the band's
 
@@ -133,8 +135,8 @@ void KovraRec::CreateSettings() {
     m_gain->SetSteps({0.5f, 1, 2, 6, 20});
     m_gain->SetUnits("dB");
     m_gain->SetNumericMode(true);
-    m_gain->SetMinValue(0);
-    m_gain->SetMaxValue(120);
+    m_gain->SetMinValue(kGainMin);
+    m_gain->SetMaxValue(kGainMax);
     Connect(*m_gain, &KovraRec::OnGainChanged, &KovraRec::OnParamLocked);
     m_gain->SetValue(30);
     m_gain->SetStepIndex(0);
@@ -325,7 +327,10 @@ LoadResult KovraRec::LoadReceiverSettings(const reg::RegKey& channelKey) {
     } else {
         const platform::ParsedNumber gain = platform::ParseSingleText(frozen, platform::DecimalSeparator::PointOrComma);
         if (gain.error != platform::NumberTextError::None) return {static_cast<int>(gain.error)};
-        Module().FrozenGain = static_cast<float>(gain.value);
+        // A gain the receiver cannot take (a damaged store) would hold the gain while
+        // frozen: it counts as none. The full range, not the limits a freeze narrowed.
+        const auto value = static_cast<float>(gain.value);
+        Module().FrozenGain = value >= kGainMin && value <= kGainMax ? value : -1.0f;
     }
     if (auto result = m_freq->LoadFromRegistry(key, "Frequency"); !result) return result;
     if (auto result = m_bpf->LoadFromRegistry(key, "Filter"); !result) return result;

@@ -293,11 +293,19 @@ TEST_F(KovraRecTest, LoadWithoutFrozenGainClearsIt) {
     EXPECT_EQ(Receiver("FrzGain"), "");      // but not the frozen gain
 }
 
-TEST_F(KovraRecTest, FrozenGainWrittenWithADecimalCommaLoads) {
+// A gain outside the receiver's limits (a damaged store) is no frozen gain.
+TEST_F(KovraRecTest, StoredFrozenGainLoadsWithinTheGainsLimits) {
     Start();
-    SetReceiver("FrzGain", "40,5");
-    ASSERT_TRUE(rec_.LoadReceiverSettings(channel_.Key()));
-    EXPECT_FLOAT_EQ(Module().FrozenGain, 40.5f);
+    struct Case {
+        const char* stored;
+        float loaded;
+    };
+    for (const Case& c : {Case{"40,5", 40.5f}, Case{"0", 0.0f}, Case{"999", -1.0f}, Case{"-30", -1.0f}}) {
+        SCOPED_TRACE(c.stored);
+        SetReceiver("FrzGain", c.stored);
+        ASSERT_TRUE(rec_.LoadReceiverSettings(channel_.Key()));
+        EXPECT_FLOAT_EQ(Module().FrozenGain, c.loaded);
+    }
 }
 
 TEST_F(KovraRecTest, FrozenGainThatIsNoNumberStopsTheLoadAfterTheGain) {

@@ -254,10 +254,13 @@ void CVistelCtrl::SetDisplayMode(std::int16_t mode) {
         ClearFFTMarks();
     }
     if (mode != old && mode == vistel::Spectrum) CreateFFTPopup();
-    if (acquisition_.SetDisplayMode(mode) == SetResult::Ignored) return;
+    const Acquisition::ModeChange change = acquisition_.SetDisplayMode(mode);
+    if (change.result == SetResult::Ignored) return;
     GatesTakeGeometry();
     SetModifiedFlag();
     Refresh();
+    // Only now: a handler finds the gates and the background of the new mode.
+    if (change.highestFFTChanged) acquisition_.HighestFFTChanged.Emit();
 
     // A negative threshold means the negative RF polarity; outside RF the host is
     // told so that it can set the positive one back.

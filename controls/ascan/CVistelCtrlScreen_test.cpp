@@ -15,6 +15,7 @@
 #include "platform/clock/ScopedClock.h"
 #include "platform/com/LentMemory.h"
 #include "platform/com/control/AmbientSite.h"
+#include "platform/com/control/PropertyBag.h"
 #include "platform/gfx/Color.h"
 #include "platform/portio/RecordingBus.h"
 #include "platform/portio/ScopedPortBus.h"
@@ -121,6 +122,29 @@ TEST_F(CVistelCtrlScreenTest, GateSettersMoveTheBar) {
     EXPECT_EQ(image.At(60, 99), ink::kGateA);
     EXPECT_EQ(image.At(150, 139), ink::kBackground);
     EXPECT_EQ(image.At(210, 99), ink::kBackground);
+}
+
+// A host that hears of a new spectrum frequency from a DisplayMode put finds the
+// control already in the new mode: its gates, its modified mark and its screen.
+TEST_F(CVistelCtrlScreenTest, HighestFFTChangedFromADisplayModePutSeesTheNewScreen) {
+    ctl_->Put(id::GateAVisible, true);
+    // A stored frequency the loaded geometry does not give: the put's retime corrects it.
+    platform::com::PropertyBag bag;
+    ctl_->Save(bag);
+    bag.Set("HighestFFT", 5.0f);
+    ctl_->Load(bag);
+    (void)Shown();
+    std::vector<std::uint8_t> inHandler;
+    bool modifiedInHandler = false;
+    const auto heard = ctl_->Events()->Connect([&](platform::DispId raised, platform::Args&) {
+        if (raised != vistel::event::HighestFFTChanged) return;
+        inHandler = Shown().image.bits;
+        modifiedInHandler = ctl_->IsModified();
+    });
+    ctl_->Put(id::DisplayMode, std::int16_t{vistel::RF});
+    ASSERT_FALSE(inHandler.empty()) << "the put retimed to 10 MHz";
+    EXPECT_TRUE(modifiedInHandler);
+    EXPECT_EQ(inHandler, Shown().image.bits) << "the handler saw the screen of the old mode";
 }
 
 // CurveMode 10 puts the level lines 2 (n - 1) = 18 dB from the curve on the second

@@ -148,7 +148,8 @@ void CChannel::ClearCurvePoints() {
 // On: the 40 attenuation points go to the host while the curve is built, and the
 // host hears of them once more afterwards. Off: the host hears the list is empty.
 void CChannel::SetDBMM(float dbPerMm) {
-    const bool on = dbPerMm > DacCurves::kDbmmOn;  // as the curves take it
+    // Unlike the single A-scan control, the threshold itself already records.
+    const bool on = dbPerMm >= DacCurves::kDbmmOn;
     if (!on) {
         dac_.SetDbmm(0.0f);
         dac_.SetPointCount(0);

@@ -73,11 +73,15 @@ void CPolyvaCtrl::DoPropExchange(platform::com::PropExchange& px) {
     px.Exchange("MeasUnit", unit, "mm");
     px.Exchange("LargeMulti", large, false, {1, 1});
     if (!px.IsLoading()) return;
-    // A stored count outside 1..8 would address channels that do not exist.
+    // A damaged store is input. A count outside 1..8, or a shown channel outside the
+    // count, would address channels that do not exist; a grid size below 1 is refused
+    // by the layout and would leave a zero to divide by.
     layout_.channels = std::clamp<int>(count, 1, kMaxChannels);
-    layout_.rows = rows, layout_.columns = columns, layout_.viewRows = viewRows, layout_.viewColumns = viewColumns;
+    auto cells = [](std::int16_t stored, int fallback) { return stored >= 1 ? int{stored} : fallback; };
+    layout_.rows = cells(rows, 1), layout_.columns = cells(columns, 2);
+    layout_.viewRows = cells(viewRows, 1), layout_.viewColumns = cells(viewColumns, 2);
     layout_.multiMode = multi, layout_.smallSingle = small, layout_.largeMulti = large;
-    layout_.singleChannel = single;
+    layout_.singleChannel = std::clamp<int>(single, 0, layout_.channels - 1);
     SharedReadout::LoadUnit(unit);
 }
 

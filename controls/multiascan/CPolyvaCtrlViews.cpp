@@ -217,6 +217,7 @@ void CPolyvaCtrl::ZoomPlaced(const QRect& client) {
 // The shown channel's read-out, laid out for its visible gates and its probe; none
 // over a spectrum.
 void CPolyvaCtrl::ZoomReadoutIn() {
+    if (!IsValidChannel(layout_.singleChannel)) return;
     CChannel& channel = Channel(layout_.singleChannel);
     if (channel.DisplayMode() == 4) return;
     const auto gates = ascan::CZoomReadout::LayoutFor(channel.Gate(0).visible, channel.Gate(1).visible);

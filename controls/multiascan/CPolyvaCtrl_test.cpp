@@ -220,6 +220,41 @@ TEST_F(CPolyvaCtrlTest, SingleChannelOutsideTheChannelsIsIgnored) {
     EXPECT_EQ(ctl_->Get(id::SingleChannel).ToInt16(), 3);
 }
 
+// A damaged store is input: a stored layout outside its ranges comes back inside them,
+// so the window lays out and shows real channels and a double click zooms one.
+TEST_F(CPolyvaCtrlTest, AStoredLayoutOutsideItsRangesIsBroughtIntoThem) {
+    struct Case {
+        const char* key;
+        std::int16_t stored;
+        bool multi;
+        std::int16_t single;  // the channel shown after the load
+    };
+    const Case cases[] = {
+        {"SingleChannel", 9, false, 3},
+        {"SingleChannel", -1, false, 0},
+        {"MultiColumns", 0, true, 0},
+        {"MultiViewColumns", -2, true, 0},
+    };
+    form_.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " " << c.stored);
+        platform::com::PropertyBag bag;
+        ctl_->Save(bag);
+        bag.Set(c.key, c.stored);
+        bag.Set("MultiMode", c.multi);
+        ctl_->DestroyControlWindow();
+        ctl_->Load(bag);
+        ASSERT_NE(ctl_->CreateControlWindow(&form_), nullptr);
+        EXPECT_EQ(ctl_->Get(id::SingleChannel).ToInt16(), c.single);
+        for (const DispId member : {id::MultiColumns, id::MultiViewColumns}) EXPECT_GE(ctl_->Get(member).ToInt16(), 1);
+        QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(100, 100), QPointF(100, 100), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(ctl_->Window(), &e);
+        EXPECT_EQ(ctl_->IsZoomed(), !c.multi);
+        ctl_->Unzoom();
+    }
+}
+
 TEST_F(CPolyvaCtrlTest, ChannelsCountOutsideOneToEightIsIgnored) {
     for (const std::int16_t n : {9, 0}) {
         ctl_->Put(id::ChannelsCount, n);
@@ -1116,24 +1151,33 @@ TEST_F(CPolyvaCtrlTest, GridScrollBarsShowOnlyInTheMultiView) {
     EXPECT_FALSE(vertical->isVisible());
 }
 
+// The threshold itself already records here (the single A-scan control needs more).
 TEST_F(CPolyvaCtrlTest, DbPerMmRecordingReportsTheChannelAndFillsTheHostsList) {
-    std::array<std::byte, 40 * controls::ascan::DACPoint::kBytes> host{};
-    const platform::LentMemory lent{std::span<std::byte>(host)};
-    std::vector<int> filledAtEvent;
-    answer_ = [&](DispId id, Args& args) {
-        if (id != polyva::event::DBMMChange) return;
-        filledAtEvent.push_back(controls::ascan::DACPoint::ReadFrom(host.data() + 39 * 12).amplitude);
-        args[2].Assign(lent.Argument());
-    };
-    ctl_->Put(id::DBMM, std::int16_t{2}, 1.5f);
-    ASSERT_EQ(raised_, (std::vector<DispId>{polyva::event::DBMMChange, polyva::event::DBMMChange}));
-    for (const auto& a : args_) {
-        EXPECT_EQ(a[0].ToInt16(), 2);
-        EXPECT_EQ(a[1].ToInt16(), 40);
+    for (const float dbmm : {1.5f, 0.0009f}) {
+        SCOPED_TRACE(dbmm);
+        std::array<std::byte, 40 * controls::ascan::DACPoint::kBytes> host{};
+        const platform::LentMemory lent{std::span<std::byte>(host)};
+        std::vector<int> filledAtEvent;
+        answer_ = [&](DispId id, Args& args) {
+            if (id != polyva::event::DBMMChange) return;
+            filledAtEvent.push_back(controls::ascan::DACPoint::ReadFrom(host.data() + 39 * 12).amplitude);
+            args[2].Assign(lent.Argument());
+        };
+        raised_.clear();
+        args_.clear();
+        ctl_->Put(id::DBMM, std::int16_t{2}, dbmm);
+        ASSERT_EQ(raised_, (std::vector<DispId>{polyva::event::DBMMChange, polyva::event::DBMMChange}));
+        for (const auto& a : args_) {
+            EXPECT_EQ(a[0].ToInt16(), 2);
+            EXPECT_EQ(a[1].ToInt16(), 40);
+        }
+        // Empty at the first event, written after it.
+        EXPECT_EQ(filledAtEvent[0], 0);
+        EXPECT_NE(filledAtEvent[1], 0);
+        EXPECT_FLOAT_EQ(ctl_->Get(id::DBMM, std::int16_t{2}).ToSingle(), dbmm);
+        answer_ = nullptr;
+        ctl_->Put(id::DBMM, std::int16_t{2}, 0.0f);
     }
-    // Empty at the first event, written after it.
-    EXPECT_EQ(filledAtEvent[0], 0);
-    EXPECT_NE(filledAtEvent[1], 0);
 }
 
 // A saved dB-per-mm list (40 points, negative gain) comes back as dB-per-mm recording,

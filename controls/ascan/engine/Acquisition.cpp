@@ -193,16 +193,12 @@ SetResult Acquisition::SetTTMode(bool on) {
     return SetGeometry(next);
 }
 
-SetResult Acquisition::SetDisplayMode(std::int16_t mode) {
-    if (mode < 0 || mode > vistel::Spectrum || (mode == vistel::Spectrum && smallScreen_)) return SetResult::Ignored;
-    std::unique_lock lock(mutex_);
+Acquisition::ModeChange Acquisition::SetDisplayMode(std::int16_t mode) {
+    if (mode < 0 || mode > vistel::Spectrum || (mode == vistel::Spectrum && smallScreen_)) return {};
+    std::lock_guard lock(mutex_);
     displayMode_ = mode;
-    if (runMode_ == RunMode::Run && BoardPresent()) {
-        const bool changed = RetimeLocked();
-        lock.unlock();
-        if (changed) HighestFFTChanged.Emit();
-    }
-    return SetResult::Applied;
+    const bool changed = runMode_ == RunMode::Run && BoardPresent() && RetimeLocked();
+    return {SetResult::Applied, changed};
 }
 
 SetResult Acquisition::SetSmallScreen(bool on) {

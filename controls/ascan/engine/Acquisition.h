@@ -90,7 +90,13 @@ public:
     void Retime();
     // The delay moves the window on the board only at run time with a board present.
     void RetimeForDelay();
-    [[nodiscard]] SetResult SetDisplayMode(std::int16_t mode);
+    // Stores the mode and, at run time with a board, retimes with it under one lock. It
+    // raises nothing: the control raises HighestFFTChanged once its screen shows the mode.
+    struct ModeChange {
+        SetResult result = SetResult::Ignored;
+        bool highestFFTChanged = false;
+    };
+    [[nodiscard]] ModeChange SetDisplayMode(std::int16_t mode);
     [[nodiscard]] SetResult SetSmallScreen(bool on);
     [[nodiscard]] SetResult SetOfficeMode(bool on);  // design time only
     // Restarts a running worker, so the finer bins apply from the next shot.

@@ -142,8 +142,8 @@ TEST_F(AcquisitionTest, GeometryThatCannotBeSampledIsIgnored) {
         {"range -10", [&] { return acq.SetRange(-10.0f); }},
         {"range inf", [&] { return acq.SetRange(INFINITY); }},
         {"delay NaN", [&] { return acq.SetDisplayDelay(nan); }},
-        {"display mode 5", [&] { return acq.SetDisplayMode(5); }},
-        {"display mode -1", [&] { return acq.SetDisplayMode(-1); }},
+        {"display mode 5", [&] { return acq.SetDisplayMode(5).result; }},
+        {"display mode -1", [&] { return acq.SetDisplayMode(-1).result; }},
     };
     for (const auto& [name, call] : calls) {
         SCOPED_TRACE(name);
@@ -160,9 +160,9 @@ TEST_F(AcquisitionTest, SpectrumAndSmallScreenExcludeEachOther) {
     acq.Initialize(RunMode::Run);
     ASSERT_EQ(acq.SetSmallScreen(true), SetResult::Applied);
     EXPECT_EQ(acq.SetSmallScreen(true), SetResult::Ignored);
-    EXPECT_EQ(acq.SetDisplayMode(4), SetResult::Ignored);
+    EXPECT_EQ(acq.SetDisplayMode(4).result, SetResult::Ignored);
     ASSERT_EQ(acq.SetSmallScreen(false), SetResult::Applied);
-    ASSERT_EQ(acq.SetDisplayMode(4), SetResult::Applied);
+    ASSERT_EQ(acq.SetDisplayMode(4).result, SetResult::Applied);
     EXPECT_EQ(acq.SetSmallScreen(true), SetResult::Ignored);
     EXPECT_EQ(acq.Bins().size(), 150u);
 }
@@ -387,7 +387,7 @@ TEST_F(AcquisitionTest, StartNeedsABoardOutsideOfficeMode) {
 TEST_F(AcquisitionTest, CalibrateZeroCentresTheDisplayedTraceAndPersists) {
     Acquisition acq;
     acq.Initialize(RunMode::Run);
-    ASSERT_EQ(acq.SetDisplayMode(3), SetResult::Applied);
+    ASSERT_EQ(acq.SetDisplayMode(3).result, SetResult::Applied);
     ASSERT_EQ(acq.SetDisplayDelay(1.0f), SetResult::Applied);  // no unusable samples in the window
     acq.Retime();
     bus_->SetDefaultRead(kRegs.p1, 520);
@@ -430,7 +430,7 @@ TEST_F(AcquisitionTest, CalibrateZeroCentresTheDisplayedTraceAndPersists) {
 TEST_F(AcquisitionTest, CalibrateZeroWithoutDisplayedPointsKeepsTheCorrection) {
     Acquisition acq;
     acq.Initialize(RunMode::Run);
-    ASSERT_EQ(acq.SetDisplayMode(4), SetResult::Applied);  // no spectrum reader: no points
+    ASSERT_EQ(acq.SetDisplayMode(4).result, SetResult::Applied);  // no spectrum reader: no points
     PassGate gate(clock_);
     acq.StartOperation();
     gate.WaitForPasses(1);
@@ -463,7 +463,7 @@ TEST_F(AcquisitionTest, HostTracesNeedAStillTraceAndAValidCount) {
     EXPECT_EQ(acq.GetAveragedAScan(small), 5);
 
     EXPECT_EQ(acq.Unfreeze(), UnfreezeResult::HostDataCleared);
-    ASSERT_EQ(acq.SetDisplayMode(4), SetResult::Applied);
+    ASSERT_EQ(acq.SetDisplayMode(4).result, SetResult::Applied);
     ASSERT_EQ(acq.Freeze(), SetResult::Applied);
     EXPECT_EQ(acq.SetAScanPoints(host, 20), SetResult::Ignored) << "spectrum display";
 }

@@ -56,7 +56,8 @@ public:
     static constexpr int kMaxPoints = 40;
     static constexpr int kCurveCount = 3;
     static constexpr int kDac = 0;
-    // dB-per-mm recording is on above this.
+    // Where dB-per-mm recording starts; each control says on which side of it the
+    // value itself falls.
     static constexpr float kDbmmOn = 0.0009f;
 
     // Records gate A's echo as a point referred to the first point's gain; false
@@ -75,7 +76,8 @@ public:
     int PointCount() const { return count_; }
     std::span<const DACPoint> Points(int curve) const;
     float Dbmm() const { return dbmm_; }
-    bool DbmmOn() const { return dbmm_ > kDbmmOn; }
+    bool DbmmOn() const { return dbmm_ > 0.0f; }
+    // The attenuation being recorded, or 0 to end recording.
     void SetDbmm(float dbPerMm) { dbmm_ = dbPerMm; }
     // Fills list 0 with the 40 points of the attenuation.
     void BuildDbmmPoints(const ScreenTimebase& tb);
