@@ -257,7 +257,7 @@ TEST_F(RegistryTest, RefusesBadHandlesAndNames) {
 TEST_F(RegistryTest, ReportsWritesThatFail) {
     const RegKey key = Create(hkcu_, "Kept");
     EXPECT_EQ(RegSaveKey(key, folder_ / "missing" / "x.hive"), RegStatus::WriteFailed);
-    EXPECT_EQ(platform::fs::TakeWriteFailure()->Text(),
+    EXPECT_EQ(platform::fs::TakeWriteFailure().value_or(platform::fs::WriteFailure{}).Text(),
               "cannot write to " + (folder_ / "missing" / "x.hive").string() + ": No such file or directory");
     {
         testsupport::FileSizeLimit noRoom(4096);  // less than any hive

@@ -465,7 +465,7 @@ TEST_F(ScanFileTest, FailedSaveKeepsTheOldFileAndLeavesNoTemporary) {
     EXPECT_EQ(files, 1);
     // A folder that does not exist gives no file and no error, only the reason.
     EXPECT_FALSE(SaveScanFile(Path("none/x.fmp"), h, small, Mode08::No));
-    EXPECT_EQ(platform::fs::TakeWriteFailure()->Text(), "cannot write to " + Path("none/x.fmp").string() + ": No such file or directory");
+    EXPECT_EQ(platform::fs::TakeWriteFailure().value_or(platform::fs::WriteFailure{}).Text(), "cannot write to " + Path("none/x.fmp").string() + ": No such file or directory");
 }
 
 }  // namespace
