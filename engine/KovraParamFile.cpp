@@ -143,7 +143,7 @@ void Kovra::ParameterSave() {
         throw;
     }
     restoreGain();
-    if (!file.Save(name)) throw AutomationError(platform::err::PathFileAccess);
+    if (!file.Save(name)) throw platform::PathFileAccessError();  // which file and why
 }
 
 void Kovra::ParameterOpen() {

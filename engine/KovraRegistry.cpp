@@ -205,7 +205,7 @@ void Kovra::SaveSettings(const std::string& suffix, bool checkUnit) {
     }
     key.Close();
     st = reg::FirstFailure({st, group.Commit()});
-    if (st != reg::RegStatus::Success) throw AutomationError(platform::err::PathFileAccess);
+    if (st != reg::RegStatus::Success) throw platform::PathFileAccessError();
 }
 
 void Kovra::LoadSettings(const std::string& suffix) {
@@ -256,7 +256,7 @@ void Kovra::SetUnitSystem(float factor) {
         for (const std::string& path : channelKeys) DeleteAndPrune(product, path);
         product.Close();
         st = reg::FirstFailure({st, group.Commit()});
-        if (st != reg::RegStatus::Success) throw AutomationError(platform::err::PathFileAccess);
+        if (st != reg::RegStatus::Success) throw platform::PathFileAccessError();
     }
     Dig().ApplyUnitSystem();
 }

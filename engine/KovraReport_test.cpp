@@ -9,12 +9,14 @@
 #include "engine/Kovra.h"
 #include "instrument/PRModule.h"
 #include "instrument/PRProperty.h"
+#include "platform/com/AutomationError.h"
 #include "platform/fs/DrivePaths.h"
 #include "platform/fs/SystemFolders.h"
 #include "platform/outside/ISpin.h"
 #include "platform/print/PrinterPage.h"
 #include "platform/ui/WaitCursor.h"
 #include "testsupport/DGSFixture.h"
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/PolyvaDouble.h"
 #include "testsupport/TempFolder.h"
 
@@ -85,6 +87,24 @@ TEST_F(KovraReportTest, WithoutAPrinterTheReportIsAPdfInTheResultsFolder) {
     if (!skip.empty()) GTEST_SKIP() << skip;
     for (const char* expected : {"Kovra A-Scan and Setup List", "s(A) = 12.5 mm", "BASICS:", "Tuning = OFF"})
         EXPECT_NE(content.find(expected), std::string::npos) << expected << "\n" << content;
+}
+
+// A report that does not reach the disk whole raises 75 with the file and the system's
+// reason, for the window's message line and the host, and leaves no file.
+TEST_F(KovraReportTest, AReportThatCannotBeWrittenRaises75WithTheFileAndTheReason) {
+    if (platform::print::PrinterInstalled()) GTEST_SKIP() << "a default printer would print the report";
+    ch.AScan(ascan);
+    std::string text;
+    try {
+        testsupport::FileSizeLimit noRoom(1024);  // less than any report
+        ch.PrintResults();
+    } catch (const platform::AutomationError& e) {
+        EXPECT_EQ(e.Number(), 75);
+        text = e.Text();
+    }
+    EXPECT_TRUE(text.starts_with("cannot write to " + (Folder() / "Report ").string())) << text;
+    EXPECT_TRUE(text.ends_with(".pdf: File too large")) << text;
+    EXPECT_TRUE(std::filesystem::is_empty(Folder()));
 }
 
 // A member of the channel's own interface that nothing calls: it takes a trace and the

@@ -24,6 +24,7 @@
 #include "engine/Kovra.h"
 #include "host/CommandLine.h"
 #include "host/DemoBoard.h"
+#include "host/HostWrites.h"
 #include "host/LiveChannel.h"
 #include "instrument/PRModule.h"
 #include "instrument/PRProperty.h"
@@ -56,8 +57,8 @@ void SetUp(engine::Kovra& channel) {
 }
 
 bool Save(QWidget& dialog, const std::filesystem::path& file) {
-    if (!dialog.grab().save(QString::fromStdString(file.string()), "PNG")) {
-        std::cerr << "cannot write " << file.string() << "\n";
+    if (const auto why = host::WritePicture(dialog, file)) {
+        std::cerr << "orvex-autocal: " << *why << "\n";
         return false;
     }
     std::cout << "wrote " << file.string() << "\n";

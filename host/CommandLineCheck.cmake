@@ -6,13 +6,22 @@
 # when given, is a pattern the reason must match.
 #   cmake -DPROGRAM=<file> -DNAME=orvex-report -DARGS=--help -DSTATUS=0 -DSCRATCH=<folder>
 #         [-DMESSAGE=<pattern>] -P CommandLineCheck.cmake
+# A first argument "HOME=<folder>" is no argument but the program's home instead.
 # ARGS separates the arguments with "|". "@RO@" in ARGS and MESSAGE stands for an empty
 # folder the program may not write in; where the check runs as the superuser, whom
-# permission bits do not stop, the program then runs as the user nobody.
+# permission bits do not stop, the program then runs as the user nobody, or, where that
+# user cannot reach the program (a clone in a home of mode 700), as the superuser in a
+# private mount namespace where the folder is mounted read-only: the reason is then
+# "Read-only file system".
 file(REMOVE_RECURSE "${SCRATCH}")
 file(MAKE_DIRECTORY "${SCRATCH}")
 string(REPLACE "|" ";" args "${ARGS}")
 set(read_only "${SCRATCH}/read-only")
+set(home "${SCRATCH}")
+if(ARGS MATCHES "^HOME=([^|]*)")
+  string(REPLACE "@RO@" "${read_only}" home "${CMAKE_MATCH_1}")
+  list(REMOVE_AT args 0)
+endif()
 set(as_user "")
 if(ARGS MATCHES "@RO@")
   string(REPLACE "@RO@" "${read_only}" args "${args}")
@@ -26,11 +35,16 @@ if(ARGS MATCHES "@RO@")
       return()
     endif()
     set(as_user ${SETPRIV} --reuid=65534 --regid=65534 --clear-groups)
-    # A clone in a folder that user cannot enter (a home of mode 700) cannot run the check.
     execute_process(COMMAND ${as_user} test -x "${PROGRAM}" RESULT_VARIABLE reachable)
     if(NOT reachable EQUAL 0)
-      message("skipped: the user nobody cannot run ${PROGRAM}")
-      return()
+      set(as_user unshare -m sh -c "mount --make-rprivate / && mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" && shift && exec \"$@\"" "${read_only}" --)
+      execute_process(COMMAND ${as_user} sh -c "! touch \"$0/probe\" 2>/dev/null" "${read_only}" RESULT_VARIABLE mounted
+                      ERROR_VARIABLE mount_error)
+      if(NOT mounted EQUAL 0)
+        message("skipped: the user nobody cannot run ${PROGRAM} (a folder above it is closed to others), and no read-only mount can be made here (unshare -m: ${mount_error})")
+        return()
+      endif()
+      string(REPLACE "Permission denied" "Read-only file system" MESSAGE "${MESSAGE}")
     endif()
     # The scratch folder is the program's to write in, so that a write it should not make
     # shows below.
@@ -39,7 +53,7 @@ if(ARGS MATCHES "@RO@")
   endif()
   file(CHMOD "${read_only}" PERMISSIONS OWNER_READ OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} -E env HOME=${SCRATCH} XDG_CONFIG_HOME=${SCRATCH}/.config
+execute_process(COMMAND ${CMAKE_COMMAND} -E env HOME=${home} XDG_CONFIG_HOME=${SCRATCH}/.config
                         XDG_DATA_HOME=${SCRATCH}/.local/share XDG_CACHE_HOME=${SCRATCH}/.cache
                         QT_QPA_PLATFORM=offscreen ${as_user} ${PROGRAM} ${args}
                 WORKING_DIRECTORY "${SCRATCH}" RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err

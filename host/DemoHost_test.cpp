@@ -103,9 +103,9 @@ TEST_F(DemoHostTest, ThePictureIsTheWindowAsShown) {
     window.show();
     QApplication::processEvents();
     const fs::path png = folder_ / "shot" / "demo.png";
-    EXPECT_FALSE(window.SavePicture(png)) << "no folder: nothing written";
+    EXPECT_EQ(window.SavePicture(png), "cannot write to " + png.string() + ": No such file or directory");
     fs::create_directories(png.parent_path());
-    ASSERT_TRUE(window.SavePicture(png));
+    ASSERT_EQ(window.SavePicture(png), std::nullopt);
     const QImage image(QString::fromStdString(png.string()));
     EXPECT_EQ(image.size(), window.size() * window.devicePixelRatio());
 }

@@ -5,6 +5,7 @@
 
 #include "host/DemoBoard.h"
 #include "host/GateReadout.h"
+#include "host/HostWrites.h"
 #include "platform/com/AutomationError.h"
 
 namespace host {
@@ -58,8 +59,6 @@ void DemoWindow::RefreshReadout() {
     }
 }
 
-bool DemoWindow::SavePicture(const std::filesystem::path& file) {
-    return grab().save(QString::fromStdString(file.string()), "PNG");
-}
+std::optional<std::string> DemoWindow::SavePicture(const std::filesystem::path& file) { return WritePicture(*this, file); }
 
 }  // namespace host

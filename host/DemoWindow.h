@@ -1,11 +1,12 @@
 // The demo's main window: the A-scan control's own window with a read-out line
 // under it that a 100 ms timer refreshes from the control's measurements.
 //   DemoWindow w(control);  if (!w.HasControl()) fail;  w.show();
-//   (void)w.SavePicture("demo.png");
+//   if (const auto why = w.SavePicture("demo.png")) std::cerr << *why;
 #pragma once
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QLabel>
@@ -36,8 +37,9 @@ public:
     void ShowReadout(const std::string& text);
     // Refreshes the read-out now, as the timer does.
     void RefreshReadout();
-    // What the window shows, as a PNG; false when it cannot be written.
-    [[nodiscard]] bool SavePicture(const std::filesystem::path& file);
+    // What the window shows, as a PNG; nullopt when written, else why not (the file and
+    // the system's reason).
+    [[nodiscard]] std::optional<std::string> SavePicture(const std::filesystem::path& file);
 
 private:
     std::shared_ptr<platform::com::Control> control_;

@@ -36,9 +36,12 @@ std::optional<std::string> CheckFolder(const std::filesystem::path& folder) {
         std::error_code ec;
         status = std::filesystem::status(part, ec);
         if (std::filesystem::exists(status)) break;
-        // A part that cannot be looked at (a parent without search permission).
-        if (status.type() != std::filesystem::file_type::not_found)
-            return (part == target ? "cannot write to " + folder.string() + ": " : cannotCreate) + ec.message();
+        // A part that cannot be looked at (a parent without search permission), or a name
+        // too long to be one, which no create can make.
+        if (status.type() != std::filesystem::file_type::not_found) {
+            const bool exists = part == target && ec != std::errc::filename_too_long;
+            return (exists ? "cannot write to " + folder.string() + ": " : cannotCreate) + ec.message();
+        }
         std::filesystem::path parent = part.parent_path();
         if (parent.empty()) parent = ".";
         if (parent == part) return cannotCreate + ec.message();
@@ -90,6 +93,15 @@ std::optional<std::string> CheckStoreFolder(const std::filesystem::path& folder)
 
 std::filesystem::path ResultsFolder(const std::filesystem::path& driveC) {
     return driveC / "ORVEX 2007 Results" / "Tesvin Pulser Receiver";
+}
+
+std::optional<std::string> CheckResultsFolder(const std::filesystem::path& driveC) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(driveC, ec);
+    if (driveC.empty() || !std::filesystem::exists(status))
+        return "cannot create " + ResultsFolder(driveC).string() + ": " + driveC.string() + ": " +
+               Reason(ec ? ec.value() : ENOENT);
+    return CheckFolder(ResultsFolder(driveC));
 }
 
 std::optional<double> ParseSeconds(std::string_view text, double max) {

@@ -35,6 +35,10 @@ namespace host {
 // that stands for drive C:.
 [[nodiscard]] std::filesystem::path ResultsFolder(const std::filesystem::path& driveC);
 
+// Whether the results folder may be made in `driveC`, a folder the program does not make
+// (the home folder): nullopt when it may, else why not.
+[[nodiscard]] std::optional<std::string> CheckResultsFolder(const std::filesystem::path& driveC);
+
 // The whole of `text` as a finite number above 0 and at most `max`; nullopt otherwise
 // ("2xyz", "-1", "nan", "inf", "").
 [[nodiscard]] std::optional<double> ParseSeconds(std::string_view text, double max);

@@ -1,8 +1,12 @@
 #include "host/HostPaths.h"
 
+#include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +48,7 @@ TEST(HostPaths, FoldersAndFilesToWriteAreCheckedWithoutWriting) {
     const auto file = temp.Path() / "file";
     std::ofstream(file) << "x";
     const auto missing = temp.Path() / "missing";
+    const auto tooLong = temp.Path() / std::string(300, 'n') / "sub";
     struct Case {
         std::filesystem::path path;
         bool isFile;  // CheckFile, else CheckFolder
@@ -51,6 +56,8 @@ TEST(HostPaths, FoldersAndFilesToWriteAreCheckedWithoutWriting) {
     };
     const Case cases[] = {
         {missing / "a" / "b", false, std::nullopt},
+        {tooLong, false, "cannot create " + tooLong.string() + ": File name too long"},
+        {tooLong.parent_path(), false, "cannot create " + tooLong.parent_path().string() + ": File name too long"},
         {temp.Path() / "x" / "", false, std::nullopt},
         {file / "sub", false, "cannot create " + (file / "sub").string() + ": " + file.string() + " is a file, not a folder"},
         {temp.Path() / "a.png", true, std::nullopt},
@@ -70,18 +77,55 @@ TEST(HostPaths, FoldersAndFilesToWriteAreCheckedWithoutWriting) {
     EXPECT_FALSE(std::filesystem::exists(temp.Path() / "a.png"));
 }
 
-// Permission bits stop every user but the superuser; the programs' own runs cover both.
+// Runs `checks` as a user whom permission bits stop: this process's own user, or, for the
+// superuser, whom they do not stop, the user nobody in a child process. Their answers,
+// one a line.
+std::string AsUnprivileged(const std::function<std::string()>& checks) {
+    if (::geteuid() != 0) return checks();
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        constexpr uid_t kNobody = 65534;
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+            ::setresuid(kNobody, kNobody, kNobody) != 0)
+            ::_exit(2);
+        const std::string answers = checks();
+        const bool wrote = ::write(pipeEnds[1], answers.data(), answers.size()) == static_cast<ssize_t>(answers.size());
+        ::_exit(wrote ? 0 : 3);
+    }
+    ::close(pipeEnds[1]);
+    std::string answers;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) answers.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the unprivileged child failed";
+    return answers;
+}
+
 TEST(HostPaths, AFolderWithoutWritePermissionIsRefusedWithTheReason) {
-    if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes past permission bits";
     testsupport::TempFolder temp;
+    // Others may pass through the temporary folder, so that the user nobody reaches the locked one.
+    std::filesystem::permissions(temp.Path(), std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
     const auto locked = temp.Path() / "locked";
     std::filesystem::create_directory(locked);
     std::filesystem::permissions(locked, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
-    EXPECT_EQ(CheckFolder(locked), "cannot write to " + locked.string() + ": Permission denied");
+    const std::string answers = AsUnprivileged([&locked] {
+        std::string all;
+        for (const auto& why : {CheckFolder(locked), PrepareFolder(locked / "sub"), CheckFile(locked / "a.png"),
+                                CheckStoreFolder(locked)})
+            all += why.value_or("written") + "\n";
+        return all;
+    });
     // The reason of the create that would fail, not of a look afterwards.
-    EXPECT_EQ(PrepareFolder(locked / "sub"), "cannot create " + (locked / "sub").string() + ": Permission denied");
-    EXPECT_EQ(CheckFile(locked / "a.png"), "cannot write to " + (locked / "a.png").string() + ": Permission denied");
-    EXPECT_EQ(CheckStoreFolder(locked), "--registry: cannot write to " + locked.string() + ": Permission denied");
+    EXPECT_EQ(answers, "cannot write to " + locked.string() + ": Permission denied\n" +
+                       "cannot create " + (locked / "sub").string() + ": Permission denied\n" +
+                       "cannot write to " + (locked / "a.png").string() + ": Permission denied\n" +
+                       "--registry: cannot write to " + locked.string() + ": Permission denied\n");
+    EXPECT_FALSE(std::filesystem::exists(locked / "sub"));
     std::filesystem::permissions(locked, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
 }
 

@@ -40,6 +40,7 @@
 #include "host/CommandLine.h"
 #include "host/DemoBoard.h"
 #include "host/HostPaths.h"
+#include "host/HostWrites.h"
 #include "instrument/InstrumentIds.h"
 #include "singlechannel/SolvanIds.h"
 #include "platform/com/Array.h"
@@ -183,6 +184,9 @@ std::optional<std::string> CheckPaths(const Options& o) {
     if (o.report) {
         if (auto why = host::CheckFolder(*o.report)) return "--report: " + *why;
         if (auto why = host::CheckFolder(host::ResultsFolder(*o.report))) return "--report: " + *why;
+    } else if (auto why = host::CheckResultsFolder(platform::fs::DriveRoot('C').value_or(""))) {
+        // The window makes the results folder in drive C:, the home folder, when it opens.
+        return why;
     }
     if (!o.offscreen) return std::nullopt;
     if (auto why = host::CheckFile(o.before)) return "--png: " + *why;
@@ -222,6 +226,10 @@ bool PrintFromTheWindow(QWidget* window) {
     }
     const auto* line = window->findChild<QLabel*>(QStringLiteral("status"));
     const std::string said = line && line->isVisible() ? line->text().toStdString() : std::string();
+    if (constexpr std::string_view failed = "Print failed: "; said.starts_with(failed)) {
+        std::cerr << "orvex-instrument: --report: " << said.substr(failed.size()) << "\n";
+        return false;
+    }
     if (!pdf || pdf == before || !std::filesystem::is_regular_file(*pdf) || said.find(pdf->string()) == std::string::npos) {
         std::cerr << "Print did not write the report where the window says: \"" << said << "\"\n";
         return false;
@@ -230,9 +238,13 @@ bool PrintFromTheWindow(QWidget* window) {
     return true;
 }
 
-bool Save(QWidget* window, const std::filesystem::path& file) {
-    if (!window || !window->grab().save(QString::fromStdString(file.string()), "PNG")) {
-        std::cerr << "cannot write " << file.string() << "\n";
+bool Save(QWidget* window, const std::filesystem::path& file, const char* option) {
+    if (!window) {
+        std::cerr << "orvex-instrument: no instrument window to picture\n";
+        return false;
+    }
+    if (const auto why = host::WritePicture(*window, file)) {
+        std::cerr << "orvex-instrument: " << option << ": " << *why << "\n";
         return false;
     }
     std::cout << "wrote " << std::filesystem::absolute(file).string() << "\n";
@@ -329,7 +341,10 @@ bool SaveAndReopenParameters(platform::Dispatch& inst, const Members& m) {
         std::cout << "wrote " << file->string() << "\n";
         inst.Call(m.ParameterOpen);
     } catch (const platform::AutomationError& e) {
-        std::cerr << "the parameter file failed: error " << e.Number() << ": " << e.Text() << "\n";
+        if (e.Text().starts_with("cannot write to "))
+            std::cerr << "orvex-instrument: --report: " << e.Text() << "\n";
+        else
+            std::cerr << "the parameter file failed: error " << e.Number() << ": " << e.Text() << "\n";
         return false;
     }
     if (dialogs.Requests().size() != 2 || !boxes.Shown().empty()) {
@@ -450,7 +465,7 @@ int Run(const Options& options, QApplication& app) {
     int status = 0;
     const int half = static_cast<int>(options.seconds * 500);
     QTimer::singleShot(half, Qt::PreciseTimer, &app, [&] {
-        if (!Save(InstrumentWindow(), options.before)) status = 1;
+        if (!Save(InstrumentWindow(), options.before, "--png")) status = 1;
         if (options.report) {
             if (!PrintFromTheWindow(InstrumentWindow())) status = 1;
             if (!SaveAndReopenParameters(*inst, m)) status = 1;
@@ -471,7 +486,7 @@ int Run(const Options& options, QApplication& app) {
         }
         QTimer::singleShot(half, Qt::PreciseTimer, &app, [&] {
             QWidget* window = InstrumentWindow();
-            if (!Save(window, options.after)) status = 1;
+            if (!Save(window, options.after, "--png-after")) status = 1;
             // Close, as the user does: both channels are saved, then notification 100.
             if (QPushButton* close = window ? ButtonNamed(*window, "&Close") : nullptr) close->click();
             inst->Call(m.HidePRWindow);
@@ -519,8 +534,13 @@ int main(int argc, char** argv) {
                                           : std::vector<const char*>{ORVEX_DRAVON_LIBRARY, ORVEX_LADRIN_LIBRARY, ORVEX_POLYVA_LIBRARY};
     for (const char* library : libraries) {
         if (std::string_view(library).empty()) continue;
-        if (platform::com::RegisterServer(library) != platform::com::hresult::Ok) {
-            std::cerr << "cannot register " << library << "\n";
+        std::string reason;
+        if (platform::com::RegisterServer(library, reason) != platform::com::hresult::Ok) {
+            // A store file that cannot be written is the store's; anything else the library's.
+            if (reason.starts_with("cannot write to "))
+                std::cerr << "orvex-instrument: " << (options.registry ? "--registry: " : "") << reason << "\n";
+            else
+                std::cerr << "orvex-instrument: cannot register " << library << ": " << reason << "\n";
             return 1;
         }
     }

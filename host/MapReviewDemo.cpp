@@ -5,11 +5,13 @@
 #include <QWidget>
 
 #include "controls/scanimage/ids/TervaskIds.h"
+#include "host/HostWrites.h"
 #include "host/VirtualPlate.h"
 #include "platform/base/Rounding.h"
 #include "platform/com/control/AmbientSite.h"
 #include "platform/com/control/Control.h"
 #include "platform/com/server/CreateObject.h"
+#include "platform/fs/SaveTemp.h"
 #include "platform/ui/WindowHandles.h"
 
 namespace host {
@@ -42,8 +44,9 @@ void Click(QWidget* w, int x, int y) {
 
 bool SavePicture(Control& control, DispId picture, const std::filesystem::path& png, std::ostream& log) {
     DispatchPtr pic = control.Get(picture).ToObject();
+    (void)platform::fs::TakeWriteFailure();
     if (pic && pic->Call(tervask::picture::kSavePng, png.string()).ToBool()) return true;
-    log << "cannot write " << png.string() << "\n";
+    log << WriteFailure(png) << "\n";
     return false;
 }
 

@@ -75,7 +75,13 @@ int main(int argc, char** argv) {
     const int status = host::RunLiveChannel("Report", "report", SetUp, 1500,
                                             [&](const std::shared_ptr<engine::Kovra>& channel) {
                                                 module.MeasureCaptionText = Readout(*channel);
-                                                channel->PrintResults();
+                                                try {
+                                                    channel->PrintResults();
+                                                } catch (const platform::AutomationError& e) {
+                                                    // A PDF that cannot be written names itself and the reason.
+                                                    std::cerr << "orvex-report: " << e.Text() << "\n";
+                                                    return 1;
+                                                }
                                                 if (const auto pdf = platform::print::LastPdfFile())
                                                     std::cout << "wrote " << pdf->string() << "\n";
                                                 else

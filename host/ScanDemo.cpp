@@ -4,11 +4,13 @@
 #include <QWidget>
 
 #include "controls/scanimage/ids/TervaskIds.h"
+#include "host/HostWrites.h"
 #include "host/VirtualPlate.h"
 #include "platform/com/Array.h"
 #include "platform/com/control/AmbientSite.h"
 #include "platform/com/control/Control.h"
 #include "platform/com/server/CreateObject.h"
+#include "platform/fs/SaveTemp.h"
 
 namespace host {
 
@@ -41,13 +43,16 @@ std::shared_ptr<Control> MakeControl(const char* progId, AmbientSite& site, std:
 }
 
 bool Finish(Control& control, DispId saveToFile, const std::filesystem::path& file, const std::filesystem::path& png, std::ostream& log) {
+    (void)platform::fs::TakeWriteFailure();
     control.Call(saveToFile, file.string());
-    const bool saved = std::filesystem::exists(file);
-    if (!saved) log << "cannot write " << file.string() << "\n";
+    const auto failure = platform::fs::TakeWriteFailure();
+    const bool saved = !failure && std::filesystem::exists(file);
+    if (!saved) log << (failure ? failure->Text() : WriteFailure(file)) << "\n";
     QWidget* window = control.Window();
     window->resize(427, 455);
-    const bool pictured = window->grab().save(QString::fromStdString(png.string()), "PNG");
-    if (!pictured) log << "cannot write " << png.string() << "\n";
+    const auto why = saved ? WritePicture(*window, png) : std::nullopt;
+    if (why) log << *why << "\n";
+    const bool pictured = saved && !why;
     control.DestroyControlWindow();
     control.SetSite(nullptr);
     return saved && pictured;

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "controls/scanimage/ids/TervaskIds.h"
+#include "host/HostWrites.h"
 #include "host/VirtualPlate.h"
 #include "platform/base/RegionalNumbers.h"
 #include "platform/base/Rounding.h"
@@ -37,8 +38,8 @@ void Click(QWidget* w, int x, int y, Qt::MouseButton button = Qt::LeftButton) {
 }
 
 bool Save(QWidget* w, const std::filesystem::path& png, std::ostream& out, std::ostream& log) {
-    if (!w->grab().save(QString::fromStdString(png.string()), "PNG")) {
-        log << "cannot write " << png.string() << "\n";
+    if (const auto why = WritePicture(*w, png)) {
+        log << *why << "\n";
         return false;
     }
     out << "wrote " << std::filesystem::absolute(png).string() << "\n";

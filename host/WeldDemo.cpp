@@ -4,11 +4,13 @@
 #include <QWidget>
 
 #include "controls/weld/QuarnIds.h"
+#include "host/HostWrites.h"
 #include "host/VirtualWeld.h"
 #include "platform/com/Array.h"
 #include "platform/com/control/AmbientSite.h"
 #include "platform/com/control/Control.h"
 #include "platform/com/server/CreateObject.h"
+#include "platform/fs/SaveTemp.h"
 
 namespace host {
 
@@ -73,11 +75,14 @@ bool WeldDemo::Record(const Files& files, std::ostream& log) {
         recorder->Call(quarn::kSetAScan, static_cast<float>(x), Variant::Ref(a));
     }
     recorder->Call(quarn::kStopScan);
+    (void)platform::fs::TakeWriteFailure();
     recorder->Call(quarn::kSaveToFile, files.scan.string());
-    const bool saved = std::filesystem::exists(files.scan);
-    if (!saved) log << "cannot write " << files.scan.string() << "\n";
-    const bool pictured = recorder->Window()->grab().save(QString::fromStdString(files.png.string()), "PNG");
-    if (!pictured) log << "cannot write " << files.png.string() << "\n";
+    const auto failure = platform::fs::TakeWriteFailure();
+    const bool saved = !failure && std::filesystem::exists(files.scan);
+    if (!saved) log << (failure ? failure->Text() : WriteFailure(files.scan)) << "\n";
+    const auto why = saved ? WritePicture(*recorder->Window(), files.png) : std::nullopt;
+    if (why) log << *why << "\n";
+    const bool pictured = saved && !why;
     recorder->DestroyControlWindow();
     recorder->SetSite(nullptr);
     if (!saved || !pictured) return false;
@@ -90,8 +95,9 @@ bool WeldDemo::Record(const Files& files, std::ostream& log) {
     if (loaded) {
         analyser->Call(quarn::kGetSnapshot, std::int16_t{0});
         DispatchPtr picture = analyser->Get(quarn::kSnapshotPicture).ToObject();
+        (void)platform::fs::TakeWriteFailure();
         snapshot = picture && picture->Call(quarn::picture::kSavePng, files.snapshotPng.string()).ToBool();
-        if (!snapshot) log << "cannot write " << files.snapshotPng.string() << "\n";
+        if (!snapshot) log << WriteFailure(files.snapshotPng) << "\n";
     }
     analyser->DestroyControlWindow();
     analyser->SetSite(nullptr);

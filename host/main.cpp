@@ -6,8 +6,10 @@
 #include <functional>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
@@ -68,11 +70,11 @@ void SaveAndQuitLater(const DemoOptions& options, QApplication& app, host::DemoW
     QTimer::singleShot(static_cast<int>(options.seconds * 1000), Qt::PreciseTimer, &app,
                        [&options, &app, &window, &status, before = std::move(before)] {
                            before();
-                           if (window.SavePicture(options.png)) {
-                               std::cout << "wrote " << std::filesystem::absolute(options.png).string() << "\n";
-                           } else {
-                               std::cerr << "cannot write " << options.png.string() << "\n";
+                           if (const auto why = window.SavePicture(options.png)) {
+                               std::cerr << "orvex-demo: --png: " << *why << "\n";
                                status = 1;
+                           } else {
+                               std::cout << "wrote " << std::filesystem::absolute(options.png).string() << "\n";
                            }
                            app.quit();
                        });
@@ -153,50 +155,65 @@ int RunMulti(const DemoOptions& options, QApplication& app) {
 // What an offscreen run wrote; nullopt when it failed.
 using Written = std::vector<std::filesystem::path>;
 
+// Registers `library`; false, with the program, the option that named the library or the
+// registry store, and the reason on the error stream, when that fails.
+bool Register(const std::filesystem::path& library, const DemoOptions& options, bool libraryGiven) {
+    std::string reason;
+    if (platform::com::RegisterServer(library, reason) == platform::com::hresult::Ok) return true;
+    // A store file that cannot be written is the store's; anything else the library's.
+    const bool store = reason.starts_with("cannot write to ");
+    const char* option = store ? (options.registry ? "--registry: " : "") : (libraryGiven ? "--library: " : "");
+    std::cerr << "orvex-demo: " << option << (store ? reason : "cannot register " + library.string() + ": " + reason) << "\n";
+    return false;
+}
+
 // The imaging controls record the virtual plate, or the weld control the virtual weld;
-// no window is shown.
-int RecordOffscreen(const char* library, const std::filesystem::path& folder, const DemoOptions& options, int argc,
-                    char** argv, const std::function<std::optional<Written>()>& record) {
+// no window is shown. What the run says of its failures goes out with the program's name
+// and the option of its folder.
+int RecordOffscreen(const char* library, const char* option, const std::filesystem::path& folder, const DemoOptions& options,
+                    int argc, char** argv, const std::function<std::optional<Written>(std::ostream& log)>& record) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const std::string said = std::string("orvex-demo: ") + option + ": ";
     if (const auto why = host::PrepareFolder(folder)) {
-        std::cerr << "orvex-demo: " << *why << "\n";
+        std::cerr << said << *why << "\n";
         return 1;
     }
-    if (platform::com::RegisterServer(library) != platform::com::hresult::Ok) {
-        std::cerr << "cannot register " << library << "\n";
-        return 1;
-    }
+    if (!Register(library, options, false)) return 1;
     QApplication app(argc, argv);
     std::optional<Written> written;
+    std::ostringstream log;
     try {
-        written = record();
+        written = record(log);
     } catch (const platform::AutomationError& e) {
-        std::cerr << "error " << e.Number() << ": " << e.Text() << "\n";
-        return 1;
+        log << "error " << e.Number() << ": " << e.Text() << "\n";
+        written.reset();
     }
+    std::istringstream lines(log.str());
+    for (std::string line; std::getline(lines, line);) std::cerr << said << line << "\n";
     if (!written) return 1;
     for (const auto& f : *written) std::cout << "wrote " << std::filesystem::absolute(f).string() << "\n";
     return 0;
 }
 
 int RecordScans(const std::filesystem::path& folder, const DemoOptions& options, int argc, char** argv) {
-    return RecordOffscreen(ORVEX_TERVASK_LIBRARY, folder, options, argc, argv,
-                           [&folder, &options]() -> std::optional<Written> {
+    return RecordOffscreen(ORVEX_TERVASK_LIBRARY, "--scans", folder, options, argc, argv,
+                           [&folder, &options](std::ostream& log) -> std::optional<Written> {
         const host::ScanDemo::Files files = host::ScanDemo::FilesIn(folder);
-        if (!host::ScanDemo::Record(files, std::cerr)) return std::nullopt;
+        if (!host::ScanDemo::Record(files, log)) return std::nullopt;
         Written written{files.map, files.tofd, files.mapPng, files.tofdPng};
         if (!options.reviewMap) return written;
         const host::MapReviewDemo::Files review = host::MapReviewDemo::FilesIn(folder);
-        if (!host::MapReviewDemo::Review(review, std::cout, std::cerr)) return std::nullopt;
+        if (!host::MapReviewDemo::Review(review, std::cout, log)) return std::nullopt;
         written.insert(written.end(), {review.viewPng, review.fullPng});
         return written;
     });
 }
 
 int RecordWeld(const std::filesystem::path& folder, const DemoOptions& options, int argc, char** argv) {
-    return RecordOffscreen(ORVEX_QUARN_LIBRARY, folder, options, argc, argv, [&folder]() -> std::optional<Written> {
+    return RecordOffscreen(ORVEX_QUARN_LIBRARY, "--weld", folder, options, argc, argv,
+                           [&folder](std::ostream& log) -> std::optional<Written> {
         const host::WeldDemo::Files files = host::WeldDemo::FilesIn(folder);
-        if (!host::WeldDemo::Record(files, std::cerr)) return std::nullopt;
+        if (!host::WeldDemo::Record(files, log)) return std::nullopt;
         return Written{files.scan, files.png, files.snapshotPng};
     });
 }
@@ -204,10 +221,11 @@ int RecordWeld(const std::filesystem::path& folder, const DemoOptions& options, 
 // The TOFD post-processing control works on the recorded TOFD scan (recorded first when
 // missing); the demo itself reports the pictures it writes.
 int PostProcessTofd(const std::filesystem::path& folder, const DemoOptions& options, int argc, char** argv) {
-    return RecordOffscreen(ORVEX_TERVASK_LIBRARY, folder, options, argc, argv, [&folder]() -> std::optional<Written> {
+    return RecordOffscreen(ORVEX_TERVASK_LIBRARY, "--tofdpp", folder, options, argc, argv,
+                           [&folder](std::ostream& log) -> std::optional<Written> {
         const host::ScanDemo::Files files = host::ScanDemo::FilesIn(folder);
-        if (!std::filesystem::exists(files.tofd) && !host::ScanDemo::Record(files, std::cerr)) return std::nullopt;
-        if (!host::TofdPPDemo::Run(host::TofdPPDemo::FilesIn(folder, files.tofd), std::cout, std::cerr))
+        if (!std::filesystem::exists(files.tofd) && !host::ScanDemo::Record(files, log)) return std::nullopt;
+        if (!host::TofdPPDemo::Run(host::TofdPPDemo::FilesIn(folder, files.tofd), std::cout, log))
             return std::nullopt;
         return Written{};
     });
@@ -221,8 +239,11 @@ std::optional<std::string> CheckPaths(const DemoOptions& options) {
     } else if (auto why = host::CheckFolder(platform::registry::StoreFolder())) {
         return why;
     }
-    for (const auto& folder : {options.scans, options.weld, options.tofdpp}) {
-        if (folder) return host::CheckFolder(*folder);
+    for (const auto& [folder, option] : {std::pair{options.scans, "--scans: "}, std::pair{options.weld, "--weld: "},
+                                         std::pair{options.tofdpp, "--tofdpp: "}}) {
+        if (!folder) continue;
+        if (auto why = host::CheckFolder(*folder)) return option + *why;
+        return std::nullopt;
     }
     if (options.presentation == Presentation::Offscreen) {
         if (auto why = host::CheckFile(options.png)) return "--png: " + *why;
@@ -247,10 +268,7 @@ int main(int argc, char** argv) {
     if (options.presentation == Presentation::Offscreen) setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
     if (options.view == host::DemoView::Multi) {
-        if (platform::com::RegisterServer(ORVEX_POLYVA_LIBRARY) != platform::com::hresult::Ok) {
-            std::cerr << "cannot register " << ORVEX_POLYVA_LIBRARY << "\n";
-            return 1;
-        }
+        if (!Register(ORVEX_POLYVA_LIBRARY, options, false)) return 1;
         if (!host::MultiDemo::Install()) {
             std::cerr << "the virtual boards refused the steel blocks\n";
             return 1;
@@ -267,10 +285,7 @@ int main(int argc, char** argv) {
         host::DemoBoard::Remove();
         return status;
     }
-    if (platform::com::RegisterServer(options.library) != platform::com::hresult::Ok) {
-        std::cerr << "cannot register " << options.library.string() << "\n";
-        return 1;
-    }
+    if (!Register(options.library, options, options.library != ORVEX_VISTEL_LIBRARY)) return 1;
     const auto board = host::DemoBoard::Install();
     if (!board) {
         std::cerr << "the virtual board refused the steel block\n";

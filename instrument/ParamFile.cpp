@@ -46,12 +46,8 @@ bool ParamFile::Save(const std::filesystem::path& file, const std::function<void
     std::size_t done = 0;
     while (done < bytes_.size()) {
         const std::size_t n = std::min(kChunk, bytes_.size() - done);
-        const ssize_t wrote = ::write(temp.Descriptor(), bytes_.data() + done, n);
-        if (wrote <= 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(wrote);
+        if (!temp.Write(bytes_.data() + done, n)) return false;
+        done += n;
         if (afterChunk) afterChunk(done);
     }
     return temp.Commit(platform::fs::SaveTemp::Durability::Synced);

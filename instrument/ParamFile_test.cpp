@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/fs/SaveTemp.h"
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/SaveLeftovers.h"
 #include "testsupport/TempFolder.h"
 
@@ -70,7 +72,23 @@ TEST(ParamFileTest, AnInterruptedSaveLeavesTheOldFileWhole) {
     EXPECT_EQ(back->Bytes(), old.Bytes());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.Path()), {}), 1);
 
-    EXPECT_FALSE(big.Save(temp.Path() / "missing" / "PU2.PAR"));
+    // A disk without room, or a folder that is not there: the file and the system's reason.
+    struct Case {
+        std::filesystem::path file;
+        std::string reason;
+    };
+    for (const Case& c : {Case{path, "File too large"}, Case{temp.Path() / "missing" / "PU2.PAR", "No such file or directory"}}) {
+        SCOPED_TRACE(c.reason);
+        {
+            testsupport::FileSizeLimit noRoom(4096);
+            EXPECT_FALSE(big.Save(c.file));
+        }
+        const auto failure = platform::fs::TakeWriteFailure();
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->Text(), "cannot write to " + c.file.string() + ": " + c.reason);
+        EXPECT_EQ(ParamFile::Load(path)->Bytes(), old.Bytes());
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.Path()), {}), 1);
+    }
 }
 
 // A save killed part-way leaves its temporary file; the next save into the folder, or

@@ -70,7 +70,7 @@ void SetupList::PrintSetupList() {
     PrintGateB();
     PrintAlarm();
     SetupListSections(ch_, state_, page_, *this).Print();
-    if (!page_.EndDoc()) throw platform::AutomationError(platform::err::PathFileAccess);
+    if (!page_.EndDoc()) throw platform::PathFileAccessError();  // a PDF that could not be written says which and why
 }
 
 void SetupList::PrintTitle() {

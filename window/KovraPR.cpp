@@ -215,7 +215,7 @@ void KovraPR::CreateResultsFolders() {
         if (std::filesystem::is_directory(folder)) continue;
         std::error_code ec;
         std::filesystem::create_directory(folder, ec);
-        if (ec) throw AutomationError(platform::err::PathFileAccess);
+        if (ec) throw AutomationError(platform::err::PathFileAccess, "cannot create " + folder.string() + ": " + ec.message());
     }
     if (auto saveOpen = surface_->SaveOpen()) saveOpen->Put(platform::outside::Wembra::kInitialFolder, std::string(kPulserFolder));
 }

@@ -79,19 +79,19 @@ bool SaveWeldScanFile(const std::filesystem::path& path, const WeldScanHeader& h
                       std::span<const AScanSlot> columns, std::span<const std::uint8_t> image, Mode08 mode08) {
     ScanTempFile temp(path);
     std::FILE* f = temp.Get();
-    if (f == nullptr) return false;
+    if (f == nullptr) return temp.Fail();
     const ByteWriter head = HeaderBytes(header, mode08);
-    if (std::fwrite(head.Bytes().data(), 1, head.Bytes().size(), f) != head.Bytes().size()) return false;
+    if (std::fwrite(head.Bytes().data(), 1, head.Bytes().size(), f) != head.Bytes().size()) return temp.Fail();
     const long afterLength = std::ftell(f);
 
     AScanStreamFeed feed(columns);
     const auto fillColumns = [&feed](std::uint8_t* out, std::uint32_t room, std::uint32_t, std::uint32_t& placed) {
         return feed.Fill(out, room, placed);
     };
-    if (!CompressEntry(f, "ASCANS", fillColumns)) return false;
+    if (!CompressEntry(f, "ASCANS", fillColumns)) return temp.Fail();
     const long afterColumns = std::ftell(f);
     if (afterColumns < afterLength || !WriteU32At(f, afterLength - 4, static_cast<std::uint32_t>(afterColumns - afterLength)))
-        return false;
+        return temp.Fail();
 
     const auto fillImage = [image](std::uint8_t* out, std::uint32_t room, std::uint32_t taken, std::uint32_t& placed) {
         const std::size_t rest = taken < image.size() ? image.size() - taken : 0;
@@ -99,11 +99,11 @@ bool SaveWeldScanFile(const std::filesystem::path& path, const WeldScanHeader& h
         if (placed > 0) std::memcpy(out, image.data() + taken, placed);
         return placed == rest;
     };
-    if (!CompressEntry(f, "QRNMAP", fillImage)) return false;
+    if (!CompressEntry(f, "QRNMAP", fillImage)) return temp.Fail();
 
     const long length = std::ftell(f);
-    if (length < 0 || static_cast<unsigned long>(length) > 0xFFFFFFFFul) return false;
-    if (!WriteU32At(f, 0, static_cast<std::uint32_t>(length))) return false;
+    if (length < 0 || static_cast<unsigned long>(length) > 0xFFFFFFFFul) return temp.Fail();
+    if (!WriteU32At(f, 0, static_cast<std::uint32_t>(length))) return temp.Fail();
     return temp.Commit();
 }
 

@@ -1,7 +1,6 @@
 #include "controls/weld/WeldScanFile.h"
 
 #include <cmath>
-#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -9,13 +8,14 @@
 #include <tuple>
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <zlib.h>
 
 #include "controls/scanimage/scanfile/AScanStream.h"
 #include "controls/scanimage/scanfile/ScanFileParts.h"
 #include "controls/weld/QuarnEngine.h"
 #include "controls/weld/QuarnTestSite.h"
+#include "platform/fs/SaveTemp.h"
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/SaveLeftovers.h"
 #include "testsupport/TempFolder.h"
 
@@ -480,17 +480,15 @@ TEST_F(WeldFile, AFailedSaveKeepsTheOldFile) {
     WriteAll(Path("old.qrn"), Bytes{1, 2, 3});
 
     // The file system refuses the compressed bytes part way.
-    struct rlimit old {};
-    ::getrlimit(RLIMIT_FSIZE, &old);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limited = old;
-    limited.rlim_cur = 20000;
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-    const bool saved = recorder.Save(Path("old.qrn"), Mode08::No);
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
-
+    bool saved = true;
+    {
+        testsupport::FileSizeLimit noRoom(20000);
+        saved = recorder.Save(Path("old.qrn"), Mode08::No);
+    }
     EXPECT_FALSE(saved);
+    const auto failure = platform::fs::TakeWriteFailure();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->Text(), "cannot write to " + Path("old.qrn").string() + ": File too large");
     EXPECT_EQ(ReadAll(Path("old.qrn")), (Bytes{1, 2, 3}));
     EXPECT_EQ(std::distance(fs::directory_iterator(temp.Path()), fs::directory_iterator()), 1) << "no temporary left";
     EXPECT_TRUE(recorder.Save(Path("old.qrn"), Mode08::No));

@@ -1,5 +1,7 @@
 #include "platform/com/AutomationError.h"
 
+#include "platform/fs/SaveTemp.h"
+
 namespace platform {
 
 std::string AutomationError::DefaultText(int number) {
@@ -24,6 +26,11 @@ std::string AutomationError::DefaultText(int number) {
         case err::WrongArgumentCount: return "Wrong number of arguments or invalid property assignment";
         default: return "Application-defined or object-defined error";
     }
+}
+
+AutomationError PathFileAccessError() {
+    const auto failure = platform::fs::TakeWriteFailure();
+    return AutomationError(err::PathFileAccess, failure ? failure->Text() : std::string());
 }
 
 AutomationError::AutomationError(int number, std::string text)

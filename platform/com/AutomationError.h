@@ -49,4 +49,8 @@ private:
     std::string text_;
 };
 
+// Error 75, "Path/File access error", for a save that failed: its text names the file and
+// the system's reason where this thread's last failed save left them (and forgets them).
+AutomationError PathFileAccessError();
+
 }  // namespace platform

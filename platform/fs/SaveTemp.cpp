@@ -4,6 +4,7 @@
 #include <mutex>
 #include <map>
 #include <string_view>
+#include <utility>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -98,6 +99,8 @@ bool IsLeftover(const std::filesystem::path& file) {
     return ::kill(writer, 0) != 0 && errno == ESRCH;
 }
 
+thread_local std::optional<WriteFailure> lastFailure;
+
 [[nodiscard]] bool SyncPath(const std::string& path, int flags) {
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
     if (fd < 0) return false;
@@ -122,10 +125,14 @@ SaveTemp::SaveTemp(const std::filesystem::path& target, mode_t mode) : target_(t
     const std::string name = "." + target.filename().string() + "." + std::to_string(::getpid()) + ".XXXXXX";
     std::string pattern = (folder / (name + std::string(kSuffix))).string();
     const int fd = Now().Create(pattern, static_cast<int>(kSuffix.size()));
-    if (fd < 0) return;
+    if (fd < 0) {
+        (void)Fail(errno);
+        return;
+    }
     fd_ = fd;
     path_ = std::move(pattern);
     if (::fchmod(fd_, mode) != 0) {
+        (void)Fail(errno);
         ::close(fd_);
         fd_ = -1;
         ::unlink(path_.c_str());
@@ -141,6 +148,26 @@ SaveTemp::~SaveTemp() {
     Now().Remove(path_);
 }
 
+bool SaveTemp::Write(const void* data, std::size_t size) {
+    if (fd_ < 0) return Fail(path_.empty() ? error_.value() : EBADF);
+    const auto* bytes = static_cast<const char*>(data);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd_, bytes + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return Fail(n < 0 ? errno : ENOSPC);
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool SaveTemp::Fail(int error) {
+    if (error == 0) error = EIO;
+    error_ = std::error_code(error, std::generic_category());
+    lastFailure = WriteFailure{target_, error_};
+    return false;
+}
+
 int SaveTemp::ReleaseDescriptor() noexcept {
     const int fd = fd_;
     fd_ = -1;
@@ -148,21 +175,33 @@ int SaveTemp::ReleaseDescriptor() noexcept {
 }
 
 bool SaveTemp::Commit(Durability durability) {
-    if (path_.empty()) return false;
+    if (path_.empty()) return Fail(error_ ? error_.value() : EBADF);
     const bool synced = durability == Durability::Synced;
     if (fd_ >= 0) {
         const bool flushed = !synced || ::fsync(fd_) == 0;
+        const int flushError = errno;
         const bool closed = ::close(fd_) == 0;
         fd_ = -1;
-        if (!flushed || !closed) return false;
+        if (!flushed) return Fail(flushError);
+        if (!closed) return Fail(errno);
     } else if (synced && !SyncPath(path_, O_RDONLY)) {
-        return false;
+        return Fail(errno);
     }
-    if (::rename(path_.c_str(), target_.c_str()) != 0) return false;
+    if (::rename(path_.c_str(), target_.c_str()) != 0) return Fail(errno);
     Now().Remove(path_);
     path_.clear();
     if (synced) (void)SyncPath(FolderOf(target_).string(), O_RDONLY | O_DIRECTORY);  // makes the rename durable
     return true;
+}
+
+std::string WriteFailure::Text() const { return "cannot write to " + file.string() + ": " + reason.message(); }
+
+std::optional<WriteFailure> TakeWriteFailure() { return std::exchange(lastFailure, std::nullopt); }
+
+std::error_code WriteWholeFile(const std::filesystem::path& target, std::string_view bytes, mode_t mode) {
+    SaveTemp temp(target, mode);
+    if (!temp.Write(bytes.data(), bytes.size()) || !temp.Commit(SaveTemp::Durability::Synced)) return temp.Error();
+    return {};
 }
 
 }  // namespace platform::fs

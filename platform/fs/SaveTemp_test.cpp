@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/SaveLeftovers.h"
 #include "testsupport/TempFolder.h"
 
@@ -46,6 +47,43 @@ TEST(SaveTemp, ACommittedSaveReplacesTheTargetAndAnAbandonedOneLeavesNothing) {
     EXPECT_EQ(Contents(target), "new");
     EXPECT_EQ(FilesIn(folder.Path()), 1u);
     EXPECT_EQ((stdfs::status(target).permissions() & stdfs::perms::all), stdfs::perms(0644));
+}
+
+// A write that does not reach the disk whole, for want of room or of its folder, fails
+// with the system's reason, keeps the old file and leaves nothing else; the reason stays
+// for a host that hears only "not saved".
+TEST(SaveTemp, AWholeFileThatCannotBeWrittenFailsWithTheReasonAndLeavesTheOldFile) {
+    testsupport::TempFolder folder;
+    const auto target = folder.Path() / "report.pdf";
+    const std::string bytes(64 * 1024, 'x');
+    struct Case {
+        const char* what;
+        stdfs::path file;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"no room", target, "File too large"},
+        {"no folder", folder.Path() / "gone" / "report.pdf", "No such file or directory"},
+    };
+    std::ofstream(target) << "old";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code error;
+        {
+            testsupport::FileSizeLimit noRoom(4096);
+            error = WriteWholeFile(c.file, bytes);
+        }
+        EXPECT_EQ(error.message(), c.reason);
+        EXPECT_EQ(Contents(target), "old");
+        EXPECT_EQ(FilesIn(folder.Path()), 1u);
+        const auto failure = TakeWriteFailure();
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->Text(), "cannot write to " + c.file.string() + ": " + c.reason);
+        EXPECT_FALSE(TakeWriteFailure()) << "told once";
+    }
+    EXPECT_FALSE(WriteWholeFile(target, bytes));
+    EXPECT_EQ(Contents(target), bytes);
+    EXPECT_FALSE(TakeWriteFailure());
 }
 
 TEST(SaveTemp, ASaveRemovesDeadWritersLeftoversAndKeepsLiveWritersFiles) {

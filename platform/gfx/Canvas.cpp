@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "platform/gfx/FontResolver.h"
+#include "platform/gfx/PngFile.h"
 #include "platform/gfx/QtColor.h"
 
 namespace platform::gfx {
@@ -107,9 +108,7 @@ Color Canvas::PixelAt(int x, int y) const {
     return Rgb(qRed(p), qGreen(p), qBlue(p));
 }
 
-bool Canvas::SavePng(const std::string& path) const {
-    return impl_->image.save(QString::fromStdString(path), "PNG");
-}
+bool Canvas::SavePng(const std::string& path) const { return !path.empty() && !WritePng(impl_->image, path); }
 
 const QImage& Canvas::Image() const { return impl_->image; }
 

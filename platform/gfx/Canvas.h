@@ -48,6 +48,7 @@ public:
     static int TextHeight(const FontDesc& font);
 
     Color PixelAt(int x, int y) const;  // black outside the canvas
+    // False when the file cannot be written; platform::fs::TakeWriteFailure() tells why.
     [[nodiscard]] bool SavePng(const std::string& path) const;
 
     const QImage& Image() const;  // for the widget that shows the canvas

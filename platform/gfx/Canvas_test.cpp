@@ -5,6 +5,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include "platform/fs/SaveTemp.h"
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/TempFolder.h"
 
 namespace {
@@ -123,7 +125,34 @@ TEST(Canvas, SavesAsPngThatLoadsBackTheSame) {
     ASSERT_FALSE(loaded.isNull());
     EXPECT_EQ(loaded.size(), canvas.Image().size());
     EXPECT_EQ(loaded.convertToFormat(QImage::Format_RGB32), canvas.Image());
-    EXPECT_FALSE(canvas.SavePng("/nonexistent-folder/x.png"));
+}
+
+// A picture that does not reach the disk whole is no picture: the save fails, names the
+// file and the system's reason, and leaves neither a cut file nor its temporary one.
+TEST(Canvas, APngThatCannotBeWrittenFailsWithTheReasonAndLeavesNoFile) {
+    Canvas canvas(113, 22, colors::Black);
+    canvas.FillBox(0, 0, 20, 21, colors::Yellow);
+    const testsupport::TempFolder temp;
+    struct Case {
+        const char* what;
+        std::filesystem::path file;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"no room", temp.Path() / "cut.png", "File too large"},
+        {"no folder", temp.Path() / "gone" / "x.png", "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            testsupport::FileSizeLimit noRoom(64);  // less than any PNG
+            EXPECT_FALSE(canvas.SavePng(c.file.string()));
+        }
+        const auto failure = platform::fs::TakeWriteFailure();
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->Text(), "cannot write to " + c.file.string() + ": " + c.reason);
+        EXPECT_TRUE(std::filesystem::is_empty(temp.Path()));
+    }
 }
 
 TEST(Canvas, ResizeKeepsWhatStillFits) {

@@ -1,5 +1,7 @@
 #include "platform/print/Page.h"
 
+#include "platform/fs/SaveTemp.h"
+
 namespace platform::print {
 
 void Page::Line(double x1, double y1, double x2, double y2) {
@@ -48,6 +50,7 @@ double Page::TextHeight(std::string_view) { return MeasureHeight(); }
 bool Page::EndDoc() {
     if (closed_) return true;
     closed_ = true;
+    (void)platform::fs::TakeWriteFailure();  // a failure now is this document's own
     return Finish();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/print/PrinterPage.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QFontMetricsF>
 #include <QImage>
@@ -12,8 +13,10 @@
 #include <QPrinterInfo>
 
 #include <mutex>
+#include <string_view>
 #include <system_error>
 
+#include "platform/fs/SaveTemp.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/FontResolver.h"
 #include "platform/gfx/SymbolEncoding.h"
@@ -31,10 +34,20 @@ std::optional<std::filesystem::path> lastPdf;  // guarded by lastPdfMutex
 // Draws on a paint device whose painter starts at the printable area's top-left.
 class DevicePage : public Page {
 public:
-    // `pdfFile`: the finished file, written through a temporary one; empty for a printer.
-    DevicePage(std::unique_ptr<QPagedPaintDevice> device, std::filesystem::path pdfFile,
-               std::filesystem::path tempFile)
-        : device_(std::move(device)), pdfFile_(std::move(pdfFile)), tempFile_(std::move(tempFile)) {}
+    // A printer's page.
+    explicit DevicePage(std::unique_ptr<QPagedPaintDevice> device) : device_(std::move(device)) {}
+    // A PDF page: the document is made in memory and written to `pdfFile` whole at the end,
+    // since the PDF writer does not see a write to its file fail.
+    explicit DevicePage(std::filesystem::path pdfFile)
+        : pdf_(std::make_unique<QBuffer>()), pdfFile_(std::move(pdfFile)) {
+        pdf_->open(QIODevice::WriteOnly);
+        auto writer = std::make_unique<QPdfWriter>(pdf_.get());
+        writer->setResolution(kPdfResolution);
+        writer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                                          QPageLayout::Millimeter));
+        writer->setCreator("ORVEX");
+        device_ = std::move(writer);
+    }
 
     ~DevicePage() override {
         // A page dropped without EndDoc prints nothing.
@@ -121,12 +134,10 @@ protected:
         painter_.reset();
         device_.reset();
         if (pdfFile_.empty()) return ended;
-        std::error_code ec;
-        if (ended) std::filesystem::rename(tempFile_, pdfFile_, ec);
-        if (!ended || ec) {
-            std::filesystem::remove(tempFile_, ec);
+        if (!ended) return false;
+        const QByteArray& bytes = pdf_->data();
+        if (platform::fs::WriteWholeFile(pdfFile_, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
             return false;
-        }
         const std::lock_guard lock(lastPdfMutex);
         lastPdf = pdfFile_;
         return true;
@@ -137,10 +148,6 @@ protected:
         if (painter_) painter_->end();
         painter_.reset();
         device_.reset();
-        if (!tempFile_.empty()) {
-            std::error_code ec;
-            std::filesystem::remove(tempFile_, ec);
-        }
     }
 
 private:
@@ -179,10 +186,10 @@ private:
 
     QString Drawable(std::string_view text) const { return gfx::FontResolver::Instance().DrawableText(Desc(), text); }
 
+    std::unique_ptr<QBuffer> pdf_;  // outlives the writer on it
     std::unique_ptr<QPagedPaintDevice> device_;
     std::unique_ptr<QPainter> painter_;
     std::filesystem::path pdfFile_;
-    std::filesystem::path tempFile_;
 };
 
 std::filesystem::path FreeReportName(const std::filesystem::path& folder) {
@@ -197,23 +204,14 @@ std::filesystem::path FreeReportName(const std::filesystem::path& folder) {
 
 bool PrinterInstalled() { return !QPrinterInfo::defaultPrinter().isNull(); }
 
-std::unique_ptr<Page> OpenPdfPage(const std::filesystem::path& file) {
-    std::filesystem::path temp = file;
-    temp += ".part";
-    auto writer = std::make_unique<QPdfWriter>(QString::fromStdString(temp.string()));
-    writer->setResolution(kPdfResolution);
-    writer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                                      QPageLayout::Millimeter));
-    writer->setCreator("ORVEX");
-    return std::make_unique<DevicePage>(std::move(writer), file, temp);
-}
+std::unique_ptr<Page> OpenPdfPage(const std::filesystem::path& file) { return std::make_unique<DevicePage>(file); }
 
 std::unique_ptr<Page> OpenDefaultPrinter(const std::filesystem::path& pdfFolder) {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (!info.isNull()) {
         auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
         printer->setFullPage(false);
-        return std::make_unique<DevicePage>(std::move(printer), std::filesystem::path(), std::filesystem::path());
+        return std::make_unique<DevicePage>(std::move(printer));
     }
     // A folder that cannot be made shows at the document's end.
     std::error_code ec;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/fs/SaveTemp.h"
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/TempFolder.h"
 
 namespace platform::print {
@@ -64,15 +66,38 @@ TEST(PrinterPage, AbortedOrDroppedPdfLeavesNoFile) {
     EXPECT_TRUE(std::filesystem::is_empty(temp.Path()));
 }
 
-TEST(PrinterPage, PdfThatCannotBeWrittenFailsAtTheEnd) {
+// A report that does not reach the disk whole fails at its end, names the file and the
+// system's reason, and leaves neither a cut PDF nor its temporary file.
+TEST(PrinterPage, PdfThatCannotBeWrittenFailsAtTheEndWithTheReason) {
     testsupport::TempFolder temp;
     const auto blocker = temp.Path() / "file";
     std::ofstream(blocker) << "x";
-    auto page = OpenDefaultPrinter(blocker / "results");  // below a file: no folder
     if (PrinterInstalled()) GTEST_SKIP() << "the default printer takes the page";
-    page->Print("Gain", LineEnd::Next);
-    EXPECT_FALSE(page->EndDoc());
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.Path()), {}), 1);
+    struct Case {
+        const char* what;
+        std::filesystem::path folder;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"no room", temp.Path() / "results", "File too large"},
+        {"no folder", blocker / "results", "Not a directory"},  // below a file
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto page = OpenDefaultPrinter(c.folder);
+        page->Print("Gain", LineEnd::Next);
+        page->Line(20, 40, 170, 40);
+        {
+            testsupport::FileSizeLimit noRoom(1024);  // less than any PDF
+            EXPECT_FALSE(page->EndDoc());
+        }
+        const auto failure = platform::fs::TakeWriteFailure();
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->Text().rfind("cannot write to " + (c.folder / "Report ").string(), 0), 0u) << failure->Text();
+        EXPECT_TRUE(failure->Text().ends_with(".pdf: " + c.reason)) << failure->Text();
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(temp.Path() / "results"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.Path()), {}), 2);
 }
 
 TEST(PrinterPage, MillimetreMetricsFollowTheFontSize) {

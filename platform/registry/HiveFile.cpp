@@ -195,17 +195,6 @@ bool NamesStorable(const KeyNode& node, HiveFile::LoadedHives loaded) {
     return true;
 }
 
-[[nodiscard]] bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 RegStatus HiveFile::Read(const std::filesystem::path& file, std::string topName, KeyNode::Kind topKind,
@@ -229,14 +218,20 @@ RegStatus HiveFile::Write(const KeyNode& top, const std::filesystem::path& file,
                           Durability durability) {
     if (!NamesStorable(top, loaded)) return RegStatus::InvalidParameter;
     platform::fs::SaveTemp temp(file, 0600);
-    if (!temp.IsOpen() || !WriteAll(temp.Descriptor(), EmptyHive())) return RegStatus::WriteFailed;
+    const std::vector<std::uint8_t>& empty = EmptyHive();
+    if (!temp.Write(empty.data(), empty.size())) return RegStatus::WriteFailed;
 
+    const auto failed = [&temp] {
+        (void)temp.Fail(errno);  // hivex leaves the system's reason in errno
+        return RegStatus::WriteFailed;
+    };
     {
         HivePtr h(hivex_open(temp.Path().c_str(), HIVEX_OPEN_WRITE));
-        if (!h) return RegStatus::WriteFailed;
+        if (!h) return failed();
         const hive_node_h root = hivex_root(h.get());
-        if (root == 0 || !WriteNode(h.get(), root, top, loaded)) return RegStatus::WriteFailed;
-        if (hivex_commit(h.get(), nullptr, 0) != 0) return RegStatus::WriteFailed;
+        if (root == 0 || !WriteNode(h.get(), root, top, loaded)) return failed();
+        // hivex writes the whole file anew and reports a write or close that fails.
+        if (hivex_commit(h.get(), nullptr, 0) != 0) return failed();
     }
     // Synced, the data is on disk before the name points at it, or a crash could leave
     // an empty file under the real name.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -130,12 +132,16 @@ void ReportDropped(const std::filesystem::path& file, const std::vector<std::str
         std::cerr << "registry: " << file.string() << ": dropped " << what
                   << " (a name holding a NUL cannot be written back)\n";
     }
-    std::error_code ec;
     const auto kept = AsideName(file, ".dropped");
-    if (!kept.empty() && std::filesystem::copy_file(file, kept, ec)) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // The copy is whole or not there, as every file this layer writes.
+    if (!kept.empty() && in && !platform::fs::WriteWholeFile(kept, bytes, 0600)) {
         std::cerr << "registry: " << file.string() << ": the file as it was is kept as " << kept.string() << "\n";
     } else {
-        std::cerr << "registry: " << file.string() << ": the file as it was could not be kept\n";
+        const auto failure = platform::fs::TakeWriteFailure();
+        std::cerr << "registry: " << file.string() << ": the file as it was could not be kept"
+                  << (failure ? " (" + failure->Text() + ")" : std::string()) << "\n";
     }
 }
 

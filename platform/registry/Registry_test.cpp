@@ -14,6 +14,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/fs/SaveTemp.h"
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/ForeignHive.h"
 #include "testsupport/SaveLeftovers.h"
 #include "testsupport/TempFolder.h"
@@ -251,9 +253,20 @@ TEST_F(RegistryTest, RefusesBadHandlesAndNames) {
     EXPECT_TRUE(SubkeyNames(key).empty());
 }
 
+// A write that fails leaves the file it was for and the system's reason, for the host.
 TEST_F(RegistryTest, ReportsWritesThatFail) {
     const RegKey key = Create(hkcu_, "Kept");
     EXPECT_EQ(RegSaveKey(key, folder_ / "missing" / "x.hive"), RegStatus::WriteFailed);
+    EXPECT_EQ(platform::fs::TakeWriteFailure().value_or(platform::fs::WriteFailure{}).Text(),
+              "cannot write to " + (folder_ / "missing" / "x.hive").string() + ": No such file or directory");
+    {
+        testsupport::FileSizeLimit noRoom(4096);  // less than any hive
+        EXPECT_EQ(Set(hkcu_, "Full", ValueType::Dword, Dword(2)), RegStatus::WriteFailed);
+    }
+    const auto full = platform::fs::TakeWriteFailure();
+    ASSERT_TRUE(full);
+    EXPECT_TRUE(full->Text().starts_with("cannot write to " + folder_.string() + "/")) << full->Text();
+    EXPECT_TRUE(full->Text().ends_with(".hive: File too large")) << full->Text();
     WriteFile(folder_ / "plain", "a file, not a folder");
     SetStoreFolder(folder_ / "plain" / "store");
     EXPECT_EQ(Set(hkcu_, "V", ValueType::Dword, Dword(1)), RegStatus::WriteFailed);

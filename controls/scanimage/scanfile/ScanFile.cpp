@@ -91,21 +91,21 @@ template <class Header>
 bool Save(const std::filesystem::path& path, const Header& header, std::span<const AScanSlot> slots, Mode08 mode08) {
     ScanTempFile temp(path);
     std::FILE* f = temp.Get();
-    if (f == nullptr) return false;
+    if (f == nullptr) return temp.Fail();
     const ByteWriter head = HeaderBytes(header, mode08);
-    if (std::fwrite(head.Bytes().data(), 1, head.Bytes().size(), f) != head.Bytes().size()) return false;
+    if (std::fwrite(head.Bytes().data(), 1, head.Bytes().size(), f) != head.Bytes().size()) return temp.Fail();
 
     AScanStreamFeed feed(slots);
     const auto fill = [&feed](std::uint8_t* out, std::uint32_t room, std::uint32_t, std::uint32_t& placed) {
         return feed.Fill(out, room, placed);
     };
-    if (!CompressEntry(f, "ASCANS", fill)) return false;
+    if (!CompressEntry(f, "ASCANS", fill)) return temp.Fail();
 
     const long length = std::ftell(f);
-    if (length < 0 || static_cast<unsigned long>(length) > 0xFFFFFFFFul) return false;
+    if (length < 0 || static_cast<unsigned long>(length) > 0xFFFFFFFFul) return temp.Fail();
     ByteWriter total;
     total.U32(static_cast<std::uint32_t>(length));
-    if (std::fseek(f, 0, SEEK_SET) != 0 || std::fwrite(total.Bytes().data(), 1, 4, f) != 4) return false;
+    if (std::fseek(f, 0, SEEK_SET) != 0 || std::fwrite(total.Bytes().data(), 1, 4, f) != 4) return temp.Fail();
     return temp.Commit();
 }
 

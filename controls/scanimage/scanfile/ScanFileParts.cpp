@@ -131,12 +131,16 @@ ScanTempFile::ScanTempFile(const std::filesystem::path& target) : temp_(target) 
 ScanTempFile::~ScanTempFile() { file_.reset(); }
 
 bool ScanTempFile::Commit() {
-    if (!file_) return false;
+    if (!file_) return Fail();
     const bool flushed = std::fflush(file_.get()) == 0;
+    const int flushError = errno;
     const bool closed = std::fclose(file_.release()) == 0;
-    if (!flushed || !closed) return false;
+    if (!flushed) return temp_.Fail(flushError);
+    if (!closed) return temp_.Fail(errno);
     return temp_.Commit(platform::fs::SaveTemp::Durability::Synced);
 }
+
+bool ScanTempFile::Fail() { return temp_.Fail(temp_.Error() ? temp_.Error().value() : errno); }
 
 bool CompressEntry(std::FILE* f, const char* entryName, const EntryFeed& feed) {
     bool writeFailed = false;

@@ -72,6 +72,8 @@ public:
     std::FILE* Get() const { return file_.get(); }
     // Flushes, closes and renames over the target.
     [[nodiscard]] bool Commit();
+    // After a write to the stream failed: keeps errno as the reason the save failed; false.
+    [[nodiscard]] bool Fail();
 
 private:
     struct Closer {

@@ -1,6 +1,5 @@
 #include "controls/scanimage/scanfile/ScanFile.h"
 
-#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -9,10 +8,11 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <zlib.h>
 
 #include "controls/scanimage/scanfile/ByteWriter.h"
+#include "platform/fs/SaveTemp.h"
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/SaveLeftovers.h"
 
 namespace controls::scanimage {
@@ -446,17 +446,16 @@ TEST_F(ScanFileTest, FailedSaveKeepsTheOldFileAndLeavesNoTemporary) {
         for (auto& v : noise) v = static_cast<std::uint16_t>((x = x * 1664525u + 1013904223u) >> 22);
         ASSERT_TRUE(s.Store(noise));
     }
-    struct rlimit old {};
-    ::getrlimit(RLIMIT_FSIZE, &old);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limited = old;
-    limited.rlim_cur = 200000;
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-    const bool saved = SaveScanFile(p, h, big, Mode08::No);
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
-
+    bool saved = true;
+    {
+        testsupport::FileSizeLimit noRoom(200000);
+        saved = SaveScanFile(p, h, big, Mode08::No);
+    }
     EXPECT_FALSE(saved);
+    // The host hears which file and why.
+    const auto failure = platform::fs::TakeWriteFailure();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->Text(), "cannot write to " + p.string() + ": File too large");
     EXPECT_EQ(ReadAll(p), before);
     int files = 0;
     for (const auto& e : fs::directory_iterator(dir_)) {
@@ -464,8 +463,9 @@ TEST_F(ScanFileTest, FailedSaveKeepsTheOldFileAndLeavesNoTemporary) {
         ++files;
     }
     EXPECT_EQ(files, 1);
-    // A folder that does not exist gives no file and no error.
+    // A folder that does not exist gives no file and no error, only the reason.
     EXPECT_FALSE(SaveScanFile(Path("none/x.fmp"), h, small, Mode08::No));
+    EXPECT_EQ(platform::fs::TakeWriteFailure().value_or(platform::fs::WriteFailure{}).Text(), "cannot write to " + Path("none/x.fmp").string() + ": No such file or directory");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/com/AutomationError.h"
 #include "platform/com/server/ClassRegistration.h"
 #include "platform/com/server/ServerExports.h"
+#include "platform/fs/SaveTemp.h"
 
 namespace platform::com {
 
@@ -55,12 +56,26 @@ Fn EntryPoint(void* handle, const char* name) {
                           "ActiveX component can't create object (" + std::string(progId) + ": " + reason + ")");
 }
 
-HResult RunServerFn(const std::filesystem::path& library, const char* name) {
-    std::string error;
-    void* handle = Load(library, error);
+HResult RunServerFn(const std::filesystem::path& library, const char* name, std::string& reason) {
+    std::error_code ec;
+    if (library.is_absolute() && !std::filesystem::is_regular_file(library, ec)) {
+        reason = ec ? ec.message() : "not a file";  // the system's reason, as for any path given
+        return hresult::Fail;
+    }
+    void* handle = Load(library, reason);
     if (handle == nullptr) return hresult::Fail;
     auto fn = EntryPoint<ServerFn>(handle, name);
-    return fn ? fn() : hresult::Fail;
+    if (fn == nullptr) {
+        reason = "\"" + library.string() + "\" exports no " + name;
+        return hresult::Fail;
+    }
+    (void)platform::fs::TakeWriteFailure();
+    const HResult result = fn();
+    if (result == hresult::Ok) return result;
+    // A registration fails where the registry's files cannot be written.
+    const auto failure = platform::fs::TakeWriteFailure();
+    reason = failure ? failure->Text() : std::string(name) + " of \"" + library.string() + "\" failed";
+    return result;
 }
 
 }  // namespace
@@ -86,8 +101,18 @@ DispatchPtr CreateObject(std::string_view progId) {
     return object;
 }
 
-HResult RegisterServer(const std::filesystem::path& library) { return RunServerFn(library, "DllRegisterServer"); }
+HResult RegisterServer(const std::filesystem::path& library) {
+    std::string reason;
+    return RegisterServer(library, reason);
+}
 
-HResult UnregisterServer(const std::filesystem::path& library) { return RunServerFn(library, "DllUnregisterServer"); }
+HResult RegisterServer(const std::filesystem::path& library, std::string& reason) {
+    return RunServerFn(library, "DllRegisterServer", reason);
+}
+
+HResult UnregisterServer(const std::filesystem::path& library) {
+    std::string reason;
+    return RunServerFn(library, "DllUnregisterServer", reason);
+}
 
 }  // namespace platform::com

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "platform/com/Dispatch.h"
@@ -24,6 +25,9 @@ DispatchPtr CreateObject(std::string_view progId);
 // Loads `library` (an absolute path) and runs its DllRegisterServer / DllUnregisterServer.
 // Fail when the library cannot be loaded or lacks the entry point.
 [[nodiscard]] HResult RegisterServer(const std::filesystem::path& library);
+// The same; on failure `reason` says why (the library that cannot be loaded, or the
+// registry file that cannot be written and the system's reason).
+[[nodiscard]] HResult RegisterServer(const std::filesystem::path& library, std::string& reason);
 [[nodiscard]] HResult UnregisterServer(const std::filesystem::path& library);
 
 }  // namespace platform::com

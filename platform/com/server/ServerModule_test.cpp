@@ -145,9 +145,25 @@ TEST_F(ServerModuleTest, CreateObjectLoadsOnlyAnAbsoluteRegisteredLibrary) {
     }
 }
 
-TEST_F(ServerModuleTest, RegisterServerNeedsALoadableLibrary) {
-    EXPECT_EQ(RegisterServer("libthing.so"), hresult::Fail);
-    EXPECT_EQ(RegisterServer(folder_ / "libmissing.so"), hresult::Fail);
+// A host that names the library tells the user why it was not registered.
+TEST_F(ServerModuleTest, RegisterServerNeedsALoadableLibraryAndSaysWhy) {
+    std::ofstream(folder_ / "libjunk.so") << "not a library";
+    struct Case {
+        fs::path library;
+        std::string reason;  // a part of it
+    };
+    const Case cases[] = {
+        {"libthing.so", "not an absolute path"},
+        {folder_ / "libmissing.so", "No such file or directory"},
+        {folder_, "not a file"},
+        {folder_ / "libjunk.so", "cannot load"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.library.string());
+        std::string reason;
+        EXPECT_EQ(RegisterServer(c.library, reason), hresult::Fail);
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+    }
 }
 
 TEST(ServerModuleLibraryTest, LibraryOfFindsTheFileHoldingAnAddress) {
