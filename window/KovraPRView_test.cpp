@@ -636,7 +636,10 @@ TEST_F(KovraPRViewTest, EscAnywhereOnTheWindowIsAClickOnClose) {
 // and its panel leave to it, with the zoom read-out in its top right corner; a second
 // one brings the window back as it was. ORVEX_ZOOM_PNG=<file> keeps the zoomed picture.
 TEST_F(KovraPRViewTest, TheZoomedTraceFillsTheWindowAndTheUnzoomBringsTheFormBack) {
-    auto [shown, shownWindow] = ShowWithPolyva();
+    auto [form, instrumentWindow] = ShowWithPolyva();
+    // Named references: clang 14 does not capture structured bindings.
+    auto& shown = form;
+    auto& shownWindow = instrumentWindow;
     auto hosted = std::dynamic_pointer_cast<HostedControl>(shown->AScanControl());
     ASSERT_NE(hosted, nullptr);
     QWidget* ascan = hosted->Control().Window();
