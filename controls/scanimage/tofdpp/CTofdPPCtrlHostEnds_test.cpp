@@ -28,6 +28,12 @@ void Clicks(Host& h, std::initializer_list<std::pair<int, int>> at) {
     }
 }
 
+// A height in column 100, rows 100 to 200: the two ends, then the click that stores it.
+void Height(Host& h) {
+    h.Mouse(QEvent::MouseMove, {115, 100});
+    for (const int y : {100, 200, 200}) h.Mouse(QEvent::MouseButtonRelease, {115, y});
+}
+
 TEST(CTofdPPCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
     testing::TofdFixtureFile files("host-ends");
     const auto scan = files.Write({}, [](int c, std::span<std::uint16_t> s) {
@@ -45,9 +51,8 @@ TEST(CTofdPPCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
         {"a column recovered", id::kNewAScanPos, call(id::kRecoverAScan),
          [](Host& h) { h.Mouse(QEvent::MouseMove, {115, 100}); }},
         {"a height moved", id::kNewHeightMeas, height, [](Host& h) { h.Mouse(QEvent::MouseMove, {115, 100}); }},
-        {"a height measured", id::kMeasFinished, height, [](Host& h) { Clicks(h, {{115, 100}, {115, 200}, {115, 200}}); }},
-        {"a height counted", id::kMeasCountChanged, height,
-         [](Host& h) { Clicks(h, {{115, 100}, {115, 200}, {115, 200}}); }},
+        {"a height measured", id::kMeasFinished, height, Height},
+        {"a height counted", id::kMeasCountChanged, height, Height},
         {"a height cancelled", id::kMeasFinished, height,
          [](Host& h) {
              h.Mouse(QEvent::MouseMove, {115, 100});

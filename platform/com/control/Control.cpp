@@ -105,7 +105,7 @@ std::shared_ptr<void> Control::Hold() {
     auto self = weak_from_this().lock();
     if (!self) return nullptr;
     ++holds_;
-    return std::shared_ptr<void>(nullptr, [self = std::move(self)](void*) mutable {
+    return std::shared_ptr<void>(static_cast<void*>(this), [self = std::move(self)](void*) mutable {
         --self->holds_;
         self.reset();
     });
