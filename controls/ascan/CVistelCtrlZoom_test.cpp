@@ -54,7 +54,7 @@ TEST(CVistelCtrlZoomTest, TheZoomFillsAndGivesBackInAnyHostWindow) {
 TEST(CVistelCtrlZoomTest, QuickZoomsEndAsAskedInAnyHostWindow) {
     testing_support::ScopedTempRegistry registry;
     platform::com::AmbientSite site(platform::com::UserMode::Run);
-    for (const auto kind : {testsupport::ZoomHostKind::FixedLayout, testsupport::ZoomHostKind::Dock}) {
+    for (const auto kind : {testsupport::ZoomHostKind::Plain, testsupport::ZoomHostKind::FixedLayout}) {
         SCOPED_TRACE(testsupport::NameOf(kind));
         auto ctl = CVistelCtrl::Create(BoardKind::Vistel);
         ctl->SetSite(&site);

@@ -48,7 +48,7 @@ TEST(CPolyvaCtrlZoomTest, QuickZoomsEndAsAskedInAnyHostWindow) {
     platform::clock::ScopedClock clockScope(std::make_shared<platform::clock::FakeClock>());
     controls::ascan::testing_support::ScopedTempRegistry registry;
     platform::com::AmbientSite site(platform::com::UserMode::Run);
-    for (const auto kind : {testsupport::ZoomHostKind::FixedLayout, testsupport::ZoomHostKind::Dock}) {
+    for (const auto kind : {testsupport::ZoomHostKind::Plain, testsupport::ZoomHostKind::FixedLayout}) {
         SCOPED_TRACE(testsupport::NameOf(kind));
         auto ctl = CPolyvaCtrl::Create();
         ctl->SetSite(&site);

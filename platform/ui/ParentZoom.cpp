@@ -65,7 +65,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &window_ && event->type() == QEvent::WindowStateChange && (maximised_ || settling_)) {
+        // Only the window system's answers: a state the host sets itself is the host's.
+        if (watched == &window_ && event->type() == QEvent::WindowStateChange && event->spontaneous() &&
+            (maximised_ || settling_)) {
             const bool strayed = maximised_ ? !window_.isMaximized() : window_.windowState() != givenState_;
             // Asked once the event is through, as Qt then believes the stray state.
             if (strayed) QTimer::singleShot(0, this, [this] { Ask(); });
