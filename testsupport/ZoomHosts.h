@@ -18,6 +18,9 @@
 #include <memory>
 #include <vector>
 
+#include <optional>
+#include <thread>
+
 #include <QApplication>
 #include <QDockWidget>
 #include <QGroupBox>
@@ -272,6 +275,23 @@ inline void ExpectZoomFillsAndGivesBack(QWidget& window, QWidget& control, QPoin
     EXPECT_FALSE(window.isMaximized());
 }
 
+// Runs the events until `done` has held for a second on end: a late answer of the window
+// manager that the zoom corrects passes, a state the zoom leaves does not.
+template <class F>
+bool RunEventsUntilSteady(F done, std::chrono::milliseconds limit = kWindowManagerAnswers) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    std::optional<std::chrono::steady_clock::time_point> heldSince;
+    while (std::chrono::steady_clock::now() < end) {
+        QApplication::processEvents();
+        const auto now = std::chrono::steady_clock::now();
+        if (!done()) heldSince.reset();
+        else if (!heldSince) heldSince = now;
+        else if (now - *heldSince >= std::chrono::seconds(1)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+}
+
 // Double clicks faster than the window manager answers: in and out end as before the
 // zoom; in, out and in end maximised with the control over the whole window, and the
 // last zoom out again gives the window back as it was.
@@ -290,8 +310,7 @@ inline void ExpectQuickZoomsEndAsAsked(QWidget& window, QWidget& control) {
         QApplication::processEvents();
     };
     auto givenBack = [&] {
-        (void)RunEventsUntil([&] { return HostLook::Of(window) == before && !window.isMaximized(); }, kWindowManagerAnswers);
-        Settle();
+        (void)RunEventsUntilSteady([&] { return HostLook::Of(window) == before && !window.isMaximized(); });
         EXPECT_EQ(HostLook::Of(window), before) << "before: " << before;
         EXPECT_FALSE(window.isMaximized());
     };
@@ -309,9 +328,9 @@ inline void ExpectQuickZoomsEndAsAsked(QWidget& window, QWidget& control) {
     {
         SCOPED_TRACE("in, out and in");
         const QSize available = window.screen()->availableGeometry().size();
-        (void)RunEventsUntil([&] { return window.isMaximized() && window.width() > available.width() / 2; },
-                             kWindowManagerAnswers);
-        Settle();
+        (void)RunEventsUntilSteady([&] {
+            return window.isMaximized() && window.width() > available.width() / 2 && control.geometry() == window.rect();
+        });
         EXPECT_TRUE(window.isMaximized());
         EXPECT_GT(window.width(), available.width() / 2);
         EXPECT_GT(window.height(), available.height() / 2);
