@@ -34,14 +34,7 @@ QPoint InMode(const CQuarnCtrl& weld) {
 
 TEST(CQuarnCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
     testsupport::TempFolder temp;
-    {
-        QuarnTestSite recorderSite;
-        QuarnEngine recorder(recorderSite, Work::Inspection);
-        ASSERT_TRUE(recorder.Initialize());
-        recorder.StartScan();
-        recorder.SetAScan(50.0f, std::vector<std::int16_t>(100, 300));
-        ASSERT_TRUE(recorder.Save(temp.Path() / "weld.qrn", Mode08::No));
-    }
+    ASSERT_TRUE(RecordOneColumn(temp.Path() / "weld.qrn"));
     QWidget popups;  // where the host shows the A-scan window and the label
     auto call = [](DispId member, auto... args) { return [=](CQuarnCtrl& c) { c.Call(member, args...); }; };
     auto move = [](Host& h) { h.Mouse(QEvent::MouseMove, InMode(*h.Control())); };

@@ -59,12 +59,7 @@ protected:
     std::vector<DispId> events;
 
     void SetUp() override {
-        QuarnTestSite recorderSite;
-        QuarnEngine recorder(recorderSite, Work::Inspection);
-        ASSERT_TRUE(recorder.Initialize());
-        recorder.StartScan();
-        recorder.SetAScan(50.0f, std::vector<std::int16_t>(100, 300));
-        ASSERT_TRUE(recorder.Save(temp.Path() / "weld.qrn", Mode08::No));
+        ASSERT_TRUE(RecordOneColumn(temp.Path() / "weld.qrn"));
 
         weld->SetSite(&site);
         weld->Put(quarn::kWorkingMode, 1);
@@ -370,14 +365,8 @@ TEST_F(QuarnShell, ALoadOfAnotherColourModeMarksTheControlModified) {
     };
     for (const Case c : {Case{3, true, 3}, Case{3, false, 3}, Case{7, false, 3}, Case{0, true, 0}}) {
         SCOPED_TRACE(c.fileMode);
-        QuarnTestSite recorderSite;
-        QuarnEngine recorder(recorderSite, Work::Inspection);
-        ASSERT_TRUE(recorder.Initialize());
-        recorder.StartScan();
-        recorder.SetAScan(50.0f, std::vector<std::int16_t>(100, 300));
-        recorder.Header().colorMode = c.fileMode;
         const auto file = temp.Path() / ("mode" + std::to_string(c.fileMode) + ".qrn");
-        ASSERT_TRUE(recorder.Save(file, Mode08::No));
+        ASSERT_TRUE(RecordOneColumn(file, [&](QuarnEngine& recorder) { recorder.Header().colorMode = c.fileMode; }));
         platform::com::PropertyBag bag;
         weld->Save(bag);  // leaves the control unmodified
         ASSERT_FALSE(weld->IsModified());
@@ -529,14 +518,7 @@ std::map<std::string, int> State(const QuarnEngine& e) {
 TEST(QuarnWindow, AWindowMadeAgainStartsWithoutTheScanOrTheAnalysisBefore) {
     testsupport::TempFolder temp;
     const auto file = temp.Path() / "weld.qrn";
-    {
-        QuarnTestSite recorderSite;
-        QuarnEngine recorder(recorderSite, Work::Inspection);
-        ASSERT_TRUE(recorder.Initialize());
-        recorder.StartScan();
-        recorder.SetAScan(50.0f, std::vector<std::int16_t>(100, 300));
-        ASSERT_TRUE(recorder.Save(file, Mode08::No));
-    }
+    ASSERT_TRUE(RecordOneColumn(file));
     const std::map<std::string, int> made{
         {"SnapshotsCount", 0},  {"filter level", 245},       {"Normalized", 0},       {"interaction mode", -1},
         {"red length marker", -1}, {"green length marker", -1}, {"red depth marker", -1}, {"green depth marker", -1},

@@ -102,4 +102,17 @@ inline bool RecordAndReopen(const QuarnTestSite& site, const std::filesystem::pa
     return recorder.Save(file, Mode08::No) && analyser.Load(file, Mode08::No);
 }
 
+// Records a scan of one column (a flat A-scan at 50 mm) on a fresh inspection control and
+// saves it as `file`; `edit` may change the header first. False when a step fails.
+inline bool RecordOneColumn(const std::filesystem::path& file,
+                            const std::function<void(QuarnEngine&)>& edit = nullptr) {
+    QuarnTestSite recorderSite;
+    QuarnEngine recorder(recorderSite, Work::Inspection);
+    if (!recorder.Initialize()) return false;
+    recorder.StartScan();
+    recorder.SetAScan(50.0f, std::vector<std::int16_t>(100, 300));
+    if (edit) edit(recorder);
+    return recorder.Save(file, Mode08::No);
+}
+
 }  // namespace controls::weld
