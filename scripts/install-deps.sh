@@ -14,7 +14,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libkissfft-dev libfftw3-dev
   poppler-utils
-  libxcb1-dev xvfb xauth openbox
+  libxcb1-dev libxcb-xfixes0-dev libxcb-xtest0-dev xvfb xauth openbox
   # The German locale's sources: the tests build a comma-decimal locale from them into
   # the build folder with localedef (no root, nothing generated system-wide).
   locales

@@ -29,6 +29,7 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/WindowHandles.h"
+#include "testsupport/RealPointer.h"
 #include "testsupport/TempFolder.h"
 
 namespace controls::weld {
@@ -437,6 +438,32 @@ TEST_F(QuarnShell, OneArrowPressOneReportInEveryMode) {
         weld->OnKey(platform::ui::keys::Escape, false);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_FALSE(Held());
+    }
+}
+
+// Under a window manager the user's mouse cannot take the pointer out of a mode's
+// rectangle onto other windows, in any mode; the mode's end lets it go.
+TEST_F(QuarnShell, TheRealPointerStaysInEveryModesRectangleUntilItsEnd) {
+    testsupport::RealPointer mouse;
+    if (!mouse.Connected()) GTEST_SKIP() << "needs an X server";
+    answer = platform::ui::WindowHandle(&host);
+    weld->Window()->show();
+    Settle(weld->Window());
+    for (const HeldMode& m : HeldModes()) {
+        SCOPED_TRACE(m.name);
+        m.start();
+        ASSERT_TRUE(Held());
+        const auto rect = platform::ui::MouseRestriction();
+        ASSERT_TRUE(rect);
+        for (const platform::ui::ScreenPoint far : {platform::ui::ScreenPoint{1200, 1000}, platform::ui::ScreenPoint{0, 0}}) {
+            const platform::ui::ScreenPoint at = mouse.MoveTowards(far.x, far.y);
+            EXPECT_TRUE(at.x >= rect->left && at.x < rect->right && at.y >= rect->top && at.y < rect->bottom)
+                << at.x << "," << at.y << " towards " << far.x << "," << far.y;
+        }
+        weld->OnKey(platform::ui::keys::Escape, false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(Held());
+        EXPECT_EQ(mouse.MoveTowards(1200, 1000), (platform::ui::ScreenPoint{1200, 1000}));
     }
 }
 

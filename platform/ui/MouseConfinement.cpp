@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <algorithm>
 
+#include "platform/ui/PointerBarriers.h"
+
 namespace platform::ui {
 
 namespace {
@@ -77,9 +79,13 @@ void RestrictMouse(const ScreenRect* rect) {
     const ScreenPoint now = CursorPos();
     const ScreenPoint inside = Clamp(*rect, now);
     if (!(inside == now)) PlaceCursor(inside);
+    // The filter sees only the moves this process receives; where the window system
+    // can hold the real pointer, it does, so that other programs' windows stay out of reach.
+    RaisePointerBarriers(*rect);
 }
 
 void FreeMouse() {
+    DropPointerBarriers();
     Current().rect.reset();
     Current().holder = nullptr;
 }

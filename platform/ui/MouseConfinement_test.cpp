@@ -6,9 +6,15 @@
 #include <QMouseEvent>
 #include <QWidget>
 #include <memory>
+#include <ostream>
 #include <vector>
 
+#include "testsupport/RealPointer.h"
+
 namespace platform::ui {
+
+void PrintTo(const ScreenPoint& p, std::ostream* os) { *os << p.x << "," << p.y; }
+
 namespace {
 
 class MouseConfinementTest : public testing::Test {
@@ -117,6 +123,48 @@ TEST_F(MouseConfinementTest, ConfinerFreesWhenItsOwnerIsDestroyedUnlessReplaced)
     second->confiner.Free();
     EXPECT_FALSE(MouseRestriction());
     second->confiner.Free();  // twice: harmless
+}
+
+// Under X11 the server holds the real pointer: the user's mouse moved towards any far
+// point stops at the rectangle's edge, also from next to a corner; a new rectangle
+// takes the old one's place, and the end of the confinement, however it comes, lets
+// the pointer go.
+TEST_F(MouseConfinementTest, TheRealPointerStaysInsideUntilTheConfinementEnds) {
+    testsupport::RealPointer mouse;
+    if (!mouse.Connected()) GTEST_SKIP() << "needs an X server";
+    const ScreenRect rect{116, 141, 516, 541};
+    RestrictMouse(&rect);
+    struct Case {
+        const char* what;
+        ScreenPoint from;
+        ScreenPoint towards;
+        ScreenPoint stops;
+    };
+    const Case cases[] = {
+        {"far right and below", {316, 341}, {1200, 1000}, {515, 540}},
+        {"the screen's corner", {316, 341}, {0, 0}, {116, 141}},
+        {"straight up", {316, 341}, {316, 0}, {316, 141}},
+        {"diagonally past the right side's top end", {510, 145}, {1200, 1000}, {515, 540}},
+        {"diagonally past the left side's bottom end", {120, 538}, {0, 0}, {116, 141}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetCursorPos(c.from.x, c.from.y);
+        ASSERT_EQ(mouse.Position(), c.from);
+        EXPECT_EQ(mouse.MoveTowards(c.towards.x, c.towards.y), c.stops);
+    }
+
+    const ScreenRect wider{16, 41, 616, 641};
+    RestrictMouse(&wider);
+    EXPECT_EQ(mouse.MoveTowards(1200, 1000), (ScreenPoint{615, 640})) << "the earlier rectangle holds no more";
+    FreeMouse();
+    EXPECT_EQ(mouse.MoveTowards(1200, 1000), (ScreenPoint{1200, 1000}));
+
+    auto owner = std::make_unique<MouseConfiner>();
+    owner->Restrict(rect);
+    EXPECT_EQ(mouse.MoveTowards(0, 0), (ScreenPoint{116, 141}));
+    owner.reset();
+    EXPECT_EQ(mouse.MoveTowards(0, 0), (ScreenPoint{0, 0})) << "its owner's end frees the pointer";
 }
 
 }  // namespace

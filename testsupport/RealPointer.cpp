@@ -1,0 +1,55 @@
+#include "testsupport/RealPointer.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include "platform/ui/X11Session.h"
+
+namespace testsupport {
+
+RealPointer::RealPointer() {
+    if (platform::ui::X11Connection() == nullptr) return;
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const xcb_query_extension_reply_t* xtest = xcb_connection_has_error(c) ? nullptr : xcb_get_extension_data(c, &xcb_test_id);
+    if (xtest == nullptr || !xtest->present) {
+        xcb_disconnect(c);
+        return;
+    }
+    connection_ = c;
+    root_ = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
+RealPointer::~RealPointer() {
+    if (connection_) xcb_disconnect(connection_);
+}
+
+platform::ui::ScreenPoint RealPointer::Position() {
+    if (!connection_) return {};
+    // The application's own requests (a warp, barriers) come first.
+    if (xcb_connection_t* app = platform::ui::X11Connection())
+        std::free(xcb_get_input_focus_reply(app, xcb_get_input_focus(app), nullptr));
+    xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr);
+    const platform::ui::ScreenPoint at = reply ? platform::ui::ScreenPoint{reply->root_x, reply->root_y} : platform::ui::ScreenPoint{};
+    std::free(reply);
+    return at;
+}
+
+platform::ui::ScreenPoint RealPointer::MoveTowards(int x, int y) {
+    platform::ui::ScreenPoint at = Position();
+    for (int step = 0; step < 2000 && !(at == platform::ui::ScreenPoint{x, y}); ++step) {
+        const int dx = std::clamp(x - at.x, -10, 10);
+        const int dy = std::clamp(y - at.y, -10, 10);
+        // The server applies fake input before it answers the query that follows.
+        xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 1, XCB_CURRENT_TIME, XCB_NONE, static_cast<std::int16_t>(dx),
+                            static_cast<std::int16_t>(dy), 0);
+        const platform::ui::ScreenPoint next = Position();
+        if (next == at) break;
+        at = next;
+    }
+    return at;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,35 @@
+// The X server's pointer driven as a user's mouse drives it, from a client of its own:
+// relative motion in small steps, which the server's confinement of the pointer stops
+// (a warp would pass through it). Off X11 there is no such pointer.
+//   testsupport::RealPointer mouse;
+//   if (!mouse.Connected()) GTEST_SKIP() << "needs an X server";
+//   EXPECT_EQ(mouse.MoveTowards(1200, 1000), (platform::ui::ScreenPoint{1200, 1000}));
+#pragma once
+
+#include "platform/ui/MouseConfinement.h"
+
+struct xcb_connection_t;
+
+namespace testsupport {
+
+class RealPointer {
+public:
+    RealPointer();
+    ~RealPointer();
+    RealPointer(const RealPointer&) = delete;
+    RealPointer& operator=(const RealPointer&) = delete;
+
+    // Whether the application runs on an X server that takes fake input.
+    bool Connected() const { return connection_ != nullptr; }
+    // Moves the pointer towards (x, y), at most 10 pixels a step on each axis, until it
+    // is there or a step takes it no further; answers where it stays.
+    platform::ui::ScreenPoint MoveTowards(int x, int y);
+    // Where the pointer is once the server has done what the application asked before.
+    platform::ui::ScreenPoint Position();
+
+private:
+    xcb_connection_t* connection_ = nullptr;
+    unsigned root_ = 0;
+};
+
+}  // namespace testsupport
