@@ -927,7 +927,8 @@ TEST_F(CTofdPPCtrlTest, InsideStraightChangeAndLatWaveTheViewShowsTheirImage) {
     const auto restoreLateralWave = [&] { pp_->RestoreLateralWave(); };
     // The three states: as loaded, aligned, aligned with the lateral wave removed.
     enum State { Loaded, Aligned, Removed, After };
-    const std::function<void()> reach[3] = {[] {}, [&] {
+    const std::function<void()> reach[3] = {[] {},
+                                            [&] {
                                                 PickLateralWave();
                                                 restoreLateralWave();
                                             },
@@ -953,20 +954,27 @@ TEST_F(CTofdPPCtrlTest, InsideStraightChangeAndLatWaveTheViewShowsTheirImage) {
         pp_->MouseMove(115, 100);
         pp_->LeftUp(115, 100);
     };
+    const auto undo = [&] { pp_->UndoStraightening(); };
+    // No preparation: a pick, whose popup shows the cursor's column, not the popup column.
     const Case cases[] = {
-        {"lateral-wave pick", Loaded, nullptr, [&] { PickLateralWave(); }, {{id::kStraightChange, Aligned}, {id::kLatWave, Removed}}},
+        {"lateral-wave pick", Loaded, nullptr, [&] { PickLateralWave(); },
+         {{id::kStraightChange, Aligned}, {id::kLatWave, Removed}}},
         {"straightening pick", Loaded, nullptr, straightenPick, {{id::kStraightChange, Aligned}}},
         {"RestoreLateralWave", Removed, popup, restoreLateralWave, {{id::kLatWave, Aligned}}},
-        {"RestoreLateralWave at 3 dB", Removed, [&] {
+        {"RestoreLateralWave at 3 dB", Removed,
+         [&] {
              gain3();
              popup();
-         }, restoreLateralWave, {{id::kLatWave, After}}},
-        {"UndoStraightening", Removed, popup, [&] { pp_->UndoStraightening(); }, {{id::kLatWave, Aligned}, {id::kStraightChange, Loaded}}},
-        {"UndoStraightening of the alignment", Aligned, popup, [&] { pp_->UndoStraightening(); }, {{id::kStraightChange, Loaded}}},
-        {"RestoreSnapshot", Removed, [&] {
+         },
+         restoreLateralWave, {{id::kLatWave, After}}},
+        {"UndoStraightening", Removed, popup, undo, {{id::kLatWave, Aligned}, {id::kStraightChange, Loaded}}},
+        {"UndoStraightening of the alignment", Aligned, popup, undo, {{id::kStraightChange, Loaded}}},
+        {"RestoreSnapshot", Removed,
+         [&] {
              pp_->AddSnapshot();
-             pp_->UndoStraightening();
-         }, [&] { pp_->RestoreSnapshot(1); }, {{id::kStraightChange, Aligned}}},
+             undo();
+         },
+         [&] { pp_->RestoreSnapshot(1); }, {{id::kStraightChange, Aligned}}},
     };
     std::vector<std::pair<platform::DispId, View>> seen;
     const auto cookie = pp_->Events()->Connect([&](platform::DispId event, platform::Args& a) {
@@ -981,8 +989,8 @@ TEST_F(CTofdPPCtrlTest, InsideStraightChangeAndLatWaveTheViewShowsTheirImage) {
         seen.clear();
         c.step();
         const View after = view();
-        // A pick's popup shows the cursor's column, not the popup column.
-        if (c.prepare == nullptr) for (auto& [event, v] : seen) v.trace.clear();
+        if (!c.prepare)
+            for (auto& [event, v] : seen) v.trace.clear();
         ASSERT_EQ(seen.size(), c.expected.size());
         for (std::size_t i = 0; i < seen.size(); ++i) {
             SCOPED_TRACE(i);
