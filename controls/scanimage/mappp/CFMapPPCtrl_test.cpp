@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QImage>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -829,9 +830,16 @@ TEST_F(MapPPTest, RegionOfInterestFromTheDialogBlanksTheRowsOutside) {
     pp_->StartROI(handle_, 0, 0);
     pp_->OnLButtonUp(100, 100);
     EXPECT_EQ(pp_->Roi(), roi);
+    // Inside its ROIChanged the view already shows the whole A-scan.
+    QImage inside;
+    const auto cookie = pp_->Events()->Connect([&](DispId event, Args&) {
+        if (event == id::kROIChanged) inside = pp_->View().Image().copy();
+    });
     pp_->StopROI();
+    pp_->Events()->Disconnect(cookie);
     EXPECT_FALSE(pp_->ROIState());
     EXPECT_EQ(pp_->Image().At(0, 0), 104);
+    EXPECT_EQ(inside, pp_->View().Image());
 }
 
 TEST_F(MapPPTest, DoubleClickOnALabelPrintsOrDeletesItsMeasurement) {
