@@ -881,9 +881,10 @@ TEST_F(CTofdPPCtrlTest, FlipAndRestoringTheLateralWaveUnderAGainMarkTheControlMo
     pp_->Events()->Disconnect(cookie);
 }
 
-// Inside StraightChange and LatWave the control already shows the image of the state
-// each announces, in its view and in its popup: a host reading them there finds it.
-TEST_F(CTofdPPCtrlTest, InsideStraightChangeAndLatWaveTheViewShowsTheirImage) {
+// Inside StraightChange, LatWave, GainChangeEvent and SnapshotRestored the control
+// already shows the image of the state each announces, in its view and in its popup:
+// a host reading them there finds it.
+TEST_F(CTofdPPCtrlTest, InsideTheProcessingEventsTheViewShowsTheirImage) {
     const std::int32_t handle = platform::ui::WindowHandle(host_.get());
     // The image area without the blue of cursors and columns, and the popup's trace.
     struct View {
@@ -926,7 +927,8 @@ TEST_F(CTofdPPCtrlTest, InsideStraightChangeAndLatWaveTheViewShowsTheirImage) {
     };
     const auto restoreLateralWave = [&] { pp_->RestoreLateralWave(); };
     // The three states: as loaded, aligned, aligned with the lateral wave removed.
-    enum State { Loaded, Aligned, Removed, After };
+    // After: as the step leaves it; Unchecked: a passing state of no reference.
+    enum State { Loaded, Aligned, Removed, After, Unchecked };
     const std::function<void()> reach[3] = {[] {},
                                             [&] {
                                                 PickLateralWave();
@@ -974,12 +976,17 @@ TEST_F(CTofdPPCtrlTest, InsideStraightChangeAndLatWaveTheViewShowsTheirImage) {
              pp_->AddSnapshot();
              undo();
          },
-         [&] { pp_->RestoreSnapshot(1); }, {{id::kStraightChange, Aligned}}},
+         [&] { pp_->RestoreSnapshot(1); },
+         {{id::kStraightChange, Aligned}, {id::kSnapshotRestored, Removed}, {id::kGainChangeEvent, Removed}}},
+        {"Flip at 3 dB", Removed, gain3, [&] { pp_->Flip(); },
+         {{id::kLatWave, Unchecked}, {id::kStraightChange, Unchecked}, {id::kGainChangeEvent, Loaded}}},
     };
     std::vector<std::pair<platform::DispId, View>> seen;
     const auto cookie = pp_->Events()->Connect([&](platform::DispId event, platform::Args& a) {
         if (event == id::kGainChangeRequest) a[0].Assign(3.0f);
-        if (event == id::kStraightChange || event == id::kLatWave) seen.emplace_back(event, view());
+        if (event == id::kStraightChange || event == id::kLatWave || event == id::kGainChangeEvent ||
+            event == id::kSnapshotRestored)
+            seen.emplace_back(event, view());
     });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -996,6 +1003,7 @@ TEST_F(CTofdPPCtrlTest, InsideStraightChangeAndLatWaveTheViewShowsTheirImage) {
             SCOPED_TRACE(i);
             EXPECT_EQ(seen[i].first, c.expected[i].first);
             const State want = c.expected[i].second;
+            if (want == Unchecked) continue;
             EXPECT_EQ(differences(seen[i].second, want == After ? after : views[want]), 0);
         }
     }

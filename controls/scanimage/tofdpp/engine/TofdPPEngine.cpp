@@ -708,6 +708,7 @@ void TofdPPEngine::RestoreSnapshot(std::int32_t index, const std::function<void(
     meas_ = s.measurements;
     popup(s.ascanColumn);
     linearized_ = linearized;
+    events_.ShowProcessed();
     events_.MeasCountChanged();
     events_.SnapshotRestored(linearized_, straightened_, latRemoved_, paramsOk);
     events_.GainChangeEvent();
@@ -750,6 +751,7 @@ bool TofdPPEngine::Flip() {
     ClearAll();
     events_.StopAScanRecovery();
     (void)SetGain(0.0f);
+    events_.ShowProcessed();
     events_.GainChangeEvent();
     snaps_.clear();
     events_.SnapCountChange();
