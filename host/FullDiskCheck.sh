@@ -41,6 +41,8 @@ check autocal "orvex-autocal: cannot write to $full/autocal\(-result\)\?\.png$no
 check demo_png "orvex-demo: --png: cannot write to $full/demo\.png$nospace" "" \
   "$demo" --offscreen 1 --registry reg --png "$full/demo.png"
 check demo_scans "orvex-demo: --scans: cannot write to $full/plate[^:]*$nospace" "" "$demo" --scans "$full" --registry reg
+check demo_review_map "orvex-demo: --review-map: cannot write to $full/plate[^:]*$nospace" "" \
+  "$demo" --review-map "$full" --registry reg
 check demo_weld "orvex-demo: --weld: cannot write to $full/weld[^:]*$nospace" "" "$demo" --weld "$full" --registry reg
 check demo_registry "orvex-demo: --registry: cannot write to $full/HK[A-Z]*\.hive$nospace" "" \
   "$demo" --offscreen 1 --registry "$full" --png demo.png

@@ -152,6 +152,9 @@ int RunMulti(const DemoOptions& options, QApplication& app) {
 
 }  // namespace
 
+// The option that named the scans' folder, as the user gave it.
+const char* ScansOption(const DemoOptions& options) { return options.reviewMap ? "--review-map" : "--scans"; }
+
 // What an offscreen run wrote; nullopt when it failed.
 using Written = std::vector<std::filesystem::path>;
 
@@ -196,7 +199,7 @@ int RecordOffscreen(const char* library, const char* option, const std::filesyst
 }
 
 int RecordScans(const std::filesystem::path& folder, const DemoOptions& options, int argc, char** argv) {
-    return RecordOffscreen(ORVEX_TERVASK_LIBRARY, "--scans", folder, options, argc, argv,
+    return RecordOffscreen(ORVEX_TERVASK_LIBRARY, ScansOption(options), folder, options, argc, argv,
                            [&folder, &options](std::ostream& log) -> std::optional<Written> {
         const host::ScanDemo::Files files = host::ScanDemo::FilesIn(folder);
         if (!host::ScanDemo::Record(files, log)) return std::nullopt;
@@ -239,10 +242,10 @@ std::optional<std::string> CheckPaths(const DemoOptions& options) {
     } else if (auto why = host::CheckFolder(platform::registry::StoreFolder())) {
         return why;
     }
-    for (const auto& [folder, option] : {std::pair{options.scans, "--scans: "}, std::pair{options.weld, "--weld: "},
-                                         std::pair{options.tofdpp, "--tofdpp: "}}) {
+    for (const auto& [folder, option] : {std::pair{options.scans, ScansOption(options)}, std::pair{options.weld, "--weld"},
+                                         std::pair{options.tofdpp, "--tofdpp"}}) {
         if (!folder) continue;
-        if (auto why = host::CheckFolder(*folder)) return option + *why;
+        if (auto why = host::CheckFolder(*folder)) return std::string(option) + ": " + *why;
         return std::nullopt;
     }
     if (options.presentation == Presentation::Offscreen) {

@@ -87,6 +87,9 @@ void CAScanWnd::SetMarkers(int a, int b) {
 
 void CAScanWnd::SetBandStart(std::int16_t start) {
     bandStart_ = start;
+    if (!window_) return;
+    // The moved band shows the trace with its gate again, not the marker lines.
+    plot_.RefreshView();
     Show();
 }
 

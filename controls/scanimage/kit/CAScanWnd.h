@@ -50,6 +50,7 @@ public:
     void DrawAScan(std::span<const std::uint16_t> samples);
     void SetMarkers(int a, int b);
     void SetBandWidth(std::int16_t width) { bandWidth_ = width; }
+    // Stores the start; with a window, shows the trace and its gate with the band there.
     void SetBandStart(std::int16_t start);
 
     // What the window shows, and the same black on white for pictures and printouts.

@@ -54,6 +54,27 @@ TEST(CAScanWndTest, WindowComesAndGoesWhileTheObjectStays) {
     EXPECT_EQ(popup.Window(), nullptr);
 }
 
+// Moving the band shows the trace with its gate again: the marker lines go, the gate
+// comes back and the band stands at its new place.
+TEST(CAScanWndTest, MovingTheBandRedrawsTheGateInsteadOfTheMarkers) {
+    QWidget host;
+    CAScanWnd popup;
+    popup.SetBandWidth(20);
+    ASSERT_TRUE(popup.Create(&host, 0, 0, {}, false, true));
+    popup.SetROIGate(20, 40, 50, false);
+    popup.DrawAScan(std::vector<std::uint16_t>{0, 0});
+    popup.SetMarkers(200, -1);
+    ASSERT_EQ(popup.Presented().At(100, 40), AScanPlot::kRaised);
+    ASSERT_EQ(popup.Presented().At(30, 75), AScanPlot::kBlack);
+
+    popup.SetBandStart(150);
+    const platform::gfx::IndexedImage shown = popup.Presented();
+    EXPECT_EQ(shown.At(100, 40), AScanPlot::kBlack) << "the marker line is gone";
+    EXPECT_EQ(shown.At(30, 75), AScanPlot::kRed) << "the gate is back";
+    EXPECT_EQ(shown.At(160, 40), AScanPlot::kBlack + AScanPlot::kBandShift) << "the band moved";
+    EXPECT_EQ(shown.At(10, 40), AScanPlot::kBlack);
+}
+
 TEST(CAScanWndTest, DoubleClickNotifiesTheModuleWindowInTheScanImageStyleOnly) {
     QWidget host;
     CAScanWnd scan;

@@ -262,6 +262,11 @@ void CTofdPPCtrl::ShowColumn(std::int32_t column) {
     }
 }
 
+void CTofdPPCtrl::ShowProcessed() {
+    ShowPopupColumnAgain();
+    RedrawImage();
+}
+
 void CTofdPPCtrl::ShowPopupColumnAgain() {
     if (engine_.HasData(modes_.PopupColumn())) ShowColumn(modes_.PopupColumn());
 }
@@ -361,11 +366,7 @@ void CTofdPPCtrl::RemoveLateral(std::int32_t parent, std::int16_t left, std::int
     RedrawImage();
 }
 
-void CTofdPPCtrl::RestoreLateralWave() {
-    engine_.RestoreLateralWave();
-    ShowPopupColumnAgain();
-    RedrawImage();
-}
+void CTofdPPCtrl::RestoreLateralWave() { engine_.RestoreLateralWave(); }
 
 void CTofdPPCtrl::Straighten(std::int32_t parent, std::int16_t left, std::int16_t top) {
     if (PopupExists()) {
@@ -383,11 +384,7 @@ void CTofdPPCtrl::Straighten(std::int32_t parent, std::int16_t left, std::int16_
     RedrawImage();
 }
 
-void CTofdPPCtrl::UndoStraightening() {
-    engine_.UndoStraightening();
-    ShowPopupColumnAgain();
-    RedrawImage();
-}
+void CTofdPPCtrl::UndoStraightening() { engine_.UndoStraightening(); }
 
 void CTofdPPCtrl::Linearize() {
     (void)engine_.Linearize();
@@ -404,7 +401,7 @@ void CTofdPPCtrl::UnLinearize() {
 void CTofdPPCtrl::SetGainChange(float) { SetNotSupported(); }
 
 void CTofdPPCtrl::StopGainChange() {
-    if (engine_.SetGain(0.0f)) SetModifiedFlag();
+    (void)engine_.SetGain(0.0f);
     ShowPopupColumnAgain();
     RedrawImage();
     GainChangeEvent();

@@ -114,6 +114,8 @@ private:
     void SnapCountChange() override;
     void GainChangeEvent() override;
     void SnapshotRestored(bool linearized, bool straightened, bool lateral, bool paramsOk) override;
+    void ShowProcessed() override;
+    void GainApplied() override { SetModifiedFlag(); }
     // Mode host.
     bool PopupExists() const override;
     void DestroyPopup() override;
@@ -137,7 +139,6 @@ private:
     void CannotLateral() override;
     void CannotStraighten() override;
     void GainChangeRequest(float& gain) override;
-    void GainApplied() override { SetModifiedFlag(); }
 
     bool OpenPopup(std::int32_t parent, std::int16_t left, std::int16_t top);
     // After a processing step: the popup follows the popup column again, when there is

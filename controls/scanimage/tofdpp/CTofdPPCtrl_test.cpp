@@ -846,5 +846,169 @@ TEST_F(CTofdPPCtrlTest, OnlyAnAppliedGainMarksTheControlModified) {
     pp_->Events()->Disconnect(cookie);
 }
 
+// Flip returns the gain to 0 and RestoreLateralWave sets a gain in force again, each
+// as the gain-change step does: the control is marked modified, so a container that
+// saves only a modified control stores the gain it now has.
+TEST_F(CTofdPPCtrlTest, FlipAndRestoringTheLateralWaveUnderAGainMarkTheControlModified) {
+    const auto cookie = pp_->Events()->Connect([&](platform::DispId event, platform::Args& a) {
+        if (event == id::kGainChangeRequest) a[0].Assign(3.0f);
+    });
+    struct Case {
+        const char* name;
+        std::function<void()> prepare, step;
+        float gain;
+    };
+    const Case cases[] = {
+        {"Flip", [] {}, [&] { pp_->Flip(); }, 0.0f},
+        {"RestoreLateralWave", [&] { PickLateralWave(); }, [&] { pp_->RestoreLateralWave(); }, 3.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(pp_->LoadFromFile(loaded_.string()), 0);
+        c.prepare();
+        pp_->StartGainChange(platform::ui::WindowHandle(host_.get()), 0, 0);
+        pp_->MouseMove(115, 100);
+        pp_->LeftUp(115, 100);
+        ASSERT_EQ(pp_->Engine().GainChange(), 3.0f);
+        platform::com::PropertyBag saved;
+        pp_->Save(saved);
+        ASSERT_FALSE(pp_->IsModified());
+        c.step();
+        EXPECT_TRUE(pp_->IsModified());
+        pp_->Save(saved);
+        EXPECT_EQ(*saved.Find("GainChange"), platform::com::PropertyValue{c.gain});
+    }
+    pp_->Events()->Disconnect(cookie);
+}
+
+// Inside StraightChange, LatWave, GainChangeEvent and SnapshotRestored the control
+// already shows the image of the state each announces, in its view and in its popup:
+// a host reading them there finds it.
+TEST_F(CTofdPPCtrlTest, InsideTheProcessingEventsTheViewShowsTheirImage) {
+    const std::int32_t handle = platform::ui::WindowHandle(host_.get());
+    // The image area without the blue of cursors and columns, and the popup's trace.
+    struct View {
+        std::vector<QRgb> image;
+        std::vector<int> trace;
+    };
+    const auto view = [this] {
+        View v;
+        const QImage shown = pp_->Composite().Image();
+        for (int y = kImageArea.top; y < kImageArea.bottom; ++y)
+            for (int x = kImageArea.left; x < kImageArea.right; ++x) v.image.push_back(shown.pixel(x, y));
+        if (pp_->Popup().Window()) {
+            const auto& trace = pp_->Popup().Plot().Trace();
+            for (int y = 0; y < kit::AScanPlot::kPlotHeight; ++y)
+                for (int x = 0; x < kit::AScanPlot::kWidth; ++x) v.trace.push_back(trace.PixelAt(x, y));
+        }
+        return v;
+    };
+    const auto differences = [](const View& a, const View& b) {
+        int n = 0;
+        const QRgb blue = qRgb(0, 0, 255);
+        for (std::size_t i = 0; i < a.image.size() && i < b.image.size(); ++i)
+            n += a.image[i] != b.image[i] && a.image[i] != blue && b.image[i] != blue;
+        if (!a.trace.empty() && !b.trace.empty()) n += a.trace != b.trace;
+        return n;
+    };
+    const auto straightenPick = [&] {
+        pp_->Straighten(handle, 0, 0);
+        for (const auto& [x, y] : {std::pair{115, 100}, std::pair{115, 161}, std::pair{115, 221}, std::pair{65, 180},
+                                   std::pair{165, 180}}) {
+            pp_->MouseMove(x, y);
+            pp_->LeftUp(x, y);
+        }
+    };
+    // The popup kept on column 100.
+    const auto popup = [&] {
+        pp_->RecoverAScan(handle, 0, 0);
+        pp_->MouseMove(115, 100);
+        pp_->LeftUp(115, 100);
+    };
+    const auto restoreLateralWave = [&] { pp_->RestoreLateralWave(); };
+    // The three states: as loaded, aligned, aligned with the lateral wave removed.
+    // After: as the step leaves it; Unchecked: a passing state of no reference.
+    enum State { Loaded, Aligned, Removed, After, Unchecked };
+    const std::function<void()> reach[3] = {[] {},
+                                            [&] {
+                                                PickLateralWave();
+                                                restoreLateralWave();
+                                            },
+                                            [&] { PickLateralWave(); }};
+    std::vector<View> views;
+    for (const auto& state : reach) {
+        ASSERT_EQ(pp_->LoadFromFile(loaded_.string()), 0);
+        state();
+        popup();
+        views.push_back(view());
+    }
+    ASSERT_GT(differences(views[Loaded], views[Aligned]), 0);
+    ASSERT_GT(differences(views[Aligned], views[Removed]), 0);
+
+    struct Case {
+        const char* name;
+        State from;
+        std::function<void()> prepare, step;
+        std::vector<std::pair<platform::DispId, State>> expected;
+    };
+    const auto gain3 = [&] {
+        pp_->StartGainChange(handle, 0, 0);
+        pp_->MouseMove(115, 100);
+        pp_->LeftUp(115, 100);
+    };
+    const auto undo = [&] { pp_->UndoStraightening(); };
+    // No preparation: a pick, whose popup shows the cursor's column, not the popup column.
+    const Case cases[] = {
+        {"lateral-wave pick", Loaded, nullptr, [&] { PickLateralWave(); },
+         {{id::kStraightChange, Aligned}, {id::kLatWave, Removed}}},
+        {"straightening pick", Loaded, nullptr, straightenPick, {{id::kStraightChange, Aligned}}},
+        {"RestoreLateralWave", Removed, popup, restoreLateralWave, {{id::kLatWave, Aligned}}},
+        {"RestoreLateralWave at 3 dB", Removed,
+         [&] {
+             gain3();
+             popup();
+         },
+         restoreLateralWave, {{id::kLatWave, After}}},
+        {"UndoStraightening", Removed, popup, undo, {{id::kLatWave, Aligned}, {id::kStraightChange, Loaded}}},
+        {"UndoStraightening of the alignment", Aligned, popup, undo, {{id::kStraightChange, Loaded}}},
+        {"RestoreSnapshot", Removed,
+         [&] {
+             pp_->AddSnapshot();
+             undo();
+         },
+         [&] { pp_->RestoreSnapshot(1); },
+         {{id::kStraightChange, Aligned}, {id::kSnapshotRestored, Removed}, {id::kGainChangeEvent, Removed}}},
+        {"Flip at 3 dB", Removed, gain3, [&] { pp_->Flip(); },
+         {{id::kLatWave, Unchecked}, {id::kStraightChange, Unchecked}, {id::kGainChangeEvent, Loaded}}},
+    };
+    std::vector<std::pair<platform::DispId, View>> seen;
+    const auto cookie = pp_->Events()->Connect([&](platform::DispId event, platform::Args& a) {
+        if (event == id::kGainChangeRequest) a[0].Assign(3.0f);
+        if (event == id::kStraightChange || event == id::kLatWave || event == id::kGainChangeEvent ||
+            event == id::kSnapshotRestored)
+            seen.emplace_back(event, view());
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(pp_->LoadFromFile(loaded_.string()), 0);
+        reach[c.from]();
+        if (c.prepare) c.prepare();
+        seen.clear();
+        c.step();
+        const View after = view();
+        if (!c.prepare)
+            for (auto& [event, v] : seen) v.trace.clear();
+        ASSERT_EQ(seen.size(), c.expected.size());
+        for (std::size_t i = 0; i < seen.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(seen[i].first, c.expected[i].first);
+            const State want = c.expected[i].second;
+            if (want == Unchecked) continue;
+            EXPECT_EQ(differences(seen[i].second, want == After ? after : views[want]), 0);
+        }
+    }
+    pp_->Events()->Disconnect(cookie);
+}
+
 }  // namespace
 }  // namespace controls::scanimage

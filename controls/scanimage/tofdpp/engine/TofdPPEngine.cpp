@@ -450,6 +450,7 @@ bool TofdPPEngine::SetGain(float db) {
     gain_ = db;
     Rebuild();
     Render();
+    events_.GainApplied();
     return true;
 }
 
@@ -468,12 +469,15 @@ bool TofdPPEngine::Align(const TofdWindow& rows, std::int32_t reference) {
 bool TofdPPEngine::StraightenPick(const TofdWindow& rows, std::int32_t reference) {
     if (!Align(rows, reference)) return false;
     Render();
+    events_.ShowProcessed();
     events_.StraightChange();
     return true;
 }
 
 bool TofdPPEngine::LateralPick(const TofdWindow& rows, std::int32_t reference) {
     if (!Align(rows, reference)) return false;
+    Render();
+    events_.ShowProcessed();
     events_.StraightChange();
     // The window keeps its rows; its columns are the ones aligned.
     lateral_ = picked_;
@@ -487,23 +491,36 @@ void TofdPPEngine::RestoreLateralWave() {
     if (!latRemoved_) return;
     if (linearized_) UnLinearize();
     latRemoved_ = false;
-    if (gain_ != 0) events_.LatWave();
-    Rebuild();
-    Render();
-    if (gain_ == 0) events_.LatWave();
+    // A gain in force is set again as the gain-change step sets it, which marks the
+    // control modified.
+    if (gain_ != 0) {
+        (void)SetGain(gain_);
+    } else {
+        Rebuild();
+        Render();
+    }
+    events_.ShowProcessed();
+    events_.LatWave();
 }
 
 void TofdPPEngine::UndoStraightening() {
     if (!straightened_) return;
     if (linearized_) UnLinearize();
+    // Each event comes with the image of its state: first the aligned columns without
+    // the subtraction, then the columns as recorded.
     if (latRemoved_) {
         latRemoved_ = false;
+        Rebuild();
+        Render();
+        events_.ShowProcessed();
         events_.LatWave();
+        if (!straightened_) return;  // the host's handler undid it already
     }
     straightened_ = false;
     std::fill(shifts_.begin(), shifts_.end(), std::int16_t{0});
     Rebuild();
     Render();
+    events_.ShowProcessed();
     events_.StraightChange();
 }
 
@@ -660,13 +677,16 @@ void TofdPPEngine::RestoreSnapshot(std::int32_t index, const std::function<void(
     BuildRowTable();
 
     // The columns are aligned and subtracted at the snapshot's zoom; the image is
-    // rendered once, into the buffer the final state needs.
+    // rendered into the buffer the final state needs, after the aligned one.
     straightened_ = latRemoved_ = false;
     if (s.straightened) {
         TofdWindow window = s.picked.window;
         if (AlignColumns(working_, window, s.picked.reference, SamplesOf(s.picked.window), shifts_)) {
             straightened_ = true;
             picked_ = {window, s.picked.reference};
+            // The aligned time image is the one StraightChange announces.
+            RenderTime(working_);
+            events_.ShowProcessed();
             events_.StraightChange();
             if (s.latRemoved) {
                 lateral_ = s.lateral;
@@ -688,6 +708,7 @@ void TofdPPEngine::RestoreSnapshot(std::int32_t index, const std::function<void(
     meas_ = s.measurements;
     popup(s.ascanColumn);
     linearized_ = linearized;
+    events_.ShowProcessed();
     events_.MeasCountChanged();
     events_.SnapshotRestored(linearized_, straightened_, latRemoved_, paramsOk);
     events_.GainChangeEvent();
@@ -730,6 +751,7 @@ bool TofdPPEngine::Flip() {
     ClearAll();
     events_.StopAScanRecovery();
     (void)SetGain(0.0f);
+    events_.ShowProcessed();
     events_.GainChangeEvent();
     snaps_.clear();
     events_.SnapCountChange();

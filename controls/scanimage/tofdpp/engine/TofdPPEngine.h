@@ -36,6 +36,11 @@ public:
     virtual void SnapshotRestored(bool /*linearized*/, bool /*straightened*/, bool /*lateral*/, bool /*paramsOk*/) {}
     // The engine needs the A-scan popup closed (the control's StopAScanRecovery).
     virtual void StopAScanRecovery() {}
+    // A processing step rendered the image its event announces: the control shows it
+    // (the popup column again, the view) before that event, where a host may read it.
+    virtual void ShowProcessed() {}
+    // The gain setter applied a gain: the control is marked modified.
+    virtual void GainApplied() {}
 };
 
 // One measurement: a height (Column ≥ 0, both ends in it) or a length (Column −1).

@@ -227,7 +227,7 @@ void TofdPPModes::LeftUp(int x, int y) {
             // popup then no longer shows the column clicked.
             const bool shown = engine_.HasData(popupColumn_);
             if (gain >= -6 && gain <= 6) {
-                if (engine_.SetGain(gain)) host_.GainApplied();
+                (void)engine_.SetGain(gain);
                 if (shown) host_.ShowColumn(popupColumn_);
                 host_.RedrawImage();
                 host_.GainChangeEvent();

@@ -44,8 +44,6 @@ public:
     virtual void CannotStraighten() {}
     // The host may change the gain; the control applies it when it is −6..6 dB.
     virtual void GainChangeRequest(float& gain) = 0;
-    // The gain the host answered was applied.
-    virtual void GainApplied() {}
     virtual void GainChangeEvent() {}
     virtual void CanMeasureLength(bool) {}
 };
