@@ -11,7 +11,6 @@
 #include <vector>
 
 #include <QCoreApplication>
-#include <QDialog>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
@@ -21,7 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include "controls/scanimage/kit/CROIDialog.h"
 #include "controls/weld/QuarnIds.h"
 #include "controls/weld/QuarnTestSite.h"
 #include "platform/com/Array.h"
@@ -263,57 +261,6 @@ TEST_F(QuarnShell, EachSnapshotEventFindsThePicturesOfItsSnapshot) {
     }
     EXPECT_FALSE(rendered[0].first == rendered[1].first) << "two snapshots, two pictures";
     EXPECT_FALSE(rendered[0].second == rendered[1].second) << "two snapshots, two A-scans";
-}
-
-// Inside a restore's ROIChanged, GainChangeEvent and FilterChanged the window already
-// shows the picture of the state each announces.
-TEST_F(QuarnShell, InsideTheImageEventsTheWindowShowsTheirPicture) {
-    answer = platform::ui::WindowHandle(&host);
-    const auto atColumn100 = [this](DispId start) {
-        weld->Call(start);
-        const auto f = weld->Engine().Frame();
-        weld->OnMouseMove(f.left + weld->Engine().Layout().beamOffset + 100 - weld->Engine().ViewStart(), f.top - 3);
-        weld->OnLButtonUp(0, 0);
-    };
-    std::map<DispId, QImage> inside;
-    weld->Events()->Connect([&](DispId event, Args& a) {
-        if (event == quarn::kGainChangeRequest) a[0].Assign(6.0f);
-        if (event == quarn::kROIChanged || event == quarn::kGainChangeEvent || event == quarn::kFilterChanged)
-            inside[event] = weld->Picture().Image().copy();
-    });
-    platform::ui::ScopedDialogAnswers answers;
-    using D = scanimage::kit::CROIDialog;
-    answers.Add([](QDialog& d) {
-        for (int id : {int{D::kWidthDown}, int{D::kWidthDown}, int{D::kStartRight}, D::kOk})
-            ASSERT_TRUE(platform::ui::ClickControl(d, id));
-    });
-    atColumn100(quarn::kStartROI);
-    ASSERT_TRUE(weld->Engine().ROIState());
-    weld->Call(quarn::kAddSnapshot);
-    weld->Call(quarn::kStopROI);
-
-    struct Case {
-        const char* name;
-        DispId event;
-        std::function<void()> prepare, step;
-    };
-    const Case cases[] = {
-        {"RestoreSnapshot", quarn::kROIChanged, [] {}, [this] { weld->Call(quarn::kRestoreSnapshot, std::int16_t{1}); }},
-        {"StopGainChange", quarn::kGainChangeEvent, [&] { atColumn100(quarn::kStartGainChange); },
-         [this] { weld->Call(quarn::kStopGainChange); }},
-        {"a filter level", quarn::kFilterChanged, [] {}, [this] { weld->Engine().FilterLevelChanged(100); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        c.prepare();
-        const QImage before = weld->Picture().Image().copy();
-        inside.clear();
-        c.step();
-        const QImage after = weld->Picture().Image();
-        ASSERT_NE(after, before);
-        ASSERT_TRUE(inside.count(c.event));
-        EXPECT_EQ(inside[c.event], after);
-    }
 }
 
 // A scan whose image block fails once the image is laid out leaves the control white

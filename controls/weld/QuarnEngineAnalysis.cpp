@@ -131,9 +131,8 @@ void QuarnEngine::StopGainChange() {
         if (auto s = ColumnSamples(overlay_.pickedColumn)) site_.ShowAScan(s);
     }
     site_.WaitCursor(false);
-    // The host reads the new picture inside the event.
-    Redraw();
     site_.GainChangeEvent();
+    Redraw();
 }
 
 void QuarnEngine::SetTmpGainChange(float dB) {
@@ -158,9 +157,9 @@ void QuarnEngine::FilterLevelChanged(std::int32_t level) {
     filterLevel_ = std::clamp(level, 0, kFilterOff);
     filtLevel_ = FilterLevelDb(filterLevel_, normalized_);
     shown_ = FilteredPalette(palette_, header_.colorMode, filterLevel_);
+    site_.FilterChanged();
     ComposeImage(false);
     Redraw();
-    site_.FilterChanged();
 }
 
 void QuarnEngine::StopFiltering() {

@@ -27,9 +27,6 @@ void QuarnEngine::RestoreSnapshot(std::int32_t index) {
     gainChange_ = r.gainChange;
     normalized_ = r.normalized;
     SetGate(r.gate);
-    // The region comes with its picture: over the columns of before, as at this step.
-    ComposeImage(true);
-    Redraw();
     site_.ROIChanged();
     overlay_ = r.overlay;
     site_.WaitCursor(true);

@@ -520,17 +520,15 @@ void CFMapPPCtrl::RoiDialog() {
 
 void CFMapPPCtrl::StopROI() {
     engine_.ClearRoiState();
-    // The whole A-scan is back in the view before ROIChanged announces it.
-    engine_.ClearRoi();
-    engine_.RenderImage();
-    RedrawView();
     FireEvent(id::kROIChanged);
     if (PopupOpen()) {
         popup_.DestroyWindow();
         FireEvent(id::kAScanClosed);
     }
     label_.DestroyWindow();
+    engine_.ClearRoi();
     modes_.SetAScanColumn(-1);
+    engine_.RenderImage();
     RedrawView();
 }
 

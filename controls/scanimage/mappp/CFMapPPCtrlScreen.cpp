@@ -128,19 +128,14 @@ void CFMapPPCtrl::RestoreSnapshot(std::int16_t index) {
     if (!engine_.IsLoaded() || index < 1 || index > engine_.SnapCount()) return;
     const MapSnapshot k = engine_.Snapshot(index);
     engine_.RestoreMeasures(k);
-    // Each event comes with the view of its step: the region restored, then the gain,
-    // filter and first column with it.
-    engine_.RenderImage();
-    RedrawView();
     FireEvent(id::kROIChanged);
     engine_.RestoreSettings(k);
     modes_.SetAScanColumn(k.ascanColumn);
     SyncButtons();
-    DrawScale(true);
-    engine_.RenderImage();
-    RedrawView();
     FireEvent(id::kGainChangeEvent);
     FireEvent(id::kMeasCountChanged);
+    DrawScale(true);
+    engine_.RenderImage();
     if (k.ascanColumn < 0) {
         if (PopupOpen()) {
             popup_.DestroyWindow();

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QDialog>
-#include <QImage>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -831,60 +829,9 @@ TEST_F(MapPPTest, RegionOfInterestFromTheDialogBlanksTheRowsOutside) {
     pp_->StartROI(handle_, 0, 0);
     pp_->OnLButtonUp(100, 100);
     EXPECT_EQ(pp_->Roi(), roi);
-    // Inside its ROIChanged the view already shows the whole A-scan.
-    QImage inside;
-    const auto cookie = pp_->Events()->Connect([&](DispId event, Args&) {
-        if (event == id::kROIChanged) inside = pp_->View().Image().copy();
-    });
     pp_->StopROI();
-    pp_->Events()->Disconnect(cookie);
     EXPECT_FALSE(pp_->ROIState());
     EXPECT_EQ(pp_->Image().At(0, 0), 104);
-    EXPECT_EQ(inside, pp_->View().Image());
-}
-
-// Inside a restore's ROIChanged the view shows the restored region with the gain of
-// before; inside its GainChangeEvent, the restored gain too.
-TEST_F(MapPPTest, InsideARestoresEventsTheViewShowsTheStateOfTheirStep) {
-    ASSERT_TRUE(pp_->LoadFromFile(Record(300, false, 400, Flat(400, 300)).string()));
-    platform::ui::ScopedDialogAnswers answers;
-    using D = kit::CROIDialog;
-    answers.Add([](QDialog& d) {
-        for (int id : {int{D::kWidthDown}, int{D::kWidthDown}, int{D::kStartRight}, D::kOk}) ASSERT_TRUE(platform::ui::ClickControl(d, id));
-    });
-    pp_->StartROI(handle_, 0, 0);
-    pp_->OnMouseMove(100, 100);
-    pp_->OnLButtonUp(100, 100);
-    ASSERT_TRUE(pp_->ROIState());
-    pp_->AddSnapshot();  // 1: a region
-    pp_->StopROI();
-    Gain(3.0f);
-    pp_->StopAScanRecovery();
-    pp_->AddSnapshot();  // 2: a gain
-    Gain(0.0f);
-    pp_->StopAScanRecovery();
-    const QImage before = pp_->View().Image().copy();
-
-    struct Case {
-        const char* name;
-        std::int16_t index;
-        bool regionShown;  // inside ROIChanged: the restored view, else the one before
-    };
-    for (const Case& c : {Case{"region", 1, true}, Case{"gain", 2, false}}) {
-        SCOPED_TRACE(c.name);
-        pp_->StopROI();
-        ASSERT_EQ(pp_->View().Image(), before);
-        std::map<DispId, QImage> inside;
-        const auto cookie = pp_->Events()->Connect([&](DispId event, Args&) {
-            if (event == id::kROIChanged || event == id::kGainChangeEvent) inside[event] = pp_->View().Image().copy();
-        });
-        pp_->RestoreSnapshot(c.index);
-        pp_->Events()->Disconnect(cookie);
-        const QImage after = pp_->View().Image();
-        ASSERT_NE(after, before);
-        EXPECT_EQ(inside[id::kROIChanged], c.regionShown ? after : before);
-        EXPECT_EQ(inside[id::kGainChangeEvent], after);
-    }
 }
 
 TEST_F(MapPPTest, DoubleClickOnALabelPrintsOrDeletesItsMeasurement) {
