@@ -881,9 +881,9 @@ TEST_F(CTofdPPCtrlTest, FlipAndRestoringTheLateralWaveUnderAGainMarkTheControlMo
     pp_->Events()->Disconnect(cookie);
 }
 
-// Inside StraightChange, LatWave, GainChangeEvent and SnapshotRestored the control
-// already shows the image of the state each announces, in its view and in its popup:
-// a host reading them there finds it.
+// Inside StraightChange and LatWave, and Flip's GainChangeEvent, the control already
+// shows the image of the state each announces, in its view and in its popup: a host
+// reading them there finds it. A restore redraws after its closing events.
 TEST_F(CTofdPPCtrlTest, InsideTheProcessingEventsTheViewShowsTheirImage) {
     const std::int32_t handle = platform::ui::WindowHandle(host_.get());
     // The image area without the blue of cursors and columns, and the popup's trace.
@@ -977,7 +977,7 @@ TEST_F(CTofdPPCtrlTest, InsideTheProcessingEventsTheViewShowsTheirImage) {
              undo();
          },
          [&] { pp_->RestoreSnapshot(1); },
-         {{id::kStraightChange, Aligned}, {id::kSnapshotRestored, Removed}, {id::kGainChangeEvent, Removed}}},
+         {{id::kStraightChange, Aligned}, {id::kSnapshotRestored, Unchecked}, {id::kGainChangeEvent, Unchecked}}},
         {"Flip at 3 dB", Removed, gain3, [&] { pp_->Flip(); },
          {{id::kLatWave, Unchecked}, {id::kStraightChange, Unchecked}, {id::kGainChangeEvent, Loaded}}},
     };

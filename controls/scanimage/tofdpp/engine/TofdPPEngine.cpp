@@ -708,7 +708,6 @@ void TofdPPEngine::RestoreSnapshot(std::int32_t index, const std::function<void(
     meas_ = s.measurements;
     popup(s.ascanColumn);
     linearized_ = linearized;
-    events_.ShowProcessed();
     events_.MeasCountChanged();
     events_.SnapshotRestored(linearized_, straightened_, latRemoved_, paramsOk);
     events_.GainChangeEvent();
