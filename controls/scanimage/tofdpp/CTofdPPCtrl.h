@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+
 #include "controls/scanimage/tofdpp/engine/TofdPPEngine.h"
 #include "controls/scanimage/tofdpp/engine/TofdPPModes.h"
 #include "controls/scanimage/tofdpp/screen/TofdPictures.h"
@@ -18,6 +19,8 @@
 #include "platform/ui/MouseConfinement.h"
 
 class QTimer;
+
+class QWidget;
 
 namespace controls::scanimage {
 
@@ -136,10 +139,15 @@ private:
     void NewZeroLine(std::int16_t result) override;
     void CannotLateral() override;
     void CannotStraighten() override;
-    void GainChangeRequest(float& gain) override;
+    bool GainChangeRequest(float& gain) override;
     void GainApplied() override { SetModifiedFlag(); }
 
     bool OpenPopup(std::int32_t parent, std::int16_t left, std::int16_t top);
+    // Whether a mode may start once the events raised on its way are over: the window
+    // taken at the call's start is still the control's and on the screen. A host's
+    // handler may have ended or hidden it, and a hidden mode would hold the pointer for
+    // nothing the user sees. `window` is held by a QPointer: null once it is gone.
+    bool MayStart(const QWidget* window) const;
     // After a processing step: the popup follows the popup column again, when there is
     // one with data; a measurement or pick shows its cursor's column instead.
     void ShowPopupColumnAgain();
