@@ -202,7 +202,12 @@ bool CTofdPPCtrl::OnWindowEvent(QEvent& event) {
 // --- loading and geometry -------------------------------------------------------
 
 std::int16_t CTofdPPCtrl::LoadFromFile(const std::string& fileName) {
+    // A host's handler that ends the window inside the load's events ends the scan with
+    // it: nothing is loaded into, or drawn for, the window gone.
+    const QPointer<QWidget> window = Window();
+    const auto windowGone = [&, windowed = window != nullptr] { return windowed && (!window || window != Window()); };
     if (popup_.Window()) StopAScanRecovery();
+    if (windowGone()) return -1;
     PopupDetailMode() = false;
     modes_.Abandon();
     modes_.SetPopupColumn(-1);
@@ -214,6 +219,10 @@ std::int16_t CTofdPPCtrl::LoadFromFile(const std::string& fileName) {
         engine_.Release();
     } else {
         opened = engine_.Open(path, mode08_ ? Mode08::Yes : Mode08::No);
+    }
+    if (windowGone()) {
+        engine_.DropImage();
+        return -1;
     }
     if (!opened) {
         UpdateButtons();

@@ -123,6 +123,7 @@ TEST(CTofdPPCtrlHostEndsTest, AStartWhoseEventsEndTheWindowStartsNothing) {
     const auto lateral = [handle](Host& h) { h.Call([&](CTofdPPCtrl& c) { c.RemoveLateral(handle, 0, 0); }); };
     const auto straighten = [handle](Host& h) { h.Call([&](CTofdPPCtrl& c) { c.Straighten(handle, 0, 0); }); };
     const auto restore = [](Host& h) { h.Call([&](CTofdPPCtrl& c) { c.RestoreSnapshot(1); }); };
+    const auto load = [&scan](Host& h) { h.Call([&](CTofdPPCtrl& c) { (void)c.LoadFromFile(scan.string()); }); };
     const auto snapshot = [recovered](CTofdPPCtrl& c) {
         recovered(c);
         c.AddSnapshot();
@@ -151,6 +152,8 @@ TEST(CTofdPPCtrlHostEndsTest, AStartWhoseEventsEndTheWindowStartsNothing) {
               h.Mouse(QEvent::MouseButtonRelease, {115, 100});
           }},
          false, id::kGainChangeEvent, false},
+        {{"a load's A-scan closed", id::kAScanClosed, recovered, load}, false},
+        {{"a load's measurements cleared", id::kMeasCountChanged, measured, load}, false},
     };
     for (const Case& c : cases) {
         for (const testsupport::HostEnd end : testsupport::kHostEnds) {
@@ -174,7 +177,11 @@ TEST(CTofdPPCtrlHostEndsTest, AStartWhoseEventsEndTheWindowStartsNothing) {
             if (host.Control()) {
                 EXPECT_EQ(host.Control()->Modes().Mode(), TofdMode::Idle);
             }
-            if (end == testsupport::HostEnd::HideForm || c.after == 0) continue;
+            if (end == testsupport::HostEnd::HideForm) continue;
+            if (host.Control()) {
+                EXPECT_FALSE(host.Control()->Engine().IsLoaded()) << "a scan kept without its window";
+            }
+            if (c.after == 0) continue;
             if (end == testsupport::HostEnd::ReleaseControl && c.byCall) continue;
             const auto ending = std::find(fired.begin(), fired.end(), c.run.event);
             EXPECT_EQ(std::find(ending, fired.end(), c.after), fired.end()) << "an event for the window gone";
