@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-
 #include "controls/scanimage/mappp/engine/FMapPPEngine.h"
 #include "controls/scanimage/mappp/engine/FMapPPModes.h"
 #include "controls/scanimage/kit/ScrollArrows.h"
@@ -26,7 +25,6 @@
 #include "platform/ui/MouseConfinement.h"
 
 class QTimer;
-
 class QWidget;
 
 namespace controls::scanimage {

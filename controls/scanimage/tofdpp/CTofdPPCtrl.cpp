@@ -398,8 +398,8 @@ void CTofdPPCtrl::Straighten(std::int32_t parent, std::int16_t left, std::int16_
     }
     engine_.ClearAll();
     if (!engine_.IsLoaded()) return;
-    // Each undo shows its image, whether or not the pick can start.
-    // A host's handler that ended the window inside an undo's event ended the scan too.
+    // Each undo shows its image, whether or not the pick can start; a host's handler
+    // that ended the window inside an undo's event ended the scan too.
     if (engine_.LatRemoved()) RestoreLateralWave();
     if (!engine_.IsLoaded()) return;
     if (engine_.Straightened()) UndoStraightening();

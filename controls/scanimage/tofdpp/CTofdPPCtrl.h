@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-
 #include "controls/scanimage/tofdpp/engine/TofdPPEngine.h"
 #include "controls/scanimage/tofdpp/engine/TofdPPModes.h"
 #include "controls/scanimage/tofdpp/screen/TofdPictures.h"
@@ -19,7 +18,6 @@
 #include "platform/ui/MouseConfinement.h"
 
 class QTimer;
-
 class QWidget;
 
 namespace controls::scanimage {
