@@ -196,7 +196,9 @@ TEST(CFMapPPCtrlHostEndsTest, AStartWhoseEventsEndTheWindowStartsNothing) {
                 EXPECT_EQ(host.Control()->Mode(), MapMode::Idle);
             }
             if (end == testsupport::HostEnd::HideForm) continue;
-            if (host.Control()) EXPECT_FALSE(host.Control()->Initialized()) << "a scan kept without its window";
+            if (host.Control()) {
+                EXPECT_FALSE(host.Control()->Initialized()) << "a scan kept without its window";
+            }
             // A host's call holds the control it releases until the call returns.
             if (c.after == 0 || end == testsupport::HostEnd::ReleaseControl) continue;
             const auto ending = std::find(fired.begin(), fired.end(), c.run.event);
