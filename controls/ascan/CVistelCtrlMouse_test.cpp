@@ -243,6 +243,31 @@ TEST_F(CVistelCtrlMouseTest, ADragOrMeasurementWhoseWindowLeavesTheScreenLetsThe
     }
 }
 
+// A spectrum measurement started while the form is off the screen holds no pointer: no
+// one could see its cursor or click to end it.
+TEST_F(CVistelCtrlMouseTest, ASpectrumMeasurementStartedOffTheScreenHoldsNoPointer) {
+    struct Off {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const Off offs[] = {{"the form hidden", [this] { form_.hide(); }},
+                        {"the form minimised", [this] { form_.showMinimized(); }},
+                        {"the control's window hidden", [this] { window_->hide(); }}};
+    for (const Off& off : offs) {
+        SCOPED_TRACE(off.name);
+        window_->show();
+        form_.showNormal();
+        ctl_->Put(id::DisplayMode, std::int16_t{vistel::Spectrum});
+        off.apply();
+        QCoreApplication::processEvents();
+        ctl_->Call(id::StartVisualFFT, std::int16_t{0}, std::int32_t{0});
+        EXPECT_FALSE(platform::ui::MouseRestriction());
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+        ctl_->Put(id::DisplayMode, std::int16_t{0});
+        QCoreApplication::processEvents();
+    }
+}
+
 TEST_F(CVistelCtrlMouseTest, ZoomHidesAndRestoresExactlyTheParentsWindows) {
     QWidget shown(&form_), hidden(&form_), nested(&shown);
     shown.setGeometry(500, 0, 100, 100);

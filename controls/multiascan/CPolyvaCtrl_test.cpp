@@ -835,6 +835,30 @@ TEST_F(PolyvaSpectrumTest, TheHostsPictureShowsTheFrequencyAndARightClickCancels
 // The host hides or closes its form, or hides the control, under a drag or a spectrum
 // measurement: nothing holds the pointer, the drag ends without moving its gate and the
 // measurement ends as a right click ends it.
+// A spectrum measurement started while the form is off the screen holds no pointer: no
+// one could see its cursor or click to end it.
+TEST_F(PolyvaSpectrumTest, AMeasurementStartedOffTheScreenHoldsNoPointer) {
+    struct Off {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const Off offs[] = {{"the form hidden", [this] { form_.hide(); }},
+                        {"the form minimised", [this] { form_.showMinimized(); }},
+                        {"the control's window hidden", [this] { ctl_->Window()->hide(); }}};
+    for (const Off& off : offs) {
+        SCOPED_TRACE(off.name);
+        ctl_->Window()->show();
+        form_.showNormal();
+        ctl_->Put(id::SingleChannel, std::int16_t{2});
+        off.apply();
+        QCoreApplication::processEvents();
+        Start(0);
+        EXPECT_FALSE(platform::ui::MouseRestriction());
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+        QCoreApplication::processEvents();
+    }
+}
+
 TEST_F(PolyvaSpectrumTest, ADragOrMeasurementWhoseWindowLeavesTheScreenLetsThePointerGo) {
     using Action = CPolyvaCtrl::MouseAction;
     struct End {

@@ -15,6 +15,7 @@
 #include "controls/weld/QuarnScreen.h"
 #include "platform/com/Array.h"
 #include "platform/com/control/ControlDispatchTable.h"
+#include "platform/ui/OnScreen.h"
 #include "platform/ui/QtInput.h"
 #include "platform/ui/WindowHandles.h"
 
@@ -349,18 +350,20 @@ std::optional<RoiGate> CQuarnCtrl::RunROIDialog(const RoiGate& gate, std::span<c
 }
 
 void CQuarnCtrl::OpenFilterStrip(const platform::gfx::Rect& strip, std::int32_t level) {
-    if (!HasWindow() || !filter_.Create(Window(), strip)) return;
+    if (!OnScreen() || !filter_.Create(Window(), strip)) return;
     // The strip shows every level in its colour, also those the filter blanks now.
     filter_.SetPalette(engine_->ModePalette());
     filter_.StartTracking(level);
 }
+
+bool CQuarnCtrl::OnScreen() const { return platform::ui::IsOnScreen(Window()); }
 
 void CQuarnCtrl::TakeFocus() {
     if (HasWindow()) Window()->setFocus();
 }
 
 void CQuarnCtrl::ConfineCursor(const platform::gfx::Rect& area, int x, int y) {
-    if (!HasWindow()) return;
+    if (!OnScreen()) return;
     const QPoint origin = Window()->mapToGlobal(QPoint(0, 0));
     confiner_.Restrict({origin.x() + area.left, origin.y() + area.top, origin.x() + area.right,
                         origin.y() + area.bottom});

@@ -102,6 +102,7 @@ private:
     void SetReadout(const ReadoutTexts& texts) override;
     std::optional<RoiGate> RunROIDialog(const RoiGate& gate, std::span<const std::uint16_t> samples) override;
     void OpenFilterStrip(const platform::gfx::Rect& strip, std::int32_t level) override;
+    bool OnScreen() const override;
     void TakeFocus() override;
     void ConfineCursor(const platform::gfx::Rect& area, int x, int y) override;
     void FreeCursor() override;

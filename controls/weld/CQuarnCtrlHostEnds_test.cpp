@@ -14,6 +14,7 @@
 #include "controls/weld/QuarnTestSite.h"
 #include "platform/com/control/AmbientSite.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/MouseConfinement.h"
 #include "platform/ui/WindowHandles.h"
 #include "testsupport/HostEndsWindow.h"
 #include "testsupport/TempFolder.h"
@@ -79,6 +80,49 @@ TEST(CQuarnCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
         EXPECT_FALSE(h.Control()->Engine().LabelOpen());
     };
     testsupport::EndEveryCase(cases, run);
+}
+
+// A pick whose events on the way end the window or hide the form starts nothing: no
+// A-scan window or label in the host's window, no mode, the pointer never held.
+TEST(CQuarnCtrlHostEndsTest, APickWhoseEventsEndOrHideTheWindowStartsNothing) {
+    testsupport::TempFolder temp;
+    ASSERT_TRUE(RecordOneColumn(temp.Path() / "weld.qrn"));
+    QWidget popups;  // where the host shows the A-scan window and the label
+    const auto call = [](DispId member) { return [member](Host& h) { h.Call([&](CQuarnCtrl& c) { c.Call(member); }); }; };
+    const auto filtered = [](CQuarnCtrl& c) { c.Engine().FilterLevelChanged(100); };
+    const testsupport::EndingCase<CQuarnCtrl> cases[] = {
+        {"a column pick's A-scan window", quarn::kIHaveAScan, [](CQuarnCtrl&) {}, call(quarn::kRestoreAScan)},
+        {"a column pick's label", quarn::kIHaveLabel, [](CQuarnCtrl&) {}, call(quarn::kRestoreAScan)},
+        {"a gain drag's filter off", quarn::kFilterChanged, filtered, call(quarn::kStartGainChange)},
+        {"a gain drag's A-scan window", quarn::kIHaveAScan, [](CQuarnCtrl&) {}, call(quarn::kStartGainChange)},
+        {"a region pick's A-scan window", quarn::kIHaveAScan, [](CQuarnCtrl&) {}, call(quarn::kStartROI)},
+    };
+    for (const auto& c : cases) {
+        for (const testsupport::HostEnd end : testsupport::kHostEnds) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", " << testsupport::NameOf(end));
+            static platform::com::AmbientSite design(platform::com::UserMode::Design);
+            auto weld = CQuarnCtrl::Create();
+            weld->SetSite(&design);
+            weld->Put(quarn::kWorkingMode, 1);  // analysing
+            Host host(std::move(weld), end, c.event, [&](CQuarnCtrl& ctl) {
+                ctl.Events()->Connect([&](DispId event, Args& a) {
+                    if (event == quarn::kIHaveAScan || event == quarn::kIHaveLabel)
+                        a[0].Assign(platform::ui::WindowHandle(&popups));
+                });
+                ASSERT_TRUE(ctl.Call(quarn::kLoadFromFile, (temp.Path() / "weld.qrn").string()).ToBool());
+                c.start(ctl);
+            });
+            c.input(host);
+            const bool held = platform::ui::MouseRestriction().has_value();
+            host.ExpectEnded();
+            EXPECT_FALSE(held) << "the pointer held for a window gone or hidden";
+            EXPECT_TRUE(popups.findChildren<QWidget*>().isEmpty()) << "a window in the host's window";
+            if (!host.Control()) continue;
+            EXPECT_EQ(host.Control()->Engine().InteractionMode(), Mode::Idle);
+            EXPECT_FALSE(host.Control()->Engine().AScanOpen());
+            EXPECT_FALSE(host.Control()->Engine().LabelOpen());
+        }
+    }
 }
 
 }  // namespace

@@ -66,6 +66,7 @@ protected:
         weld->Put(quarn::kWorkingMode, 1);
         site.SetUserMode(UserMode::Run);
         ASSERT_NE(weld->CreateControlWindow(nullptr), nullptr);
+        weld->Window()->show();  // a mode starts only on a window on the screen
         weld->Events()->Connect([this](DispId event, Args& a) {
             events.push_back(event);
             if (event == quarn::kIHaveAScan || event == quarn::kIHaveLabel) a[0].Assign(answer);
@@ -500,6 +501,42 @@ TEST_F(QuarnShell, AModeWhoseWindowLeavesTheScreenEndsAndLetsThePointerGo) {
             EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
             QCoreApplication::processEvents();
             EXPECT_FALSE(Held());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    weld->DestroyControlWindow();
+}
+
+// A start on a window that is not on the screen starts nothing: no one would see the
+// A-scan window, the strip or the markers, and a pointer held there could reach nothing.
+TEST_F(QuarnShell, AModeStartedOffTheScreenStartsNothing) {
+    QWidget form;
+    form.resize(800, 600);
+    weld->DestroyControlWindow();
+    ASSERT_NE(weld->CreateControlWindow(&form), nullptr);
+    ASSERT_TRUE(weld->Call(quarn::kLoadFromFile, (temp.Path() / "weld.qrn").string()).ToBool());
+    QWidget popups;  // where the host shows the A-scan window
+    answer = platform::ui::WindowHandle(&popups);
+    struct Off {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const Off offs[] = {{"the form never shown", [] {}},
+                        {"the form minimised", [&form] { form.showMinimized(); }},
+                        {"the control's window hidden", [this, &form] {
+                             form.showNormal();
+                             weld->Window()->hide();
+                         }}};
+    for (const Off& off : offs) {
+        for (const HeldMode& m : HeldModes()) {
+            SCOPED_TRACE(std::string(m.name) + ", " + off.name);
+            off.apply();
+            QCoreApplication::processEvents();
+            m.start();
+            EXPECT_FALSE(Held());
+            EXPECT_FALSE(platform::ui::MouseRestriction());
+            EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+            EXPECT_TRUE(popups.findChildren<QWidget*>().isEmpty()) << "an A-scan window for a mode off the screen";
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }

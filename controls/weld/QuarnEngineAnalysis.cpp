@@ -18,7 +18,7 @@ using platform::gfx::Rect;
 // --- Measurements ----------------------------------------------------------------
 
 void QuarnEngine::StartMeasurement(std::int32_t measMode) {
-    if (!Loaded() || mode_ != Mode::Idle || (measMode != 0 && measMode != 1)) return;
+    if (!Loaded() || mode_ != Mode::Idle || (measMode != 0 && measMode != 1) || !site_.OnScreen()) return;
     site_.TakeFocus();
     confinement_ = Frame();
     clicks_ = 0;
@@ -74,11 +74,16 @@ bool QuarnEngine::BeginPick(bool closeLabel, bool filterOff) {
         ScrollTo(std::clamp(Layout().beamOffset - 10, 0, Layout().width - kViewWidth));
     }
     if (filterOff) StopFiltering();
-    if (!site_.OpenAScanWindow()) {
+    // The events on the way may have ended or hidden the window: no pick then.
+    aScanOpen_ = site_.OnScreen() && site_.OpenAScanWindow();
+    if (aScanOpen_ && !site_.OnScreen()) {
+        site_.CloseAScanWindow();
+        aScanOpen_ = false;
+    }
+    if (!aScanOpen_) {
         site_.AScanClosed();
         return false;
     }
-    aScanOpen_ = true;
     site_.SetAScanGate(gate_, image_.Kind(), header_.curveMode, HasDac() ? &header_.curve : nullptr);
     const Rect f = Frame();
     confinement_ = {std::max(f.left, f.left + Layout().beamOffset - viewStart_), f.top - 3, f.right, f.top - 2};
@@ -89,6 +94,10 @@ void QuarnEngine::RestoreAScan() {
     if (!Loaded() || !BeginPick(false, false)) return;
     if (labelOpen_) site_.CloseLabel();
     labelOpen_ = site_.OpenLabel(header_.geometry.probeAngle == 0, HasDac());
+    if (!site_.OnScreen()) {
+        CloseAScanAndLabel(true);
+        return;
+    }
     mode_ = Mode::Pick;
     site_.ConfineCursor(confinement_, (confinement_.left + confinement_.right) / 2, confinement_.top);
 }

@@ -55,7 +55,9 @@ public:
     // The filter strip at `strip` (client coordinates), started at `level`.
     virtual void OpenFilterStrip(const platform::gfx::Rect& /*strip*/, std::int32_t /*level*/) {}
 
-    // Cursor and focus, in client coordinates.
+    // Cursor and focus, in client coordinates. A mode starts only while the control's
+    // window is on the screen: a host's handler may hide or end it on the way.
+    virtual bool OnScreen() const { return true; }
     virtual void TakeFocus() {}
     virtual void ConfineCursor(const platform::gfx::Rect& /*area*/, int /*x*/, int /*y*/) {}
     virtual void FreeCursor() {}

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "controls/ascan/views/CFreqLabel.h"
+#include "platform/ui/OnScreen.h"
 
 namespace controls::ascan {
 namespace {
@@ -12,7 +13,7 @@ const QRect kSpectrumArea(0, 1, 400, 198);
 const QPoint kSpectrumMiddle(200, 100);
 
 void Restrict(platform::ui::MouseConfiner& confiner, QWidget* control, const QRect& area) {
-    if (!control || !control->isVisible()) return;
+    if (!platform::ui::IsOnScreen(control)) return;
     const QPoint origin = control->mapToGlobal(area.topLeft());
     confiner.Restrict({origin.x(), origin.y(), origin.x() + area.width(), origin.y() + area.height()});
 }
@@ -39,7 +40,7 @@ void VisualFFTView::Begin(QWidget* control, QWidget* picture) {
     control->activateWindow();
     control->setFocus();
     Restrict(confiner_, control, kSpectrumArea);
-    if (control->isVisible()) {
+    if (platform::ui::IsOnScreen(control)) {
         const QPoint middle = control->mapToGlobal(kSpectrumMiddle);
         platform::ui::SetCursorPos(middle.x(), middle.y());
     }

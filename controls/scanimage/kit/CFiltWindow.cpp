@@ -9,6 +9,7 @@
 #include "platform/gfx/IndexedImageQt.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/ModalDialog.h"
+#include "platform/ui/OnScreen.h"
 #include "platform/ui/QtInput.h"
 
 namespace controls::scanimage::kit {
@@ -101,6 +102,11 @@ void CFiltWindow::SetPalette(const platform::gfx::Palette& palette) {
 
 void CFiltWindow::StartTracking(int level) {
     if (!window_ || !pixels_.IsCreated()) return;
+    // A choice nobody can see ends at once, as it does when its window is hidden.
+    if (!platform::ui::IsOnScreen(window_.Get())) {
+        Close();
+        return;
+    }
     tracking_ = true;
     window_->setFocus();
     level_ = std::clamp(level, 0, style_.levels - 1);

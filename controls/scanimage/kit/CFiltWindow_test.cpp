@@ -213,5 +213,41 @@ TEST_F(CFiltWindowTest, AStripHiddenWithItsWindowFreesTheMouseAndEndsTheChoice) 
     }
 }
 
+// A strip started where no one sees it ends its choice at once, as a hidden one does.
+TEST_F(CFiltWindowTest, AStripStartedOffTheScreenHoldsNothingAndEnds) {
+    struct Case {
+        const char* what;
+        void (*off)(QWidget& form, QWidget& owner);
+    };
+    const Case cases[] = {
+        {"the form never shown", [](QWidget&, QWidget&) {}},
+        {"the form minimised", [](QWidget& form, QWidget&) { form.showMinimized(); }},
+        {"the owner hidden", [](QWidget& form, QWidget& owner) {
+             form.show();
+             owner.hide();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget form;
+        form.setGeometry(60, 60, 500, 500);
+        auto* owner = new QWidget(&form);
+        owner->setGeometry(10, 10, 430, 455);
+        c.off(form, *owner);
+        QCoreApplication::processEvents();
+        CFiltWindow strip;
+        sent.clear();
+        strip.FilterLevel.Connect([this](int l) { sent.push_back(l); });
+        ASSERT_TRUE(strip.Create(owner, {80, 400, 339, 420}));
+        strip.StartTracking(100);
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+        EXPECT_FALSE(MouseRestriction());
+        EXPECT_FALSE(strip.Tracking());
+        EXPECT_EQ(strip.Window(), nullptr);
+        EXPECT_TRUE(sent.empty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 }  // namespace
 }  // namespace controls::scanimage::kit

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -17,6 +18,7 @@
 #include "controls/scanimage/kit/CMeasPointDialog.h"
 #include "controls/scanimage/kit/CROIDialog.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/OnScreen.h"
 #include "platform/ui/QtInput.h"
 #include "platform/ui/WindowHandles.h"
 
@@ -185,7 +187,9 @@ bool CFMapPPCtrl::LoadFromFile(const std::string& fileName) {
     Release();
     engine_.ClearRoi();
     engine_.ClearRoiState();
-    FireEvent(id::kROIChanged);
+    // A host's handler that ends the window inside the load's events ends the scan with
+    // it: nothing is loaded into, or drawn for, the window gone.
+    if (!FireEvent(id::kROIChanged)) return false;
 
     const auto path = HostPath(fileName);
     const bool hadMeasures = engine_.MeasureCount() > 0;
@@ -196,8 +200,8 @@ bool CFMapPPCtrl::LoadFromFile(const std::string& fileName) {
         modes_.SetAScanColumn(-1);
         chosen_ = 0;
         liveLaidOut_ = false;
-        if (hadMeasures) FireEvent(id::kMeasCountChanged);
-        FireEvent(id::kFilterChange);
+        if (hadMeasures && !FireEvent(id::kMeasCountChanged)) return false;
+        if (!FireEvent(id::kFilterChange)) return false;
     }
     if (error != LoadError::None) {
         InvalidateControl();
@@ -211,8 +215,7 @@ bool CFMapPPCtrl::LoadFromFile(const std::string& fileName) {
     PostFrames::MapFullPicAxes(*fullPic_, {n, ScanLength(), engine_.View().Layout().tickStep, MeasUnit() != 0}, RegionWidth());
     fullPicObject_ = std::make_shared<ScanPicture>(fullPic_);
 
-    FireEvent(id::kSnapCountChanged);
-    FireEvent(id::kGainChangeEvent);
+    if (!FireEvent(id::kSnapCountChanged) || !FireEvent(id::kGainChangeEvent)) return false;
     engine_.Start();
     PostFrames::MapFrame(background_, true, MeasUnit() != 0, RegionWidth());
     *view_canvas_ = Canvas(kSize.width, kSize.height);
@@ -276,6 +279,10 @@ bool CFMapPPCtrl::OpenPopup(std::int32_t parent, int x, int y, bool withCurve) {
     return true;
 }
 
+bool CFMapPPCtrl::MayStart(const QWidget* window) const {
+    return window != nullptr && window == Window() && platform::ui::IsOnScreen(window);
+}
+
 void CFMapPPCtrl::CloseRecovery() {
     popup_.DestroyWindow();
     FireEvent(id::kAScanClosed);
@@ -309,9 +316,9 @@ void CFMapPPCtrl::ShowColumn(std::int32_t column, std::span<const std::uint16_t>
 }
 
 void CFMapPPCtrl::ConfineMouse(const Rect& client, bool centre) {
-    // A mode that goes on after a host's handler destroyed the window holds no mouse.
+    // A mode that goes on after a host's handler ended or hid the window holds no mouse.
     QWidget* w = Window();
-    if (w == nullptr) return;
+    if (!platform::ui::IsOnScreen(w)) return;
     const QPoint origin = w->mapToGlobal(QPoint(0, 0));
     const platform::ui::ScreenRect screen{client.left + origin.x(), client.top + origin.y(), client.right + origin.x(),
                                           client.bottom + origin.y()};
@@ -332,7 +339,7 @@ void CFMapPPCtrl::StopTimer() {
 }
 
 void CFMapPPCtrl::RecoverAScan(std::int32_t parent, std::int16_t left, std::int16_t top) {
-    if (!engine_.IsLoaded() || !OpenPopup(parent, left, top, true)) return;
+    if (!engine_.IsLoaded() || !MayStart(Window()) || !OpenPopup(parent, left, top, true)) return;
     modes_.Enter(MapMode::Recovery);
 }
 
@@ -348,7 +355,9 @@ void CFMapPPCtrl::StopAScanRecovery() {
 
 void CFMapPPCtrl::AddMeasure(std::int32_t mode, std::int32_t parent, std::int16_t left, std::int16_t top) {
     if (!engine_.IsLoaded() || (mode != 0 && mode != 1) || engine_.MeasureCount() >= kMaxMeasures) return;
+    const QPointer<QWidget> window = Window();
     if (modes_.AScanColumn() >= 0) StopAScanRecovery();
+    if (!MayStart(window)) return;
     if (mode == 1 && !OpenPopup(parent, left, top, false)) return;
     modes_.ResetCursors();
     modes_.Enter(mode == 1 ? MapMode::Height : MapMode::Length);
@@ -421,7 +430,7 @@ void CFMapPPCtrl::SetGain(float db) {
 }
 
 void CFMapPPCtrl::StartGainChange(std::int32_t parent, std::int16_t left, std::int16_t top) {
-    if (!engine_.IsLoaded() || !OpenPopup(parent, left, top, true)) return;
+    if (!engine_.IsLoaded() || !MayStart(Window()) || !OpenPopup(parent, left, top, true)) return;
     modes_.Enter(MapMode::Gain);
 }
 
@@ -460,7 +469,7 @@ void CFMapPPCtrl::SetTmpGainChange(float db) {
 }
 
 void CFMapPPCtrl::StartFiltering() {
-    if (!engine_.IsLoaded() || Window() == nullptr) return;
+    if (!engine_.IsLoaded() || !MayStart(Window())) return;
     const int width = 255 + 2 * kit::CFiltWindow::kEdge;
     const int left = (kSize.width - width) / 2;
     if (!strip_.Create(Window(), {left, kSize.height - 25, left + width, kSize.height - 5})) return;
@@ -488,7 +497,7 @@ void CFMapPPCtrl::SetDACNormalize(bool on) {
 }
 
 void CFMapPPCtrl::StartROI(std::int32_t parent, std::int16_t left, std::int16_t top) {
-    if (!engine_.IsLoaded() || !OpenPopup(parent, left, top, true)) return;
+    if (!engine_.IsLoaded() || !MayStart(Window()) || !OpenPopup(parent, left, top, true)) return;
     modes_.Enter(MapMode::Roi);
 }
 

@@ -25,6 +25,7 @@
 #include "platform/ui/MouseConfinement.h"
 
 class QTimer;
+class QWidget;
 
 namespace controls::scanimage {
 
@@ -168,6 +169,11 @@ private:
 
     // The popup.
     bool OpenPopup(std::int32_t parent, int x, int y, bool withCurve);
+    // Whether a mode may start once the events raised on its way are over: the window
+    // taken at the call's start is still the control's and on the screen. A host's
+    // handler may have ended or hidden it, and a hidden mode would hold the pointer for
+    // nothing the user sees. `window` is held by a QPointer: null once it is gone.
+    bool MayStart(const QWidget* window) const;
     void ShowColumn(std::int32_t column, std::span<const std::uint16_t> preview = {});
     void UpdateReadout(std::span<const std::uint16_t> samples);
 

@@ -3,6 +3,7 @@
 // goes on.
 #include "controls/scanimage/mappp/CFMapPPCtrl.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "controls/scanimage/ids/TervaskIds.h"
 #include "controls/scanimage/livemap/engine/FMapEngine.h"
 #include "controls/scanimage/scanfile/ColumnGeometry.h"
+#include "platform/ui/MouseConfinement.h"
 #include "platform/ui/WindowHandles.h"
 #include "testsupport/HostEndsWindow.h"
 #include "testsupport/RunEvents.h"
@@ -120,6 +122,89 @@ TEST(CFMapPPCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
     testsupport::EndingRun<CFMapPPCtrl> run;
     run.prepare = [&](CFMapPPCtrl& c) { ASSERT_TRUE(c.LoadFromFile(file.string())); };
     testsupport::EndEveryCase(cases, run);
+}
+
+// Starts, restores and loads that raise events on their way: a host's handler that ends
+// the window or hides the form there leaves no pop-up in its window, no mode and no
+// confinement; what the control would still do for the window gone it leaves undone.
+TEST(CFMapPPCtrlHostEndsTest, AStartWhoseEventsEndTheWindowStartsNothing) {
+    testsupport::TempFolder temp;
+    const auto file = RecordMap(temp.Path());
+    QWidget popups;  // where the host shows the A-scan window
+    const std::int32_t handle = platform::ui::WindowHandle(&popups);
+    // Column 85 recovered and left in the pop-up.
+    const auto recovered = [handle](CFMapPPCtrl& c) {
+        c.RecoverAScan(handle, 0, 0);
+        c.OnMouseMove(100, 100);
+        c.OnLButtonUp(100, 100);
+        ASSERT_GE(c.AScanColumn(), 0);
+    };
+    const auto snapshot = [recovered](CFMapPPCtrl& c) {
+        recovered(c);
+        c.AddSnapshot();
+        ASSERT_EQ(c.SnapCount(), 1);
+    };
+    const auto measured = [handle](CFMapPPCtrl& c) {
+        c.AddMeasure(1, handle, 0, 0);
+        c.OnMouseMove(215, 300);
+        for (const int y : {321, 121, 121}) c.OnLButtonUp(215, y);
+        ASSERT_EQ(c.MeasCount(), 1);
+    };
+    const auto measure = [handle](int mode) {
+        return [handle, mode](Host& h) { h.Call([&](CFMapPPCtrl& c) { c.AddMeasure(mode, handle, 0, 0); }); };
+    };
+    const auto restore = [](Host& h) { h.Call([](CFMapPPCtrl& c) { c.RestoreSnapshot(1); }); };
+    const auto load = [&file](Host& h) { h.Call([&](CFMapPPCtrl& c) { (void)c.LoadFromFile(file.string()); }); };
+    struct Case {
+        testsupport::EndingCase<CFMapPPCtrl> run;
+        bool mode;                   // a mode start, which a hidden form refuses too
+        platform::DispId after = 0;  // an event that must not follow the ending one
+    };
+    const Case cases[] = {
+        {{"a height after a recovery", id::kAScanClosed, recovered, measure(1)}, true},
+        {{"a length after a recovery", id::kAScanClosed, recovered, measure(0)}, true},
+        {{"a restore's region", id::kROIChanged, snapshot, restore}, false, id::kSnapAScan},
+        {{"a restore's gain", id::kGainChangeEvent, snapshot, restore}, false, id::kSnapAScan},
+        {{"a restore's measurements", id::kMeasCountChanged, snapshot, restore}, false, id::kSnapAScan},
+        {{"a restore's A-scan asked for", id::kSnapAScan, snapshot, restore}, false, id::kNewAScanPos},
+        {{"a restore's A-scan placed", id::kNewAScanPos, snapshot, restore}, false, id::kFilterChange},
+        {{"a load's region", id::kROIChanged, measured, load}, false, id::kMeasCountChanged},
+        {{"a load's measurements", id::kMeasCountChanged, measured, load}, false, id::kFilterChange},
+        {{"a load's filter", id::kFilterChange, measured, load}, false, id::kSnapCountChanged},
+        {{"a load's snapshots", id::kSnapCountChanged, measured, load}, false, id::kGainChangeEvent},
+    };
+    for (const Case& c : cases) {
+        for (const testsupport::HostEnd end : testsupport::kHostEnds) {
+            SCOPED_TRACE(::testing::Message() << c.run.name << ", " << testsupport::NameOf(end));
+            std::vector<platform::DispId> fired;
+            Host host(CFMapPPCtrl::Create(), end, c.run.event, [&](CFMapPPCtrl& control) {
+                ASSERT_TRUE(control.LoadFromFile(file.string()));
+                c.run.start(control);
+                // The host answers where the snapshot's A-scan goes, before the ending handler.
+                control.Events()->Connect([&fired, handle](platform::DispId id, platform::Args& a) {
+                    fired.push_back(id);
+                    if (id == id::kSnapAScan) a[0].Assign(handle);
+                });
+            });
+            c.run.input(host);
+            const bool held = platform::ui::MouseRestriction().has_value();
+            host.ExpectEnded();
+            if (end == testsupport::HostEnd::HideForm && !c.mode) continue;
+            EXPECT_FALSE(held) << "the pointer held for a window gone or hidden";
+            EXPECT_TRUE(popups.findChildren<QWidget*>().isEmpty()) << "a pop-up in the host's window";
+            if (host.Control()) {
+                EXPECT_EQ(host.Control()->Mode(), MapMode::Idle);
+            }
+            if (end == testsupport::HostEnd::HideForm) continue;
+            if (host.Control()) {
+                EXPECT_FALSE(host.Control()->Initialized()) << "a scan kept without its window";
+            }
+            // A host's call holds the control it releases until the call returns.
+            if (c.after == 0 || end == testsupport::HostEnd::ReleaseControl) continue;
+            const auto ending = std::find(fired.begin(), fired.end(), c.run.event);
+            EXPECT_EQ(std::find(ending, fired.end(), c.after), fired.end()) << "an event for the window gone";
+        }
+    }
 }
 
 }  // namespace

@@ -128,32 +128,33 @@ void CFMapPPCtrl::RestoreSnapshot(std::int16_t index) {
     if (!engine_.IsLoaded() || index < 1 || index > engine_.SnapCount()) return;
     const MapSnapshot k = engine_.Snapshot(index);
     engine_.RestoreMeasures(k);
-    FireEvent(id::kROIChanged);
+    // A host's handler that ended the window ended the scan with it: the restore stops.
+    if (!FireEvent(id::kROIChanged)) return;
     engine_.RestoreSettings(k);
     modes_.SetAScanColumn(k.ascanColumn);
     SyncButtons();
-    FireEvent(id::kGainChangeEvent);
-    FireEvent(id::kMeasCountChanged);
+    if (!FireEvent(id::kGainChangeEvent) || !FireEvent(id::kMeasCountChanged)) return;
     DrawScale(true);
     engine_.RenderImage();
     if (k.ascanColumn < 0) {
         if (PopupOpen()) {
             popup_.DestroyWindow();
-            FireEvent(id::kAScanClosed);
+            const bool kept = FireEvent(id::kAScanClosed);
             label_.DestroyWindow();
+            if (!kept) return;
         }
     } else {
         std::int32_t parent = 0;
         std::int16_t left = 0, top = 0;
-        FireEvent(id::kSnapAScan, Variant::Ref(parent), Variant::Ref(left), Variant::Ref(top));
+        if (!FireEvent(id::kSnapAScan, Variant::Ref(parent), Variant::Ref(left), Variant::Ref(top))) return;
         if (platform::ui::WindowFromHandle(parent) != nullptr) {
             ClosePopupAndLabel();
-            FireEvent(id::kNewAScanPos, Scale().Position(modes_.AScanColumn()));
+            if (!FireEvent(id::kNewAScanPos, Scale().Position(modes_.AScanColumn()))) return;
             if (OpenPopup(parent, left, top, false)) ShowColumn(modes_.AScanColumn());
         } else {
             if (PopupOpen()) {
                 popup_.DestroyWindow();
-                FireEvent(id::kAScanClosed);
+                if (!FireEvent(id::kAScanClosed)) return;
             }
             label_.DestroyWindow();
             modes_.SetAScanColumn(-1);

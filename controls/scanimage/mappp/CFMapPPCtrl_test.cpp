@@ -47,6 +47,7 @@ protected:
         host_->resize(900, 700);
         pp_ = CFMapPPCtrl::Create();
         ASSERT_NE(pp_->CreateControlWindow(host_.get()), nullptr);
+        host_->show();  // a mode starts only on a window on the screen
         handle_ = platform::ui::WindowHandle(host_.get());
         pp_->Events()->Connect([this](DispId event, Args& a) {
             events_.push_back(event);
@@ -369,6 +370,49 @@ TEST_F(MapPPTest, AModeWhoseWindowIsHiddenOrWhoseScanIsReplacedEndsAndLetsThePoi
             EXPECT_EQ(pp_->Mode(), MapMode::Idle);
             EXPECT_EQ(pp_->FilterStrip().Window(), nullptr);
             EXPECT_FALSE(pp_->FilterStrip().Tracking());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
+
+// A start on a window that is not on the screen starts nothing: no one would see the
+// pop-up, the strip or the mode's cursors, and a pointer held there could reach nothing.
+TEST_F(MapPPTest, AModeStartedOffTheScreenStartsNothing) {
+    const fs::path file = Record(1000, false, 64, Flat(64, 200));
+    ASSERT_TRUE(pp_->LoadFromFile(file.string()));
+    QWidget popups;  // where the host shows the A-scan window
+    const std::int32_t handle = platform::ui::WindowHandle(&popups);
+    struct Start {
+        const char* name;
+        std::function<void()> start;
+    };
+    const Start starts[] = {{"filter strip", [this] { pp_->StartFiltering(); }},
+                            {"A-scan recovery", [&] { pp_->RecoverAScan(handle, 0, 0); }},
+                            {"height", [&] { pp_->AddMeasure(1, handle, 0, 0); }},
+                            {"length", [this] { pp_->AddMeasure(0, 0, 0, 0); }},
+                            {"gain", [&] { pp_->StartGainChange(handle, 0, 0); }},
+                            {"region", [&] { pp_->StartROI(handle, 0, 0); }}};
+    struct Off {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const Off offs[] = {{"the form hidden", [this] { host_->hide(); }},
+                        {"the form minimised", [this] { host_->showMinimized(); }},
+                        {"the control's window hidden", [this] {
+                             host_->showNormal();
+                             pp_->Window()->hide();
+                         }}};
+    for (const Off& off : offs) {
+        for (const Start& s : starts) {
+            SCOPED_TRACE(std::string(s.name) + ", " + off.name);
+            off.apply();
+            QCoreApplication::processEvents();
+            s.start();
+            EXPECT_FALSE(platform::ui::MouseRestriction());
+            EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+            EXPECT_EQ(pp_->Mode(), MapMode::Idle);
+            EXPECT_FALSE(pp_->FilterStrip().Tracking());
+            EXPECT_TRUE(popups.findChildren<QWidget*>().isEmpty()) << "a pop-up for a mode off the screen";
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -19,6 +20,7 @@
 #include "controls/scanimage/kit/TofdSettings.h"
 #include "controls/scanimage/kit/CMeasPointDialog.h"
 #include "platform/base/Rounding.h"
+#include "platform/ui/OnScreen.h"
 #include "platform/ui/WindowHandles.h"
 
 namespace controls::scanimage {
@@ -200,7 +202,12 @@ bool CTofdPPCtrl::OnWindowEvent(QEvent& event) {
 // --- loading and geometry -------------------------------------------------------
 
 std::int16_t CTofdPPCtrl::LoadFromFile(const std::string& fileName) {
+    // A host's handler that ends the window inside the load's events ends the scan with
+    // it: nothing is loaded into, or drawn for, the window gone.
+    const QPointer<QWidget> window = Window();
+    const auto windowGone = [&, windowed = window != nullptr] { return windowed && (!window || window != Window()); };
     if (popup_.Window()) StopAScanRecovery();
+    if (windowGone()) return -1;
     PopupDetailMode() = false;
     modes_.Abandon();
     modes_.SetPopupColumn(-1);
@@ -212,6 +219,10 @@ std::int16_t CTofdPPCtrl::LoadFromFile(const std::string& fileName) {
         engine_.Release();
     } else {
         opened = engine_.Open(path, mode08_ ? Mode08::Yes : Mode08::No);
+    }
+    if (windowGone()) {
+        engine_.DropImage();
+        return -1;
     }
     if (!opened) {
         UpdateButtons();
@@ -246,6 +257,10 @@ bool CTofdPPCtrl::OpenPopup(std::int32_t parent, std::int16_t left, std::int16_t
     popup_.SetBandWidth(band.width);
     popup_.SetBandStart(band.start);
     return popup_.Create(window, left, top, {}, true, true);
+}
+
+bool CTofdPPCtrl::MayStart(const QWidget* window) const {
+    return window != nullptr && window == Window() && platform::ui::IsOnScreen(window);
 }
 
 bool CTofdPPCtrl::PopupExists() const { return popup_.Window() != nullptr; }
@@ -283,7 +298,7 @@ void CTofdPPCtrl::MarkRows(std::int32_t a, std::int32_t b) {
 
 void CTofdPPCtrl::Confine(const Rect& client) {
     QWidget* w = Window();
-    if (!w) return;
+    if (!platform::ui::IsOnScreen(w)) return;
     const QPoint origin = w->mapToGlobal(QPoint(0, 0));
     confiner_.Restrict({origin.x() + client.left, origin.y() + client.top, origin.x() + client.right, origin.y() + client.bottom});
 }
@@ -311,7 +326,7 @@ bool CTofdPPCtrl::CtrlDown() const { return (QApplication::keyboardModifiers() &
 
 void CTofdPPCtrl::RecoverAScan(std::int32_t parent, std::int16_t left, std::int16_t top) {
     DestroyPopup();
-    if (!OpenPopup(parent, left, top)) return;
+    if (!MayStart(Window()) || !OpenPopup(parent, left, top)) return;
     modes_.StartRecovery();
 }
 
@@ -327,7 +342,9 @@ void CTofdPPCtrl::StopAScanRecovery() {
 
 void CTofdPPCtrl::AddMeasure(std::int32_t mode, std::int32_t parent, std::int16_t left, std::int16_t top) {
     if ((mode != 0 && mode != 1) || engine_.MeasCount() >= kMaxMeasurements || !engine_.IsLoaded()) return;
+    const QPointer<QWidget> window = Window();
     if (modes_.PopupColumn() >= 0) StopAScanRecovery();
+    if (!MayStart(window)) return;
     const bool lin = engine_.Linearized();
     if (mode == 1) {
         if (!lin) {
@@ -355,12 +372,17 @@ void CTofdPPCtrl::ClearAll() {
 
 void CTofdPPCtrl::RemoveLateral(std::int32_t parent, std::int16_t left, std::int16_t top) {
     const bool detail = PopupDetailMode();
+    const QPointer<QWidget> window = Window();
     if (PopupExists()) StopAScanRecovery();
     if (!platform::ui::WindowFromHandle(parent) || !engine_.IsLoaded()) return;
     if (engine_.Linearized()) engine_.UnLinearize();
     // Closing the popup reset the band; a zoomed view keeps the operator's detail mode.
     engine_.SetDetailMode(detail);
-    if (engine_.Straightened()) engine_.UndoStraightening();
+    if (engine_.Straightened() && engine_.IsLoaded()) engine_.UndoStraightening();
+    if (!MayStart(window)) {
+        RedrawImage();
+        return;
+    }
     (void)OpenPopup(parent, left, top);
     modes_.StartPick(TofdMode::Lateral);
     RedrawImage();
@@ -369,6 +391,7 @@ void CTofdPPCtrl::RemoveLateral(std::int32_t parent, std::int16_t left, std::int
 void CTofdPPCtrl::RestoreLateralWave() { engine_.RestoreLateralWave(); }
 
 void CTofdPPCtrl::Straighten(std::int32_t parent, std::int16_t left, std::int16_t top) {
+    const QPointer<QWidget> window = Window();
     if (PopupExists()) {
         modes_.SetPopupColumn(-1);
         DestroyPopup();
@@ -376,10 +399,12 @@ void CTofdPPCtrl::Straighten(std::int32_t parent, std::int16_t left, std::int16_
     }
     engine_.ClearAll();
     if (!engine_.IsLoaded()) return;
-    // Each undo shows its image, whether or not the pick can start.
+    // Each undo shows its image, whether or not the pick can start; a host's handler
+    // that ended the window inside an undo's event ended the scan too.
     if (engine_.LatRemoved()) RestoreLateralWave();
+    if (!engine_.IsLoaded()) return;
     if (engine_.Straightened()) UndoStraightening();
-    if (!OpenPopup(parent, left, top)) return;
+    if (!MayStart(window) || !OpenPopup(parent, left, top)) return;
     modes_.StartPick(TofdMode::Straighten);
     RedrawImage();
 }
@@ -409,7 +434,7 @@ void CTofdPPCtrl::StopGainChange() {
 
 void CTofdPPCtrl::StartGainChange(std::int32_t parent, std::int16_t left, std::int16_t top) {
     DestroyPopup();
-    if (!engine_.IsLoaded() || !OpenPopup(parent, left, top)) return;
+    if (!engine_.IsLoaded() || !MayStart(Window()) || !OpenPopup(parent, left, top)) return;
     modes_.StartGain();
 }
 
@@ -422,8 +447,9 @@ void CTofdPPCtrl::SetTmpGainChange(float db) {
 }
 
 void CTofdPPCtrl::SetZeroLine(std::int32_t parent, std::int16_t left, std::int16_t top) {
+    const QPointer<QWidget> window = Window();
     if (PopupExists()) StopAScanRecovery();
-    if (!engine_.IsLoaded() || !OpenPopup(parent, left, top)) return;
+    if (!engine_.IsLoaded() || !MayStart(window) || !OpenPopup(parent, left, top)) return;
     modes_.StartZeroLine();
 }
 
@@ -475,8 +501,9 @@ void CTofdPPCtrl::RestoreSnapshot(std::int16_t index) {
         }
         std::int32_t parent = 0;
         std::int16_t left = 0, top = 0;
-        FireEvent(id::kSnapAScan, Variant::Ref(parent), Variant::Ref(left), Variant::Ref(top));
-        if (!platform::ui::WindowFromHandle(parent)) {
+        // No pop-up for a window the host's handler ended.
+        const bool kept = FireEvent(id::kSnapAScan, Variant::Ref(parent), Variant::Ref(left), Variant::Ref(top));
+        if (!kept || !platform::ui::WindowFromHandle(parent)) {
             if (PopupExists()) {
                 DestroyPopup();
                 AScanClosed();
@@ -485,7 +512,10 @@ void CTofdPPCtrl::RestoreSnapshot(std::int16_t index) {
             return;
         }
         DestroyPopup();
-        NewAScanPos(engine_.PositionOf(column));
+        if (!FireEvent(id::kNewAScanPos, engine_.PositionOf(column))) {
+            modes_.SetPopupColumn(-1);
+            return;
+        }
         if (OpenPopup(parent, left, top)) ShowColumn(column);
     });
     UpdateButtons();
@@ -696,10 +726,11 @@ void CTofdPPCtrl::NewZeroLine(std::int16_t result) { FireEvent(id::kNewZeroLine,
 void CTofdPPCtrl::CannotLateral() { FireEvent(id::kCannotLateral); }
 void CTofdPPCtrl::CannotStraighten() { FireEvent(id::kCannotStraighten); }
 
-void CTofdPPCtrl::GainChangeRequest(float& gain) {
+bool CTofdPPCtrl::GainChangeRequest(float& gain) {
     inRequest_ = true;
-    FireEvent(id::kGainChangeRequest, Variant::Ref(gain));
+    const bool kept = FireEvent(id::kGainChangeRequest, Variant::Ref(gain));
     inRequest_ = false;
+    return kept;
 }
 
 }  // namespace controls::scanimage

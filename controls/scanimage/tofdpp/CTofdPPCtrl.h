@@ -18,6 +18,7 @@
 #include "platform/ui/MouseConfinement.h"
 
 class QTimer;
+class QWidget;
 
 namespace controls::scanimage {
 
@@ -138,9 +139,14 @@ private:
     void NewZeroLine(std::int16_t result) override;
     void CannotLateral() override;
     void CannotStraighten() override;
-    void GainChangeRequest(float& gain) override;
+    bool GainChangeRequest(float& gain) override;
 
     bool OpenPopup(std::int32_t parent, std::int16_t left, std::int16_t top);
+    // Whether a mode may start once the events raised on its way are over: the window
+    // taken at the call's start is still the control's and on the screen. A host's
+    // handler may have ended or hidden it, and a hidden mode would hold the pointer for
+    // nothing the user sees. `window` is held by a QPointer: null once it is gone.
+    bool MayStart(const QWidget* window) const;
     // After a processing step: the popup follows the popup column again, when there is
     // one with data; a measurement or pick shows its cursor's column instead.
     void ShowPopupColumnAgain();

@@ -2,15 +2,18 @@
 // the control leaves the gone window alone and the program goes on.
 #include "controls/scanimage/tofdpp/CTofdPPCtrl.h"
 
+#include <algorithm>
 #include <functional>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include "controls/scanimage/ids/TervaskIds.h"
 #include "controls/scanimage/tofdpp/engine/TofdPPFixture.h"
+#include "platform/ui/MouseConfinement.h"
 #include "platform/ui/WindowHandles.h"
 #include "testsupport/HostEndsWindow.h"
 
@@ -76,6 +79,114 @@ TEST(CTofdPPCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
     testsupport::EndingRun<CTofdPPCtrl> run;
     run.prepare = [&](CTofdPPCtrl& c) { ASSERT_EQ(c.LoadFromFile(scan.string()), 0); };
     testsupport::EndEveryCase(cases, run);
+}
+
+// Starts and restores that raise events on their way: a host's handler that ends the
+// window or hides the form there leaves no pop-up in its window, no mode and no
+// confinement, and the control raises nothing for the window gone.
+TEST(CTofdPPCtrlHostEndsTest, AStartWhoseEventsEndTheWindowStartsNothing) {
+    testing::TofdFixtureFile files("host-ends-start");
+    const auto scan = files.Write({}, [](int c, std::span<std::uint16_t> s) {
+        testing::Wavelet(s, 200 + (c % 5), 350);
+        s[40] = 700;
+        return true;
+    });
+    QWidget popups;  // where the host shows the A-scan window
+    const std::int32_t handle = platform::ui::WindowHandle(&popups);
+    const auto at = [](CTofdPPCtrl& c, std::initializer_list<std::pair<int, int>> points) {
+        for (const auto& [x, y] : points) {
+            c.MouseMove(x, y);
+            c.LeftUp(x, y);
+        }
+    };
+    // Column 100 recovered and left in the pop-up.
+    const auto recovered = [handle, at](CTofdPPCtrl& c) {
+        c.RecoverAScan(handle, 0, 0);
+        at(c, {{115, 100}});
+        ASSERT_GE(c.Modes().PopupColumn(), 0);
+    };
+    const auto lateralRemoved = [handle, at](CTofdPPCtrl& c) {
+        c.RemoveLateral(handle, 0, 0);
+        at(c, {{115, 100}, {115, 161}, {115, 221}, {65, 180}, {165, 180}});
+        ASSERT_TRUE(c.Engine().LatRemoved());
+        ASSERT_TRUE(c.Engine().Straightened());
+    };
+    const auto measured = [handle](CTofdPPCtrl& c) {
+        c.AddMeasure(1, handle, 0, 0);
+        c.MouseMove(115, 100);
+        for (const int y : {100, 200, 200}) c.LeftUp(115, y);
+        ASSERT_EQ(c.Engine().MeasCount(), 1);
+    };
+    const auto height = [handle](Host& h) { h.Call([&](CTofdPPCtrl& c) { c.AddMeasure(1, handle, 0, 0); }); };
+    const auto length = [handle](Host& h) { h.Call([&](CTofdPPCtrl& c) { c.AddMeasure(0, handle, 0, 0); }); };
+    const auto zeroLine = [handle](Host& h) { h.Call([&](CTofdPPCtrl& c) { c.SetZeroLine(handle, 0, 0); }); };
+    const auto lateral = [handle](Host& h) { h.Call([&](CTofdPPCtrl& c) { c.RemoveLateral(handle, 0, 0); }); };
+    const auto straighten = [handle](Host& h) { h.Call([&](CTofdPPCtrl& c) { c.Straighten(handle, 0, 0); }); };
+    const auto restore = [](Host& h) { h.Call([&](CTofdPPCtrl& c) { c.RestoreSnapshot(1); }); };
+    const auto load = [&scan](Host& h) { h.Call([&](CTofdPPCtrl& c) { (void)c.LoadFromFile(scan.string()); }); };
+    const auto snapshot = [recovered](CTofdPPCtrl& c) {
+        recovered(c);
+        c.AddSnapshot();
+    };
+    struct Case {
+        testsupport::EndingCase<CTofdPPCtrl> run;
+        bool mode;                   // a mode start, which a hidden form refuses too
+        platform::DispId after = 0;  // an event that must not follow the ending one
+        bool byCall = true;          // a host's call, which holds the control it releases
+    };
+    const Case cases[] = {
+        {{"a height after a recovery", id::kAScanClosed, recovered, height}, true},
+        {{"a length after a recovery", id::kAScanClosed, recovered, length}, true},
+        {{"a zero line after a recovery", id::kAScanClosed, recovered, zeroLine}, true},
+        {{"a lateral removal after a recovery", id::kAScanClosed, recovered, lateral}, true},
+        {{"a straightening after a recovery", id::kAScanClosed, recovered, straighten}, true},
+        {{"a straightening that brings the lateral wave back", id::kLatWave, lateralRemoved, straighten}, true},
+        {{"a lateral removal that undoes the straightening", id::kStraightChange, lateralRemoved, lateral}, true},
+        {{"a straightening that clears the measurements", id::kMeasCountChanged, measured, straighten}, true},
+        {{"a snapshot's A-scan asked for", id::kSnapAScan, snapshot, restore}, false, id::kNewAScanPos},
+        {{"a snapshot's A-scan placed", id::kNewAScanPos, snapshot, restore}, false},
+        {{"the gain asked", id::kGainChangeRequest,
+          [handle](CTofdPPCtrl& c) { c.StartGainChange(handle, 0, 0); },
+          [](Host& h) {
+              h.Mouse(QEvent::MouseMove, {115, 100});
+              h.Mouse(QEvent::MouseButtonRelease, {115, 100});
+          }},
+         false, id::kGainChangeEvent, false},
+        {{"a load's A-scan closed", id::kAScanClosed, recovered, load}, false},
+        {{"a load's measurements cleared", id::kMeasCountChanged, measured, load}, false},
+    };
+    for (const Case& c : cases) {
+        for (const testsupport::HostEnd end : testsupport::kHostEnds) {
+            SCOPED_TRACE(::testing::Message() << c.run.name << ", " << testsupport::NameOf(end));
+            std::vector<platform::DispId> fired;
+            Host host(CTofdPPCtrl::Create(), end, c.run.event, [&](CTofdPPCtrl& control) {
+                ASSERT_EQ(control.LoadFromFile(scan.string()), 0);
+                c.run.start(control);
+                // The host answers where the snapshot's A-scan goes, before the ending handler.
+                control.Events()->Connect([&fired, handle](platform::DispId id, platform::Args& a) {
+                    fired.push_back(id);
+                    if (id == id::kSnapAScan) a[0].Assign(handle);
+                });
+            });
+            c.run.input(host);
+            const bool held = platform::ui::MouseRestriction().has_value();
+            host.ExpectEnded();
+            if (end == testsupport::HostEnd::HideForm && !c.mode) continue;
+            EXPECT_FALSE(held) << "the pointer held for a window gone or hidden";
+            EXPECT_TRUE(popups.findChildren<QWidget*>().isEmpty()) << "a pop-up in the host's window";
+            if (host.Control()) {
+                EXPECT_EQ(host.Control()->Modes().Mode(), TofdMode::Idle);
+            }
+            if (end == testsupport::HostEnd::HideForm) continue;
+            if (host.Control()) {
+                EXPECT_FALSE(host.Control()->Engine().IsLoaded()) << "a scan kept without its window";
+            }
+            if (c.after == 0) continue;
+            if (end == testsupport::HostEnd::ReleaseControl && c.byCall) continue;
+            const auto ending = std::find(fired.begin(), fired.end(), c.run.event);
+            EXPECT_EQ(std::find(ending, fired.end(), c.after), fired.end()) << "an event for the window gone";
+        }
+    }
 }
 
 }  // namespace

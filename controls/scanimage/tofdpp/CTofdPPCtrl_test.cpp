@@ -58,6 +58,7 @@ protected:
         host_ = std::make_unique<QWidget>(form_.get());
         pp_ = CTofdPPCtrl::Create();
         ASSERT_NE(pp_->CreateControlWindow(form_.get()), nullptr);
+        form_->show();  // a mode starts only on a window on the screen
         loaded_ = files_.Write({}, [](int c, std::span<std::uint16_t> s) {
             testing::Wavelet(s, 200 + (c % 5), 350);
             s[40] = 700;
@@ -336,6 +337,39 @@ TEST_F(CTofdPPCtrlTest, AModeWhoseWindowLeavesTheScreenEndsAndLetsThePointerGo) 
             EXPECT_FALSE(platform::ui::MouseRestriction());
             QCoreApplication::processEvents();
             EXPECT_EQ(pp_->Modes().Mode(), TofdMode::Idle);
+        }
+    }
+}
+
+// A start on a window that is not on the screen starts nothing: no one would see the
+// pop-up or the mode's cursors, and a pointer held there could reach nothing.
+TEST_F(CTofdPPCtrlTest, AModeStartedOffTheScreenStartsNothing) {
+    const std::int32_t handle = platform::ui::WindowHandle(host_.get());
+    struct Off {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const Off offs[] = {{"the form hidden", [this] { form_->hide(); }},
+                        {"the form minimised", [this] { form_->showMinimized(); }},
+                        {"the control's window hidden", [this] { pp_->Window()->hide(); }}};
+    for (const Off& off : offs) {
+        for (platform::DispId start : {id::kRecoverAScan, id::kStartGainChange, id::kSetZeroLine, id::kRemoveLateral,
+                                       id::kStraighten, id::kAddMeasure}) {
+            SCOPED_TRACE(std::string(off.name) + ", member " + std::to_string(start));
+            pp_->Window()->show();
+            form_->showNormal();
+            off.apply();
+            QCoreApplication::processEvents();
+            if (start == id::kAddMeasure) {
+                for (const std::int32_t mode : {0, 1})
+                    (void)pp_->Call(start, mode, handle, std::int16_t{0}, std::int16_t{0});
+            } else {
+                (void)pp_->Call(start, handle, std::int16_t{0}, std::int16_t{0});
+            }
+            EXPECT_EQ(pp_->Modes().Mode(), TofdMode::Idle);
+            EXPECT_FALSE(platform::ui::MouseRestriction());
+            EXPECT_EQ(pp_->Popup().Window(), nullptr);
+            EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
         }
     }
 }
