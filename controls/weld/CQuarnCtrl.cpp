@@ -274,8 +274,8 @@ void CQuarnCtrl::DACRequest(std::int16_t& curveMode, Curve& curve) {
     }
 }
 
-void CQuarnCtrl::GainChangeRequest(float& newGainChange) {
-    FireEvent(quarn::kGainChangeRequest, Variant::Ref(newGainChange));
+bool CQuarnCtrl::GainChangeRequest(float& newGainChange) {
+    return FireEvent(quarn::kGainChangeRequest, Variant::Ref(newGainChange));
 }
 
 void CQuarnCtrl::NewMeasurement(std::int32_t measMode) { FireEvent(quarn::kNewMeasurement, measMode); }

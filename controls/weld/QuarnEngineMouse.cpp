@@ -74,9 +74,9 @@ void QuarnEngine::OnLButtonUp(int, int) {
             site_.FreeCursor();
             float gain = 0.0f;
             gainRequest_ = true;
-            site_.GainChangeRequest(gain);
+            const bool kept = site_.GainChangeRequest(gain);
             gainRequest_ = false;
-            if (!(gain >= -6.0f && gain <= 6.0f)) return;
+            if (!kept || !(gain >= -6.0f && gain <= 6.0f)) return;
             site_.WaitCursor(true);
             gainChange_ = gain;
             ApplyGainToColumns(gain);

@@ -48,10 +48,11 @@ public:
         c = curve;
         Log("DACRequest");
     }
-    void GainChangeRequest(float& gain) override {
+    bool GainChangeRequest(float& gain) override {
         Log("GainChangeRequest");
         if (duringGainRequest) duringGainRequest();
         gain = gainAnswer;
+        return true;
     }
     void NewMeasurement(std::int32_t mode) override { Log("NewMeasurement " + std::to_string(mode)); }
     void AScanClosed() override { Log("AScanClosed"); }

@@ -119,6 +119,10 @@ TEST(CFMapPPCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
     };
     testsupport::EndingRun<CFMapPPCtrl> run;
     run.prepare = [&](CFMapPPCtrl& c) { ASSERT_TRUE(c.LoadFromFile(file.string())); };
+    run.after = [](Host& h) {
+        for (const platform::DispId heard : h.HeardAfterTheEnd())
+            EXPECT_NE(heard, id::kGainChangeEvent) << "a gain change reported for the window gone";
+    };
     testsupport::EndEveryCase(cases, run);
 }
 

@@ -699,10 +699,11 @@ void CTofdPPCtrl::NewZeroLine(std::int16_t result) { FireEvent(id::kNewZeroLine,
 void CTofdPPCtrl::CannotLateral() { FireEvent(id::kCannotLateral); }
 void CTofdPPCtrl::CannotStraighten() { FireEvent(id::kCannotStraighten); }
 
-void CTofdPPCtrl::GainChangeRequest(float& gain) {
+bool CTofdPPCtrl::GainChangeRequest(float& gain) {
     inRequest_ = true;
-    FireEvent(id::kGainChangeRequest, Variant::Ref(gain));
+    const bool kept = FireEvent(id::kGainChangeRequest, Variant::Ref(gain));
     inRequest_ = false;
+    return kept;
 }
 
 }  // namespace controls::scanimage

@@ -136,7 +136,7 @@ private:
     void NewZeroLine(std::int16_t result) override;
     void CannotLateral() override;
     void CannotStraighten() override;
-    void GainChangeRequest(float& gain) override;
+    bool GainChangeRequest(float& gain) override;
     void GainApplied() override { SetModifiedFlag(); }
 
     bool OpenPopup(std::int32_t parent, std::int16_t left, std::int16_t top);

@@ -75,6 +75,10 @@ TEST(CTofdPPCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
     };
     testsupport::EndingRun<CTofdPPCtrl> run;
     run.prepare = [&](CTofdPPCtrl& c) { ASSERT_EQ(c.LoadFromFile(scan.string()), 0); };
+    run.after = [](Host& h) {
+        for (const platform::DispId heard : h.HeardAfterTheEnd())
+            EXPECT_NE(heard, id::kGainChangeEvent) << "a gain change reported for the window gone";
+    };
     testsupport::EndEveryCase(cases, run);
 }
 

@@ -222,7 +222,7 @@ void TofdPPModes::LeftUp(int x, int y) {
             if (!engine_.HasData(popupColumn_)) return;
             End();
             float gain = engine_.GainChange();
-            host_.GainChangeRequest(gain);
+            if (!host_.GainChangeRequest(gain)) return;
             // The host may have closed the A-scan or started a measurement meanwhile: the
             // popup then no longer shows the column clicked.
             const bool shown = engine_.HasData(popupColumn_);

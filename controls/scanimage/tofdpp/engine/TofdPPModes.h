@@ -42,8 +42,9 @@ public:
     virtual void NewZeroLine(std::int16_t) {}
     virtual void CannotLateral() {}
     virtual void CannotStraighten() {}
-    // The host may change the gain; the control applies it when it is −6..6 dB.
-    virtual void GainChangeRequest(float& gain) = 0;
+    // The host may change the gain; the control applies it when it is −6..6 dB. False
+    // when the host's handler ended the control's window: nothing is left to apply it to.
+    virtual bool GainChangeRequest(float& gain) = 0;
     // The gain the host answered was applied.
     virtual void GainApplied() {}
     virtual void GainChangeEvent() {}

@@ -36,7 +36,10 @@ struct FakeHost : TofdPPModeHost {
     void NewHeightMeas(float l, float t1, float h1, float t2, float h2) override { heights.push_back({l, t1, h1, t2, h2}); }
     void MeasFinished() override { ++finished; }
     void NewZeroLine(std::int16_t r) override { zeroLines.push_back(r); }
-    void GainChangeRequest(float& gain) override { gain = 3.0f; }
+    bool GainChangeRequest(float& gain) override {
+        gain = 3.0f;
+        return true;
+    }
 };
 
 class TofdPPModesTest : public ::testing::Test {
