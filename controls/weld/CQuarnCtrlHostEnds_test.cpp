@@ -66,14 +66,21 @@ TEST(CQuarnCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
         weld->Put(quarn::kWorkingMode, 1);  // analysing
         return weld;
     };
-    // The recording loaded, the host answering where its windows go.
+    // The recording loaded, the host answering where its windows go and how large the
+    // label is.
     run.prepare = [&](CQuarnCtrl& ctl) {
         ctl.Events()->Connect([&](DispId event, Args& a) {
             if (event == quarn::kIHaveAScan || event == quarn::kIHaveLabel) a[0].Assign(platform::ui::WindowHandle(&popups));
+            if (event == quarn::kIHaveLabel) {
+                a[3].Assign(std::int16_t{200});
+                a[4].Assign(std::int16_t{60});
+            }
         });
         ASSERT_TRUE(ctl.Call(quarn::kLoadFromFile, (temp.Path() / "weld.qrn").string()).ToBool());
     };
     run.after = [](Host& h) {
+        for (const DispId heard : h.HeardAfterTheEnd())
+            EXPECT_NE(heard, quarn::kGainChangeEvent) << "a gain change reported for the window gone";
         if (!h.Control()) return;
         EXPECT_FALSE(h.Control()->Engine().AScanOpen()) << "no A-scan window for a window gone";
         EXPECT_FALSE(h.Control()->Engine().LabelOpen());
