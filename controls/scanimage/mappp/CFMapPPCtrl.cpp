@@ -336,19 +336,22 @@ void CFMapPPCtrl::RecoverAScan(std::int32_t parent, std::int16_t left, std::int1
     modes_.Enter(MapMode::Recovery);
 }
 
-void CFMapPPCtrl::StopAScanRecovery() {
+bool CFMapPPCtrl::StopAScanRecovery() {
     modes_.SetAScanColumn(-1);
     if (PopupOpen()) {
         popup_.DestroyWindow();
-        FireEvent(id::kAScanClosed);
+        const bool kept = FireEvent(id::kAScanClosed);
         label_.DestroyWindow();
+        if (!kept) return false;
     }
     RedrawView();
+    return true;
 }
 
 void CFMapPPCtrl::AddMeasure(std::int32_t mode, std::int32_t parent, std::int16_t left, std::int16_t top) {
     if (!engine_.IsLoaded() || (mode != 0 && mode != 1) || engine_.MeasureCount() >= kMaxMeasures) return;
-    if (modes_.AScanColumn() >= 0) StopAScanRecovery();
+    // Nothing to measure on once the host's handler ended the window.
+    if (modes_.AScanColumn() >= 0 && !StopAScanRecovery()) return;
     if (mode == 1 && !OpenPopup(parent, left, top, false)) return;
     modes_.ResetCursors();
     modes_.Enter(mode == 1 ? MapMode::Height : MapMode::Length);
