@@ -279,7 +279,7 @@ bool CQuarnCtrl::GainChangeRequest(float& newGainChange) {
 }
 
 void CQuarnCtrl::NewMeasurement(std::int32_t measMode) { FireEvent(quarn::kNewMeasurement, measMode); }
-void CQuarnCtrl::AScanClosed() { FireEvent(quarn::kAScanClosed); }
+bool CQuarnCtrl::AScanClosed() { return FireEvent(quarn::kAScanClosed); }
 void CQuarnCtrl::NewAScan(float position) { FireEvent(quarn::kNewAScan, position); }
 void CQuarnCtrl::FilterChanged() { FireEvent(quarn::kFilterChanged); }
 void CQuarnCtrl::GainChangeEvent() { FireEvent(quarn::kGainChangeEvent); }

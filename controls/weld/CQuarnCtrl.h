@@ -85,7 +85,7 @@ private:
     void DACRequest(std::int16_t& curveMode, Curve& curve) override;
     bool GainChangeRequest(float& newGainChange) override;
     void NewMeasurement(std::int32_t measMode) override;
-    void AScanClosed() override;
+    bool AScanClosed() override;
     void NewAScan(float position) override;
     void FilterChanged() override;
     void GainChangeEvent() override;

@@ -51,6 +51,15 @@ TEST(CQuarnCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
          [](Host& h) { h.Mouse(QEvent::MouseButtonRelease, InMode(*h.Control()), Qt::RightButton); }},
         {"a column picked", quarn::kNewAScan, call(quarn::kRestoreAScan), move},
         {"the gain asked", quarn::kGainChangeRequest, call(quarn::kStartGainChange), click},
+        {"the region's pop-up closed before its dialog", quarn::kAScanClosed, call(quarn::kStartROI),
+         [](Host& h) {
+             // A click on each column until one holds the recorded A-scan and ends the pick.
+             const platform::gfx::Rect f = h.Control()->Engine().Frame();
+             for (int x = f.left; x < f.right && !h.Ended(); ++x) {
+                 h.Mouse(QEvent::MouseMove, {x, f.top - 3});
+                 h.Mouse(QEvent::MouseButtonRelease, {x, f.top - 3});
+             }
+         }},
         {"the filter strip moved", quarn::kFilterChanged, call(quarn::kStartFiltering),
          [](Host& h) {
              QWidget* strip = h.Control()->FilterStrip().Window();

@@ -96,7 +96,8 @@ void QuarnEngine::OnLButtonUp(int, int) {
             mode_ = Mode::Idle;
             site_.FreeCursor();
             overlay_.pickedColumn = -1;
-            CloseAScanAndLabel(true);
+            // No dialog for a window the host's handler of AScanClosed ended.
+            if (!CloseAScanAndLabel(true)) return;
             ComposeImage(false);
             Redraw();
             if (auto gate = site_.RunROIDialog(gate_, samples)) {

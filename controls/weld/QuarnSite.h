@@ -30,7 +30,8 @@ public:
 
     // Events.
     virtual void NewMeasurement(std::int32_t /*measMode*/) {}
-    virtual void AScanClosed() {}
+    // False when the host's handler ended the control's window.
+    virtual bool AScanClosed() { return true; }
     virtual void NewAScan(float /*position*/) {}
     virtual void FilterChanged() {}
     virtual void GainChangeEvent() {}

@@ -55,7 +55,10 @@ public:
         return true;
     }
     void NewMeasurement(std::int32_t mode) override { Log("NewMeasurement " + std::to_string(mode)); }
-    void AScanClosed() override { Log("AScanClosed"); }
+    bool AScanClosed() override {
+        Log("AScanClosed");
+        return true;
+    }
     void NewAScan(float) override { Log("NewAScan"); }
     void FilterChanged() override { Log("FilterChanged"); }
     void GainChangeEvent() override { Log("GainChangeEvent"); }
