@@ -49,9 +49,10 @@ endfunction()
 # Runs the gtest cases of `target` that match `filter` on a real X server (Xvfb, from the
 # deps script), for what only an X server holds, such as a window's window-manager hints.
 # WINDOW_MANAGER: openbox manages the windows there, for what only a frame shows; the test
-# fails when openbox is missing.
+# fails when openbox is missing. OPENBOX_RC: openbox runs with that configuration file
+# instead of its defaults.
 function(add_x11_test name target filter)
-  cmake_parse_arguments(X "WINDOW_MANAGER" "" "" ${ARGN})
+  cmake_parse_arguments(X "WINDOW_MANAGER" "OPENBOX_RC" "" ${ARGN})
   if(NOT ORVEX_BUILD_TESTS)
     return()
   endif()
@@ -64,8 +65,12 @@ function(add_x11_test name target filter)
   if(X_WINDOW_MANAGER)
     set(wrapper ${ORVEX_SOURCE_ROOT}/cmake/with-window-manager.sh)
   endif()
+  set(rc)
+  if(X_OPENBOX_RC)
+    set(rc OPENBOX_RC=${X_OPENBOX_RC})
+  endif()
   add_test(NAME ${name}
-           COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb ${wrapper}
+           COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb ${rc} ${wrapper}
                    $<TARGET_FILE:${target}> --gtest_filter=${filter})
   # A case that finds no X server skips: here that is a failure.
   set_tests_properties(${name} PROPERTIES TIMEOUT 120 RESOURCE_LOCK x11_display FAIL_REGULAR_EXPRESSION "SKIPPED")

@@ -8,9 +8,13 @@ if ! command -v openbox >/dev/null 2>&1; then
   echo "openbox is not installed (scripts/install-deps.sh installs it)" >&2
   exit 1
 fi
-# openbox's own defaults, never a user's configuration. It announces itself on the display
-# before it manages new windows: the command starts only when openbox says it has started.
+# openbox's own defaults, never a user's configuration, or the file OPENBOX_RC names. It
+# announces itself on the display before it manages new windows: the command starts only
+# when openbox says it has started.
 dir=$(mktemp -d)
+if [ -n "${OPENBOX_RC:-}" ]; then
+  mkdir -p "$dir/openbox" && cp "$OPENBOX_RC" "$dir/openbox/rc.xml" || exit 1
+fi
 XDG_CONFIG_HOME=$dir openbox --sm-disable --startup "touch $dir/started" &
 wm=$!
 tries=0

@@ -103,14 +103,29 @@ TEST_F(DigRegistryTest, WithoutAControlNothingIsReadOrWritten) {
     EXPECT_EQ(reg::RegOpenKey(channel.Key(), "Digital", key), reg::RegStatus::NotFound);
 }
 
+// The stored word is 2 × alarm on + logic, from the registry or a parameter file; a word
+// outside 0..3 (a damaged store) leaves the alarm as it was.
 TEST_F(DigRegistryTest, GateLogicTextGivesAlarmAndLogic) {
-    // A word outside 0..3 (a damaged store) leaves the alarm as it was.
-    const std::pair<const char*, std::int16_t> cases[] = {{"3", 2}, {"8", 2}, {"-1", 2}, {"2", 1}, {"1", 0}, {"0", 0}};
-    for (const auto& [text, logic] : cases) {
-        SCOPED_TRACE(text);
-        Set("GateALogic", text);
-        ASSERT_TRUE(dig.LoadDigitalSettings(channel.Key(), false));
-        EXPECT_EQ(dig.GateLogic(0), logic);
+    const std::function<void(std::int16_t, std::int32_t)> loads[] = {
+        [&](std::int16_t gate, std::int32_t word) {
+            Set(gate == 0 ? "GateALogic" : "GateBLogic", std::to_string(word));
+            ASSERT_TRUE(dig.LoadDigitalSettings(channel.Key(), false));
+        },
+        [&](std::int16_t gate, std::int32_t word) {
+            DisplayBlock block = dig.CaptureDisplayBlock();
+            block.gateAlarmWord[static_cast<std::size_t>(gate)] = word;
+            dig.ApplyDisplayBlock(block);
+        },
+    };
+    const std::pair<std::int32_t, std::int16_t> cases[] = {{3, 2}, {8, 2}, {-1, 2}, {2, 1}, {1, 0}, {0, 0}, {-3, 0}, {5, 0}};
+    for (std::size_t l = 0; l < std::size(loads); ++l) {
+        for (const std::int16_t gate : {0, 1}) {
+            for (const auto& [word, logic] : cases) {
+                SCOPED_TRACE(testing::Message() << (l == 0 ? "registry" : "file") << ", gate " << gate << ", word " << word);
+                loads[l](gate, word);
+                EXPECT_EQ(dig.GateLogic(gate), logic);
+            }
+        }
     }
     Set("GateALogic", "abc");
     EXPECT_EQ(dig.LoadDigitalSettings(channel.Key(), false).error, 13);
@@ -205,24 +220,38 @@ TEST_F(DigRegistryTest, ANonNumericDgsValueEndsTheLoadWhereItStands) {
 // An attenuation outside its setting's limits, from the registry or a parameter file, is
 // refused: the setting and the copy the curves use keep what they had.
 TEST_F(DigRegistryTest, AnAttenuationOutsideItsLimitsIsRefused) {
-    const std::function<void(float)> loads[] = {
-        [&](float v) {
-            Set("dgsMatAtten", platform::NumberText(v));
-            ASSERT_TRUE(dig.LoadDigitalSettings(channel.Key(), false));
-        },
-        [&](float v) {
-            DisplayBlock block = dig.CaptureDisplayBlock();
-            block.dgs.matAtten = v;
-            dig.ApplyDisplayBlock(block);
-        },
+    struct Value {
+        const char* name;  // in the registry
+        float DGSValues::*copy;
+        const KovraDig::SettingPtr& (KovraDig::*setting)() const;
     };
+    const Value values[] = {
+        {"dgsMatAtten", &DGSValues::matAtten, &KovraDig::MaterialAtten},
+        {"dgsTransferLoss", &DGSValues::transferLoss, &KovraDig::TransferLoss},
+        {"dgsRefAtten", &DGSValues::refAtten, &KovraDig::ReferenseAtten},
+    };
+    // 40 is the transfer loss's highest; the attenuations go to 200.
     const std::pair<float, float> cases[] = {{40, 40}, {999, 40}, {-5, 40}, {0, 0}};
-    for (std::size_t l = 0; l < std::size(loads); ++l) {
-        for (const auto& [stored, kept] : cases) {
-            SCOPED_TRACE(testing::Message() << (l == 0 ? "registry " : "file ") << stored);
-            loads[l](stored);
-            EXPECT_EQ(dig.MaterialAtten()->Value(), kept);
-            EXPECT_EQ(dig.Dgs().Values().matAtten, kept);
+    for (const Value& value : values) {
+        const std::function<void(float)> loads[] = {
+            [&](float v) {
+                Set(value.name, platform::NumberText(v));
+                ASSERT_TRUE(dig.LoadDigitalSettings(channel.Key(), false));
+            },
+            [&](float v) {
+                DisplayBlock block = dig.CaptureDisplayBlock();
+                block.dgs.*value.copy = v;
+                dig.ApplyDisplayBlock(block);
+            },
+        };
+        for (std::size_t l = 0; l < std::size(loads); ++l) {
+            for (const auto& [stored, kept] : cases) {
+                SCOPED_TRACE(testing::Message() << value.name << (l == 0 ? " from the registry " : " from a file ")
+                                                << stored);
+                loads[l](stored);
+                EXPECT_EQ((dig.*value.setting)()->Value(), kept);
+                EXPECT_EQ(dig.Dgs().Values().*value.copy, kept);
+            }
         }
     }
 }

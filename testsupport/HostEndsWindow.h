@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -53,6 +54,7 @@ public:
         QApplication::processEvents();
         setUp(*control_);
         control_->Events()->Connect([this](platform::DispId id, platform::Args&) {
+            if (ended_) heardAfterTheEnd_.push_back(id);
             if (id != event_ || ended_) return;
             ended_ = true;
             switch (end_) {
@@ -78,6 +80,10 @@ public:
     // The handler ran, at this event.
     bool Ended() const { return ended_; }
     platform::DispId Event() const { return event_; }
+    // The events the control raised once the handler had ended its window.
+    const std::vector<platform::DispId>& HeardAfterTheEnd() const { return heardAfterTheEnd_; }
+    // The host's form; null once the handler deleted it.
+    QWidget* Form() const { return form_.get(); }
 
     // A call the host makes: it holds its reference while the call runs, as a caller does.
     template <class F>
@@ -138,7 +144,26 @@ private:
     HostEnd end_;
     platform::DispId event_;
     bool ended_ = false;
+    std::vector<platform::DispId> heardAfterTheEnd_;
 };
+
+// Another window of the host's beside `control`, which a zoom hides and must give back
+// however it ends.
+inline constexpr char kHostsOtherWindow[] = "the host's other window";
+inline void AddAnotherWindow(QWidget& control) {
+    auto* other = new QWidget(control.parentWidget());
+    other->setObjectName(kHostsOtherWindow);
+    other->setGeometry(control.geometry().right() + 10, 10, 50, 50);
+    other->show();
+}
+template <class T>
+void ExpectTheOtherWindowBack(const EndingHost<T>& host) {
+    QWidget* form = host.Form();
+    QWidget* other = form ? form->findChild<QWidget*>(kHostsOtherWindow) : nullptr;
+    if (other) {
+        EXPECT_TRUE(other->isVisible()) << kHostsOtherWindow << " is not given back";
+    }
+}
 
 // A way to an event: `start` prepares the control before the handler is connected,
 // `input` (the user's or a host's call) raises `event`.

@@ -26,15 +26,18 @@ TEST(CVistelCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
         c.Put(id::HighFFT, 10.0f);
         c.Call(id::StartVisualFFT, std::int16_t{0}, Variant::FromAddress(0));
     };
+    // Zoomed over a form that has another window, which the zoom hides.
+    auto zoomed = [](CVistelCtrl& c) {
+        testsupport::AddAnotherWindow(*c.Window());
+        c.ZoomIn();
+    };
     const testsupport::EndingCase<CVistelCtrl> cases[] = {
         {"a double click zooms", event::BeforeZoom, [](CVistelCtrl&) {},
          [](Host& h) { h.Mouse(QEvent::MouseButtonDblClick, {60, 60}); }},
-        {"a double click unzooms", event::AfterZoom, [](CVistelCtrl& c) { c.ZoomIn(); },
-         [](Host& h) { h.Mouse(QEvent::MouseButtonDblClick, {60, 60}); }},
-        {"the host destroys the zoomed control", event::AfterZoom, [](CVistelCtrl& c) { c.ZoomIn(); },
+        {"a double click unzooms", event::AfterZoom, zoomed, [](Host& h) { h.Mouse(QEvent::MouseButtonDblClick, {60, 60}); }},
+        {"the host destroys the zoomed control", event::AfterZoom, zoomed,
          [](Host& h) { h.Call([](CVistelCtrl& c) { c.DestroyControlWindow(); }); }},
-        {"an arrow key while zoomed", event::ZoomKey, [](CVistelCtrl& c) { c.ZoomIn(); },
-         [](Host& h) { h.Key(Qt::Key_Up); }},
+        {"an arrow key while zoomed", event::ZoomKey, zoomed, [](Host& h) { h.Key(Qt::Key_Up); }},
         {"a gate drop", event::GateMouseMove,
          [](CVistelCtrl& c) { c.Put(id::GateAVisible, true); },  // columns 120..279, bar row 139
          [](Host& h) {
@@ -67,6 +70,7 @@ TEST(CVistelCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
     testsupport::EndingRun<CVistelCtrl> run;
     run.make = [] { return CVistelCtrl::Create(BoardKind::Vistel); };
     run.after = [](Host& h) {
+        testsupport::ExpectTheOtherWindowBack(h);  // released or not
         if (!h.Control()) return;
         EXPECT_FALSE(h.Control()->IsZoomed()) << "no zoom goes on without its window";
     };

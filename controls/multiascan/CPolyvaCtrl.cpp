@@ -116,7 +116,12 @@ int CPolyvaCtrl::OnCreate() {
     Window()->setMouseTracking(true);  // the cursor follows the gate zones without a button held
     CreateScrollBars();
     LayoutChannels();
-    if (!layout_.multiMode) ShowStateIcon();  // attached anew: peak hold shows first
+    // The icon comes new with the window: attached anew in the single view (peak hold
+    // shows first), none in the multi view until its next switch.
+    if (layout_.multiMode)
+        SetIconState(ascan::CStateIcon::kBlank);
+    else
+        ShowStateIcon();
     Resize();
     ApplyScrollBars();
     return 0;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,14 @@ void FourChannels(CPolyvaCtrl& c) {
     c.Put(id::GateAVisible, std::int16_t{2}, true);
 }
 
+// Four channels zoomed over a form that has another window, which the zoom hides.
+void ZoomedBesideAnotherWindow(CPolyvaCtrl& c) {
+    FourChannels(c);
+    testsupport::AddAnotherWindow(*c.Window());
+    c.Zoom();
+    ASSERT_TRUE(c.IsZoomed());
+}
+
 // Channel 2's spectrum with a measurement by clicks started.
 void MeasuringSpectrum(CPolyvaCtrl& c) {
     FourChannels(c);
@@ -55,24 +64,11 @@ TEST(CPolyvaCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
     const testsupport::EndingCase<CPolyvaCtrl> cases[] = {
         {"a double click zooms", event::BeforeZoom, FourChannels,
          [](Host& h) { h.Mouse(QEvent::MouseButtonDblClick, {60, 60}); }},
-        {"a double click unzooms", event::AfterZoom,
-         [](CPolyvaCtrl& c) {
-             FourChannels(c);
-             c.Zoom();
-         },
+        {"a double click unzooms", event::AfterZoom, ZoomedBesideAnotherWindow,
          [](Host& h) { h.Mouse(QEvent::MouseButtonDblClick, {60, 60}); }},
-        {"the host destroys the zoomed control", event::AfterZoom,
-         [](CPolyvaCtrl& c) {
-             FourChannels(c);
-             c.Zoom();
-         },
+        {"the host destroys the zoomed control", event::AfterZoom, ZoomedBesideAnotherWindow,
          [](Host& h) { h.Call([](CPolyvaCtrl& c) { c.DestroyControlWindow(); }); }},
-        {"an arrow key while zoomed", event::ZoomKey,
-         [](CPolyvaCtrl& c) {
-             FourChannels(c);
-             c.Zoom();
-         },
-         [](Host& h) { h.Key(Qt::Key_Up); }},
+        {"an arrow key while zoomed", event::ZoomKey, ZoomedBesideAnotherWindow, [](Host& h) { h.Key(Qt::Key_Up); }},
         {"a gate drop", event::GateMouseMove, FourChannels,
          [](Host& h) {
              h.Mouse(QEvent::MouseMove, {281, 139});
@@ -87,6 +83,7 @@ TEST(CPolyvaCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
     };
     testsupport::EndingRun<CPolyvaCtrl> run;
     run.after = [](Host& h) {
+        testsupport::ExpectTheOtherWindowBack(h);  // released or not
         if (!h.Control()) return;
         EXPECT_FALSE(h.Control()->IsZoomed()) << "no zoom goes on without its window";
     };
@@ -111,6 +108,51 @@ TEST(CPolyvaCtrlHostEndsTest, TheMultiViewsEventsMayEndTheWindow) {
          put(false)},
     };
     testsupport::EndEveryCase(cases, testsupport::EndingRun<CPolyvaCtrl>{});
+}
+
+// A handler that destroys the window and makes another inside the multi view's events:
+// the view change ends with the window it began on, and the new one looks as a window
+// made again in that view does.
+TEST(CPolyvaCtrlHostEndsTest, AWindowMadeAgainInsideTheMultiViewsEventsStartsAsANewOne) {
+    controls::ascan::testing_support::ScopedTempRegistry registry;
+    platform::com::AmbientSite site{platform::com::UserMode::Run};
+    struct Case {
+        const char* name;
+        platform::DispId event;
+        bool multi;  // the view switched to
+    };
+    const Case cases[] = {{"into the multi view", event::BeforeMulti, true},
+                          {"out of the multi view", event::AfterMulti, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget form;
+        form.resize(900, 700);
+        const auto ctl = CPolyvaCtrl::Create();
+        ctl->SetSite(&site);
+        ASSERT_NE(ctl->CreateControlWindow(&form), nullptr);
+        form.show();
+        // Channel 2 shown with its spectrum and the pop-up; channels 0 and 2 frozen.
+        FourChannels(*ctl);
+        ctl->Put(id::DisplayMode, std::int16_t{2}, std::int16_t{4});
+        for (const std::int16_t channel : {0, 2}) ctl->Call(id::Freeze, channel);
+        if (!c.multi) ctl->Put(id::MultiMode, true);
+        bool remade = false;
+        const auto cookie = ctl->Events()->Connect([&](platform::DispId e, platform::Args&) {
+            if (e != c.event || remade) return;
+            remade = true;
+            ctl->DestroyControlWindow();
+            ASSERT_NE(ctl->CreateControlWindow(&form), nullptr);
+        });
+        ctl->Put(id::MultiMode, c.multi);
+        ASSERT_TRUE(remade);
+        ctl->Events()->Disconnect(cookie);
+        auto look = [&] { return std::pair{ctl->StateIcon().State(), ctl->PopupWindow() != nullptr}; };
+        const auto inside = look();
+        ctl->DestroyControlWindow();
+        ASSERT_NE(ctl->CreateControlWindow(&form), nullptr);
+        EXPECT_EQ(inside, look()) << "state icon, spectrum pop-up";
+        ctl->DestroyControlWindow();
+    }
 }
 
 }  // namespace

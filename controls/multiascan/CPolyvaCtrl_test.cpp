@@ -232,7 +232,9 @@ TEST_F(CPolyvaCtrlTest, AStoredLayoutOutsideItsRangesIsBroughtIntoThem) {
     const Case cases[] = {
         {"SingleChannel", 9, false, 3},
         {"SingleChannel", -1, false, 0},
+        {"MultiRows", 0, true, 0},
         {"MultiColumns", 0, true, 0},
+        {"MultiViewRows", -2, true, 0},
         {"MultiViewColumns", -2, true, 0},
     };
     form_.show();
@@ -246,7 +248,8 @@ TEST_F(CPolyvaCtrlTest, AStoredLayoutOutsideItsRangesIsBroughtIntoThem) {
         ctl_->Load(bag);
         ASSERT_NE(ctl_->CreateControlWindow(&form_), nullptr);
         EXPECT_EQ(ctl_->Get(id::SingleChannel).ToInt16(), c.single);
-        for (const DispId member : {id::MultiColumns, id::MultiViewColumns}) EXPECT_GE(ctl_->Get(member).ToInt16(), 1);
+        for (const DispId member : {id::MultiRows, id::MultiColumns, id::MultiViewRows, id::MultiViewColumns})
+            EXPECT_GE(ctl_->Get(member).ToInt16(), 1) << member;
         QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(100, 100), QPointF(100, 100), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(ctl_->Window(), &e);
@@ -1324,6 +1327,14 @@ TEST_F(CPolyvaCtrlTest, ZoomReadoutBelongsToTheShownChannel) {
     ctl_->Put(id::SingleChannel, std::int16_t{1});
     ctl_->Unzoom();
     for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(ctl_->ZoomReadout(ch).Window(), nullptr) << ch;
+
+    // A shown channel that a count lowered at run time left out has no read-out.
+    ctl_->Put(id::SingleChannel, std::int16_t{3});
+    ctl_->Put(id::ChannelsCount, std::int16_t{2});
+    ctl_->Zoom();
+    ASSERT_TRUE(ctl_->IsZoomed());
+    for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(ctl_->ZoomReadout(ch).Window(), nullptr) << ch;
+    ctl_->Unzoom();
 }
 
 // The icon follows the attached channel: the shown one in single view, channel 0 in
@@ -1357,6 +1368,10 @@ TEST_F(CPolyvaCtrlTest, StateIconShowsTheAttachedChannelsFreeze) {
                                               ctl_->Call(id::Freeze, std::int16_t{2}); }, CStateIcon::kFrozen},
         {"a window made again attaches the icon anew", [&] { ctl_->DestroyControlWindow();
                                                              ctl_->CreateControlWindow(&form_); }, CStateIcon::kPeakHold},
+        {"multi view, channel 0 in peak hold", [&] { ctl_->Put(id::FreezePeak, std::int16_t{0}, true);
+                                                     ctl_->Put(id::MultiMode, true); }, CStateIcon::kPeakHold},
+        {"a window made again in the multi view attaches none", [&] { ctl_->DestroyControlWindow();
+                                                                      ctl_->CreateControlWindow(&form_); }, CStateIcon::kBlank},
     };
     form_.show();
     for (const Step& s : steps) {

@@ -275,12 +275,12 @@ void CQuarnCtrl::DACRequest(std::int16_t& curveMode, Curve& curve) {
     }
 }
 
-void CQuarnCtrl::GainChangeRequest(float& newGainChange) {
-    FireEvent(quarn::kGainChangeRequest, Variant::Ref(newGainChange));
+bool CQuarnCtrl::GainChangeRequest(float& newGainChange) {
+    return FireEvent(quarn::kGainChangeRequest, Variant::Ref(newGainChange));
 }
 
 void CQuarnCtrl::NewMeasurement(std::int32_t measMode) { FireEvent(quarn::kNewMeasurement, measMode); }
-void CQuarnCtrl::AScanClosed() { FireEvent(quarn::kAScanClosed); }
+bool CQuarnCtrl::AScanClosed() { return FireEvent(quarn::kAScanClosed); }
 void CQuarnCtrl::NewAScan(float position) { FireEvent(quarn::kNewAScan, position); }
 void CQuarnCtrl::FilterChanged() { FireEvent(quarn::kFilterChanged); }
 void CQuarnCtrl::GainChangeEvent() { FireEvent(quarn::kGainChangeEvent); }

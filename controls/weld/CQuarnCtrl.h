@@ -83,9 +83,9 @@ private:
     void GeometryRequest(WeldGeometry& g) override;
     void AScanInfoRequest(float requiredRange, bool& rfMode, std::int32_t& rangePoints) override;
     void DACRequest(std::int16_t& curveMode, Curve& curve) override;
-    void GainChangeRequest(float& newGainChange) override;
+    bool GainChangeRequest(float& newGainChange) override;
     void NewMeasurement(std::int32_t measMode) override;
-    void AScanClosed() override;
+    bool AScanClosed() override;
     void NewAScan(float position) override;
     void FilterChanged() override;
     void GainChangeEvent() override;

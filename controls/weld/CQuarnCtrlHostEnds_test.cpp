@@ -52,6 +52,15 @@ TEST(CQuarnCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
          [](Host& h) { h.Mouse(QEvent::MouseButtonRelease, InMode(*h.Control()), Qt::RightButton); }},
         {"a column picked", quarn::kNewAScan, call(quarn::kRestoreAScan), move},
         {"the gain asked", quarn::kGainChangeRequest, call(quarn::kStartGainChange), click},
+        {"the region's pop-up closed before its dialog", quarn::kAScanClosed, call(quarn::kStartROI),
+         [](Host& h) {
+             // A click on each column until one holds the recorded A-scan and ends the pick.
+             const platform::gfx::Rect f = h.Control()->Engine().Frame();
+             for (int x = f.left; x < f.right && !h.Ended(); ++x) {
+                 h.Mouse(QEvent::MouseMove, {x, f.top - 3});
+                 h.Mouse(QEvent::MouseButtonRelease, {x, f.top - 3});
+             }
+         }},
         {"the filter strip moved", quarn::kFilterChanged, call(quarn::kStartFiltering),
          [](Host& h) {
              QWidget* strip = h.Control()->FilterStrip().Window();
@@ -67,14 +76,21 @@ TEST(CQuarnCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
         weld->Put(quarn::kWorkingMode, 1);  // analysing
         return weld;
     };
-    // The recording loaded, the host answering where its windows go.
+    // The recording loaded, the host answering where its windows go and how large the
+    // label is.
     run.prepare = [&](CQuarnCtrl& ctl) {
         ctl.Events()->Connect([&](DispId event, Args& a) {
             if (event == quarn::kIHaveAScan || event == quarn::kIHaveLabel) a[0].Assign(platform::ui::WindowHandle(&popups));
+            if (event == quarn::kIHaveLabel) {
+                a[3].Assign(std::int16_t{200});
+                a[4].Assign(std::int16_t{60});
+            }
         });
         ASSERT_TRUE(ctl.Call(quarn::kLoadFromFile, (temp.Path() / "weld.qrn").string()).ToBool());
     };
     run.after = [](Host& h) {
+        for (const DispId heard : h.HeardAfterTheEnd())
+            EXPECT_NE(heard, quarn::kGainChangeEvent) << "a gain change reported for the window gone";
         if (!h.Control()) return;
         EXPECT_FALSE(h.Control()->Engine().AScanOpen()) << "no A-scan window for a window gone";
         EXPECT_FALSE(h.Control()->Engine().LabelOpen());

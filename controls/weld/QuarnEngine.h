@@ -159,7 +159,8 @@ private:
     void ResetAnalysis();
     void ApplyGainToColumns(float dB);
     void SetGate(const RoiGate& gate);
-    void CloseAScanAndLabel(bool fireClosed);
+    // False when the host's handler of AScanClosed ended the control's window.
+    bool CloseAScanAndLabel(bool fireClosed);
     bool BeginPick(bool closeLabel, bool filterOff);
     Samples ColumnSamples(std::int32_t column) const;
     // Not while a load is under way: the analysis members then find no scan to work on,

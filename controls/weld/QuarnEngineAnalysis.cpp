@@ -52,12 +52,12 @@ Samples QuarnEngine::ColumnSamples(std::int32_t column) const {
     return slot.Samples();
 }
 
-void QuarnEngine::CloseAScanAndLabel(bool fireClosed) {
+bool QuarnEngine::CloseAScanAndLabel(bool fireClosed) {
     if (aScanOpen_) site_.CloseAScanWindow();
     aScanOpen_ = false;
     if (labelOpen_) site_.CloseLabel();
     labelOpen_ = false;
-    if (fireClosed) site_.AScanClosed();
+    return !fireClosed || site_.AScanClosed();
 }
 
 // RestoreAScan, StartGainChange and StartROI up to the open A-scan window and the

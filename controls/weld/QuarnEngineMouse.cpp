@@ -74,9 +74,9 @@ void QuarnEngine::OnLButtonUp(int, int) {
             site_.FreeCursor();
             float gain = 0.0f;
             gainRequest_ = true;
-            site_.GainChangeRequest(gain);
+            const bool kept = site_.GainChangeRequest(gain);
             gainRequest_ = false;
-            if (!(gain >= -6.0f && gain <= 6.0f)) return;
+            if (!kept || !(gain >= -6.0f && gain <= 6.0f)) return;
             site_.WaitCursor(true);
             gainChange_ = gain;
             ApplyGainToColumns(gain);
@@ -96,7 +96,8 @@ void QuarnEngine::OnLButtonUp(int, int) {
             mode_ = Mode::Idle;
             site_.FreeCursor();
             overlay_.pickedColumn = -1;
-            CloseAScanAndLabel(true);
+            // No dialog for a window the host's handler of AScanClosed ended.
+            if (!CloseAScanAndLabel(true)) return;
             ComposeImage(false);
             Redraw();
             if (auto gate = site_.RunROIDialog(gate_, samples)) {

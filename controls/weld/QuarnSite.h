@@ -25,11 +25,13 @@ public:
     virtual void GeometryRequest(WeldGeometry&) {}
     virtual void AScanInfoRequest(float /*requiredRange*/, bool& /*rfMode*/, std::int32_t& /*rangePoints*/) {}
     virtual void DACRequest(std::int16_t& /*curveMode*/, Curve& /*curve*/) {}
-    virtual void GainChangeRequest(float& /*newGainChange*/) {}
+    // False when the host's handler ended the control's window: the change ends with it.
+    virtual bool GainChangeRequest(float& /*newGainChange*/) { return true; }
 
     // Events.
     virtual void NewMeasurement(std::int32_t /*measMode*/) {}
-    virtual void AScanClosed() {}
+    // False when the host's handler ended the control's window.
+    virtual bool AScanClosed() { return true; }
     virtual void NewAScan(float /*position*/) {}
     virtual void FilterChanged() {}
     virtual void GainChangeEvent() {}

@@ -48,13 +48,17 @@ public:
         c = curve;
         Log("DACRequest");
     }
-    void GainChangeRequest(float& gain) override {
+    bool GainChangeRequest(float& gain) override {
         Log("GainChangeRequest");
         if (duringGainRequest) duringGainRequest();
         gain = gainAnswer;
+        return true;
     }
     void NewMeasurement(std::int32_t mode) override { Log("NewMeasurement " + std::to_string(mode)); }
-    void AScanClosed() override { Log("AScanClosed"); }
+    bool AScanClosed() override {
+        Log("AScanClosed");
+        return true;
+    }
     void NewAScan(float) override { Log("NewAScan"); }
     void FilterChanged() override { Log("FilterChanged"); }
     void GainChangeEvent() override { Log("GainChangeEvent"); }

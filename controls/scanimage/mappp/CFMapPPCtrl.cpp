@@ -343,14 +343,16 @@ void CFMapPPCtrl::RecoverAScan(std::int32_t parent, std::int16_t left, std::int1
     modes_.Enter(MapMode::Recovery);
 }
 
-void CFMapPPCtrl::StopAScanRecovery() {
+bool CFMapPPCtrl::StopAScanRecovery() {
     modes_.SetAScanColumn(-1);
     if (PopupOpen()) {
         popup_.DestroyWindow();
-        FireEvent(id::kAScanClosed);
+        const bool kept = FireEvent(id::kAScanClosed);
         label_.DestroyWindow();
+        if (!kept) return false;
     }
     RedrawView();
+    return true;
 }
 
 void CFMapPPCtrl::AddMeasure(std::int32_t mode, std::int32_t parent, std::int16_t left, std::int16_t top) {

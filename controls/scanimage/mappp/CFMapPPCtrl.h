@@ -71,7 +71,8 @@ public:
     // --- Methods ---
     bool LoadFromFile(const std::string& fileName);
     void RecoverAScan(std::int32_t parent, std::int16_t left, std::int16_t top);
-    void StopAScanRecovery();
+    // False when the host's handler of AScanClosed ended the window.
+    bool StopAScanRecovery();
     void AddMeasure(std::int32_t mode, std::int32_t parent, std::int16_t left, std::int16_t top);
     void ClearLast();
     void ClearAll();

@@ -60,6 +60,20 @@ TEST(CFMapPPCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
     const std::int32_t handle = platform::ui::WindowHandle(&popups);
     auto height = [handle](CFMapPPCtrl& c) { c.AddMeasure(1, handle, 0, 0); };
     auto length = [](CFMapPPCtrl& c) { c.AddMeasure(0, 0, 0, 0); };
+    // A height stored; a column recovered and left shown.
+    auto measured = [handle](CFMapPPCtrl& c) {
+        c.AddMeasure(1, handle, 0, 0);
+        c.OnMouseMove(215, 300);
+        for (const int y : {321, 121, 121}) c.OnLButtonUp(215, y);
+        ASSERT_EQ(c.MeasCount(), 1);
+    };
+    auto recovered = [handle](CFMapPPCtrl& c) {
+        c.RecoverAScan(handle, 0, 0);
+        c.OnMouseMove(100, 100);
+        c.OnLButtonUp(100, 100);
+        ASSERT_TRUE(c.PopupOpen());
+        ASSERT_EQ(c.Mode(), MapMode::Idle);
+    };
     const testsupport::EndingCase<CFMapPPCtrl> cases[] = {
         {"a column recovered", id::kNewAScanPos, [handle](CFMapPPCtrl& c) { c.RecoverAScan(handle, 0, 0); },
          [](Host& h) { h.Mouse(QEvent::MouseMove, {100, 100}); }},
@@ -112,6 +126,18 @@ TEST(CFMapPPCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
              const platform::gfx::Rect label = h.Control()->Measure(0).label;
              h.Mouse(QEvent::MouseButtonDblClick, {label.left + 1, label.top + 1});
          }},
+        // A call that first closes the column the recovery left shown.
+        {"a height started over a shown column", id::kAScanClosed, recovered,
+         [handle](Host& h) { h.Call([handle](CFMapPPCtrl& c) { c.AddMeasure(1, handle, 0, 0); }); }},
+        {"a label double-clicked over a shown column", id::kAScanClosed,
+         [&](CFMapPPCtrl& c) {
+             measured(c);
+             recovered(c);
+         },
+         [](Host& h) {
+             const platform::gfx::Rect label = h.Control()->Measure(0).label;
+             h.Mouse(QEvent::MouseButtonDblClick, {label.left + 1, label.top + 1});
+         }},
         {"the filter strip moved", id::kFilterChange, [](CFMapPPCtrl& c) { c.StartFiltering(); },
          [](Host& h) {
              QWidget* strip = h.Control()->FilterStrip().Window();
@@ -121,6 +147,13 @@ TEST(CFMapPPCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
     };
     testsupport::EndingRun<CFMapPPCtrl> run;
     run.prepare = [&](CFMapPPCtrl& c) { ASSERT_TRUE(c.LoadFromFile(file.string())); };
+    run.after = [](Host& h) {
+        for (const platform::DispId heard : h.HeardAfterTheEnd())
+            EXPECT_NE(heard, id::kGainChangeEvent) << "a gain change reported for the window gone";
+        if (h.Control()) {
+            EXPECT_FALSE(h.Control()->PopupOpen()) << "an A-scan window for the window gone";
+        }
+    };
     testsupport::EndEveryCase(cases, run);
 }
 

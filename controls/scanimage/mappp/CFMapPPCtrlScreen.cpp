@@ -342,7 +342,8 @@ void CFMapPPCtrl::OnLButtonDblClk(int x, int y) {
         }
     }
     if (index < 0) return;
-    if (PopupOpen()) StopAScanRecovery();
+    // No box for a window the host's handler destroyed.
+    if (PopupOpen() && !StopAScanRecovery()) return;
     const MeasRecord m = engine_.Measure(index);
     kit::CMeasPointDialog box;
     if (QWidget* w = Window()) {

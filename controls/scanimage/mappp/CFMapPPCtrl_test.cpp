@@ -418,6 +418,27 @@ TEST_F(MapPPTest, AModeStartedOffTheScreenStartsNothing) {
     }
 }
 
+// A host that ended the window may still load a scan and start a mode: with no window on
+// the screen, no mode starts and nothing holds the pointer.
+TEST_F(MapPPTest, AModeStartedAfterTheHostEndedTheWindowHoldsNoPointer) {
+    const fs::path file = Record(1000, false, 64, Flat(64, 200));
+    pp_->DestroyControlWindow();
+    const std::pair<const char*, std::function<void()>> starts[] = {
+        {"A-scan recovery", [this] { pp_->RecoverAScan(handle_, 0, 0); }},
+        {"height", [this] { pp_->AddMeasure(1, handle_, 0, 0); }},
+        {"length", [this] { pp_->AddMeasure(0, 0, 0, 0); }},
+        {"gain", [this] { pp_->StartGainChange(handle_, 0, 0); }},
+        {"region", [this] { pp_->StartROI(handle_, 0, 0); }},
+    };
+    for (const auto& [name, start] : starts) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(pp_->LoadFromFile(file.string()));
+        start();
+        EXPECT_EQ(pp_->Mode(), MapMode::Idle);
+        EXPECT_FALSE(platform::ui::MouseRestriction());
+    }
+}
+
 TEST_F(MapPPTest, ANewWindowStartsUnloadedWithMode08OffAndTheFirstColourTable) {
     ASSERT_TRUE(pp_->LoadFromFile(Record(1000, false, 64, Flat(64, 200)).string()));
     Length(50, 100, 100);

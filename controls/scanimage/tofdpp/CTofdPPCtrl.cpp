@@ -344,7 +344,8 @@ void CTofdPPCtrl::AddMeasure(std::int32_t mode, std::int32_t parent, std::int16_
     if ((mode != 0 && mode != 1) || engine_.MeasCount() >= kMaxMeasurements || !engine_.IsLoaded()) return;
     const QPointer<QWidget> window = Window();
     if (modes_.PopupColumn() >= 0) StopAScanRecovery();
-    if (!MayStart(window)) return;
+    // A host's handler of AScanClosed that ended the window took the scan with it.
+    if (!engine_.IsLoaded() || !MayStart(window)) return;
     const bool lin = engine_.Linearized();
     if (mode == 1) {
         if (!lin) {
@@ -664,6 +665,8 @@ void CTofdPPCtrl::OnLeftDoubleClick(int x, int y) {
         }
     if (index == meas.size()) return;
     if (PopupExists()) StopAScanRecovery();
+    // No box for a window the host's handler of AScanClosed ended, nor its scan.
+    if (!engine_.IsLoaded()) return;
     const TofdMeasRecord m = meas[index];
     const TofdPointKind kind = PointKindOf(m, engine_.Linearized());
     if (kind == TofdPointKind::Time) {

@@ -50,6 +50,19 @@ TEST(CTofdPPCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
         return [handle, start](CTofdPPCtrl& c) { c.Call(start, handle, std::int16_t{0}, std::int16_t{0}); };
     };
     auto height = [handle](CTofdPPCtrl& c) { c.Call(id::kAddMeasure, 1, handle, std::int16_t{0}, std::int16_t{0}); };
+    // A height stored; a column recovered and left shown.
+    auto measured = [height](CTofdPPCtrl& c) {
+        height(c);
+        c.MouseMove(115, 100);
+        for (const int y : {100, 200, 200}) c.LeftUp(115, y);
+        ASSERT_EQ(c.Engine().MeasCount(), 1);
+    };
+    auto recovered = [call](CTofdPPCtrl& c) {
+        call(id::kRecoverAScan)(c);
+        c.MouseMove(115, 100);
+        c.LeftUp(115, 100);
+        ASSERT_NE(c.Popup().Window(), nullptr);
+    };
     const testsupport::EndingCase<CTofdPPCtrl> cases[] = {
         {"a column recovered", id::kNewAScanPos, call(id::kRecoverAScan),
          [](Host& h) { h.Mouse(QEvent::MouseMove, {115, 100}); }},
@@ -72,12 +85,31 @@ TEST(CTofdPPCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
              const auto& label = h.Control()->Engine().Measurements()[0].labelRect;
              h.Mouse(QEvent::MouseButtonDblClick, {label.left + 1, label.top + 1});
          }},
+        // Calls that first close the column the recovery left shown.
+        {"a height started over a shown column", id::kAScanClosed, recovered,
+         [&](Host& h) { h.Call(height); }},
+        {"a label double-clicked over a shown column", id::kAScanClosed,
+         [&](CTofdPPCtrl& c) {
+             measured(c);
+             recovered(c);
+         },
+         [](Host& h) {
+             const auto& label = h.Control()->Engine().Measurements()[0].labelRect;
+             h.Mouse(QEvent::MouseButtonDblClick, {label.left + 1, label.top + 1});
+         }},
         {"the gain asked", id::kGainChangeRequest, call(id::kStartGainChange), [](Host& h) { Clicks(h, {{115, 100}}); }},
         {"a lateral wave picked", id::kLatWave, call(id::kRemoveLateral),
          [](Host& h) { Clicks(h, {{115, 100}, {115, 161}, {115, 221}, {65, 180}, {165, 180}}); }},
     };
     testsupport::EndingRun<CTofdPPCtrl> run;
     run.prepare = [&](CTofdPPCtrl& c) { ASSERT_EQ(c.LoadFromFile(scan.string()), 0); };
+    run.after = [](Host& h) {
+        for (const platform::DispId heard : h.HeardAfterTheEnd())
+            EXPECT_NE(heard, id::kGainChangeEvent) << "a gain change reported for the window gone";
+        if (h.Control()) {
+            EXPECT_EQ(h.Control()->Popup().Window(), nullptr) << "an A-scan window for the window gone";
+        }
+    };
     testsupport::EndEveryCase(cases, run);
 }
 
