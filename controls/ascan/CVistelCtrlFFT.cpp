@@ -130,10 +130,7 @@ std::int16_t CVistelCtrl::GetFFT(std::span<std::int16_t> fft, std::span<std::int
     auto lock = acquisition_.Lock();
     const auto values = fft_.Values().first(FFTAnalyzer::kHandedOut);
     std::copy_n(values.begin(), std::min(fft.size(), values.size()), fft.begin());
-    const auto points = acquisition_.Trace();
-    for (std::size_t i = 0; i < std::min(signal.size(), points.size()); ++i)
-        signal[i] = static_cast<std::int16_t>(points[i]);
-    return static_cast<std::int16_t>(points.size());
+    return acquisition_.GetSpectrumSignal(signal);
 }
 
 void CVistelCtrl::SetFFTValues(std::span<const std::int16_t> fft, std::span<const std::int16_t> signal,

@@ -152,6 +152,8 @@ private:
     void SetIconState(std::int32_t state);
     // The shown channel's cursor in the large single view; the arrow elsewhere.
     void ShowCursor();
+    // Ends the channel's spectrum measurement as a right click does, the cursor freed first.
+    void EndMeasurement(int channel);
     void CreateFFTPopup();
     void OpenFFTPopupForShownSpectrum();
     void DestroyFFTPopup();
