@@ -163,6 +163,7 @@ bool CVistelCtrl::FindFFTPoints(std::int16_t level, float& result1, float& resul
 
 void CVistelCtrl::StartVisualFFT(std::int16_t measMode, std::int32_t picture) {
     if (SmallScreen() || DisplayMode() != vistel::Spectrum || !FFTMeasurement::IsValidMode(measMode)) return;
+    if (leavingSpectrum_) return;  // the display is going: no click could reach it
     if (FFTMeasurement::IsInteractive(measMode)) {
         {
             auto lock = acquisition_.Lock();
@@ -206,6 +207,7 @@ void CVistelCtrl::FFTClick(int x, int y) {
     measurement_.Finish(*result, [this] { RedrawIfStill(); }, [this](const FFTResult& r) {
         FireEvent(vistel::event::NewFFTMeasure, r.mode, r.result1, r.result2);
     });
+    if (measurement_.Armed()) return;  // the host's handler started the next: its label and cursor stand
     fftView_.End();
     if (QWidget* w = Window()) w->setCursor(Qt::ArrowCursor);
 }
@@ -215,6 +217,7 @@ void CVistelCtrl::CancelVisualFFT() {
     measurement_.Cancel();
     ClearFFTMarks();
     FireEvent(vistel::event::NewFFTMeasure, std::int16_t{-1}, -1.0f, -1.0f);
+    if (measurement_.Armed()) return;  // the host's handler started another
     if (QWidget* w = Window()) w->setCursor(Qt::ArrowCursor);
     fftView_.End();
 }

@@ -458,7 +458,9 @@ TEST_F(CVistelCtrlMouseTest, GetFFTAnswersTheWindowsCountRightAfterTheSwitch) {
         ASSERT_EQ(ctl_->DisplayMode(), vistel::Spectrum);
         Array fft(VarType::Int16, 1024), signal(VarType::Int16, 300);
         EXPECT_EQ(ctl_->Call(id::GetFFT, Variant::Ref(fft), Variant::Ref(signal)).ToInt16(), c.count);
-        for (int i = 0; i < c.count; ++i) ASSERT_EQ(signal.Get(i).ToInt16(), 511) << "point " << i;
+        std::vector<std::int16_t> read;
+        for (int i = 0; i < c.count; ++i) read.push_back(signal.Get(i).ToInt16());
+        EXPECT_EQ(read, std::vector<std::int16_t>(static_cast<std::size_t>(c.count), 511));
     }
 }
 
@@ -667,11 +669,38 @@ TEST_F(SpectrumClicks, LeavingTheSpectrumEndsAMeasurementAsARightClickDoes) {
         EXPECT_EQ(picture.findChild<CFreqLabel*>(), nullptr);
         EXPECT_EQ(window_->cursor().shape(), Qt::ArrowCursor);
         const auto m = Measures();
-        ASSERT_EQ(m.size(), 2u);
+        EXPECT_EQ(m.size(), 2u);
         for (const Raised& r : m) EXPECT_EQ(r.args[0].ToInt16(), -1);
         raised_.clear();
         Mouse(QEvent::MouseButtonRelease, 250, 100);
         EXPECT_TRUE(Measures().empty()) << "the measurement has ended";
+    }
+}
+
+// A host may start the next measurement while it hears of the last one's end: that one
+// goes on, its label shown and the cursor held.
+TEST_F(SpectrumClicks, AMeasurementStartedWhileTheLastOneEndsGoesOn) {
+    QWidget picture(&form_);
+    const std::int32_t handle = platform::ui::WindowHandle(&picture);
+    for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        SCOPED_TRACE(button == Qt::LeftButton ? "a click" : "a right click");
+        ctl_->Call(id::StartVisualFFT, std::int16_t{0}, handle);
+        bool started = false;
+        onEvent_ = [&](DispId raised) {
+            if (raised != event::NewFFTMeasure || started) return;
+            started = true;
+            ctl_->Call(id::StartVisualFFT, std::int16_t{0}, handle);
+        };
+        Mouse(QEvent::MouseButtonRelease, 200, 100, button);
+        onEvent_ = nullptr;
+        EXPECT_TRUE(platform::ui::MouseRestriction());
+        EXPECT_NE(picture.findChild<CFreqLabel*>(), nullptr);
+        EXPECT_EQ(window_->cursor().shape(), Qt::CrossCursor);
+        raised_.clear();
+        Mouse(QEvent::MouseButtonRelease, 200, 100);
+        ASSERT_EQ(Measures().size(), 1u) << "the new one measures";
+        EXPECT_EQ(Measures()[0].args[0].ToInt16(), 0);
+        EXPECT_FALSE(platform::ui::MouseRestriction());
     }
 }
 

@@ -72,6 +72,7 @@ void CPolyvaCtrl::ShowFFTSignal(bool show) {
 
 void CPolyvaCtrl::StartVisualFFT(std::int16_t measMode, std::int32_t picture) {
     if (layout_.multiMode || layout_.smallSingle || !IsValidChannel(layout_.singleChannel)) return;
+    if (takingSpectrumAway_) return;  // no click could reach it
     if (!Channel(layout_.singleChannel).StartVisualFFT(measMode)) return;
     // A number that names no window of the process shows no label; the clicks still count.
     fftView_.Begin(Window(), platform::ui::WindowFromHandle(picture));
@@ -81,7 +82,9 @@ void CPolyvaCtrl::StartVisualFFT(std::int16_t measMode, std::int32_t picture) {
 void CPolyvaCtrl::EndMeasurement(int channel) {
     if (!IsValidChannel(channel) || !Channel(channel).Measuring()) return;
     fftView_.Free();
+    takingSpectrumAway_ = true;
     Channel(channel).OnRButtonUp();
+    takingSpectrumAway_ = false;
 }
 
 void CPolyvaCtrl::ChannelFFTMeasured(const FFTMeasureRecord& r) {

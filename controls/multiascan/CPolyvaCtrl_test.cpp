@@ -923,9 +923,38 @@ TEST_F(PolyvaSpectrumTest, TakingTheSpectrumAwayEndsAMeasurementAsARightClickDoe
         EXPECT_FALSE(platform::ui::MouseRestriction());
         EXPECT_EQ(picture.findChild<controls::ascan::CFreqLabel*>(), nullptr);
         EXPECT_EQ(ctl_->Get(id::DisplayMode, std::int16_t{2}).ToInt16(), c.endsIn);
-        ASSERT_EQ(std::count(raised_.begin(), raised_.end(), polyva::event::NewFFTMeasure), 2);
+        EXPECT_EQ(std::count(raised_.begin(), raised_.end(), polyva::event::NewFFTMeasure), 2);
         for (std::size_t i = 0; i < raised_.size(); ++i)
             if (raised_[i] == polyva::event::NewFFTMeasure) EXPECT_EQ(args_[i][1].ToInt16(), -1) << "cancelled, as a right click";
+    }
+}
+
+// A host may start the next measurement while it hears of the last one's end: that one
+// goes on, its label shown and the cursor held.
+TEST_F(PolyvaSpectrumTest, AMeasurementStartedWhileTheLastOneEndsGoesOn) {
+    form_.show();
+    QWidget picture(&form_);
+    const std::int32_t handle = platform::ui::WindowHandle(&picture);
+    using Action = CPolyvaCtrl::MouseAction;
+    for (const Action end : {Action::Release, Action::RightRelease}) {
+        SCOPED_TRACE(end == Action::Release ? "a click" : "a right click");
+        Start(0, handle);
+        bool started = false;
+        answer_ = [&](DispId raised, Args&) {
+            if (raised != polyva::event::NewFFTMeasure || started) return;
+            started = true;
+            Start(0, handle);
+        };
+        Click(200, end);
+        answer_ = nullptr;
+        EXPECT_TRUE(platform::ui::MouseRestriction());
+        EXPECT_NE(picture.findChild<controls::ascan::CFreqLabel*>(), nullptr);
+        raised_.clear();
+        args_.clear();
+        Click(200);
+        ASSERT_EQ(raised_, (std::vector<DispId>{polyva::event::NewFFTMeasure})) << "the new one measures";
+        EXPECT_EQ(args_[0][1].ToInt16(), 0);
+        EXPECT_FALSE(platform::ui::MouseRestriction());
     }
 }
 
@@ -955,7 +984,9 @@ TEST_F(CPolyvaCtrlTest, GetFFTAnswersTheWindowsCountRightAfterTheSwitch) {
         ctl_->Put(id::DisplayMode, c.channel, std::int16_t{4});
         Array fft(VarType::Int16, 1024), signal(VarType::Int16, 300);
         EXPECT_EQ(ctl_->Call(id::GetFFT, c.channel, Variant::Ref(fft), Variant::Ref(signal)).ToInt16(), c.count);
-        for (int i = 0; i < c.count; ++i) ASSERT_EQ(signal.Get(i).ToInt16(), 511) << "point " << i;
+        std::vector<std::int16_t> read;
+        for (int i = 0; i < c.count; ++i) read.push_back(signal.Get(i).ToInt16());
+        EXPECT_EQ(read, std::vector<std::int16_t>(static_cast<std::size_t>(c.count), 511));
     }
 }
 
@@ -1330,6 +1361,14 @@ struct CurveHost {
     platform::ConnectionPoint::Cookie events = 0;
 };
 
+std::vector<std::int16_t> DacArray(CPolyvaCtrl& ctl, std::int16_t channel) {
+    Array curve(VarType::Int16, 400);
+    ctl.Call(id::GetDacArray, channel, Variant::Ref(curve));
+    std::vector<std::int16_t> v;
+    for (int i = 0; i < 400; ++i) v.push_back(curve.Get(i).ToInt16());
+    return v;
+}
+
 // What a host calls inside DBMMChange or DBMMCancelled stands as if it called it just
 // after: the channel goes on with the curve, the window and the points the handler left.
 TEST_F(CPolyvaCtrlTest, CallsInsideTheCurvesEventsEndAsTheSameCallsAfterThem) {
@@ -1383,12 +1422,8 @@ TEST_F(CPolyvaCtrlTest, CallsInsideTheCurvesEventsEndAsTheSameCallsAfterThem) {
         const CChannel& out = after.ctl->Channel(ch);
         EXPECT_EQ(in.DBMM(), out.DBMM());
         EXPECT_TRUE(std::ranges::equal(in.DacPoints(), out.DacPoints()));
-        Array inCurve(VarType::Int16, 400), outCurve(VarType::Int16, 400);
-        inside.ctl->Call(id::GetDacArray, ch, Variant::Ref(inCurve));
-        after.ctl->Call(id::GetDacArray, ch, Variant::Ref(outCurve));
         // A list under two points leaves the last curve in the array, which nothing draws or measures.
-        for (int i = 0; i < 400 && !out.DacPoints().empty(); ++i)
-            ASSERT_EQ(inCurve.Get(i).ToInt16(), outCurve.Get(i).ToInt16()) << "column " << i;
+        if (!out.DacPoints().empty()) EXPECT_EQ(DacArray(*inside.ctl, ch), DacArray(*after.ctl, ch));
         const auto inFrame = inside.ctl->Channel(ch).Frames().Latest();
         const auto outFrame = after.ctl->Channel(ch).Frames().Latest();
         ASSERT_TRUE(inFrame && inFrame->picture && outFrame && outFrame->picture);
