@@ -698,8 +698,9 @@ TEST_F(SpectrumClicks, AMeasurementStartedWhileTheLastOneEndsGoesOn) {
         EXPECT_EQ(window_->cursor().shape(), Qt::CrossCursor);
         raised_.clear();
         Mouse(QEvent::MouseButtonRelease, 200, 100);
-        ASSERT_EQ(Measures().size(), 1u) << "the new one measures";
-        EXPECT_EQ(Measures()[0].args[0].ToInt16(), 0);
+        const auto m = Measures();
+        EXPECT_EQ(m.size(), 1u) << "the new one measures";
+        if (!m.empty()) EXPECT_EQ(m[0].args[0].ToInt16(), 0);
         EXPECT_FALSE(platform::ui::MouseRestriction());
     }
 }

@@ -952,8 +952,8 @@ TEST_F(PolyvaSpectrumTest, AMeasurementStartedWhileTheLastOneEndsGoesOn) {
         raised_.clear();
         args_.clear();
         Click(200);
-        ASSERT_EQ(raised_, (std::vector<DispId>{polyva::event::NewFFTMeasure})) << "the new one measures";
-        EXPECT_EQ(args_[0][1].ToInt16(), 0);
+        EXPECT_EQ(raised_, (std::vector<DispId>{polyva::event::NewFFTMeasure})) << "the new one measures";
+        if (!args_.empty()) EXPECT_EQ(args_[0][1].ToInt16(), 0);
         EXPECT_FALSE(platform::ui::MouseRestriction());
     }
 }
