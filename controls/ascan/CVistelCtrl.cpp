@@ -247,11 +247,19 @@ void CVistelCtrl::SetDisplayMode(std::int16_t mode) {
     // The spectrum's marks go while its mode still stands: a host reading the mode in
     // NewFFTMeasure(-1) finds the spectrum. ClearFFTMarks and the store below each take
     // the acquisition lock themselves and raise their events only after releasing it,
-    // so that a handler may stop acquisition.
-    if (mode != old && old == vistel::Spectrum) {
+    // so that a handler may stop acquisition. A measurement still waiting for its clicks
+    // ends as a right click ends it: outside the spectrum no click could free the cursor.
+    // A mode the handler puts meanwhile stands, and ends no second time what is ending.
+    if (mode != old && old == vistel::Spectrum && !leavingSpectrum_) {
         DestroyFFTPopup();
         FocusParent();
-        ClearFFTMarks();
+        leavingSpectrum_ = true;
+        if (measurement_.Armed())
+            CancelVisualFFT();
+        else
+            ClearFFTMarks();
+        leavingSpectrum_ = false;
+        if (DisplayMode() != old) return;
     }
     if (mode != old && mode == vistel::Spectrum) CreateFFTPopup();
     const Acquisition::ModeChange change = acquisition_.SetDisplayMode(mode);
@@ -263,9 +271,11 @@ void CVistelCtrl::SetDisplayMode(std::int16_t mode) {
     if (change.highestFFTChanged) acquisition_.HighestFFTChanged.Emit();
 
     // A negative threshold means the negative RF polarity; outside RF the host is
-    // told so that it can set the positive one back.
-    if (leavesRF && mode != vistel::Spectrum) {
+    // told so that it can set the positive one back. Each event may find the mode its
+    // handler's predecessor put: back in RF or the spectrum, there is nothing to tell.
+    if (leavesRF) {
         for (GateIndex g : {GateIndex::A, GateIndex::B}) {
+            if (DisplayMode() == vistel::RF || DisplayMode() == vistel::Spectrum) return;
             const GateProperties& gate = gateProps_[Slot(g)];
             if (gate.threshold < 0) {
                 FireEvent(vistel::event::GateMouseMove,

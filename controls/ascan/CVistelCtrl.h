@@ -338,6 +338,7 @@ private:
     // The frequency label, and the cursor held in the plot while a gate is dragged or
     // the spectrum measured.
     VisualFFTView fftView_;
+    bool leavingSpectrum_ = false;  // the spectrum's end is raising its events
     bool smallZoomAllowed_ = false;
     bool noZoomGain_ = false;
     std::string measUnit_ = "mm";

@@ -24,11 +24,13 @@ void CopyToHost(std::span<const DACPoint> points, std::span<std::byte> out) {
 void CVistelCtrl::BuildDACCurve() { RebuildCurve(DacCurves::kDac); }
 
 void CVistelCtrl::RebuildCurve(int curve) {
-    const ScreenTimebase tb = CurrentTimebase();
     if (curve == DacCurves::kDac && dac_.DbmmOn()) {
-        dac_.BuildDbmmPoints(tb);
+        dac_.BuildDbmmPoints(CurrentTimebase());
         RaiseDbmmChange(DacCurves::kMaxPoints);
     }
+    // The curve of the points and the window the host's handler left: one that put a
+    // range or ended recording there has built its own, which this one must not undo.
+    const ScreenTimebase tb = CurrentTimebase();
     const std::optional<ScreenCurve> built = dac_.BuildCurve(curve, tb);
     TcgTable tcg{};
     if (built && curve == DacCurves::kDac) tcg = dac_.BuildTcg(*built);
@@ -97,10 +99,13 @@ void CVistelCtrl::DelDACPoint() {
     if (dac_.DbmmOn()) {
         dac_.SetDbmm(0.0f);
         // A host that does not answer leaves the points' gain as it was.
-        const auto remaining = dac_.Points(DacCurves::kDac);
+        const auto points = dac_.Points(DacCurves::kDac);
+        const std::vector<DACPoint> remaining(points.begin(), points.end());
         float gain = remaining.empty() ? 0.0f : remaining.front().gain;
         FireEvent(vistel::event::DBMMCancelled, platform::Variant::Ref(gain));
-        dac_.SetGainOfAll(gain);
+        // The answer is for the points the host heard of, not for a list its handler
+        // loaded or started recording meanwhile.
+        if (std::ranges::equal(dac_.Points(DacCurves::kDac), remaining)) dac_.SetGainOfAll(gain);
     }
     BuildDACCurve();
     Refresh();
@@ -141,11 +146,12 @@ void CVistelCtrl::SetDBMM(float dbPerMm) {
     if (!(dbPerMm > DacCurves::kDbmmOn)) {
         dac_.SetDbmm(0.0f);
         dac_.SetPointCount(0);
-        RaiseDbmmChange(0);
         {
             auto lock = acquisition_.Lock();
             curves_.dacPointCount = 0;
         }
+        // Last: a handler that starts recording again keeps its points.
+        RaiseDbmmChange(0);
     } else {
         dac_.SetDbmm(dbPerMm);
         BuildDACCurve();

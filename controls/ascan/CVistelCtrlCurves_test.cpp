@@ -1,7 +1,9 @@
 #include "controls/ascan/CVistelCtrl.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include <QApplication>
@@ -209,6 +211,99 @@ TEST_F(CVistelCtrlCurvesTest, CurveVisibleIsStoredOnlyForTheThreeCurves) {
     ctl_->Put(id::CurveVisible, std::int16_t{3}, true);
     EXPECT_TRUE(ctl_->Get(id::CurveVisible, std::int16_t{2}).ToBool());
     EXPECT_FALSE(ctl_->Get(id::CurveVisible, std::int16_t{3}).ToBool());
+}
+
+namespace handler_calls {
+
+// A control in its shown form drawing the DAC curve, each of its events answered by `onEvent`.
+struct Hosted {
+    Hosted() {
+        ctl->SetSite(&site);
+        events = ctl->Events()->Connect([this](DispId id, Args& args) {
+            if (onEvent) onEvent(id, args);
+        });
+        ctl->CreateControlWindow(&form);
+        form.show();
+        ctl->Put(id::DACMode, 1);
+    }
+    ~Hosted() { ctl->DestroyControlWindow(); }
+    std::vector<std::int16_t> DacArray() {
+        Array out(VarType::Int16, 400);
+        ctl->Call(id::GetDACArray, Variant::Ref(out));
+        std::vector<std::int16_t> v;
+        for (int i = 0; i < 400; ++i) v.push_back(out.Get(i).ToInt16());
+        return v;
+    }
+    std::vector<std::uint8_t> Pixels() {
+        QApplication::processEvents();
+        const auto frame = ctl->ShownFrame();
+        return frame && frame->picture ? frame->picture->image.bits : std::vector<std::uint8_t>{};
+    }
+
+    AmbientSite site{UserMode::Run};
+    QWidget form;
+    std::shared_ptr<CVistelCtrl> ctl = CVistelCtrl::Create(BoardKind::Vistel);
+    std::function<void(DispId, Args&)> onEvent;
+    platform::ConnectionPoint::Cookie events = 0;
+};
+
+}  // namespace handler_calls
+
+// What a host calls inside DBMMChange or DBMMCancelled stands as if it called it just
+// after: the control goes on with the curve, the window and the points the handler left.
+TEST(CVistelCtrlDbmmHandlerTest, CallsInsideTheCurvesEventsEndAsTheSameCallsAfterThem) {
+    testing_support::ScopedTempRegistry registry;
+    const auto three = Records({{5.0f, 300, 20.0f}, {10.0f, 200, 20.0f}, {20.0f, 100, 20.0f}});
+    const LentMemory lentThree{std::span<const std::byte>(three)};
+    using Step = std::function<void(CVistelCtrl&)>;
+    struct Case {
+        const char* what;
+        Step before;   // on both controls
+        Step call;     // raises the event
+        DispId event;
+        int count;     // DBMMChange's point count
+        Step inEvent;  // inside the event on one control, after the call on the other
+    };
+    const Case cases[] = {
+        {"recording restarted inside DBMMChange(0)", [](CVistelCtrl& c) { c.Put(id::DBMM, 0.5f); },
+         [](CVistelCtrl& c) { c.Put(id::DBMM, 0.0f); }, event::DBMMChange, 0,
+         [](CVistelCtrl& c) { c.Put(id::DBMM, 0.05f); }},
+        {"range put inside DBMMChange(40)", [](CVistelCtrl&) {}, [](CVistelCtrl& c) { c.Put(id::DBMM, 0.05f); },
+         event::DBMMChange, 40, [](CVistelCtrl& c) { c.Put(id::Range, 250.0f); }},
+        {"points loaded inside DBMMCancelled", [](CVistelCtrl& c) { c.Put(id::DBMM, 0.5f); },
+         [](CVistelCtrl& c) { c.Call(id::DelDACPoint); }, event::DBMMCancelled, 0,
+         [&](CVistelCtrl& c) {
+             c.Call(id::SetCurveMileStones, std::int16_t{0}, std::int16_t{3}, lentThree.Argument());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        handler_calls::Hosted inside, after;
+        for (handler_calls::Hosted* h : {&inside, &after}) {
+            c.before(*h->ctl);
+            h->onEvent = [](DispId id, Args& args) {
+                if (id == event::DBMMCancelled) args[0].Assign(7.5f);
+            };
+        }
+        bool called = false;
+        inside.onEvent = [&](DispId id, Args& args) {
+            if (id == event::DBMMCancelled) args[0].Assign(7.5f);
+            if (id != c.event || called || (id == event::DBMMChange && args[0].ToInt16() != c.count)) return;
+            called = true;
+            c.inEvent(*inside.ctl);
+        };
+        c.call(*inside.ctl);
+        ASSERT_TRUE(called);
+        c.call(*after.ctl);
+        c.inEvent(*after.ctl);
+
+        EXPECT_EQ(inside.ctl->DBMM(), after.ctl->DBMM());
+        EXPECT_TRUE(std::ranges::equal(inside.ctl->DACPoints(), after.ctl->DACPoints()));
+        EXPECT_EQ(inside.DacArray(), after.DacArray());
+        const auto pixels = after.Pixels();
+        EXPECT_GT(testing_support::InkPixels(after.ctl->ShownFrame(), ink::kDac), 300) << "a curve to compare";
+        EXPECT_TRUE(inside.Pixels() == pixels);
+    }
 }
 
 }  // namespace

@@ -130,10 +130,7 @@ std::int16_t CVistelCtrl::GetFFT(std::span<std::int16_t> fft, std::span<std::int
     auto lock = acquisition_.Lock();
     const auto values = fft_.Values().first(FFTAnalyzer::kHandedOut);
     std::copy_n(values.begin(), std::min(fft.size(), values.size()), fft.begin());
-    const auto points = acquisition_.Trace();
-    for (std::size_t i = 0; i < std::min(signal.size(), points.size()); ++i)
-        signal[i] = static_cast<std::int16_t>(points[i]);
-    return static_cast<std::int16_t>(points.size());
+    return acquisition_.GetSpectrumSignal(signal);
 }
 
 void CVistelCtrl::SetFFTValues(std::span<const std::int16_t> fft, std::span<const std::int16_t> signal,
@@ -166,6 +163,7 @@ bool CVistelCtrl::FindFFTPoints(std::int16_t level, float& result1, float& resul
 
 void CVistelCtrl::StartVisualFFT(std::int16_t measMode, std::int32_t picture) {
     if (SmallScreen() || DisplayMode() != vistel::Spectrum || !FFTMeasurement::IsValidMode(measMode)) return;
+    if (leavingSpectrum_) return;  // the display is going: no click could reach it
     if (FFTMeasurement::IsInteractive(measMode)) {
         {
             auto lock = acquisition_.Lock();
@@ -209,6 +207,7 @@ void CVistelCtrl::FFTClick(int x, int y) {
     measurement_.Finish(*result, [this] { RedrawIfStill(); }, [this](const FFTResult& r) {
         FireEvent(vistel::event::NewFFTMeasure, r.mode, r.result1, r.result2);
     });
+    if (measurement_.Armed()) return;  // the host's handler started the next: its label and cursor stand
     fftView_.End();
     if (QWidget* w = Window()) w->setCursor(Qt::ArrowCursor);
 }
@@ -218,6 +217,7 @@ void CVistelCtrl::CancelVisualFFT() {
     measurement_.Cancel();
     ClearFFTMarks();
     FireEvent(vistel::event::NewFFTMeasure, std::int16_t{-1}, -1.0f, -1.0f);
+    if (measurement_.Armed()) return;  // the host's handler started another
     if (QWidget* w = Window()) w->setCursor(Qt::ArrowCursor);
     fftView_.End();
 }

@@ -456,6 +456,39 @@ TEST_F(CVistelCtrlMouseTest, ReadoutSizeAndTexts) {
     ctl_->ZoomOut();
 }
 
+// A host sizes its buffers by GetFFT's count: the window's from the switch on, its signal
+// at the zero line until a spectrum shot reads it, never the last mode's trace.
+TEST_F(CVistelCtrlMouseTest, GetFFTAnswersTheWindowsCountRightAfterTheSwitch) {
+    struct Case {
+        const char* what;
+        float range;            // mm at 3255 m/s
+        std::int16_t hostTrace; // points the host showed before the switch, 0 for none
+        std::int16_t count;
+    };
+    const Case cases[] = {
+        {"a fresh control, 2457 samples", 100.0f, 0, 300},
+        {"after a host's full-wave trace", 100.0f, 400, 300},
+        {"a short window of 98 samples", 2.0f, 0, 98},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ctl_->Put(id::DisplayMode, std::int16_t{0});
+        ctl_->Put(id::Range, c.range);
+        if (c.hostTrace > 0) {
+            Array points(VarType::Int16, c.hostTrace);
+            for (std::int32_t i = 0; i < c.hostTrace; ++i) points.Set(i, std::int16_t{300});
+            ctl_->Call(id::SetAScanPoints, Variant::Ref(points), c.hostTrace);
+        }
+        ctl_->Put(id::DisplayMode, std::int16_t{vistel::Spectrum});
+        ASSERT_EQ(ctl_->DisplayMode(), vistel::Spectrum);
+        Array fft(VarType::Int16, 1024), signal(VarType::Int16, 300);
+        EXPECT_EQ(ctl_->Call(id::GetFFT, Variant::Ref(fft), Variant::Ref(signal)).ToInt16(), c.count);
+        std::vector<std::int16_t> read;
+        for (int i = 0; i < c.count; ++i) read.push_back(signal.Get(i).ToInt16());
+        EXPECT_EQ(read, std::vector<std::int16_t>(static_cast<std::size_t>(c.count), 511));
+    }
+}
+
 // The transform takes 4096 samples: a window holding more has no spectrum display.
 TEST_F(CVistelCtrlMouseTest, ALongWindowHasNoSpectrum) {
     struct Case {
@@ -630,6 +663,71 @@ TEST_F(SpectrumClicks, LeavingTheSpectrumClearsTheMarksInItsOwnMode) {
     ctl_->Put(id::DisplayMode, std::int16_t{0});
     EXPECT_EQ(modeInHandler, std::vector<std::int16_t>{vistel::Spectrum});
     EXPECT_EQ(ctl_->DisplayMode(), 0);
+}
+
+// Outside the spectrum no click reaches a measurement: leaving the display ends it as a
+// right click does, the cursor free and the host told twice. A mode the host puts in
+// that event stands and ends nothing twice.
+TEST_F(SpectrumClicks, LeavingTheSpectrumEndsAMeasurementAsARightClickDoes) {
+    struct Case {
+        const char* what;
+        std::int16_t handlerPuts;  // in each NewFFTMeasure; -1 for nothing
+        std::int16_t endsIn;
+    };
+    for (const Case c : {Case{"the host's mode", -1, 0}, Case{"the mode its handler puts", vistel::RF, vistel::RF}}) {
+        SCOPED_TRACE(c.what);
+        ctl_->Put(id::DisplayMode, std::int16_t{vistel::Spectrum});
+        Feed(HostSpectrum(true));
+        QWidget picture(&form_);
+        ctl_->Call(id::StartVisualFFT, std::int16_t{1}, platform::ui::WindowHandle(&picture));
+        Mouse(QEvent::MouseButtonRelease, 150, 100);
+        ASSERT_TRUE(platform::ui::MouseRestriction());
+        raised_.clear();
+        int puts = 0;
+        onEvent_ = [&](DispId raised) {
+            if (raised == event::NewFFTMeasure && c.handlerPuts >= 0 && ++puts < 10) ctl_->Put(id::DisplayMode, c.handlerPuts);
+        };
+        ctl_->Put(id::DisplayMode, std::int16_t{0});
+        onEvent_ = nullptr;
+        EXPECT_EQ(ctl_->DisplayMode(), c.endsIn);
+        EXPECT_FALSE(platform::ui::MouseRestriction());
+        EXPECT_EQ(picture.findChild<CFreqLabel*>(), nullptr);
+        EXPECT_EQ(window_->cursor().shape(), Qt::ArrowCursor);
+        const auto m = Measures();
+        EXPECT_EQ(m.size(), 2u);
+        for (const Raised& r : m) EXPECT_EQ(r.args[0].ToInt16(), -1);
+        raised_.clear();
+        Mouse(QEvent::MouseButtonRelease, 250, 100);
+        EXPECT_TRUE(Measures().empty()) << "the measurement has ended";
+    }
+}
+
+// A host may start the next measurement while it hears of the last one's end: that one
+// goes on, its label shown and the cursor held.
+TEST_F(SpectrumClicks, AMeasurementStartedWhileTheLastOneEndsGoesOn) {
+    QWidget picture(&form_);
+    const std::int32_t handle = platform::ui::WindowHandle(&picture);
+    for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        SCOPED_TRACE(button == Qt::LeftButton ? "a click" : "a right click");
+        ctl_->Call(id::StartVisualFFT, std::int16_t{0}, handle);
+        bool started = false;
+        onEvent_ = [&](DispId raised) {
+            if (raised != event::NewFFTMeasure || started) return;
+            started = true;
+            ctl_->Call(id::StartVisualFFT, std::int16_t{0}, handle);
+        };
+        Mouse(QEvent::MouseButtonRelease, 200, 100, button);
+        onEvent_ = nullptr;
+        EXPECT_TRUE(platform::ui::MouseRestriction());
+        EXPECT_NE(picture.findChild<CFreqLabel*>(), nullptr);
+        EXPECT_EQ(window_->cursor().shape(), Qt::CrossCursor);
+        raised_.clear();
+        Mouse(QEvent::MouseButtonRelease, 200, 100);
+        const auto m = Measures();
+        EXPECT_EQ(m.size(), 1u) << "the new one measures";
+        if (!m.empty()) EXPECT_EQ(m[0].args[0].ToInt16(), 0);
+        EXPECT_FALSE(platform::ui::MouseRestriction());
+    }
 }
 
 // A click on the spectrum's floor, at the cursor's lowest row 198 (as bracketing the

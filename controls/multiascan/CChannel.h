@@ -188,6 +188,8 @@ public:
     void SetCurveVisible(int curve, bool on);
     float DBMM() const { return dac_.Dbmm(); }
     void SetDBMM(float dbPerMm);
+    // The DAC points as the channel holds them.
+    std::span<const controls::ascan::DACPoint> DacPoints() const { return dac_.Points(controls::ascan::DacCurves::kDac); }
     // Gate A's echo as a new point; the list goes to the host's 40 records `points`
     // (lent through the platform layer; empty for none).
     bool AddDACPoint(float gain, std::span<std::byte> points);
@@ -242,6 +244,8 @@ private:
     void RequestBlit();
     void RebuildCurve(int curve);
     void RaiseDbmmChange(int count);
+    // The window the curves are built over, as it stands now.
+    controls::ascan::ScreenTimebase CurveTimebase() const;
     controls::ascan::MeasurementScene Scene() const;
     void AcquisitionThread(std::stop_token stop);
     // True when a shot was taken and drawn.

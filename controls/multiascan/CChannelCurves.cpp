@@ -25,6 +25,11 @@ void WriteRecords(std::span<const DACPoint> points, std::span<std::byte> records
 
 }  // namespace
 
+ascan::ScreenTimebase CChannel::CurveTimebase() const {
+    return {geometry_.usVelocity, geometry_.range, geometry_.displayDelay, geometry_.probeDelay,
+            ascan::Transmission::PulseEcho};
+}
+
 void CChannel::RaiseDbmmChange(int count) {
     std::intptr_t answer = 0;
     if (owner_) owner_->ChannelDBMMChange(index_, count, answer);
@@ -35,14 +40,14 @@ void CChannel::RaiseDbmmChange(int count) {
 
 // A curve of fewer than two points leaves what was drawn and applied.
 void CChannel::RebuildCurve(int curve) {
-    const ascan::ScreenTimebase tb{geometry_.usVelocity, geometry_.range, geometry_.displayDelay,
-                                   geometry_.probeDelay, ascan::Transmission::PulseEcho};
     const bool dacList = curve == DacCurves::kDac;
     if (dacList && dac_.DbmmOn()) {
-        dac_.BuildDbmmPoints(tb);
+        dac_.BuildDbmmPoints(CurveTimebase());
         RaiseDbmmChange(DacCurves::kMaxPoints);
     }
-    const auto built = dac_.BuildCurve(curve, tb);
+    // The curve of the points and the window the host's handler left: one that put a
+    // range or ended recording there has built its own, which this one must not undo.
+    const auto built = dac_.BuildCurve(curve, CurveTimebase());
     auto lock = Lock();
     curves_.dacPointCount = dac_.PointCount();
     if (!built) return;
@@ -86,9 +91,7 @@ bool CChannel::AddDACPoint(float gain, std::span<std::byte> points) {
         echo.amplitude = found.amplitude;
         echo.column = found.position;
     }
-    const ascan::ScreenTimebase tb{geometry_.usVelocity, geometry_.range, geometry_.displayDelay,
-                                   geometry_.probeDelay, ascan::Transmission::PulseEcho};
-    const bool added = dac_.AddPoint(gain, echo, tb);
+    const bool added = dac_.AddPoint(gain, echo, CurveTimebase());
     if (added) {
         WriteRecords(dac_.Points(DacCurves::kDac), points);
         RebuildCurve(DacCurves::kDac);
@@ -101,10 +104,13 @@ bool CChannel::AddDACPoint(float gain, std::span<std::byte> points) {
 void CChannel::DelDACPoint() {
     if (dac_.DeletePoint() && dac_.DbmmOn()) {
         dac_.SetDbmm(0.0f);
-        const auto left = dac_.Points(DacCurves::kDac);
+        const auto points = dac_.Points(DacCurves::kDac);
+        const std::vector<DACPoint> left(points.begin(), points.end());
         float gain = left.empty() ? 0.0f : left.front().gain;  // kept when the host does not answer
         if (owner_) owner_->ChannelDBMMCancelled(index_, gain);
-        dac_.SetGainOfAll(gain);
+        // The answer is for the points the host heard of, not for a list its handler
+        // loaded or started recording meanwhile.
+        if (std::ranges::equal(dac_.Points(DacCurves::kDac), left)) dac_.SetGainOfAll(gain);
     }
     RebuildCurve(DacCurves::kDac);
     BuildBackground();
@@ -165,7 +171,8 @@ void CChannel::SetDBMM(float dbPerMm) {
     }
     BuildBackground();
     RedrawChannel();
-    if (on) {
+    // Only while recording still runs as this put started it: a handler may have ended it.
+    if (on && dac_.DbmmOn()) {
         std::intptr_t unused = 0;
         if (owner_) owner_->ChannelDBMMChange(index_, DacCurves::kMaxPoints, unused);
     }

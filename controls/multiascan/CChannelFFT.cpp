@@ -42,10 +42,7 @@ std::int16_t CChannel::GetFFT(std::span<std::int16_t> fft, std::span<std::int16_
     auto lock = Lock();
     const auto values = fft_.Values().first(ascan::FFTAnalyzer::kHandedOut);
     std::copy_n(values.begin(), std::min(fft.size(), values.size()), fft.begin());
-    const auto points = path_.Trace();
-    const std::size_t n = std::min(signal.size(), points.size());
-    for (std::size_t i = 0; i < n; ++i) signal[i] = static_cast<std::int16_t>(points[i]);
-    return static_cast<std::int16_t>(points.size());
+    return static_cast<std::int16_t>(path_.CopySpectrumSignal(timebase_.displayPoints, signal));
 }
 
 void CChannel::SetFFTValues(std::span<const std::int16_t> fft, std::span<const std::int16_t> signal,

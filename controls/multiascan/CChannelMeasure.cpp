@@ -155,7 +155,7 @@ void CChannel::OnLButtonUp(int x, int y) {
         }
         measurement_.Finish(*result, [this] { RedrawChannel(); },
                             [this](const ascan::FFTResult& r) { ReportFFT(r); });
-        EndFFTClicks();
+        if (!measurement_.Armed()) EndFFTClicks();  // else the host's handler started the next
         return;
     }
     const auto drop = gateMouse_.Release(gateObjs_, x, y);
@@ -195,7 +195,7 @@ void CChannel::OnRButtonUp() {
     measurement_.Cancel();
     ClearFFTMarks();
     ReportFFT(ascan::FFTMeasurement::kCancelled);
-    EndFFTClicks();
+    if (!measurement_.Armed()) EndFFTClicks();  // else the host's handler started another
 }
 
 }  // namespace controls::multiascan

@@ -152,6 +152,9 @@ private:
     void SetIconState(std::int32_t state);
     // The shown channel's cursor in the large single view; the arrow elsewhere.
     void ShowCursor();
+    // Ends the channel's spectrum measurement as a right click does, the cursor freed first,
+    // for a spectrum that goes from the screen.
+    void EndMeasurement(int channel);
     void CreateFFTPopup();
     void OpenFFTPopupForShownSpectrum();
     void DestroyFFTPopup();
@@ -179,6 +182,7 @@ private:
     // may delete any of them meanwhile.
     std::vector<QPointer<QWidget>> hidden_;
     bool zoomed_ = false;
+    bool takingSpectrumAway_ = false;  // a measurement whose spectrum goes is raising its end
     controls::ascan::CFFTPopupDlg popup_;  // canvases guarded by popupChannel_'s lock
     int popupChannel_ = -1;                // the channel that draws into the pop-up
     QPointer<controls::ascan::FFTPopupView> popupView_;  // a child of no window of ours

@@ -14,9 +14,15 @@ constexpr int kSpectrum = 4;
 }  // namespace
 
 // The pop-up follows the shown channel, whichever channel's mode changes; any mode but
-// the spectrum ends it, also one the channel then ignores.
+// the spectrum ends it, also one the channel then ignores. A measurement on a spectrum
+// that goes ends as a right click ends it: no click could reach it any more. A mode
+// the host's handler put meanwhile stands.
 void CPolyvaCtrl::SetDisplayMode(int index, std::int16_t mode) {
     if (mode == kSpectrum && layout_.multiMode) return;
+    if (mode >= 0 && mode < kSpectrum && Channel(index).DisplayMode() == kSpectrum && Channel(index).Measuring()) {
+        EndMeasurement(index);
+        if (Channel(index).DisplayMode() != kSpectrum) return;
+    }
     if (mode == kSpectrum && IsValidChannel(layout_.singleChannel))
         CreateFFTPopup();
     else
@@ -66,10 +72,19 @@ void CPolyvaCtrl::ShowFFTSignal(bool show) {
 
 void CPolyvaCtrl::StartVisualFFT(std::int16_t measMode, std::int32_t picture) {
     if (layout_.multiMode || layout_.smallSingle || !IsValidChannel(layout_.singleChannel)) return;
+    if (takingSpectrumAway_) return;  // no click could reach it
     if (!Channel(layout_.singleChannel).StartVisualFFT(measMode)) return;
     // A number that names no window of the process shows no label; the clicks still count.
     fftView_.Begin(Window(), platform::ui::WindowFromHandle(picture));
     ShowCursor();
+}
+
+void CPolyvaCtrl::EndMeasurement(int channel) {
+    if (!IsValidChannel(channel) || !Channel(channel).Measuring()) return;
+    fftView_.Free();
+    takingSpectrumAway_ = true;
+    Channel(channel).OnRButtonUp();
+    takingSpectrumAway_ = false;
 }
 
 void CPolyvaCtrl::ChannelFFTMeasured(const FFTMeasureRecord& r) {

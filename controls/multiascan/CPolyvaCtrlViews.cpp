@@ -43,6 +43,9 @@ void CPolyvaCtrl::ShowHiddenWindows() { platform::ui::ShowAgain(hidden_); }
 
 void CPolyvaCtrl::SetMultiMode(bool on) {
     if (on == layout_.multiMode) return;
+    // The multi view measures no spectrum; a view the host's handler put stands.
+    if (on) EndMeasurement(layout_.singleChannel);
+    if (on == layout_.multiMode) return;
     if (on) {
         HideParentWindows();
         DestroyFFTPopup();  // the multi view shows no spectrum pop-up
@@ -79,8 +82,12 @@ void CPolyvaCtrl::SetMultiMode(bool on) {
 
 // A channel outside the initialised ones is not taken.
 void CPolyvaCtrl::SetSingleChannel(int n) {
+    if (n == layout_.singleChannel || !IsValidChannel(n)) return;
+    // The channel that goes from the screen ends its measurement; the host's handler may
+    // show another channel meanwhile.
+    EndMeasurement(layout_.singleChannel);
     const int s = layout_.singleChannel;
-    if (n == s || !IsValidChannel(n)) return;
+    if (n == s) return;
     layout_.singleChannel = n;
     LayoutChannels();
     ShowStateIcon();
@@ -94,6 +101,9 @@ void CPolyvaCtrl::SetSingleChannel(int n) {
 }
 
 void CPolyvaCtrl::SetSmallSingle(bool on) {
+    if (on == layout_.smallSingle) return;
+    // The small view measures no spectrum either.
+    if (on) EndMeasurement(layout_.singleChannel);
     if (on == layout_.smallSingle) return;
     layout_.smallSingle = on;
     ShowCursor();

@@ -909,6 +909,114 @@ TEST_F(PolyvaSpectrumTest, ADragOrMeasurementWhoseWindowLeavesTheScreenLetsThePo
     }
 }
 
+// Where no click reaches the measuring channel any more, the measurement ends as a right
+// click ends it: its display mode, the multi or the small view, another shown channel.
+// A mode the host puts in that event stands.
+TEST_F(PolyvaSpectrumTest, TakingTheSpectrumAwayEndsAMeasurementAsARightClickDoes) {
+    form_.show();
+    struct Case {
+        const char* what;
+        std::function<void()> takeAway;
+        std::int16_t handlerPuts;  // channel 2's mode in each NewFFTMeasure; -1 for nothing
+        std::int16_t endsIn;       // channel 2's mode after
+    };
+    const Case cases[] = {
+        {"its display mode 0", [this] { ctl_->Put(id::DisplayMode, std::int16_t{2}, std::int16_t{0}); }, -1, 0},
+        {"its display mode 0, the handler putting RF", [this] { ctl_->Put(id::DisplayMode, std::int16_t{2}, std::int16_t{0}); }, 3, 3},
+        {"the multi view", [this] { ctl_->Put(id::MultiMode, true); }, -1, 4},
+        {"the small view", [this] { ctl_->Put(id::SmallSingle, true); }, -1, 4},
+        {"another shown channel", [this] { ctl_->Put(id::SingleChannel, std::int16_t{1}); }, -1, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ctl_->Put(id::MultiMode, false);
+        ctl_->Put(id::SmallSingle, false);
+        ctl_->Put(id::SingleChannel, std::int16_t{2});
+        ctl_->Put(id::DisplayMode, std::int16_t{2}, std::int16_t{4});
+        Feed(2, true);
+        QWidget picture(&form_);
+        Start(1, platform::ui::WindowHandle(&picture));
+        Click(150);
+        ASSERT_TRUE(platform::ui::MouseRestriction());
+        raised_.clear();
+        args_.clear();
+        int puts = 0;
+        answer_ = [&](DispId raised, Args&) {
+            if (raised == polyva::event::NewFFTMeasure && c.handlerPuts >= 0 && ++puts < 10)
+                ctl_->Put(id::DisplayMode, std::int16_t{2}, c.handlerPuts);
+        };
+        c.takeAway();
+        answer_ = nullptr;
+        EXPECT_FALSE(platform::ui::MouseRestriction());
+        EXPECT_EQ(picture.findChild<controls::ascan::CFreqLabel*>(), nullptr);
+        EXPECT_EQ(ctl_->Get(id::DisplayMode, std::int16_t{2}).ToInt16(), c.endsIn);
+        EXPECT_EQ(std::count(raised_.begin(), raised_.end(), polyva::event::NewFFTMeasure), 2);
+        for (std::size_t i = 0; i < raised_.size(); ++i)
+            if (raised_[i] == polyva::event::NewFFTMeasure) EXPECT_EQ(args_[i][1].ToInt16(), -1) << "cancelled, as a right click";
+    }
+}
+
+// A host may start the next measurement while it hears of the last one's end: that one
+// goes on, its label shown and the cursor held.
+TEST_F(PolyvaSpectrumTest, AMeasurementStartedWhileTheLastOneEndsGoesOn) {
+    form_.show();
+    QWidget picture(&form_);
+    const std::int32_t handle = platform::ui::WindowHandle(&picture);
+    using Action = CPolyvaCtrl::MouseAction;
+    for (const Action end : {Action::Release, Action::RightRelease}) {
+        SCOPED_TRACE(end == Action::Release ? "a click" : "a right click");
+        Start(0, handle);
+        bool started = false;
+        answer_ = [&](DispId raised, Args&) {
+            if (raised != polyva::event::NewFFTMeasure || started) return;
+            started = true;
+            Start(0, handle);
+        };
+        Click(200, end);
+        answer_ = nullptr;
+        EXPECT_TRUE(platform::ui::MouseRestriction());
+        EXPECT_NE(picture.findChild<controls::ascan::CFreqLabel*>(), nullptr);
+        raised_.clear();
+        args_.clear();
+        Click(200);
+        EXPECT_EQ(raised_, (std::vector<DispId>{polyva::event::NewFFTMeasure})) << "the new one measures";
+        if (!args_.empty()) EXPECT_EQ(args_[0][1].ToInt16(), 0);
+        EXPECT_FALSE(platform::ui::MouseRestriction());
+    }
+}
+
+// A host sizes its buffers by GetFFT's count: the window's from the switch on, its signal
+// at the zero line until a spectrum shot reads it, never the last mode's trace.
+TEST_F(CPolyvaCtrlTest, GetFFTAnswersTheWindowsCountRightAfterTheSwitch) {
+    struct Case {
+        const char* what;
+        std::int16_t channel;
+        float range;
+        std::int16_t hostTrace;  // points the host showed before the switch, 0 for none
+        int count;
+    };
+    const Case cases[] = {
+        {"a fresh channel, 2457 samples", 1, 100.0f, 0, 300},
+        {"after a host's full-wave trace", 2, 100.0f, 400, 300},
+        {"a short window of 49 samples", 3, 1.0f, 0, 49},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ctl_->Put(id::Range, c.channel, c.range);
+        if (c.hostTrace > 0) {
+            Array points(VarType::Int16, c.hostTrace);
+            for (std::int32_t i = 0; i < c.hostTrace; ++i) points.Set(i, std::int16_t{300});
+            ctl_->Call(id::SetAScanPoints, c.channel, Variant::Ref(points), c.hostTrace);
+        }
+        ctl_->Put(id::DisplayMode, c.channel, std::int16_t{4});
+        Array fft(VarType::Int16, 1024), signal(VarType::Int16, 300);
+        EXPECT_EQ(ctl_->Call(id::GetFFT, c.channel, Variant::Ref(fft), Variant::Ref(signal)).ToInt16(), c.count);
+        std::vector<std::int16_t> read;
+        for (int i = 0; i < c.count; ++i) read.push_back(signal.Get(i).ToInt16());
+        EXPECT_EQ(read, std::vector<std::int16_t>(static_cast<std::size_t>(c.count), 511));
+    }
+}
+
 // A window number that names no window is no error: the band measurements report as
 // ever, and a measurement by clicks runs without its label.
 TEST_F(PolyvaSpectrumTest, AWindowOfNoOneStillMeasures) {
@@ -1255,6 +1363,108 @@ TEST_F(CPolyvaCtrlTest, DeletingAPointDuringDbPerMmTakesTheHostsGain) {
     ASSERT_EQ(raised_, (std::vector<DispId>{polyva::event::DBMMCancelled}));
     EXPECT_EQ(args_[0][0].ToInt16(), 1);
     EXPECT_EQ(ctl_->Get(id::DBMM, std::int16_t{1}).ToSingle(), 0.0f);
+}
+
+// A control in its form showing channel 1 with its DAC curve drawn; its events go to `onEvent`.
+struct CurveHost {
+    CurveHost(AmbientSite& site, std::int16_t shown) {
+        ctl->SetSite(&site);
+        events = ctl->Events()->Connect([this](DispId id, Args& args) {
+            if (id == polyva::event::DBMMChange) dbmmCounts.push_back(args[1].ToInt16());
+            if (id == polyva::event::DBMMCancelled) args[1].Assign(7.5f);
+            if (onEvent) onEvent(id, args);
+        });
+        ctl->CreateControlWindow(&form);
+        ctl->Put(id::ChannelsCount, std::int16_t{4});
+        ctl->Put(id::SingleChannel, shown);
+        ctl->Put(id::DACMode, shown, std::int16_t{1});
+    }
+    ~CurveHost() { ctl->DestroyControlWindow(); }
+
+    QWidget form;
+    std::shared_ptr<CPolyvaCtrl> ctl = CPolyvaCtrl::Create();
+    std::vector<std::int16_t> dbmmCounts;
+    std::function<void(DispId, Args&)> onEvent;
+    platform::ConnectionPoint::Cookie events = 0;
+};
+
+std::vector<std::int16_t> DacArray(CPolyvaCtrl& ctl, std::int16_t channel) {
+    Array curve(VarType::Int16, 400);
+    ctl.Call(id::GetDacArray, channel, Variant::Ref(curve));
+    std::vector<std::int16_t> v;
+    for (int i = 0; i < 400; ++i) v.push_back(curve.Get(i).ToInt16());
+    return v;
+}
+
+// What a host calls inside DBMMChange or DBMMCancelled stands as if it called it just
+// after: the channel goes on with the curve, the window and the points the handler left.
+TEST_F(CPolyvaCtrlTest, CallsInsideTheCurvesEventsEndAsTheSameCallsAfterThem) {
+    using controls::ascan::DACPoint;
+    std::vector<std::byte> three(3 * DACPoint::kBytes);
+    const DACPoint points[] = {{5.0f, 300, 20.0f}, {10.0f, 200, 20.0f}, {20.0f, 100, 20.0f}};
+    for (int i = 0; i < 3; ++i) points[i].WriteTo(three.data() + i * DACPoint::kBytes);
+    const platform::LentMemory lentThree{std::span<const std::byte>(three)};
+    const std::int16_t ch = 1;
+    using Step = std::function<void(CPolyvaCtrl&)>;
+    struct Case {
+        const char* what;
+        Step before;   // on both controls
+        Step call;     // raises the event
+        DispId event;
+        int count;     // DBMMChange's point count
+        Step inEvent;  // inside the event on one control, after the call on the other
+    };
+    const Case cases[] = {
+        {"recording restarted inside DBMMChange(0)", [&](CPolyvaCtrl& c) { c.Put(id::DBMM, ch, 0.5f); },
+         [&](CPolyvaCtrl& c) { c.Put(id::DBMM, ch, 0.0f); }, polyva::event::DBMMChange, 0,
+         [&](CPolyvaCtrl& c) { c.Put(id::DBMM, ch, 0.05f); }},
+        {"range put inside DBMMChange(40)", [](CPolyvaCtrl&) {}, [&](CPolyvaCtrl& c) { c.Put(id::DBMM, ch, 0.05f); },
+         polyva::event::DBMMChange, 40, [&](CPolyvaCtrl& c) { c.Put(id::Range, ch, 250.0f); }},
+        {"recording ended inside DBMMChange(40)", [](CPolyvaCtrl&) {}, [&](CPolyvaCtrl& c) { c.Put(id::DBMM, ch, 0.05f); },
+         polyva::event::DBMMChange, 40, [&](CPolyvaCtrl& c) { c.Put(id::DBMM, ch, 0.0f); }},
+        {"points loaded inside DBMMCancelled", [&](CPolyvaCtrl& c) { c.Put(id::DBMM, ch, 0.5f); },
+         [&](CPolyvaCtrl& c) { c.Call(id::DelDACPoint, ch); }, polyva::event::DBMMCancelled, 0,
+         [&](CPolyvaCtrl& c) {
+             c.Call(id::SetCurveMileStones, ch, std::int16_t{0}, std::int16_t{3}, lentThree.Argument());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CurveHost inside(site_, ch), after(site_, ch);
+        c.before(*inside.ctl);
+        c.before(*after.ctl);
+        bool called = false;
+        inside.onEvent = [&](DispId id, Args& args) {
+            if (id != c.event || called || (id == polyva::event::DBMMChange && args[1].ToInt16() != c.count)) return;
+            called = true;
+            c.inEvent(*inside.ctl);
+        };
+        inside.dbmmCounts.clear();
+        c.call(*inside.ctl);
+        ASSERT_TRUE(called);
+        c.call(*after.ctl);
+        c.inEvent(*after.ctl);
+
+        const CChannel& in = inside.ctl->Channel(ch);
+        const CChannel& out = after.ctl->Channel(ch);
+        EXPECT_EQ(in.DBMM(), out.DBMM());
+        EXPECT_TRUE(std::ranges::equal(in.DacPoints(), out.DacPoints()));
+        // A list under two points leaves the last curve in the array, which nothing draws or measures.
+        if (!out.DacPoints().empty()) EXPECT_EQ(DacArray(*inside.ctl, ch), DacArray(*after.ctl, ch));
+        const auto inFrame = inside.ctl->Channel(ch).Frames().Latest();
+        const auto outFrame = after.ctl->Channel(ch).Frames().Latest();
+        ASSERT_TRUE(inFrame && inFrame->picture && outFrame && outFrame->picture);
+        if (!out.DacPoints().empty()) {
+            EXPECT_GT(controls::ascan::testing_support::InkPixels(outFrame, controls::ascan::ink::kDac), 300)
+                << "a curve to compare";
+        }
+        EXPECT_TRUE(inFrame->picture->image.bits == outFrame->picture->image.bits);
+        // The host hears of 40 points only while they stand.
+        if (in.DacPoints().empty()) {
+            ASSERT_FALSE(inside.dbmmCounts.empty());
+            EXPECT_EQ(inside.dbmmCounts.back(), 0) << "the last DBMMChange";
+        }
+    }
 }
 
 TEST_F(CPolyvaCtrlTest, LongerWindowLowersTheHighestSpectrumFrequency) {

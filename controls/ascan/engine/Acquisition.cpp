@@ -217,12 +217,15 @@ SetResult Acquisition::SetOfficeMode(bool on) {
 void Acquisition::SetTOFDMode(bool on) {
     const bool wasRunning = running_;
     StopOperation();
+    bool changed;
     {
         std::lock_guard lock(mutex_);
         tofd_ = on;
+        changed = RetimeLocked();
     }
-    Retime();
     if (wasRunning) StartOperation();
+    // After the restart: a host that stops acquisition in its handler stops the new worker.
+    if (changed) HighestFFTChanged.Emit();
 }
 
 // The divider goes to the board under the lock, as the rate code does, so that it
@@ -313,6 +316,11 @@ std::int16_t Acquisition::GetAScanPoints(std::span<std::int16_t> out) const {
     const int mode = displayMode_;
     const std::uint32_t window = SignalPath::WindowPoints(mode, timebase_.samples, Size());
     return static_cast<std::int16_t>(path_.CopyTrace(mode, window, Size(), out));
+}
+
+std::int16_t Acquisition::GetSpectrumSignal(std::span<std::int16_t> out) const {
+    std::lock_guard lock(mutex_);
+    return static_cast<std::int16_t>(path_.CopySpectrumSignal(TraceReader::SpectrumPoints(timebase_.samples), out));
 }
 
 std::int16_t Acquisition::GetAveragedAScan(std::span<std::int16_t> out) const {

@@ -133,6 +133,8 @@ public:
     // Copy at most out.size() points; return the number copied.
     std::int16_t GetAScanPoints(std::span<std::int16_t> out) const;
     std::int16_t GetAveragedAScan(std::span<std::int16_t> out) const;
+    // The spectrum display's signal points, the window's count from the start; the count.
+    std::int16_t GetSpectrumSignal(std::span<std::int16_t> out) const;
     std::int16_t Reject() const;
     std::int16_t Averaging() const;
     float GainChange() const;

@@ -504,6 +504,26 @@ TEST_F(AcquisitionTest, HostReadsTheWindowsPointCountBeforeAnyShot) {
     }
 }
 
+// A host that stops acquisition when it hears of the new highest frequency stops it:
+// the TOFD switch restarts its worker before it raises the event.
+TEST_F(AcquisitionTest, AStopInsideTheTofdSwitchsEventStands) {
+    Acquisition acq;
+    acq.Initialize(RunMode::Run);
+    ASSERT_EQ(acq.SetRange(15.0f), SetResult::Applied);  // its 20 MHz comes with the next retiming
+    PassGate gate(clock_);
+    acq.StartOperation();
+    gate.WaitForPasses(1);
+    gate.Open();  // for the stops
+    int heard = 0;
+    acq.HighestFFTChanged.Connect([&] {
+        ++heard;
+        acq.StopOperation();
+    });
+    acq.SetTOFDMode(true);
+    EXPECT_EQ(heard, 1);
+    EXPECT_FALSE(acq.IsRunning());
+}
+
 TEST_F(AcquisitionTest, TofdModeGivesTheFinerTrace) {
     Acquisition acq;
     acq.Initialize(RunMode::Run);

@@ -25,6 +25,7 @@ struct DACPoint {
 
     void WriteTo(std::byte* record) const;
     static DACPoint ReadFrom(const std::byte* record);
+    bool operator==(const DACPoint&) const = default;
 };
 
 using TcgTable = std::array<float, 400>;

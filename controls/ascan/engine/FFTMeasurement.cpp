@@ -16,6 +16,7 @@ void FFTMeasurement::Arm(int mode, std::array<FFTMark, 3>& marks) {
     for (FFTMark& mark : marks) mark.visible = false;
     mode_ = mode;
     clicks_ = 0;
+    ++arms_;
 }
 
 FFTResult FFTMeasurement::Immediate(int mode, const FFTAnalyzer& fft, const SpectrumBand& band,
@@ -112,10 +113,11 @@ std::optional<FFTResult> FFTMeasurement::Click(int x, int y, FFTAnalyzer& fft, c
 void FFTMeasurement::Finish(const FFTResult& result, const std::function<void()>& redraw,
                             const std::function<void(const FFTResult&)>& report) {
     const bool drawnFirst = result.mode == 1;
+    const std::uint32_t arms = arms_;
     if (drawnFirst) redraw();
     report(result);
     if (!drawnFirst) redraw();
-    End();
+    if (arms_ == arms) End();
 }
 
 void FFTMeasurement::End() {

@@ -60,7 +60,8 @@ public:
                                    std::array<FFTMark, 3>& marks);
     // Reports a complete measurement's result and redraws its marks, then ends it. The
     // host sees a frequency or a difference before its mark is drawn, the peak between
-    // two clicks after; the measurement runs until the host has heard of it.
+    // two clicks after; the measurement runs until the host has heard of it. One the
+    // host starts while it hears of it goes on.
     void Finish(const FFTResult& result, const std::function<void()>& redraw,
                 const std::function<void(const FFTResult&)>& report);
     // The clicks are over; the next move passes.
@@ -72,6 +73,7 @@ private:
     int mode_ = -1;
     int clicks_ = 0;
     bool passOn_ = false;
+    std::uint32_t arms_ = 0;  // measurements started
 };
 
 }  // namespace controls::ascan

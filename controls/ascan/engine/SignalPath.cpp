@@ -212,6 +212,16 @@ std::uint32_t SignalPath::CopyTrace(int displayMode, std::uint32_t windowPoints,
     return CopyOut(trace_, count, out);
 }
 
+std::uint32_t SignalPath::CopySpectrumSignal(std::uint32_t windowPoints, std::span<std::int16_t> out) const {
+    if (traceMode_ != vistel::Spectrum) {
+        std::fill_n(out.begin(), std::min<std::size_t>(windowPoints, out.size()), static_cast<std::int16_t>(kZeroLine));
+        return windowPoints;
+    }
+    const std::uint32_t count = hostData_ ? pointCount_ : windowPoints;
+    CopyOut(trace_, count, out);
+    return count;
+}
+
 std::uint32_t SignalPath::CopyAveraged(int displayMode, std::uint32_t samples, TraceSize size,
                                        std::span<std::int16_t> out) const {
     if (displayMode == vistel::Spectrum) return 0;

@@ -103,6 +103,10 @@ public:
     // the number copied, at most out.size().
     std::uint32_t CopyTrace(int displayMode, std::uint32_t windowPoints, TraceSize size,
                             std::span<std::int16_t> out) const;
+    // The spectrum display's signal as a host reads it: `windowPoints` points from the
+    // start, at the zero line until a spectrum shot has read them, or the host's own
+    // while shown. Returns the point count; at most out.size() are copied.
+    std::uint32_t CopySpectrumSignal(std::uint32_t windowPoints, std::span<std::int16_t> out) const;
     // The running average, or the trace when not averaging.
     std::uint32_t CopyAveraged(int displayMode, std::uint32_t samples, TraceSize size,
                                std::span<std::int16_t> out) const;

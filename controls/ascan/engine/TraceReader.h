@@ -65,6 +65,11 @@ public:
 
     // Up to this many samples the spectrum display shows each one.
     static constexpr std::uint32_t kDirectSpectrumSamples = 150;
+    // The signal points a spectrum shot of `samples` samples gives: above 150, two for
+    // each of its 150 bins.
+    static constexpr std::uint32_t SpectrumPoints(std::uint32_t samples) {
+        return samples > kDirectSpectrumSamples ? 300 : samples;
+    }
     // The spectrum display's shot: the signal points into `trace` (the samples, or two
     // per display bin above 150 samples) and the samples less the zero line into
     // `input`, as many as it holds, the rest 0. Returns the point count.
