@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "controls/ascan/views/CFreqLabel.h"
+#include "platform/ui/Activation.h"
 
 namespace controls::ascan {
 namespace {
@@ -36,7 +37,7 @@ void VisualFFTView::Begin(QWidget* control, QWidget* picture) {
     delete label_.data();
     if (picture) label_ = new CFreqLabel(picture);
     if (!control) return;
-    control->activateWindow();
+    platform::ui::ActivateIfFocusable(*control);
     control->setFocus();
     Restrict(confiner_, control, kSpectrumArea);
     if (control->isVisible()) {
