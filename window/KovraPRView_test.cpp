@@ -783,6 +783,12 @@ TEST_F(KovraPRViewTest, TheZoomedTraceFillsTheWindowAndTheUnzoomBringsTheFormBac
     EXPECT_EQ(shown->geometry(), inner);
     EXPECT_EQ(ascan->geometry(), place);
     EXPECT_TRUE(shown->Slot(1).label && dynamic_cast<QWidget*>(shown->Slot(1).label)->isVisible());
+    // A late answer of the window system that puts the window in the screen's corner: the
+    // window goes back to its place.
+    shown->windowHandle()->setGeometry(QRect(QPoint(1, 1), inner.size()));
+    (void)testsupport::RunEventsUntil([&] { return shown->geometry() != inner; }, std::chrono::seconds(1));
+    EXPECT_TRUE(testsupport::RunEventsUntilSteady([&] { return shown->geometry() == inner; }))
+        << "the window at " << shown->geometry().x() << "," << shown->geometry().y();
     const QImage back = shown->grab().toImage();
     EXPECT_GT(count(back, QRect(408, 0, 212, 322), yellow), 200) << "the panel again";
     shownWindow->Unload();
