@@ -141,8 +141,11 @@ private:
             Stop();
             return;
         }
-        if (window_.windowState() != givenState_) window_.setWindowState(givenState_);
-        if (!(givenState_ & kFilling) && window_.geometry() != givenPlace_) window_.setGeometry(givenPlace_);
+        // Our own requests pass the filter as the host's would: the look is read first.
+        const Qt::WindowStates state = givenState_;
+        const QRect place = givenPlace_;
+        if (window_.windowState() != state) window_.setWindowState(state);
+        if (!(state & kFilling) && window_.geometry() != place) window_.setGeometry(place);
     }
 
     void Stop() {
