@@ -343,4 +343,34 @@ inline void ExpectQuickZoomsEndAsAsked(QWidget& window, QWidget& control) {
     }
 }
 
+// A zoom in and out, then the user minimises the window through the window system
+// (`minimise`) while the window manager's answers to the zoom out may still come: the
+// minimise stands.
+inline void ExpectUsersMinimiseAfterTheZoomOutStands(QWidget& window, QWidget& control,
+                                                     const std::function<bool(QWidget&)>& minimise) {
+    if (QGuiApplication::platformName() == "xcb") {
+        ASSERT_TRUE(RunEventsUntil([&] { return Framed(window); }, kWindowManagerAnswers))
+            << "the window manager frames the host";
+    }
+    Settle();
+    const HostLook before = HostLook::Of(window);
+    auto doubleClick = [&] {
+        QMouseEvent event(QEvent::MouseButtonDblClick, QPointF(60, 60), control.mapToGlobal(QPointF(60, 60)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&control, &event);
+        QApplication::processEvents();
+    };
+    doubleClick();
+    ASSERT_TRUE(RunEventsUntil([&] { return window.isMaximized(); }, kWindowManagerAnswers));
+    doubleClick();
+    ASSERT_TRUE(RunEventsUntil([&] { return HostLook::Of(window) == before && !window.isMaximized(); },
+                               kWindowManagerAnswers)) << "before: " << before;
+
+    ASSERT_TRUE(minimise(window));
+    EXPECT_TRUE(RunEventsUntil([&] { return window.isMinimized(); }, kWindowManagerAnswers));
+    EXPECT_TRUE(RunEventsUntilSteady([&] { return window.isMinimized(); })) << "the user's minimise stands";
+    window.showNormal();
+    (void)RunEventsUntil([&] { return !window.isMinimized(); }, kWindowManagerAnswers);
+}
+
 }  // namespace testsupport

@@ -26,6 +26,7 @@
 #include "platform/outside/ParamControl.h"
 #include "platform/outside/Wembra.h"
 #include "platform/print/PrinterPage.h"
+#include "platform/ui/Activation.h"
 #include "platform/ui/CancelButton.h"
 #include "platform/ui/ContextHelp.h"
 #include "platform/ui/Label.h"
@@ -451,7 +452,8 @@ void KovraPRView::MoveForm(float left, float top) { move(FormLayout::Px(left), F
 
 void KovraPRView::BringToFront() {
     raise();
-    activateWindow();
+    // Under the delta-s tool the window is disabled: the tool keeps the keyboard.
+    platform::ui::ActivateIfFocusable(*this);
 }
 
 void KovraPRView::ShowForm() { show(); }

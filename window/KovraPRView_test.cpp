@@ -353,6 +353,56 @@ TEST_F(KovraPRViewTest, KeyOneTwiceFromAHostWindowFocusesTheValueBoxThenActivate
     }
 }
 
+// The delta-s tool disables the window, which keeps its hot keys: key 1 then finds no
+// value box to focus and leaves the tool active with the keyboard on its velocity box, as
+// does a host's ZOrder.
+// ctest's window_hotkeys_wm runs it under a window manager too.
+TEST_F(KovraPRViewTest, KeyOneWithTheDeltaSToolOpenLeavesTheToolTheKeyboardInBothBuilds) {
+    auto engine = std::make_shared<test::LoggedChannel>("eng", &log);
+    engine->Initialize(Variant("K\\Tesvin"), Variant(std::int16_t{800}), Variant(std::int16_t{576}));
+    engine->keepsNoControl = true;
+    for (const bool single : {true, false}) {
+        SCOPED_TRACE(single ? "single" : "dual");
+        auto form = std::make_unique<KovraPRView>(Controls, single ? KovraPRView::Layout::SingleChannel
+                                                                   : KovraPRView::Layout::DualChannel);
+        KovraPRView* shown = form.get();
+        auto w = KovraPR::Create(std::move(form), single ? KovraPR::Build::Single : KovraPR::Build::Dual);
+        w->SetMeasuringTools(std::make_shared<MeasuringToolViews>(*shown));
+        const instrument::ChannelList channels = single ? instrument::ChannelList{engine} : instrument::ChannelList{ch1, ch2};
+        w->AttachVoxtra(channels);
+        shown->show();
+        channels[0]->ASwitch()->SetValue(1);
+        channels[0]->BSwitch()->SetValue(1);
+        channels[0]->MeasValue()->SetValue(14);
+        {
+            platform::ui::ScopedDialogAnswers answers;
+            answers.Add([](QDialog& menu) { EXPECT_TRUE(platform::ui::ClickControl(menu, 3)); });
+            w->Click(FormButtonId::CmdDelta);
+        }
+        dialogs::frmDeltaSView* tool = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* t = dynamic_cast<dialogs::frmDeltaSView*>(top); t && t->isVisible()) tool = t;
+        ASSERT_NE(tool, nullptr);
+        tool->activateWindow();
+        auto toolHasTheKeyboard = [&] {
+            return tool->isActiveWindow() && QApplication::focusWidget() == &tool->VelocityBox();
+        };
+        ASSERT_TRUE(testsupport::RunEventsUntil(toolHasTheKeyboard, testsupport::kWindowManagerAnswers));
+        int steps = 0;
+        platform::ScopedConnection counted = shown->Slot(1).button->NextStep.Connect([&] { ++steps; });
+
+        w->HotKeyPressed(1);
+        w->HotKeyPressed(1);
+        // A host's ZOrder brings the window forward, but not the keyboard with it.
+        static_cast<platform::Dispatch&>(*w).CallByName("ZOrder", std::int16_t{0});
+        EXPECT_TRUE(testsupport::RunEventsUntilSteady(toolHasTheKeyboard)) << "the tool keeps the keyboard";
+        EXPECT_FALSE(shown->ValueHasFocus(1));
+        EXPECT_EQ(steps, 0);
+        w->Unload();
+        QApplication::processEvents();
+    }
+}
+
 // The channel's DGS button through the forms, over the real multichannel control: the
 // setup dialog runs over the disabled window, which comes back enabled where it was.
 TEST_F(KovraPRViewTest, TheDGSButtonRunsTheSetupDialogOverTheWindow) {
@@ -733,6 +783,12 @@ TEST_F(KovraPRViewTest, TheZoomedTraceFillsTheWindowAndTheUnzoomBringsTheFormBac
     EXPECT_EQ(shown->geometry(), inner);
     EXPECT_EQ(ascan->geometry(), place);
     EXPECT_TRUE(shown->Slot(1).label && dynamic_cast<QWidget*>(shown->Slot(1).label)->isVisible());
+    // A late answer of the window system that puts the window in the screen's corner: the
+    // window goes back to its place.
+    shown->windowHandle()->setGeometry(QRect(QPoint(1, 1), inner.size()));
+    (void)testsupport::RunEventsUntil([&] { return shown->geometry() != inner; }, std::chrono::seconds(1));
+    EXPECT_TRUE(testsupport::RunEventsUntilSteady([&] { return shown->geometry() == inner; }))
+        << "the window at " << shown->geometry().x() << "," << shown->geometry().y();
     const QImage back = shown->grab().toImage();
     EXPECT_GT(count(back, QRect(408, 0, 212, 322), yellow), 200) << "the panel again";
     shownWindow->Unload();

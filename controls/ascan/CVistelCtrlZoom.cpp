@@ -9,6 +9,7 @@
 
 #include "controls/ascan/views/CZoomReadout.h"
 #include "controls/ascan/views/FFTPopupView.h"
+#include "platform/ui/Activation.h"
 
 namespace controls::ascan {
 
@@ -65,7 +66,7 @@ void CVistelCtrl::ZoomOut() {
     if (!FireEvent(vistel::event::AfterZoom)) return;
     readout_->Destroy();
     if (popupView_) popupView_->show();
-    if (QWidget* parent = control->parentWidget()) parent->activateWindow();
+    if (QWidget* parent = control->parentWidget()) platform::ui::ActivateIfFocusable(*parent);
     RedrawIfStill();
 }
 

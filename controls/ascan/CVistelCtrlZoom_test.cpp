@@ -12,6 +12,7 @@
 
 #include "controls/ascan/engine/AcquisitionTestSupport.h"
 #include "platform/com/control/AmbientSite.h"
+#include "testsupport/UsersMinimise.h"
 #include "testsupport/ZoomHosts.h"
 #include "testsupport/ZoomKeys.h"
 
@@ -61,6 +62,24 @@ TEST(CVistelCtrlZoomTest, QuickZoomsEndAsAskedInAnyHostWindow) {
         testsupport::ZoomHost host(kind, [&](QWidget& parent) { return ctl->CreateControlWindow(&parent); });
         ASSERT_NE(host.Control(), nullptr);
         testsupport::ExpectQuickZoomsEndAsAsked(host.Window(), *host.Control());
+        ctl->DestroyControlWindow();
+    }
+}
+
+// The user minimises the window through the window manager right after a zoom out: the
+// zoom leaves it minimised. ctest's controls_ascan_zoom_wm runs it under a window manager,
+// where another client asks for the minimise.
+TEST(CVistelCtrlZoomTest, AUsersMinimiseAfterTheZoomOutStandsInAnyHostWindow) {
+    testing_support::ScopedTempRegistry registry;
+    platform::com::AmbientSite site(platform::com::UserMode::Run);
+    for (const auto kind : {testsupport::ZoomHostKind::Plain, testsupport::ZoomHostKind::FixedLayout}) {
+        SCOPED_TRACE(testsupport::NameOf(kind));
+        auto ctl = CVistelCtrl::Create(BoardKind::Vistel);
+        ctl->SetSite(&site);
+        testsupport::ZoomHost host(kind, [&](QWidget& parent) { return ctl->CreateControlWindow(&parent); });
+        ASSERT_NE(host.Control(), nullptr);
+        testsupport::ExpectUsersMinimiseAfterTheZoomOutStands(host.Window(), *host.Control(),
+                                                              testsupport::MinimiseAsAUserDoes);
         ctl->DestroyControlWindow();
     }
 }

@@ -9,6 +9,7 @@
 #include "controls/ascan/engine/AScanRounding.h"
 #include "controls/multiascan/CPolyvaCtrl.h"
 #include "controls/multiascan/ids/PolyvaIds.h"
+#include "platform/ui/Activation.h"
 #include "platform/ui/ParentZoom.h"
 
 namespace controls::multiascan {
@@ -255,7 +256,7 @@ void CPolyvaCtrl::Unzoom() {
         Channel(i).SetZoomed(false);
     }
     if (popupView_) popupView_->show();
-    if (QWidget* parent = self->parentWidget()) parent->window()->activateWindow();
+    if (QWidget* parent = self->parentWidget()) platform::ui::ActivateIfFocusable(*parent);
     InvalidateControl();
 }
 

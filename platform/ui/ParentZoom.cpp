@@ -24,10 +24,13 @@ constexpr Qt::WindowStates kFilling = Qt::WindowMaximized | Qt::WindowFullScreen
 
 // What a window was last asked to be by a zoom, kept against the window manager's late
 // answers. Its answers to earlier requests arrive after later ones were made, and Qt takes
-// each as the window's state: a request for the state Qt then believes is dropped, and a
-// zoom would take a passing state for the one to give back. The keeper asks again
-// whenever the window's state strays from the last request, and for a while after a
-// zoom out the next zoom takes the look it gave back, not the one passing by.
+// each as the window's state, place and size: a request for what Qt then believes is
+// dropped, and a zoom would take a passing state for the one to give back. While zoomed
+// the keeper asks again for the maximise whenever the state strays. After a zoom out it
+// asks again for the state and place given back whenever a report strays from them, until
+// the window system has been quiet for a while; the next zoom meanwhile takes that look,
+// not the one passing by. A state no zoom asked for (a minimise, a full screen) is the
+// user's doing through the window manager: it ends the keeping and stands.
 class WindowKeeper final : public QObject {
 public:
     // The window's keeper, made on first use; it goes with the window.
@@ -40,7 +43,7 @@ public:
     // The state and normal place to give back: those given back by a zoom out whose
     // answers may still be on their way, else the window's own.
     void Look(Qt::WindowStates& state, QRect& place) const {
-        if (settling_) {
+        if (keeping_ == Keeping::GivenBack) {
             state = givenState_, place = givenPlace_;
             return;
         }
@@ -49,55 +52,118 @@ public:
     }
 
     void WantMaximised() {
-        maximised_ = true;
-        settling_ = false;
+        if (keeping_ == Keeping::Nothing) asked_ = {};
+        keeping_ = Keeping::Maximised;
+        asked_ |= Qt::WindowMaximized;
+        settle_.stop();
         window_.showMaximized();
     }
 
-    // The zoom out's look, kept until the window manager has had time to answer.
+    // The zoom out's look, kept until the window manager has answered.
     void WantGivenBack(Qt::WindowStates state, const QRect& place) {
-        maximised_ = false;
-        settling_ = true;
+        if (keeping_ == Keeping::Nothing) asked_ = {};
+        keeping_ = Keeping::GivenBack;
         givenState_ = state, givenPlace_ = place;
+        asked_ |= state;
+        asks_ = 0;
         settle_.start();
-        Ask();
+        window_.setWindowState(state);
+        if (!(state & kFilling)) window_.setGeometry(place);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        // Only the window system's answers: a state the host sets itself is the host's.
-        if (watched == &window_ && event->type() == QEvent::WindowStateChange && event->spontaneous() &&
-            (maximised_ || settling_)) {
-            const bool strayed = maximised_ ? !window_.isMaximized() : window_.windowState() != givenState_;
-            // Asked once the event is through, as Qt then believes the stray state.
-            if (strayed) QTimer::singleShot(0, this, [this] { Ask(); });
+        const QEvent::Type type = event->type();
+        const bool look = type == QEvent::WindowStateChange || type == QEvent::Move || type == QEvent::Resize;
+        if (watched != &window_ || !look || keeping_ == Keeping::Nothing) return QObject::eventFilter(watched, event);
+        if (!event->spontaneous()) {
+            // What the host does itself (an AfterZoom handler that places its window) is
+            // the look to keep from then on.
+            if (keeping_ == Keeping::GivenBack && type == QEvent::WindowStateChange) {
+                givenState_ = window_.windowState();
+                asked_ |= givenState_;
+            } else if (keeping_ == Keeping::GivenBack && !(givenState_ & kFilling)) {
+                givenPlace_ = window_.geometry();
+            }
+            return QObject::eventFilter(watched, event);
+        }
+        if (keeping_ == Keeping::Maximised) {
+            if (type == QEvent::WindowStateChange && !window_.isMaximized()) AskLater();
+        } else {
+            if (window_.windowState() & ~asked_ & (Qt::WindowMinimized | Qt::WindowFullScreen)) {
+                Stop();
+            } else {
+                // The window manager is still answering: its later answers are waited for.
+                settle_.start();
+                if (Strayed()) AskLater();
+            }
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    enum class Keeping { Nothing, Maximised, GivenBack };
+
     explicit WindowKeeper(QWidget& window) : QObject(&window), window_(window) {
         settle_.setSingleShot(true);
         settle_.setInterval(kSettling);
-        connect(&settle_, &QTimer::timeout, this, [this] { settling_ = false; });
+        connect(&settle_, &QTimer::timeout, this, [this] {
+            if (keeping_ == Keeping::GivenBack) Stop();
+        });
         window.installEventFilter(this);
     }
 
+    bool Strayed() const {
+        if (window_.windowState() != givenState_) return true;
+        return !(givenState_ & kFilling) && window_.geometry() != givenPlace_;
+    }
+
+    // Asked once the report is through, as Qt then believes the stray state; one request
+    // for the reports of one turn of the event loop.
+    void AskLater() {
+        if (askPending_) return;
+        askPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            askPending_ = false;
+            Ask();
+        });
+    }
+
     void Ask() {
-        if (maximised_) {
+        if (keeping_ == Keeping::Maximised) {
             if (!window_.isMaximized()) window_.setWindowState(window_.windowState() | Qt::WindowMaximized);
             return;
         }
-        if (!settling_) return;
-        if (window_.windowState() != givenState_) window_.setWindowState(givenState_);
-        if (!(givenState_ & kFilling)) window_.setGeometry(givenPlace_);
+        if (keeping_ != Keeping::GivenBack || !Strayed()) return;
+        // A window manager that keeps the window elsewhere (a place it refuses) is not
+        // argued with for ever.
+        if (++asks_ > kMostAsks) {
+            Stop();
+            return;
+        }
+        // Our own requests pass the filter as the host's would: the look is read first.
+        const Qt::WindowStates state = givenState_;
+        const QRect place = givenPlace_;
+        if (window_.windowState() != state) window_.setWindowState(state);
+        if (!(state & kFilling) && window_.geometry() != place) window_.setGeometry(place);
     }
 
-    // How long a window manager may take to answer a zoom out.
+    void Stop() {
+        keeping_ = Keeping::Nothing;
+        asked_ = {};
+        settle_.stop();
+    }
+
+    // How long the window system may stay quiet before a zoom out counts as answered.
     static constexpr int kSettling = 5000;  // ms
+    static constexpr int kMostAsks = 20;
 
     QWidget& window_;
-    bool maximised_ = false, settling_ = false;
+    Keeping keeping_ = Keeping::Nothing;
+    // The states asked for since the keeping began: a late answer can only be one of them.
+    Qt::WindowStates asked_;
+    bool askPending_ = false;
+    int asks_ = 0;
     Qt::WindowStates givenState_;
     QRect givenPlace_;
     QTimer settle_;

@@ -6,6 +6,7 @@
 
 #include "platform/base/FireGuarded.h"
 #include "platform/base/Rounding.h"
+#include "platform/ui/Activation.h"
 #include "platform/ui/QtInput.h"
 
 namespace platform::ui {
@@ -62,13 +63,11 @@ void PictureBox::Print(std::string_view text) {
 }
 
 // A box on a window that is not the active one brings its window forward with it, as a
-// form's SetFocus does: the keys then reach the box, and the user sees where they go.
+// form's SetFocus does: the keys then reach the box, and the user sees where they go. A
+// window that takes no keys (disabled under a tool, behind a modal dialog) stays where
+// it is: the tool or dialog keeps the keyboard.
 void PictureBox::SetFocus() {
-    QWidget* form = window();
-    if (form->isVisible() && !form->isActiveWindow()) {
-        form->raise();
-        form->activateWindow();
-    }
+    ActivateIfFocusable(*this);
     setFocus(Qt::OtherFocusReason);
 }
 

@@ -5,6 +5,7 @@
 
 #include "controls/ascan/screen/CFFTPopupDlg.h"
 #include "platform/gfx/IndexedImageQt.h"
+#include "platform/ui/Activation.h"
 
 namespace controls::ascan {
 
@@ -48,7 +49,7 @@ void FFTPopupView::ShowSignal(bool show) {
     }
     Place();
     this->show();
-    if (control_ && control_->parentWidget()) control_->parentWidget()->activateWindow();
+    if (control_ && control_->parentWidget()) platform::ui::ActivateIfFocusable(*control_->parentWidget());
 }
 
 void FFTPopupView::Place() {

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "controls/ascan/views/CFreqLabel.h"
+#include "platform/ui/Activation.h"
 #include "platform/ui/OnScreen.h"
 
 namespace controls::ascan {
@@ -37,7 +38,7 @@ void VisualFFTView::Begin(QWidget* control, QWidget* picture) {
     delete label_.data();
     if (picture) label_ = new CFreqLabel(picture);
     if (!control) return;
-    control->activateWindow();
+    platform::ui::ActivateIfFocusable(*control);
     control->setFocus();
     Restrict(confiner_, control, kSpectrumArea);
     if (platform::ui::IsOnScreen(control)) {
