@@ -1,6 +1,7 @@
 // A host that ends the instrument window while one of the window's modal dialogs runs
 // its own loop: the dialog ends with the window, nothing freed is touched, and the hot
 // keys are left as the window's end leaves them.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -18,6 +19,7 @@
 #include "controls/menu/selector/MenuControl.h"
 #include "controls/multiascan/CPolyvaCtrl.h"
 #include "controls/multiascan/ids/PolyvaIds.h"
+#include "dialogs/views/AutomationComboBox.h"
 #include "dialogs/views/DGSSetupView.h"
 #include "engine/ChannelPolicy.h"
 #include "instrument/PRModule.h"
@@ -28,8 +30,10 @@
 #include "testsupport/DGSFixture.h"
 #include "testsupport/HotKeyNotifierDouble.h"
 #include "testsupport/RegisterTrace.h"
+#include "testsupport/RunEvents.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/TempRegistry.h"
+#include "testsupport/WindowSystemCloses.h"
 #include "window/KovraPR.h"
 #include "window/KovraPRView.h"
 #include "window/MeasuringToolViews.h"
@@ -202,6 +206,44 @@ TEST_F(ModalLoopsEndTest, AHostEndingTheWindowInsideEachModalLoopEndsTheDialogIn
         EXPECT_FALSE(notifier->Events()->HasSinks()) << "hot keys bound to a window gone";
         EXPECT_FALSE(Module().HotKeysBlocked);
     }
+}
+
+}  // namespace
+}  // namespace window
+
+namespace window {
+namespace {
+
+// The DGS setup over the real window, closed by the window system twice in one process
+// with the focus in its probe list. ctest's window_modal_wm runs it under a window manager.
+TEST_F(ModalLoopsEndTest, TheDGSSetupClosedByTheWindowSystemTwiceAlsoUnderAWindowManager) {
+    auto ch1 = Channel("K1\\Tesvin", 0);
+    auto ch2 = Channel("K2\\Tesvin", 1);
+    auto form = std::make_unique<KovraPRView>(Controls, KovraPRView::Layout::DualChannel);
+    KovraPRView* view = form.get();
+    auto w = KovraPR::Create(std::move(form), KovraPR::Build::Dual);
+    w->AttachVoxtra({ch1, ch2});
+    view->show();
+    for (const auto& close : testsupport::WindowSystemCloses()) {
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(::testing::Message() << close.name << ", round " << round);
+            bool closed = false;
+            ModalSteps run({[&](QDialog& d) {
+                auto& setup = dynamic_cast<dialogs::DGSSetupView&>(d);
+                setup.ProbeList().setFocus();
+                EXPECT_TRUE(testsupport::RunEventsUntil([&] { return setup.ProbeList().hasFocus(); }));
+                ASSERT_TRUE(close.ask(d));
+                closed = testsupport::RunEventsUntil([&] { return !d.isVisible(); });
+            }});
+            auto& dgs = dynamic_cast<QAbstractButton&>(*view->Button(FormButtonId::CmdDGS));
+            ASSERT_TRUE(testsupport::RunEventsUntil([&] { return dgs.isEnabled() && view->isEnabled(); }));
+            dgs.click();
+            EXPECT_TRUE(closed);
+            EXPECT_FALSE(run.LeftOpen());
+            EXPECT_TRUE(view->isEnabled());
+        }
+    }
+    w->Unload();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -121,14 +122,20 @@ TEST_F(DGSSetupEndsTest, EachWayOfClosingTwiceWithTheFocusInEachChildAlsoUnderAW
                 const float gain = channel->Gain()->Value();
                 bool closed = false;
                 answers.Add([&](QDialog& d) {
-                    auto& view = dynamic_cast<DGSSetupView&>(d);
-                    QWidget* child = focus.child(view);
-                    ASSERT_NE(child, nullptr);
-                    d.activateWindow();
-                    child->setFocus();
-                    (void)testsupport::RunEventsUntil([&] { return child->hasFocus(); });
-                    close.close(view, *channel);
-                    closed = testsupport::RunEventsUntil([&] { return !d.isVisible(); });
+                    // The dialog's own modal loop, as on a user's desktop.
+                    d.hide();
+                    QTimer::singleShot(0, &d, [&] {
+                        auto& view = dynamic_cast<DGSSetupView&>(d);
+                        QWidget* child = focus.child(view);
+                        ASSERT_NE(child, nullptr);
+                        d.activateWindow();
+                        child->setFocus();
+                        EXPECT_TRUE(testsupport::RunEventsUntil([&] { return child->hasFocus(); }));
+                        close.close(view, *channel);
+                        closed = testsupport::RunEventsUntil([&] { return !d.isVisible(); });
+                        if (!closed) d.reject();
+                    });
+                    d.exec();
                 });
                 channel->RunDGSSetup();
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
