@@ -161,6 +161,7 @@ TEST_F(ModalLoopsEndTest, AHostEndingTheWindowInsideEachModalLoopEndsTheDialogIn
         {"dual, curved-object tool", KovraPR::Build::Dual, FormButtonId::CmdDelta, {Click(1)}},
         {"single, curved-object tool", KovraPR::Build::Single, FormButtonId::CmdDelta, {Click(1)}},
         {"single, calibration", KovraPR::Build::Single, FormButtonId::CmdDelta, {Click(2)}},
+        {"dual, parameter file", KovraPR::Build::Dual, FormButtonId::CmdOpen, {}},
         // The channel runs the DGS setup, the same in both builds.
         {"dual, DGS setup", KovraPR::Build::Dual, FormButtonId::CmdDGS, {}},
     };
@@ -177,6 +178,9 @@ TEST_F(ModalLoopsEndTest, AHostEndingTheWindowInsideEachModalLoopEndsTheDialogIn
         w->SetMeasuringTools(std::make_shared<MeasuringToolViews>(*view));
         w->AttachVoxtra(single ? instrument::ChannelList{ch1} : instrument::ChannelList{ch1, ch2});
         view->show();
+        // The user's press makes it the active window, which owns the file dialogs.
+        view->activateWindow();
+        ASSERT_TRUE(testsupport::RunEventsUntil([&] { return QApplication::activeWindow() == view; }));
         ASSERT_TRUE(notifier->Events()->HasSinks()) << "the loaded window has its hot keys";
         const std::weak_ptr<KovraPR> windowGone = w;
         const std::weak_ptr<instrument::VOXTRA> channelGone = ch1;
