@@ -155,6 +155,11 @@ void DGSSetup::Load(const fs::path& libraryFolder, const Controls& controls) {
     }
 }
 
+bool DGSSetup::ProbeChosen() const {
+    if (!controls_.probeList) return selectedProbe_ >= 0;
+    return controls_.probeList->GetByName("ListIndex").ToInt16() >= 0;
+}
+
 void DGSSetup::FirstShow() {
     state_ = channel_ && channel_->DGSMode() ? State::DGSOn : State::Editing;
 }

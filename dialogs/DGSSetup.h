@@ -89,7 +89,11 @@ public:
     bool ApplyEnabled() const { return HasProbes() && state_ == State::CurveCreated; }
     bool ModifyEnabled() const { return state_ != State::Editing; }
     bool EditingEnabled() const { return state_ == State::Editing; }
-    bool EchoEnabled() const { return HasProbes() && state_ == State::Editing; }
+    // The echo buttons need a probe chosen: before it the curve has no reflector to
+    // stand on.
+    bool EchoEnabled() const { return HasProbes() && ProbeChosen() && state_ == State::Editing; }
+    // A probe is selected in the list (without a list: the stored one was found).
+    bool ProbeChosen() const;
     bool LineGrey() const { return state_ != State::Editing; }
     instrument::PRProperty& Gain() const { return *gain_; }
     std::string CorrectionLine() const;

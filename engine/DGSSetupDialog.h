@@ -19,6 +19,8 @@ public:
     virtual float Height() const = 0;
     virtual void Move(float left, float top) = 0;
     virtual void ShowModal() = 0;
+    // Ends a running dialog as its Close does: the window it serves has gone.
+    virtual void End() {}
 };
 
 }  // namespace engine

@@ -157,6 +157,7 @@ void Kovra::BigScreen(Object window) {
     if (!window) {
         window_.reset();
         dgsButton_.Release();
+        if (runningDGS_) runningDGS_->End();
         return;
     }
     // Only the instrument window has a DGS button: anything else is refused before it is

@@ -314,6 +314,8 @@ private:
     SinkRef dgsButton_;
     SinkRef specialButton_;
     Object window_;
+    // The DGS setup while its dialog runs.
+    DGSSetupDialog* runningDGS_ = nullptr;
     // What the channel's reports keep between them; made by the first report.
     std::shared_ptr<reports::ReportState> report_;
 };

@@ -92,6 +92,9 @@ void Kovra::SetNewPulserReceiverCaption() {
 }
 
 void Kovra::RunDGSSetup() {
+    // A host may drop its last reference to the channel while the dialog runs: the setup
+    // still ends as it began, on this channel.
+    const std::shared_ptr<instrument::VOXTRA> self = weak_from_this().lock();
     auto& module = instrument::Module();
     display::KovraDig& dig = Dig();
     if (Rec().PulserMode()->Value() != kSingleMode || DisplayValue() != kFullWave) {
@@ -117,6 +120,12 @@ void Kovra::RunDGSSetup() {
 
     std::unique_ptr<DGSSetupDialog> dialog = policy_.newDGSDialog();
     dialog->AttachVoxtra(*this);
+    // While it runs, the window's end (BigScreen(nothing)) ends the dialog too.
+    struct Running {
+        DGSSetupDialog*& running;
+        Running(DGSSetupDialog*& slot, DGSSetupDialog* dialog) : running(slot) { running = dialog; }
+        ~Running() { running = nullptr; }
+    } running(runningDGS_, dialog.get());
     const Object window = window_;
     std::int32_t top = 0, left = 0;
     bool disabled = false, remembered = false;
@@ -154,6 +163,7 @@ void Kovra::RunDGSSetup() {
             }
         }
         dialog->ShowModal();
+        runningDGS_ = nullptr;
         dialog.reset();
 
         if (dig.DGSMode()) {

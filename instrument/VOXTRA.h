@@ -41,7 +41,9 @@ constexpr std::int16_t LanguageChanged = 102;
 // is the capacity, and nothing is written past it. Booleans cross as bool here and as
 // -1/0 at the automation boundary. Members that reach a part raise AutomationError 91
 // before Initialize has created the parts.
-class VOXTRA {
+// A channel shared by its owners hands out references to itself, so that what runs
+// inside one of its calls (its DGS setup) can hold it.
+class VOXTRA : public std::enable_shared_from_this<VOXTRA> {
 public:
     using Object = platform::DispatchPtr;
     using Setting = std::shared_ptr<PRProperty>;

@@ -19,8 +19,12 @@ using kovra::ValueOf;
 }  // namespace
 
 void KovraPR::RunParameterFile(bool open) {
-    instrument::VOXTRA& channel = Attached();
+    (void)Attached();  // 9 in the two-channel view, 91 without a channel
+    // The host may end the window (and with it the channels it held) while the file
+    // dialog runs: the window and the channel stay until the step is over.
     auto self = shared_from_this();
+    const ChannelPtr held = channels_[static_cast<std::size_t>(channelIndex_)];
+    instrument::VOXTRA& channel = *held;
     auto& module = Module();
     // The file dialog is modal: the hot keys rest while it and the file work run.
     HotKeysAway away(*this, true);
@@ -56,6 +60,9 @@ void KovraPR::OpenFiringLevel() {
 }
 
 void KovraPR::RunDBMMDialog() {
+    // The host may end the window while the dialog runs: the window stays until its
+    // loop is over, and the dialog, a child of the form, with it.
+    auto self = shared_from_this();
     auto& module = Module();
     HotKeysAway away(*this);
     const auto place = surface_->FormPlace();

@@ -49,16 +49,20 @@ void KovraPR::RunMeasuringTools() {
     // The hot keys go first, before the settings are read for the tools on offer; the
     // window has them back after the menu, and after a failure on the way.
     auto self = shared_from_this();
+    // The window's unload lets go of the tools: the ones running stay until they end.
+    const auto tools = tools_;
     {
         HotKeysAway away(*this);
         UpdateMeasureToolFlags();
-        tools_->RunMenu();
+        tools->RunMenu();
     }
+    // A window ended while the menu was open opens no tool.
+    if (!loaded_) return;
     auto& module = Module();
     switch (module.MeasToolChoice) {
     case 1: {
         HotKeysAway away(*this);
-        tools_->RunCurveThick(channel);
+        tools->RunCurveThick(channel);
         break;
     }
     case 3:
@@ -79,12 +83,13 @@ void KovraPR::RunMeasuringTools() {
 void KovraPR::OpenAutoCalibration(const ChannelPtr& channel) {
     auto& module = Module();
     HotKeysAway away(*this);
+    const auto tools = tools_;
     // The dialog lays its rows over the panel, its first caption on the window's.
-    const auto caption = tools_->PanelCaptionOnScreen();
+    const auto caption = tools->PanelCaptionOnScreen();
     module.AutoCalAnchorX = static_cast<float>(caption.x);
     module.AutoCalAnchorY = static_cast<float>(caption.y);
     // A calibration that cannot be shown raises to the click; the hot keys come back.
-    tools_->RunAutoCalibration(channel);
+    tools->RunAutoCalibration(channel);
 }
 
 }  // namespace window

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -471,10 +472,17 @@ void KovraPRView::closeEvent(QCloseEvent* event) {
 void KovraPRView::CloseForm() {
     SetTimer(FormTimer::Timer1, false);
     SetTimer(FormTimer::Timer2, false);
-    // The modeless windows the form owns (the firing-level dialog, a help pop-up) go
-    // with it now: hiding the form leaves them on screen until it is deleted.
+    // The windows the form owns go with it now. Hiding the form would leave a modeless
+    // one (the firing-level dialog, a help pop-up) on screen until it is deleted; a modal
+    // one (the dB/mm dialog, a measuring tool, a file dialog) ends as its cancel does, and
+    // its loop returns to the step that opened it.
     for (QWidget* owned : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (owned->isWindow() && owned->isVisible() && !owned->isModal()) owned->close();
+        if (!owned->isWindow() || !owned->isVisible()) continue;
+        if (auto* dialog = qobject_cast<QDialog*>(owned); dialog && dialog->isModal()) {
+            dialog->reject();
+        } else {
+            owned->close();
+        }
     }
     hide();
 }

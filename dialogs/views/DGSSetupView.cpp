@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -28,6 +29,7 @@
 #include "platform/ui/NotMovable.h"
 #include "platform/ui/OuterGeometry.h"
 #include "platform/ui/PictureBox.h"
+#include "platform/ui/RefusedPress.h"
 
 namespace dialogs {
 
@@ -113,20 +115,23 @@ QPushButton* Button(QWidget* parent, QRect place, const char* text, int id) {
     return b;
 }
 
-// A list's caption label turns white while the list has the focus, yellow otherwise.
+// A list's caption label turns white while the list has the focus, yellow otherwise. The
+// form deletes its children in order, so a list losing the focus as it goes may find its
+// label already gone.
 class ListFocusColours : public QObject {
 public:
-    ListFocusColours(QWidget& list, platform::ui::Label& label) : QObject(&list), label_(label) { list.installEventFilter(this); }
+    ListFocusColours(QWidget& list, platform::ui::Label& label) : QObject(&list), label_(&label) { list.installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::FocusIn) label_.SetForeColor(colors::White);
-        if (event->type() == QEvent::FocusOut) label_.SetForeColor(colors::Yellow);
+        if (!label_) return false;
+        if (event->type() == QEvent::FocusIn) label_->SetForeColor(colors::White);
+        if (event->type() == QEvent::FocusOut) label_->SetForeColor(colors::Yellow);
         return false;
     }
 
 private:
-    platform::ui::Label& label_;
+    QPointer<platform::ui::Label> label_;
 };
 
 // A graphical button: its picture above its caption.
@@ -199,7 +204,7 @@ void DGSSetupView::Build() {
         steps_[i]->setGeometry(TwipsRect(stepPlaces[i][0], 2700, stepPlaces[i][1], 285));
         SetControlId(*steps_[i], Option1Db + static_cast<int>(i));
         const auto choice = static_cast<std::int16_t>(i + 1);
-        connect(steps_[i], &QRadioButton::clicked, this, [this, choice] { ChooseStep(choice); });
+        connect(steps_[i], &QRadioButton::clicked, this, [this, choice] { Press([&] { ChooseStep(choice); }); });
     }
     steps_[1]->setChecked(true);
 
@@ -222,28 +227,27 @@ void DGSSetupView::Build() {
     ConnectHelp();
     connect(exit_, &QPushButton::clicked, this, [this] { accept(); });
     platform::ui::SetCancelButton(*this, exit_);
-    connect(apply_, &QPushButton::clicked, this, [this] {
-        setup_.Apply();
-        ShowState();
-    });
+    connect(apply_, &QPushButton::clicked, this, [this] { Press([&] { setup_.Apply(); }); });
     connect(modify_, &QPushButton::clicked, this, [this] {
-        setup_.Modify();
-        ShowState();
+        Press([&] { setup_.Modify(); });
         exit_->setFocus();
     });
     for (auto [button, reference] : {std::pair{refEcho_, true}, std::pair{backEcho_, false}}) {
         connect(button, &QToolButton::clicked, this, [this, reference = reference] {
-            setup_.Echo(reference);
-            ShowState();
+            Press([&] { setup_.Echo(reference); });
             if (setup_.CurrentState() == dialogs::DGSSetup::State::CurveCreated) exit_->setFocus();
         });
     }
+    // A probe chosen (or none) turns the echo buttons on (or off).
+    (void)probeList_->Click.Connect([this] { ShowState(); });
     (void)diameterList_->Click.Connect([this] { DiameterChosen(); });
 }
 
 void DGSSetupView::AttachVoxtra(instrument::VOXTRA& channel) {
-    // The channel runs the dialog inside its own call and outlives it.
-    AttachVoxtra(std::shared_ptr<instrument::VOXTRA>(std::shared_ptr<void>(), &channel));
+    // The dialog holds the channel until Close: a host may drop its own reference while
+    // the dialog runs. A channel no one shares is its caller's to keep.
+    std::shared_ptr<instrument::VOXTRA> held = channel.weak_from_this().lock();
+    AttachVoxtra(held ? std::move(held) : std::shared_ptr<instrument::VOXTRA>(std::shared_ptr<void>(), &channel));
 }
 
 void DGSSetupView::AttachVoxtra(std::shared_ptr<instrument::VOXTRA> channel) { setup_.AttachVoxtra(std::move(channel)); }
@@ -388,6 +392,16 @@ void DGSSetupView::ShowModal() {
     FirstShow();
     platform::ui::RunModal(*this);
     setup_.Close();
+}
+
+void DGSSetupView::End() {
+    if (isVisible()) reject();
+}
+
+void DGSSetupView::Press(const std::function<void()>& press) {
+    platform::ui::RefusingOnError(press, windowTitle().toStdString());
+    // The buttons follow the state the press left, a refused one's included.
+    platform::ui::RefusingOnError([&] { ShowState(); }, windowTitle().toStdString());
 }
 
 void DGSSetupView::ConnectHelp() {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -51,6 +52,8 @@ public:
     void Move(float left, float top) override;
     // Loads, shows modally and closes; the channel keeps its DGS mode.
     void ShowModal() override;
+    // Ends a running dialog as its Close button does.
+    void End() override;
 
     // The primary screen's size in twips, for placing the dialog.
     struct Size {
@@ -76,6 +79,8 @@ private:
     void DrawCorrectionLine();
     void ChooseStep(std::int16_t choice);
     void ConnectHelp();
+    // A press of the form's buttons: an error refuses it and the form goes on.
+    void Press(const std::function<void()>& press);
 
     QSize OuterSize() const;
 

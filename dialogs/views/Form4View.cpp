@@ -10,6 +10,7 @@
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/NotMovable.h"
 #include "platform/ui/PictureBox.h"
+#include "platform/ui/RefusedPress.h"
 
 namespace dialogs {
 
@@ -60,9 +61,11 @@ void Form4View::Load() {
         platform::ui::SetControlId(*button, kLanguageId + place.language);
         HelpOnRightClick(*this, *button, Form4::HelpTopic(place.language));
         connect(button, &QPushButton::clicked, this, [this, language = place.language] {
-            logic_.Click(language);
-            ShowLanguage();
-            SetCaptions();
+            platform::ui::RefusingOnError([&] {
+                logic_.Click(language);
+                ShowLanguage();
+                SetCaptions();
+            });
         });
         buttons_.push_back(button);
     }

@@ -20,6 +20,7 @@
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/OuterGeometry.h"
+#include "platform/ui/RefusedPress.h"
 
 namespace dialogs {
 
@@ -84,25 +85,34 @@ SavOpnFrmView::SavOpnFrmView(fs::path startFolder, QWidget* parent)
     HelpOnRightClick(*this, *open_, SavOpnFrm::kOpenHelp);
     HelpOnRightClick(*this, *cancel_, SavOpnFrm::kCancelHelp);
 
-    connect(save_, &QPushButton::clicked, this, [this] { Ended(logic_.Save()); });
-    connect(open_, &QPushButton::clicked, this, [this] { Ended(logic_.Open()); });
+    using platform::ui::RefusingOnError;
+    connect(save_, &QPushButton::clicked, this, [this] { RefusingOnError([&] { Ended(logic_.Save()); }); });
+    connect(open_, &QPushButton::clicked, this, [this] { RefusingOnError([&] { Ended(logic_.Open()); }); });
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) { logic_.TypeName(text.toStdString()); });
+    connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        RefusingOnError([&] { logic_.TypeName(text.toStdString()); });
+    });
     connect(files_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        logic_.ClickFile(item->text().toStdString());
-        ShowName();
+        RefusingOnError([&] {
+            logic_.ClickFile(item->text().toStdString());
+            ShowName();
+        });
     });
     // A double click confirms the file: Save in save mode, Open otherwise.
     connect(files_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-        const bool closed = logic_.ConfirmFile(item->text().toStdString());
-        ShowName();
-        Ended(closed);
+        RefusingOnError([&] {
+            const bool closed = logic_.ConfirmFile(item->text().toStdString());
+            ShowName();
+            Ended(closed);
+        });
     });
     connect(folders_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-        const auto name = item->text().toStdString();
-        EnterFolder(name == kParent ? logic_.Folder().parent_path() : logic_.Folder() / name);
+        RefusingOnError([&] {
+            const auto name = item->text().toStdString();
+            EnterFolder(name == kParent ? logic_.Folder().parent_path() : logic_.Folder() / name);
+        });
     });
-    connect(drives_, &QComboBox::activated, this, [this](int index) { ChooseDrive(index); });
+    connect(drives_, &QComboBox::activated, this, [this](int index) { RefusingOnError([&] { ChooseDrive(index); }); });
 }
 
 SavOpnFrmView::~SavOpnFrmView() = default;

@@ -11,6 +11,7 @@
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/NotMovable.h"
 #include "platform/ui/PictureBox.h"
+#include "platform/ui/RefusedPress.h"
 
 namespace dialogs {
 
@@ -52,8 +53,10 @@ frmAutoCal2View::frmAutoCal2View(dialogs::frmAutoCal2& result, QWidget* parent) 
     cancel_ = button(result_.CancelCaption().empty() ? "&Cancel" : result_.CancelCaption(), 1680, Command1Cancel);
     apply_->setDefault(true);
     connect(apply_, &QPushButton::clicked, this, [this] {
-        result_.Apply();
-        accept();
+        platform::ui::RefusingOnError([&] {
+            result_.Apply();
+            accept();
+        });
     });
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     platform::ui::SetCancelButton(*this, cancel_);

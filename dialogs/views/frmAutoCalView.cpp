@@ -20,6 +20,7 @@
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/NotMovable.h"
 #include "platform/ui/PictureBox.h"
+#include "platform/ui/RefusedPress.h"
 
 namespace dialogs {
 
@@ -124,22 +125,29 @@ frmAutoCalView::frmAutoCalView(QWidget* parent, std::string warningTitle)
     autocal_->setEnabled(false);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     platform::ui::SetCancelButton(*this, cancel_);
+    using platform::ui::RefusingOnError;
     connect(back_, &QPushButton::clicked, this, [this] {
-        cal_.Back();
-        ShowStep();
+        RefusingOnError([&] {
+            cal_.Back();
+            ShowStep();
+        });
     });
     connect(next_, &QPushButton::clicked, this, [this] {
-        cal_.Next();
-        ShowStep();
+        RefusingOnError([&] {
+            cal_.Next();
+            ShowStep();
+        });
     });
     connect(autocal_, &QPushButton::clicked, this, [this] {
-        cal_.Autocal();
-        if (cal_.Closed()) {
-            hotKeys_.reset();
-            accept();
-        } else {
-            ShowStep();
-        }
+        RefusingOnError([&] {
+            cal_.Autocal();
+            if (cal_.Closed()) {
+                hotKeys_.reset();
+                accept();
+            } else {
+                ShowStep();
+            }
+        });
     });
 
     timer_.setInterval(100);

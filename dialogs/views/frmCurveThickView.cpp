@@ -14,6 +14,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/PictureBox.h"
+#include "platform/ui/RefusedPress.h"
 
 namespace dialogs {
 
@@ -74,8 +75,10 @@ frmCurveThickView::frmCurveThickView(QWidget* parent) : QDialog(parent) {
     cancel->setGeometry(TwipsRect(2070, 2880, 1335, 435));
     platform::ui::SetControlId(*cancel, Command2Cancel);
     connect(apply, &QPushButton::clicked, this, [this] {
-        dialog_.Apply();
-        accept();
+        platform::ui::RefusingOnError([&] {
+            dialog_.Apply();
+            accept();
+        });
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     // Apply is the default button, and no button is the cancel button.
@@ -83,9 +86,11 @@ frmCurveThickView::frmCurveThickView(QWidget* parent) : QDialog(parent) {
 
     auto option = [this](QRadioButton* button, auto select, platform::ui::PictureBox* focus) {
         connect(button, &QRadioButton::clicked, this, [this, select, focus] {
-            select();
-            ShowValues();
-            if (focus) focus->SetFocus();
+            platform::ui::RefusingOnError([&] {
+                select();
+                ShowValues();
+                if (focus) focus->SetFocus();
+            });
         });
     };
     option(flat_, [this] { dialog_.SelectFlat(); }, nullptr);

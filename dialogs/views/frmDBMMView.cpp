@@ -11,6 +11,7 @@
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/RefusedPress.h"
 
 namespace dialogs {
 
@@ -48,8 +49,10 @@ frmDBMMView::frmDBMMView(QWidget* parent, frmDBMM::Control kind)
     platform::ui::SetCancelButton(*this, nullptr);
     auto* off = Button(this, "OFF", 1973, kOffId);
     connect(off, &QPushButton::clicked, this, [this] {
-        logic_.Off();
-        Changed();
+        platform::ui::RefusingOnError([&] {
+            logic_.Off();
+            Changed();
+        });
     });
 
     auto& button = panel_.Button();

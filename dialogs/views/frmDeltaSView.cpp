@@ -15,6 +15,7 @@
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/NotMovable.h"
 #include "platform/ui/PictureBox.h"
+#include "platform/ui/RefusedPress.h"
 
 namespace dialogs {
 
@@ -70,7 +71,7 @@ frmDeltaSView::frmDeltaSView(QWidget* owner, std::function<bool()> printerInstal
     print->setGeometry(TwipsRect(1920, 1425, 1155, 405));
     print->setAutoDefault(false);
     platform::ui::SetControlId(*print, Command2Print);
-    connect(ok, &QPushButton::clicked, this, [this] { Ok(); });
+    connect(ok, &QPushButton::clicked, this, [this] { platform::ui::RefusingOnError([&] { Ok(); }); });
     connect(print, &QPushButton::clicked, this, [this] {
         // No failure may cross Qt's event loop: the user learns why the report failed.
         try {

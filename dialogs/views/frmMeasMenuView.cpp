@@ -9,6 +9,7 @@
 #include "platform/base/Rounding.h"
 #include "platform/ui/CancelButton.h"
 #include "platform/ui/ModalDialog.h"
+#include "platform/ui/RefusedPress.h"
 
 namespace dialogs {
 
@@ -39,7 +40,9 @@ frmMeasMenuView::frmMeasMenuView(QWidget* parent) : QDialog(parent) {
         button->setEnabled(menu_.Enabled(row));
         platform::ui::SetControlId(*button, row);
         connect(button, &QPushButton::clicked, this, [this, row] {
-            if (menu_.Choose(row)) done(row);
+            platform::ui::RefusingOnError([&] {
+                if (menu_.Choose(row)) done(row);
+            });
         });
         rows_[static_cast<std::size_t>(row - 1)] = button;
     }

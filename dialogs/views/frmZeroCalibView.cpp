@@ -15,6 +15,7 @@
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/OuterGeometry.h"
+#include "platform/ui/RefusedPress.h"
 
 namespace dialogs {
 
@@ -42,8 +43,10 @@ frmZeroCalibView::frmZeroCalibView(const ControlHost& host, QWidget* parent) : Q
     repeat_ = Button(this, "Repeat ", 113, kRepeatId);
     exit_ = Button(this, "Exit", 4673, kExitId);
     connect(repeat_, &QPushButton::clicked, this, [this] {
-        logic_->Repeat();
-        Wait();
+        platform::ui::RefusingOnError([&] {
+            logic_->Repeat();
+            Wait();
+        });
     });
     connect(exit_, &QPushButton::clicked, this, &QDialog::reject);
     platform::ui::SetCancelButton(*this, exit_);
