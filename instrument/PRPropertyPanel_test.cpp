@@ -297,17 +297,15 @@ TEST(PRPropertyPanelTest, AHostMayReleaseTheSettingInsideEachEventOfEachInput) {
                 if (c.in == In::OwnerHandler) release();
             });
 
+        // A press only: the buttons the host let go are gone before any release.
+        auto press = [](QWidget& widget, QPoint at) {
+            testsupport::WidgetInput(widget).Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+        };
         switch (c.input) {
             case Input::BoxKey: testsupport::WidgetInput(*panel.box).Key(Qt::Key_Up); break;
-            case Input::Button:
-                testsupport::WidgetInput(*panel.button).Click(panel.button->PartRect(ParamControl::Part::Up).center());
-                break;
-            case Input::ButtonDown:
-                testsupport::WidgetInput(*panel.button).Click(panel.button->PartRect(ParamControl::Part::Down).center());
-                break;
-            case Input::Spin:
-                testsupport::WidgetInput(*spin).Click(spin->PartRect(platform::outside::Spin::Part::Up).center());
-                break;
+            case Input::Button: press(*panel.button, panel.button->PartRect(ParamControl::Part::Up).center()); break;
+            case Input::ButtonDown: press(*panel.button, panel.button->PartRect(ParamControl::Part::Down).center()); break;
+            case Input::Spin: press(*spin, spin->PartRect(platform::outside::Spin::Part::Up).center()); break;
         }
         EXPECT_EQ(raised, 1);
         EXPECT_TRUE(watch.expired());

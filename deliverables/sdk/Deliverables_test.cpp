@@ -368,8 +368,10 @@ TEST_F(DeliverablesTest, AHostMayReleaseTheInstrumentAndTheSettingInsideTheSetti
             });
             if (c.byKey) {
                 testsupport::WidgetInput(*panel.box).Key(Qt::Key_Up);
-            } else {
-                testsupport::WidgetInput(*panel.button).Click(panel.button->PartRect(outside::ParamControl::Part::Up).center());
+            } else {  // a press only: the button the host let go is gone before any release
+                testsupport::WidgetInput(*panel.button)
+                    .Mouse(QEvent::MouseButtonPress, panel.button->PartRect(outside::ParamControl::Part::Up).center(),
+                           Qt::LeftButton);
             }
             EXPECT_EQ(raised, 1);
             EXPECT_TRUE(watch.expired());
