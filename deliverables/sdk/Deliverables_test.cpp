@@ -434,4 +434,41 @@ TEST_F(DeliverablesTest, AHostMayReleaseTheInstrumentInsideAnEventOfTheLargeWind
     }
 }
 
+// A channel's own rule raises a second setting's event inside the first one's: an RF
+// display, put by the host, locks the reject after setting it to 0. The host lets the
+// instrument and both settings go in the reject's ValueChanged; the channel finishes
+// its rule first.
+TEST_F(DeliverablesTest, AHostMayReleaseTheInstrumentInsideAnEventTheChannelsRuleRaises) {
+    auto bus = std::make_shared<portio::RecordingBus>();
+    portio::ScopedPortBus scope(bus);
+    QWidget form;
+    AmbientSite site(UserMode::Run);
+    auto ctl = std::dynamic_pointer_cast<Control>(CreateObject(polyva::kPolyvaProgId));
+    ASSERT_NE(ctl, nullptr);
+    ctl->SetSite(&site);
+    ASSERT_NE(ctl->CreateControlWindow(&form), nullptr);
+    DispatchPtr inst = CreateObject("Dravon.Instrument");
+    Array pulser = Array::Of(VarType::Int16, {std::int16_t{800}, std::int16_t{1056}});
+    Array adc = Array::Of(VarType::Int16, {std::int16_t{576}, std::int16_t{832}});
+    inst->Call(instrument_id::Initialize, "K", Variant::Ref(pulser), Variant::Ref(adc));
+    inst->PutRef(instrument_id::AScan, ctl);
+    DispatchPtr display = inst->Get(instrument_id::Display).ToObject();
+    DispatchPtr reject = inst->Get(instrument_id::Reject).ToObject();
+    const std::weak_ptr<Dispatch> instrumentWatch = inst;
+    int raised = 0;
+    reject->Events()->Connect([&](DispId e, Args&) {
+        if (e != 1) return;
+        ++raised;
+        inst.reset();
+        display.reset();
+        reject.reset();
+    });
+    Dispatch* const shown = display.get();  // the host's call holds no reference of its own
+    shown->Put(0, std::int16_t{polyva::RF});
+    EXPECT_EQ(raised, 1);
+    EXPECT_TRUE(instrumentWatch.expired());
+    ctl->DestroyControlWindow();
+    ctl->SetSite(nullptr);
+}
+
 }  // namespace
