@@ -92,6 +92,20 @@ void Kovra::Initialize(const Variant& RegistryKeyName, const Variant& VoxtraBase
     pul_->SetLanguage(language);
     rec_->SetLanguage(language);
     dig_->SetLanguage(language);
+    KeepSettings();
+}
+
+// The parts' handlers run inside the settings' events, and a host may let the
+// instrument go inside one: the channel then lives on to the end of the input.
+void Kovra::KeepSettings() {
+    const std::weak_ptr<void> keeper = weak_from_this();
+    for (const auto& setting : {pul_->Tuning(), pul_->Damping(), pul_->PulseWidth(), pul_->PRF(), rec_->Gain(),
+                                rec_->PulserMode(), rec_->BPF(), rec_->HPF(), rec_->LPF(), rec_->Freq()}) {
+        if (setting) setting->SetKeeper(keeper);
+    }
+    for (std::size_t i = 0; i < display::kDigSettingCount; ++i) {
+        if (const auto& setting = dig_->Setting(static_cast<display::DigSetting>(i))) setting->SetKeeper(keeper);
+    }
 }
 
 std::int16_t Kovra::ChannelID() { return Dig().ChannelID(); }

@@ -35,7 +35,9 @@ namespace engine {
 
 struct ParameterFileContent;
 
-class Kovra : public instrument::VOXTRA, public instrument::DACData::Source {
+class Kovra : public instrument::VOXTRA,
+              public instrument::DACData::Source,
+              public std::enable_shared_from_this<Kovra> {
 public:
     static constexpr std::int16_t kDefaultPulserBase = 800;
     static constexpr std::int16_t kDefaultADBase = 576;
@@ -278,6 +280,8 @@ private:
     [[nodiscard]] float DisplayValue() const;
     // Change events.
     void ConnectParts();
+    // Makes the channel the keeper of each of its parts' settings.
+    void KeepSettings();
     void OnPartChanged();
     void OnChangeDGSState(std::int16_t dacMode);
     // Locks (false) or frees the settings a DGS curve depends on.

@@ -28,7 +28,7 @@ public:
     platform::ConnectionPoint* Events() override { return &m_events; }
 
 private:
-    platform::ConnectionPoint m_events;
+    platform::ConnectionPoint m_events{*this};
 };
 
 }  // namespace instrument

@@ -286,14 +286,16 @@ LoadResult PRProperty::ReadFromFile(const ParamFile& file, std::int32_t& positio
     return {};
 }
 
-void PRProperty::RaiseValueChanged() {
-    ValueChanged.Emit();
-    m_events.Raise(kEventValueChanged);
+bool PRProperty::RaiseValueChanged() {
+    const auto hold = Hold();
+    if (!ValueChanged.Emit() || Released()) return false;
+    return m_events.Raise(kEventValueChanged);
 }
 
-void PRProperty::RaiseDisabledMessage() {
-    DisabledMessage.Emit();
-    m_events.Raise(kEventDisabledMessage);
+bool PRProperty::RaiseDisabledMessage() {
+    const auto hold = Hold();
+    if (!DisabledMessage.Emit() || Released()) return false;
+    return m_events.Raise(kEventDisabledMessage);
 }
 
 // --- Panel binding: the controls and their drawing live in PRPropertyPanel.
@@ -325,7 +327,20 @@ void PRProperty::RefreshDisplay() { m_panel->RefreshDisplay(); }
 // --- Automation face.
 
 platform::Variant PRProperty::Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) {
+    const auto hold = HoldWithKeeper();
     return DispatchMembers().Invoke(*this, id, kind, args);
+}
+
+std::shared_ptr<void> PRProperty::HoldWithKeeper() {
+    auto self = Hold();
+    auto keeper = m_keeper.lock();
+    if (!keeper) return self;
+    // The setting's hold goes first: the keeper may own the setting.
+    return std::shared_ptr<void>(static_cast<void*>(this),
+                                 [self = std::move(self), keeper = std::move(keeper)](void*) mutable {
+                                     self.reset();
+                                     keeper.reset();
+                                 });
 }
 
 platform::DispId PRProperty::GetIdOfName(std::string_view name) const { return DispatchMembers().IdOfName(name); }

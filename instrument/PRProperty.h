@@ -71,6 +71,7 @@ public:
     platform::Signal<> ValueChanged;
     platform::Signal<> DisabledMessage;
 
+    // A host's call holds the setting and its keeper for its length.
     platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
     platform::DispId GetIdOfName(std::string_view name) const override;
     platform::ConnectionPoint* Events() override { return &m_events; }
@@ -158,14 +159,23 @@ public:
     void ActivateMenu(std::int16_t menuNo);
     bool Active() const noexcept { return m_active; }
 
+    // The object whose code handles this setting's events (its channel). A user's input
+    // and a host's call into the setting hold it with the setting, so a host that lets
+    // the instrument go inside an event they raise ends nothing that still runs.
+    void SetKeeper(std::weak_ptr<void> keeper) { m_keeper = std::move(keeper); }
+
 private:
     friend class PRPropertyPanel;
 
     // Applies the rounding of a new numeric value to m_value; `compared` chooses the
     // range under dual precision. True when it raised the step index.
     bool ApplyRounding(double compared);
-    void RaiseValueChanged();
-    void RaiseDisabledMessage();
+    // Both raise to the owner's handlers, then to the host's sinks. False when a handler
+    // released the setting: nothing of it is touched after that.
+    bool RaiseValueChanged();
+    bool RaiseDisabledMessage();
+    // Hold() with the keeper's hold.
+    std::shared_ptr<void> HoldWithKeeper();
     float StepSize() const;  // throws 9 when the step index lies outside the step sizes
     bool CaptionShowsStep() const;
     float MappedValue(float raw) const;
@@ -200,8 +210,9 @@ private:
     std::vector<std::int16_t> m_menus;
     bool m_menusSet = false;
     bool m_active = false;
+    std::weak_ptr<void> m_keeper;
     std::unique_ptr<PRPropertyPanel> m_panel;  // bound controls and their drawing
-    platform::ConnectionPoint m_events;
+    platform::ConnectionPoint m_events{*this};
 };
 
 }  // namespace instrument

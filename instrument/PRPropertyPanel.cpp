@@ -124,47 +124,56 @@ void PRPropertyPanel::DrawListText() {
 void PRPropertyPanel::RefuseInput() {
     if (!setting_.m_showDisabledMessage) return;
     WarningBeep();
-    setting_.RaiseDisabledMessage();
+    (void)setting_.RaiseDisabledMessage();
 }
 
+// Each input handler holds its setting and the setting's keeper: a host may release
+// the setting, with this panel, inside the event it raises; after that the handler
+// touches nothing of either.
+
 void PRPropertyPanel::OnStepUp() {
+    const auto hold = setting_.HoldWithKeeper();
     if (!setting_.m_active) return;
     if (!setting_.m_editable) return RefuseInput();
     setting_.Increment();
-    if (setting_.m_active) RefreshDisplay();
+    if (!setting_.Released() && setting_.m_active) RefreshDisplay();
 }
 
 void PRPropertyPanel::OnStepDown() {
+    const auto hold = setting_.HoldWithKeeper();
     if (!setting_.m_active) return;
     if (!setting_.m_editable) return RefuseInput();
     setting_.Decrement();
-    if (setting_.m_active) RefreshDisplay();
+    if (!setting_.Released() && setting_.m_active) RefreshDisplay();
 }
 
 void PRPropertyPanel::OnNextStep() {
+    const auto hold = setting_.HoldWithKeeper();
     if (!setting_.m_active) return;
     if (!setting_.m_editable) return RefuseInput();
     if (setting_.m_numericMode) setting_.NextStep();
 }
 
 void PRPropertyPanel::OnSpinUp() {
+    const auto hold = setting_.HoldWithKeeper();
     if (!setting_.m_active) return;
     if (!setting_.m_editable) {
         if (setting_.m_showDisabledMessage) WarningBeep();
         return;
     }
     setting_.Increment();
-    if (setting_.m_active) RefreshDisplay();
+    if (!setting_.Released() && setting_.m_active) RefreshDisplay();
 }
 
 void PRPropertyPanel::OnSpinDown() {
+    const auto hold = setting_.HoldWithKeeper();
     if (!setting_.m_active) return;
     if (!setting_.m_editable) {
         if (setting_.m_showDisabledMessage) WarningBeep();
         return;
     }
     setting_.Decrement();
-    if (setting_.m_active) RefreshDisplay();
+    if (!setting_.Released() && setting_.m_active) RefreshDisplay();
 }
 
 void PRPropertyPanel::OnKeyDown(int keyCode, platform::ui::KeyShift /*shift*/) {

@@ -15,10 +15,12 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/outside/ISpin.h"
 #include "platform/outside/ParamControl.h"
+#include "platform/outside/Spin.h"
 #include "instrument/PRModule.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/PictureSurface.h"
+#include "testsupport/HostPanel.h"
 #include "testsupport/PanelLook.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/WidgetInput.h"
@@ -235,6 +237,85 @@ TEST(PRPropertyPanelTest, LockedSettingRefusesInputWithBeepAndMessage) {
         EXPECT_EQ(messages, c.messages);
         EXPECT_FLOAT_EQ(p.Value(), 10);
         EXPECT_EQ(p.StepIndex(), 0);
+    }
+}
+
+// A host holds the setting alone, binds its own panel and lets the setting go (with
+// its step button and spin) inside an event the setting raises for a user's input, in
+// the host's sink or in a handler of the owner's: the input ends there, and the
+// controls left on the form take input as before.
+TEST(PRPropertyPanelTest, AHostMayReleaseTheSettingInsideEachEventOfEachInput) {
+    enum class Input { BoxKey, Button, ButtonDown, Spin };
+    enum class In { HostSink, OwnerHandler };
+    struct Case {
+        const char* name;
+        Input input;
+        bool locked;
+        In in;
+    };
+    const Case cases[] = {
+        {"value box up arrow", Input::BoxKey, false, In::HostSink},
+        {"step button up", Input::Button, false, In::HostSink},
+        {"step button down", Input::ButtonDown, false, In::HostSink},
+        {"spin up", Input::Spin, false, In::HostSink},
+        {"locked: step button", Input::Button, true, In::HostSink},
+        {"locked: value box arrow", Input::BoxKey, true, In::HostSink},
+        {"owner's handler: value box", Input::BoxKey, false, In::OwnerHandler},
+        {"owner's handler: spin", Input::Spin, false, In::OwnerHandler},
+        {"owner's handler: locked step button", Input::Button, true, In::OwnerHandler},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget form;
+        testsupport::HostPanel panel(form);
+        auto spin = std::make_shared<platform::outside::Spin>();
+        spin->resize(spin->sizeHint());
+        auto setting = std::make_shared<PRProperty>();
+        MakeNumeric(*setting, {1, 2}, 10);
+        panel.Bind(*setting);
+        setting->SetSpin(spin.get());
+        setting->ActivateMenu(0);
+        setting->SetEditable(!c.locked);
+        const std::weak_ptr<PRProperty> watch = setting;
+        const std::weak_ptr<ParamControl> button = panel.button;
+
+        int raised = 0;
+        const platform::DispId event = c.locked ? PRProperty::kEventDisabledMessage : PRProperty::kEventValueChanged;
+        auto release = [&] {
+            ++raised;
+            setting.reset();
+            panel.button.reset();
+            spin.reset();
+        };
+        int hostEvents = 0;
+        setting->Events()->Connect([&](platform::DispId e, platform::Args&) {
+            ++hostEvents;
+            if (c.in == In::HostSink && e == event) release();
+        });
+        platform::ScopedConnection owner =
+            (c.locked ? setting->DisabledMessage : setting->ValueChanged).Connect([&] {
+                if (c.in == In::OwnerHandler) release();
+            });
+
+        // A press only: the buttons the host let go are gone before any release.
+        auto press = [](QWidget& widget, QPoint at) {
+            testsupport::WidgetInput(widget).Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+        };
+        switch (c.input) {
+            case Input::BoxKey: testsupport::WidgetInput(*panel.box).Key(Qt::Key_Up); break;
+            case Input::Button: press(*panel.button, panel.button->PartRect(ParamControl::Part::Up).center()); break;
+            case Input::ButtonDown: press(*panel.button, panel.button->PartRect(ParamControl::Part::Down).center()); break;
+            case Input::Spin: press(*spin, spin->PartRect(platform::outside::Spin::Part::Up).center()); break;
+        }
+        EXPECT_EQ(raised, 1);
+        EXPECT_TRUE(watch.expired());
+        EXPECT_TRUE(button.expired());
+        // Released in the owner's handler, the setting raises nothing more to the host.
+        EXPECT_EQ(hostEvents, c.in == In::HostSink ? 1 : 0);
+        // The host's box, caption label and form go on, bound to nothing.
+        testsupport::WidgetInput(*panel.box).Key(Qt::Key_Down);
+        panel.label->SetCaption("free");
+        EXPECT_EQ(raised, 1);
     }
 }
 

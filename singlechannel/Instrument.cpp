@@ -111,10 +111,11 @@ std::int16_t Instrument::Initialize(const std::string& registryKey, const Varian
     } else {
         return kNoInstrument;
     }
-    auto engine = m_makeEngine ? m_makeEngine() : nullptr;
-    if (!engine) throw AutomationError(platform::err::MemberNotSupported);
-    engine->Initialize(Variant(key + kBoardModel), Variant(pulser), Variant(adc));
-    m_engine = std::move(engine);
+    m_engine = m_makeEngine ? m_makeEngine() : nullptr;
+    if (!m_engine) throw AutomationError(platform::err::MemberNotSupported);
+    // The engine is the instrument's from here: one whose own Initialize fails stays,
+    // under the name just given, and the failure reaches the host.
+    m_engine->Initialize(Variant(key + kBoardModel), Variant(pulser), Variant(adc));
     return result;
 }
 

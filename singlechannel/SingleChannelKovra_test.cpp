@@ -18,6 +18,7 @@
 #include "engine/WindowMembers.h"
 #include "instrument/PRModule.h"
 #include "instrument/PRNotify.h"
+#include "platform/com/AutomationError.h"
 #include "platform/com/DispatchTable.h"
 #include "platform/fs/DrivePaths.h"
 #include "platform/fs/SystemFolders.h"
@@ -258,6 +259,24 @@ TEST_F(SingleChannelKovraTest, InitializingAgainClosesTheOldEnginesWindowAndTheN
     window.reset();
     EXPECT_TRUE(host.window.expired());
     EXPECT_EQ(host.notifications, (std::vector<std::int16_t>{100}));
+}
+
+// The engine's own Initialize fails on a base its ports cannot reach: the engine made
+// for it stays the instrument's, under the name given, and answers its members.
+TEST_F(SingleChannelKovraTest, AnEngineWhoseInitializeFailsStaysWithItsName) {
+    const std::pair<std::int16_t, std::int16_t> bases[] = {{32756, 576}, {800, 32767}};
+    for (const auto& [pulser, adc] : bases) {
+        SCOPED_TRACE(std::to_string(pulser) + ", " + std::to_string(adc));
+        Host host;
+        try {
+            host.instrument->Call(id::Initialize, std::string("K"), pulser, adc);
+            ADD_FAILURE() << "Initialize took the bases";
+        } catch (const platform::AutomationError& e) {
+            EXPECT_EQ(e.Number(), platform::err::Overflow);
+        }
+        EXPECT_EQ(host.instrument->Get(id::InstrumentName).ToText(), "Tesvin (Simulation)");
+        EXPECT_EQ(host.instrument->Get(id::RegKeyName).ToText(), "K\\Tesvin");
+    }
 }
 
 // The delta-s tool goes with the large window however the engine lets go of it: the

@@ -36,7 +36,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    platform::ConnectionPoint events_;
+    platform::ConnectionPoint events_{*this};
     platform::DispatchPtr picture_;  // the picture object the button was given, or none
     QImage shown_;                   // its pixels, null when none are shown
 };

@@ -27,9 +27,7 @@
 
 namespace window {
 
-class KovraPR : public instrument::LargePRWindow,
-                public platform::Dispatch,
-                public std::enable_shared_from_this<KovraPR> {
+class KovraPR : public instrument::LargePRWindow, public platform::Dispatch {
 public:
     // The results folders the load creates, as the system names them.
     static constexpr const char* kResultsFolder = "C:\\ORVEX 2007 Results";
@@ -45,6 +43,14 @@ public:
     explicit KovraPR(std::unique_ptr<KovraPRSurface> surface, Build build = Build::Dual);
     static std::shared_ptr<KovraPR> Create(std::unique_ptr<KovraPRSurface> surface, Build build = Build::Dual);
     ~KovraPR() override;
+
+    // The window's own shared pointer, through the one its automation face keeps.
+    std::shared_ptr<KovraPR> shared_from_this() {
+        return std::static_pointer_cast<KovraPR>(platform::Dispatch::shared_from_this());
+    }
+    std::weak_ptr<KovraPR> weak_from_this() {
+        return std::static_pointer_cast<KovraPR>(platform::Dispatch::weak_from_this().lock());
+    }
 
     // LargePRWindow. AttachVoxtra keeps the first two channels (single build: the one
     // engine) and loads the window.

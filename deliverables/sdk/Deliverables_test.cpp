@@ -8,6 +8,7 @@
 #include <string>
 
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -22,12 +23,15 @@
 #include "platform/com/server/CreateObject.h"
 #include "platform/com/server/ServerExports.h"
 #include "platform/outside/ParamControl.h"
+#include "platform/ui/PictureBox.h"
 #include "platform/portio/RecordingBus.h"
 #include "platform/portio/ScopedPortBus.h"
 #include "platform/registry/Registry.h"
 #include "platform/sound/Beep.h"
 #include "singlechannel/SolvanIds.h"
+#include "testsupport/HostPanel.h"
 #include "testsupport/TempRegistry.h"
+#include "testsupport/WidgetInput.h"
 
 namespace {
 
@@ -301,6 +305,170 @@ TEST_F(DeliverablesTest, ASecondInitializeLeavesTheOpenWindowClosable) {
         }
         EXPECT_TRUE(ShownWindows().empty());
     }
+}
+
+// A host's own panel over a setting of either build, the instrument and the setting
+// let go inside the setting's event: raised by the value box's up arrow, by the step
+// button, or by a touch of the gain locked by the instrument's Enabled.
+TEST_F(DeliverablesTest, AHostMayReleaseTheInstrumentAndTheSettingInsideTheSettingsEvent) {
+    auto bus = std::make_shared<portio::RecordingBus>();
+    portio::ScopedPortBus scope(bus);
+    struct Build {
+        const char* name;
+        std::function<DispatchPtr()> make;
+        DispId gain, enabled, menuNo;
+    };
+    const Build builds[] = {
+        {"single channel",
+         [] {
+             DispatchPtr inst = CreateObject(solvan::kInstrumentProgId);
+             inst->Call(solvan_id::Initialize, std::string("K"));
+             return inst;
+         },
+         solvan_id::Gain, solvan_id::Enabled, solvan_id::MenuNo},
+        {"dual channel",
+         [] {
+             DispatchPtr inst = CreateObject("Dravon.Instrument");
+             Array pulser = Array::Of(VarType::Int16, {std::int16_t{800}, std::int16_t{1056}});
+             Array adc = Array::Of(VarType::Int16, {std::int16_t{576}, std::int16_t{832}});
+             inst->Call(instrument_id::Initialize, "K", Variant::Ref(pulser), Variant::Ref(adc));
+             return inst;
+         },
+         instrument_id::Gain, instrument_id::Enabled, instrument_id::MenuNo},
+    };
+    struct Case {
+        const char* name;
+        bool byKey;
+        bool locked;
+    };
+    const Case cases[] = {
+        {"value box", true, false}, {"step button", false, false}, {"locked: step button", false, true},
+        {"locked: value box", true, true}};
+    for (const Build& build : builds) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(build.name) + ", " + c.name);
+            QWidget form;
+            testsupport::HostPanel panel(form);
+            DispatchPtr inst = build.make();
+            DispatchPtr setting = inst->Get(build.gain).ToObject();
+            ASSERT_NE(setting, nullptr);
+            if (c.locked) inst->Put(build.enabled, false);
+            panel.Bind(*setting);
+            inst->Put(build.menuNo, std::int16_t{0});
+            const std::weak_ptr<Dispatch> watch = setting;
+            const std::weak_ptr<Dispatch> instrumentWatch = inst;
+            const DispId event = c.locked ? 2 : 1;  // DisabledMessage, ValueChanged
+            int raised = 0;
+            setting->Events()->Connect([&](DispId e, Args&) {
+                if (e != event) return;
+                ++raised;
+                inst.reset();
+                setting.reset();
+                panel.button.reset();
+            });
+            if (c.byKey) {
+                testsupport::WidgetInput(*panel.box).Key(Qt::Key_Up);
+            } else {  // a press only: the button the host let go is gone before any release
+                testsupport::WidgetInput(*panel.button)
+                    .Mouse(QEvent::MouseButtonPress, panel.button->PartRect(outside::ParamControl::Part::Up).center(),
+                           Qt::LeftButton);
+            }
+            EXPECT_EQ(raised, 1);
+            EXPECT_TRUE(watch.expired());
+            EXPECT_TRUE(instrumentWatch.expired());
+            testsupport::WidgetInput(*panel.box).Key(Qt::Key_Up);  // bound to nothing now
+        }
+    }
+}
+
+// The whole dual-channel stack: the large window's own panel, the gain stepped by its
+// step button or its value box, and the host lets the instrument and the gain go inside
+// the gain's ValueChanged. The release leaves the open window open, as a release does,
+// and it takes input again.
+TEST_F(DeliverablesTest, AHostMayReleaseTheInstrumentInsideAnEventOfTheLargeWindowsPanel) {
+    auto bus = std::make_shared<portio::RecordingBus>();
+    portio::ScopedPortBus scope(bus);
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "value box" : "step button");
+        DispatchPtr inst = CreateObject("Dravon.Instrument");
+        Array pulser = Array::Of(VarType::Int16, {std::int16_t{800}, std::int16_t{1056}});
+        Array adc = Array::Of(VarType::Int16, {std::int16_t{576}, std::int16_t{832}});
+        inst->Call(instrument_id::Initialize, "K", Variant::Ref(pulser), Variant::Ref(adc));
+        inst->Call(instrument_id::ShowLargeWindow);
+        ASSERT_EQ(ShownWindows().size(), 1u);
+        QPointer<QWidget> window = ShownWindows().front();
+        DispatchPtr gain = inst->Get(instrument_id::Gain).ToObject();
+        const std::weak_ptr<Dispatch> instrumentWatch = inst;
+        int raised = 0;
+        gain->Events()->Connect([&](DispId e, Args&) {
+            if (e != 1) return;
+            ++raised;
+            inst.reset();
+            gain.reset();
+        });
+        auto press = [byKey](QWidget& input) {
+            if (byKey) {
+                testsupport::WidgetInput(input).Key(Qt::Key_Up);
+            } else {
+                auto& button = dynamic_cast<outside::ParamControl&>(input);
+                testsupport::WidgetInput(button).Click(button.PartRect(outside::ParamControl::Part::Up).center());
+            }
+        };
+        // The slot that shows the gain is the one whose input raises its event.
+        QPointer<QWidget> gainInput;
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            if (!(byKey ? dynamic_cast<ui::PictureBox*>(w) != nullptr : dynamic_cast<outside::ParamControl*>(w) != nullptr))
+                continue;
+            press(*w);
+            if (raised != 0) {
+                gainInput = w;
+                break;
+            }
+        }
+        EXPECT_EQ(raised, 1);
+        EXPECT_TRUE(instrumentWatch.expired());
+        ASSERT_TRUE(window && gainInput);
+        press(*gainInput);
+        EXPECT_EQ(raised, 2);
+        window->hide();
+    }
+}
+
+// A channel's own rule raises a second setting's event inside the first one's: an RF
+// display, put by the host, locks the reject after setting it to 0. The host lets the
+// instrument and both settings go in the reject's ValueChanged; the channel finishes
+// its rule first.
+TEST_F(DeliverablesTest, AHostMayReleaseTheInstrumentInsideAnEventTheChannelsRuleRaises) {
+    auto bus = std::make_shared<portio::RecordingBus>();
+    portio::ScopedPortBus scope(bus);
+    QWidget form;
+    AmbientSite site(UserMode::Run);
+    auto ctl = std::dynamic_pointer_cast<Control>(CreateObject(polyva::kPolyvaProgId));
+    ASSERT_NE(ctl, nullptr);
+    ctl->SetSite(&site);
+    ASSERT_NE(ctl->CreateControlWindow(&form), nullptr);
+    DispatchPtr inst = CreateObject("Dravon.Instrument");
+    Array pulser = Array::Of(VarType::Int16, {std::int16_t{800}, std::int16_t{1056}});
+    Array adc = Array::Of(VarType::Int16, {std::int16_t{576}, std::int16_t{832}});
+    inst->Call(instrument_id::Initialize, "K", Variant::Ref(pulser), Variant::Ref(adc));
+    inst->PutRef(instrument_id::AScan, ctl);
+    DispatchPtr display = inst->Get(instrument_id::Display).ToObject();
+    DispatchPtr reject = inst->Get(instrument_id::Reject).ToObject();
+    const std::weak_ptr<Dispatch> instrumentWatch = inst;
+    int raised = 0;
+    reject->Events()->Connect([&](DispId e, Args&) {
+        if (e != 1) return;
+        ++raised;
+        inst.reset();
+        display.reset();
+        reject.reset();
+    });
+    Dispatch* const shown = display.get();  // the host's call holds no reference of its own
+    shown->Put(0, std::int16_t{polyva::RF});
+    EXPECT_EQ(raised, 1);
+    EXPECT_TRUE(instrumentWatch.expired());
+    ctl->DestroyControlWindow();
+    ctl->SetSite(nullptr);
 }
 
 }  // namespace

@@ -38,8 +38,8 @@ void AutomationComboBox::SetListIndex(int index) {
 }
 
 void AutomationComboBox::RaiseClick() {
-    events_.Raise(kClickEvent);
-    Click.Emit();
+    // A host's sink that ended the box leaves the dialog's own handler unasked.
+    if (events_.Raise(kClickEvent)) Click.Emit();
 }
 
 platform::Variant AutomationComboBox::Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) {

@@ -30,7 +30,7 @@ public:
 private:
     void RaiseClick();
 
-    platform::ConnectionPoint events_;
+    platform::ConnectionPoint events_{*this};
 };
 
 }  // namespace dialogs

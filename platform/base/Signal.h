@@ -1,7 +1,9 @@
 // A synchronous event: Emit calls every connected handler before it returns, in
 // connection order. Handlers may emit again, connect, or disconnect any handler
 // (themselves included) while the event runs; a handler disconnected during an
-// emission is not called afterwards.
+// emission is not called afterwards. A handler may even destroy the signal (its owner
+// released inside its own event): Emit then calls no further handler, touches nothing
+// of the signal and answers false.
 //   Signal<int> changed;
 //   Connection c = changed.Connect([](int v) { ... });
 //   changed.Emit(3);  c.Disconnect();
@@ -66,6 +68,16 @@ class Signal {
 public:
     using Handler = std::function<void(Args...)>;
 
+    Signal() = default;
+    Signal(const Signal& other) : slots_(other.slots_) {}
+    Signal& operator=(const Signal& other) {
+        slots_ = other.slots_;
+        return *this;
+    }
+    ~Signal() {
+        if (ended_) *ended_ = true;
+    }
+
     Connection Connect(Handler handler) {
         auto slot = std::make_shared<Slot>(std::move(handler));
         slots_.push_back(slot);
@@ -84,14 +96,21 @@ public:
     }
 
     // Arguments are passed on as given, so a handler can answer through a reference.
+    // False when a handler destroyed the signal; the caller then leaves its owner alone.
     template <typename... A>
-    void Emit(A&&... args) {
+    bool Emit(A&&... args) {
+        // The innermost running Emit hears of the destruction and passes it outwards,
+        // also when a handler's exception leaves it.
+        bool ended = false;
+        const EmitMark mark(*this, ended);
         // Iterate over a snapshot: handlers may change the list while they run.
         const auto snapshot = slots_;
         for (const auto& s : snapshot) {
             if (s->connected) s->handler(std::forward<A>(args)...);
+            if (ended) return false;
         }
         std::erase_if(slots_, [](const auto& s) { return !s->connected; });
+        return true;
     }
 
 private:
@@ -99,7 +118,29 @@ private:
         explicit Slot(Handler h) : handler(std::move(h)) {}
         Handler handler;
     };
+    // Marks a running Emit: the destructor of the signal sets its flag.
+    class EmitMark {
+    public:
+        EmitMark(Signal& signal, bool& ended)
+            : signal_(signal), ended_(ended), outer_(std::exchange(signal.ended_, &ended)) {}
+        EmitMark(const EmitMark&) = delete;
+        EmitMark& operator=(const EmitMark&) = delete;
+        ~EmitMark() {
+            if (!ended_) {
+                signal_.ended_ = outer_;
+            } else if (outer_) {
+                *outer_ = true;
+            }
+        }
+
+    private:
+        Signal& signal_;
+        bool& ended_;
+        bool* outer_;
+    };
+
     std::vector<std::shared_ptr<Slot>> slots_;
+    bool* ended_ = nullptr;  // the innermost running Emit's flag; a copy starts without one
 };
 
 }  // namespace platform

@@ -15,6 +15,11 @@ void ConnectionPoint::Disconnect(Cookie cookie) {
     connections_.erase(found);
 }
 
-void ConnectionPoint::Raise(DispId event, Args& args) { signal_.Emit(event, args); }
+bool ConnectionPoint::Raise(DispId event, Args& args) {
+    Dispatch* const owner = owner_;
+    const auto hold = owner ? owner->Hold() : nullptr;
+    if (!signal_.Emit(event, args)) return false;
+    return !(owner && owner->Released());
+}
 
 }  // namespace platform

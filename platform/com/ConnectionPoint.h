@@ -18,24 +18,33 @@ namespace platform {
 // or disconnect (themselves too) meanwhile; a sink dropped during a raise is not called
 // afterwards, one connected during it is first called by the next raise. Single-threaded:
 // the user-interface thread raises and connects.
+// A sink may release the object that raises: the object given as owner is held for the
+// length of each raise, and Raise answers whether it outlives the event.
 class ConnectionPoint {
 public:
     using Cookie = std::uint32_t;  // never 0
     using Sink = std::function<void(DispId event, Args& args)>;
+
+    ConnectionPoint() = default;
+    // `owner` holds this connection point as a member.
+    explicit ConnectionPoint(Dispatch& owner) : owner_(&owner) {}
 
     Cookie Connect(Sink sink);
     // An unknown or already disconnected cookie is ignored.
     void Disconnect(Cookie cookie);
     bool HasSinks() const { return signal_.HasHandlers(); }
 
-    void Raise(DispId event, Args& args);
+    // False when the event ended the owner: a sink released it (it goes as the raise
+    // returns) or destroyed it. The caller then touches nothing of the owner.
+    bool Raise(DispId event, Args& args);
     template <class... A>
-    void Raise(DispId event, A&&... args) {
+    bool Raise(DispId event, A&&... args) {
         Args list{Variant(std::forward<A>(args))...};
-        Raise(event, list);
+        return Raise(event, list);
     }
 
 private:
+    Dispatch* owner_ = nullptr;
     Signal<DispId, Args&> signal_;
     std::map<Cookie, Connection> connections_;
     Cookie next_ = 1;

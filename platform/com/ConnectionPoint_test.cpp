@@ -88,4 +88,29 @@ TEST(ConnectionPoint, CookiesAreDistinctAndDisconnectingIsHarmless) {
     EXPECT_FALSE(events.HasSinks());
 }
 
+// An object whose sink releases it lives on to the end of the event: the later sinks
+// still reach it, and Raise tells the raiser not to touch it again.
+TEST(ConnectionPoint, TheOwnerOutlivesAnEventThatReleasesIt) {
+    struct Source : platform::Dispatch {
+        explicit Source(bool& gone) : gone(gone) {}
+        ~Source() override { gone = true; }
+        Variant Invoke(DispId, platform::InvokeKind, Args&) override { return {}; }
+        DispId GetIdOfName(std::string_view) const override { return 0; }
+        ConnectionPoint* Events() override { return &events; }
+        bool& gone;
+        ConnectionPoint events{*this};
+    };
+    bool gone = false;
+    auto source = std::make_shared<Source>(gone);
+    ConnectionPoint& events = source->events;
+    bool goneInLaterSink = true;
+    events.Connect([&](DispId, Args&) {});
+    EXPECT_TRUE(events.Raise(1));  // kept by its owner
+    events.Connect([&](DispId, Args&) { source.reset(); });
+    events.Connect([&](DispId, Args&) { goneInLaterSink = gone; });
+    EXPECT_FALSE(events.Raise(1));
+    EXPECT_FALSE(goneInLaterSink);
+    EXPECT_TRUE(gone);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -21,7 +22,9 @@ using Args = std::vector<Variant>;
 
 enum class InvokeKind { Method, PropertyGet, PropertyPut, PropertyPutRef };
 
-class Dispatch {
+// Objects live in shared pointers (Variant holds them as DispatchPtr); a host may drop
+// its last one inside an event the object raises, so the object can hold itself.
+class Dispatch : public std::enable_shared_from_this<Dispatch> {
 public:
     Dispatch() = default;
     Dispatch(const Dispatch&) = delete;
@@ -39,6 +42,13 @@ public:
 
     // The source of the object's events, or nullptr when it raises none.
     virtual ConnectionPoint* Events() { return nullptr; }
+
+    // Keeps the object alive for the length of a call that a host's handler may end by
+    // releasing it; null when no shared pointer owns the object. User-interface thread.
+    std::shared_ptr<void> Hold();
+    // Only Hold()s keep the object: its owners let it go, and it goes with the last hold.
+    // Code that ran an event under a hold touches nothing more of the object then.
+    bool Released() const;
 
     // Shorthands over Invoke; arguments become Variants in the order given.
     template <class... A>
@@ -78,6 +88,9 @@ public:
     }
 
 private:
+    // Hold()s alive. Apart from the object: a widget's form may delete it under a hold.
+    std::shared_ptr<long> holds_;
+
     template <class... A>
     Variant InvokeWith(DispId id, InvokeKind kind, A&&... args) {
         Args list{Variant(std::forward<A>(args))...};

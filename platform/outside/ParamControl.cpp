@@ -71,20 +71,20 @@ ParamControl::Part ParamControl::PartAt(const QPoint& point) const {
     return Part::None;
 }
 
+// The button is held while its event runs: a handler (the bound setting's owner or the
+// host) may release it. An event that ended it is not raised to the host's sinks.
 void ParamControl::Fire(Part part) {
+    const auto hold = Hold();
     FireGuarded([&] {
         switch (part) {
             case Part::Up:
-                StepUp.Emit();
-                events_.Raise(kEventStepUp);
+                if (StepUp.Emit() && !Released()) events_.Raise(kEventStepUp);
                 break;
             case Part::Down:
-                StepDown.Emit();
-                events_.Raise(kEventStepDown);
+                if (StepDown.Emit() && !Released()) events_.Raise(kEventStepDown);
                 break;
             case Part::Step:
-                NextStep.Emit();
-                events_.Raise(kEventNextStep);
+                if (NextStep.Emit() && !Released()) events_.Raise(kEventNextStep);
                 break;
             case Part::None: break;
         }
@@ -107,9 +107,9 @@ void ParamControl::paintEvent(QPaintEvent*) {
 }
 
 void ParamControl::FireHelp() {
+    const auto hold = Hold();
     FireGuarded([&] {
-        HelpRequest.Emit();
-        events_.Raise(kEventHelpRequest, std::int16_t{0});
+        if (HelpRequest.Emit() && !Released()) events_.Raise(kEventHelpRequest, std::int16_t{0});
     });
 }
 

@@ -56,7 +56,7 @@ private:
     void Fire(Part part);
 
     bool stepButton_ = true;
-    ConnectionPoint events_;
+    ConnectionPoint events_{*this};
 };
 
 }  // namespace platform::outside

@@ -27,9 +27,10 @@ bool Quillop::eventFilter(QObject* watched, QEvent* event) {
     if (key < Qt::Key_F1 || key > Qt::Key_F12) return false;
     if (!HotKeyPressed.HasHandlers() && !events_.HasSinks()) return false;
     const auto index = static_cast<std::int16_t>(key - Qt::Key_F1 + 1);
+    // Held while its event runs: a handler may release the notifier.
+    const auto hold = Hold();
     FireGuarded([&] {
-        HotKeyPressed.Emit(index);
-        events_.Raise(kEventHotKeyPressed, index);
+        if (HotKeyPressed.Emit(index) && !Released()) events_.Raise(kEventHotKeyPressed, index);
     });
     // Taken at its first sight, so a key travelling on to the focused widget is not seen twice.
     return true;

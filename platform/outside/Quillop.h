@@ -33,7 +33,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    ConnectionPoint events_;
+    ConnectionPoint events_{*this};
 };
 
 }  // namespace platform::outside

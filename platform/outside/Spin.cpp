@@ -52,22 +52,22 @@ void Spin::paintEvent(QPaintEvent*) {
     }
 }
 
+// Held while its event runs, as the step button is.
 void Spin::FirePart(int part) {
+    const auto hold = Hold();
     FireGuarded([&] {
         if (part == static_cast<int>(Part::Up)) {
-            SpinUp.Emit();
-            events_.Raise(kEventSpinUp);
+            if (SpinUp.Emit() && !Released()) events_.Raise(kEventSpinUp);
         } else if (part == static_cast<int>(Part::Down)) {
-            SpinDown.Emit();
-            events_.Raise(kEventSpinDown);
+            if (SpinDown.Emit() && !Released()) events_.Raise(kEventSpinDown);
         }
     });
 }
 
 void Spin::FireHelp() {
+    const auto hold = Hold();
     FireGuarded([&] {
-        HelpRequest.Emit();
-        events_.Raise(kEventHelpRequest, std::int16_t{0});
+        if (HelpRequest.Emit() && !Released()) events_.Raise(kEventHelpRequest, std::int16_t{0});
     });
 }
 

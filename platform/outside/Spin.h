@@ -42,7 +42,7 @@ protected:
     void FireHelp() override;
 
 private:
-    ConnectionPoint events_;
+    ConnectionPoint events_{*this};
 };
 
 }  // namespace platform::outside

@@ -101,21 +101,6 @@ void Control::WindowGoing() {
     window_ = nullptr;
 }
 
-std::shared_ptr<void> Control::Hold() {
-    auto self = weak_from_this().lock();
-    if (!self) return nullptr;
-    ++holds_;
-    return std::shared_ptr<void>(static_cast<void*>(this), [self = std::move(self)](void*) mutable {
-        --self->holds_;
-        self.reset();
-    });
-}
-
-bool Control::Released() const {
-    const long owners = weak_from_this().use_count();
-    return owners > 0 && owners <= holds_;
-}
-
 QWidget* Control::Window() const {
     std::lock_guard lock(windowMutex_);
     return window_;

@@ -30,7 +30,7 @@ class ControlWindow;
 // its window is created, keeping that mode for the window's life.
 enum class UserModeRule { AtEachAccess, AtWindowCreation };
 
-class Control : public Dispatch, public std::enable_shared_from_this<Control> {
+class Control : public Dispatch {
 public:
     ~Control() override;
 
@@ -97,12 +97,8 @@ protected:
     template <class... A>
     bool FireEvent(DispId event, A&&... args) {
         const std::uint64_t life = windowLife_;
-        events_.Raise(event, std::forward<A>(args)...);
-        return windowLife_ == life && !Released();
+        return events_.Raise(event, std::forward<A>(args)...) && windowLife_ == life;
     }
-    // Holds the control for the length of a call into it that a host's handler may end
-    // by releasing it; null when no shared pointer owns the control.
-    std::shared_ptr<void> Hold();
 
     // Runs `task` on the window's thread later. Safe from any thread; never blocks on
     // the window's thread. False, and the task dropped, when there is no window; a task
@@ -117,8 +113,6 @@ protected:
 private:
     friend class ControlWindow;
     void WindowGoing();
-    // Only the holds keep the control: its host let it go.
-    bool Released() const;
 
     ControlSite* site_ = nullptr;
     ExchangeVersion version_;
@@ -126,10 +120,9 @@ private:
     std::optional<UserMode> windowMode_;  // by AtWindowCreation, while the window exists
     bool modified_ = false;
     Extent extent_;
-    ConnectionPoint events_;
+    ConnectionPoint events_{*this};
     bool destroying_ = false;
     std::uint64_t windowLife_ = 0;  // counts the windows made and gone
-    long holds_ = 0;                // Hold()s alive
     mutable std::mutex windowMutex_;
     ControlWindow* window_ = nullptr;  // guarded by windowMutex_; changed on the user-interface thread only
 };

@@ -1,0 +1,23 @@
+#include "platform/com/Dispatch.h"
+
+namespace platform {
+
+std::shared_ptr<void> Dispatch::Hold() {
+    auto self = weak_from_this().lock();
+    if (!self) return nullptr;
+    if (!holds_) holds_ = std::make_shared<long>(0);
+    ++*holds_;
+    // The release touches the count and the shared pointer, never the object itself.
+    return std::shared_ptr<void>(static_cast<void*>(this),
+                                 [self = std::move(self), holds = holds_](void*) mutable {
+                                     --*holds;
+                                     self.reset();
+                                 });
+}
+
+bool Dispatch::Released() const {
+    const long owners = weak_from_this().use_count();
+    return owners > 0 && holds_ && owners <= *holds_;
+}
+
+}  // namespace platform
