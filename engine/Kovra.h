@@ -35,9 +35,7 @@ namespace engine {
 
 struct ParameterFileContent;
 
-class Kovra : public instrument::VOXTRA,
-              public instrument::DACData::Source,
-              public std::enable_shared_from_this<Kovra> {
+class Kovra : public instrument::VOXTRA, public instrument::DACData::Source {
 public:
     static constexpr std::int16_t kDefaultPulserBase = 800;
     static constexpr std::int16_t kDefaultADBase = 576;
