@@ -1,9 +1,6 @@
 #include "testsupport/UsersMinimise.h"
 
-#include <array>
-#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 #include <QWidget>
 #include <QWindow>
@@ -18,14 +15,15 @@ namespace {
 constexpr std::uint32_t kIconicState = 3;
 
 // From a connection of its own, so the request is not one of the program's.
-bool AskOverX11(xcb_window_t window, const char* message, std::array<std::uint32_t, 5> data) {
+bool AskOverX11(xcb_window_t window) {
     xcb_connection_t* other = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(other)) {
         xcb_disconnect(other);
         return false;
     }
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        other, xcb_intern_atom(other, 0, static_cast<std::uint16_t>(std::strlen(message)), message), nullptr);
+    const char name[] = "WM_CHANGE_STATE";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(other, xcb_intern_atom(other, 0, sizeof name - 1, name), nullptr);
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(other)).data;
     bool sent = false;
     if (atom && screen) {
@@ -34,7 +32,7 @@ bool AskOverX11(xcb_window_t window, const char* message, std::array<std::uint32
         event.format = 32;
         event.window = window;
         event.type = atom->atom;
-        for (std::size_t i = 0; i < data.size(); ++i) event.data.data32[i] = data[i];
+        event.data.data32[0] = kIconicState;
         const xcb_void_cookie_t cookie = xcb_send_event_checked(
             other, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
             reinterpret_cast<const char*>(&event));
@@ -52,24 +50,9 @@ bool AskOverX11(xcb_window_t window, const char* message, std::array<std::uint32
 bool MinimiseAsAUserDoes(QWidget& window) {
     QWindow* handle = window.windowHandle();
     if (!handle) return false;
-    if (platform::ui::X11Connection())
-        return AskOverX11(static_cast<xcb_window_t>(handle->winId()), "WM_CHANGE_STATE", {kIconicState, 0, 0, 0, 0});
+    if (platform::ui::X11Connection()) return AskOverX11(static_cast<xcb_window_t>(handle->winId()));
     // The platform's own report: spontaneous to the widget, as the window manager's is.
     handle->setWindowStates(Qt::WindowMinimized);
-    return true;
-}
-
-bool MoveAsAUserDoes(QWidget& window, int dx, int dy) {
-    QWindow* handle = window.windowHandle();
-    if (!handle) return false;
-    const QPoint to = window.frameGeometry().topLeft() + QPoint(dx, dy);
-    if (platform::ui::X11Connection()) {
-        // North-west gravity, x and y given, from a pager: the frame's corner goes there.
-        constexpr std::uint32_t kMoveFromAPager = 1u | (1u << 8) | (1u << 9) | (2u << 12);
-        return AskOverX11(static_cast<xcb_window_t>(handle->winId()), "_NET_MOVERESIZE_WINDOW",
-                          {kMoveFromAPager, static_cast<std::uint32_t>(to.x()), static_cast<std::uint32_t>(to.y()), 0, 0});
-    }
-    handle->setFramePosition(to);
     return true;
 }
 

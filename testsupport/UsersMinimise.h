@@ -1,7 +1,6 @@
-// A user's minimise or move of a top-level window, as it reaches the program: under X11
-// another client (a taskbar, a pager) asks the window manager by a WM_CHANGE_STATE or
-// _NET_MOVERESIZE_WINDOW message to the root window; offscreen the platform reports the
-// state or place as a window system would.
+// A user's minimise of a top-level window, as it reaches the program: under X11 another
+// client (a taskbar, a pager) asks the window manager by a WM_CHANGE_STATE message to the
+// root window; offscreen the platform reports the state as a window system would.
 //   ASSERT_TRUE(testsupport::MinimiseAsAUserDoes(window));
 //   EXPECT_TRUE(RunEventsUntil([&] { return window.isMinimized(); }));
 #pragma once
@@ -12,7 +11,5 @@ namespace testsupport {
 
 // False when the request could not be made.
 bool MinimiseAsAUserDoes(QWidget& window);
-// Moves the window's frame by `dx`, `dy`.
-bool MoveAsAUserDoes(QWidget& window, int dx, int dy);
 
 }  // namespace testsupport

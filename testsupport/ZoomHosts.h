@@ -346,11 +346,8 @@ inline void ExpectQuickZoomsEndAsAsked(QWidget& window, QWidget& control) {
 // A zoom in and out, then the user minimises the window through the window system
 // (`minimise`) while the window manager's answers to the zoom out may still come: the
 // minimise stands.
-// A user's change to the window through the window manager right after a zoom out (a
-// minimise, a move) stands: `change` makes it, `changed` tells it is there.
-inline void ExpectUsersChangeAfterTheZoomOutStands(QWidget& window, QWidget& control,
-                                                   const std::function<bool(QWidget&)>& change,
-                                                   const std::function<bool(QWidget&)>& changed) {
+inline void ExpectUsersMinimiseAfterTheZoomOutStands(QWidget& window, QWidget& control,
+                                                     const std::function<bool(QWidget&)>& minimise) {
     if (QGuiApplication::platformName() == "xcb") {
         ASSERT_TRUE(RunEventsUntil([&] { return Framed(window); }, kWindowManagerAnswers))
             << "the window manager frames the host";
@@ -369,9 +366,9 @@ inline void ExpectUsersChangeAfterTheZoomOutStands(QWidget& window, QWidget& con
     ASSERT_TRUE(RunEventsUntil([&] { return HostLook::Of(window) == before && !window.isMaximized(); },
                                kWindowManagerAnswers)) << "before: " << before;
 
-    ASSERT_TRUE(change(window));
-    EXPECT_TRUE(RunEventsUntil([&] { return changed(window); }, kWindowManagerAnswers));
-    EXPECT_TRUE(RunEventsUntilSteady([&] { return changed(window); })) << "the user's change stands";
+    ASSERT_TRUE(minimise(window));
+    EXPECT_TRUE(RunEventsUntil([&] { return window.isMinimized(); }, kWindowManagerAnswers));
+    EXPECT_TRUE(RunEventsUntilSteady([&] { return window.isMinimized(); })) << "the user's minimise stands";
     window.showNormal();
     (void)RunEventsUntil([&] { return !window.isMinimized(); }, kWindowManagerAnswers);
 }

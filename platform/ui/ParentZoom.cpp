@@ -62,9 +62,7 @@ public:
     // The zoom out's look, kept until the window manager has answered.
     void WantGivenBack(Qt::WindowStates state, const QRect& place) {
         if (keeping_ == Keeping::Nothing) asked_ = {};
-        if (keeping_ == Keeping::Maximised && window_.isMaximized()) zoomedPlace_ = window_.geometry();
         keeping_ = Keeping::GivenBack;
-        reached_ = false;
         givenState_ = state, givenPlace_ = place;
         asked_ |= state;
         asks_ = 0;
@@ -91,16 +89,10 @@ protected:
         }
         if (keeping_ == Keeping::Maximised) {
             if (type == QEvent::WindowStateChange && !window_.isMaximized()) AskLater();
-            if (window_.isMaximized()) zoomedPlace_ = window_.geometry();
         } else {
             if (window_.windowState() & ~asked_ & (Qt::WindowMinimized | Qt::WindowFullScreen)) {
                 Stop();
-            } else if (reached_ && type != QEvent::WindowStateChange && !LateZoomedPlace()) {
-                // Once the window was back, a place that is not the zoom's own is the user's
-                // move or resize through the window manager: it stands.
-                Stop();
             } else {
-                if (!Strayed()) reached_ = true;
                 // The window manager is still answering: its later answers are waited for.
                 settle_.start();
                 if (Strayed()) AskLater();
@@ -119,12 +111,6 @@ private:
             if (keeping_ == Keeping::GivenBack) Stop();
         });
         window.installEventFilter(this);
-    }
-
-    // A late answer to the zoom's maximise carries the zoomed window's corner or size.
-    bool LateZoomedPlace() const {
-        const QRect now = window_.geometry();
-        return zoomedPlace_.isValid() && (now.topLeft() == zoomedPlace_.topLeft() || now.size() == zoomedPlace_.size());
     }
 
     bool Strayed() const {
@@ -180,8 +166,6 @@ private:
     int asks_ = 0;
     Qt::WindowStates givenState_;
     QRect givenPlace_;
-    QRect zoomedPlace_;   // where the window was while zoomed
-    bool reached_ = false;  // the window was back in the given look since the zoom out
     QTimer settle_;
 };
 
