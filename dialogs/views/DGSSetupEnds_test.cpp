@@ -80,6 +80,15 @@ struct DGSSetupEndsTest : testing::Test {
 // form's children: the form's deletion reaches none of its children already gone, and
 // the channel is back as the Close button leaves it. ctest's dialog_views_wm runs it
 // under a window manager, where the X server delivers the window system's close.
+// The first child of a class without a meta object of its own, which findChild would
+// take for any widget of its nearest base with one.
+template <class T>
+QWidget* FirstOf(QWidget& form) {
+    for (QWidget* w : form.findChildren<QWidget*>())
+        if (dynamic_cast<T*>(w)) return w;
+    return nullptr;
+}
+
 TEST_F(DGSSetupEndsTest, EachWayOfClosingTwiceWithTheFocusInEachChildAlsoUnderAWindowManager) {
     struct Focus {
         const char* name;
@@ -88,8 +97,8 @@ TEST_F(DGSSetupEndsTest, EachWayOfClosingTwiceWithTheFocusInEachChildAlsoUnderAW
     const Focus focuses[] = {
         {"the probe list", [](DGSSetupView& v) -> QWidget* { return &v.ProbeList(); }},
         {"the reflector list", [](DGSSetupView& v) -> QWidget* { return &v.DiameterList(); }},
-        {"a value box", [](DGSSetupView& v) -> QWidget* { return v.findChild<platform::ui::PictureBox*>(); }},
-        {"a spin button", [](DGSSetupView& v) -> QWidget* { return v.findChild<platform::outside::Spin*>(); }},
+        {"a value box", [](DGSSetupView& v) -> QWidget* { return FirstOf<platform::ui::PictureBox>(v); }},
+        {"a spin button", [](DGSSetupView& v) -> QWidget* { return FirstOf<platform::outside::Spin>(v); }},
         {"an echo button", [](DGSSetupView& v) { return platform::ui::FindControl(v, DGSSetupView::CommBackEcho); }},
         {"the Close button", [](DGSSetupView& v) { return platform::ui::FindControl(v, DGSSetupView::CommExit); }},
     };
