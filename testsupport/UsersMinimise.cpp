@@ -1,13 +1,18 @@
 #include "testsupport/UsersMinimise.h"
 
+#include <array>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
+#include <QRect>
 #include <QWidget>
 #include <QWindow>
 
 #include <xcb/xcb.h>
 
 #include "platform/ui/X11Session.h"
+#include "testsupport/RunEvents.h"
 
 namespace testsupport {
 namespace {
@@ -15,15 +20,14 @@ namespace {
 constexpr std::uint32_t kIconicState = 3;
 
 // From a connection of its own, so the request is not one of the program's.
-bool AskOverX11(xcb_window_t window) {
+bool AskOverX11(xcb_window_t window, const char* message, std::array<std::uint32_t, 5> data) {
     xcb_connection_t* other = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(other)) {
         xcb_disconnect(other);
         return false;
     }
-    const char name[] = "WM_CHANGE_STATE";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(other, xcb_intern_atom(other, 0, sizeof name - 1, name), nullptr);
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        other, xcb_intern_atom(other, 0, static_cast<std::uint16_t>(std::strlen(message)), message), nullptr);
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(other)).data;
     bool sent = false;
     if (atom && screen) {
@@ -32,7 +36,7 @@ bool AskOverX11(xcb_window_t window) {
         event.format = 32;
         event.window = window;
         event.type = atom->atom;
-        event.data.data32[0] = kIconicState;
+        for (std::size_t i = 0; i < data.size(); ++i) event.data.data32[i] = data[i];
         const xcb_void_cookie_t cookie = xcb_send_event_checked(
             other, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
             reinterpret_cast<const char*>(&event));
@@ -45,14 +49,75 @@ bool AskOverX11(xcb_window_t window) {
     return sent;
 }
 
+// Whether the X server holds the window where Qt believes it is, maximised or not as Qt
+// believes: the window manager has answered what the program asked for.
+bool ScreenShows(xcb_connection_t* other, QWidget& window) {
+    const auto id = static_cast<xcb_window_t>(window.windowHandle()->winId());
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(other)).data;
+    xcb_get_geometry_reply_t* size = xcb_get_geometry_reply(other, xcb_get_geometry(other, id), nullptr);
+    xcb_translate_coordinates_reply_t* at =
+        xcb_translate_coordinates_reply(other, xcb_translate_coordinates(other, id, screen->root, 0, 0), nullptr);
+    auto atomOf = [&](const char* name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            other, xcb_intern_atom(other, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+        return atom;
+    };
+    const xcb_atom_t maximised = atomOf("_NET_WM_STATE_MAXIMIZED_VERT");
+    xcb_get_property_reply_t* states = xcb_get_property_reply(
+        other, xcb_get_property(other, 0, id, atomOf("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 32), nullptr);
+    bool shownMaximised = false;
+    if (states) {
+        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(states));
+        const int count = xcb_get_property_value_length(states) / static_cast<int>(sizeof(xcb_atom_t));
+        for (int i = 0; i < count; ++i) shownMaximised = shownMaximised || atoms[i] == maximised;
+    }
+    const bool shows = size && at && QRect(at->dst_x, at->dst_y, size->width, size->height) == window.geometry() &&
+                       shownMaximised == window.isMaximized();
+    std::free(size);
+    std::free(at);
+    std::free(states);
+    return shows;
+}
+
 }  // namespace
+
+bool WaitForTheScreen(QWidget& window) {
+    if (!platform::ui::X11Connection()) return true;
+    if (!window.windowHandle()) return false;
+    xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+    const bool shown = !xcb_connection_has_error(other) &&
+                       RunEventsUntil([&] { return ScreenShows(other, window); }, std::chrono::seconds(10));
+    xcb_disconnect(other);
+    return shown;
+}
 
 bool MinimiseAsAUserDoes(QWidget& window) {
     QWindow* handle = window.windowHandle();
     if (!handle) return false;
-    if (platform::ui::X11Connection()) return AskOverX11(static_cast<xcb_window_t>(handle->winId()));
+    // A user acts on what the screen shows.
+    if (!WaitForTheScreen(window)) return false;
+    if (platform::ui::X11Connection())
+        return AskOverX11(static_cast<xcb_window_t>(handle->winId()), "WM_CHANGE_STATE", {kIconicState, 0, 0, 0, 0});
     // The platform's own report: spontaneous to the widget, as the window manager's is.
     handle->setWindowStates(Qt::WindowMinimized);
+    return true;
+}
+
+bool MoveAsAUserDoes(QWidget& window, int dx, int dy) {
+    QWindow* handle = window.windowHandle();
+    if (!handle) return false;
+    // A user acts on what the screen shows.
+    if (!WaitForTheScreen(window)) return false;
+    const QPoint to = window.frameGeometry().topLeft() + QPoint(dx, dy);
+    if (platform::ui::X11Connection()) {
+        // North-west gravity, x and y given, from a pager: the frame's corner goes there.
+        constexpr std::uint32_t kMoveFromAPager = 1u | (1u << 8) | (1u << 9) | (2u << 12);
+        return AskOverX11(static_cast<xcb_window_t>(handle->winId()), "_NET_MOVERESIZE_WINDOW",
+                          {kMoveFromAPager, static_cast<std::uint32_t>(to.x()), static_cast<std::uint32_t>(to.y()), 0, 0});
+    }
+    handle->setFramePosition(to);
     return true;
 }
 

@@ -1,6 +1,7 @@
-// A user's minimise of a top-level window, as it reaches the program: under X11 another
-// client (a taskbar, a pager) asks the window manager by a WM_CHANGE_STATE message to the
-// root window; offscreen the platform reports the state as a window system would.
+// A user's minimise or move of a top-level window, as it reaches the program: under X11
+// another client (a taskbar, a pager) asks the window manager by a WM_CHANGE_STATE or
+// _NET_MOVERESIZE_WINDOW message to the root window; offscreen the platform reports the
+// state or place as a window system would.
 //   ASSERT_TRUE(testsupport::MinimiseAsAUserDoes(window));
 //   EXPECT_TRUE(RunEventsUntil([&] { return window.isMinimized(); }));
 #pragma once
@@ -9,7 +10,16 @@ class QWidget;
 
 namespace testsupport {
 
-// False when the request could not be made.
+// Runs the events until the screen shows the window where, and maximised or not as, the
+// program believes: under X11 the window manager answers some time after Qt has taken a
+// request as done. False when it never does.
+bool WaitForTheScreen(QWidget& window);
+
+// Each acts once the screen shows the window as the program believes it is (under X11 the
+// window manager answers later). False when that never comes or the request could not be
+// made.
 bool MinimiseAsAUserDoes(QWidget& window);
+// Moves the window's frame by `dx`, `dy`.
+bool MoveAsAUserDoes(QWidget& window, int dx, int dy);
 
 }  // namespace testsupport

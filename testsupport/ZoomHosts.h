@@ -18,7 +18,6 @@
 #include <memory>
 #include <vector>
 
-#include <optional>
 #include <thread>
 
 #include <QApplication>
@@ -280,13 +279,14 @@ inline void ExpectZoomFillsAndGivesBack(QWidget& window, QWidget& control, QPoin
 template <class F>
 bool RunEventsUntilSteady(F done, std::chrono::milliseconds limit = kWindowManagerAnswers) {
     const auto end = std::chrono::steady_clock::now() + limit;
-    std::optional<std::chrono::steady_clock::time_point> heldSince;
+    bool held = false;
+    auto heldSince = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() < end) {
         QApplication::processEvents();
         const auto now = std::chrono::steady_clock::now();
-        if (!done()) heldSince.reset();
-        else if (!heldSince) heldSince = now;
-        else if (now - *heldSince >= std::chrono::seconds(1)) return true;
+        if (!done()) held = false;
+        else if (!held) held = true, heldSince = now;
+        else if (now - heldSince >= std::chrono::seconds(1)) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return done();
@@ -346,8 +346,13 @@ inline void ExpectQuickZoomsEndAsAsked(QWidget& window, QWidget& control) {
 // A zoom in and out, then the user minimises the window through the window system
 // (`minimise`) while the window manager's answers to the zoom out may still come: the
 // minimise stands.
-inline void ExpectUsersMinimiseAfterTheZoomOutStands(QWidget& window, QWidget& control,
-                                                     const std::function<bool(QWidget&)>& minimise) {
+// A user's change to the window through the window manager right after a zoom out (a
+// minimise, a move) stands: `change` makes it, `changed` tells it is there. The user sees
+// each zoom on the screen before the next step: `screenShows` waits for it.
+inline void ExpectUsersChangeAfterTheZoomOutStands(QWidget& window, QWidget& control,
+                                                   const std::function<bool(QWidget&)>& change,
+                                                   const std::function<bool(QWidget&)>& changed,
+                                                   const std::function<bool(QWidget&)>& screenShows) {
     if (QGuiApplication::platformName() == "xcb") {
         ASSERT_TRUE(RunEventsUntil([&] { return Framed(window); }, kWindowManagerAnswers))
             << "the window manager frames the host";
@@ -362,13 +367,15 @@ inline void ExpectUsersMinimiseAfterTheZoomOutStands(QWidget& window, QWidget& c
     };
     doubleClick();
     ASSERT_TRUE(RunEventsUntil([&] { return window.isMaximized(); }, kWindowManagerAnswers));
+    ASSERT_TRUE(screenShows(window)) << "the zoom on the screen";
     doubleClick();
     ASSERT_TRUE(RunEventsUntil([&] { return HostLook::Of(window) == before && !window.isMaximized(); },
                                kWindowManagerAnswers)) << "before: " << before;
 
-    ASSERT_TRUE(minimise(window));
-    EXPECT_TRUE(RunEventsUntil([&] { return window.isMinimized(); }, kWindowManagerAnswers));
-    EXPECT_TRUE(RunEventsUntilSteady([&] { return window.isMinimized(); })) << "the user's minimise stands";
+    ASSERT_TRUE(screenShows(window)) << "the window given back on the screen";
+    ASSERT_TRUE(change(window));
+    EXPECT_TRUE(RunEventsUntil([&] { return changed(window); }, kWindowManagerAnswers));
+    EXPECT_TRUE(RunEventsUntilSteady([&] { return changed(window); })) << "the user's change stands";
     window.showNormal();
     (void)RunEventsUntil([&] { return !window.isMinimized(); }, kWindowManagerAnswers);
 }

@@ -69,7 +69,7 @@ TEST(CVistelCtrlZoomTest, QuickZoomsEndAsAskedInAnyHostWindow) {
 // The user minimises the window through the window manager right after a zoom out: the
 // zoom leaves it minimised. ctest's controls_ascan_zoom_wm runs it under a window manager,
 // where another client asks for the minimise.
-TEST(CVistelCtrlZoomTest, AUsersMinimiseAfterTheZoomOutStandsInAnyHostWindow) {
+TEST(CVistelCtrlZoomTest, AUsersMinimiseOrMoveAfterTheZoomOutStandsInAnyHostWindow) {
     testing_support::ScopedTempRegistry registry;
     platform::com::AmbientSite site(platform::com::UserMode::Run);
     for (const auto kind : {testsupport::ZoomHostKind::Plain, testsupport::ZoomHostKind::FixedLayout}) {
@@ -78,8 +78,17 @@ TEST(CVistelCtrlZoomTest, AUsersMinimiseAfterTheZoomOutStandsInAnyHostWindow) {
         ctl->SetSite(&site);
         testsupport::ZoomHost host(kind, [&](QWidget& parent) { return ctl->CreateControlWindow(&parent); });
         ASSERT_NE(host.Control(), nullptr);
-        testsupport::ExpectUsersMinimiseAfterTheZoomOutStands(host.Window(), *host.Control(),
-                                                              testsupport::MinimiseAsAUserDoes);
+        testsupport::ExpectUsersChangeAfterTheZoomOutStands(
+            host.Window(), *host.Control(), testsupport::MinimiseAsAUserDoes,
+            [](QWidget& w) { return w.isMinimized(); }, testsupport::WaitForTheScreen);
+        QPoint moved;
+        testsupport::ExpectUsersChangeAfterTheZoomOutStands(
+            host.Window(), *host.Control(),
+            [&](QWidget& w) {
+                moved = w.frameGeometry().topLeft() + QPoint(40, 30);
+                return testsupport::MoveAsAUserDoes(w, 40, 30);
+            },
+            [&](QWidget& w) { return w.frameGeometry().topLeft() == moved; }, testsupport::WaitForTheScreen);
         ctl->DestroyControlWindow();
     }
 }

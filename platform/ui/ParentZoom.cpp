@@ -1,8 +1,18 @@
 #include "platform/ui/ParentZoom.h"
 
+#include <algorithm>
+#include <optional>
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include "platform/ui/X11Session.h"
 
 namespace platform::ui {
 namespace {
@@ -22,15 +32,45 @@ void ChangeFlags(QWidget& window, Qt::WindowFlags flags) {
 
 constexpr Qt::WindowStates kFilling = Qt::WindowMaximized | Qt::WindowFullScreen;
 
+class WindowKeeper;
+
+// The window manager's configure answers as the X server brings them, before Qt reads
+// them: one that leaves what Qt believes as it was raises no event of Qt's, yet tells
+// that the window manager has got that far.
+// It listens while a keeper lives.
+class ConfigureAnswers final : public QAbstractNativeEventFilter {
+public:
+    static ConfigureAnswers& Get() {
+        static ConfigureAnswers answers;
+        return answers;
+    }
+    void Add(WindowKeeper* keeper) {
+        if (keepers_.empty()) QCoreApplication::instance()->installNativeEventFilter(this);
+        keepers_.push_back(keeper);
+    }
+    void Remove(WindowKeeper* keeper) {
+        std::erase(keepers_, keeper);
+        if (keepers_.empty() && QCoreApplication::instance())
+            QCoreApplication::instance()->removeNativeEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override;
+
+private:
+    std::vector<WindowKeeper*> keepers_;
+};
+
 // What a window was last asked to be by a zoom, kept against the window manager's late
 // answers. Its answers to earlier requests arrive after later ones were made, and Qt takes
 // each as the window's state, place and size: a request for what Qt then believes is
 // dropped, and a zoom would take a passing state for the one to give back. While zoomed
 // the keeper asks again for the maximise whenever the state strays. After a zoom out it
-// asks again for the state and place given back whenever a report strays from them, until
-// the window system has been quiet for a while; the next zoom meanwhile takes that look,
-// not the one passing by. A state no zoom asked for (a minimise, a full screen) is the
-// user's doing through the window manager: it ends the keeping and stands.
+// asks again for the state and place given back whenever a report strays from them; the
+// next zoom meanwhile takes that look, not the one passing by. Once the window manager has
+// answered with that look, only its answers still on their way (the maximise, a place as
+// wide as the screen or in its corner) are asked away for a short while; anything else is the user's doing through the
+// window manager, as is a state no zoom asked for (a minimise, a full screen): it ends the
+// keeping and stands. A window system that never answers ends it after a longer quiet.
 class WindowKeeper final : public QObject {
 public:
     // The window's keeper, made on first use; it goes with the window.
@@ -51,9 +91,31 @@ public:
         place = state & kFilling ? window_.normalGeometry() : window_.geometry();
     }
 
+    // Called for each configure answer of the window system, with the window's place in
+    // the screen's pixels when the window manager sent it. It counts before Qt has read
+    // it: a user's change right behind it in the same reading must find it counted.
+    void Answered(std::uint32_t window, const std::optional<QRect>& place) {
+        if (keeping_ != Keeping::GivenBack || window != static_cast<std::uint32_t>(window_.internalWinId())) return;
+        if (!place || (givenState_ & kFilling)) {
+            CheckLater();
+            return;
+        }
+        const QWindow* handle = window_.windowHandle();
+        const qreal ratio = handle ? handle->devicePixelRatio() : 1.0;
+        const QRect logical(qRound(place->x() / ratio), qRound(place->y() / ratio), qRound(place->width() / ratio),
+                            qRound(place->height() / ratio));
+        if (logical == givenPlace_) Answer();
+        else if (!answered_) AskLater();
+    }
+
+    ~WindowKeeper() override {
+        if (x11_) ConfigureAnswers::Get().Remove(this);
+    }
+
     void WantMaximised() {
         if (keeping_ == Keeping::Nothing) asked_ = {};
         keeping_ = Keeping::Maximised;
+        answered_ = false;
         asked_ |= Qt::WindowMaximized;
         settle_.stop();
         window_.showMaximized();
@@ -66,9 +128,17 @@ public:
         givenState_ = state, givenPlace_ = place;
         asked_ |= state;
         asks_ = 0;
-        settle_.start();
+        answered_ = false;
+        settle_.start(kSettling);
         window_.setWindowState(state);
-        if (!(state & kFilling)) window_.setGeometry(place);
+        // A fixed size put back on the maximised window resized it, and Qt then counts the
+        // widget as no longer maximised while its native window still is.
+        if (QWindow* handle = window_.windowHandle(); handle && handle->windowStates() != state)
+            handle->setWindowStates(state);
+        if (!(state & kFilling)) Place(place);
+        // Elsewhere the window system answers at once: its reports are through by the
+        // next turn of the event loop.
+        if (!x11_) CheckLater();
     }
 
 protected:
@@ -89,14 +159,24 @@ protected:
         }
         if (keeping_ == Keeping::Maximised) {
             if (type == QEvent::WindowStateChange && !window_.isMaximized()) AskLater();
-        } else {
-            if (window_.windowState() & ~asked_ & (Qt::WindowMinimized | Qt::WindowFullScreen)) {
-                Stop();
+        } else if (window_.windowState() & ~asked_ & (Qt::WindowMinimized | Qt::WindowFullScreen)) {
+            Stop();
+        } else if (answered_) {
+            if (!Strayed()) {
+                CheckLater();
+            } else if (LateAnswer()) {
+                // An answer that was still on its way: the window manager is answering again.
+                answered_ = false;
+                settle_.start(kSettling);
+                AskLater();
             } else {
-                // The window manager is still answering: its later answers are waited for.
-                settle_.start();
-                if (Strayed()) AskLater();
+                Stop();
             }
+        } else {
+            // The window manager is still answering: its later answers are waited for.
+            settle_.start(kSettling);
+            if (Strayed()) AskLater();
+            else if (type != QEvent::WindowStateChange) CheckLater();
         }
         return QObject::eventFilter(watched, event);
     }
@@ -104,18 +184,64 @@ protected:
 private:
     enum class Keeping { Nothing, Maximised, GivenBack };
 
-    explicit WindowKeeper(QWidget& window) : QObject(&window), window_(window) {
+    explicit WindowKeeper(QWidget& window) : QObject(&window), window_(window), x11_(X11Connection() != nullptr) {
         settle_.setSingleShot(true);
-        settle_.setInterval(kSettling);
         connect(&settle_, &QTimer::timeout, this, [this] {
             if (keeping_ == Keeping::GivenBack) Stop();
         });
         window.installEventFilter(this);
+        if (x11_) ConfigureAnswers::Get().Add(this);
+    }
+
+    // Once the answer is through (Qt reads it after the native filter): the window manager
+    // has answered with the look given back.
+    void CheckLater() {
+        if (checkPending_) return;
+        checkPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            checkPending_ = false;
+            if (keeping_ == Keeping::GivenBack && !Strayed()) Answer();
+        });
+    }
+
+    void Answer() {
+        answered_ = true;
+        settle_.start(kAnswered);
+    }
+
+    // What the zoom's own requests can still bring back once the look given back was
+    // answered: the maximise, a place as wide as the screen or one in its corner.
+    bool LateAnswer() const {
+        if (window_.windowState() & asked_ & kFilling & ~givenState_) return true;
+        const QScreen* screen = window_.screen();
+        if (!screen) return false;
+        const QRect available = screen->availableGeometry();
+        const QRect now = Placed();
+        return (now.width() >= available.width() - kFrameSlack && now.size() != givenPlace_.size()) ||
+               ((now.topLeft() - available.topLeft()).manhattanLength() <= kFrameSlack &&
+                now.topLeft() != givenPlace_.topLeft());
+    }
+
+    // Where the window system last put the window. Under a loaded window manager the
+    // widget was seen to miss a move its native window was told of: the native window is
+    // believed.
+    QRect Placed() const {
+        const QWindow* handle = window_.windowHandle();
+        return handle ? handle->geometry() : window_.geometry();
+    }
+
+    // The widget drops a request for the place it believes it has; the native window is
+    // then asked itself.
+    void Place(const QRect& place) {
+        const bool widgetThere = window_.geometry() == place;
+        window_.setGeometry(place);
+        if (QWindow* handle = window_.windowHandle(); widgetThere && handle && handle->geometry() != place)
+            handle->setGeometry(place);
     }
 
     bool Strayed() const {
         if (window_.windowState() != givenState_) return true;
-        return !(givenState_ & kFilling) && window_.geometry() != givenPlace_;
+        return !(givenState_ & kFilling) && Placed() != givenPlace_;
     }
 
     // Asked once the report is through, as Qt then believes the stray state; one request
@@ -145,21 +271,30 @@ private:
         const Qt::WindowStates state = givenState_;
         const QRect place = givenPlace_;
         if (window_.windowState() != state) window_.setWindowState(state);
-        if (!(state & kFilling) && window_.geometry() != place) window_.setGeometry(place);
+        if (!(state & kFilling) && Placed() != place) Place(place);
     }
 
     void Stop() {
         keeping_ = Keeping::Nothing;
         asked_ = {};
+        answered_ = false;
         settle_.stop();
     }
 
-    // How long the window system may stay quiet before a zoom out counts as answered.
+    // How long a window system that shows no answer may stay quiet before a zoom out
+    // counts as answered.
     static constexpr int kSettling = 5000;  // ms
+    // How long answers already on their way may take once the look given back was answered.
+    static constexpr int kAnswered = 1000;  // ms
     static constexpr int kMostAsks = 20;
+    // A window frame's width at most, caption and borders.
+    static constexpr int kFrameSlack = 64;
 
     QWidget& window_;
+    const bool x11_;
     Keeping keeping_ = Keeping::Nothing;
+    bool answered_ = false;
+    bool checkPending_ = false;
     // The states asked for since the keeping began: a late answer can only be one of them.
     Qt::WindowStates asked_;
     bool askPending_ = false;
@@ -168,6 +303,19 @@ private:
     QRect givenPlace_;
     QTimer settle_;
 };
+
+bool ConfigureAnswers::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
+    if (type != "xcb_generic_event_t" || keepers_.empty()) return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_CONFIGURE_NOTIFY) return false;
+    const auto* configure = static_cast<const xcb_configure_notify_event_t*>(message);
+    // The window manager's own (sent) reports give the place on the screen; the server's
+    // give it within the frame.
+    std::optional<QRect> place;
+    if (event->response_type & 0x80) place = QRect(configure->x, configure->y, configure->width, configure->height);
+    for (WindowKeeper* keeper : std::vector<WindowKeeper*>(keepers_)) keeper->Answered(configure->window, place);
+    return false;
+}
 
 }  // namespace
 
