@@ -64,6 +64,12 @@ inline bool Framed(QWidget& window) {
     return frame != window.geometry() && frame.contains(window.geometry());
 }
 
+// Whether the native window is maximised: Qt can count the widget as no longer maximised
+// (a fixed size put back resizes it) while its native window still is.
+inline bool NativelyMaximised(QWidget& window) {
+    return window.windowHandle() && (window.windowHandle()->windowStates() & Qt::WindowMaximized);
+}
+
 enum class ZoomHostKind {
     Plain,        // the control at a place of its own beside another window, resizable
     FixedLayout,  // a caption, the control and a read-out line in a fixed-size vertical layout
@@ -272,6 +278,7 @@ inline void ExpectZoomFillsAndGivesBack(QWidget& window, QWidget& control, QPoin
     Settle();
     EXPECT_EQ(HostLook::Of(window), before) << "before: " << before;
     EXPECT_FALSE(window.isMaximized());
+    EXPECT_FALSE(NativelyMaximised(window)) << "the native window given back too";
 }
 
 // Runs the events until `done` has held for a second on end: a late answer of the window
@@ -313,6 +320,7 @@ inline void ExpectQuickZoomsEndAsAsked(QWidget& window, QWidget& control) {
         (void)RunEventsUntilSteady([&] { return HostLook::Of(window) == before && !window.isMaximized(); });
         EXPECT_EQ(HostLook::Of(window), before) << "before: " << before;
         EXPECT_FALSE(window.isMaximized());
+        EXPECT_FALSE(NativelyMaximised(window)) << "the native window given back too";
     };
 
     doubleClick();
