@@ -68,9 +68,10 @@ private:
 // asks again for the state and place given back whenever a report strays from them; the
 // next zoom meanwhile takes that look, not the one passing by. Once the window manager has
 // answered with that look, only its answers still on their way (the maximise, a place as
-// wide as the screen or in its corner) are asked away for a short while; anything else is the user's doing through the
-// window manager, as is a state no zoom asked for (a minimise, a full screen): it ends the
-// keeping and stands. A window system that never answers ends it after a longer quiet.
+// wide as the screen or in its corner) are asked away for a short while; anything else is
+// the user's doing through the window manager, as is a state no zoom asked for (a
+// minimise, a full screen): it ends the keeping and stands. A window system that never
+// answers ends it after a longer quiet.
 class WindowKeeper final : public QObject {
 public:
     // The window's keeper, made on first use; it goes with the window.
@@ -131,8 +132,9 @@ public:
         answered_ = false;
         settle_.start(kSettling);
         window_.setWindowState(state);
-        // A fixed size put back on the maximised window resized it, and Qt then counts the
-        // widget as no longer maximised while its native window still is.
+        // A resize of the maximised window (a host's, or its fixed size put back) makes Qt
+        // count the widget as no longer maximised while its native window still is: the
+        // widget would pass no state on.
         if (QWindow* handle = window_.windowHandle(); handle && handle->windowStates() != state)
             handle->setWindowStates(state);
         if (!(state & kFilling)) Place(place);
