@@ -64,6 +64,21 @@ inline bool Framed(QWidget& window) {
     return frame != window.geometry() && frame.contains(window.geometry());
 }
 
+// Under a window manager, runs the events until it has framed the window; elsewhere at once.
+inline bool FramedByTheWindowManager(QWidget& window) {
+    return QGuiApplication::platformName() != "xcb" ||
+           RunEventsUntil([&] { return Framed(window); }, kWindowManagerAnswers);
+}
+
+// A user's double click at `at` on the control, in a turn of the event loop of its own as
+// a user's clicks come.
+inline void DoubleClick(QWidget& control, QPoint at) {
+    QMouseEvent event(QEvent::MouseButtonDblClick, QPointF(at), control.mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&control, &event);
+    QApplication::processEvents();
+}
+
 // Whether the native window is maximised: Qt can count the widget as no longer maximised
 // (a fixed size put back resizes it) while its native window still is.
 inline bool NativelyMaximised(QWidget& window) {
@@ -157,10 +172,7 @@ public:
         }
         window_->move(60, 80);
         window_->show();
-        if (QGuiApplication::platformName() == "xcb") {
-            EXPECT_TRUE(RunEventsUntil([&] { return Framed(*window_); }, kWindowManagerAnswers))
-                << "the window manager frames the host";
-        }
+        EXPECT_TRUE(FramedByTheWindowManager(*window_)) << "the window manager frames the host";
         QApplication::processEvents();
     }
 
@@ -224,20 +236,11 @@ inline QWidget* ZoomReadoutIn(QWidget& control) {
 // after the resize.
 inline void ExpectZoomFillsAndGivesBack(QWidget& window, QWidget& control, QPoint at = {200, 100},
                                         const std::function<void()>& whileZoomed = {}) {
-    const bool x11 = QGuiApplication::platformName() == "xcb";
-    if (x11) {
-        ASSERT_TRUE(RunEventsUntil([&] { return Framed(window); }, kWindowManagerAnswers))
-            << "the window manager frames the host";
-    }
+    ASSERT_TRUE(FramedByTheWindowManager(window)) << "the window manager frames the host";
     Settle();
     const HostLook before = HostLook::Of(window);
     const QSize available = window.screen()->availableGeometry().size();
-    auto doubleClick = [&] {
-        QMouseEvent event(QEvent::MouseButtonDblClick, QPointF(at), control.mapToGlobal(QPointF(at)), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&control, &event);
-        QApplication::processEvents();
-    };
+    auto doubleClick = [&] { DoubleClick(control, at); };
     auto covers = [&] { return control.geometry() == window.rect() && control.isVisible(); };
 
     doubleClick();
@@ -303,19 +306,10 @@ bool RunEventsUntilSteady(F done, std::chrono::milliseconds limit = kWindowManag
 // zoom; in, out and in end maximised with the control over the whole window, and the
 // last zoom out again gives the window back as it was.
 inline void ExpectQuickZoomsEndAsAsked(QWidget& window, QWidget& control) {
-    if (QGuiApplication::platformName() == "xcb") {
-        ASSERT_TRUE(RunEventsUntil([&] { return Framed(window); }, kWindowManagerAnswers))
-            << "the window manager frames the host";
-    }
+    ASSERT_TRUE(FramedByTheWindowManager(window)) << "the window manager frames the host";
     Settle();
     const HostLook before = HostLook::Of(window);
-    auto doubleClick = [&] {
-        QMouseEvent event(QEvent::MouseButtonDblClick, QPointF(60, 60), control.mapToGlobal(QPointF(60, 60)),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&control, &event);
-        // As a user's clicks come, each in its own turn of the event loop.
-        QApplication::processEvents();
-    };
+    auto doubleClick = [&] { DoubleClick(control, {60, 60}); };
     auto givenBack = [&] {
         (void)RunEventsUntilSteady([&] { return HostLook::Of(window) == before && !window.isMaximized(); });
         EXPECT_EQ(HostLook::Of(window), before) << "before: " << before;
@@ -361,18 +355,10 @@ inline void ExpectUsersChangeAfterTheZoomOutStands(QWidget& window, QWidget& con
                                                    const std::function<bool(QWidget&)>& change,
                                                    const std::function<bool(QWidget&)>& changed,
                                                    const std::function<bool(QWidget&)>& screenShows) {
-    if (QGuiApplication::platformName() == "xcb") {
-        ASSERT_TRUE(RunEventsUntil([&] { return Framed(window); }, kWindowManagerAnswers))
-            << "the window manager frames the host";
-    }
+    ASSERT_TRUE(FramedByTheWindowManager(window)) << "the window manager frames the host";
     Settle();
     const HostLook before = HostLook::Of(window);
-    auto doubleClick = [&] {
-        QMouseEvent event(QEvent::MouseButtonDblClick, QPointF(60, 60), control.mapToGlobal(QPointF(60, 60)),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&control, &event);
-        QApplication::processEvents();
-    };
+    auto doubleClick = [&] { DoubleClick(control, {60, 60}); };
     doubleClick();
     ASSERT_TRUE(RunEventsUntil([&] { return window.isMaximized(); }, kWindowManagerAnswers));
     ASSERT_TRUE(screenShows(window)) << "the zoom on the screen";
