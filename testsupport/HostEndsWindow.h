@@ -55,14 +55,7 @@ public:
         setUp(*control_);
         control_->Events()->Connect([this](platform::DispId id, platform::Args&) {
             if (ended_) heardAfterTheEnd_.push_back(id);
-            if (id != event_ || ended_) return;
-            ended_ = true;
-            switch (end_) {
-                case HostEnd::DestroyWindow: control_->DestroyControlWindow(); break;
-                case HostEnd::ReleaseControl: control_.reset(); break;
-                case HostEnd::DeleteForm: form_.reset(); break;
-                case HostEnd::HideForm: form_->hide(); break;
-            }
+            if (id == event_) End();
         });
     }
     EndingHost(std::shared_ptr<T> control, HostEnd end, platform::DispId event)
@@ -72,6 +65,19 @@ public:
     }
     EndingHost(const EndingHost&) = delete;
     EndingHost& operator=(const EndingHost&) = delete;
+
+    // Ends the window the host's way, once: what the handler does at the event, or a
+    // host's timer at any time.
+    void End() {
+        if (ended_) return;
+        ended_ = true;
+        switch (end_) {
+            case HostEnd::DestroyWindow: control_->DestroyControlWindow(); break;
+            case HostEnd::ReleaseControl: control_.reset(); break;
+            case HostEnd::DeleteForm: form_.reset(); break;
+            case HostEnd::HideForm: form_->hide(); break;
+        }
+    }
 
     // Null once the handler released it.
     T* Control() const { return control_.get(); }

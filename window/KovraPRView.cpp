@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -472,17 +471,11 @@ void KovraPRView::closeEvent(QCloseEvent* event) {
 void KovraPRView::CloseForm() {
     SetTimer(FormTimer::Timer1, false);
     SetTimer(FormTimer::Timer2, false);
-    // The windows the form owns go with it now. Hiding the form would leave a modeless
-    // one (the firing-level dialog, a help pop-up) on screen until it is deleted; a modal
-    // one (the dB/mm dialog, a measuring tool, a file dialog) ends as its cancel does, and
-    // its loop returns to the step that opened it.
+    // The modeless windows the form owns (the firing-level dialog, a help pop-up) go
+    // with it now: hiding the form leaves them on screen until it is deleted. A modal one
+    // ends with the hide, as its runner ends every dialog whose window is hidden.
     for (QWidget* owned : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (!owned->isWindow() || !owned->isVisible()) continue;
-        if (auto* dialog = qobject_cast<QDialog*>(owned); dialog && dialog->isModal()) {
-            dialog->reject();
-        } else {
-            owned->close();
-        }
+        if (owned->isWindow() && owned->isVisible() && !owned->isModal()) owned->close();
     }
     hide();
 }
@@ -499,10 +492,10 @@ void KovraPRView::ShowFiringLevel(std::shared_ptr<instrument::VOXTRA> channel, s
 
 void KovraPRView::RunDBMM() {
     // The single-channel control holds one dB/mm value, reached without a channel index.
-    dialogs::frmDBMMView dialog(this, single_ ? dialogs::frmDBMM::Control::SingleChannel
-                                              : dialogs::frmDBMM::Control::Multichannel);
-    dialog.Load();
-    platform::ui::RunModal(dialog);
+    platform::ui::Modal<dialogs::frmDBMMView> dialog(this, single_ ? dialogs::frmDBMM::Control::SingleChannel
+                                                                   : dialogs::frmDBMM::Control::Multichannel);
+    dialog->Load();
+    dialog.Run();
 }
 
 }  // namespace window

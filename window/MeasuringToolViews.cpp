@@ -29,14 +29,14 @@ void MeasuringToolViews::RunMenu() {
             module.MeasMenuPosY = static_cast<float>(corner.y());
         }
     }
-    dialogs::frmMeasMenuView menu(form_);
-    platform::ui::RunModal(menu);
+    platform::ui::Modal<dialogs::frmMeasMenuView> menu(form_);
+    menu.Run();
 }
 
 void MeasuringToolViews::RunCurveThick(std::shared_ptr<instrument::VOXTRA> channel) {
-    dialogs::frmCurveThickView dialog(form_);
-    dialog.AttachVoxtra(std::move(channel));
-    platform::ui::RunModal(dialog);
+    platform::ui::Modal<dialogs::frmCurveThickView> dialog(form_);
+    dialog->AttachVoxtra(std::move(channel));
+    dialog.Run();
 }
 
 void MeasuringToolViews::OpenDeltaS() {
@@ -59,11 +59,11 @@ MeasuringTools::ScreenPoint MeasuringToolViews::PanelCaptionOnScreen() {
 
 void MeasuringToolViews::RunAutoCalibration(std::shared_ptr<instrument::VOXTRA> channel) {
     // Only the single-channel window calibrates, and its warning carries that build's title.
-    dialogs::frmAutoCalView dialog(form_, dialogs::frmAutoCal::kSingleTitle);
-    dialog.Load();
-    dialog.AttachVoxtra(std::move(channel));
-    dialog.IniFrmControl();
-    platform::ui::RunModal(dialog);
+    platform::ui::Modal<dialogs::frmAutoCalView> dialog(form_, dialogs::frmAutoCal::kSingleTitle);
+    dialog->Load();
+    dialog->AttachVoxtra(std::move(channel));
+    dialog->IniFrmControl();
+    dialog.Run();
 }
 
 }  // namespace window

@@ -2,7 +2,7 @@
 // box and Save, Open and Cancel over the form's logic. The caller sets the mode first
 // and reads the chosen path from the library-wide ParamFileName afterwards.
 //   Module().SaveDialogMode = true;  Module().ParamFileName.clear();
-//   SavOpnFrmView form(folder);  form.Load();  platform::ui::RunModal(form);
+//   platform::ui::Modal<SavOpnFrmView> form(folder);  form->Load();  form.Run();
 #pragma once
 
 #include <filesystem>

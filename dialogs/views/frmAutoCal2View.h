@@ -1,7 +1,7 @@
 // The two-echo calibration's result form: the probe delay and the sound velocity in
 // four boxes, Apply (writes both into the channel) and Cancel.
-//   frmAutoCal2View view(result);   // result: ProbeDelay, USVel and the channel set
-//   platform::ui::RunModal(view);
+//   platform::ui::Modal<frmAutoCal2View> view(result, form);   // result: ProbeDelay, USVel
+//   view.Run();                                                   // and the channel set
 #pragma once
 
 #include <QDialog>

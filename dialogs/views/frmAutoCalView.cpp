@@ -225,8 +225,8 @@ void frmAutoCalView::reject() {
 void frmAutoCalView::ShowResult(dialogs::frmAutoCal2& result) {
     timer_.stop();
     hide();
-    frmAutoCal2View view(result, parentWidget());
-    platform::ui::RunModal(view);
+    platform::ui::Modal<frmAutoCal2View> view(result, parentWidget());
+    view.Run();
 }
 
 }  // namespace dialogs

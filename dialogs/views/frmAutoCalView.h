@@ -1,8 +1,8 @@
 // The two-echo calibration's form: five rows of caption, value box and step button
 // (gain, path A, time A, path B, time B), Cancel, Back, Autocal and Next, and the
 // 100 ms timer that reads the echo times; the result opens in frmAutoCal2View.
-//   frmAutoCalView cal;  cal.Load();  cal.AttachVoxtra(channel);  cal.IniFrmControl();
-//   platform::ui::RunModal(cal);   // gain and measuring mode are back when it returns
+//   platform::ui::Modal<frmAutoCalView> cal(form);  cal->Load();  cal->AttachVoxtra(channel);
+//   cal->IniFrmControl();  cal.Run();   // gain and measuring mode are back when it returns
 #pragma once
 
 #include <array>

@@ -1,8 +1,8 @@
 // The curved object and thickness form: flat or curved with the outer diameter,
 // thickness ignored or known, each value with its caption, box and step button; Apply
 // writes the four values to the channel, Cancel nothing.
-//   frmCurveThickView dialog;  dialog.AttachVoxtra(channel);
-//   platform::ui::RunModal(dialog);
+//   platform::ui::Modal<frmCurveThickView> dialog(form);  dialog->AttachVoxtra(channel);
+//   dialog.Run();
 #pragma once
 
 #include <memory>

@@ -2,7 +2,7 @@
 // bottom-right corner that steps the A-scan control's dB-per-length value of the
 // window's channel; OFF writes 0.
 //   Module().DBMMControl = ascan;  Module().DBMMChannel = 0;  (and the anchor)
-//   frmDBMMView dialog;  dialog.Load();  platform::ui::RunModal(dialog);
+//   platform::ui::Modal<frmDBMMView> dialog(form);  dialog->Load();  dialog.Run();
 #pragma once
 
 #include <memory>

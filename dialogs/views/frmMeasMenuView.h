@@ -1,7 +1,7 @@
 // The measuring-tool menu's form: four picture buttons stacked, opened with its left
 // edge at the menu anchor's x and its bottom at its y; a row's click chooses its tool
 // and closes the menu, Esc chooses none; hot keys 1 to 4 press the rows.
-//   frmMeasMenuView menu;  platform::ui::RunModal(menu);
+//   platform::ui::Modal<frmMeasMenuView> menu(form);  menu.Run();
 //   switch (Module().MeasToolChoice) { ... }
 #pragma once
 

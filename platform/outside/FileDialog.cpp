@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFileDialog>
 
+#include "platform/ui/ModalDialog.h"
+
 namespace platform::outside {
 
 namespace {
@@ -13,16 +15,17 @@ public:
         // Without a widget application nobody can answer: the dialog counts as cancelled.
         if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return {};
         const QString folder = QString::fromStdString(request.folder.string());
-        QString chosen;
-        if (request.kind == FileDialogKind::Save) {
-            const QString start =
-                folder.isEmpty() ? QString::fromStdString(request.fileName)
-                                 : QDir(folder).filePath(QString::fromStdString(request.fileName));
-            chosen = QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), start);
-        } else {
-            chosen = QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), folder);
-        }
-        return chosen.toStdString();
+        const bool save = request.kind == FileDialogKind::Save;
+        const QString start = !save           ? folder
+                              : folder.isEmpty() ? QString::fromStdString(request.fileName)
+                                                 : QDir(folder).filePath(QString::fromStdString(request.fileName));
+        // The active window, which a host may end while the dialog runs, owns the dialog.
+        platform::ui::Modal<QFileDialog> dialog(QApplication::activeWindow(), QString(), start);
+        dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        if (dialog.Run() != QDialog::Accepted) return {};
+        const QStringList chosen = dialog->selectedFiles();
+        return chosen.isEmpty() ? std::string() : chosen.front().toStdString();
     }
 };
 

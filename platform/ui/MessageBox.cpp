@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "platform/ui/ModalDialog.h"
+
 namespace platform::ui {
 
 namespace {
@@ -70,7 +72,8 @@ public:
         // Without a widget application there is nobody to ask: the default button answers.
         if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return DefaultAnswer(request);
 
-        QMessageBox box;
+        Modal<QMessageBox> modal;
+        QMessageBox& box = *modal;
         box.setWindowTitle(request.title.empty() ? QCoreApplication::applicationName()
                                                  : QString::fromStdString(request.title));
         box.setTextFormat(Qt::PlainText);  // texts are never markup
@@ -86,7 +89,7 @@ public:
             if (result == set.escape) box.setEscapeButton(button);
         }
 
-        box.exec();
+        modal.Run();
         for (const auto& [button, result] : shown) {
             if (box.clickedButton() == button) return result;
         }

@@ -2,9 +2,54 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QEvent>
+#include <QPointer>
 #include <QVariant>
 
 namespace platform::ui {
+
+class DialogOwnerWatch : public QObject {
+public:
+    explicit DialogOwnerWatch(QDialog& dialog) : dialog_(&dialog), owner_(dialog.parentWidget()) {
+        if (!owner_) return;
+        owner_->installEventFilter(this);
+        // A widget tells of its end before it deletes its children, the dialog among them.
+        connect(owner_, &QObject::destroyed, this, [this] { OwnerGone(); });
+    }
+    ~DialogOwnerWatch() override {
+        if (owner_) owner_->removeEventFilter(this);
+    }
+    DialogOwnerWatch(const DialogOwnerWatch&) = delete;
+    DialogOwnerWatch& operator=(const DialogOwnerWatch&) = delete;
+
+    bool Gone() const { return gone_; }
+    void SetRunning(bool running) { running_ = running; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The owner, or a window it lies in, hidden by the program; a minimised window's
+        // hide comes from the window system, and the dialog stays.
+        if (watched == owner_ && event->type() == QEvent::Hide && !event->spontaneous()) End();
+        return false;
+    }
+
+private:
+    void OwnerGone() {
+        gone_ = true;
+        if (!dialog_) return;
+        // Ended first: taken from its parent while shown, the dialog would hide and its
+        // loop return without the cancel's result.
+        End();
+        dialog_->setParent(nullptr, dialog_->windowFlags());
+    }
+    void End() {
+        if (running_ && dialog_ && dialog_->isVisible()) dialog_->reject();
+    }
+
+    QPointer<QDialog> dialog_;
+    QPointer<QWidget> owner_;
+    bool gone_ = false;
+    bool running_ = false;
+};
 
 namespace {
 
@@ -23,7 +68,31 @@ DialogService*& Installed() {
 
 }  // namespace
 
-int RunModal(QDialog& dialog) { return Installed()->Run(dialog); }
+namespace detail {
+
+void EndWatch::operator()(DialogOwnerWatch* watch) const { delete watch; }
+
+WatchPtr Watch(QDialog& dialog) { return WatchPtr(new DialogOwnerWatch(dialog)); }
+
+int RunWatched(QDialog& dialog, DialogOwnerWatch& watch) {
+    if (watch.Gone()) {
+        dialog.reject();
+        return dialog.result();
+    }
+    struct Running {
+        DialogOwnerWatch& watch;
+        explicit Running(DialogOwnerWatch& w) : watch(w) { watch.SetRunning(true); }
+        ~Running() { watch.SetRunning(false); }
+    } running(watch);
+    return Installed()->Run(dialog);
+}
+
+}  // namespace detail
+
+int RunModal(QDialog& dialog) {
+    const detail::WatchPtr watch = detail::Watch(dialog);
+    return detail::RunWatched(dialog, *watch);
+}
 
 ScopedDialogAnswers::ScopedDialogAnswers() : previous_(Installed()) { Installed() = this; }
 

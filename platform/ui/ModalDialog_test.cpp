@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
+#include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 namespace platform::ui {
 namespace {
@@ -28,6 +35,105 @@ TEST(ModalDialogTest, AnswersActOnTheDialogAndUnansweredDialogsAreRejected) {
     EXPECT_EQ(RunModal(dialog), QDialog::Rejected) << "left open: rejected";
     EXPECT_EQ(RunModal(dialog), QDialog::Rejected) << "no answer left";
     EXPECT_EQ(answers.Shown(), (std::vector<std::string>{"Point", "Point", "Point"}));
+}
+
+// Esc and every cancel end it with 2, as the controls' dialogs do.
+struct CancelTwoDialog : QDialog {
+    explicit CancelTwoDialog(QWidget* parent) : QDialog(parent) {}
+    void reject() override { done(2); }
+};
+
+// Runs `act` from a timer once a modal dialog runs its own loop, as a host's timer does;
+// a dialog still open long after is closed and counted.
+class WhileADialogRuns {
+public:
+    explicit WhileADialogRuns(std::function<void()> act) : act_(std::move(act)) {
+        clock_.start();
+        poll_.setInterval(0);
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr) return;
+            if (!acted_) {
+                acted_ = true;
+                act_();
+            } else if (clock_.elapsed() > 10000) {
+                leftOpen_ = true;
+                modal->close();
+            }
+        });
+        poll_.start();
+    }
+    bool Acted() const { return acted_; }
+    bool LeftOpen() const { return leftOpen_; }
+
+private:
+    std::function<void()> act_;
+    QTimer poll_;
+    bool acted_ = false;
+    bool leftOpen_ = false;
+    QElapsedTimer clock_;
+};
+
+// The window a dialog belongs to goes, or is hidden, while the dialog runs its loop: the
+// dialog ends as its cancel does and the window's deletion does not reach it.
+TEST(ModalDialogTest, ADialogWhoseWindowEndsWhileItRunsEndsAsItsCancelDoes) {
+    enum class End { DeleteOwner, DeleteOwnersWindow, HideOwnersWindow };
+    for (const End end : {End::DeleteOwner, End::DeleteOwnersWindow, End::HideOwnersWindow}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        auto form = std::make_unique<QWidget>();
+        QPointer<QWidget> owner = new QWidget(form.get());
+        form->show();
+        Modal<CancelTwoDialog> dialog(owner.data());
+        const QPointer<QDialog> alive(&*dialog);
+        WhileADialogRuns host([&] {
+            switch (end) {
+                case End::DeleteOwner: delete owner.data(); break;
+                case End::DeleteOwnersWindow: form.reset(); break;
+                case End::HideOwnersWindow: form->hide(); break;
+            }
+        });
+        EXPECT_EQ(dialog.Run(), 2);
+        EXPECT_TRUE(host.Acted());
+        EXPECT_FALSE(host.LeftOpen());
+        ASSERT_FALSE(alive.isNull()) << "deleted with its window";
+        EXPECT_FALSE(dialog->isVisible());
+    }
+}
+
+// A dialog run from a dialog's handler: the outer one's window goes while the inner one
+// runs; the outer dialog stays until its handler is over, and ends as its cancel does.
+TEST(ModalDialogTest, AWindowEndedUnderANestedDialogLeavesTheOuterDialogToItsRunner) {
+    auto form = std::make_unique<QWidget>();
+    form->show();
+    Modal<CancelTwoDialog> outer(form.get());
+    auto* button = new QPushButton(&*outer);
+    bool handlerFinished = false;
+    QObject::connect(button, &QPushButton::clicked, &*outer, [&] {
+        QDialog* self = &*outer;
+        Modal<QDialog> inner;  // belongs to no window: its user ends it
+        WhileADialogRuns host([&] {
+            form.reset();
+            inner->reject();
+        });
+        inner.Run();
+        self->setWindowTitle("touched after");  // the outer dialog is still there
+        handlerFinished = true;
+    });
+    QTimer::singleShot(0, button, &QPushButton::click);
+    EXPECT_EQ(outer.Run(), 2);
+    EXPECT_TRUE(handlerFinished);
+    EXPECT_EQ(outer->windowTitle(), "touched after");
+}
+
+// A window that went before its dialog ran: the dialog is not shown and ends as its
+// cancel does.
+TEST(ModalDialogTest, ADialogWhoseWindowWentBeforeItRanIsNotShown) {
+    ScopedDialogAnswers answers;
+    auto form = std::make_unique<QWidget>();
+    Modal<CancelTwoDialog> dialog(form.get());
+    form.reset();
+    EXPECT_EQ(dialog.Run(), 2);
+    EXPECT_TRUE(answers.Shown().empty());
 }
 
 }  // namespace

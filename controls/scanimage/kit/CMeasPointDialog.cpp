@@ -105,12 +105,12 @@ void CMeasPointDialog::DrawText() {
 }
 
 int CMeasPointDialog::DoModal(QWidget* parent) {
-    PointDialogView dialog(parent);
-    dialog.setFixedSize(kClientWidth + 2, kClientHeight + 2);
-    dialog.move((centreOn.left + centreOn.right) / 2 - dialog.width() / 2,
-                (centreOn.top + centreOn.bottom) / 2 - dialog.height() / 2);
+    platform::ui::Modal<PointDialogView> dialog(parent);
+    dialog->setFixedSize(kClientWidth + 2, kClientHeight + 2);
+    dialog->move((centreOn.left + centreOn.right) / 2 - dialog->width() / 2,
+                 (centreOn.top + centreOn.bottom) / 2 - dialog->height() / 2);
     DrawText();
-    auto* client = new PointClient(*text_, &dialog);
+    auto* client = new PointClient(*text_, &*dialog);
     client->setGeometry(1, 1, kClientWidth, kClientHeight);
 
     struct ButtonPlace {
@@ -127,10 +127,10 @@ int CMeasPointDialog::DoModal(QWidget* parent) {
         button->setGeometry(place.x, kButtonTop, 42, 26);
         button->setIcon(MakeIcon(place.icon));
         button->setIconSize(QSize(kIcon, kIcon));
-        QObject::connect(button, &QPushButton::clicked, &dialog,
-                         [&dialog, result = place.result] { dialog.done(result); });
+        QDialog* view = &*dialog;
+        QObject::connect(button, &QPushButton::clicked, view, [view, result = place.result] { view->done(result); });
     }
-    return platform::ui::RunModal(dialog);
+    return dialog.Run();
 }
 
 }  // namespace controls::scanimage::kit

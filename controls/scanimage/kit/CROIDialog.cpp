@@ -70,16 +70,17 @@ protected:
 CROIDialog::CROIDialog(AScanWndStyle style) : popup_(style) {}
 
 int CROIDialog::DoModal(QWidget* parent) {
-    RoiDialogView dialog(parent);
-    if (!popup_.Create(&dialog, 0, 0, {}, true, true)) return kCancel;
+    platform::ui::Modal<RoiDialogView> dialog(parent);
+    QDialog* view = &*dialog;
+    if (!popup_.Create(view, 0, 0, {}, true, true)) return kCancel;
     popup_.SetROIGate(start, width, static_cast<std::int16_t>(threshold), rf);
     if (curveMode != 0) popup_.DrawCurve(true, static_cast<std::int16_t>(curveMode), curve);
     popup_.DrawAScan(samples);
 
     const int w = AScanPlot::kWidth;
     const int b = AScanPlot::kHeight;
-    dialog.setFixedSize(w, b + kButtonRows);
-    platform::ui::CentreFrame(dialog, platform::ui::Centring::HalfOfEach);
+    view->setFixedSize(w, b + kButtonRows);
+    platform::ui::CentreFrame(*view, platform::ui::Centring::HalfOfEach);
     struct ButtonPlace {
         int id;
         Glyph glyph;
@@ -98,19 +99,19 @@ int CROIDialog::DoModal(QWidget* parent) {
         {kCancel, Glyph::Cross, w - 40, b + 38, nullptr},
     };
     for (const ButtonPlace& place : buttons) {
-        auto* button = new PictureButton(Picture(place.glyph, false), Picture(place.glyph, true), &dialog);
+        auto* button = new PictureButton(Picture(place.glyph, false), Picture(place.glyph, true), view);
         platform::ui::SetControlId(*button, place.id);
         button->move(place.x, place.y);
-        QObject::connect(button, &QAbstractButton::clicked, &dialog, [this, &dialog, place] {
+        QObject::connect(button, &QAbstractButton::clicked, view, [this, view, place] {
             if (place.action != nullptr) {
                 (this->*place.action)();
             } else {
-                dialog.done(place.id);
+                view->done(place.id);
             }
         });
     }
 
-    const int result = platform::ui::RunModal(dialog);
+    const int result = dialog.Run();
     popup_.DestroyWindow();
     return result == kOk ? kOk : kCancel;
 }
