@@ -16,6 +16,7 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/MouseConfinement.h"
 #include "platform/ui/WindowHandles.h"
+#include "testsupport/EndsUnderDialog.h"
 #include "testsupport/HostEndsWindow.h"
 #include "testsupport/TempFolder.h"
 
@@ -139,6 +140,44 @@ TEST(CQuarnCtrlHostEndsTest, APickWhoseEventsEndOrHideTheWindowStartsNothing) {
             EXPECT_FALSE(host.Control()->Engine().LabelOpen());
         }
     }
+}
+
+// A host's timer that ends the window while the region dialog of a region pick runs: the
+// dialog ends as its cancel does.
+TEST(CQuarnCtrlHostEndsTest, ARegionDialogWhoseWindowEndsWhileItRunsEndsAsItsCancelDoes) {
+    testsupport::TempFolder temp;
+    ASSERT_TRUE(RecordOneColumn(temp.Path() / "weld.qrn"));
+    QWidget popups;  // where the host shows the A-scan window and the label
+    const std::function<std::shared_ptr<CQuarnCtrl>()> make = [] {
+        static platform::com::AmbientSite design(platform::com::UserMode::Design);
+        auto weld = CQuarnCtrl::Create();
+        weld->SetSite(&design);
+        weld->Put(quarn::kWorkingMode, 1);  // analysing
+        return weld;
+    };
+    const testsupport::DialogCase<CQuarnCtrl> c{
+        "the region dialog of a region pick",
+        [&](CQuarnCtrl& ctl) {
+            ctl.Events()->Connect([&](DispId event, Args& a) {
+                if (event == quarn::kIHaveAScan || event == quarn::kIHaveLabel)
+                    a[0].Assign(platform::ui::WindowHandle(&popups));
+                if (event == quarn::kIHaveLabel) {
+                    a[3].Assign(std::int16_t{200});
+                    a[4].Assign(std::int16_t{60});
+                }
+            });
+            ASSERT_TRUE(ctl.Call(quarn::kLoadFromFile, (temp.Path() / "weld.qrn").string()).ToBool());
+            ctl.Call(quarn::kStartROI);
+        },
+        [](Host& h) {
+            // A click on each column until one holds the recorded A-scan and opens the dialog.
+            const platform::gfx::Rect f = h.Control()->Engine().Frame();
+            for (int x = f.left; x < f.right && !h.Ended(); ++x) {
+                h.Mouse(QEvent::MouseMove, {x, f.top - 3});
+                h.Mouse(QEvent::MouseButtonRelease, {x, f.top - 3});
+            }
+        }};
+    testsupport::EndEachWayUnderTheDialog(make, c);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "controls/scanimage/scanfile/ColumnGeometry.h"
 #include "platform/ui/MouseConfinement.h"
 #include "platform/ui/WindowHandles.h"
+#include "testsupport/EndsUnderDialog.h"
 #include "testsupport/HostEndsWindow.h"
 #include "testsupport/RunEvents.h"
 #include "testsupport/TempFolder.h"
@@ -238,6 +239,40 @@ TEST(CFMapPPCtrlHostEndsTest, AStartWhoseEventsEndTheWindowStartsNothing) {
             EXPECT_EQ(std::find(ending, fired.end(), c.after), fired.end()) << "an event for the window gone";
         }
     }
+}
+
+// A host's timer that ends the window while the point dialog (a label's double click) or
+// the region dialog (the region pick's click) runs: the dialog ends as its cancel does.
+TEST(CFMapPPCtrlHostEndsTest, ADialogWhoseWindowEndsWhileItRunsEndsAsItsCancelDoes) {
+    testsupport::TempFolder temp;
+    const auto file = RecordMap(temp.Path());
+    QWidget popups;  // where the host shows the A-scan window
+    const std::int32_t handle = platform::ui::WindowHandle(&popups);
+    const std::function<std::shared_ptr<CFMapPPCtrl>()> make = [] { return CFMapPPCtrl::Create(); };
+    const testsupport::DialogCase<CFMapPPCtrl> cases[] = {
+        {"the point dialog of a height's label",
+         [&](CFMapPPCtrl& c) {
+             ASSERT_TRUE(c.LoadFromFile(file.string()));
+             c.AddMeasure(1, handle, 0, 0);
+             c.OnMouseMove(215, 300);
+             for (const int y : {321, 121, 121}) c.OnLButtonUp(215, y);
+             ASSERT_EQ(c.MeasCount(), 1);
+         },
+         [](Host& h) {
+             const platform::gfx::Rect label = h.Control()->Measure(0).label;
+             h.Mouse(QEvent::MouseButtonDblClick, {label.left + 1, label.top + 1});
+         }},
+        {"the region dialog of a region pick",
+         [&](CFMapPPCtrl& c) {
+             ASSERT_TRUE(c.LoadFromFile(file.string()));
+             c.StartROI(handle, 0, 0);
+         },
+         [](Host& h) {
+             h.Mouse(QEvent::MouseMove, {100, 100});
+             Clicks(h, {{100, 100}});
+         }},
+    };
+    for (const auto& c : cases) testsupport::EndEachWayUnderTheDialog(make, c);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "controls/scanimage/tofdpp/engine/TofdPPFixture.h"
 #include "platform/ui/MouseConfinement.h"
 #include "platform/ui/WindowHandles.h"
+#include "testsupport/EndsUnderDialog.h"
 #include "testsupport/HostEndsWindow.h"
 
 namespace controls::scanimage {
@@ -219,6 +220,34 @@ TEST(CTofdPPCtrlHostEndsTest, AStartWhoseEventsEndTheWindowStartsNothing) {
             EXPECT_EQ(std::find(ending, fired.end(), c.after), fired.end()) << "an event for the window gone";
         }
     }
+}
+
+// A host's timer that ends the window while the point dialog of a label's double click
+// runs: the dialog ends as its cancel does.
+TEST(CTofdPPCtrlHostEndsTest, APointDialogWhoseWindowEndsWhileItRunsEndsAsItsCancelDoes) {
+    testing::TofdFixtureFile files("host-ends-dialog");
+    const auto scan = files.Write({}, [](int c, std::span<std::uint16_t> s) {
+        testing::Wavelet(s, 200 + (c % 5), 350);
+        s[40] = 700;
+        return true;
+    });
+    QWidget popups;  // where the host shows the A-scan window
+    const std::int32_t handle = platform::ui::WindowHandle(&popups);
+    const std::function<std::shared_ptr<CTofdPPCtrl>()> make = [] { return CTofdPPCtrl::Create(); };
+    const testsupport::DialogCase<CTofdPPCtrl> c{
+        "the point dialog of a height's label",
+        [&](CTofdPPCtrl& ctl) {
+            ASSERT_EQ(ctl.LoadFromFile(scan.string()), 0);
+            ctl.AddMeasure(1, handle, 0, 0);
+            ctl.MouseMove(115, 100);
+            for (const int y : {100, 200, 200}) ctl.LeftUp(115, y);
+            ASSERT_EQ(ctl.Engine().MeasCount(), 1);
+        },
+        [](Host& h) {
+            const auto& label = h.Control()->Engine().Measurements()[0].labelRect;
+            h.Mouse(QEvent::MouseButtonDblClick, {label.left + 1, label.top + 1});
+        }};
+    testsupport::EndEachWayUnderTheDialog(make, c);
 }
 
 }  // namespace
