@@ -1,5 +1,8 @@
 // Enter and Esc act on their release: a key held down acts once, when it is let go,
 // however many times the window system repeats it meanwhile.
+#include "controls/scanimage/tofdpp/CTofdPPCtrl.h"
+#include "controls/scanimage/tofdpp/engine/TofdPPFixture.h"
+
 #include <memory>
 
 #include <QApplication>
@@ -7,8 +10,6 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "controls/scanimage/tofdpp/CTofdPPCtrl.h"
-#include "controls/scanimage/tofdpp/engine/TofdPPFixture.h"
 #include "platform/ui/WindowHandles.h"
 #include "testsupport/RealKeyboard.h"
 #include "testsupport/RunEvents.h"
