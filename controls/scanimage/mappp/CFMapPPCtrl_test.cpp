@@ -337,16 +337,19 @@ TEST_F(MapPPTest, OneArrowPressIsOneStepInTheStripAndInAMode) {
 // when it is let go, in a mode and in the filter strip, from the map's window and from
 // the strip's own.
 TEST_F(MapPPTest, AHeldKeyActsOnceOnItsRealRelease) {
-    namespace keys = platform::ui::keys;
     ASSERT_TRUE(pp_->LoadFromFile(Record(300, false, 64, Flat(64, 200)).string()));
     host_->show();
-    // A height takes three points.
+    // A height takes three points: the held key gives the first, and a keystroke after
+    // twenty rows down the second, not the last.
     pp_->AddMeasure(1, handle_, 10, 10);
     ASSERT_EQ(pp_->Mode(), MapMode::Height);
-    testsupport::WidgetInput(*pp_->Window()).HeldKey(Qt::Key_Return, 3);
-    EXPECT_EQ(pp_->Mode(), MapMode::Height) << "one point, two still to come";
+    testsupport::WidgetInput keys(*pp_->Window());
+    keys.HeldKey(Qt::Key_Return, 3);
+    for (int i = 0; i < 20; ++i) keys.Key(Qt::Key_Down);
+    keys.KeyStroke(Qt::Key_Return);
+    EXPECT_EQ(pp_->Mode(), MapMode::Height) << "two points, the last still to come";
     EXPECT_EQ(pp_->MeasCount(), 0);
-    pp_->PreTranslateKey(keys::Escape, false);
+    pp_->PreTranslateKey(platform::ui::keys::Escape, false);
 
     struct Target {
         const char* name;
