@@ -35,4 +35,17 @@ void WidgetInput::KeyStroke(int qtKey) {
     QApplication::sendEvent(&widget_, &release);
 }
 
+void WidgetInput::HeldKey(int qtKey, int repeats) {
+    const auto send = [&](QEvent::Type type, bool repeated) {
+        QKeyEvent event(type, qtKey, Qt::NoModifier, QString(), repeated);
+        QApplication::sendEvent(&widget_, &event);
+    };
+    send(QEvent::KeyPress, false);
+    for (int i = 0; i < repeats; ++i) {
+        send(QEvent::KeyRelease, true);
+        send(QEvent::KeyPress, true);
+    }
+    send(QEvent::KeyRelease, false);
+}
+
 }  // namespace testsupport

@@ -3,6 +3,7 @@
 //   testsupport::WidgetInput input(button);
 //   input.Click({10, 5});  input.Click({10, 5}, Qt::RightButton);
 //   input.Key(Qt::Key_Up);  input.KeyStroke(Qt::Key_Right);
+//   input.HeldKey(Qt::Key_Return, 3);   // held: three auto-repeats, then let go
 #pragma once
 
 #include <QEvent>
@@ -24,6 +25,9 @@ public:
     // A key press; KeyStroke follows it with the release.
     void Key(int qtKey, Qt::KeyboardModifiers modifiers = {});
     void KeyStroke(int qtKey);
+    // A key held down as X11 gives it: the press, `repeats` pairs of auto-repeated
+    // release and press, then the real release.
+    void HeldKey(int qtKey, int repeats);
 
 private:
     QWidget& widget_;

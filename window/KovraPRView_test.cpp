@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QImage>
 #include <QPixmap>
+#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -34,6 +35,7 @@
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/PictureBox.h"
 #include "testsupport/MotifHints.h"
+#include "testsupport/RealKeyboard.h"
 #include "testsupport/WidgetInput.h"
 #include "testsupport/ZoomHosts.h"
 #include "testsupport/RegisterTrace.h"
@@ -400,6 +402,61 @@ TEST_F(KovraPRViewTest, KeyOneWithTheDeltaSToolOpenLeavesTheToolTheKeyboardInBot
         EXPECT_EQ(steps, 0);
         w->Unload();
         QApplication::processEvents();
+    }
+}
+
+// The delta-s tool ends as its OK ends it, the hand-over cleared and the window enabled,
+// by the keyboard's own Esc with the focus in the tool's velocity box, by the window
+// manager's close (Alt+F4), and with the window it belongs to. ctest's window_deltas_wm
+// runs it under a window manager.
+TEST_F(KovraPRViewTest, TheDeltaSToolEndsAsOKDoesByRealKeysUnderAWindowManager) {
+    testsupport::RealKeyboard keyboard;
+    if (!keyboard.Connected()) GTEST_SKIP() << "needs an X server";
+    struct Case {
+        const char* name;
+        std::function<void(KovraPR&)> end;
+    };
+    const Case cases[] = {
+        {"Esc", [&](KovraPR&) { keyboard.Stroke(testsupport::keysym::Escape); }},
+        {"Alt+F4", [&](KovraPR&) { keyboard.Stroke({testsupport::keysym::AltL, testsupport::keysym::F4}); }},
+        {"the window's end", [](KovraPR& w) { w.Unload(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto form = std::make_unique<KovraPRView>(Controls);
+        KovraPRView* shown = form.get();
+        auto w = KovraPR::Create(std::move(form));
+        w->SetMeasuringTools(std::make_shared<MeasuringToolViews>(*shown));
+        w->AttachVoxtra({ch1, ch2});
+        shown->show();
+        ch1->ASwitch()->SetValue(1);
+        ch1->BSwitch()->SetValue(1);
+        ch1->MeasValue()->SetValue(14);
+        {
+            platform::ui::ScopedDialogAnswers answers;
+            answers.Add([](QDialog& menu) { EXPECT_TRUE(platform::ui::ClickControl(menu, 3)); });
+            w->Click(FormButtonId::CmdDelta);
+        }
+        QPointer<dialogs::frmDeltaSView> tool;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* t = dynamic_cast<dialogs::frmDeltaSView*>(top); t && t->isVisible()) tool = t;
+        ASSERT_FALSE(tool.isNull());
+        ASSERT_TRUE(Module().DeltaSToolOpen);
+        tool->activateWindow();
+        ASSERT_TRUE(testsupport::RunEventsUntil(
+            [&] { return tool->isActiveWindow() && QApplication::focusWidget() == &tool->VelocityBox(); },
+            testsupport::kWindowManagerAnswers));
+        ASSERT_FALSE(shown->isEnabled());
+
+        c.end(*w);
+        EXPECT_TRUE(testsupport::RunEventsUntil([&] { return !Module().DeltaSToolOpen; }, testsupport::kWindowManagerAnswers));
+        EXPECT_TRUE(tool.isNull() || !tool->isVisible());
+        EXPECT_EQ(Module().DeltaSChannel, nullptr);
+        EXPECT_EQ(Module().DeltaSForm, nullptr);
+        EXPECT_TRUE(shown->isEnabled());
+        w->Unload();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(tool.isNull());
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QRect>
 #include <QWidget>
 #include <QWindow>
@@ -31,6 +32,7 @@
 #include "platform/ui/WindowHandles.h"
 #include "testsupport/RealPointer.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/WidgetInput.h"
 
 namespace controls::weld {
 namespace {
@@ -225,6 +227,43 @@ TEST_F(QuarnShell, AModeTakesKeyPressesButOnlyTheEnterAndEscReleases) {
     }
     EXPECT_EQ(weld->Engine().InteractionMode(), Mode::Idle);
     EXPECT_FALSE(weld->OnKey(int{'A'}, true)) << "no mode: the window handles every key";
+}
+
+// Enter and Esc act on their release: held down, as X11 repeats it, a key acts once,
+// when it is let go, in a mode and in the filter strip, from the control's window and
+// from the strip's own.
+TEST_F(QuarnShell, AHeldKeyActsOnceOnItsRealRelease) {
+    // A length takes two points.
+    weld->Call(quarn::kStartMeasurement, quarn::qrnMeasL);
+    ASSERT_EQ(weld->Engine().InteractionMode(), Mode::LengthMarkers);
+    testsupport::WidgetInput(*weld->Window()).HeldKey(Qt::Key_Return, 3);
+    EXPECT_EQ(weld->Engine().InteractionMode(), Mode::LengthMarkers) << "one point, the second still to come";
+    weld->OnKey(platform::ui::keys::Escape, false);
+
+    struct Target {
+        const char* name;
+        std::function<QWidget*()> window;
+    };
+    const Target targets[] = {{"the control's window", [this] { return weld->Window(); }},
+                              {"the strip's window", [this] { return weld->FilterStrip().Window(); }}};
+    for (const Target& t : targets) {
+        SCOPED_TRACE(t.name);
+        weld->Call(quarn::kStartFiltering);
+        ASSERT_NE(weld->FilterStrip().Window(), nullptr);
+        events.clear();
+        QWidget* window = t.window();
+        for (const bool repeated : {false, true}) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), repeated);
+            QCoreApplication::sendEvent(window, &press);
+        }
+        QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier, QString(), true);
+        QCoreApplication::sendEvent(window, &repeat);
+        EXPECT_TRUE(events.empty()) << "held: the strip still open";
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &release);
+        EXPECT_EQ(events, std::vector<DispId>{quarn::kFilterChanged}) << "let go: the filter off";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // A host that takes the pictures into its report while it hears of the snapshot's

@@ -17,6 +17,7 @@
 #include "dialogs/views/HelpOnRightClick.h"
 #include "dialogs/views/LibraryWindow.h"
 #include "platform/fs/DrivePaths.h"
+#include "platform/ui/CancelButton.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/OuterGeometry.h"
@@ -89,6 +90,7 @@ SavOpnFrmView::SavOpnFrmView(fs::path startFolder, QWidget* parent)
     connect(save_, &QPushButton::clicked, this, [this] { RefusingOnError([&] { Ended(logic_.Save()); }); });
     connect(open_, &QPushButton::clicked, this, [this] { RefusingOnError([&] { Ended(logic_.Open()); }); });
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    platform::ui::SetCancelButton(*this, cancel_);
     connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) {
         RefusingOnError([&] { logic_.TypeName(text.toStdString()); });
     });

@@ -10,6 +10,7 @@
 #include "instrument/PRProperty.h"
 #include "platform/gfx/Color.h"
 #include "platform/outside/ParamControl.h"
+#include "platform/ui/CancelButton.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalDialog.h"
@@ -72,6 +73,8 @@ frmDeltaSView::frmDeltaSView(QWidget* owner, std::function<bool()> printerInstal
     print->setAutoDefault(false);
     platform::ui::SetControlId(*print, Command2Print);
     connect(ok, &QPushButton::clicked, this, [this] { platform::ui::RefusingOnError([&] { Ok(); }); });
+    // Esc in any of the tool's boxes is OK: the velocity box would take it otherwise.
+    platform::ui::SetCancelButton(*this, ok);
     connect(print, &QPushButton::clicked, this, [this] {
         // No failure may cross Qt's event loop: the user learns why the report failed.
         try {
@@ -117,6 +120,13 @@ void frmDeltaSView::showEvent(QShowEvent* event) {
     // At the owner's bottom-right corner.
     const QRect outer = owner_->frameGeometry();
     move(outer.right() + 1 - frameGeometry().width(), outer.bottom() + 1 - frameGeometry().height());
+}
+
+void frmDeltaSView::closeEvent(QCloseEvent* event) {
+    // The window system's close ends the tool now, as OK does: its deletion waits for the
+    // event loop, and a hidden tool must not hold the owner and the channel until then.
+    Release();
+    QDialog::closeEvent(event);
 }
 
 void frmDeltaSView::resizeEvent(QResizeEvent* event) {

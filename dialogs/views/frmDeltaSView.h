@@ -1,7 +1,7 @@
 // The delta-s tool's form: its own sound velocity (caption, box, step button), the
 // title and the read-out of the gates' path difference at that velocity, OK and Print.
 // Modeless at the owner's bottom-right corner; the owner is disabled while it is open.
-// Closing (OK) deletes it.
+// OK, Esc and every other close end it alike and delete it.
 //   auto tool = new frmDeltaSView(window, printerInstalled);  tool->show();
 //   tool->NewRealValue(12.4f);   // from the window's read-out tick; OK deletes the tool
 #pragma once
@@ -43,6 +43,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     // A resize (the first show included) puts the focus on the velocity's value box.
     void resizeEvent(QResizeEvent* event) override;
 

@@ -1,14 +1,20 @@
 #include "dialogs/views/frmDeltaSView.h"
 
+#include <functional>
+
 #include <QApplication>
+#include <QPointer>
 #include <QResizeEvent>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "dialogs/DialogTestChannels.h"
 #include "instrument/PRModule.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalDialog.h"
+#include "platform/outside/ParamControl.h"
 #include "platform/ui/PictureBox.h"
+#include "testsupport/WidgetInput.h"
 
 namespace dialogs {
 namespace {
@@ -57,6 +63,49 @@ TEST(DeltaSViewTest, AFailedPrintSaysWhy) {
     EXPECT_TRUE(instrument::Module().DeltaSToolOpen);
     platform::ui::ClickControl(*tool, frmDeltaSView::Command1Ok);
     QApplication::processEvents();
+    instrument::Module() = {};
+}
+
+// Esc with the focus in any of the tool's controls, and the window system's close, end
+// the tool as OK does, at once: the hand-over cleared and the owner enabled before the
+// tool waits for its deletion.
+TEST(DeltaSViewTest, EveryWayTheToolClosesEndsItAsOKDoes) {
+    struct Case {
+        const char* name;
+        std::function<void(frmDeltaSView&)> close;
+    };
+    const auto esc = [](QWidget& w) { testsupport::WidgetInput(w).Key(Qt::Key_Escape); };
+    const Case cases[] = {
+        {"OK", [](frmDeltaSView& t) { platform::ui::ClickControl(t, frmDeltaSView::Command1Ok); }},
+        {"Esc in the velocity box", [&](frmDeltaSView& t) { esc(t.VelocityBox()); }},
+        {"Esc on the step button", [&](frmDeltaSView& t) { esc(*t.findChild<platform::outside::ParamControl*>()); }},
+        {"Esc on OK", [&](frmDeltaSView& t) { esc(*platform::ui::FindControl(t, frmDeltaSView::Command1Ok)); }},
+        {"Esc on Print", [&](frmDeltaSView& t) { esc(*platform::ui::FindControl(t, frmDeltaSView::Command2Print)); }},
+        {"the window system's close", [](frmDeltaSView& t) { t.windowHandle()->close(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& module = instrument::Module();
+        module = {};
+        module.UnitText = "mm";
+        module.UnitFactor = 1;
+        module.DeltaSChannel = std::make_shared<dialogs::test::DeltaChannel>();
+        module.DeltaSToolOpen = true;
+        QWidget owner;
+        owner.show();
+        QPointer<frmDeltaSView> tool = new frmDeltaSView(&owner, [] { return false; });
+        tool->show();
+        ASSERT_FALSE(owner.isEnabled());
+        c.close(*tool);
+        ASSERT_FALSE(tool.isNull());
+        EXPECT_FALSE(tool->isVisible());
+        EXPECT_FALSE(module.DeltaSToolOpen);
+        EXPECT_EQ(module.DeltaSChannel, nullptr);
+        EXPECT_TRUE(owner.isEnabled());
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(tool.isNull()) << "deleted, so that the next opening starts anew";
+        delete tool.data();
+    }
     instrument::Module() = {};
 }
 

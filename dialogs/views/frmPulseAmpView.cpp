@@ -7,6 +7,7 @@
 #include "dialogs/views/LibraryWindow.h"
 #include "instrument/PRModule.h"
 #include "platform/outside/ParamControl.h"
+#include "platform/ui/CancelButton.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/PictureBox.h"
@@ -36,6 +37,8 @@ frmPulseAmpView::frmPulseAmpView(std::shared_ptr<instrument::VOXTRA> channel, st
     ok->setDefault(true);
     platform::ui::SetControlId(*ok, kOKId);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    // Esc in the level box too: the box would take it otherwise.
+    platform::ui::SetCancelButton(*this, ok);
 
     events_.emplace_back(panel_.Button().StepUp.Connect([this] { Step([this] { logic_.Up(); }); }));
     events_.emplace_back(panel_.Button().StepDown.Connect([this] { Step([this] { logic_.Down(); }); }));

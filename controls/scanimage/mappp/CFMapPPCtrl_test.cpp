@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@
 #include "platform/com/Variant.h"
 #include "platform/com/control/PropertyBag.h"
 #include "platform/ui/WindowHandles.h"
+#include "testsupport/WidgetInput.h"
 
 namespace controls::scanimage {
 namespace {
@@ -327,6 +329,50 @@ TEST_F(MapPPTest, OneArrowPressIsOneStepInTheStripAndInAMode) {
         QCoreApplication::processEvents();
         EXPECT_EQ(Count(c.reported), 1);
         pp_->PreTranslateKey(keys::Escape, false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Enter and Esc act on their release: held down, as X11 repeats it, a key acts once,
+// when it is let go, in a mode and in the filter strip, from the map's window and from
+// the strip's own.
+TEST_F(MapPPTest, AHeldKeyActsOnceOnItsRealRelease) {
+    ASSERT_TRUE(pp_->LoadFromFile(Record(300, false, 64, Flat(64, 200)).string()));
+    host_->show();
+    // A height takes three points: the held key gives the first, and a keystroke after
+    // twenty rows down the second, not the last.
+    pp_->AddMeasure(1, handle_, 10, 10);
+    ASSERT_EQ(pp_->Mode(), MapMode::Height);
+    testsupport::WidgetInput keys(*pp_->Window());
+    keys.HeldKey(Qt::Key_Return, 3);
+    for (int i = 0; i < 20; ++i) keys.Key(Qt::Key_Down);
+    keys.KeyStroke(Qt::Key_Return);
+    EXPECT_EQ(pp_->Mode(), MapMode::Height) << "two points, the last still to come";
+    EXPECT_EQ(pp_->MeasCount(), 0);
+    pp_->PreTranslateKey(platform::ui::keys::Escape, false);
+
+    struct Target {
+        const char* name;
+        std::function<QWidget*()> window;
+    };
+    const Target targets[] = {{"the map's window", [this] { return pp_->Window(); }},
+                              {"the strip's window", [this] { return pp_->FilterStrip().Window(); }}};
+    for (const Target& t : targets) {
+        SCOPED_TRACE(t.name);
+        pp_->StartFiltering();
+        ASSERT_NE(pp_->FilterStrip().Window(), nullptr);
+        events_.clear();
+        QWidget* window = t.window();
+        for (const bool repeated : {false, true}) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), repeated);
+            QCoreApplication::sendEvent(window, &press);
+        }
+        QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier, QString(), true);
+        QCoreApplication::sendEvent(window, &repeat);
+        EXPECT_EQ(Count(id::kFilterChange), 0) << "held: the strip still open";
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &release);
+        EXPECT_EQ(Count(id::kFilterChange), 1) << "let go: the filter off";
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

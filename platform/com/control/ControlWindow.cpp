@@ -2,6 +2,7 @@
 
 #include <QChildEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMetaObject>
 #include <QPainter>
 #include <QPaintEvent>
@@ -31,6 +32,15 @@ bool MayRaise(QEvent::Type type) {
     }
 }
 
+// X11 gives a held key as pairs of auto-repeated releases and presses. A control's key-up
+// rules (Enter accepts, Esc cancels) act once per keystroke, on the key's real release:
+// the auto-repeated releases are no one's, here or in the windows inside.
+bool TakeRepeatedRelease(QEvent& event) {
+    if (event.type() != QEvent::KeyRelease || !static_cast<const QKeyEvent&>(event).isAutoRepeat()) return false;
+    event.accept();  // not offered to the parents either
+    return true;
+}
+
 }  // namespace
 
 ControlWindow::ControlWindow(Control& control, QWidget* parent) : QWidget(parent), control_(&control) {
@@ -44,6 +54,7 @@ ControlWindow::~ControlWindow() {
 
 bool ControlWindow::event(QEvent* event) {
     if (event->type() == QEvent::ChildAdded) Watch(static_cast<QChildEvent*>(event)->child());
+    if (TakeRepeatedRelease(*event)) return true;
     if (!control_ || event->type() == QEvent::Paint) return QWidget::event(event);
     // A host's handler of an event the control raises here (or in a task posted to the
     // window) may destroy this window, or release the control and with it the window:
@@ -63,6 +74,8 @@ bool ControlWindow::event(QEvent* event) {
 bool ControlWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ChildAdded) {
         Watch(static_cast<QChildEvent*>(event)->child());
+    } else if (TakeRepeatedRelease(*event)) {
+        return true;
     } else if (control_ && MayRaise(event->type())) {
         // The inner window's handling goes on after the control's part, out of this
         // window's sight: a control its host released there goes once the event loop

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
@@ -52,8 +53,13 @@ protected:
     // A press raises event 1 and leaves the press to the framework.
     bool OnWindowEvent(QEvent& event) override {
         if (event.type() == QEvent::MouseButtonPress) windowKept = FireEvent(1);
+        if (event.type() == QEvent::KeyPress) ++keyDowns;
+        if (event.type() == QEvent::KeyRelease) ++keyUps;
         return false;
     }
+
+public:
+    int keyDowns = 0, keyUps = 0;
 
 private:
     static const ControlDispatchTable<Gauge>& Table() {
@@ -276,6 +282,45 @@ TEST(ControlTest, AHandlerMayEndTheWindowInsideItsEvent) {
         EXPECT_EQ(window.isNull(), !c.kept);
         gauge->DestroyControlWindow();
     }
+}
+
+// A key held down under X11 arrives as auto-repeated release and press pairs before its
+// real release. The control and the windows inside its own see one key-up, the real
+// one, and every press; the host's form hears none of the repeated releases either.
+TEST(ControlTest, AHeldKeyGivesOneKeyUpOnItsRealRelease) {
+    struct Counter : QWidget {
+        using QWidget::QWidget;
+        int downs = 0, ups = 0;
+        void keyPressEvent(QKeyEvent*) override { ++downs; }
+        void keyReleaseEvent(QKeyEvent* e) override {
+            ++ups;
+            e->ignore();
+        }
+    };
+    Counter form;
+    Gauge gauge;
+    QWidget* window = gauge.CreateControlWindow(&form);
+    auto* inner = new Counter(window);
+    const auto hold = [](QWidget* target) {
+        const auto send = [target](QEvent::Type type, bool repeated) {
+            QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier, QString(), repeated);
+            QApplication::sendEvent(target, &key);
+        };
+        send(QEvent::KeyPress, false);
+        for (int i = 0; i < 3; ++i) {
+            send(QEvent::KeyRelease, true);
+            send(QEvent::KeyPress, true);
+        }
+        send(QEvent::KeyRelease, false);
+    };
+    hold(window);
+    EXPECT_EQ(gauge.keyDowns, 4);
+    EXPECT_EQ(gauge.keyUps, 1);
+    hold(inner);
+    EXPECT_EQ(inner->downs, 4);
+    EXPECT_EQ(inner->ups, 1);
+    EXPECT_EQ(form.ups, 2) << "the real releases go the usual way on to the form";
+    gauge.DestroyControlWindow();
 }
 
 }  // namespace

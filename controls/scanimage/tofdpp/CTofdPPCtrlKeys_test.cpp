@@ -1,0 +1,88 @@
+// Enter and Esc act on their release: a key held down acts once, when it is let go,
+// however many times the window system repeats it meanwhile.
+#include "controls/scanimage/tofdpp/CTofdPPCtrl.h"
+#include "controls/scanimage/tofdpp/engine/TofdPPFixture.h"
+
+#include <memory>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "platform/ui/WindowHandles.h"
+#include "testsupport/RealKeyboard.h"
+#include "testsupport/RunEvents.h"
+#include "testsupport/WidgetInput.h"
+
+namespace controls::scanimage {
+namespace {
+
+using std::chrono_literals::operator""s;
+
+class TofdKeysTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form_ = std::make_unique<QWidget>();
+        form_->resize(800, 600);
+        host_ = std::make_unique<QWidget>(form_.get());
+        pp_ = CTofdPPCtrl::Create();
+        ASSERT_NE(pp_->CreateControlWindow(form_.get()), nullptr);
+        form_->show();
+        const auto scan = files_.Write({}, [](int c, std::span<std::uint16_t> s) {
+            testing::Wavelet(s, 200 + (c % 5), 350);
+            return true;
+        });
+        ASSERT_EQ(pp_->LoadFromFile(scan.string()), 0);
+    }
+    void TearDown() override { pp_->DestroyControlWindow(); }
+
+    // The zero-line pick takes two points: it is still on after one.
+    void StartZeroLine() {
+        pp_->SetZeroLine(platform::ui::WindowHandle(host_.get()), 0, 0);
+        ASSERT_EQ(pp_->Modes().Mode(), TofdMode::ZeroLine);
+    }
+
+    testing::TofdFixtureFile files_{::testing::UnitTest::GetInstance()->current_test_info()->name()};
+    std::unique_ptr<QWidget> form_;
+    std::unique_ptr<QWidget> host_;
+    std::shared_ptr<CTofdPPCtrl> pp_;
+};
+
+TEST_F(TofdKeysTest, AHeldEnterPicksOnePointOnItsRealRelease) {
+    StartZeroLine();
+    testsupport::WidgetInput(*pp_->Window()).HeldKey(Qt::Key_Return, 3);
+    EXPECT_EQ(pp_->Modes().Mode(), TofdMode::ZeroLine) << "one point, the second still to come";
+    testsupport::WidgetInput(*pp_->Window()).KeyStroke(Qt::Key_Return);
+    EXPECT_EQ(pp_->Modes().Mode(), TofdMode::Idle) << "the second keystroke picks the second point";
+}
+
+// The same with the keyboard's own Enter under a window manager: the X server repeats
+// the held key until it is let go.
+TEST_F(TofdKeysTest, ARealHeldEnterPicksOnePointUnderAWindowManager) {
+    testsupport::RealKeyboard keyboard;
+    if (!keyboard.Connected()) GTEST_SKIP() << "needs an X server";
+    QWidget* window = pp_->Window();
+    StartZeroLine();
+    form_->activateWindow();
+    window->setFocus();
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return QApplication::focusWidget() == window; }, 10s));
+    struct Releases : QObject {
+        int repeated = 0, real = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::KeyRelease) ++(static_cast<QKeyEvent*>(e)->isAutoRepeat() ? repeated : real);
+            return false;
+        }
+    } releases;
+    window->installEventFilter(&releases);
+    keyboard.Press(testsupport::keysym::Return);
+    const bool repeated = testsupport::RunEventsUntil([&] { return releases.repeated >= 2; }, 10s);
+    keyboard.Release(testsupport::keysym::Return);
+    ASSERT_TRUE(repeated) << "the server repeats a held key";
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return releases.real == 1; }));
+    window->removeEventFilter(&releases);
+    EXPECT_EQ(pp_->Modes().Mode(), TofdMode::ZeroLine) << "one point, the second still to come";
+}
+
+}  // namespace
+}  // namespace controls::scanimage
