@@ -272,6 +272,10 @@ private:
 
     TofdPPEvents& events_;
     bool loaded_ = false;
+    // Counted up whenever a scan goes: a member that raised an event goes on only while
+    // the scan it began on is still the one loaded (ScanKept).
+    std::uint64_t scans_ = 0;
+    bool ScanKept(std::uint64_t scan) const { return loaded_ && scans_ == scan; }
     TofdScanHeader header_{};
     ColumnLayout layout_{};
     bool buttonsShown_ = false, leftEnabled_ = false, rightEnabled_ = false;
