@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QPointer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "controls/scanimage/ids/TervaskIds.h"
 #include "controls/scanimage/livemap/engine/FMapEngine.h"
 #include "controls/scanimage/scanfile/ColumnGeometry.h"
+#include "platform/com/control/AmbientSite.h"
 #include "platform/ui/MouseConfinement.h"
 #include "platform/ui/WindowHandles.h"
 #include "testsupport/HostEndsWindow.h"
@@ -237,6 +239,54 @@ TEST(CFMapPPCtrlHostEndsTest, AStartWhoseEventsEndTheWindowStartsNothing) {
             const auto ending = std::find(fired.begin(), fired.end(), c.run.event);
             EXPECT_EQ(std::find(ending, fired.end(), c.after), fired.end()) << "an event for the window gone";
         }
+    }
+}
+
+// A handler that loads the scan again inside an event a restore raises ends that restore:
+// the snapshot belonged to the scan the load replaced, so nothing of it reaches the new
+// one, no pop-up opens and nothing more is heard.
+TEST(CFMapPPCtrlHostEndsTest, ARestoreWhoseEventBringsAnotherLoadGoesNoFurther) {
+    testsupport::TempFolder temp;
+    const auto file = RecordMap(temp.Path());
+    QWidget form;
+    form.resize(900, 700);
+    QWidget popups;  // where the host shows the A-scan window
+    const std::int32_t handle = platform::ui::WindowHandle(&popups);
+    for (const platform::DispId event : {id::kROIChanged, id::kGainChangeEvent, id::kMeasCountChanged, id::kSnapAScan}) {
+        SCOPED_TRACE(::testing::Message() << "the scan loaded again at event " << event);
+        auto control = CFMapPPCtrl::Create();
+        platform::com::AmbientSite site{platform::com::UserMode::Run};
+        control->SetSite(&site);
+        QWidget* window = control->CreateControlWindow(&form);
+        ASSERT_NE(window, nullptr);
+        window->show();
+        form.show();
+        QApplication::processEvents();
+        ASSERT_TRUE(control->LoadFromFile(file.string()));
+        control->RecoverAScan(handle, 0, 0);
+        control->OnMouseMove(100, 100);
+        control->OnLButtonUp(100, 100);
+        ASSERT_GE(control->AScanColumn(), 0);
+        control->AddSnapshot();
+        control->StopAScanRecovery();
+        ASSERT_TRUE(popups.findChildren<QWidget*>().isEmpty());
+        std::vector<platform::DispId> heard;
+        bool loaded = false;
+        std::size_t loadedAt = 0;
+        control->Events()->Connect([&](platform::DispId raised, platform::Args& a) {
+            heard.push_back(raised);
+            if (raised == id::kSnapAScan) a[0].Assign(handle);
+            if (raised != event || std::exchange(loaded, true)) return;
+            ASSERT_TRUE(control->LoadFromFile(file.string()));
+            loadedAt = heard.size();
+        });
+        control->RestoreSnapshot(1);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(heard.size(), loadedAt) << "heard after the load: event " << heard.back();
+        EXPECT_EQ(control->AScanColumn(), -1);
+        EXPECT_EQ(control->SnapCount(), 0);
+        EXPECT_TRUE(popups.findChildren<QWidget*>().isEmpty()) << "a pop-up for the snapshot of the scan replaced";
+        control->DestroyControlWindow();
     }
 }
 
