@@ -107,10 +107,11 @@ TEST(FMapEngine, ACallInsideTheCurveRequestLeavesTheMapItMade) {
             continue;
         }
         EXPECT_EQ(map.CurveMode(), c.curveMode);
-        ASSERT_NE(map.SetAScan(10.0f, Flat(100, 42)), Recorded::Nothing);
-        ASSERT_TRUE(map.Save(path, Mode08::No));
+        EXPECT_NE(map.SetAScan(10.0f, Flat(100, 42)), Recorded::Nothing);
+        EXPECT_TRUE(map.Save(path, Mode08::No));
         auto loaded = LoadMapScanFile(path, Mode08::No);
-        ASSERT_EQ(loaded.error, LoadError::None);
+        EXPECT_EQ(loaded.error, LoadError::None) << "the saved scan opens";
+        if (!loaded.scan) continue;
         EXPECT_EQ(loaded.scan->header.regionLength, 300);
         EXPECT_EQ(loaded.scan->header.rangePoints, 100);
         EXPECT_EQ(loaded.scan->slots.size(), map.Slots().size());
