@@ -545,19 +545,27 @@ void CFMapPPCtrl::StopROI() {
 
 void CFMapPPCtrl::Flip() {
     if (!engine_.IsLoaded()) return;
+    // A handler of any step's event may end the window or load another scan: only the
+    // scan the flip began on is flipped.
+    const auto kept = [this, scan = engine_.Scans()] { return engine_.IsLoaded() && engine_.Scans() == scan; };
     ClearAll();
+    if (!kept()) return;
     engine_.ClearSnapshots();
-    FireEvent(id::kSnapCountChanged);
+    if (!FireEvent(id::kSnapCountChanged) || !kept()) return;
     StopFiltering();
+    if (!kept()) return;
     StopROI();
+    if (!kept()) return;
     StopGainChange();
+    if (!kept()) return;
     engine_.ClearNormalise();
     if (FirstColumn() > 0) ScrollBy(-FirstColumn());
     modes_.SetAScanColumn(-1);
     if (PopupOpen()) {
         popup_.DestroyWindow();
-        FireEvent(id::kAScanClosed);
+        const bool closed = FireEvent(id::kAScanClosed);
         label_.DestroyWindow();
+        if (!closed || !kept()) return;
     }
     engine_.FlipColumns();
     RedrawView();
