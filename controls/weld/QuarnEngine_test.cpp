@@ -655,6 +655,59 @@ TEST_F(QuarnLoaded, AMemberWhoseEventEndsTheWindowGoesNoFurther) {
     }
 }
 
+// The mouse's steps that raise an event or run the region dialog go on only with the scan
+// they began on: a handler that loads another scan there gives it no gain, region or
+// read-out of the old one, and nothing more is heard.
+TEST_F(QuarnLoaded, AMouseStepWhoseEventBringsAnotherScanLeavesThatScanAlone) {
+    const auto other = temp.Path() / "other.qrn";
+    ASSERT_TRUE(RecordOneColumn(other));
+    const auto f = weld.Frame();
+    const int beam = f.left + weld.Layout().beamOffset - weld.ViewStart() + 14;
+    site.gainAnswer = 3.0f;
+    site.dialogAnswer = RoiGate{50, 100, 20};
+    struct Case {
+        const char* what;
+        std::function<void()> start;
+        std::string event;  // empty: while the region dialog runs
+        std::function<void()> input;
+    };
+    const auto release = [&] { weld.OnLButtonUp(beam, f.top - 3); };
+    const Case cases[] = {
+        {"the gain asked", [&] { weld.StartGainChange(); weld.OnMouseMove(beam, f.top - 3); }, "GainChangeRequest", release},
+        {"the region's A-scan closed", [&] { weld.StartROI(); weld.OnMouseMove(beam, f.top - 3); }, "AScanClosed", release},
+        {"the region dialog", [&] { weld.StartROI(); weld.OnMouseMove(beam, f.top - 3); }, "", release},
+        {"a picked column's position", [&] { weld.RestoreAScan(); }, "NewAScan", [&] { weld.OnMouseMove(beam, f.top - 3); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(weld.Load(temp.Path() / "weld.qrn", Mode08::No));
+        c.start();
+        site.log.clear();
+        bool ended = false;
+        std::size_t heard = 0;
+        const auto loadOther = [&] {
+            if (std::exchange(ended, true)) return;
+            ASSERT_TRUE(weld.Load(other, Mode08::No));
+            weld.RestoreAScan();  // a label open again, for the read-out to reach
+            site.readout.text[0] = "the other scan's";
+            heard = site.log.size();
+        };
+        site.onEvent = [&](const std::string& event) {
+            if (!c.event.empty() && event == c.event) loadOther();
+        };
+        if (c.event.empty()) site.duringDialog = loadOther;
+        c.input();
+        site.onEvent = nullptr;
+        site.duringDialog = nullptr;
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(site.log.size(), heard + (c.event.empty() ? 0 : 1)) << "heard after the load: " << site.log.back();
+        EXPECT_EQ(weld.GainChange(), 0.0f);
+        EXPECT_EQ(weld.Gate(), RoiGate{});
+        EXPECT_EQ(site.readout.text[0], "the other scan's");
+        weld.StopAScanRestore();
+    }
+}
+
 // The same for an inspection control's Initialize: a window ended inside a request leaves
 // no image to record into.
 TEST(QuarnInspection, AnInitializeWhoseRequestEndsTheWindowBuildsNothing) {
