@@ -242,9 +242,9 @@ TEST(CFMapPPCtrlHostEndsTest, AStartWhoseEventsEndTheWindowStartsNothing) {
     }
 }
 
-// A handler that loads another scan inside an event a restore or a flip raises ends that
-// member: the snapshot belonged to the scan the load replaced, and only the scan the flip
-// began on is flipped. Nothing of it reaches the new scan, no pop-up opens and nothing
+// A handler that loads another scan inside an event a restore, a flip or the gain request
+// raises ends that member: the snapshot and the gain belonged to the scan the load
+// replaced, and only the scan the flip began on is flipped. Nothing of it reaches the new scan, no pop-up opens and nothing
 // more is heard.
 TEST(CFMapPPCtrlHostEndsTest, AMemberWhoseEventBringsAnotherLoadGoesNoFurther) {
     testsupport::TempFolder temp;
@@ -297,6 +297,8 @@ TEST(CFMapPPCtrlHostEndsTest, AMemberWhoseEventBringsAnotherLoadGoesNoFurther) {
         {"Flip", id::kFilterChange, snapshot, flip},
         {"Flip", id::kROIChanged, snapshot, flip},
         {"Flip", id::kGainChangeEvent, snapshot, flip},
+        {"the gain asked", id::kGainChangeRequest, [handle](CFMapPPCtrl& c) { c.StartGainChange(handle, 0, 0); },
+         [](CFMapPPCtrl& c) { c.OnLButtonUp(100, 100); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.what << ", another scan loaded at event " << c.event);
@@ -310,7 +312,6 @@ TEST(CFMapPPCtrlHostEndsTest, AMemberWhoseEventBringsAnotherLoadGoesNoFurther) {
         QApplication::processEvents();
         ASSERT_TRUE(control->LoadFromFile(file.string()));
         c.prepare(*control);
-        ASSERT_TRUE(popups.findChildren<QWidget*>().isEmpty());
         std::vector<platform::DispId> heard;
         bool loaded = false;
         std::size_t loadedAt = 0;
@@ -318,6 +319,7 @@ TEST(CFMapPPCtrlHostEndsTest, AMemberWhoseEventBringsAnotherLoadGoesNoFurther) {
             heard.push_back(raised);
             if (raised == id::kSnapAScan) a[0].Assign(handle);
             if (raised != c.event || std::exchange(loaded, true)) return;
+            if (raised == id::kGainChangeRequest) a[0].Assign(3.0f);
             ASSERT_TRUE(control->LoadFromFile(other.string()));
             loadedAt = heard.size();
         });
@@ -326,6 +328,7 @@ TEST(CFMapPPCtrlHostEndsTest, AMemberWhoseEventBringsAnotherLoadGoesNoFurther) {
         EXPECT_EQ(heard.size(), loadedAt) << "heard after the load: event " << heard.back();
         EXPECT_EQ(control->AScanColumn(), -1);
         EXPECT_EQ(control->SnapCount(), 0);
+        EXPECT_EQ(control->GainChange(), 0.0f);
         EXPECT_TRUE(popups.findChildren<QWidget*>().isEmpty()) << "a pop-up for the scan replaced";
         const auto& columns = control->Engine().Untouched();
         ASSERT_FALSE(columns.empty());

@@ -223,9 +223,10 @@ TEST(CTofdPPCtrlHostEndsTest, AStartWhoseEventsEndTheWindowStartsNothing) {
     }
 }
 
-// A handler that ends the window and loads another scan in a new one, inside an event a
-// member raises on its way: the member ends there, the other scan stays as its load made
-// it (not flipped, straightened, linearised or restored), and nothing more is heard.
+// A handler that loads another scan, mostly in a new window after ending the last, inside
+// an event a member raises on its way: the member ends there, the other scan stays as its load made
+// it (not flipped, straightened, linearised, restored or given a gain), and nothing more
+// is heard.
 TEST(CTofdPPCtrlHostEndsTest, AMemberWhoseEventBringsAnotherScanLeavesThatScanAlone) {
     testing::TofdFixtureFile files("host-ends-other");
     const auto scan = files.Write({}, [](int c, std::span<std::uint16_t> s) {
@@ -272,6 +273,7 @@ TEST(CTofdPPCtrlHostEndsTest, AMemberWhoseEventBringsAnotherScanLeavesThatScanAl
         platform::DispId event;
         std::function<void(CTofdPPCtrl&)> prepare, call;
         bool straightenOther = false;  // the handler straightens the other scan too
+        bool sameWindow = false;       // the handler loads it without ending the window
     };
     const Case cases[] = {
         {"Flip of a straightened scan", id::kLatWave, lateralRemoved, [](CTofdPPCtrl& c) { c.Flip(); }},
@@ -281,6 +283,12 @@ TEST(CTofdPPCtrlHostEndsTest, AMemberWhoseEventBringsAnotherScanLeavesThatScanAl
         {"RestoreSnapshot", id::kCanMeasureLength, snapshot, [](CTofdPPCtrl& c) { c.RestoreSnapshot(1); }},
         {"RestoreSnapshot", id::kStraightChange, snapshot, [](CTofdPPCtrl& c) { c.RestoreSnapshot(1); }},
         {"Linearize", id::kMeasCountChanged, measured, [](CTofdPPCtrl& c) { c.Linearize(); }},
+        {"the gain asked", id::kGainChangeRequest, [handle](CTofdPPCtrl& c) { c.StartGainChange(handle, 0, 0); },
+         [](CTofdPPCtrl& c) {
+             c.MouseMove(115, 100);
+             c.LeftUp(115, 100);
+         },
+         false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.what << ", the other scan loaded at event " << c.event);
@@ -297,13 +305,16 @@ TEST(CTofdPPCtrlHostEndsTest, AMemberWhoseEventBringsAnotherScanLeavesThatScanAl
         std::vector<platform::DispId> heard;
         bool ended = false;
         std::size_t loadedAt = 0;
-        control->Events()->Connect([&](platform::DispId raised, platform::Args&) {
+        control->Events()->Connect([&](platform::DispId raised, platform::Args& a) {
             heard.push_back(raised);
             if (raised != c.event || std::exchange(ended, true)) return;
-            control->DestroyControlWindow();
-            QWidget* again = control->CreateControlWindow(&form);
-            ASSERT_NE(again, nullptr);
-            again->show();
+            if (raised == id::kGainChangeRequest) a[0].Assign(3.0f);
+            if (!c.sameWindow) {
+                control->DestroyControlWindow();
+                QWidget* again = control->CreateControlWindow(&form);
+                ASSERT_NE(again, nullptr);
+                again->show();
+            }
             ASSERT_EQ(control->LoadFromFile(other.string()), 0);
             if (c.straightenOther) lateralRemoved(*control);
             loadedAt = heard.size();
@@ -317,6 +328,7 @@ TEST(CTofdPPCtrlHostEndsTest, AMemberWhoseEventBringsAnotherScanLeavesThatScanAl
         EXPECT_FALSE(e.Linearized());
         EXPECT_EQ(e.MeasCount(), 0);
         EXPECT_EQ(e.SnapCount(), 0);
+        EXPECT_EQ(e.GainChange(), 0.0f);
         ASSERT_EQ(e.Untouched().size(), fresh.Untouched().size());
         for (const std::size_t column : {std::size_t{0}, e.Untouched().size() - 1})
             EXPECT_TRUE(std::ranges::equal(e.Untouched()[column].Samples(), fresh.Untouched()[column].Samples()))

@@ -177,6 +177,9 @@ public:
 
     // Processing.
     bool LatRemoved() const { return latRemoved_; }
+    // Counted up whenever a scan goes: a caller that raised an event compares it to tell
+    // whether the scan it began on is still the one loaded.
+    std::uint64_t Scans() const { return scans_; }
     bool Straightened() const { return straightened_; }
     bool Linearized() const { return linearized_; }
     float GainChange() const { return gain_; }
