@@ -1012,7 +1012,8 @@ TEST_F(PolyvaSpectrumTest, AChannelReleasedWhileTheMeasurementEndsStaysReleased)
     };
     const Case cases[] = {
         {"SingleChannel 3", [this] { ctl_->Put(id::SingleChannel, std::int16_t{3}); }},
-        {"DisplayMode 0 of the measuring channel", [this] { ctl_->Put(id::DisplayMode, std::int16_t{2}, std::int16_t{0}); }},
+        {"DisplayMode 0 of the measuring channel",
+         [this] { ctl_->Put(id::DisplayMode, std::int16_t{2}, std::int16_t{0}); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1033,7 +1034,8 @@ TEST_F(PolyvaSpectrumTest, AChannelReleasedWhileTheMeasurementEndsStaysReleased)
         for (int i = 2; i < 4; ++i) EXPECT_FALSE(ctl_->Channel(i).IsAcquiring()) << "released channel " << i;
         EXPECT_EQ(ctl_->Channel(2).DisplayMode(), 4) << "a released channel keeps its mode";
         ctl_->Call(id::StopOperation);
-        for (int i = 0; i < 4; ++i) EXPECT_FALSE(ctl_->Channel(i).IsAcquiring()) << "after StopOperation, channel " << i;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FALSE(ctl_->Channel(i).IsAcquiring()) << "after StopOperation, channel " << i;
     }
 }
 

@@ -50,7 +50,8 @@ void QuarnEngine::RestoreSnapshot(std::int32_t index) {
                     return;
                 }
                 aScanOpen_ = opened;
-                if (aScanOpen_) site_.SetAScanGate(gate_, image_.Kind(), header_.curveMode, HasDac() ? &header_.curve : nullptr);
+                if (aScanOpen_)
+                    site_.SetAScanGate(gate_, image_.Kind(), header_.curveMode, HasDac() ? &header_.curve : nullptr);
             }
             site_.NewAScan(ColumnPosition(column, header_.geometry, Layout()));
             if (!kept()) return;

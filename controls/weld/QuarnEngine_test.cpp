@@ -628,7 +628,8 @@ TEST_F(QuarnLoaded, AMemberWhoseEventEndsTheWindowGoesNoFurther) {
     };
     for (const bool another : {false, true}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(::testing::Message() << c.member << " ended at " << c.event << (another ? ", another scan loaded" : ""));
+            SCOPED_TRACE(::testing::Message() << c.member << " ended at " << c.event
+                                              << (another ? ", another scan loaded" : ""));
             ASSERT_TRUE(weld.Load(file, Mode08::No));
             analysed();
             site.log.clear();
@@ -672,10 +673,16 @@ TEST_F(QuarnLoaded, AMouseStepWhoseEventBringsAnotherScanLeavesThatScanAlone) {
         std::function<void()> input;
     };
     const auto release = [&] { weld.OnLButtonUp(beam, f.top - 3); };
+    const auto atBeam = [&](void (QuarnEngine::*start)()) {
+        return [&, start] {
+            (weld.*start)();
+            weld.OnMouseMove(beam, f.top - 3);
+        };
+    };
     const Case cases[] = {
-        {"the gain asked", [&] { weld.StartGainChange(); weld.OnMouseMove(beam, f.top - 3); }, "GainChangeRequest", release},
-        {"the region's A-scan closed", [&] { weld.StartROI(); weld.OnMouseMove(beam, f.top - 3); }, "AScanClosed", release},
-        {"the region dialog", [&] { weld.StartROI(); weld.OnMouseMove(beam, f.top - 3); }, "", release},
+        {"the gain asked", atBeam(&QuarnEngine::StartGainChange), "GainChangeRequest", release},
+        {"the region's A-scan closed", atBeam(&QuarnEngine::StartROI), "AScanClosed", release},
+        {"the region dialog", atBeam(&QuarnEngine::StartROI), "", release},
         {"a picked column's position", [&] { weld.RestoreAScan(); }, "NewAScan", [&] { weld.OnMouseMove(beam, f.top - 3); }},
     };
     for (const Case& c : cases) {

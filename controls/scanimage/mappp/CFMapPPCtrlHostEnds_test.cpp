@@ -244,8 +244,8 @@ TEST(CFMapPPCtrlHostEndsTest, AStartWhoseEventsEndTheWindowStartsNothing) {
 
 // A handler that loads another scan inside an event a restore, a flip or the gain request
 // raises ends that member: the snapshot and the gain belonged to the scan the load
-// replaced, and only the scan the flip began on is flipped. Nothing of it reaches the new scan, no pop-up opens and nothing
-// more is heard.
+// replaced, and only the scan the flip began on is flipped. Nothing of it reaches the new
+// scan, no pop-up opens and nothing more is heard.
 TEST(CFMapPPCtrlHostEndsTest, AMemberWhoseEventBringsAnotherLoadGoesNoFurther) {
     testsupport::TempFolder temp;
     const auto file = RecordMap(temp.Path());

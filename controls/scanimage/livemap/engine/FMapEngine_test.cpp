@@ -83,7 +83,8 @@ TEST(FMapEngine, ACallInsideTheCurveRequestLeavesTheMapItMade) {
         {"Initialize again", [](FMapEngine& m) { ASSERT_TRUE(m.Initialize({0, 300, 20, false, 100}, {})); }, true, 0},
         {"Initialize again with a curve",
          [&](FMapEngine& m) { ASSERT_TRUE(m.Initialize({0, 300, 20, false, 100}, withCurve)); }, true, 1},
-        {"Initialize again, refused", [](FMapEngine& m) { ASSERT_FALSE(m.Initialize({0, 300, 20, false, 0}, {})); }, false, 0},
+        {"Initialize again, refused",
+         [](FMapEngine& m) { ASSERT_FALSE(m.Initialize({0, 300, 20, false, 0}, {})); }, false, 0},
         {"the window ended", [](FMapEngine& m) { m.Clear(); }, false, 0},
     };
     for (const Case& c : cases) {
