@@ -330,6 +330,44 @@ TEST_F(CVistelCtrlMouseTest, DestroyingAZoomedControlRestoresTheParent) {
     EXPECT_EQ(raised_[0].id, event::AfterZoom);
 }
 
+// A double click the host's handler delivers inside the zoom's own event (a nested
+// message loop) zooms or unzooms there: the outer switch leaves the zoom the inner one
+// made, with its read-out, and the zoom out after it gives every window back.
+TEST_F(CVistelCtrlMouseTest, AZoomTheHandlerMakesInsideTheZoomsEventStands) {
+    QWidget shown(&form_);
+    shown.setGeometry(500, 0, 100, 100);
+    shown.show();
+    struct Case {
+        const char* what;
+        bool zoomedBefore;
+        DispId event;
+    };
+    const Case cases[] = {
+        {"a zoom, zoomed already in BeforeZoom", false, event::BeforeZoom},
+        {"a zoom out, zoomed again in AfterZoom", true, event::AfterZoom},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.zoomedBefore) ctl_->ZoomIn();
+        ASSERT_EQ(ctl_->IsZoomed(), c.zoomedBefore);
+        bool done = false;
+        onEvent_ = [&](DispId raised) {
+            if (raised != c.event || std::exchange(done, true)) return;
+            Mouse(QEvent::MouseButtonDblClick, 100, 100);
+        };
+        Mouse(QEvent::MouseButtonDblClick, 100, 100);
+        onEvent_ = nullptr;
+        ASSERT_TRUE(done);
+        EXPECT_TRUE(ctl_->IsZoomed());
+        EXPECT_NE(ctl_->ZoomReadout(), nullptr) << "the zoom keeps its read-out";
+        EXPECT_FALSE(shown.isVisible());
+        ctl_->ZoomOut();
+        EXPECT_FALSE(ctl_->IsZoomed());
+        EXPECT_TRUE(shown.isVisible()) << "the zoom out gives back what the zoom hid";
+        EXPECT_FALSE(form_.windowFlags().testFlag(Qt::FramelessWindowHint)) << "the caption is back";
+    }
+}
+
 // A window made again starts with the mouse idle and no spectrum measurement
 // running: the new window does not finish what the last one's mouse began.
 TEST_F(CVistelCtrlMouseTest, AWindowMadeAgainTakesNothingFromTheLastOnesMouse) {

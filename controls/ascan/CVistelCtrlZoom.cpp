@@ -20,8 +20,9 @@ const CZoomReadout* CVistelCtrl::ZoomReadout() const {
 void CVistelCtrl::ZoomIn() {
     QWidget* control = Window();
     if (zoomed_ || !control || !control->parentWidget()) return;
-    // A host's handler may destroy the window: then there is nothing to zoom.
-    if (!FireEvent(vistel::event::BeforeZoom)) return;
+    // A host's handler may destroy the window: then there is nothing to zoom. A zoom
+    // the handler made already stands.
+    if (!FireEvent(vistel::event::BeforeZoom) || zoomed_ || !control->parentWidget()) return;
     if (popupView_) popupView_->hide();
 
     zoomLayout_ = std::make_unique<ZoomLayout>();
@@ -62,8 +63,9 @@ void CVistelCtrl::ZoomOut() {
     if (stateIconWindow_) stateIconWindow_->move(CStateIcon::kLeft, CStateIcon::kTop);
     platform::ui::ShowAgain(zoomLayout_->hidden);
     zoomLayout_.reset();
-    // A window destroyed by the host's handler took the read-out and pop-up with it.
-    if (!FireEvent(vistel::event::AfterZoom)) return;
+    // A window destroyed by the host's handler took the read-out and pop-up with it; a
+    // zoom the handler began again keeps its own.
+    if (!FireEvent(vistel::event::AfterZoom) || zoomed_) return;
     readout_->Destroy();
     if (popupView_) popupView_->show();
     if (QWidget* parent = control->parentWidget()) platform::ui::ActivateIfFocusable(*parent);

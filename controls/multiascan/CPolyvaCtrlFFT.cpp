@@ -21,7 +21,8 @@ void CPolyvaCtrl::SetDisplayMode(int index, std::int16_t mode) {
     if (mode == kSpectrum && layout_.multiMode) return;
     if (mode >= 0 && mode < kSpectrum && Channel(index).DisplayMode() == kSpectrum && Channel(index).Measuring()) {
         EndMeasurement(index);
-        if (Channel(index).DisplayMode() != kSpectrum) return;
+        // A channel released meanwhile keeps what it had.
+        if (!IsValidChannel(index) || Channel(index).DisplayMode() != kSpectrum) return;
     }
     if (mode == kSpectrum && IsValidChannel(layout_.singleChannel))
         CreateFFTPopup();

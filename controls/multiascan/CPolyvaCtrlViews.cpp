@@ -52,8 +52,9 @@ void CPolyvaCtrl::SetMultiMode(bool on) {
         DestroyFFTPopup();  // the multi view shows no spectrum pop-up
         layout_.multiMode = true;
         Resize();
-        // A host's handler that destroys the window leaves nothing to lay out.
-        if (!FireEvent(polyva::event::BeforeMulti)) return;
+        // A host's handler that destroys the window leaves nothing to lay out; one that
+        // put the single view back did all of it.
+        if (!FireEvent(polyva::event::BeforeMulti) || !layout_.multiMode) return;
         ApplyScrollBars();
         LayoutChannels();
         if (running_) {
@@ -66,7 +67,7 @@ void CPolyvaCtrl::SetMultiMode(bool on) {
         ShowHiddenWindows();
         layout_.multiMode = false;
         Resize();
-        if (!FireEvent(polyva::event::AfterMulti)) return;
+        if (!FireEvent(polyva::event::AfterMulti) || layout_.multiMode) return;
         ApplyScrollBars();
         LayoutChannels();
         if (running_) {
@@ -88,7 +89,8 @@ void CPolyvaCtrl::SetSingleChannel(int n) {
     // show another channel meanwhile.
     EndMeasurement(layout_.singleChannel);
     const int s = layout_.singleChannel;
-    if (n == s) return;
+    // A channel a lower count released meanwhile stays stopped.
+    if (n == s || !IsValidChannel(n)) return;
     layout_.singleChannel = n;
     LayoutChannels();
     ShowStateIcon();
@@ -198,8 +200,10 @@ void CPolyvaCtrl::OnHidden() {
 void CPolyvaCtrl::Zoom() {
     QWidget* self = Window();
     if (zoomed_ || !self || !self->parentWidget() || layout_.multiMode || layout_.smallSingle) return;
-    // A host's handler may destroy the window: then there is nothing to zoom.
+    // A host's handler may destroy the window: then there is nothing to zoom. One that
+    // zoomed already, or left the single view, stands.
     if (!FireEvent(polyva::event::BeforeZoom)) return;
+    if (zoomed_ || !self->parentWidget() || layout_.multiMode || layout_.smallSingle) return;
     if (popupView_) popupView_->hide();
     zoom_ = std::make_unique<platform::ui::ParentZoom>(*self);
     // New flags may hide a window, and a hidden window's children count as hidden: the
@@ -246,8 +250,9 @@ void CPolyvaCtrl::Unzoom() {
     // The window gets its caption, state, place and layout back, the control its place.
     zoom_.reset();
     ShowHiddenWindows();
-    // A window destroyed by the host's handler took the read-outs and pop-up with it.
-    if (!FireEvent(polyva::event::AfterZoom)) return;
+    // A window destroyed by the host's handler took the read-outs and pop-up with it; a
+    // zoom the handler began again keeps its own.
+    if (!FireEvent(polyva::event::AfterZoom) || zoomed_) return;
     // The zoom ends for every channel: one shown while zoomed and then replaced would keep
     // its read-out and draw its spectrum without marks.
     for (int i = 0; i < kMaxChannels; ++i) {

@@ -322,6 +322,52 @@ TEST_F(CPolyvaCtrlTest, UnderACommaLocaleTheZoomReadoutWritesTheUsersSeparatorNo
     ctl_->Unzoom();
 }
 
+// A view or zoom a host's handler puts inside the event a switch raises stands: the
+// switch goes on with the view the handler left, its channels running as that view runs them.
+TEST_F(CPolyvaCtrlTest, AViewOrZoomTheHandlerPutsInsideTheSwitchsEventStands) {
+    form_.show();
+    struct Case {
+        const char* what;
+        bool multi, zoomed;  // before the call
+        DispId event;
+        std::function<void()> inside, call;
+        bool multiAfter, zoomedAfter;
+    };
+    const Case cases[] = {
+        {"multi view on, the single view put back in BeforeMulti", false, false, polyva::event::BeforeMulti,
+         [this] { ctl_->Put(id::MultiMode, false); }, [this] { ctl_->Put(id::MultiMode, true); }, false, false},
+        {"multi view off, the multi view put back in AfterMulti", true, false, polyva::event::AfterMulti,
+         [this] { ctl_->Put(id::MultiMode, true); }, [this] { ctl_->Put(id::MultiMode, false); }, true, false},
+        {"a zoom, the multi view put in BeforeZoom", false, false, polyva::event::BeforeZoom,
+         [this] { ctl_->Put(id::MultiMode, true); }, [this] { ctl_->Zoom(); }, true, false},
+        {"a zoom out, zoomed again in AfterZoom", false, true, polyva::event::AfterZoom, [this] { ctl_->Zoom(); },
+         [this] { ctl_->Unzoom(); }, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ctl_->Put(id::MultiMode, c.multi);
+        if (c.zoomed) ctl_->Zoom();
+        ASSERT_EQ(ctl_->IsZoomed(), c.zoomed);
+        ctl_->Call(id::StartOperation);
+        bool done = false;
+        answer_ = [&](DispId raised, Args&) {
+            if (raised != c.event || std::exchange(done, true)) return;
+            c.inside();
+        };
+        c.call();
+        answer_ = nullptr;
+        ASSERT_TRUE(done);
+        EXPECT_EQ(ctl_->Get(id::MultiMode).ToBool(), c.multiAfter);
+        EXPECT_EQ(ctl_->IsZoomed(), c.zoomedAfter);
+        if (c.zoomedAfter) EXPECT_NE(ctl_->ZoomReadout(0).Window(), nullptr) << "the new zoom keeps its read-out";
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(ctl_->Channel(i).IsAcquiring(), c.multiAfter || i == 0) << "channel " << i;
+        ctl_->Call(id::StopOperation);
+        ctl_->Unzoom();
+        ctl_->Put(id::MultiMode, false);
+    }
+}
+
 TEST_F(CPolyvaCtrlTest, MultiModeHidesAndRestoresTheParentsWindows) {
     QWidget shown(&form_), hidden(&form_), nested(&shown);
     form_.show();
@@ -953,6 +999,43 @@ TEST_F(PolyvaSpectrumTest, TakingTheSpectrumAwayEndsAMeasurementAsARightClickDoe
         EXPECT_EQ(std::count(raised_.begin(), raised_.end(), polyva::event::NewFFTMeasure), 2);
         for (std::size_t i = 0; i < raised_.size(); ++i)
             if (raised_[i] == polyva::event::NewFFTMeasure) EXPECT_EQ(args_[i][1].ToInt16(), -1) << "cancelled, as a right click";
+    }
+}
+
+// A host that lowers ChannelsCount while it hears of the measurement's end released the
+// channel the call was about: it stays stopped and keeps its mode, also past StopOperation.
+TEST_F(PolyvaSpectrumTest, AChannelReleasedWhileTheMeasurementEndsStaysReleased) {
+    form_.show();
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        {"SingleChannel 3", [this] { ctl_->Put(id::SingleChannel, std::int16_t{3}); }},
+        {"DisplayMode 0 of the measuring channel",
+         [this] { ctl_->Put(id::DisplayMode, std::int16_t{2}, std::int16_t{0}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ctl_->Put(id::ChannelsCount, std::int16_t{4});
+        ctl_->Put(id::SingleChannel, std::int16_t{2});
+        ctl_->Put(id::DisplayMode, std::int16_t{2}, std::int16_t{4});
+        Feed(2, true);
+        ctl_->Call(id::StartOperation);
+        Start(1);
+        Click(150);
+        ASSERT_TRUE(ctl_->Channel(2).Measuring());
+        answer_ = [this](DispId raised, Args&) {
+            if (raised == polyva::event::NewFFTMeasure) ctl_->Put(id::ChannelsCount, std::int16_t{2});
+        };
+        c.call();
+        answer_ = nullptr;
+        ASSERT_EQ(ctl_->ChannelsCount(), 2);
+        for (int i = 2; i < 4; ++i) EXPECT_FALSE(ctl_->Channel(i).IsAcquiring()) << "released channel " << i;
+        EXPECT_EQ(ctl_->Channel(2).DisplayMode(), 4) << "a released channel keeps its mode";
+        ctl_->Call(id::StopOperation);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FALSE(ctl_->Channel(i).IsAcquiring()) << "after StopOperation, channel " << i;
     }
 }
 

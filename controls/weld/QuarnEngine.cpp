@@ -43,6 +43,7 @@ void QuarnEngine::Reset() {
 }
 
 void QuarnEngine::DropImage() {
+    ++drops_;
     CloseAScanAndLabel(false);
     ReleaseImage();
     initialized_ = false;
@@ -72,6 +73,7 @@ void QuarnEngine::UpdatePalette() {
 // --- Acquisition -----------------------------------------------------------------
 
 void QuarnEngine::ReleaseImage() {
+    ++scans_;
     image_.Release();
     buttonsVisible_ = false;
 }
@@ -84,6 +86,8 @@ bool QuarnEngine::Initialize() {
     dirty_ = false;
     ReleaseImage();
     initialized_ = false;
+    // A handler that ends the window leaves nothing to build.
+    const std::uint64_t drops = drops_;
 
     site_.GeometryRequest(g);
     auto fail = [&] {
@@ -96,15 +100,16 @@ bool QuarnEngine::Initialize() {
         Redraw();
         return false;
     };
-    if (!GeometryAccepted(g)) return fail();
+    if (drops_ != drops || !GeometryAccepted(g)) return fail();
     scanWidth_ = ScanWidthOf(g);
     header_.rangePoints = -1;
     header_.rfMode = false;
     site_.AScanInfoRequest(RequiredRange(g), header_.rfMode, header_.rangePoints);
-    if (header_.rangePoints <= 0) return fail();
+    if (drops_ != drops || header_.rangePoints <= 0) return fail();
     if (!LayoutUsable(scanWidth_, LayOutWeld(g, scanWidth_, kControlHeight))) return fail();
     header_.curveMode = 0;
     site_.DACRequest(header_.curveMode, header_.curve);
+    if (drops_ != drops) return fail();
     if (header_.curveMode != 0 && header_.rfMode) header_.curveMode = 9;
     BuildWeldImage();
     initialized_ = true;
@@ -190,21 +195,23 @@ void QuarnEngine::ResetAnalysis() {
         site_.FreeCursor();
     }
     buttonsVisible_ = false;
+    // Every step resets; the host hears of each only while the window it began with is there.
+    const auto windowKept = [this, drops = drops_] { return drops_ == drops; };
     snapshots_.clear();
     site_.SnapCountChanged();
     ReleaseImage();
     viewStart_ = 0;
-    if (aScanOpen_) CloseAScanAndLabel(true);
+    if (aScanOpen_) CloseAScanAndLabel(windowKept());
     // The region of interest went with the scan it was drawn on, also when no scan follows.
     gate_ = {};
     range_ = {};
     roiState_ = false;
-    site_.ROIChanged();
+    if (windowKept()) site_.ROIChanged();
     gainChange_ = 0.0f;
-    site_.GainChangeEvent();
+    if (windowKept()) site_.GainChangeEvent();
     overlay_ = {};
-    site_.NewMeasurement(0);
-    site_.NewMeasurement(1);
+    if (windowKept()) site_.NewMeasurement(0);
+    if (windowKept()) site_.NewMeasurement(1);
     normalized_ = false;
     initialized_ = false;
 }
@@ -217,7 +224,10 @@ bool QuarnEngine::Load(const std::filesystem::path& path, Mode08 mode08) {
         bool was;
         ~Done() { loading = was; }
     } done{loading_, std::exchange(loading_, true)};
+    // A window the host's handler ends takes the load with it.
+    const std::uint64_t drops = drops_;
     ResetAnalysis();
+    if (drops_ != drops) return false;
     // The header fields are the file's as soon as they are read, as they stand, even
     // when the load fails after them; the colour mode reaches the palette only at the end.
     WeldScanHeader read = header_;
@@ -240,6 +250,10 @@ bool QuarnEngine::Load(const std::filesystem::path& path, Mode08 mode08) {
     ComposeImage(true);
     // The host hears of the filter going off while the scan is not yet shown.
     FilterLevelChanged(kFilterOff);
+    if (drops_ != drops) {
+        image_.Release();
+        return false;
+    }
     initialized_ = true;
     SetColorMode(header_.colorMode);  // a mode outside 0 to 3 reads as stored and keeps the palette
     Redraw();

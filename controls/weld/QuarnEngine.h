@@ -181,6 +181,11 @@ private:
     bool buttonsWereVisible_ = false;
     bool buttonsVisible_ = false;
     std::int32_t lastColumn_ = -1;
+    // Counted up whenever the image goes (any scan released) and whenever the window's
+    // end drops it: a member that raised an event goes on only with the scan and window
+    // it began with.
+    std::uint64_t scans_ = 0;
+    std::uint64_t drops_ = 0;
     WeldImage image_;
     platform::gfx::Palette palette_{};
     platform::gfx::Palette shown_{};

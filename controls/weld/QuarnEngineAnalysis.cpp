@@ -35,8 +35,10 @@ void QuarnEngine::ClearMeasurement(std::int32_t clearMode) {
     if (clearMode != 0) overlay_.depthMarkers[0] = overlay_.depthMarkers[1] = -1;
     ComposeImage(false);
     Redraw();
+    const std::uint64_t scan = scans_;
     if (clearMode != 1) site_.NewMeasurement(0);
-    if (clearMode != 0) site_.NewMeasurement(1);
+    // The second is heard only of the scan the first was: a handler may end the window.
+    if (clearMode != 0 && scans_ == scan) site_.NewMeasurement(1);
 }
 
 float QuarnEngine::GetMeasMarker(std::int32_t measMode, std::int32_t markerColor) const {

@@ -35,8 +35,11 @@ void QuarnEngine::OnMouseMove(int x, int y) {
             const Samples samples = ColumnSamples(column);
             site_.ShowAScan(samples);
             if (mode_ != Mode::RoiPick) {
+                const std::uint64_t scan = scans_;
                 site_.NewAScan(ColumnPosition(column, header_.geometry, Layout()));
-                if (labelOpen_) {
+                // The samples are this scan's: a handler that ended the window or brought
+                // another scan leaves no label to read them into.
+                if (labelOpen_ && scans_ == scan) {
                     site_.SetReadout(Readout(samples, gate_, header_.geometry, header_.rangePoints, image_.Kind(),
                                              HasDac() ? &header_.curve : nullptr));
                 }
@@ -73,9 +76,11 @@ void QuarnEngine::OnLButtonUp(int, int) {
             mode_ = Mode::Idle;
             site_.FreeCursor();
             float gain = 0.0f;
+            const std::uint64_t scan = scans_;
             gainRequest_ = true;
-            const bool kept = site_.GainChangeRequest(gain);
+            const bool kept = site_.GainChangeRequest(gain) && scans_ == scan;
             gainRequest_ = false;
+            // The gain was asked for this scan: none for another the handler loaded.
             if (!kept || !(gain >= -6.0f && gain <= 6.0f)) return;
             site_.WaitCursor(true);
             gainChange_ = gain;
@@ -96,11 +101,14 @@ void QuarnEngine::OnLButtonUp(int, int) {
             mode_ = Mode::Idle;
             site_.FreeCursor();
             overlay_.pickedColumn = -1;
-            // No dialog for a window the host's handler of AScanClosed ended.
-            if (!CloseAScanAndLabel(true)) return;
+            // No dialog for a window the host's handler of AScanClosed ended, nor for a scan
+            // it replaced; a region chosen for this scan is none of another one loaded while
+            // the dialog ran.
+            const std::uint64_t scan = scans_;
+            if (!CloseAScanAndLabel(true) || scans_ != scan) return;
             ComposeImage(false);
             Redraw();
-            if (auto gate = site_.RunROIDialog(gate_, samples)) {
+            if (auto gate = site_.RunROIDialog(gate_, samples); gate && scans_ == scan) {
                 SetGate(*gate);
                 ComposeImage(true);
                 Redraw();

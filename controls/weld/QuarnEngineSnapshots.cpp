@@ -24,30 +24,50 @@ void QuarnEngine::DeleteSnapshot(std::int32_t index) {
 void QuarnEngine::RestoreSnapshot(std::int32_t index) {
     if (!Loaded() || index < 1 || index > SnapshotsCount()) return;
     const SnapshotRecord r = snapshots_[static_cast<std::size_t>(index - 1)];
+    // A handler of any event on the way may end the window or load another scan: the
+    // rest of the snapshot belongs to the scan it was taken of, and ends with it.
+    const auto kept = [this, scan = scans_] { return Loaded() && scans_ == scan; };
     gainChange_ = r.gainChange;
     normalized_ = r.normalized;
     SetGate(r.gate);
     site_.ROIChanged();
+    if (!kept()) return;
     overlay_ = r.overlay;
-    site_.WaitCursor(true);
-    ApplyGainToColumns(gainChange_);
-    ComposeImage(true);
-    const std::int32_t column = overlay_.pickedColumn;
-    if (column >= 0) {
-        if (!aScanOpen_) {
-            aScanOpen_ = site_.OpenAScanWindow();
-            if (aScanOpen_) site_.SetAScanGate(gate_, image_.Kind(), header_.curveMode, HasDac() ? &header_.curve : nullptr);
+    {
+        site_.WaitCursor(true);
+        const struct Waiting {
+            QuarnSite& site;
+            ~Waiting() { site.WaitCursor(false); }
+        } waiting{site_};
+        ApplyGainToColumns(gainChange_);
+        ComposeImage(true);
+        const std::int32_t column = overlay_.pickedColumn;
+        if (column >= 0) {
+            if (!aScanOpen_) {
+                const bool opened = site_.OpenAScanWindow();
+                if (!kept()) {
+                    if (opened) site_.CloseAScanWindow();
+                    return;
+                }
+                aScanOpen_ = opened;
+                if (aScanOpen_)
+                    site_.SetAScanGate(gate_, image_.Kind(), header_.curveMode, HasDac() ? &header_.curve : nullptr);
+            }
+            site_.NewAScan(ColumnPosition(column, header_.geometry, Layout()));
+            if (!kept()) return;
+            if (aScanOpen_) site_.ShowAScan(ColumnSamples(column));
+        } else if (aScanOpen_) {
+            if (!CloseAScanAndLabel(true) || !kept()) return;
         }
-        site_.NewAScan(ColumnPosition(column, header_.geometry, Layout()));
-        if (aScanOpen_) site_.ShowAScan(ColumnSamples(column));
-    } else if (aScanOpen_) {
-        CloseAScanAndLabel(true);
+        site_.NewMeasurement(0);
+        if (!kept()) return;
+        site_.NewMeasurement(1);
+        if (!kept()) return;
+        FilterLevelChanged(r.filterLevel);
+        if (!kept()) return;
     }
-    site_.NewMeasurement(0);
-    site_.NewMeasurement(1);
-    FilterLevelChanged(r.filterLevel);
-    site_.WaitCursor(false);
     site_.GainChangeEvent();
+    if (!kept()) return;
     ScrollTo(r.viewStart);
 }
 

@@ -583,6 +583,163 @@ TEST_F(QuarnLoaded, MembersCalledInsideALoadsOrARestoresEventsAreSafe) {
     EXPECT_EQ(weld.GainChange(), 0.0f);
 }
 
+// A handler that ends the window (the image dropped, as the shell's end drops it), or
+// ends it and loads another scan, ends the member whose event it heard: nothing more is
+// heard, a load reports failure, and the other scan stays as its load made it.
+TEST_F(QuarnLoaded, AMemberWhoseEventEndsTheWindowGoesNoFurther) {
+    const auto file = temp.Path() / "weld.qrn";
+    const auto other = temp.Path() / "other.qrn";
+    ASSERT_TRUE(RecordOneColumn(other));
+    // A snapshot with a picked column, a filter and markers, its A-scan window closed.
+    const auto analysed = [&] {
+        const auto f = weld.Frame();
+        const int beam = f.left + weld.Layout().beamOffset - weld.ViewStart() + 14;
+        weld.RestoreAScan();
+        weld.OnMouseMove(beam, f.top - 3);
+        weld.OnLButtonUp(beam, f.top - 3);
+        weld.FilterLevelChanged(120);
+        weld.AddSnapshot();
+        weld.StopAScanRestore();
+        weld.FilterLevelChanged(kFilterOff);
+    };
+    struct Case {
+        const char* member;
+        std::string event;
+        std::function<bool()> call;  // false: the member reported failure
+    };
+    const auto restore = [&] {
+        weld.RestoreSnapshot(1);
+        return true;
+    };
+    const Case cases[] = {
+        {"RestoreSnapshot", "ROIChanged", restore},
+        {"RestoreSnapshot", "IHaveAScan", restore},
+        {"RestoreSnapshot", "NewAScan", restore},
+        {"RestoreSnapshot", "NewMeasurement 0", restore},
+        {"RestoreSnapshot", "FilterChanged", restore},
+        {"ClearMeasurement(2)", "NewMeasurement 0",
+         [&] {
+             weld.ClearMeasurement(2);
+             return true;
+         }},
+        {"Load", "SnapCountChanged", [&] { return weld.Load(file, Mode08::No); }},
+        {"Load", "ROIChanged", [&] { return weld.Load(file, Mode08::No); }},
+        {"Load", "FilterChanged", [&] { return weld.Load(file, Mode08::No); }},
+    };
+    for (const bool another : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.member << " ended at " << c.event
+                                              << (another ? ", another scan loaded" : ""));
+            ASSERT_TRUE(weld.Load(file, Mode08::No));
+            analysed();
+            site.log.clear();
+            bool ended = false;
+            std::size_t heard = 0;
+            site.onEvent = [&](const std::string& event) {
+                if (event != c.event || std::exchange(ended, true)) return;
+                weld.DropImage();
+                if (another) ASSERT_TRUE(weld.Load(other, Mode08::No));
+                heard = site.log.size();
+            };
+            const bool result = c.call();
+            site.onEvent = nullptr;
+            ASSERT_TRUE(ended);
+            EXPECT_EQ(site.log.size(), heard + 1) << "heard after the end: " << site.log.back();
+            if (std::string(c.member) == "Load") EXPECT_FALSE(result);
+            EXPECT_FALSE(weld.AScanOpen());
+            if (!another) continue;
+            EXPECT_EQ(weld.Markers().pickedColumn, -1);
+            EXPECT_EQ(weld.FilterLevel(), kFilterOff);
+            EXPECT_EQ(weld.SnapshotsCount(), 0);
+            EXPECT_FALSE(weld.ROIState());
+        }
+    }
+}
+
+// The mouse's steps that raise an event or run the region dialog go on only with the scan
+// they began on: a handler that loads another scan there gives it no gain, region or
+// read-out of the old one, and nothing more is heard.
+TEST_F(QuarnLoaded, AMouseStepWhoseEventBringsAnotherScanLeavesThatScanAlone) {
+    const auto other = temp.Path() / "other.qrn";
+    ASSERT_TRUE(RecordOneColumn(other));
+    const auto f = weld.Frame();
+    const int beam = f.left + weld.Layout().beamOffset - weld.ViewStart() + 14;
+    site.gainAnswer = 3.0f;
+    site.dialogAnswer = RoiGate{50, 100, 20};
+    struct Case {
+        const char* what;
+        std::function<void()> start;
+        std::string event;  // empty: while the region dialog runs
+        std::function<void()> input;
+    };
+    const auto release = [&] { weld.OnLButtonUp(beam, f.top - 3); };
+    const auto atBeam = [&](void (QuarnEngine::*start)()) {
+        return [&, start] {
+            (weld.*start)();
+            weld.OnMouseMove(beam, f.top - 3);
+        };
+    };
+    const Case cases[] = {
+        {"the gain asked", atBeam(&QuarnEngine::StartGainChange), "GainChangeRequest", release},
+        {"the region's A-scan closed", atBeam(&QuarnEngine::StartROI), "AScanClosed", release},
+        {"the region dialog", atBeam(&QuarnEngine::StartROI), "", release},
+        {"a picked column's position", [&] { weld.RestoreAScan(); }, "NewAScan", [&] { weld.OnMouseMove(beam, f.top - 3); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(weld.Load(temp.Path() / "weld.qrn", Mode08::No));
+        c.start();
+        site.log.clear();
+        bool ended = false;
+        std::size_t heard = 0;
+        const auto loadOther = [&] {
+            if (std::exchange(ended, true)) return;
+            ASSERT_TRUE(weld.Load(other, Mode08::No));
+            weld.RestoreAScan();  // a label open again, for the read-out to reach
+            site.readout.text[0] = "the other scan's";
+            heard = site.log.size();
+        };
+        site.onEvent = [&](const std::string& event) {
+            if (!c.event.empty() && event == c.event) loadOther();
+        };
+        if (c.event.empty()) site.duringDialog = loadOther;
+        c.input();
+        site.onEvent = nullptr;
+        site.duringDialog = nullptr;
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(site.log.size(), heard + (c.event.empty() ? 0 : 1)) << "heard after the load: " << site.log.back();
+        EXPECT_EQ(weld.GainChange(), 0.0f);
+        EXPECT_EQ(weld.Gate(), RoiGate{});
+        EXPECT_EQ(site.readout.text[0], "the other scan's");
+        weld.StopAScanRestore();
+    }
+}
+
+// The same for an inspection control's Initialize: a window ended inside a request leaves
+// no image to record into.
+TEST(QuarnInspection, AnInitializeWhoseRequestEndsTheWindowBuildsNothing) {
+    for (const char* request : {"GeometryRequest", "AScanInfoRequest", "DACRequest"}) {
+        SCOPED_TRACE(request);
+        QuarnTestSite site;
+        QuarnEngine weld(site, Work::Inspection);
+        testsupport::TempFolder temp;
+        bool ended = false;
+        std::size_t heard = 0;
+        site.onEvent = [&](const std::string& event) {
+            if (event != request || std::exchange(ended, true)) return;
+            weld.DropImage();
+            heard = site.log.size();
+        };
+        EXPECT_FALSE(weld.Initialize());
+        site.onEvent = nullptr;
+        EXPECT_EQ(site.log.size(), heard + 1) << "asked after the end: " << site.log.back();
+        EXPECT_FALSE(weld.Initialized());
+        weld.StartScan();
+        weld.SetAScan(50.0f, std::vector<std::int16_t>(100, 300));
+        EXPECT_FALSE(weld.Save(temp.Path() / "never.qrn", Mode08::No));
+    }
+}
+
 TEST_F(QuarnLoaded, RegionOfInterestKeepsItsBeamPointsAndDefaultsClearTheState) {
     const std::int32_t p = weld.Image().PathLength();
     weld.StartROI();

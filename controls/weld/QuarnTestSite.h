@@ -26,6 +26,7 @@ public:
     bool namesWindows = true;
     std::optional<RoiGate> dialogAnswer;
     std::function<void()> duringGainRequest;
+    std::function<void()> duringDialog;  // while the region dialog runs
     // Called as each event or request is logged, before the engine goes on.
     std::function<void(const std::string&)> onEvent;
 
@@ -83,7 +84,10 @@ public:
         return namesWindows;
     }
     void SetReadout(const ReadoutTexts& t) override { readout = t; }
-    std::optional<RoiGate> RunROIDialog(const RoiGate&, std::span<const std::uint16_t>) override { return dialogAnswer; }
+    std::optional<RoiGate> RunROIDialog(const RoiGate&, std::span<const std::uint16_t>) override {
+        if (duringDialog) duringDialog();
+        return dialogAnswer;
+    }
     void ConfineCursor(const platform::gfx::Rect&, int, int) override { confined = true; }
     void FreeCursor() override { confined = false; }
 

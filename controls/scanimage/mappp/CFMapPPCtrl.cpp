@@ -445,11 +445,13 @@ void CFMapPPCtrl::StopGainChange() {
 
 void CFMapPPCtrl::GainRequest() {
     float value = engine_.Gain();
+    const std::uint64_t scan = engine_.Scans();
     inRequest_ = true;
     const bool kept = FireEvent(id::kGainChangeRequest, Variant::Ref(value));
     inRequest_ = false;
-    // A host's handler that destroyed the window ended the change with it.
-    if (!kept) return;
+    // A host's handler that destroyed the window ended the change with it; the gain was
+    // asked for this scan, none for another the handler loaded.
+    if (!kept || engine_.Scans() != scan) return;
     if (!(value >= -6.0f && value <= 6.0f)) {
         // Undo any preview the host showed.
         if (PopupOpen() && modes_.AScanColumn() >= 0) ShowColumn(modes_.AScanColumn());
@@ -513,8 +515,10 @@ void CFMapPPCtrl::RoiDialog() {
     modes_.SetAScanColumn(-1);
     RedrawView();
     ClosePopupAndLabel();
-    // No dialog for a window the host's handler destroyed.
-    if (!FireEvent(id::kAScanClosed)) return;
+    // No dialog for a window the host's handler destroyed, nor for a scan it replaced; a
+    // region chosen for this scan is none of another loaded while the dialog ran.
+    const std::uint64_t scan = engine_.Scans();
+    if (!FireEvent(id::kAScanClosed) || engine_.Scans() != scan) return;
     kit::CROIDialog dialog;
     dialog.start = engine_.Roi().start;
     dialog.width = engine_.Roi().width;
@@ -524,6 +528,7 @@ void CFMapPPCtrl::RoiDialog() {
     dialog.rf = engine_.Header().rfMode;
     dialog.samples = kept;
     if (dialog.DoModal(Window()) != kit::CROIDialog::kOk) return;
+    if (engine_.Scans() != scan) return;
     engine_.SetRoi({dialog.start, dialog.width, dialog.threshold});
     RedrawView();
     FireEvent(id::kROIChanged);
@@ -545,19 +550,27 @@ void CFMapPPCtrl::StopROI() {
 
 void CFMapPPCtrl::Flip() {
     if (!engine_.IsLoaded()) return;
+    // A handler of any step's event may end the window or load another scan: only the
+    // scan the flip began on is flipped.
+    const auto kept = [this, scan = engine_.Scans()] { return engine_.IsLoaded() && engine_.Scans() == scan; };
     ClearAll();
+    if (!kept()) return;
     engine_.ClearSnapshots();
-    FireEvent(id::kSnapCountChanged);
+    if (!FireEvent(id::kSnapCountChanged) || !kept()) return;
     StopFiltering();
+    if (!kept()) return;
     StopROI();
+    if (!kept()) return;
     StopGainChange();
+    if (!kept()) return;
     engine_.ClearNormalise();
     if (FirstColumn() > 0) ScrollBy(-FirstColumn());
     modes_.SetAScanColumn(-1);
     if (PopupOpen()) {
         popup_.DestroyWindow();
-        FireEvent(id::kAScanClosed);
+        const bool closed = FireEvent(id::kAScanClosed);
         label_.DestroyWindow();
+        if (!closed || !kept()) return;
     }
     engine_.FlipColumns();
     RedrawView();

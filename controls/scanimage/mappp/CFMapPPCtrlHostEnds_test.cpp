@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QPointer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "controls/scanimage/ids/TervaskIds.h"
 #include "controls/scanimage/livemap/engine/FMapEngine.h"
 #include "controls/scanimage/scanfile/ColumnGeometry.h"
+#include "platform/com/control/AmbientSite.h"
 #include "platform/ui/MouseConfinement.h"
 #include "platform/ui/WindowHandles.h"
 #include "testsupport/EndsUnderDialog.h"
@@ -273,6 +275,101 @@ TEST(CFMapPPCtrlHostEndsTest, ADialogWhoseWindowEndsWhileItRunsEndsAsItsCancelDo
          }},
     };
     for (const auto& c : cases) testsupport::EndEachWayUnderTheDialog(make, c);
+}
+
+// A handler that loads another scan inside an event a restore, a flip or the gain request
+// raises ends that member: the snapshot and the gain belonged to the scan the load
+// replaced, and only the scan the flip began on is flipped. Nothing of it reaches the new
+// scan, no pop-up opens and nothing more is heard.
+TEST(CFMapPPCtrlHostEndsTest, AMemberWhoseEventBringsAnotherLoadGoesNoFurther) {
+    testsupport::TempFolder temp;
+    const auto file = RecordMap(temp.Path());
+    // Each column its own, so that a flip shows.
+    const auto other = temp.Path() / "other.fmp";
+    {
+        FMapEngine map;
+        ASSERT_TRUE(map.Initialize({0, 1000, 100.0f, false, 64}, {}));
+        map.StartScan();
+        const std::int32_t n = ColumnGeometry(MeasUnit::Millimetres, 1000, ScanRule::Map).columns;
+        for (int c = 0; c < n; ++c)
+            map.SetAScan(static_cast<float>(PositionOfColumn(c, n, 1000)),
+                         std::vector<std::int16_t>(64, static_cast<std::int16_t>(100 + c % 300)));
+        map.StopScan();
+        ASSERT_TRUE(map.Save(other, Mode08::No));
+    }
+    QWidget form;
+    form.resize(900, 700);
+    QWidget popups;  // where the host shows the A-scan window
+    const std::int32_t handle = platform::ui::WindowHandle(&popups);
+    const auto snapshot = [handle](CFMapPPCtrl& c) {
+        c.RecoverAScan(handle, 0, 0);
+        c.OnMouseMove(100, 100);
+        c.OnLButtonUp(100, 100);
+        ASSERT_GE(c.AScanColumn(), 0);
+        c.AddSnapshot();
+        c.StopAScanRecovery();
+    };
+    const auto measured = [handle](CFMapPPCtrl& c) {
+        c.AddMeasure(1, handle, 0, 0);
+        c.OnMouseMove(215, 300);
+        for (const int y : {321, 121, 121}) c.OnLButtonUp(215, y);
+        ASSERT_EQ(c.MeasCount(), 1);
+    };
+    const auto restore = [](CFMapPPCtrl& c) { c.RestoreSnapshot(1); };
+    const auto flip = [](CFMapPPCtrl& c) { c.Flip(); };
+    struct Case {
+        const char* what;
+        platform::DispId event;
+        std::function<void(CFMapPPCtrl&)> prepare, call;
+    };
+    const Case cases[] = {
+        {"RestoreSnapshot", id::kROIChanged, snapshot, restore},
+        {"RestoreSnapshot", id::kGainChangeEvent, snapshot, restore},
+        {"RestoreSnapshot", id::kMeasCountChanged, snapshot, restore},
+        {"RestoreSnapshot", id::kSnapAScan, snapshot, restore},
+        {"Flip", id::kMeasCountChanged, measured, flip},
+        {"Flip", id::kSnapCountChanged, snapshot, flip},
+        {"Flip", id::kFilterChange, snapshot, flip},
+        {"Flip", id::kROIChanged, snapshot, flip},
+        {"Flip", id::kGainChangeEvent, snapshot, flip},
+        {"the gain asked", id::kGainChangeRequest, [handle](CFMapPPCtrl& c) { c.StartGainChange(handle, 0, 0); },
+         [](CFMapPPCtrl& c) { c.OnLButtonUp(100, 100); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.what << ", another scan loaded at event " << c.event);
+        auto control = CFMapPPCtrl::Create();
+        platform::com::AmbientSite site{platform::com::UserMode::Run};
+        control->SetSite(&site);
+        QWidget* window = control->CreateControlWindow(&form);
+        ASSERT_NE(window, nullptr);
+        window->show();
+        form.show();
+        QApplication::processEvents();
+        ASSERT_TRUE(control->LoadFromFile(file.string()));
+        c.prepare(*control);
+        std::vector<platform::DispId> heard;
+        bool loaded = false;
+        std::size_t loadedAt = 0;
+        control->Events()->Connect([&](platform::DispId raised, platform::Args& a) {
+            heard.push_back(raised);
+            if (raised == id::kSnapAScan) a[0].Assign(handle);
+            if (raised != c.event || std::exchange(loaded, true)) return;
+            if (raised == id::kGainChangeRequest) a[0].Assign(3.0f);
+            ASSERT_TRUE(control->LoadFromFile(other.string()));
+            loadedAt = heard.size();
+        });
+        c.call(*control);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(heard.size(), loadedAt) << "heard after the load: event " << heard.back();
+        EXPECT_EQ(control->AScanColumn(), -1);
+        EXPECT_EQ(control->SnapCount(), 0);
+        EXPECT_EQ(control->GainChange(), 0.0f);
+        EXPECT_TRUE(popups.findChildren<QWidget*>().isEmpty()) << "a pop-up for the scan replaced";
+        const auto& columns = control->Engine().Untouched();
+        ASSERT_FALSE(columns.empty());
+        EXPECT_EQ(columns.front().Samples()[0], 100) << "the other scan as its load made it, not flipped";
+        control->DestroyControlWindow();
+    }
 }
 
 }  // namespace

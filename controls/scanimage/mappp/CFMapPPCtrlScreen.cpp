@@ -128,33 +128,35 @@ void CFMapPPCtrl::RestoreSnapshot(std::int16_t index) {
     if (!engine_.IsLoaded() || index < 1 || index > engine_.SnapCount()) return;
     const MapSnapshot k = engine_.Snapshot(index);
     engine_.RestoreMeasures(k);
-    // A host's handler that ended the window ended the scan with it: the restore stops.
-    if (!FireEvent(id::kROIChanged)) return;
+    // A host's handler that ended the window ended the scan with it, and one that loaded
+    // another scan ended this one's snapshot: the restore stops.
+    const auto kept = [this, scan = engine_.Scans()](bool raised) { return raised && engine_.Scans() == scan; };
+    if (!kept(FireEvent(id::kROIChanged))) return;
     engine_.RestoreSettings(k);
     modes_.SetAScanColumn(k.ascanColumn);
     SyncButtons();
-    if (!FireEvent(id::kGainChangeEvent) || !FireEvent(id::kMeasCountChanged)) return;
+    if (!kept(FireEvent(id::kGainChangeEvent)) || !kept(FireEvent(id::kMeasCountChanged))) return;
     DrawScale(true);
     engine_.RenderImage();
     if (k.ascanColumn < 0) {
         if (PopupOpen()) {
             popup_.DestroyWindow();
-            const bool kept = FireEvent(id::kAScanClosed);
+            const bool closed = kept(FireEvent(id::kAScanClosed));
             label_.DestroyWindow();
-            if (!kept) return;
+            if (!closed) return;
         }
     } else {
         std::int32_t parent = 0;
         std::int16_t left = 0, top = 0;
-        if (!FireEvent(id::kSnapAScan, Variant::Ref(parent), Variant::Ref(left), Variant::Ref(top))) return;
+        if (!kept(FireEvent(id::kSnapAScan, Variant::Ref(parent), Variant::Ref(left), Variant::Ref(top)))) return;
         if (platform::ui::WindowFromHandle(parent) != nullptr) {
             ClosePopupAndLabel();
-            if (!FireEvent(id::kNewAScanPos, Scale().Position(modes_.AScanColumn()))) return;
+            if (!kept(FireEvent(id::kNewAScanPos, Scale().Position(modes_.AScanColumn())))) return;
             if (OpenPopup(parent, left, top, false)) ShowColumn(modes_.AScanColumn());
         } else {
             if (PopupOpen()) {
                 popup_.DestroyWindow();
-                if (!FireEvent(id::kAScanClosed)) return;
+                if (!kept(FireEvent(id::kAScanClosed))) return;
             }
             label_.DestroyWindow();
             modes_.SetAScanColumn(-1);

@@ -730,10 +730,12 @@ void CTofdPPCtrl::CannotLateral() { FireEvent(id::kCannotLateral); }
 void CTofdPPCtrl::CannotStraighten() { FireEvent(id::kCannotStraighten); }
 
 bool CTofdPPCtrl::GainChangeRequest(float& gain) {
+    const std::uint64_t scan = engine_.Scans();
     inRequest_ = true;
     const bool kept = FireEvent(id::kGainChangeRequest, Variant::Ref(gain));
     inRequest_ = false;
-    return kept;
+    // The gain was asked for this scan: none for another the handler loaded.
+    return kept && engine_.Scans() == scan;
 }
 
 }  // namespace controls::scanimage

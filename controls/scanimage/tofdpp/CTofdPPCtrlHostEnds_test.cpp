@@ -8,11 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include <QApplication>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include "controls/scanimage/ids/TervaskIds.h"
 #include "controls/scanimage/tofdpp/engine/TofdPPFixture.h"
+#include "platform/com/control/AmbientSite.h"
 #include "platform/ui/MouseConfinement.h"
 #include "platform/ui/WindowHandles.h"
 #include "testsupport/EndsUnderDialog.h"
@@ -248,6 +250,120 @@ TEST(CTofdPPCtrlHostEndsTest, APointDialogWhoseWindowEndsWhileItRunsEndsAsItsCan
             h.Mouse(QEvent::MouseButtonDblClick, {label.left + 1, label.top + 1});
         }};
     testsupport::EndEachWayUnderTheDialog(make, c);
+}
+
+// A handler that loads another scan, mostly in a new window after ending the last, inside
+// an event a member raises on its way: the member ends there, the other scan stays as its load made
+// it (not flipped, straightened, linearised, restored or given a gain), and nothing more
+// is heard.
+TEST(CTofdPPCtrlHostEndsTest, AMemberWhoseEventBringsAnotherScanLeavesThatScanAlone) {
+    testing::TofdFixtureFile files("host-ends-other");
+    const auto scan = files.Write({}, [](int c, std::span<std::uint16_t> s) {
+        testing::Wavelet(s, 200 + (c % 5), 350);
+        s[40] = 700;
+        return true;
+    });
+    // As straight as the first, each column with its own mark so that a flip shows.
+    const auto other = files.Write({}, [](int c, std::span<std::uint16_t> s) {
+        testing::Wavelet(s, 200 + (c % 5), 350);
+        s[40 + c % 37] = 700;
+        return true;
+    }, "other.tfd");
+    testing::RecordingEvents ignored;
+    TofdPPEngine fresh(ignored);
+    ASSERT_EQ(fresh.Load(other, Mode08::No), 0);
+    ASSERT_FALSE(std::ranges::equal(fresh.Untouched().front().Samples(), fresh.Untouched().back().Samples()));
+
+    QWidget form;
+    form.resize(900, 700);
+    QWidget popups(&form);
+    const std::int32_t handle = platform::ui::WindowHandle(&popups);
+    const auto lateralRemoved = [handle](CTofdPPCtrl& c) {
+        c.RemoveLateral(handle, 0, 0);
+        for (const auto& [x, y] : {std::pair{115, 100}, {115, 161}, {115, 221}, {65, 180}, {165, 180}}) {
+            c.MouseMove(x, y);
+            c.LeftUp(x, y);
+        }
+        ASSERT_TRUE(c.Engine().Straightened());
+        ASSERT_TRUE(c.Engine().LatRemoved());
+    };
+    const auto measured = [handle](CTofdPPCtrl& c) {
+        c.AddMeasure(1, handle, 0, 0);
+        c.MouseMove(115, 100);
+        for (const int y : {100, 200, 200}) c.LeftUp(115, y);
+        ASSERT_EQ(c.Engine().MeasCount(), 1);
+    };
+    const auto snapshot = [lateralRemoved](CTofdPPCtrl& c) {
+        lateralRemoved(c);
+        c.AddSnapshot();
+    };
+    struct Case {
+        const char* what;
+        platform::DispId event;
+        std::function<void(CTofdPPCtrl&)> prepare, call;
+        bool straightenOther = false;  // the handler straightens the other scan too
+        bool sameWindow = false;       // the handler loads it without ending the window
+    };
+    const Case cases[] = {
+        {"Flip of a straightened scan", id::kLatWave, lateralRemoved, [](CTofdPPCtrl& c) { c.Flip(); }},
+        {"UndoStraightening", id::kLatWave, lateralRemoved, [](CTofdPPCtrl& c) { c.UndoStraightening(); }, true},
+        {"Flip", id::kGainChangeEvent, [](CTofdPPCtrl&) {}, [](CTofdPPCtrl& c) { c.Flip(); }},
+        {"Flip", id::kSnapCountChange, [](CTofdPPCtrl&) {}, [](CTofdPPCtrl& c) { c.Flip(); }},
+        {"RestoreSnapshot", id::kCanMeasureLength, snapshot, [](CTofdPPCtrl& c) { c.RestoreSnapshot(1); }},
+        {"RestoreSnapshot", id::kStraightChange, snapshot, [](CTofdPPCtrl& c) { c.RestoreSnapshot(1); }},
+        {"Linearize", id::kMeasCountChanged, measured, [](CTofdPPCtrl& c) { c.Linearize(); }},
+        {"the gain asked", id::kGainChangeRequest, [handle](CTofdPPCtrl& c) { c.StartGainChange(handle, 0, 0); },
+         [](CTofdPPCtrl& c) {
+             c.MouseMove(115, 100);
+             c.LeftUp(115, 100);
+         },
+         false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.what << ", the other scan loaded at event " << c.event);
+        auto control = CTofdPPCtrl::Create();
+        platform::com::AmbientSite site{platform::com::UserMode::Run};
+        control->SetSite(&site);
+        QWidget* window = control->CreateControlWindow(&form);
+        ASSERT_NE(window, nullptr);
+        window->show();
+        form.show();
+        QApplication::processEvents();
+        ASSERT_EQ(control->LoadFromFile(scan.string()), 0);
+        c.prepare(*control);
+        std::vector<platform::DispId> heard;
+        bool ended = false;
+        std::size_t loadedAt = 0;
+        control->Events()->Connect([&](platform::DispId raised, platform::Args& a) {
+            heard.push_back(raised);
+            if (raised != c.event || std::exchange(ended, true)) return;
+            if (raised == id::kGainChangeRequest) a[0].Assign(3.0f);
+            if (!c.sameWindow) {
+                control->DestroyControlWindow();
+                QWidget* again = control->CreateControlWindow(&form);
+                ASSERT_NE(again, nullptr);
+                again->show();
+            }
+            ASSERT_EQ(control->LoadFromFile(other.string()), 0);
+            if (c.straightenOther) lateralRemoved(*control);
+            loadedAt = heard.size();
+        });
+        c.call(*control);
+        ASSERT_NE(loadedAt, 0u);
+        EXPECT_EQ(heard.size(), loadedAt) << "heard after the other scan's load: event " << heard.back();
+        const TofdPPEngine& e = control->Engine();
+        EXPECT_EQ(e.Straightened(), c.straightenOther);
+        EXPECT_EQ(e.LatRemoved(), c.straightenOther);
+        EXPECT_FALSE(e.Linearized());
+        EXPECT_EQ(e.MeasCount(), 0);
+        EXPECT_EQ(e.SnapCount(), 0);
+        EXPECT_EQ(e.GainChange(), 0.0f);
+        ASSERT_EQ(e.Untouched().size(), fresh.Untouched().size());
+        for (const std::size_t column : {std::size_t{0}, e.Untouched().size() - 1})
+            EXPECT_TRUE(std::ranges::equal(e.Untouched()[column].Samples(), fresh.Untouched()[column].Samples()))
+                << "column " << column << " as the load made it";
+        control->DestroyControlWindow();
+    }
 }
 
 }  // namespace

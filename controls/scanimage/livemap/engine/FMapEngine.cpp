@@ -55,6 +55,7 @@ std::string ScanDateText() {
 FMapEngine::FMapEngine() { BuildFMapTable(palette_, colorMode_); }
 
 void FMapEngine::Clear() {
+    ++clears_;
     initialized_ = false;
     dirty_ = false;
     scanning_ = false;
@@ -75,7 +76,10 @@ bool FMapEngine::Initialize(const FMapSetup& s, const CurveRequest& request) {
 
     curveMode_ = 0;
     if (request) {
+        const std::uint64_t clears = clears_;
         const CurveAnswer answer = request();
+        // The window's end or a new Initialize inside the request stored the map it left.
+        if (clears_ != clears) return initialized_;
         curveMode_ = answer.curveMode;
         curve_ = answer.curve;
     }

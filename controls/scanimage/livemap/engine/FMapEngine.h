@@ -42,7 +42,9 @@ class FMapEngine {
 public:
     FMapEngine();
 
-    // False, leaving the map uninitialized, for arguments no map can have.
+    // False, leaving the map uninitialized, for arguments no map can have. A request
+    // whose handler drops the map or initialises it again ends the call: it answers
+    // whether the map is initialised as the handler left it.
     [[nodiscard]] bool Initialize(const FMapSetup& setup, const CurveRequest& request);
     bool IsInitialized() const { return initialized_; }
     // Drops the map: not initialized, not scanning, not Dirty, no columns or images.
@@ -90,6 +92,7 @@ private:
     ColumnLayout layout_{};
     LiveView view_;
     bool initialized_ = false;
+    std::uint64_t clears_ = 0;  // counted up by every Clear
     bool scanning_ = false;
     bool dirty_ = false;
     bool dacNormalize_ = false;

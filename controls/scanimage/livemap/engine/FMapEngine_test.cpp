@@ -1,7 +1,11 @@
 #include "controls/scanimage/livemap/engine/FMapEngine.h"
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +59,66 @@ TEST(FMapEngine, AnAScanInsideTheCurveRequestIsIgnored) {
     EXPECT_EQ(inside, std::vector<Recorded>(4, Recorded::Nothing));
     EXPECT_FALSE(f.map.Dirty());
     for (const AScanSlot& s : f.map.Slots()) EXPECT_FALSE(s.Present());
+}
+
+// A host that initialises the map again inside the curve request, or ends the window
+// there (the map cleared), leaves the map it made: the outer call answers for that map,
+// and a scan recorded into it saves into a file that opens with its columns.
+TEST(FMapEngine, ACallInsideTheCurveRequestLeavesTheMapItMade) {
+    const auto dir = std::filesystem::temp_directory_path() / ("fmap-inside-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto withCurve = [] {
+        CurveAnswer answer;
+        answer.curveMode = 1;
+        answer.curve.fill(200);
+        return answer;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(FMapEngine&)> inside;
+        bool initialised;
+        std::int16_t curveMode;  // the map's, as the handler left it
+    };
+    const Case cases[] = {
+        {"Initialize again", [](FMapEngine& m) { ASSERT_TRUE(m.Initialize({0, 300, 20, false, 100}, {})); }, true, 0},
+        {"Initialize again with a curve",
+         [&](FMapEngine& m) { ASSERT_TRUE(m.Initialize({0, 300, 20, false, 100}, withCurve)); }, true, 1},
+        {"Initialize again, refused",
+         [](FMapEngine& m) { ASSERT_FALSE(m.Initialize({0, 300, 20, false, 0}, {})); }, false, 0},
+        {"the window ended", [](FMapEngine& m) { m.Clear(); }, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FMapEngine map;
+        const bool answered = map.Initialize({0, 1000, 20, false, 400}, [&] {
+            c.inside(map);
+            CurveAnswer answer;
+            answer.curveMode = 2;
+            answer.curve.fill(100);
+            return answer;
+        });
+        EXPECT_EQ(answered, c.initialised);
+        EXPECT_EQ(map.IsInitialized(), c.initialised);
+        map.StartScan();
+        const auto path = dir / "inside.fmp";
+        std::filesystem::remove(path);
+        if (!c.initialised) {
+            EXPECT_EQ(map.SetAScan(10.0f, Flat(400, 42)), Recorded::Nothing);
+            EXPECT_FALSE(map.Save(path, Mode08::No));
+            continue;
+        }
+        EXPECT_EQ(map.CurveMode(), c.curveMode);
+        EXPECT_NE(map.SetAScan(10.0f, Flat(100, 42)), Recorded::Nothing);
+        EXPECT_TRUE(map.Save(path, Mode08::No));
+        auto loaded = LoadMapScanFile(path, Mode08::No);
+        EXPECT_EQ(loaded.error, LoadError::None) << "the saved scan opens";
+        if (!loaded.scan) continue;
+        EXPECT_EQ(loaded.scan->header.regionLength, 300);
+        EXPECT_EQ(loaded.scan->header.rangePoints, 100);
+        EXPECT_EQ(loaded.scan->slots.size(), map.Slots().size());
+        EXPECT_EQ(loaded.scan->slots[0].Samples()[0], 42);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(FMapEngine, FirstAScanFillsFromTheStartAndPositionsRound) {

@@ -56,6 +56,7 @@ void FMapPPEngine::Start() {
 }
 
 void FMapPPEngine::Release() {
+    ++scans_;
     working_.clear();
     untouched_.clear();
     scratch_.clear();

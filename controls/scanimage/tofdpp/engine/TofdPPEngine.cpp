@@ -45,6 +45,7 @@ void TofdPPEngine::Reset() {
 }
 
 void TofdPPEngine::DropImage() {
+    ++scans_;
     loaded_ = false;
     working_.clear();
     untouched_.clear();
@@ -61,6 +62,7 @@ void TofdPPEngine::SetStoredValues(float gain, std::int32_t commentsCharset) {
 // --- loading and geometry -------------------------------------------------
 
 void TofdPPEngine::Release() {
+    ++scans_;
     loaded_ = false;
     working_.clear();
     untouched_.clear();
@@ -509,12 +511,14 @@ void TofdPPEngine::UndoStraightening() {
     // Each event comes with the image of its state: first the aligned columns without
     // the subtraction, then the columns as recorded.
     if (latRemoved_) {
+        const std::uint64_t scan = scans_;
         latRemoved_ = false;
         Rebuild();
         Render();
         events_.ShowProcessed();
         events_.LatWave();
-        if (!straightened_) return;  // the host's handler undid it already
+        // The host's handler undid it already, or ended the window or loaded another scan.
+        if (!ScanKept(scan) || !straightened_) return;
     }
     straightened_ = false;
     std::fill(shifts_.begin(), shifts_.end(), std::int16_t{0});
@@ -527,8 +531,12 @@ void TofdPPEngine::UndoStraightening() {
 bool TofdPPEngine::Linearize() {
     // Without a valid depth range the rows would fall outside the image.
     if (!loaded_ || !depthValid_ || !(depthBottom_ > depthTop_)) return false;
+    // Only the scan whose depth range was checked: the handlers may load another.
+    const std::uint64_t scan = scans_;
     ClearMeasurements();
+    if (!ScanKept(scan)) return false;
     events_.StopAScanRecovery();
+    if (!ScanKept(scan)) return false;
     linearized_ = true;
     topRow_ = 0;
     Render();
@@ -650,11 +658,15 @@ void TofdPPEngine::DeleteSnapshot(std::int32_t index) {
 void TofdPPEngine::RestoreSnapshot(std::int32_t index, const std::function<void(std::int32_t)>& popup) {
     if (!loaded_ || index < 1 || index > SnapCount()) return;
     const SnapshotRecord s = snaps_[static_cast<std::size_t>(index - 1)];
+    // A handler of any event on the way may end the window or load another scan: the
+    // snapshot belongs to the scan it was taken of and ends with it.
+    const std::uint64_t scan = scans_;
     base_ = s.base;
     velocity_ = s.velocity;
     probeDelay_ = s.probeDelay;
     lateralSample_ = s.zeroSample;
     (void)SetParams(base_, velocity_, probeDelay_);
+    if (!ScanKept(scan)) return;
     const bool paramsOk = depthValid_;
 
     gain_ = s.gain;
@@ -673,6 +685,7 @@ void TofdPPEngine::RestoreSnapshot(std::int32_t index, const std::function<void(
     topRow_ = std::clamp(topRow_, 0, rows_ - kImageRows);
     if (lateralSample_ >= 0) lateralRow_ = RowOfSample(lateralSample_);
     events_.CanMeasureLength(CanMeasure());
+    if (!ScanKept(scan)) return;
     ApplyBandRule();
     BuildRowTable();
 
@@ -688,6 +701,7 @@ void TofdPPEngine::RestoreSnapshot(std::int32_t index, const std::function<void(
             RenderTime(working_);
             events_.ShowProcessed();
             events_.StraightChange();
+            if (!ScanKept(scan)) return;
             if (s.latRemoved) {
                 lateral_ = s.lateral;
                 LateralSubtract(working_, lateral_.window.left, lateral_.window.right, lateral_.reference,
@@ -707,9 +721,12 @@ void TofdPPEngine::RestoreSnapshot(std::int32_t index, const std::function<void(
     }
     meas_ = s.measurements;
     popup(s.ascanColumn);
+    if (!ScanKept(scan)) return;
     linearized_ = linearized;
     events_.MeasCountChanged();
+    if (!ScanKept(scan)) return;
     events_.SnapshotRestored(linearized_, straightened_, latRemoved_, paramsOk);
+    if (!ScanKept(scan)) return;
     events_.GainChangeEvent();
 }
 
@@ -745,15 +762,24 @@ void TofdPPEngine::SetRectified(bool on) {
 
 bool TofdPPEngine::Flip() {
     if (!loaded_) return false;
+    // Each step's handler may end the window or load another scan: only the scan the
+    // flip began on is flipped.
+    const std::uint64_t scan = scans_;
     if (linearized_) UnLinearize();
+    if (!ScanKept(scan)) return false;
     if (straightened_) UndoStraightening();
+    if (!ScanKept(scan)) return false;
     ClearAll();
+    if (!ScanKept(scan)) return false;
     events_.StopAScanRecovery();
+    if (!ScanKept(scan)) return false;
     (void)SetGain(0.0f);
     events_.ShowProcessed();
     events_.GainChangeEvent();
+    if (!ScanKept(scan)) return false;
     snaps_.clear();
     events_.SnapCountChange();
+    if (!ScanKept(scan)) return false;
     std::reverse(untouched_.begin(), untouched_.end());
     working_ = untouched_;
     if (first_ > 0) ScrollColumns(-first_);

@@ -177,6 +177,9 @@ public:
 
     // Processing.
     bool LatRemoved() const { return latRemoved_; }
+    // Counted up whenever a scan goes: a caller that raised an event compares it to tell
+    // whether the scan it began on is still the one loaded.
+    std::uint64_t Scans() const { return scans_; }
     bool Straightened() const { return straightened_; }
     bool Linearized() const { return linearized_; }
     float GainChange() const { return gain_; }
@@ -272,6 +275,10 @@ private:
 
     TofdPPEvents& events_;
     bool loaded_ = false;
+    // Counted up whenever a scan goes: a member that raised an event goes on only while
+    // the scan it began on is still the one loaded (ScanKept).
+    std::uint64_t scans_ = 0;
+    bool ScanKept(std::uint64_t scan) const { return loaded_ && scans_ == scan; }
     TofdScanHeader header_{};
     ColumnLayout layout_{};
     bool buttonsShown_ = false, leftEnabled_ = false, rightEnabled_ = false;
