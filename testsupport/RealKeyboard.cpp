@@ -1,0 +1,60 @@
+#include "testsupport/RealKeyboard.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include "platform/ui/X11Session.h"
+
+namespace testsupport {
+
+RealKeyboard::RealKeyboard() {
+    if (platform::ui::X11Connection() == nullptr) return;
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const xcb_query_extension_reply_t* xtest = xcb_connection_has_error(c) ? nullptr : xcb_get_extension_data(c, &xcb_test_id);
+    if (xtest == nullptr || !xtest->present) {
+        xcb_disconnect(c);
+        return;
+    }
+    connection_ = c;
+}
+
+RealKeyboard::~RealKeyboard() {
+    if (connection_) xcb_disconnect(connection_);
+}
+
+std::uint8_t RealKeyboard::Keycode(std::uint32_t keysym) const {
+    const xcb_setup_t* setup = xcb_get_setup(connection_);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
+        connection_, xcb_get_keyboard_mapping(connection_, setup->min_keycode, static_cast<std::uint8_t>(count)), nullptr);
+    if (map == nullptr) return 0;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+    std::uint8_t code = 0;
+    for (int k = 0; k < count && code == 0; ++k)
+        for (int i = 0; i < map->keysyms_per_keycode; ++i)
+            if (syms[k * map->keysyms_per_keycode + i] == keysym) code = static_cast<std::uint8_t>(setup->min_keycode + k);
+    std::free(map);
+    return code;
+}
+
+void RealKeyboard::Fake(std::uint8_t type, std::uint32_t keysym) {
+    if (!connection_) return;
+    xcb_test_fake_input(connection_, type, Keycode(keysym), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    // The server has taken the key once it answers a request sent after it.
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+}
+
+void RealKeyboard::Press(std::uint32_t keysym) { Fake(XCB_KEY_PRESS, keysym); }
+
+void RealKeyboard::Release(std::uint32_t keysym) { Fake(XCB_KEY_RELEASE, keysym); }
+
+void RealKeyboard::Stroke(std::initializer_list<std::uint32_t> keysyms) {
+    for (std::uint32_t k : keysyms) Press(k);
+    const std::vector<std::uint32_t> down(keysyms);
+    for (auto k = down.rbegin(); k != down.rend(); ++k) Release(*k);
+}
+
+}  // namespace testsupport
