@@ -30,6 +30,26 @@ TEST(PRNotify, NotifyRaisesTheCodeToEverySinkBeforeItReturns) {
     }
 }
 
+// A sink may let go of the last reference to the notifier as it hears a notification:
+// the sinks connected after it still hear that notification, and the notifier goes once
+// the notification is over.
+TEST(PRNotify, ASinkAfterOneThatReleasedTheNotifierStillHearsTheNotification) {
+    auto notify = PRNotify::Create();
+    PRNotify* const raw = notify.get();
+    const std::weak_ptr<PRNotify> weak = notify;
+    std::vector<std::int16_t> later;
+    bool aliveLater = false;
+    raw->Events()->Connect([&](platform::DispId, platform::Args&) { notify.reset(); });
+    raw->Events()->Connect([&](platform::DispId, platform::Args& a) {
+        later.push_back(a[0].ToInt16());
+        aliveLater = !weak.expired();
+    });
+    raw->Notify(101);
+    EXPECT_EQ(later, (std::vector<std::int16_t>{101}));
+    EXPECT_TRUE(aliveLater);
+    EXPECT_TRUE(weak.expired()) << "the notifier outlived the notification";
+}
+
 class CurveChannel : public testsupport::VoxtraDouble, public DACData::Source {
 public:
     std::int16_t GetDACData(DACData::Points& points) override {

@@ -124,12 +124,13 @@ void SetupList::PrintPulser() {
 
 void SetupList::PrintDamping() {
     Entry(kRightB, ch_.Pick(226, "Damping = "), LineEnd::Stay);
-    const std::string& name = NameAt(ch_.dampingNames, ReportChannel::Whole(ch_.pul.Damping()));
-    // With a language library the window's messages are handled around the name.
+    // With a language library the window's messages are handled around the name. The
+    // value is read after the first rounds: a change made there is the one printed.
     const bool handleMessages = !ch_.English() && ch_.processMessages;
     page_.SetFontName("Symbol");
     if (handleMessages)
         for (int i = 0; i < kMessageRounds; ++i) ch_.processMessages();
+    const std::string name = NameAt(ch_.dampingNames, ReportChannel::Whole(ch_.pul.Damping()));
     page_.Print(name, LineEnd::Next);
     if (handleMessages)
         for (int i = 0; i < kMessageRounds; ++i) ch_.processMessages();

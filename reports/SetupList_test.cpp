@@ -113,6 +113,35 @@ TEST_F(SetupListTest, LanguageVariantTakesLibraryTextsAndFallsBackToBuiltIn) {
     EXPECT_EQ(page.EndCount(), 1);
 }
 
+// The damping value is read as its name is printed: a change a window's handler makes
+// while the messages before the name are handled is the one printed, one made after
+// the name is not.
+TEST_F(SetupListTest, TheDampingNameIsTheValueAsItIsPrinted) {
+    channel.language = static_cast<std::int32_t>(Library("119 \"SENDER\"\n"));
+    struct Case {
+        const char* name;
+        int changeAtRound;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"changed before the name", 1, "1000 W"},
+        {"changed after the name", 101, "25 W"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        page.Clear();
+        SetDamping(62);
+        int rounds = 0;
+        channel.processMessages = [&] {
+            if (++rounds == c.changeAtRound) SetDamping(0);
+        };
+        Print();
+        const auto name = TextItem(c.printed);
+        EXPECT_EQ(name.font.name, "Symbol");
+        EXPECT_FALSE(HasText(std::string(c.printed) == "25 W" ? "1000 W" : "25 W"));
+    }
+}
+
 TEST_F(SetupListTest, FFTTitleInTheLanguageVariantTakesTheModelWord) {
     channel.language = static_cast<std::int32_t>(Library("110 \"AUS\"\n"));
     SetDisplay(4);

@@ -27,8 +27,10 @@
 #include "platform/fs/DrivePaths.h"
 #include "platform/fs/SystemFolders.h"
 #include "platform/ui/ModalDialog.h"
+#include "platform/ui/X11Session.h"
 #include "testsupport/DGSFixture.h"
 #include "testsupport/HotKeyNotifierDouble.h"
+#include "testsupport/RealKeyboard.h"
 #include "testsupport/RegisterTrace.h"
 #include "testsupport/RunEvents.h"
 #include "testsupport/TempFolder.h"
@@ -152,12 +154,16 @@ TEST_F(ModalLoopsEndTest, AHostEndingTheWindowInsideEachModalLoopEndsTheDialogIn
         KovraPR::Build build;
         FormButtonId button;
         std::vector<ModalSteps::Step> before;  // the dialogs on the way to the one ended under
+        int choose = 0;  // a row the user chose in the dialog ended under, just before its end
     };
     const Case cases[] = {
         {"dual, dB/mm dialog", KovraPR::Build::Dual, FormButtonId::cmdDBMM, {}},
         {"single, dB/mm dialog", KovraPR::Build::Single, FormButtonId::cmdDBMM, {}},
         {"dual, measuring-tool menu", KovraPR::Build::Dual, FormButtonId::CmdDelta, {}},
         {"single, measuring-tool menu", KovraPR::Build::Single, FormButtonId::CmdDelta, {}},
+        // The menu answered with a tool, the window ended before the menu returns: no tool opens.
+        {"dual, a tool chosen as the window ends", KovraPR::Build::Dual, FormButtonId::CmdDelta, {}, 1},
+        {"single, a tool chosen as the window ends", KovraPR::Build::Single, FormButtonId::CmdDelta, {}, 1},
         {"dual, curved-object tool", KovraPR::Build::Dual, FormButtonId::CmdDelta, {Click(1)}},
         {"single, curved-object tool", KovraPR::Build::Single, FormButtonId::CmdDelta, {Click(1)}},
         {"single, calibration", KovraPR::Build::Single, FormButtonId::CmdDelta, {Click(2)}},
@@ -187,7 +193,8 @@ TEST_F(ModalLoopsEndTest, AHostEndingTheWindowInsideEachModalLoopEndsTheDialogIn
 
         bool ended = false;
         std::vector<ModalSteps::Step> steps = c.before;
-        steps.push_back([&](QDialog&) {
+        steps.push_back([&](QDialog& d) {
+            if (c.choose) Click(c.choose)(d);
             // The host lets go of everything it held: the window, then its channels.
             ended = true;
             w->Unload();
@@ -219,7 +226,8 @@ namespace window {
 namespace {
 
 // The DGS setup over the real window, closed by the window system twice in one process
-// with the focus in its probe list. ctest's window_modal_wm runs it under a window manager.
+// with the focus in its probe list. ctest's window_modal_wm runs it under a window manager,
+// where a user's Alt+F4 on the real keyboard has the window manager close it as well.
 TEST_F(ModalLoopsEndTest, TheDGSSetupClosedByTheWindowSystemTwiceAlsoUnderAWindowManager) {
     auto ch1 = Channel("K1\\Tesvin", 0);
     auto ch2 = Channel("K2\\Tesvin", 1);
@@ -228,22 +236,35 @@ TEST_F(ModalLoopsEndTest, TheDGSSetupClosedByTheWindowSystemTwiceAlsoUnderAWindo
     auto w = KovraPR::Create(std::move(form), KovraPR::Build::Dual);
     w->AttachVoxtra({ch1, ch2});
     view->show();
-    for (const auto& close : testsupport::WindowSystemCloses()) {
+    std::vector<testsupport::WindowSystemClose> closes = testsupport::WindowSystemCloses();
+    testsupport::RealKeyboard keyboard;
+    if (platform::ui::X11Connection()) {
+        ASSERT_TRUE(keyboard.Connected()) << "the X server takes no fake keys";
+        closes.push_back({"Alt+F4 on the keyboard", [&](QWidget& d) {
+                              // The window manager closes the window it has given the focus.
+                              if (!testsupport::RunEventsUntil([&] { return d.isActiveWindow(); })) return false;
+                              keyboard.Stroke({testsupport::keysym::AltL, testsupport::keysym::F4});
+                              return true;
+                          }});
+    }
+    for (const auto& close : closes) {
         for (int round = 1; round <= 2; ++round) {
             SCOPED_TRACE(::testing::Message() << close.name << ", round " << round);
-            bool closed = false;
+            bool asked = false;
             ModalSteps run({[&](QDialog& d) {
                 auto& setup = dynamic_cast<dialogs::DGSSetupView&>(d);
                 setup.ProbeList().setFocus();
                 EXPECT_TRUE(testsupport::RunEventsUntil([&] { return setup.ProbeList().hasFocus(); }));
-                ASSERT_TRUE(close.ask(d));
-                closed = testsupport::RunEventsUntil([&] { return !d.isVisible(); });
+                // The dialog's own loop takes the close, as on a user's desktop: the form
+                // goes as the loop ends, with its probe list still holding the focus.
+                asked = close.ask(d);
+                ASSERT_TRUE(asked);
             }});
             auto& dgs = dynamic_cast<QAbstractButton&>(*view->Button(FormButtonId::CmdDGS));
             ASSERT_TRUE(testsupport::RunEventsUntil([&] { return dgs.isEnabled() && view->isEnabled(); }));
             dgs.click();
-            EXPECT_TRUE(closed);
-            EXPECT_FALSE(run.LeftOpen());
+            EXPECT_TRUE(asked);
+            EXPECT_FALSE(run.LeftOpen()) << "the dialog stayed open";
             EXPECT_TRUE(view->isEnabled());
         }
     }

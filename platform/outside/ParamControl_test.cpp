@@ -1,9 +1,15 @@
 #include "platform/outside/ParamControl.h"
 
+#include <functional>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 #include "platform/com/AutomationError.h"
 #include "platform/outside/ControlSupport.h"
+#include "platform/outside/Spin.h"
 #include "testsupport/WidgetInput.h"
 
 namespace platform::outside {
@@ -107,6 +113,67 @@ TEST_F(Button, AFailingHandlerDoesNotEscapeIntoTheWidget) {
     testsupport::WidgetInput(*button).Click(button->PartRect(Part::Up).center());
     testsupport::WidgetInput(*button).Click(button->PartRect(Part::Down).center());
     EXPECT_EQ(later, 1);
+}
+
+// A handler may let go of the last reference to the step button or the spin button
+// while its press runs: the button keeps itself to the press's end, so the handlers
+// after that one still hear the press; the host's sinks, told of a button still kept,
+// are not, and the button goes once the press is over.
+TEST(ButtonsReleasedInTheirEvent, LaterHandlersStillHearThePressAndTheButtonGoesAfterIt) {
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<QWidget>()> make;
+        std::function<Signal<>&(QWidget&)> signal;
+        QPoint at;
+        Qt::MouseButton mouse;
+    };
+    const auto button = [] {
+        auto b = MakeSharedWidget<ParamControl>(nullptr);
+        b->resize(94, 39);
+        return std::shared_ptr<QWidget>(b);
+    };
+    const auto spin = [] {
+        auto s = MakeSharedWidget<Spin>(nullptr);
+        s->resize(17, 25);
+        return std::shared_ptr<QWidget>(s);
+    };
+    const auto ofButton = [](Signal<> ParamControl::*s) {
+        return [s](QWidget& w) -> Signal<>& { return dynamic_cast<ParamControl&>(w).*s; };
+    };
+    const auto ofSpin = [](Signal<> Spin::*s) {
+        return [s](QWidget& w) -> Signal<>& { return dynamic_cast<Spin&>(w).*s; };
+    };
+    const Case cases[] = {
+        {"step button: up", button, ofButton(&ParamControl::StepUp), {10, 5}, Qt::LeftButton},
+        {"step button: down", button, ofButton(&ParamControl::StepDown), {10, 30}, Qt::LeftButton},
+        {"step button: step", button, ofButton(&ParamControl::NextStep), {85, 20}, Qt::LeftButton},
+        {"step button: help", button, ofButton(&ParamControl::HelpRequest), {10, 5}, Qt::RightButton},
+        {"spin button: up", spin, ofSpin(&Spin::SpinUp), {8, 3}, Qt::LeftButton},
+        {"spin button: down", spin, ofSpin(&Spin::SpinDown), {8, 20}, Qt::LeftButton},
+        {"spin button: help", spin, ofSpin(&Spin::HelpRequest), {8, 3}, Qt::RightButton},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<QWidget> held = c.make();
+        QWidget* widget = held.get();
+        const QPointer<QWidget> alive(widget);
+        std::vector<DispId> sunk;
+        dynamic_cast<Dispatch&>(*widget).Events()->Connect([&](DispId id, Args&) { sunk.push_back(id); });
+        int later = 0;
+        bool aliveLater = false;
+        const ScopedConnection first = c.signal(*widget).Connect([&] { held.reset(); });
+        const ScopedConnection second = c.signal(*widget).Connect([&] {
+            ++later;
+            aliveLater = !alive.isNull();
+        });
+        // The press alone: the button is gone before a release could reach it.
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(c.at), QPointF(c.at), c.mouse, c.mouse, Qt::NoModifier);
+        QApplication::sendEvent(widget, &press);
+        EXPECT_EQ(later, 1) << "a handler after the release";
+        EXPECT_TRUE(aliveLater);
+        EXPECT_TRUE(sunk.empty());
+        EXPECT_TRUE(alive.isNull()) << "the button outlived the press";
+    }
 }
 
 TEST(SharedWidgetTest, TheQtParentOwnsAWidgetItHolds) {

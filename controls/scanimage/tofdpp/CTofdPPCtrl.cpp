@@ -606,12 +606,14 @@ void CTofdPPCtrl::OnVScroll(int code) {
     static constexpr int kSteps[4] = {-30, 30, -100, 100};
     if (code < 0 || code > 3) return;
     if (!engine_.ScrollRows(kSteps[code])) return;
-    if (PopupExists()) {
-        popup_.SetBandStart(engine_.Band().start);
-        if (PopupDetailMode()) ShowColumn(modes_.PopupColumn());
-    }
     UpdateButtons();
     RedrawImage();
+}
+
+void CTofdPPCtrl::PopupBandMoved() {
+    if (!PopupExists()) return;
+    popup_.SetBandStart(engine_.Band().start);
+    if (PopupDetailMode()) ShowColumn(modes_.PopupColumn());
 }
 
 void CTofdPPCtrl::OnPopupDoubleClick() {

@@ -116,6 +116,9 @@ private:
     void GainChangeEvent() override;
     void SnapshotRestored(bool linearized, bool straightened, bool lateral, bool paramsOk) override;
     void ShowProcessed() override;
+    void ShowPopupColumn() override { ShowPopupColumnAgain(); }
+    void ShowImage() override { RedrawImage(); }
+    void PopupBandMoved() override;
     void GainApplied() override { SetModifiedFlag(); }
     // Mode host.
     bool PopupExists() const override;

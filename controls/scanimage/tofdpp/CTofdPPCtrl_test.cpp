@@ -915,14 +915,20 @@ TEST_F(CTofdPPCtrlTest, FlipAndRestoringTheLateralWaveUnderAGainMarkTheControlMo
     pp_->Events()->Disconnect(cookie);
 }
 
-// Inside StraightChange and LatWave, and Flip's GainChangeEvent, the control already
-// shows the image of the state each announces, in its view and in its popup: a host
-// reading them there finds it. A restore redraws after its closing events.
+// Inside StraightChange and Flip's GainChangeEvent the control already shows the image
+// of the state each announces, in its view and in its popup: a host reading them there
+// finds it. LatWave comes where the processing order puts it: a restore at 0 dB renders
+// and shows the popup column before it and redraws the view after it; under a gain
+// nothing is rebuilt before it; an undo of the alignment with the lateral wave removed
+// renders one image, after LatWave and before StraightChange. A restore redraws after
+// its closing events.
 TEST_F(CTofdPPCtrlTest, InsideTheProcessingEventsTheViewShowsTheirImage) {
     const std::int32_t handle = platform::ui::WindowHandle(host_.get());
-    // The image area without the blue of cursors and columns, and the popup's trace.
+    // The image area shown without the blue of cursors and columns, the image the
+    // control rendered, and the popup's trace.
     struct View {
         std::vector<QRgb> image;
+        std::vector<std::uint8_t> rendered;
         std::vector<int> trace;
     };
     const auto view = [this] {
@@ -930,6 +936,7 @@ TEST_F(CTofdPPCtrlTest, InsideTheProcessingEventsTheViewShowsTheirImage) {
         const QImage shown = pp_->Composite().Image();
         for (int y = kImageArea.top; y < kImageArea.bottom; ++y)
             for (int x = kImageArea.left; x < kImageArea.right; ++x) v.image.push_back(shown.pixel(x, y));
+        v.rendered = pp_->Engine().ViewImage().bits;
         if (pp_->Popup().Window()) {
             const auto& trace = pp_->Popup().Plot().Trace();
             for (int y = 0; y < kit::AScanPlot::kPlotHeight; ++y)
@@ -937,12 +944,15 @@ TEST_F(CTofdPPCtrlTest, InsideTheProcessingEventsTheViewShowsTheirImage) {
         }
         return v;
     };
-    const auto differences = [](const View& a, const View& b) {
+    enum Part { Shown, Rendered, Trace };
+    const auto differences = [](const View& a, const View& b, Part part) {
         int n = 0;
         const QRgb blue = qRgb(0, 0, 255);
-        for (std::size_t i = 0; i < a.image.size() && i < b.image.size(); ++i)
-            n += a.image[i] != b.image[i] && a.image[i] != blue && b.image[i] != blue;
-        if (!a.trace.empty() && !b.trace.empty()) n += a.trace != b.trace;
+        if (part == Shown)
+            for (std::size_t i = 0; i < a.image.size() && i < b.image.size(); ++i)
+                n += a.image[i] != b.image[i] && a.image[i] != blue && b.image[i] != blue;
+        if (part == Rendered) n += a.rendered != b.rendered;
+        if (part == Trace && !a.trace.empty() && !b.trace.empty()) n += a.trace != b.trace;
         return n;
     };
     const auto straightenPick = [&] {
@@ -961,8 +971,9 @@ TEST_F(CTofdPPCtrlTest, InsideTheProcessingEventsTheViewShowsTheirImage) {
     };
     const auto restoreLateralWave = [&] { pp_->RestoreLateralWave(); };
     // The three states: as loaded, aligned, aligned with the lateral wave removed.
-    // After: as the step leaves it; Unchecked: a passing state of no reference.
-    enum State { Loaded, Aligned, Removed, After, Unchecked };
+    // Before, After: as the step finds it and as it leaves it; Unchecked: a passing
+    // state of no reference; Same: as the image shown.
+    enum State { Loaded, Aligned, Removed, Before, After, Unchecked, Same };
     const std::function<void()> reach[3] = {[] {},
                                             [&] {
                                                 PickLateralWave();
@@ -976,14 +987,21 @@ TEST_F(CTofdPPCtrlTest, InsideTheProcessingEventsTheViewShowsTheirImage) {
         popup();
         views.push_back(view());
     }
-    ASSERT_GT(differences(views[Loaded], views[Aligned]), 0);
-    ASSERT_GT(differences(views[Aligned], views[Removed]), 0);
+    // The popup's column 100 is the reference column, which the alignment leaves.
+    for (Part part : {Shown, Rendered, Trace}) {
+        if (part != Trace) ASSERT_GT(differences(views[Loaded], views[Aligned], part), 0) << part;
+        ASSERT_GT(differences(views[Aligned], views[Removed], part), 0) << part;
+    }
 
+    struct Seen {
+        platform::DispId event;
+        State shown, rendered = Same, trace = Same;
+    };
     struct Case {
         const char* name;
         State from;
         std::function<void()> prepare, step;
-        std::vector<std::pair<platform::DispId, State>> expected;
+        std::vector<Seen> expected;
     };
     const auto gain3 = [&] {
         pp_->StartGainChange(handle, 0, 0);
@@ -996,14 +1014,14 @@ TEST_F(CTofdPPCtrlTest, InsideTheProcessingEventsTheViewShowsTheirImage) {
         {"lateral-wave pick", Loaded, nullptr, [&] { PickLateralWave(); },
          {{id::kStraightChange, Aligned}, {id::kLatWave, Removed}}},
         {"straightening pick", Loaded, nullptr, straightenPick, {{id::kStraightChange, Aligned}}},
-        {"RestoreLateralWave", Removed, popup, restoreLateralWave, {{id::kLatWave, Aligned}}},
+        {"RestoreLateralWave", Removed, popup, restoreLateralWave, {{id::kLatWave, Before, Aligned, Aligned}}},
         {"RestoreLateralWave at 3 dB", Removed,
          [&] {
              gain3();
              popup();
          },
-         restoreLateralWave, {{id::kLatWave, After}}},
-        {"UndoStraightening", Removed, popup, undo, {{id::kLatWave, Aligned}, {id::kStraightChange, Loaded}}},
+         restoreLateralWave, {{id::kLatWave, Before}}},
+        {"UndoStraightening", Removed, popup, undo, {{id::kLatWave, Before}, {id::kStraightChange, Loaded}}},
         {"UndoStraightening of the alignment", Aligned, popup, undo, {{id::kStraightChange, Loaded}}},
         {"RestoreSnapshot", Removed,
          [&] {
@@ -1027,6 +1045,7 @@ TEST_F(CTofdPPCtrlTest, InsideTheProcessingEventsTheViewShowsTheirImage) {
         ASSERT_EQ(pp_->LoadFromFile(loaded_.string()), 0);
         reach[c.from]();
         if (c.prepare) c.prepare();
+        const View before = view();
         seen.clear();
         c.step();
         const View after = view();
@@ -1035,11 +1054,74 @@ TEST_F(CTofdPPCtrlTest, InsideTheProcessingEventsTheViewShowsTheirImage) {
         ASSERT_EQ(seen.size(), c.expected.size());
         for (std::size_t i = 0; i < seen.size(); ++i) {
             SCOPED_TRACE(i);
-            EXPECT_EQ(seen[i].first, c.expected[i].first);
-            const State want = c.expected[i].second;
-            if (want == Unchecked) continue;
-            EXPECT_EQ(differences(seen[i].second, want == After ? after : views[want]), 0);
+            EXPECT_EQ(seen[i].first, c.expected[i].event);
+            const State wants[] = {c.expected[i].shown, c.expected[i].rendered, c.expected[i].trace};
+            for (Part part : {Shown, Rendered, Trace}) {
+                const State want = wants[part] == Same ? wants[Shown] : wants[part];
+                if (want == Unchecked) continue;
+                const View& reference = want == Before ? before : want == After ? after : views[want];
+                EXPECT_EQ(differences(seen[i].second, reference, part), 0) << "part " << part;
+            }
         }
+    }
+    pp_->Events()->Disconnect(cookie);
+}
+
+// Under a gain LatWave comes before the columns are rebuilt: a handler that linearises
+// the image there (where the gain is not set again) still leaves no subtraction behind.
+TEST_F(CTofdPPCtrlTest, ALateralWaveRestoredUnderAGainLeavesNoSubtractionWhateverLatWavesHandlerDoes) {
+    const std::int32_t handle = platform::ui::WindowHandle(host_.get());
+    const auto cookie = pp_->Events()->Connect([&](platform::DispId event, platform::Args& a) {
+        if (event == id::kGainChangeRequest) a[0].Assign(3.0f);
+    });
+    const auto restored = [&](const std::function<void()>& inLatWave) {
+        EXPECT_EQ(pp_->LoadFromFile(loaded_.string()), 0);
+        PickLateralWave();
+        pp_->StartGainChange(handle, 0, 0);
+        pp_->MouseMove(115, 100);
+        pp_->LeftUp(115, 100);
+        EXPECT_EQ(pp_->Engine().GainChange(), 3.0f);
+        const auto during = pp_->Events()->Connect([&](platform::DispId event, platform::Args&) {
+            if (event == id::kLatWave) inLatWave();
+        });
+        pp_->RestoreLateralWave();
+        pp_->Events()->Disconnect(during);
+        pp_->UnLinearize();
+        EXPECT_FALSE(pp_->Engine().LatRemoved());
+        std::vector<std::vector<std::uint16_t>> columns;
+        for (const AScanSlot& slot : pp_->Engine().Working())
+            columns.emplace_back(slot.Samples().begin(), slot.Samples().end());
+        return columns;
+    };
+    const auto plain = restored([] {});
+    EXPECT_EQ(restored([&] { pp_->Linearize(); }), plain);
+    pp_->Events()->Disconnect(cookie);
+}
+
+// A vertical scroll gives the popup its band before CanMeasureLength: a handler there
+// finds the popup as the scroll leaves it, with and without the detail mode.
+TEST_F(CTofdPPCtrlTest, InsideAScrollsCanMeasureLengthThePopupHasItsBand) {
+    const std::int32_t handle = platform::ui::WindowHandle(host_.get());
+    pp_->SetZoomIndex(1);
+    pp_->RecoverAScan(handle, 0, 0);
+    pp_->MouseMove(115, 100);
+    pp_->LeftUp(115, 100);
+    ASSERT_TRUE(pp_->Popup().Window());
+    std::optional<std::vector<std::uint8_t>> inside;
+    const auto cookie = pp_->Events()->Connect([&](platform::DispId event, platform::Args&) {
+        if (event == id::kCanMeasureLength) inside = pp_->Popup().Presented().bits;
+    });
+    for (const bool detail : {false, true}) {
+        SCOPED_TRACE(detail ? "detail" : "whole trace");
+        if (PopupDetailMode() != detail) pp_->OnPopupDoubleClick();
+        ASSERT_EQ(PopupDetailMode(), detail);
+        const auto before = pp_->Popup().Presented().bits;
+        inside.reset();
+        pp_->OnVScroll(1);
+        const auto after = pp_->Popup().Presented().bits;
+        ASSERT_NE(after, before) << "the scroll moves the band";
+        ASSERT_TRUE(inside.has_value());
+        EXPECT_EQ(*inside, after);
     }
     pp_->Events()->Disconnect(cookie);
 }

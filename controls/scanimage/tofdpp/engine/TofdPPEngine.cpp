@@ -340,6 +340,7 @@ bool TofdPPEngine::ScrollRows(std::int32_t d) {
     topRow_ = top;
     viewTopTime_ = startTime_ + topRow_ * timeSpan_ / (rows_ - 1);
     ApplyBandRule();
+    events_.PopupBandMoved();
     events_.CanMeasureLength(CanMeasure());
     LayoutLabels();
     return true;
@@ -493,29 +494,33 @@ void TofdPPEngine::RestoreLateralWave() {
     if (!latRemoved_) return;
     if (linearized_) UnLinearize();
     latRemoved_ = false;
-    // A gain in force is set again as the gain-change step sets it, which marks the
-    // control modified.
-    if (gain_ != 0) {
-        (void)SetGain(gain_);
-    } else {
+    if (gain_ == 0) {
+        // The image is rendered before LatWave and shown after it.
+        Rebuild();
+        Render();
+        events_.ShowPopupColumn();
+        events_.LatWave();
+        events_.ShowImage();
+        return;
+    }
+    events_.LatWave();
+    // The gain in force is set again as the gain-change step sets it (the control is
+    // marked modified), which rebuilds the columns without the subtraction. Where the
+    // setter refuses (a handler linearised the image), they are rebuilt all the same.
+    if (!SetGain(gain_)) {
         Rebuild();
         Render();
     }
     events_.ShowProcessed();
-    events_.LatWave();
 }
 
 void TofdPPEngine::UndoStraightening() {
     if (!straightened_) return;
     if (linearized_) UnLinearize();
-    // Each event comes with the image of its state: first the aligned columns without
-    // the subtraction, then the columns as recorded.
+    // One image, of the columns as recorded, rendered and shown before StraightChange.
     if (latRemoved_) {
         const std::uint64_t scan = scans_;
         latRemoved_ = false;
-        Rebuild();
-        Render();
-        events_.ShowProcessed();
         events_.LatWave();
         // The host's handler undid it already, or ended the window or loaded another scan.
         if (!ScanKept(scan) || !straightened_) return;

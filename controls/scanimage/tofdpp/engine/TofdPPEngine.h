@@ -39,6 +39,12 @@ public:
     // A processing step rendered the image its event announces: the control shows it
     // (the popup column again, the view) before that event, where a host may read it.
     virtual void ShowProcessed() {}
+    // Its halves, for a step whose event comes between rendering and redrawing: the
+    // popup shows its column again; the view shows the rendered image.
+    virtual void ShowPopupColumn() {}
+    virtual void ShowImage() {}
+    // A vertical scroll moved the popup band: the popup takes it.
+    virtual void PopupBandMoved() {}
     // The gain setter applied a gain: the control is marked modified.
     virtual void GainApplied() {}
 };
