@@ -53,3 +53,27 @@ platform::ui::ScreenPoint RealPointer::MoveTowards(int x, int y) {
 }
 
 }  // namespace testsupport
+
+namespace testsupport {
+
+platform::ui::ScreenPoint RealPointer::MoveTo(int x, int y) {
+    if (!connection_) return {};
+    xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, static_cast<std::int16_t>(x),
+                        static_cast<std::int16_t>(y), 0);
+    return Position();
+}
+
+platform::ui::ScreenPoint RealPointer::WarpTo(int x, int y) {
+    if (!connection_) return {};
+    xcb_warp_pointer(connection_, XCB_NONE, root_, 0, 0, 0, 0, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+    return Position();
+}
+
+void RealPointer::Click(int button) {
+    if (!connection_) return;
+    for (const std::uint8_t type : {XCB_BUTTON_PRESS, XCB_BUTTON_RELEASE})
+        xcb_test_fake_input(connection_, type, static_cast<std::uint8_t>(button), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(connection_);
+}
+
+}  // namespace testsupport

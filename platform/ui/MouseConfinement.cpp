@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/ui/PointerBarriers.h"
+#include "platform/ui/PointerGrab.h"
 
 namespace platform::ui {
 
@@ -80,11 +81,15 @@ void RestrictMouse(const ScreenRect* rect) {
     const ScreenPoint inside = Clamp(*rect, now);
     if (!(inside == now)) PlaceCursor(inside);
     // The filter sees only the moves this process receives; where the window system
-    // can hold the real pointer, it does, so that other programs' windows stay out of reach.
+    // can hold the real pointer, it does, so that other programs' windows stay out of
+    // reach: barriers against a mouse's relative motion, which hold even while another
+    // client grabs the pointer, and a grab against absolute motion and warps.
     RaisePointerBarriers(*rect);
+    GrabPointerInside(*rect);
 }
 
 void FreeMouse() {
+    ReleasePointerGrab();
     DropPointerBarriers();
     Current().rect.reset();
     Current().holder = nullptr;

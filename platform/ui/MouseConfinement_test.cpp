@@ -167,5 +167,46 @@ TEST_F(MouseConfinementTest, TheRealPointerStaysInsideUntilTheConfinementEnds) {
     EXPECT_EQ(mouse.MoveTowards(0, 0), (ScreenPoint{0, 0})) << "its owner's end frees the pointer";
 }
 
+// Absolute motion (a tablet, a touch screen, a virtual machine's pointer) and another
+// program's warp are held too: the pointer lands on the rectangle's nearest point, and
+// is free again once the confinement ends, however it ends.
+TEST_F(MouseConfinementTest, TheRealPointerStaysInsideAgainstAbsoluteMotionAndWarps) {
+    testsupport::RealPointer mouse;
+    if (!mouse.Connected()) GTEST_SKIP() << "needs an X server";
+    struct Mover {
+        const char* what;
+        ScreenPoint (testsupport::RealPointer::*to)(int, int);
+    };
+    const Mover movers[] = {{"absolute motion", &testsupport::RealPointer::MoveTo},
+                            {"another program's warp", &testsupport::RealPointer::WarpTo}};
+    struct Case {
+        ScreenPoint to;
+        ScreenPoint lands;
+    };
+    const Case cases[] = {{{1200, 1000}, {515, 540}}, {{0, 0}, {116, 141}}, {{316, 0}, {316, 141}}, {{300, 400}, {300, 400}}};
+    const ScreenRect rect{116, 141, 516, 541};
+    for (const Mover& m : movers) {
+        SCOPED_TRACE(m.what);
+        (mouse.*m.to)(1200, 1000);
+        RestrictMouse(&rect);
+        EXPECT_EQ(mouse.Position(), (ScreenPoint{515, 540})) << "a pointer outside is brought in";
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "to " << c.to.x << "," << c.to.y);
+            EXPECT_EQ((mouse.*m.to)(c.to.x, c.to.y), c.lands);
+        }
+        const ScreenRect wider{16, 41, 616, 641};
+        RestrictMouse(&wider);
+        EXPECT_EQ((mouse.*m.to)(1200, 1000), (ScreenPoint{615, 640})) << "the earlier rectangle holds no more";
+        FreeMouse();
+        EXPECT_EQ((mouse.*m.to)(1200, 1000), (ScreenPoint{1200, 1000}));
+
+        auto owner = std::make_unique<MouseConfiner>();
+        owner->Restrict(rect);
+        EXPECT_EQ((mouse.*m.to)(0, 0), (ScreenPoint{116, 141}));
+        owner.reset();
+        EXPECT_EQ((mouse.*m.to)(0, 0), (ScreenPoint{0, 0})) << "its owner's end frees the pointer";
+    }
+}
+
 }  // namespace
 }  // namespace platform::ui
