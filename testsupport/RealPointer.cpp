@@ -69,11 +69,24 @@ platform::ui::ScreenPoint RealPointer::WarpTo(int x, int y) {
     return Position();
 }
 
+namespace {
+
+void Button(xcb_connection_t* c, std::uint8_t type, int button) {
+    if (!c) return;
+    xcb_test_fake_input(c, type, static_cast<std::uint8_t>(button), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    // Applied once the server answers.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+}  // namespace
+
+void RealPointer::Press(int button) { Button(connection_, XCB_BUTTON_PRESS, button); }
+
+void RealPointer::Release(int button) { Button(connection_, XCB_BUTTON_RELEASE, button); }
+
 void RealPointer::Click(int button) {
-    if (!connection_) return;
-    for (const std::uint8_t type : {XCB_BUTTON_PRESS, XCB_BUTTON_RELEASE})
-        xcb_test_fake_input(connection_, type, static_cast<std::uint8_t>(button), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_flush(connection_);
+    Press(button);
+    Release(button);
 }
 
 }  // namespace testsupport

@@ -29,7 +29,10 @@ public:
     platform::ui::ScreenPoint MoveTo(int x, int y);
     // Warps the pointer to (x, y) as another program may; answers where it is then.
     platform::ui::ScreenPoint WarpTo(int x, int y);
-    // Presses and releases `button` (1 left, 3 right) where the pointer is.
+    // Presses, releases, or presses and releases `button` (1 left, 3 right) where the
+    // pointer is.
+    void Press(int button);
+    void Release(int button);
     void Click(int button);
     // Where the pointer is once the server has done what the application asked before.
     platform::ui::ScreenPoint Position();

@@ -5,11 +5,13 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
+#include <QWindow>
 #include <memory>
 #include <ostream>
 #include <vector>
 
 #include "testsupport/RealPointer.h"
+#include "testsupport/RunEvents.h"
 
 namespace platform::ui {
 
@@ -206,6 +208,36 @@ TEST_F(MouseConfinementTest, TheRealPointerStaysInsideAgainstAbsoluteMotionAndWa
         owner.reset();
         EXPECT_EQ((mouse.*m.to)(0, 0), (ScreenPoint{0, 0})) << "its owner's end frees the pointer";
     }
+}
+
+// The application's own hold on the mouse (a widget's grab, as a strip's choice has; a
+// button pressed on its window) does not keep the window system from holding the
+// pointer against absolute motion: at once, or once the button is up.
+TEST_F(MouseConfinementTest, TheRealPointerStaysInsideWhileTheApplicationHoldsTheMouse) {
+    testsupport::RealPointer mouse;
+    if (!mouse.Connected()) GTEST_SKIP() << "needs an X server";
+    QWidget window;
+    window.setGeometry(100, 100, 600, 600);
+    window.show();
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return window.windowHandle()->isExposed(); }));
+    const ScreenRect rect{window.geometry().left() + 50, window.geometry().top() + 50, window.geometry().left() + 350,
+                          window.geometry().top() + 350};
+    const ScreenPoint corner{rect.right - 1, rect.bottom - 1};
+
+    window.grabMouse();
+    RestrictMouse(&rect);
+    EXPECT_EQ(mouse.MoveTo(1200, 1000), corner) << "with a widget's grab";
+    FreeMouse();
+    window.releaseMouse();
+
+    mouse.MoveTo(rect.left + 10, rect.top + 10);
+    mouse.Press(1);
+    ASSERT_TRUE(testsupport::RunEventsUntil([] { return QApplication::mouseButtons() != Qt::NoButton; }));
+    RestrictMouse(&rect);
+    mouse.Release(1);
+    EXPECT_TRUE(testsupport::RunEventsUntil([&] { return mouse.MoveTo(1200, 1000) == corner; })) << "once the button is up";
+    FreeMouse();
+    EXPECT_EQ(mouse.MoveTo(1200, 1000), (ScreenPoint{1200, 1000}));
 }
 
 }  // namespace

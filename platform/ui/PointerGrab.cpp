@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QPoint>
 #include <QScreen>
+#include <QWidget>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -92,14 +93,28 @@ bool GrabPointerInside(const ScreenRect& rect) {
     xcb_map_window(c, g.confineTo);
     // Owner events: the application's windows get the pointer's events as before. The
     // server brings a pointer that is outside to the nearest edge.
-    xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(
-        c,
-        xcb_grab_pointer(c, 1, GrabWindow(rect, screen->root), 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, g.confineTo,
-                         XCB_NONE, XCB_CURRENT_TIME),
-        nullptr);
-    const bool grabbed = reply != nullptr && reply->status == XCB_GRAB_STATUS_SUCCESS;
-    std::free(reply);
-    if (!grabbed) {
+    const xcb_window_t grabWindow = GrabWindow(rect, screen->root);
+    const auto grab = [&] {
+        xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(
+            c,
+            xcb_grab_pointer(c, 1, grabWindow, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, g.confineTo, XCB_NONE,
+                             XCB_CURRENT_TIME),
+            nullptr);
+        const std::uint8_t status = reply ? reply->status : XCB_GRAB_STATUS_INVALID_TIME;
+        std::free(reply);
+        return status;
+    };
+    std::uint8_t status = grab();
+    // A widget of this application holding the mouse (a strip's choice, a gate's drag)
+    // holds it through the window system in a kind that no confining grab replaces.
+    // The widget keeps its events without that: the pointer stays in the rectangle.
+    if (status == XCB_GRAB_STATUS_ALREADY_GRABBED) {
+        if (QWidget* grabber = QWidget::mouseGrabber(); grabber && grabber->window()->windowHandle()) {
+            grabber->window()->windowHandle()->setMouseGrabEnabled(false);
+            status = grab();
+        }
+    }
+    if (status != XCB_GRAB_STATUS_SUCCESS) {
         g.held = true;  // an earlier grab of ours goes too, and the window with it
         Release(g);
         return false;
