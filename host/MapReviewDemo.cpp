@@ -70,7 +70,6 @@ bool MapReviewDemo::Review(const Files& files, std::ostream& out, std::ostream& 
     QWidget* w = control->CreateControlWindow(&form);
     bool ok = w != nullptr;
     if (!ok) log << pp::kProgId << " did not create its window\n";
-    form.show();  // the control's modes start only on a window on the screen
     if (ok && !control->Call(pp::kLoadFromFile, files.map.string()).ToBool()) {
         log << "cannot load " << files.map.string() << "\n";
         ok = false;

@@ -180,7 +180,6 @@ bool TofdPPDemo::Run(const Files& files, std::ostream& out, std::ostream& log) {
         return false;
     }
     w->resize(430, 455);
-    form.show();  // the control's modes start only on a window on the screen
     // The popups open on the host's form, named by its own window id.
     const auto popupParent = static_cast<std::int32_t>(form.winId());
     struct Closer {

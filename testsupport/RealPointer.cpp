@@ -53,3 +53,40 @@ platform::ui::ScreenPoint RealPointer::MoveTowards(int x, int y) {
 }
 
 }  // namespace testsupport
+
+namespace testsupport {
+
+platform::ui::ScreenPoint RealPointer::MoveTo(int x, int y) {
+    if (!connection_) return {};
+    xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, static_cast<std::int16_t>(x),
+                        static_cast<std::int16_t>(y), 0);
+    return Position();
+}
+
+platform::ui::ScreenPoint RealPointer::WarpTo(int x, int y) {
+    if (!connection_) return {};
+    xcb_warp_pointer(connection_, XCB_NONE, root_, 0, 0, 0, 0, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+    return Position();
+}
+
+namespace {
+
+void Button(xcb_connection_t* c, std::uint8_t type, int button) {
+    if (!c) return;
+    xcb_test_fake_input(c, type, static_cast<std::uint8_t>(button), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    // Applied once the server answers.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+}  // namespace
+
+void RealPointer::Press(int button) { Button(connection_, XCB_BUTTON_PRESS, button); }
+
+void RealPointer::Release(int button) { Button(connection_, XCB_BUTTON_RELEASE, button); }
+
+void RealPointer::Click(int button) {
+    Press(button);
+    Release(button);
+}
+
+}  // namespace testsupport

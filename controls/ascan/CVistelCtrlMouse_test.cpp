@@ -21,6 +21,7 @@
 #include "platform/ui/MouseConfinement.h"
 #include "platform/ui/WindowHandles.h"
 #include "testsupport/HostArguments.h"
+#include "testsupport/RunEvents.h"
 
 namespace controls::ascan {
 namespace {
@@ -266,6 +267,29 @@ TEST_F(CVistelCtrlMouseTest, ASpectrumMeasurementStartedOffTheScreenHoldsNoPoint
         ctl_->Put(id::DisplayMode, std::int16_t{0});
         QCoreApplication::processEvents();
     }
+}
+
+// A spectrum measurement a host starts before it shows its form holds the cursor on the
+// spectrum, at its middle, once the control's window is on the screen.
+TEST_F(CVistelCtrlMouseTest, ASpectrumMeasurementStartedBeforeTheFormShowsHoldsTheCursorOnceItIsOnTheScreen) {
+    QWidget form;
+    form.resize(800, 600);
+    ctl_->DestroyControlWindow();
+    window_ = ctl_->CreateControlWindow(&form);
+    window_->move(20, 30);
+    ctl_->Put(id::DisplayMode, std::int16_t{vistel::Spectrum});
+    ctl_->Call(id::StartVisualFFT, std::int16_t{0}, std::int32_t{0});
+    EXPECT_FALSE(platform::ui::MouseRestriction()) << "nothing to hold before the form is on the screen";
+    form.show();
+    ASSERT_TRUE(testsupport::RunEventsUntil([] { return platform::ui::MouseRestriction().has_value(); }));
+    const QPoint corner = window_->mapToGlobal(QPoint(0, 1));
+    EXPECT_EQ(platform::ui::MouseRestriction(), (platform::ui::ScreenRect{corner.x(), corner.y(), corner.x() + 400, corner.y() + 198}));
+    const QPoint middle = window_->mapToGlobal(QPoint(200, 100));
+    EXPECT_EQ(platform::ui::CursorPos(), (platform::ui::ScreenPoint{middle.x(), middle.y()}));
+    Mouse(QEvent::MouseButtonRelease, 200, 100, Qt::RightButton);
+    EXPECT_FALSE(platform::ui::MouseRestriction());
+    ctl_->Put(id::DisplayMode, std::int16_t{0});
+    RemakeWindow();
 }
 
 TEST_F(CVistelCtrlMouseTest, ZoomHidesAndRestoresExactlyTheParentsWindows) {

@@ -45,6 +45,7 @@
 #include "platform/ui/MouseConfinement.h"
 #include "platform/ui/WindowHandles.h"
 #include "testsupport/HostArguments.h"
+#include "testsupport/RunEvents.h"
 
 namespace controls::multiascan {
 namespace {
@@ -906,6 +907,20 @@ TEST_F(PolyvaSpectrumTest, AMeasurementStartedOffTheScreenHoldsNoPointer) {
         EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
         QCoreApplication::processEvents();
     }
+}
+
+// A measurement a host starts before it shows its form holds the cursor on the spectrum
+// once the control's window is on the screen.
+TEST_F(PolyvaSpectrumTest, AMeasurementStartedBeforeTheFormShowsHoldsTheCursorOnceItIsOnTheScreen) {
+    ASSERT_FALSE(form_.isVisible());
+    Start(0);
+    EXPECT_FALSE(platform::ui::MouseRestriction()) << "nothing to hold before the form is on the screen";
+    form_.show();
+    ASSERT_TRUE(testsupport::RunEventsUntil([] { return platform::ui::MouseRestriction().has_value(); }));
+    const QPoint corner = ctl_->Window()->mapToGlobal(QPoint(0, 1));
+    EXPECT_EQ(platform::ui::MouseRestriction(), (platform::ui::ScreenRect{corner.x(), corner.y(), corner.x() + 400, corner.y() + 198}));
+    Click(200, CPolyvaCtrl::MouseAction::RightRelease);
+    EXPECT_FALSE(platform::ui::MouseRestriction());
 }
 
 TEST_F(PolyvaSpectrumTest, ADragOrMeasurementWhoseWindowLeavesTheScreenLetsThePointerGo) {

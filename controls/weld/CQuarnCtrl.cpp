@@ -350,24 +350,21 @@ std::optional<RoiGate> CQuarnCtrl::RunROIDialog(const RoiGate& gate, std::span<c
 }
 
 void CQuarnCtrl::OpenFilterStrip(const platform::gfx::Rect& strip, std::int32_t level) {
-    if (!OnScreen() || !filter_.Create(Window(), strip)) return;
+    if (!MayStartMode() || !filter_.Create(Window(), strip)) return;
     // The strip shows every level in its colour, also those the filter blanks now.
     filter_.SetPalette(engine_->ModePalette());
     filter_.StartTracking(level);
 }
 
-bool CQuarnCtrl::OnScreen() const { return platform::ui::IsOnScreen(Window()); }
+bool CQuarnCtrl::MayStartMode() const { return platform::ui::MayStartOn(Window()); }
 
 void CQuarnCtrl::TakeFocus() {
     if (HasWindow()) Window()->setFocus();
 }
 
 void CQuarnCtrl::ConfineCursor(const platform::gfx::Rect& area, int x, int y) {
-    if (!OnScreen()) return;
-    const QPoint origin = Window()->mapToGlobal(QPoint(0, 0));
-    confiner_.Restrict({origin.x() + area.left, origin.y() + area.top, origin.x() + area.right,
-                        origin.y() + area.bottom});
-    platform::ui::SetCursorPos(origin.x() + x, origin.y() + y);
+    const QPoint at(x, y);
+    confiner_.Restrict(Window(), QRect(area.left, area.top, area.right - area.left, area.bottom - area.top), &at);
 }
 
 void CQuarnCtrl::FreeCursor() { confiner_.Free(); }

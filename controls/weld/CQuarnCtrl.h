@@ -19,7 +19,7 @@
 #include "controls/scanimage/kit/CursorStep.h"
 #include "platform/com/control/Control.h"
 #include "platform/gfx/Canvas.h"
-#include "platform/ui/MouseConfinement.h"
+#include "platform/ui/WindowConfiner.h"
 
 namespace controls::weld {
 
@@ -102,7 +102,7 @@ private:
     void SetReadout(const ReadoutTexts& texts) override;
     std::optional<RoiGate> RunROIDialog(const RoiGate& gate, std::span<const std::uint16_t> samples) override;
     void OpenFilterStrip(const platform::gfx::Rect& strip, std::int32_t level) override;
-    bool OnScreen() const override;
+    bool MayStartMode() const override;
     void TakeFocus() override;
     void ConfineCursor(const platform::gfx::Rect& area, int x, int y) override;
     void FreeCursor() override;
@@ -122,7 +122,7 @@ private:
     controls::scanimage::kit::CMeasLabel label_;
     controls::scanimage::kit::CFiltWindow filter_;
     controls::scanimage::kit::CRepeatButton left_, right_;
-    platform::ui::MouseConfiner confiner_;
+    platform::ui::WindowConfiner confiner_;
     controls::scanimage::kit::CursorStep keyStep_;
     bool waiting_ = false;
 };

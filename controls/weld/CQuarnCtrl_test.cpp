@@ -31,6 +31,7 @@
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/WindowHandles.h"
 #include "testsupport/RealPointer.h"
+#include "testsupport/RunEvents.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/WidgetInput.h"
 
@@ -481,8 +482,8 @@ TEST_F(QuarnShell, OneArrowPressOneReportInEveryMode) {
     }
 }
 
-// Under a window manager the user's mouse cannot take the pointer out of a mode's
-// rectangle onto other windows, in any mode; the mode's end lets it go.
+// Under a window manager the user's mouse, or any other device, cannot take the pointer
+// out of a mode's rectangle onto other windows, in any mode; the mode's end lets it go.
 TEST_F(QuarnShell, TheRealPointerStaysInEveryModesRectangleUntilItsEnd) {
     testsupport::RealPointer mouse;
     if (!mouse.Connected()) GTEST_SKIP() << "needs an X server";
@@ -495,15 +496,20 @@ TEST_F(QuarnShell, TheRealPointerStaysInEveryModesRectangleUntilItsEnd) {
         ASSERT_TRUE(Held());
         const auto rect = platform::ui::MouseRestriction();
         ASSERT_TRUE(rect);
-        for (const platform::ui::ScreenPoint far : {platform::ui::ScreenPoint{1200, 1000}, platform::ui::ScreenPoint{0, 0}}) {
-            const platform::ui::ScreenPoint at = mouse.MoveTowards(far.x, far.y);
-            EXPECT_TRUE(at.x >= rect->left && at.x < rect->right && at.y >= rect->top && at.y < rect->bottom)
-                << at.x << "," << at.y << " towards " << far.x << "," << far.y;
+        // A mouse's steps, a tablet's absolute motion and another program's warp.
+        for (auto move : {&testsupport::RealPointer::MoveTowards, &testsupport::RealPointer::MoveTo,
+                          &testsupport::RealPointer::WarpTo}) {
+            for (const platform::ui::ScreenPoint far : {platform::ui::ScreenPoint{1200, 1000}, platform::ui::ScreenPoint{0, 0}}) {
+                const platform::ui::ScreenPoint at = (mouse.*move)(far.x, far.y);
+                EXPECT_TRUE(at.x >= rect->left && at.x < rect->right && at.y >= rect->top && at.y < rect->bottom)
+                    << at.x << "," << at.y << " towards " << far.x << "," << far.y;
+            }
         }
         weld->OnKey(platform::ui::keys::Escape, false);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_FALSE(Held());
         EXPECT_EQ(mouse.MoveTowards(1200, 1000), (platform::ui::ScreenPoint{1200, 1000}));
+        EXPECT_EQ(mouse.MoveTo(0, 0), (platform::ui::ScreenPoint{0, 0}));
     }
 }
 
@@ -560,7 +566,10 @@ TEST_F(QuarnShell, AModeStartedOffTheScreenStartsNothing) {
         const char* name;
         std::function<void()> apply;
     };
-    const Off offs[] = {{"the form never shown", [] {}},
+    const Off offs[] = {{"the form hidden after it was shown", [&form] {
+                             form.show();
+                             form.hide();
+                         }},
                         {"the form minimised", [&form] { form.showMinimized(); }},
                         {"the control's window hidden", [this, &form] {
                              form.showNormal();
@@ -580,6 +589,59 @@ TEST_F(QuarnShell, AModeStartedOffTheScreenStartsNothing) {
         }
     }
     weld->DestroyControlWindow();
+}
+
+// A host builds its form, loads a scan and starts a mode before it shows the form: the
+// mode starts, and holds the cursor once the control's window is on the screen, on the
+// same rectangle of the window as a start on a form already shown. Under a window
+// manager the real pointer, moved by any device, stays in it, and a real click still
+// reaches the mode through the hold.
+TEST_F(QuarnShell, AModeStartedBeforeTheFormShowsHoldsTheCursorOnceItIsOnTheScreen) {
+    // The rectangle in force, from the control window's corner.
+    const auto held = [this]() -> std::optional<QRect> {
+        const auto r = platform::ui::MouseRestriction();
+        if (!r) return std::nullopt;
+        const QPoint origin = weld->Window()->mapToGlobal(QPoint(0, 0));
+        return QRect(r->left - origin.x(), r->top - origin.y(), r->right - r->left, r->bottom - r->top);
+    };
+    testsupport::RealPointer mouse;
+    for (const HeldMode& m : HeldModes()) {
+        SCOPED_TRACE(m.name);
+        QWidget form;
+        form.resize(800, 600);
+        QWidget* panel = new QWidget(&form);  // where the host shows the A-scan window
+        panel->setGeometry(0, 400, 800, 200);
+        weld->DestroyControlWindow();
+        ASSERT_NE(weld->CreateControlWindow(&form), nullptr);
+        ASSERT_TRUE(weld->Call(quarn::kLoadFromFile, (temp.Path() / "weld.qrn").string()).ToBool());
+        answer = platform::ui::WindowHandle(panel);
+        m.start();
+        EXPECT_TRUE(Held());
+        EXPECT_FALSE(platform::ui::MouseRestriction()) << "nothing to hold before the form is on the screen";
+        form.show();
+        ASSERT_TRUE(testsupport::RunEventsUntil([] { return platform::ui::MouseRestriction().has_value(); }));
+        Settle(&form);
+        ASSERT_TRUE(Held());
+        const std::optional<QRect> late = held();
+        if (mouse.Connected()) {
+            const auto r = platform::ui::MouseRestriction();
+            ASSERT_TRUE(r);
+            EXPECT_EQ(mouse.MoveTo(1200, 1000), (platform::ui::ScreenPoint{r->right - 1, r->bottom - 1}));
+            mouse.Click(3);
+            EXPECT_TRUE(testsupport::RunEventsUntil([this] { return !Held(); })) << "a right click ends the mode";
+        }
+        weld->OnKey(platform::ui::keys::Escape, false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(Held());
+        EXPECT_FALSE(platform::ui::MouseRestriction());
+
+        m.start();
+        ASSERT_TRUE(Held());
+        EXPECT_EQ(late, held()) << "the same rectangle as on a form shown before the start";
+        weld->OnKey(platform::ui::keys::Escape, false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        weld->DestroyControlWindow();
+    }
 }
 
 TEST(QuarnWindow, TheSizeIsFixedOnlyOnceTheWindowExists) {

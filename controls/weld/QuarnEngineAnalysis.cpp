@@ -18,7 +18,7 @@ using platform::gfx::Rect;
 // --- Measurements ----------------------------------------------------------------
 
 void QuarnEngine::StartMeasurement(std::int32_t measMode) {
-    if (!Loaded() || mode_ != Mode::Idle || (measMode != 0 && measMode != 1) || !site_.OnScreen()) return;
+    if (!Loaded() || mode_ != Mode::Idle || (measMode != 0 && measMode != 1) || !site_.MayStartMode()) return;
     site_.TakeFocus();
     confinement_ = Frame();
     clicks_ = 0;
@@ -77,8 +77,8 @@ bool QuarnEngine::BeginPick(bool closeLabel, bool filterOff) {
     }
     if (filterOff) StopFiltering();
     // The events on the way may have ended or hidden the window: no pick then.
-    aScanOpen_ = site_.OnScreen() && site_.OpenAScanWindow();
-    if (aScanOpen_ && !site_.OnScreen()) {
+    aScanOpen_ = site_.MayStartMode() && site_.OpenAScanWindow();
+    if (aScanOpen_ && !site_.MayStartMode()) {
         site_.CloseAScanWindow();
         aScanOpen_ = false;
     }
@@ -96,7 +96,7 @@ void QuarnEngine::RestoreAScan() {
     if (!Loaded() || !BeginPick(false, false)) return;
     if (labelOpen_) site_.CloseLabel();
     labelOpen_ = site_.OpenLabel(header_.geometry.probeAngle == 0, HasDac());
-    if (!site_.OnScreen()) {
+    if (!site_.MayStartMode()) {
         CloseAScanAndLabel(true);
         return;
     }

@@ -58,8 +58,9 @@ public:
     virtual void OpenFilterStrip(const platform::gfx::Rect& /*strip*/, std::int32_t /*level*/) {}
 
     // Cursor and focus, in client coordinates. A mode starts only while the control's
-    // window is on the screen: a host's handler may hide or end it on the way.
-    virtual bool OnScreen() const { return true; }
+    // window is on the screen or not shown yet, where the cursor is held from its first
+    // appearance: a host's handler may hide or end it on the way.
+    virtual bool MayStartMode() const { return true; }
     virtual void TakeFocus() {}
     virtual void ConfineCursor(const platform::gfx::Rect& /*area*/, int /*x*/, int /*y*/) {}
     virtual void FreeCursor() {}

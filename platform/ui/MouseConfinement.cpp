@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/ui/PointerBarriers.h"
+#include "platform/ui/PointerGrab.h"
 
 namespace platform::ui {
 
@@ -18,6 +19,7 @@ namespace {
 struct State {
     std::optional<ScreenRect> rect;
     const MouseConfiner* holder = nullptr;  // the confiner whose rectangle is in force
+    bool grabbed = false;                   // the window system's grab holds it too
     ScreenPoint cursor;                     // without a GUI application
 };
 
@@ -44,6 +46,12 @@ void PlaceCursor(ScreenPoint p) {
 class ConfinementFilter : public QObject {
 public:
     bool eventFilter(QObject* receiver, QEvent* event) override {
+        State& s = Current();
+        // A button held when the confinement began held the pointer in a grab of its own:
+        // the confinement's grab comes once the last button is up.
+        if (event->type() == QEvent::MouseButtonRelease && s.rect && !s.grabbed &&
+            static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
+            s.grabbed = GrabPointerInside(*s.rect);
         if (event->type() != QEvent::MouseMove || !Current().rect) return false;
         auto* move = static_cast<QMouseEvent*>(event);
         const QPoint global = move->globalPosition().toPoint();
@@ -80,12 +88,17 @@ void RestrictMouse(const ScreenRect* rect) {
     const ScreenPoint inside = Clamp(*rect, now);
     if (!(inside == now)) PlaceCursor(inside);
     // The filter sees only the moves this process receives; where the window system
-    // can hold the real pointer, it does, so that other programs' windows stay out of reach.
+    // can hold the real pointer, it does, so that other programs' windows stay out of
+    // reach: barriers against a mouse's relative motion, which hold even while another
+    // client grabs the pointer, and a grab against absolute motion and warps.
     RaisePointerBarriers(*rect);
+    s.grabbed = GrabPointerInside(*rect);
 }
 
 void FreeMouse() {
+    ReleasePointerGrab();
     DropPointerBarriers();
+    Current().grabbed = false;
     Current().rect.reset();
     Current().holder = nullptr;
 }

@@ -1,7 +1,8 @@
 // Cursor confinement: while a rectangle is in force the mouse cursor stays inside
 // it, right and bottom edges outside, and mouse moves report positions inside it.
-// On X11 the server holds the real pointer there too (PointerBarriers.h); elsewhere
-// the moves this process receives are clamped.
+// On X11 the server holds the real pointer there too, whatever device moves it
+// (PointerBarriers.h, PointerGrab.h); elsewhere the moves this process receives are
+// clamped.
 //   RestrictMouse(&rect);  SetCursorPos(rect.left, rect.top);  ...  FreeMouse();
 // Modes keep a MouseConfiner so that destroying their window frees the cursor too.
 #pragma once

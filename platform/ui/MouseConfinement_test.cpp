@@ -5,11 +5,13 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
+#include <QWindow>
 #include <memory>
 #include <ostream>
 #include <vector>
 
 #include "testsupport/RealPointer.h"
+#include "testsupport/RunEvents.h"
 
 namespace platform::ui {
 
@@ -165,6 +167,77 @@ TEST_F(MouseConfinementTest, TheRealPointerStaysInsideUntilTheConfinementEnds) {
     EXPECT_EQ(mouse.MoveTowards(0, 0), (ScreenPoint{116, 141}));
     owner.reset();
     EXPECT_EQ(mouse.MoveTowards(0, 0), (ScreenPoint{0, 0})) << "its owner's end frees the pointer";
+}
+
+// Absolute motion (a tablet, a touch screen, a virtual machine's pointer) and another
+// program's warp are held too: the pointer lands on the rectangle's nearest point, and
+// is free again once the confinement ends, however it ends.
+TEST_F(MouseConfinementTest, TheRealPointerStaysInsideAgainstAbsoluteMotionAndWarps) {
+    testsupport::RealPointer mouse;
+    if (!mouse.Connected()) GTEST_SKIP() << "needs an X server";
+    struct Mover {
+        const char* what;
+        ScreenPoint (testsupport::RealPointer::*to)(int, int);
+    };
+    const Mover movers[] = {{"absolute motion", &testsupport::RealPointer::MoveTo},
+                            {"another program's warp", &testsupport::RealPointer::WarpTo}};
+    struct Case {
+        ScreenPoint to;
+        ScreenPoint lands;
+    };
+    const Case cases[] = {{{1200, 1000}, {515, 540}}, {{0, 0}, {116, 141}}, {{316, 0}, {316, 141}}, {{300, 400}, {300, 400}}};
+    const ScreenRect rect{116, 141, 516, 541};
+    for (const Mover& m : movers) {
+        SCOPED_TRACE(m.what);
+        (mouse.*m.to)(1200, 1000);
+        RestrictMouse(&rect);
+        EXPECT_EQ(mouse.Position(), (ScreenPoint{515, 540})) << "a pointer outside is brought in";
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "to " << c.to.x << "," << c.to.y);
+            EXPECT_EQ((mouse.*m.to)(c.to.x, c.to.y), c.lands);
+        }
+        const ScreenRect wider{16, 41, 616, 641};
+        RestrictMouse(&wider);
+        EXPECT_EQ((mouse.*m.to)(1200, 1000), (ScreenPoint{615, 640})) << "the earlier rectangle holds no more";
+        FreeMouse();
+        EXPECT_EQ((mouse.*m.to)(1200, 1000), (ScreenPoint{1200, 1000}));
+
+        auto owner = std::make_unique<MouseConfiner>();
+        owner->Restrict(rect);
+        EXPECT_EQ((mouse.*m.to)(0, 0), (ScreenPoint{116, 141}));
+        owner.reset();
+        EXPECT_EQ((mouse.*m.to)(0, 0), (ScreenPoint{0, 0})) << "its owner's end frees the pointer";
+    }
+}
+
+// The application's own hold on the mouse (a widget's grab, as a strip's choice has; a
+// button pressed on its window) does not keep the window system from holding the
+// pointer against absolute motion: at once, or once the button is up.
+TEST_F(MouseConfinementTest, TheRealPointerStaysInsideWhileTheApplicationHoldsTheMouse) {
+    testsupport::RealPointer mouse;
+    if (!mouse.Connected()) GTEST_SKIP() << "needs an X server";
+    QWidget window;
+    window.setGeometry(100, 100, 600, 600);
+    window.show();
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return window.windowHandle()->isExposed(); }));
+    const ScreenRect rect{window.geometry().left() + 50, window.geometry().top() + 50, window.geometry().left() + 350,
+                          window.geometry().top() + 350};
+    const ScreenPoint corner{rect.right - 1, rect.bottom - 1};
+
+    window.grabMouse();
+    RestrictMouse(&rect);
+    EXPECT_EQ(mouse.MoveTo(1200, 1000), corner) << "with a widget's grab";
+    FreeMouse();
+    window.releaseMouse();
+
+    mouse.MoveTo(rect.left + 10, rect.top + 10);
+    mouse.Press(1);
+    ASSERT_TRUE(testsupport::RunEventsUntil([] { return QApplication::mouseButtons() != Qt::NoButton; }));
+    RestrictMouse(&rect);
+    mouse.Release(1);
+    EXPECT_TRUE(testsupport::RunEventsUntil([&] { return mouse.MoveTo(1200, 1000) == corner; })) << "once the button is up";
+    FreeMouse();
+    EXPECT_EQ(mouse.MoveTo(1200, 1000), (ScreenPoint{1200, 1000}));
 }
 
 }  // namespace

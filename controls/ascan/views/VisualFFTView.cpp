@@ -4,7 +4,6 @@
 
 #include "controls/ascan/views/CFreqLabel.h"
 #include "platform/ui/Activation.h"
-#include "platform/ui/OnScreen.h"
 
 namespace controls::ascan {
 namespace {
@@ -12,12 +11,6 @@ namespace {
 // The spectrum's rows 1..198 over the 400 columns; the cursor starts in the middle.
 const QRect kSpectrumArea(0, 1, 400, 198);
 const QPoint kSpectrumMiddle(200, 100);
-
-void Restrict(platform::ui::MouseConfiner& confiner, QWidget* control, const QRect& area) {
-    if (!platform::ui::IsOnScreen(control)) return;
-    const QPoint origin = control->mapToGlobal(area.topLeft());
-    confiner.Restrict({origin.x(), origin.y(), origin.x() + area.width(), origin.y() + area.height()});
-}
 
 }  // namespace
 
@@ -40,11 +33,8 @@ void VisualFFTView::Begin(QWidget* control, QWidget* picture) {
     if (!control) return;
     platform::ui::ActivateIfFocusable(*control);
     control->setFocus();
-    Restrict(confiner_, control, kSpectrumArea);
-    if (platform::ui::IsOnScreen(control)) {
-        const QPoint middle = control->mapToGlobal(kSpectrumMiddle);
-        platform::ui::SetCursorPos(middle.x(), middle.y());
-    }
+    // On a control not shown yet, from its first appearance.
+    confiner_.Restrict(control, kSpectrumArea, &kSpectrumMiddle);
 }
 
 void VisualFFTView::Follow(QWidget* control, int x, const CursorOnLine& at) {
@@ -60,6 +50,6 @@ void VisualFFTView::End() {
     delete label_.data();
 }
 
-void VisualFFTView::HoldForDrag(QWidget* control, const QRect& area) { Restrict(dragConfiner_, control, area); }
+void VisualFFTView::HoldForDrag(QWidget* control, const QRect& area) { dragConfiner_.Restrict(control, area); }
 
 }  // namespace controls::ascan

@@ -13,7 +13,7 @@
 #include "controls/ascan/engine/FFTMeasurement.h"
 #include "controls/ascan/engine/GateMouse.h"
 #include "controls/ascan/views/CFreqLabel.h"
-#include "platform/ui/MouseConfinement.h"
+#include "platform/ui/WindowConfiner.h"
 
 namespace controls::ascan {
 
@@ -29,7 +29,7 @@ public:
 
     // A label over the host's picture (null: none), replacing an earlier one;
     // the control window takes the focus and the cursor is held on the spectrum area
-    // and put at its middle.
+    // and put at its middle, from the window's first appearance when it is not shown yet.
     void Begin(QWidget* control, QWidget* picture);
     // The cursor onto the line at column x; the label shows the frequency.
     void Follow(QWidget* control, int x, const CursorOnLine& at);
@@ -49,8 +49,8 @@ public:
 private:
     // The host may delete its picture, and the label with it.
     QPointer<CFreqLabel> label_;
-    platform::ui::MouseConfiner confiner_;      // the measurement's
-    platform::ui::MouseConfiner dragConfiner_;  // a gate drag's
+    platform::ui::WindowConfiner confiner_;      // the measurement's
+    platform::ui::WindowConfiner dragConfiner_;  // a gate drag's
 };
 
 }  // namespace controls::ascan

@@ -102,19 +102,18 @@ void CFiltWindow::SetPalette(const platform::gfx::Palette& palette) {
 
 void CFiltWindow::StartTracking(int level) {
     if (!window_ || !pixels_.IsCreated()) return;
-    // A choice nobody can see ends at once, as it does when its window is hidden.
-    if (!platform::ui::IsOnScreen(window_.Get())) {
+    // A choice nobody can see ends at once, as it does when its window is hidden; one on
+    // a form not shown yet holds the cursor once the strip is on the screen.
+    if (!platform::ui::MayStartOn(window_.Get())) {
         Close();
         return;
     }
     tracking_ = true;
     window_->setFocus();
     level_ = std::clamp(level, 0, style_.levels - 1);
-    const QPoint origin = window_->mapToGlobal(QPoint(kEdge, kEdge));
-    const QPoint point = origin + QPoint(level_, pixels_.Height() / 2);
+    const QPoint point(kEdge + level_, kEdge + pixels_.Height() / 2);
     window_->grabMouse();
-    confiner_.Restrict({origin.x(), origin.y(), origin.x() + style_.levels, origin.y() + pixels_.Height()});
-    platform::ui::SetCursorPos(point.x(), point.y());
+    confiner_.Restrict(window_.Get(), QRect(kEdge, kEdge, style_.levels, pixels_.Height()), &point);
 }
 
 void CFiltWindow::OnMouseMove(int x) {

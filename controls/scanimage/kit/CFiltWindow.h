@@ -9,7 +9,7 @@
 #include "controls/scanimage/kit/KitWindow.h"
 #include "platform/base/Signal.h"
 #include "platform/gfx/IndexedCanvas.h"
-#include "platform/ui/MouseConfinement.h"
+#include "platform/ui/WindowConfiner.h"
 
 namespace controls::scanimage::kit {
 
@@ -78,7 +78,7 @@ private:
     KitWindow window_;
     platform::gfx::IndexedCanvas pixels_;
     platform::gfx::Palette palette_{};
-    platform::ui::MouseConfiner confiner_;
+    platform::ui::WindowConfiner confiner_;
     CursorStep step_;
     bool tracking_ = false;
     int level_ = 0;

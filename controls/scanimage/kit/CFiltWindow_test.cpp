@@ -10,6 +10,9 @@
 #include <memory>
 #include <vector>
 
+#include "testsupport/RealPointer.h"
+#include "testsupport/RunEvents.h"
+
 namespace controls::scanimage::kit {
 namespace {
 
@@ -220,7 +223,10 @@ TEST_F(CFiltWindowTest, AStripStartedOffTheScreenHoldsNothingAndEnds) {
         void (*off)(QWidget& form, QWidget& owner);
     };
     const Case cases[] = {
-        {"the form never shown", [](QWidget&, QWidget&) {}},
+        {"the form hidden after it was shown", [](QWidget& form, QWidget&) {
+             form.show();
+             form.hide();
+         }},
         {"the form minimised", [](QWidget& form, QWidget&) { form.showMinimized(); }},
         {"the owner hidden", [](QWidget& form, QWidget& owner) {
              form.show();
@@ -247,6 +253,35 @@ TEST_F(CFiltWindowTest, AStripStartedOffTheScreenHoldsNothingAndEnds) {
         EXPECT_TRUE(sent.empty());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// A strip started on a form the host has not shown yet goes on, and holds the cursor,
+// also the real pointer under a window manager, once the strip is on the screen.
+TEST_F(CFiltWindowTest, AStripStartedBeforeTheFormShowsHoldsTheCursorOnceItIsOnTheScreen) {
+    QWidget form;
+    form.setGeometry(60, 60, 500, 500);
+    auto* owner = new QWidget(&form);
+    owner->setGeometry(10, 10, 430, 455);
+    CFiltWindow strip;
+    strip.FilterLevel.Connect([this](int l) { sent.push_back(l); });
+    ASSERT_TRUE(strip.Create(owner, {80, 400, 339, 420}));
+    strip.StartTracking(100);
+    EXPECT_TRUE(strip.Tracking());
+    EXPECT_FALSE(MouseRestriction()) << "nothing to hold before the form is on the screen";
+    form.show();
+    ASSERT_TRUE(testsupport::RunEventsUntil([] { return MouseRestriction().has_value(); }));
+    EXPECT_TRUE(strip.Tracking());
+    const int height = 20 - 2 * CFiltWindow::kEdge;
+    const ScreenPoint corner = Client(strip, 0, 0);
+    EXPECT_EQ(MouseRestriction(), (platform::ui::ScreenRect{corner.x, corner.y, corner.x + 255, corner.y + height}));
+    EXPECT_EQ(platform::ui::CursorPos(), Client(strip, 100, height / 2));
+    testsupport::RealPointer mouse;
+    if (mouse.Connected()) {
+        EXPECT_EQ(mouse.MoveTo(1200, 1000), (ScreenPoint{corner.x + 254, corner.y + height - 1}));
+    }
+    Key(strip.Window(), Qt::Key_Escape, QEvent::KeyRelease);
+    EXPECT_FALSE(MouseRestriction());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace

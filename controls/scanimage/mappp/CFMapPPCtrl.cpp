@@ -280,7 +280,7 @@ bool CFMapPPCtrl::OpenPopup(std::int32_t parent, int x, int y, bool withCurve) {
 }
 
 bool CFMapPPCtrl::MayStart(const QWidget* window) const {
-    return window != nullptr && window == Window() && platform::ui::IsOnScreen(window);
+    return window != nullptr && window == Window() && platform::ui::MayStartOn(window);
 }
 
 void CFMapPPCtrl::CloseRecovery() {
@@ -317,13 +317,9 @@ void CFMapPPCtrl::ShowColumn(std::int32_t column, std::span<const std::uint16_t>
 
 void CFMapPPCtrl::ConfineMouse(const Rect& client, bool centre) {
     // A mode that goes on after a host's handler ended or hid the window holds no mouse.
-    QWidget* w = Window();
-    if (!platform::ui::IsOnScreen(w)) return;
-    const QPoint origin = w->mapToGlobal(QPoint(0, 0));
-    const platform::ui::ScreenRect screen{client.left + origin.x(), client.top + origin.y(), client.right + origin.x(),
-                                          client.bottom + origin.y()};
-    confiner_.Restrict(screen);
-    if (centre) platform::ui::SetCursorPos((screen.left + screen.right) / 2, (screen.top + screen.bottom) / 2);
+    const QRect area(client.left, client.top, client.right - client.left, client.bottom - client.top);
+    const QPoint middle((client.left + client.right) / 2, (client.top + client.bottom) / 2);
+    confiner_.Restrict(Window(), area, centre ? &middle : nullptr);
 }
 
 void CFMapPPCtrl::FreeMouse() { confiner_.Free(); }

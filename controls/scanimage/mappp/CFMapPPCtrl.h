@@ -22,7 +22,7 @@
 #include "controls/scanimage/kit/CMeasLabel.h"
 #include "platform/com/control/Control.h"
 #include "platform/gfx/Canvas.h"
-#include "platform/ui/MouseConfinement.h"
+#include "platform/ui/WindowConfiner.h"
 
 class QTimer;
 class QWidget;
@@ -224,7 +224,7 @@ private:
     kit::CMeasLabel label_;
     kit::CFiltWindow strip_;
     ScrollArrows arrows_;
-    platform::ui::MouseConfiner confiner_;
+    platform::ui::WindowConfiner confiner_;
     kit::CursorStep keyStep_;
     QTimer* timer_ = nullptr;
 };

@@ -27,6 +27,7 @@
 #include "platform/com/Variant.h"
 #include "platform/com/control/PropertyBag.h"
 #include "platform/ui/WindowHandles.h"
+#include "testsupport/RunEvents.h"
 #include "testsupport/WidgetInput.h"
 
 namespace controls::scanimage {
@@ -461,6 +462,61 @@ TEST_F(MapPPTest, AModeStartedOffTheScreenStartsNothing) {
             EXPECT_TRUE(popups.findChildren<QWidget*>().isEmpty()) << "a pop-up for a mode off the screen";
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
+    }
+}
+
+// A host builds its form, loads a scan and starts a mode before it shows the form: the
+// mode starts, and holds the cursor once the control's window is on the screen, on the
+// same rectangle of the window as a start on a form already shown.
+TEST_F(MapPPTest, AModeStartedBeforeTheFormShowsHoldsTheCursorOnceItIsOnTheScreen) {
+    namespace keys = platform::ui::keys;
+    const fs::path file = Record(1000, false, 64, Flat(64, 200));
+    struct Start {
+        const char* name;
+        std::function<void(std::int32_t handle)> start;
+    };
+    const Start starts[] = {{"filter strip", [this](std::int32_t) { pp_->StartFiltering(); }},
+                            {"A-scan recovery", [this](std::int32_t h) { pp_->RecoverAScan(h, 0, 0); }},
+                            {"height", [this](std::int32_t h) { pp_->AddMeasure(1, h, 0, 0); }},
+                            {"length", [this](std::int32_t) { pp_->AddMeasure(0, 0, 0, 0); }},
+                            {"gain", [this](std::int32_t h) { pp_->StartGainChange(h, 0, 0); }},
+                            {"region", [this](std::int32_t h) { pp_->StartROI(h, 0, 0); }}};
+    const auto running = [this] { return pp_->Mode() != MapMode::Idle || pp_->FilterStrip().Tracking(); };
+    // The rectangle in force, from the control window's corner.
+    const auto held = [this]() -> std::optional<QRect> {
+        const auto r = platform::ui::MouseRestriction();
+        if (!r) return std::nullopt;
+        const QPoint origin = pp_->Window()->mapToGlobal(QPoint(0, 0));
+        return QRect(r->left - origin.x(), r->top - origin.y(), r->right - r->left, r->bottom - r->top);
+    };
+    for (const Start& s : starts) {
+        SCOPED_TRACE(s.name);
+        QWidget form;
+        form.resize(900, 700);
+        QWidget* panel = new QWidget(&form);  // where the host shows the A-scan window
+        panel->setGeometry(0, 0, 900, 700);
+        pp_->DestroyControlWindow();
+        ASSERT_NE(pp_->CreateControlWindow(&form), nullptr);
+        ASSERT_TRUE(pp_->LoadFromFile(file.string()));
+        const std::int32_t handle = platform::ui::WindowHandle(panel);
+        s.start(handle);
+        EXPECT_TRUE(running());
+        EXPECT_FALSE(platform::ui::MouseRestriction()) << "nothing to hold before the form is on the screen";
+        form.show();
+        ASSERT_TRUE(testsupport::RunEventsUntil([] { return platform::ui::MouseRestriction().has_value(); }));
+        EXPECT_TRUE(running());
+        const std::optional<QRect> late = held();
+        pp_->PreTranslateKey(keys::Escape, false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(running());
+        EXPECT_FALSE(platform::ui::MouseRestriction());
+
+        s.start(handle);
+        ASSERT_TRUE(running());
+        EXPECT_EQ(late, held()) << "the same rectangle as on a form shown before the start";
+        pp_->PreTranslateKey(keys::Escape, false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        pp_->DestroyControlWindow();
     }
 }
 

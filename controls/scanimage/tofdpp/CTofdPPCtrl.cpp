@@ -260,7 +260,7 @@ bool CTofdPPCtrl::OpenPopup(std::int32_t parent, std::int16_t left, std::int16_t
 }
 
 bool CTofdPPCtrl::MayStart(const QWidget* window) const {
-    return window != nullptr && window == Window() && platform::ui::IsOnScreen(window);
+    return window != nullptr && window == Window() && platform::ui::MayStartOn(window);
 }
 
 bool CTofdPPCtrl::PopupExists() const { return popup_.Window() != nullptr; }
@@ -297,10 +297,7 @@ void CTofdPPCtrl::MarkRows(std::int32_t a, std::int32_t b) {
 }
 
 void CTofdPPCtrl::Confine(const Rect& client) {
-    QWidget* w = Window();
-    if (!platform::ui::IsOnScreen(w)) return;
-    const QPoint origin = w->mapToGlobal(QPoint(0, 0));
-    confiner_.Restrict({origin.x() + client.left, origin.y() + client.top, origin.x() + client.right, origin.y() + client.bottom});
+    confiner_.Restrict(Window(), QRect(client.left, client.top, client.right - client.left, client.bottom - client.top));
 }
 
 void CTofdPPCtrl::FreeMouse() { confiner_.Free(); }

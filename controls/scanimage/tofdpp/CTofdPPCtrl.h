@@ -15,7 +15,7 @@
 #include "controls/scanimage/kit/CRepeatButton.h"
 #include "platform/com/control/Control.h"
 #include "platform/gfx/Canvas.h"
-#include "platform/ui/MouseConfinement.h"
+#include "platform/ui/WindowConfiner.h"
 
 class QTimer;
 class QWidget;
@@ -167,7 +167,7 @@ private:
     std::shared_ptr<ScanPicture> fullPicObject_, currentPicObject_, ascanPicObject_;
     kit::CAScanWnd popup_;
     std::array<kit::CRepeatButton, 4> buttons_;
-    platform::ui::MouseConfiner confiner_;
+    platform::ui::WindowConfiner confiner_;
     QTimer* timer_ = nullptr;
     platform::gfx::Canvas composite_;
     bool mode08_ = false;

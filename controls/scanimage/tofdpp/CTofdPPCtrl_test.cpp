@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include <QRect>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@
 #include "platform/ui/MouseConfinement.h"
 #include "platform/ui/WindowHandles.h"
 #include "testsupport/PaintCount.h"
+#include "testsupport/RunEvents.h"
 
 namespace controls::scanimage {
 namespace {
@@ -371,6 +373,54 @@ TEST_F(CTofdPPCtrlTest, AModeStartedOffTheScreenStartsNothing) {
             EXPECT_EQ(pp_->Popup().Window(), nullptr);
             EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
         }
+    }
+}
+
+// A host builds its form, loads a scan and starts a mode before it shows the form: the
+// mode starts, and holds the cursor once the control's window is on the screen, on the
+// same rectangle of the window as a start on a form already shown.
+TEST_F(CTofdPPCtrlTest, AModeStartedBeforeTheFormShowsHoldsTheCursorOnceItIsOnTheScreen) {
+    // The rectangle in force, from the control window's corner.
+    const auto held = [this]() -> std::optional<QRect> {
+        const auto r = platform::ui::MouseRestriction();
+        if (!r) return std::nullopt;
+        const QPoint origin = pp_->Window()->mapToGlobal(QPoint(0, 0));
+        return QRect(r->left - origin.x(), r->top - origin.y(), r->right - r->left, r->bottom - r->top);
+    };
+    for (platform::DispId start : {id::kRecoverAScan, id::kStartGainChange, id::kSetZeroLine, id::kRemoveLateral,
+                                   id::kStraighten, id::kAddMeasure}) {
+        SCOPED_TRACE("member " + std::to_string(start));
+        QWidget form;
+        form.resize(800, 600);
+        QWidget* panel = new QWidget(&form);  // where the host shows the pop-up
+        pp_->DestroyControlWindow();
+        ASSERT_NE(pp_->CreateControlWindow(&form), nullptr);
+        ASSERT_EQ(pp_->LoadFromFile(loaded_.string()), 0);
+        const std::int32_t handle = platform::ui::WindowHandle(panel);
+        const auto begin = [&] {
+            if (start == id::kAddMeasure) {
+                (void)pp_->Call(start, std::int32_t{1}, handle, std::int16_t{0}, std::int16_t{0});
+            } else {
+                (void)pp_->Call(start, handle, std::int16_t{0}, std::int16_t{0});
+            }
+        };
+        begin();
+        EXPECT_NE(pp_->Modes().Mode(), TofdMode::Idle);
+        EXPECT_NE(pp_->Popup().Window(), nullptr);
+        EXPECT_FALSE(platform::ui::MouseRestriction()) << "nothing to hold before the form is on the screen";
+        form.show();
+        ASSERT_TRUE(testsupport::RunEventsUntil([] { return platform::ui::MouseRestriction().has_value(); }));
+        EXPECT_NE(pp_->Modes().Mode(), TofdMode::Idle);
+        const std::optional<QRect> late = held();
+        pp_->RightUp(0, 0);
+        ASSERT_EQ(pp_->Modes().Mode(), TofdMode::Idle);
+        EXPECT_FALSE(platform::ui::MouseRestriction());
+
+        begin();
+        ASSERT_NE(pp_->Modes().Mode(), TofdMode::Idle);
+        EXPECT_EQ(late, held()) << "the same rectangle as on a form shown before the start";
+        pp_->RightUp(0, 0);
+        pp_->DestroyControlWindow();
     }
 }
 
