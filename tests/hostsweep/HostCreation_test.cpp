@@ -25,8 +25,11 @@
 #include "platform/com/control/Control.h"
 #include "platform/com/control/PropertyBag.h"
 #include "platform/com/server/CreateObject.h"
+#include "platform/outside/FileDialog.h"
+#include "platform/ui/MessageBox.h"
 #include "testsupport/InChild.h"
 #include "testsupport/TempRegistry.h"
+#include "tests/hostsweep/Sweeper.h"
 
 namespace {
 
@@ -131,6 +134,30 @@ std::string FaultsOfEndedCreation(const char* progId, const PropertyBag& state, 
     return faults;
 }
 
+// What a host's handler calls inside an event of the creation: every member, swept with
+// hostile arguments there, answers or raises an automation error.
+std::string FaultsOfCallsInCreation(const char* progId, const PropertyBag& state, DispId event) {
+    platform::outside::ScopedFileDialogRecorder files;
+    platform::ui::ScopedMessageBoxRecorder boxes;
+    AmbientSite site(UserMode::Run);
+    auto form = std::make_unique<QWidget>();
+    auto control = Make(progId, state);
+    control->SetSite(&site);
+    std::string faults;
+    bool swept = false;
+    control->Events()->Connect([&](DispId id, platform::Args&) {
+        if (id != event || std::exchange(swept, true)) return;
+        hostsweep::Sweeper sweep;
+        sweep.Sweep(progId, [&](std::vector<std::shared_ptr<void>>&) -> platform::DispatchPtr { return control; });
+        faults = sweep.FaultReport();
+    });
+    control->CreateControlWindow(form.get());
+    if (!swept) faults += "the event was not raised\n";
+    control->DestroyControlWindow();
+    control->SetSite(nullptr);
+    return faults;
+}
+
 class HostCreation : public testing::Test {
 protected:
     void SetUp() override {
@@ -155,6 +182,11 @@ TEST_F(HostCreation, EveryEventACreationRaisesMayEndItsWindow) {
         for (const auto& [event, state] : ways) {
             raised[progId].insert(event);
             std::cout << progId << ": event " << event << " from " << state.name << "\n";
+            {
+                SCOPED_TRACE(testing::Message() << progId << ", event " << event << " from " << state.name
+                                                << ", the handler calls every member");
+                EXPECT_IN_CHILD(FaultsOfCallsInCreation(progId, state.bag, event));
+            }
             for (const End end : kEnds) {
                 SCOPED_TRACE(testing::Message() << progId << ", event " << event << " from " << state.name << ", "
                                                 << NameOf(end));
