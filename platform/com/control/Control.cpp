@@ -66,16 +66,17 @@ QWidget* Control::CreateControlWindow(QWidget* parent) {
     destroying_ = false;
     ++windowLife_;
     if (modeRule_ == UserModeRule::AtWindowCreation) windowMode_ = AmbientUserMode();
+    const bool outer = std::exchange(creating_, true);
     int created = -1;
-    {
-        const bool outer = std::exchange(creating_, true);
-        const std::shared_ptr<void> restore(nullptr, [this, outer](void*) { creating_ = outer; });
-        try {
-            created = OnCreate();
-        } catch (const CreationAbandoned&) {
-            // The window went (OnDestroy ran for it), or the control was released.
-        }
+    try {
+        created = OnCreate();
+    } catch (const CreationAbandoned&) {
+        // The window went (OnDestroy ran for it), or the control was released.
+    } catch (...) {
+        creating_ = outer;
+        throw;
     }
+    creating_ = outer;
     if (created == -1) {
         // A handler may have made another window meanwhile: that one stays.
         if (alive.isNull() || Window() != window) return nullptr;
