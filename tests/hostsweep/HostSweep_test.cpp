@@ -176,7 +176,7 @@ TEST_F(HostSweep, Solvan) {
 // answers or raises an automation error. Each way runs in a child process.
 TEST_F(HostSweep, InstrumentsAfterEveryFailedInitialize) {
     using Initialize = std::function<void(platform::Dispatch&)>;
-    auto dual = [](std::int16_t pulser2, Variant adc1, Variant adc2, std::int16_t pulser1 = 800) -> Initialize {
+    auto dual = [](std::int16_t pulser1, std::int16_t pulser2, Variant adc1, Variant adc2) -> Initialize {
         return [=](platform::Dispatch& inst) {
             platform::Array pulser = platform::Array::Of(platform::VarType::Int16, {pulser1, pulser2});
             platform::Array adc(platform::VarType::Variant, 2);
@@ -198,23 +198,24 @@ TEST_F(HostSweep, InstrumentsAfterEveryFailedInitialize) {
         std::int16_t channel;  // the dual-channel instrument's current channel
         int error;
     };
+    const std::int16_t kPastProbe = 32760;     // the board probe's ports do not fit
     const std::int16_t kPastReceiver = 32756;  // the probe's ports fit, the receiver's do not
-    const std::int16_t kPastPulser = 32767;    // as an ADC base: the pulser's ADC ports do not fit
+    const Variant kPastPulser(std::int16_t{32767});  // as an ADC base: the pulser's ADC ports do not fit
+    const Variant adc1(std::int16_t{576}), adc2(std::int16_t{608});
+    const char* const kSingle = solvan::kInstrumentProgId;
+    const char* const kDual = "Dravon.Instrument";
     const Way ways[] = {
-        {"single: the receiver's ports", solvan::kInstrumentProgId, single(Variant(kPastReceiver), Variant(std::int16_t{576})),
-         0, platform::err::Overflow},
-        {"single: the pulser's ADC ports", solvan::kInstrumentProgId, single(Variant(std::int16_t{800}), Variant(kPastPulser)),
-         0, platform::err::Overflow},
-        {"single: a base that is no number", solvan::kInstrumentProgId, single(Variant("x"), Variant(std::int16_t{576})),
-         0, platform::err::TypeMismatch},
-        {"dual: channel 1's receiver ports", "Dravon.Instrument",
-         dual(832, Variant(std::int16_t{576}), Variant(std::int16_t{608}), kPastReceiver), 0, platform::err::Overflow},
-        {"dual: channel 1's pulser ADC ports", "Dravon.Instrument",
-         dual(832, Variant(kPastPulser), Variant(std::int16_t{608})), 0, platform::err::Overflow},
-        {"dual: channel 2's receiver ports", "Dravon.Instrument",
-         dual(kPastReceiver, Variant(std::int16_t{576}), Variant(std::int16_t{608})), 1, platform::err::Overflow},
-        {"dual: channel 2's ADC base out of range", "Dravon.Instrument",
-         dual(832, Variant(std::int16_t{576}), Variant(40000)), 1, platform::err::Overflow},
+        {"single: the receiver's ports", kSingle, single(Variant(kPastReceiver), adc1), 0, platform::err::Overflow},
+        {"single: the pulser's ADC ports", kSingle, single(Variant(std::int16_t{800}), kPastPulser), 0,
+         platform::err::Overflow},
+        {"single: a base that is no number", kSingle, single(Variant("x"), adc1), 0, platform::err::TypeMismatch},
+        {"single: the probe's ports", kSingle, single(Variant(kPastProbe), adc1), 0, platform::err::Overflow},
+        {"dual: channel 1's receiver ports", kDual, dual(kPastReceiver, 832, adc1, adc2), 0, platform::err::Overflow},
+        {"dual: channel 1's pulser ADC ports", kDual, dual(800, 832, kPastPulser, adc2), 0, platform::err::Overflow},
+        {"dual: channel 2's receiver ports", kDual, dual(800, kPastReceiver, adc1, adc2), 1, platform::err::Overflow},
+        {"dual: channel 2's ADC base out of range", kDual, dual(800, 832, adc1, Variant(40000)), 1,
+         platform::err::Overflow},
+        {"dual: channel 2's probe ports", kDual, dual(800, kPastProbe, adc1, adc2), 1, platform::err::Overflow},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
