@@ -19,4 +19,10 @@ namespace testsupport {
 
 }  // namespace testsupport
 
-#define EXPECT_IN_CHILD(faults) EXPECT_EXIT(testsupport::ExitWithFaults(faults), testing::ExitedWithCode(0), "")
+// The child starts afresh rather than as a fork: a thread of an earlier test may hold a
+// lock the fork would keep for ever.
+#define EXPECT_IN_CHILD(faults)                                                      \
+    do {                                                                             \
+        GTEST_FLAG_SET(death_test_style, "threadsafe");                             \
+        EXPECT_EXIT(testsupport::ExitWithFaults(faults), testing::ExitedWithCode(0), ""); \
+    } while (false)
