@@ -40,10 +40,7 @@ Kovra::Kovra(ChannelPolicy policy) : policy_(std::move(policy)) {
 
 Kovra::~Kovra() {
     instrument::Module().ModelTag.clear();
-    partConnections_.clear();
-    dig_.reset();
-    pul_.reset();  // clears the firing level on the board
-    rec_.reset();
+    DropParts();
     menu_.Release();
     freezeButton_.Release();
     dgsButton_.Release();
@@ -81,18 +78,32 @@ void Kovra::Initialize(const Variant& RegistryKeyName, const Variant& VoxtraBase
     rec_ = std::make_unique<instrument::KovraRec>();
     ConnectParts();
 
-    pul_->m_ADBase = adBase_;
-    if (policy_.pulserOwnsDivider) pul_->UseOwnDivider();
-    pul_->SetBaseAddress(pulserBase_);
-    rec_->SetBaseAddress(pulserBase_);
-    dig_->SetBaseAddress(adBase_);
-    dig_->SetGainProperty(rec_->Gain());
+    try {
+        pul_->m_ADBase = adBase_;
+        if (policy_.pulserOwnsDivider) pul_->UseOwnDivider();
+        pul_->SetBaseAddress(pulserBase_);
+        rec_->SetBaseAddress(pulserBase_);
+        dig_->SetBaseAddress(adBase_);
+        dig_->SetGainProperty(rec_->Gain());
 
-    const auto language = static_cast<std::uint32_t>(languageHandle_);
-    pul_->SetLanguage(language);
-    rec_->SetLanguage(language);
-    dig_->SetLanguage(language);
-    KeepSettings();
+        const auto language = static_cast<std::uint32_t>(languageHandle_);
+        pul_->SetLanguage(language);
+        rec_->SetLanguage(language);
+        dig_->SetLanguage(language);
+        KeepSettings();
+    } catch (...) {
+        // A part a step left half made would hand members settings never made: the
+        // channel answers as one never initialised, each member that needs a part with 91.
+        DropParts();
+        throw;
+    }
+}
+
+void Kovra::DropParts() {
+    partConnections_.clear();
+    dig_.reset();
+    pul_.reset();  // clears the firing level on the board
+    rec_.reset();
 }
 
 // The parts' handlers run inside the settings' events, and a host may let the

@@ -278,6 +278,7 @@ private:
     [[nodiscard]] float DisplayValue() const;
     // Change events.
     void ConnectParts();
+    void DropParts();
     // Makes the channel the keeper of each of its parts' settings.
     void KeepSettings();
     void OnPartChanged();

@@ -1,8 +1,11 @@
 #include "engine/Kovra.h"
 
+#include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -17,6 +20,7 @@
 #include "testsupport/RegisterTrace.h"
 #include "platform/com/AutomationError.h"
 #include "platform/ui/WaitCursor.h"
+#include "testsupport/InChild.h"
 #include "testsupport/ObjectDouble.h"
 #include "testsupport/PolyvaDouble.h"
 
@@ -161,7 +165,10 @@ TEST_F(KovraTest, ABaseWhosePortsLeaveSixteenBitsRaises6) {
               0);
 }
 
-TEST_F(KovraTest, MembersThatReachAPartRaise91BeforeInitialize) {
+// Before its Initialize, and after one that failed at its parts' ports, the channel has
+// no parts: each member that needs one raises 91 and none reaches a setting never made.
+// Each state runs in a child process; a crash names the member under way.
+TEST_F(KovraTest, MembersThatReachAPartRaise91WithoutParts) {
     Array values(VarType::Single, 47);
     const std::pair<const char*, std::function<void()>> members[] = {
         {"Gain", [&] { (void)ch->Gain(); }},
@@ -173,10 +180,38 @@ TEST_F(KovraTest, MembersThatReachAPartRaise91BeforeInitialize) {
         {"GetPRParArray", [&] { ch->GetPRParArray(values); }},
         {"AScan", [&] { ch->AScan(ascan); }},
         {"BigScreen with a window", [&] { ch->BigScreen(ObjectDouble::Window(ObjectDouble::Button())); }},
+        {"MenuNo let", [&] { ch->MenuNo(2); }},
+        {"ChangeDGS2DAC", [&] { ch->ChangeDGS2DAC(); }},
+        {"DGSMode let", [&] { ch->DGSMode(true); }},
+        {"Enabled let", [&] { ch->Enabled(false); }},
     };
-    for (const auto& [name, call] : members) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(ErrorOf(call), 91);
+    auto faults = [&] {
+        std::string found;
+        for (const auto& [name, call] : members) {
+            std::fprintf(stderr, "%s\n", name);
+            if (const int error = ErrorOf(call); error != 91)
+                found += std::string(name) + ": error " + std::to_string(error) + "\n";
+        }
+        return found;
+    };
+    struct State {
+        const char* name;
+        std::optional<std::pair<std::int16_t, std::int16_t>> failedBases;
+    };
+    const State states[] = {
+        {"before Initialize", std::nullopt},
+        {"the receiver's ports past 32767", std::pair<std::int16_t, std::int16_t>{32756, 576}},
+        {"the pulser's ADC ports past 32767", std::pair<std::int16_t, std::int16_t>{800, 32767}},
+    };
+    for (const State& state : states) {
+        SCOPED_TRACE(state.name);
+        ch = std::make_unique<Kovra>();
+        if (const auto bases = state.failedBases) {
+            EXPECT_EQ(ErrorOf([&] { ch->Initialize(Variant("K"), Variant(bases->first), Variant(bases->second)); }),
+                      platform::err::Overflow);
+            EXPECT_EQ(ch->RegKeyName(), "K");
+        }
+        EXPECT_IN_CHILD(faults());
     }
 }
 

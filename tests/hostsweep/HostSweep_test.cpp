@@ -3,6 +3,7 @@
 // only an automation error may come back. Files the members write go to a temporary
 // folder standing for drive C:, the system and temporary folders.
 #include <cstdint>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -29,6 +30,7 @@
 #include "platform/print/PrinterPage.h"
 #include "platform/ui/MessageBox.h"
 #include "singlechannel/SolvanIds.h"
+#include "testsupport/InChild.h"
 #include "testsupport/TempRegistry.h"
 #include "tests/hostsweep/Sweeper.h"
 
@@ -83,14 +85,20 @@ protected:
 
     void Run(const std::vector<std::pair<std::string, hostsweep::Sweeper::Maker>>& objects,
              const std::vector<std::pair<std::string, std::string>>& skips = {}) {
+        EXPECT_EQ(Faults(objects, skips, Report::Members), "");
+    }
+
+    enum class Report { Members, FaultsOnly };
+    static std::string Faults(const std::vector<std::pair<std::string, hostsweep::Sweeper::Maker>>& objects,
+                              const std::vector<std::pair<std::string, std::string>>& skips, Report report) {
         // Dialogs for files are cancelled; message boxes answer with their first button.
         platform::outside::ScopedFileDialogRecorder files;
         platform::ui::ScopedMessageBoxRecorder boxes;
         hostsweep::Sweeper sweep;
         for (const auto& [member, reason] : skips) sweep.Skip(member, reason);
         for (const auto& [name, make] : objects) sweep.Sweep(name, make);
-        std::cout << sweep.MemberReport() << sweep.Calls() << " calls\n";
-        EXPECT_EQ(sweep.FaultReport(), "");
+        if (report == Report::Members) std::cout << sweep.MemberReport() << sweep.Calls() << " calls\n";
+        return sweep.FaultReport();
     }
 
     // Without a printer a report goes to a PDF file on drive C:, inside the test's folder.
@@ -161,6 +169,76 @@ TEST_F(HostSweep, Solvan) {
     Run({{solvan::kInstrumentProgId, make},
          {solvan::kPRNotifyProgId, [](Keep&) { return CreateObject(solvan::kPRNotifyProgId); }}},
         InstrumentSkips());
+}
+
+// Every way Initialize fails leaves the instrument with what the failed step left: no
+// engine, or an engine whose own Initialize could not make its parts. Every member then
+// answers or raises an automation error. Each way runs in a child process.
+TEST_F(HostSweep, InstrumentsAfterEveryFailedInitialize) {
+    using Initialize = std::function<void(platform::Dispatch&)>;
+    auto dual = [](std::int16_t pulser1, std::int16_t pulser2, Variant adc1, Variant adc2) -> Initialize {
+        return [=](platform::Dispatch& inst) {
+            platform::Array pulser = platform::Array::Of(platform::VarType::Int16, {pulser1, pulser2});
+            platform::Array adc(platform::VarType::Variant, 2);
+            adc.Set(0, adc1);
+            adc.Set(1, adc2);
+            inst.Call(instrument_id::Initialize, std::string("Software\\Host Sweep"), Variant::Ref(pulser),
+                      Variant::Ref(adc));
+        };
+    };
+    auto single = [](Variant pulser, Variant adc) -> Initialize {
+        return [=](platform::Dispatch& inst) {
+            inst.Call(solvan_id::Initialize, std::string("Software\\Host Sweep"), pulser, adc, Variant::Missing());
+        };
+    };
+    struct Way {
+        const char* name;
+        const char* progId;
+        Initialize initialize;
+        std::int16_t channel;  // the dual-channel instrument's current channel
+        int error;
+    };
+    const std::int16_t kPastProbe = 32760;     // the board probe's ports do not fit
+    const std::int16_t kPastReceiver = 32756;  // the probe's ports fit, the receiver's do not
+    const Variant kPastPulser(std::int16_t{32767});  // as an ADC base: the pulser's ADC ports do not fit
+    const Variant adc1(std::int16_t{576}), adc2(std::int16_t{608});
+    const char* const kSingle = solvan::kInstrumentProgId;
+    const char* const kDual = "Dravon.Instrument";
+    const Way ways[] = {
+        {"single: the receiver's ports", kSingle, single(Variant(kPastReceiver), adc1), 0, platform::err::Overflow},
+        {"single: the pulser's ADC ports", kSingle, single(Variant(std::int16_t{800}), kPastPulser), 0,
+         platform::err::Overflow},
+        {"single: a base that is no number", kSingle, single(Variant("x"), adc1), 0, platform::err::TypeMismatch},
+        {"single: the probe's ports", kSingle, single(Variant(kPastProbe), adc1), 0, platform::err::Overflow},
+        {"dual: channel 1's receiver ports", kDual, dual(kPastReceiver, 832, adc1, adc2), 0, platform::err::Overflow},
+        {"dual: channel 1's pulser ADC ports", kDual, dual(800, 832, kPastPulser, adc2), 0, platform::err::Overflow},
+        {"dual: channel 2's receiver ports", kDual, dual(800, kPastReceiver, adc1, adc2), 1, platform::err::Overflow},
+        {"dual: channel 2's ADC base out of range", kDual, dual(800, 832, adc1, Variant(40000)), 1,
+         platform::err::Overflow},
+        {"dual: channel 2's probe ports", kDual, dual(800, kPastProbe, adc1, adc2), 1, platform::err::Overflow},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        const auto make = [&way](Keep&) -> DispatchPtr {
+            DispatchPtr inst = CreateObject(way.progId);
+            try {
+                way.initialize(*inst);
+            } catch (const platform::AutomationError&) {
+            }
+            if (way.channel != 0) inst->Put(instrument_id::CurrentChannel, way.channel);
+            return inst;
+        };
+        const int error = [&] {
+            try {
+                way.initialize(*CreateObject(way.progId));
+            } catch (const platform::AutomationError& e) {
+                return e.Number();
+            }
+            return 0;
+        }();
+        EXPECT_EQ(error, way.error) << "Initialize fails as the way says";
+        EXPECT_IN_CHILD(Faults({{way.progId, make}}, InstrumentSkips(), Report::FaultsOnly));
+    }
 }
 
 }  // namespace

@@ -44,9 +44,21 @@ void Control::Save(PropertyBag& bag) {
     modified_ = false;
 }
 
+namespace {
+
+// Unwinds OnCreate from the event whose handler ended the window or the control.
+struct CreationAbandoned {};
+
+}  // namespace
+
+void Control::AbandonCreation() { throw CreationAbandoned{}; }
+
 QWidget* Control::CreateControlWindow(QWidget* parent) {
     if (HasWindow()) return Window();
+    // A handler of an event OnCreate raises may release the control.
+    const auto hold = Hold();
     auto* window = new ControlWindow(*this, parent);
+    const QPointer<ControlWindow> alive(window);
     {
         std::lock_guard lock(windowMutex_);
         window_ = window;
@@ -54,7 +66,20 @@ QWidget* Control::CreateControlWindow(QWidget* parent) {
     destroying_ = false;
     ++windowLife_;
     if (modeRule_ == UserModeRule::AtWindowCreation) windowMode_ = AmbientUserMode();
-    if (OnCreate() == -1) {
+    const bool outer = std::exchange(creating_, true);
+    int created = -1;
+    try {
+        created = OnCreate();
+    } catch (const CreationAbandoned&) {
+        // The window went (OnDestroy ran for it), or the control was released.
+    } catch (...) {
+        creating_ = outer;
+        throw;
+    }
+    creating_ = outer;
+    if (created == -1) {
+        // A handler may have made another window meanwhile: that one stays.
+        if (alive.isNull() || Window() != window) return nullptr;
         {
             std::lock_guard lock(windowMutex_);
             window_ = nullptr;

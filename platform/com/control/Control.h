@@ -54,7 +54,9 @@ public:
     ExchangeVersion Version() const { return version_; }
 
     // Creates the window under `parent` and runs OnCreate; null (and no window) when
-    // OnCreate fails. User-interface thread, as everything here unless said otherwise.
+    // OnCreate fails, or when a host's handler of an event OnCreate raises ends the
+    // window or releases the control: OnCreate then stops at that event.
+    // User-interface thread, as everything here unless said otherwise.
     QWidget* CreateControlWindow(QWidget* parent);
     // Runs OnDestroy and deletes the window; nothing without one. Also runs, without the
     // delete, when the parent deletes the window first.
@@ -93,11 +95,18 @@ protected:
 
     // Raises `event` to the host's sinks. A handler may destroy the control's window (or
     // destroy it and make another) or release the control: false then, and the caller
-    // leaves whatever it would still do with the window it had.
+    // leaves whatever it would still do with the window it had. Raised by OnCreate
+    // itself, such an end does not return: the creation stops there and fails.
     template <class... A>
     bool FireEvent(DispId event, A&&... args) {
         const std::uint64_t life = windowLife_;
-        return events_.Raise(event, std::forward<A>(args)...) && windowLife_ == life;
+        // Events raised by what a handler calls belong to that call, not to the creation.
+        const bool creating = std::exchange(creating_, false);
+        const bool kept = events_.Raise(event, std::forward<A>(args)...) && windowLife_ == life;
+        if (!creating) return kept;
+        creating_ = true;  // a creation holds the control, so it is still here
+        if (!kept) AbandonCreation();
+        return true;
     }
 
     // Runs `task` on the window's thread later. Safe from any thread; never blocks on
@@ -113,6 +122,7 @@ protected:
 private:
     friend class ControlWindow;
     void WindowGoing();
+    [[noreturn]] static void AbandonCreation();
 
     ControlSite* site_ = nullptr;
     ExchangeVersion version_;
@@ -122,6 +132,7 @@ private:
     Extent extent_;
     ConnectionPoint events_{*this};
     bool destroying_ = false;
+    bool creating_ = false;  // OnCreate runs, outside the handlers of its events
     std::uint64_t windowLife_ = 0;  // counts the windows made and gone
     mutable std::mutex windowMutex_;
     ControlWindow* window_ = nullptr;  // guarded by windowMutex_; changed on the user-interface thread only

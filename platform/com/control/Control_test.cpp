@@ -1,9 +1,12 @@
 #include "platform/com/control/Control.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
@@ -16,6 +19,7 @@
 #include "platform/com/AutomationError.h"
 #include "platform/com/control/AmbientSite.h"
 #include "platform/com/control/ControlDispatchTable.h"
+#include "testsupport/InChild.h"
 
 namespace {
 
@@ -34,6 +38,8 @@ public:
     float value = 0;
     int creates = 0, destroys = 0;
     int createResult = 0;
+    std::optional<DispId> raiseInCreate;  // an event OnCreate raises before its window's parts exist
+    int stepsAfterEvent = 0;
     std::optional<bool> windowKept;  // what the raise of a press told
     std::vector<std::thread::id> taskThreads;
 
@@ -43,6 +49,12 @@ protected:
     void DoPropExchange(PropExchange& px) override { px.Exchange("Value", value, 7.0f); }
     int OnCreate() override {
         ++creates;
+        if (raiseInCreate) {
+            FireEvent(*raiseInCreate);
+            ++stepsAfterEvent;
+            new QWidget(Window());
+            Window()->setMouseTracking(true);
+        }
         return createResult;
     }
     void OnDestroy() override {
@@ -321,6 +333,65 @@ TEST(ControlTest, AHeldKeyGivesOneKeyUpOnItsRealRelease) {
     EXPECT_EQ(inner->ups, 1);
     EXPECT_EQ(form.ups, 2) << "the real releases go the usual way on to the form";
     gauge.DestroyControlWindow();
+}
+
+// A host's handler of an event the window's creation raises may end the window, the
+// control or the host's form there: the creation stops at the event and fails, leaving no
+// window, and no widget of its later steps anywhere. Each case runs in a child process.
+struct CreationEnd {
+    const char* name;
+    std::function<void(std::shared_ptr<Gauge>&, std::unique_ptr<QWidget>&)> handler;
+    bool created;   // CreateControlWindow gives a window
+    bool window;    // the control has one afterwards
+    bool released;  // the control goes with the creation
+};
+
+std::string FaultsOfCreation(const CreationEnd& c) {
+    std::string faults;
+    auto fault = [&](const char* what) { faults += std::string(what) + "\n"; };
+    const auto before = QApplication::topLevelWidgets();
+    auto form = std::make_unique<QWidget>();
+    auto gauge = std::make_shared<Gauge>();
+    const std::weak_ptr<Gauge> weak = gauge;
+    gauge->raiseInCreate = 7;
+    bool ended = false;
+    gauge->Events()->Connect([&](DispId, Args&) {
+        if (!std::exchange(ended, true)) c.handler(gauge, form);
+    });
+    Gauge* const host = gauge.get();  // the host's call holds nothing
+    const QPointer<QWidget> window = host->CreateControlWindow(form.get());
+    if (!ended) fault("the event was not raised");
+    if (window.isNull() == c.created) fault(c.created ? "no window" : "a window from a failed creation");
+    if (c.released) {
+        if (!weak.expired()) fault("the released control stays");
+    } else {
+        if (gauge->HasWindow() != c.window) fault("the control's window");
+        if (gauge->stepsAfterEvent != (c.created ? 1 : 0)) fault("the creation went on past its end");
+    }
+    QApplication::processEvents();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!before.contains(w) && w != form.get()) fault("a stray top-level widget");
+    return faults;
+}
+
+TEST(ControlTest, AHandlerEndingTheWindowInsideItsCreationFailsTheCreation) {
+    const CreationEnd cases[] = {
+        {"nothing ended", [](auto&, auto&) {}, true, true, false},
+        {"the window destroyed", [](auto& gauge, auto&) { gauge->DestroyControlWindow(); }, false, false, false},
+        {"the window made again",
+         [](auto& gauge, auto& form) {
+             gauge->DestroyControlWindow();
+             gauge->raiseInCreate.reset();
+             gauge->CreateControlWindow(form.get());
+         },
+         false, true, false},
+        {"the host's form deleted", [](auto&, auto& form) { form.reset(); }, false, false, false},
+        {"the control released", [](auto& gauge, auto&) { gauge.reset(); }, false, false, true},
+    };
+    for (const CreationEnd& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_IN_CHILD(FaultsOfCreation(c));
+    }
 }
 
 }  // namespace
