@@ -129,7 +129,7 @@ const Table& Instrument::DispatchMembers() {
     return table;
 }
 
-Variant Instrument::Invoke(platform::DispId id, platform::InvokeKind kind, Args& args) {
+Variant Instrument::InvokeMember(platform::DispId id, platform::InvokeKind kind, Args& args) {
     return DispatchMembers().Invoke(*this, id, kind, args);
 }
 
