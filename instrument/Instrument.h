@@ -81,8 +81,9 @@ public:
 
 protected:
     platform::Variant InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
-    // Both channels: a host that initialises again inside an event of a call replaces them.
-    std::shared_ptr<void> HoldWork() override;
+    // Both channels: a host that initialises again inside an event of a call replaces
+    // them. Initialize itself holds none: it releases each before making its successor.
+    std::shared_ptr<void> HoldWork(platform::DispId member) override;
 
 private:
     static const platform::DispatchTable<Instrument>& DispatchMembers();

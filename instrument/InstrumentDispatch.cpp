@@ -70,7 +70,10 @@ Variant Instrument::InvokeMember(platform::DispId id, platform::InvokeKind kind,
     return DispatchMembers().Invoke(*this, id, kind, args);
 }
 
-std::shared_ptr<void> Instrument::HoldWork() { return std::make_shared<ChannelList>(m_channels); }
+std::shared_ptr<void> Instrument::HoldWork(platform::DispId member) {
+    if (member == id::Initialize) return nullptr;
+    return std::make_shared<ChannelList>(m_channels);
+}
 
 platform::DispId Instrument::GetIdOfName(std::string_view name) const { return DispatchMembers().IdOfName(name); }
 

@@ -165,7 +165,7 @@ public:
 protected:
     platform::Variant InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
     // A host's call holds the keeper with the setting.
-    std::shared_ptr<void> HoldWork() override { return m_keeper.lock(); }
+    std::shared_ptr<void> HoldWork(platform::DispId) override { return m_keeper.lock(); }
 
 private:
     friend class PRPropertyPanel;

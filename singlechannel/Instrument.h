@@ -53,7 +53,8 @@ public:
 protected:
     platform::Variant InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
     // The engine: a host that initialises again inside an event of a call replaces it.
-    std::shared_ptr<void> HoldWork() override { return m_engine; }
+    // Initialize itself holds none: the old engine goes before the new one is made.
+    std::shared_ptr<void> HoldWork(platform::DispId member) override;
 
 private:
     static const platform::DispatchTable<Instrument>& DispatchMembers();

@@ -93,9 +93,10 @@ public:
 protected:
     // The member itself, as Invoke describes it.
     virtual Variant InvokeMember(DispId id, InvokeKind kind, Args& args) = 0;
-    // What a call works on besides the object and its members, when the object may let
-    // it go while the call runs (its current channel, its engine); null for nothing.
-    virtual std::shared_ptr<void> HoldWork() { return nullptr; }
+    // What a call of `member` works on besides the object and its members, when the
+    // object may let it go while the call runs (its current channel, its engine); null
+    // for nothing, as for a member that replaces it.
+    virtual std::shared_ptr<void> HoldWork(DispId /*member*/) { return nullptr; }
 
 private:
     // Hold()s alive. Apart from the object: a widget's form may delete it under a hold.

@@ -214,7 +214,7 @@ protected:
                        (worked.expired() ? "part gone" : "part " + std::to_string(worked.lock()->id)));
         return {};
     }
-    std::shared_ptr<void> HoldWork() override { return part; }
+    std::shared_ptr<void> HoldWork(DispId) override { return part; }
 };
 
 // A handler of an event raised inside a call lets the object go, or makes it replace the
