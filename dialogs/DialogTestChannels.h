@@ -143,7 +143,7 @@ struct DeltaChannel : testsupport::VoxtraDouble {
 // The A-scan control as the dB/mm dialog reaches it: DBMM per channel index.
 struct DbmmControl : platform::Dispatch {
     float values[2] = {0, 0};
-    platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override {
+    platform::Variant InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override {
         if (id != polyva::id::DBMM) throw platform::AutomationError(platform::err::MemberNotSupported);
         const int index = args.at(0).ToInt32();
         if (kind == platform::InvokeKind::PropertyPut) values[index] = args.at(1).ToSingle();

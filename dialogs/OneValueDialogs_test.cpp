@@ -69,7 +69,7 @@ TEST_F(DbmmTest, OffWritesZero) {
 // The single-channel control: DBMM by its own number, no channel index.
 struct SingleDbmmControl : platform::Dispatch {
     float value = 0;
-    platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override {
+    platform::Variant InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override {
         if (id != vistel::id::DBMM) throw platform::AutomationError(platform::err::MemberNotSupported);
         if (kind == platform::InvokeKind::PropertyPut) value = args.at(0).ToSingle();
         else if (!args.empty()) throw platform::AutomationError(platform::err::WrongArgumentCount);

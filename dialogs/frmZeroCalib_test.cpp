@@ -19,7 +19,7 @@ using Calls = std::vector<std::string>;
 struct ControlDouble : platform::Dispatch {
     Calls* log;
     explicit ControlDouble(Calls* l) : log(l) {}
-    platform::Variant Invoke(platform::DispId id, platform::InvokeKind, platform::Args& args) override {
+    platform::Variant InvokeMember(platform::DispId id, platform::InvokeKind, platform::Args& args) override {
         std::string entry = "control:" + std::to_string(id);
         for (auto& a : args) entry += "," + a.ToText();
         log->push_back(entry);

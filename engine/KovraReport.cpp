@@ -16,6 +16,9 @@ constexpr const char* kResultsFolder = "C:\\ORVEX 2007 Results\\Tesvin Pulser Re
 }  // namespace
 
 void Kovra::PrintResults() {
+    // The setup list lets the window's messages run, and a handler there may initialise
+    // the instrument again or release it: the report holds the channel it reads.
+    const auto self = weak_from_this().lock();
     if (!report_) report_ = std::make_shared<reports::ReportState>();
     reports::ReportChannel channel{Dig(), Rec(), Pul()};
     channel.language = languageHandle_;

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <type_traits>
 
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "display/DisplayTestSupport.h"
@@ -120,6 +121,29 @@ TEST_F(KovraReportTest, PrintSignalTakesATraceAndItsPlaceAndPrintsNothing) {
     EXPECT_FALSE(std::filesystem::exists(Folder()));
     EXPECT_EQ(platform::print::LastPdfFile(), lastPdf);
     EXPECT_EQ(signal.Get(1).ToInt16(), 500);
+}
+
+// In a language's texts the setup list lets window messages run; a handler there may
+// let the channel go (its instrument initialised again or released, its window's Print
+// button the caller): the report reads the channel it started with to the end.
+TEST_F(KovraReportTest, AChannelLetGoInsideTheReportsMessagesLivesUntilTheReportEnds) {
+    auto channel = std::make_shared<Kovra>();
+    channel->Initialize(platform::Variant::Missing(), platform::Variant::Missing(), platform::Variant::Missing());
+    channel->AScan(ascan);
+    channel->MultilanguageID(1);
+    const std::weak_ptr<Kovra> watch = channel;
+    Kovra* running = channel.get();
+    int ran = 0;
+    bool aliveInside = false;
+    QTimer::singleShot(0, [&] {
+        ++ran;
+        channel.reset();
+        aliveInside = !watch.expired();
+    });
+    EXPECT_NO_THROW(running->PrintResults());
+    EXPECT_EQ(ran, 1);
+    EXPECT_TRUE(aliveInside);
+    EXPECT_TRUE(watch.expired());
 }
 
 // The DGS section states what the curve was built with: a value changed while the setup

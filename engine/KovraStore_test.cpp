@@ -43,7 +43,7 @@ constexpr const char* kChannelKey = "Software\\Kelvark\\MyHost\\Tesvin\\Channel1
 // The window's hidden picture box: an automation object that is a picture surface.
 class PictureBoxDouble : public platform::Dispatch, public platform::ui::PictureSurface {
 public:
-    Variant Invoke(platform::DispId, platform::InvokeKind, platform::Args&) override { return {}; }
+    Variant InvokeMember(platform::DispId, platform::InvokeKind, platform::Args&) override { return {}; }
     platform::DispId GetIdOfName(std::string_view) const override {
         throw platform::AutomationError(platform::err::MemberNotSupported);
     }

@@ -426,8 +426,8 @@ public:
     platform::DispId GetIdOfName(std::string_view name) const override {
         return name == "GetAveragedAScan" ? kAveraged : PolyvaDouble::GetIdOfName(name);
     }
-    Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override {
-        if (id != kAveraged) return PolyvaDouble::Invoke(id, kind, args);
+    Variant InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override {
+        if (id != kAveraged) return PolyvaDouble::InvokeMember(id, kind, args);
         averagedCalls.push_back(args.size());
         Array& out = args.at(0).MutableArray();
         for (std::int32_t i = 0; i < 3; ++i) out.Set(out.LowerBound() + i, std::int16_t{55});

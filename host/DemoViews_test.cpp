@@ -19,7 +19,7 @@ using platform::Variant;
 // recorded at each call, a peak and its -20 dB band.
 class ViewsControl final : public platform::Dispatch {
 public:
-    Variant Invoke(platform::DispId member, platform::InvokeKind kind, platform::Args& a) override {
+    Variant InvokeMember(platform::DispId member, platform::InvokeKind kind, platform::Args& a) override {
         if (kind == platform::InvokeKind::PropertyPut) return {};
         switch (member) {
         case id::AddDACPoint: {

@@ -19,7 +19,7 @@ public:
     std::map<std::int16_t, std::pair<float, std::int32_t>> answers;
     std::vector<std::int16_t> asked;
 
-    platform::Variant Invoke(platform::DispId id, platform::InvokeKind, platform::Args& args) override {
+    platform::Variant InvokeMember(platform::DispId id, platform::InvokeKind, platform::Args& args) override {
         if (id != vistel::id::GetMeasurement) throw platform::AutomationError(platform::err::MemberNotSupported);
         const std::int16_t code = args.at(0).ToInt16();
         asked.push_back(code);

@@ -37,7 +37,7 @@ const std::map<DispId, DispId>& SingleIds() {
 
 }  // namespace
 
-platform::Variant MultichannelView::Invoke(DispId id, platform::InvokeKind kind, platform::Args& args) {
+platform::Variant MultichannelView::InvokeMember(DispId id, platform::InvokeKind kind, platform::Args& args) {
     const auto it = SingleIds().find(id);
     if (it == SingleIds().end()) throw platform::AutomationError(platform::err::MemberNotSupported);
     if (args.empty() || args[0].ToInt16() != 0) throw platform::AutomationError(platform::err::InvalidChannelIndex);

@@ -15,7 +15,7 @@ public:
 
     // An index other than 0 raises "Invalid Channel Index"; a member the single control
     // lacks raises 438.
-    platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
+    platform::Variant InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
     platform::DispId GetIdOfName(std::string_view name) const override;
 
 private:

@@ -50,7 +50,7 @@ const platform::DispatchTable<DACData>& DACData::DispatchMembers() {
     return table;
 }
 
-platform::Variant DACData::Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) {
+platform::Variant DACData::InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) {
     return DispatchMembers().Invoke(*this, id, kind, args);
 }
 

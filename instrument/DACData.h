@@ -53,7 +53,7 @@ public:
     // any other channel.
     bool LoadFromChannel(const std::shared_ptr<VOXTRA>& channel);
 
-    platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
+    platform::Variant InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
     platform::DispId GetIdOfName(std::string_view name) const override;
 
 private:

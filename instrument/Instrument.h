@@ -63,7 +63,6 @@ public:
 
     InstrumentSession& Session() noexcept { return m_session; }
 
-    platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
     platform::DispId GetIdOfName(std::string_view name) const override;
 
     // The channel key handed to channel n: the host's key with one backslash, then
@@ -79,6 +78,12 @@ public:
     // Millimetres unless "Metric" under HKLM\Software\Kelvark holds some other text;
     // a missing or empty value is written as "mm".
     static void ReadUnitSystem();
+
+protected:
+    platform::Variant InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
+    // Both channels: a host that initialises again inside an event of a call replaces
+    // them. Initialize itself holds none: it releases each before making its successor.
+    std::shared_ptr<void> HoldWork(platform::DispId member) override;
 
 private:
     static const platform::DispatchTable<Instrument>& DispatchMembers();

@@ -66,8 +66,13 @@ const Table& Instrument::DispatchMembers() {
     return table;
 }
 
-Variant Instrument::Invoke(platform::DispId id, platform::InvokeKind kind, Args& args) {
+Variant Instrument::InvokeMember(platform::DispId id, platform::InvokeKind kind, Args& args) {
     return DispatchMembers().Invoke(*this, id, kind, args);
+}
+
+std::shared_ptr<void> Instrument::HoldWork(platform::DispId member) {
+    if (member == id::Initialize) return nullptr;
+    return std::make_shared<ChannelList>(m_channels);
 }
 
 platform::DispId Instrument::GetIdOfName(std::string_view name) const { return DispatchMembers().IdOfName(name); }

@@ -7,7 +7,7 @@ namespace instrument {
 
 void PRNotify::Notify(std::int16_t code) { m_events.Raise(prnotify_id::Notification, code); }
 
-platform::Variant PRNotify::Invoke(platform::DispId, platform::InvokeKind, platform::Args&) {
+platform::Variant PRNotify::InvokeMember(platform::DispId, platform::InvokeKind, platform::Args&) {
     throw platform::AutomationError(platform::err::MemberNotSupported);
 }
 

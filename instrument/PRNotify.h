@@ -23,7 +23,7 @@ public:
     void Notify(std::int16_t code) override;
 
     // Every member number raises MemberNotSupported (438).
-    platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
+    platform::Variant InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
     platform::DispId GetIdOfName(std::string_view name) const override;
     platform::ConnectionPoint* Events() override { return &m_events; }
 

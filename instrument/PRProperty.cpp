@@ -287,13 +287,13 @@ LoadResult PRProperty::ReadFromFile(const ParamFile& file, std::int32_t& positio
 }
 
 bool PRProperty::RaiseValueChanged() {
-    const auto hold = Hold();
+    const auto hold = HoldWithKeeper();
     if (!ValueChanged.Emit() || Released()) return false;
     return m_events.Raise(kEventValueChanged);
 }
 
 bool PRProperty::RaiseDisabledMessage() {
-    const auto hold = Hold();
+    const auto hold = HoldWithKeeper();
     if (!DisabledMessage.Emit() || Released()) return false;
     return m_events.Raise(kEventDisabledMessage);
 }
@@ -326,8 +326,7 @@ void PRProperty::RefreshDisplay() { m_panel->RefreshDisplay(); }
 
 // --- Automation face.
 
-platform::Variant PRProperty::Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) {
-    const auto hold = HoldWithKeeper();
+platform::Variant PRProperty::InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) {
     return DispatchMembers().Invoke(*this, id, kind, args);
 }
 

@@ -71,8 +71,6 @@ public:
     platform::Signal<> ValueChanged;
     platform::Signal<> DisabledMessage;
 
-    // A host's call holds the setting and its keeper for its length.
-    platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
     platform::DispId GetIdOfName(std::string_view name) const override;
     platform::ConnectionPoint* Events() override { return &m_events; }
 
@@ -164,14 +162,20 @@ public:
     // the instrument go inside an event they raise ends nothing that still runs.
     void SetKeeper(std::weak_ptr<void> keeper) { m_keeper = std::move(keeper); }
 
+protected:
+    platform::Variant InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
+    // A host's call holds the keeper with the setting.
+    std::shared_ptr<void> HoldWork(platform::DispId) override { return m_keeper.lock(); }
+
 private:
     friend class PRPropertyPanel;
 
     // Applies the rounding of a new numeric value to m_value; `compared` chooses the
     // range under dual precision. True when it raised the step index.
     bool ApplyRounding(double compared);
-    // Both raise to the owner's handlers, then to the host's sinks. False when a handler
-    // released the setting: nothing of it is touched after that.
+    // Both raise to the owner's handlers, then to the host's sinks, holding the setting
+    // and its keeper, whose code goes on after the event. False when a handler released
+    // the setting: nothing of it is touched after that.
     bool RaiseValueChanged();
     bool RaiseDisabledMessage();
     // Hold() with the keeper's hold.

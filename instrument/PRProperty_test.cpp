@@ -2,9 +2,11 @@
 
 
 #include <cmath>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <optional>
 
 #include <gmock/gmock.h>
@@ -385,6 +387,34 @@ TEST(PRPropertyTest, AHandlerMayPutTheSameSettingAgain) {
     EXPECT_EQ(seen, (std::vector<float>{110, 100}));
     EXPECT_FLOAT_EQ(gain.Value(), 100);
     EXPECT_FLOAT_EQ(gain.OldValue(), 110);
+}
+
+// The keeper's code that changed a setting goes on after its event, and a host's handler
+// may let the keeper go there (the instrument released): the event holds it to its end.
+TEST(PRPropertyTest, TheEventHoldsTheKeeperWhoseCodeGoesOnAfterIt) {
+    struct Case {
+        const char* name;
+        std::function<void(PRProperty&)> change;
+    };
+    const Case cases[] = {{"value put", [](PRProperty& g) { g.SetValue(20); }},
+                          {"maximum below the value", [](PRProperty& g) { g.SetMaxValue(5); }},
+                          {"stepped", [](PRProperty& g) { g.Increment(); }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto keeper = std::make_shared<int>(0);
+        const std::weak_ptr<int> watch = keeper;
+        auto gain = std::make_shared<PRProperty>();
+        MakeGain(*gain, 10);
+        gain->SetKeeper(keeper);
+        bool keptInside = false;
+        gain->Events()->Connect([&](platform::DispId, platform::Args&) {
+            keeper.reset();
+            keptInside = !watch.expired();
+        });
+        c.change(*gain);
+        EXPECT_TRUE(keptInside);
+        EXPECT_TRUE(watch.expired());
+    }
 }
 
 TEST(PRPropertyTest, FileRecordIsTheRawValueAndInNumericModeTheStep) {

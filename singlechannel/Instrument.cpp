@@ -129,8 +129,13 @@ const Table& Instrument::DispatchMembers() {
     return table;
 }
 
-Variant Instrument::Invoke(platform::DispId id, platform::InvokeKind kind, Args& args) {
+Variant Instrument::InvokeMember(platform::DispId id, platform::InvokeKind kind, Args& args) {
     return DispatchMembers().Invoke(*this, id, kind, args);
+}
+
+std::shared_ptr<void> Instrument::HoldWork(platform::DispId member) {
+    if (member == id::Initialize) return nullptr;
+    return m_engine;
 }
 
 platform::DispId Instrument::GetIdOfName(std::string_view name) const { return DispatchMembers().IdOfName(name); }

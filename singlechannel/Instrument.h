@@ -48,8 +48,13 @@ public:
     // The engine; AutomationError 91 without one.
     instrument::VOXTRA& Current() const;
 
-    platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
     platform::DispId GetIdOfName(std::string_view name) const override;
+
+protected:
+    platform::Variant InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
+    // The engine: a host that initialises again inside an event of a call replaces it.
+    // Initialize itself holds none: the old engine goes before the new one is made.
+    std::shared_ptr<void> HoldWork(platform::DispId member) override;
 
 private:
     static const platform::DispatchTable<Instrument>& DispatchMembers();

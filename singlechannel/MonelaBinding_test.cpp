@@ -34,7 +34,7 @@ public:
     std::vector<std::string> calls;
     platform::ConnectionPoint events;
 
-    Variant Invoke(platform::DispId member, InvokeKind, Args& args) override {
+    Variant InvokeMember(platform::DispId member, InvokeKind, Args& args) override {
         calls.push_back(std::to_string(member) + "/" + std::to_string(args.size()));
         if (member == id::GetMeasurement) {
             args[1].Assign(2.5f);

@@ -47,7 +47,7 @@ using window::FormButtonId;
 class HostPicture : public platform::Dispatch {
 public:
     HostPicture(int width, int height, platform::gfx::Color colour) : canvas_(width, height, colour) {}
-    Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override {
+    Variant InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override {
         return Table().Invoke(*this, id, kind, args);
     }
     platform::DispId GetIdOfName(std::string_view name) const override { return Table().IdOfName(name); }

@@ -23,7 +23,7 @@ namespace testsupport {
 class HostValueBox : public platform::ui::PictureBox, public platform::Dispatch {
 public:
     explicit HostValueBox(QWidget* parent = nullptr) : platform::ui::PictureBox(parent) {}
-    platform::Variant Invoke(platform::DispId, platform::InvokeKind, platform::Args&) override {
+    platform::Variant InvokeMember(platform::DispId, platform::InvokeKind, platform::Args&) override {
         throw platform::AutomationError(platform::err::MemberNotSupported);
     }
     platform::DispId GetIdOfName(std::string_view) const override {
@@ -34,7 +34,7 @@ public:
 class HostLabel : public platform::ui::Label, public platform::Dispatch {
 public:
     explicit HostLabel(QWidget* parent = nullptr) : platform::ui::Label(parent) {}
-    platform::Variant Invoke(platform::DispId, platform::InvokeKind, platform::Args&) override {
+    platform::Variant InvokeMember(platform::DispId, platform::InvokeKind, platform::Args&) override {
         throw platform::AutomationError(platform::err::MemberNotSupported);
     }
     platform::DispId GetIdOfName(std::string_view) const override {

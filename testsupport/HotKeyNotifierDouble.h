@@ -14,7 +14,7 @@ namespace testsupport {
 
 class HotKeyNotifierDouble : public platform::Dispatch {
 public:
-    platform::Variant Invoke(platform::DispId, platform::InvokeKind, platform::Args&) override {
+    platform::Variant InvokeMember(platform::DispId, platform::InvokeKind, platform::Args&) override {
         throw platform::AutomationError(platform::err::MemberNotSupported);
     }
     platform::DispId GetIdOfName(std::string_view) const override {

@@ -95,7 +95,7 @@ MonelaDouble::MonelaDouble() {
 
 MonelaDouble::~MonelaDouble() { inner_->Events()->Disconnect(cookie_); }
 
-Variant MonelaDouble::Invoke(DispId id, InvokeKind kind, Args& args) {
+Variant MonelaDouble::InvokeMember(DispId id, InvokeKind kind, Args& args) {
     Entry entry{id, kind, {}};
     for (const auto& a : args) entry.args.push_back(a.IsMissing() ? Variant::Missing() : a.Value());
     log_.push_back(std::move(entry));

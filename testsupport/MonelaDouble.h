@@ -23,7 +23,7 @@ public:
     MonelaDouble();
     ~MonelaDouble() override;
 
-    platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
+    platform::Variant InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
     // The control's own names; a name it lacks raises 438.
     platform::DispId GetIdOfName(std::string_view name) const override;
     platform::ConnectionPoint* Events() override { return &events_; }

@@ -77,7 +77,7 @@ DispId ObjectDouble::GetIdOfName(std::string_view name) const {
     throw platform::AutomationError(platform::err::MemberNotSupported);
 }
 
-Variant ObjectDouble::Invoke(DispId id, InvokeKind kind, platform::Args& args) {
+Variant ObjectDouble::InvokeMember(DispId id, InvokeKind kind, platform::Args& args) {
     std::string entry = NameOf(id) + " " + KindText(kind);
     for (std::size_t i = 0; i < args.size(); ++i) entry += (i ? ", " : " ") + args[i].Value().ToText();
     log_.push_back(entry);

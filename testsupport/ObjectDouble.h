@@ -28,7 +28,7 @@ public:
     static std::shared_ptr<ObjectDouble> PictureBox();
     static std::shared_ptr<ObjectDouble> Window(platform::DispatchPtr dgsButton);
 
-    platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
+    platform::Variant InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
     platform::DispId GetIdOfName(std::string_view name) const override;
     platform::ConnectionPoint* Events() override { return &events_; }
 

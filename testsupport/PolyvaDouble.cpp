@@ -179,7 +179,7 @@ void PolyvaDouble::RaiseDBMMChange(std::int16_t index, Channel& ch, std::int16_t
     if (address != 0 && pointCount > 0) WriteRecords(address, ch.curves[0]);
 }
 
-Variant PolyvaDouble::Invoke(DispId id, InvokeKind kind, Args& args) {
+Variant PolyvaDouble::InvokeMember(DispId id, InvokeKind kind, Args& args) {
     Entry entry{id, kind, {}};
     for (const auto& a : args) entry.args.push_back(a.IsMissing() ? Variant::Missing() : a.Value());
     log_.push_back(std::move(entry));

@@ -55,7 +55,7 @@ public:
 
     explicit PolyvaDouble(int channelsCount = 2);
 
-    platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
+    platform::Variant InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
     platform::DispId GetIdOfName(std::string_view name) const override;
     platform::ConnectionPoint* Events() override { return &events_; }
 

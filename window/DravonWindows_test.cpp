@@ -33,7 +33,7 @@ using Calls = std::vector<std::string>;
 class CalibrationControl : public platform::com::Control {
 public:
     explicit CalibrationControl(Calls* log) : Control({1, 0}), log_(log) {}
-    platform::Variant Invoke(platform::DispId id, platform::InvokeKind, platform::Args&) override {
+    platform::Variant InvokeMember(platform::DispId id, platform::InvokeKind, platform::Args&) override {
         if (id == polyva::id::StartOperation) log_->push_back("StartOperation");
         if (id == polyva::id::CalibrateZero) log_->push_back("CalibrateZero");
         if (id == polyva::id::StopOperation) log_->push_back("StopOperation");

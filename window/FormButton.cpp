@@ -100,7 +100,7 @@ void FormButton::paintEvent(QPaintEvent* event) {
     }
 }
 
-platform::Variant FormButton::Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) {
+platform::Variant FormButton::InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) {
     return Table().Invoke(*this, id, kind, args);
 }
 

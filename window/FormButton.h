@@ -19,7 +19,7 @@ class FormButton : public QPushButton, public platform::Dispatch, public instrum
 public:
     explicit FormButton(QWidget* parent = nullptr);
 
-    platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
+    platform::Variant InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
     platform::DispId GetIdOfName(std::string_view name) const override;
     platform::ConnectionPoint* Events() override { return &events_; }
 

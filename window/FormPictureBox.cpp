@@ -16,7 +16,7 @@ const platform::DispatchTable<FormPictureBox>& Table() {
 
 }  // namespace
 
-platform::Variant FormPictureBox::Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) {
+platform::Variant FormPictureBox::InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) {
     return Table().Invoke(*this, id, kind, args);
 }
 

@@ -14,7 +14,7 @@ public:
     explicit FormPictureBox(QWidget* parent = nullptr) : platform::ui::PictureBox(parent) {}
 
     // "Visible" only.
-    platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
+    platform::Variant InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
     platform::DispId GetIdOfName(std::string_view name) const override;
 };
 

@@ -24,7 +24,7 @@ std::shared_ptr<HostedControl> HostedControl::Wrap(std::shared_ptr<platform::com
     return control ? std::make_shared<HostedControl>(std::move(control)) : nullptr;
 }
 
-platform::Variant HostedControl::Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) {
+platform::Variant HostedControl::InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) {
     using platform::InvokeKind;
     QWidget* window = control_->Window();
     if (id == kVisible) {

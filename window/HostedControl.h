@@ -24,7 +24,7 @@ public:
     explicit HostedControl(std::shared_ptr<platform::com::Control> control) : control_(std::move(control)) {}
     static std::shared_ptr<HostedControl> Wrap(std::shared_ptr<platform::com::Control> control);
 
-    platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
+    platform::Variant InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
     platform::DispId GetIdOfName(std::string_view name) const override;
     platform::ConnectionPoint* Events() override;
 

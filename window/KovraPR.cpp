@@ -409,7 +409,7 @@ void KovraPR::IniSurface() {
     if (auto button = surface_->Button(FormButtonId::CmdFreeze)) button->PutByName(window_member::kCaption, freeze);
 }
 
-platform::Variant KovraPR::Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) {
+platform::Variant KovraPR::InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) {
     using platform::InvokeKind;
     switch (id) {
     case kCaptionId:

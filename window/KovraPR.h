@@ -93,7 +93,7 @@ public:
 
     // The window as the channel sees it: "Caption", "CmdDGS", "SaveOpen", "IniSurface",
     // and the form's "Enabled", "Left", "Top", "Width", "Height" (twips) and "ZOrder".
-    platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
+    platform::Variant InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
     platform::DispId GetIdOfName(std::string_view name) const override;
 
 private:

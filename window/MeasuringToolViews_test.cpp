@@ -34,7 +34,7 @@ using Calls = std::vector<std::string>;
 class HostedMonela : public platform::com::Control {
 public:
     explicit HostedMonela(Calls* log) : Control({1, 0}), log_(log) {}
-    platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override {
+    platform::Variant InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override {
         std::string entry = std::to_string(id);
         entry += kind == platform::InvokeKind::PropertyGet   ? " get"
                  : kind == platform::InvokeKind::PropertyPut ? " put"

@@ -66,7 +66,7 @@ public:
     Measurement measurement;
     float highestFFT = 0;
 
-    platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
+    platform::Variant InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
     std::vector<std::string> CallsTo(const std::string& name) const;
 };
 
@@ -79,7 +79,7 @@ public:
     WindowAScan::Measurement measurement;
     float highestFFT = 0;
 
-    platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
+    platform::Variant InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
     platform::DispId GetIdOfName(std::string_view) const override {
         throw platform::AutomationError(platform::err::MemberNotSupported);
     }
@@ -296,7 +296,7 @@ public:
 
 // --- Definitions (header-only: the module's library takes every .cpp of the folder).
 
-inline platform::Variant WindowAScan::Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) {
+inline platform::Variant WindowAScan::InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) {
     namespace pid = polyva::id;
     static const std::map<platform::DispId, std::string> names = {
         {pid::MultiMode, "MultiMode"},          {pid::SingleChannel, "SingleChannel"},
@@ -310,7 +310,7 @@ inline platform::Variant WindowAScan::Invoke(platform::DispId id, platform::Invo
     };
     if (id == pid::FreezePeak && kind == platform::InvokeKind::PropertyGet) return platform::Variant(false);
     const auto it = names.find(id);
-    if (it == names.end()) return testsupport::PolyvaDouble::Invoke(id, kind, args);
+    if (it == names.end()) return testsupport::PolyvaDouble::InvokeMember(id, kind, args);
     std::string entry = it->second;
     if (kind == platform::InvokeKind::PropertyPut) entry += " put";
     if (kind == platform::InvokeKind::PropertyGet) entry += " get";
@@ -331,7 +331,7 @@ inline platform::Variant WindowAScan::Invoke(platform::DispId id, platform::Invo
     }
 }
 
-inline platform::Variant MonelaDouble::Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) {
+inline platform::Variant MonelaDouble::InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) {
     namespace vid = vistel::id;
     static const std::map<platform::DispId, std::string> names = {
         {vid::ColorScheme, "ColorScheme"}, {vid::MeasUnit, "MeasUnit"},       {vid::GetLogic, "GetLogic"},

@@ -44,7 +44,7 @@ CVistelCtrl::~CVistelCtrl() {
     acquisition_.StopOperation();
 }
 
-platform::Variant CVistelCtrl::Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) {
+platform::Variant CVistelCtrl::InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) {
     return VistelDispatch().Invoke(*this, id, kind, args);
 }
 

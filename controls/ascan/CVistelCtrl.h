@@ -57,7 +57,7 @@ public:
     explicit CVistelCtrl(BoardKind board);
     ~CVistelCtrl() override;
 
-    platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
+    platform::Variant InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
     platform::DispId GetIdOfName(std::string_view name) const override;
 
     // --- Geometry: each setter retimes the acquisition where it must ---------------

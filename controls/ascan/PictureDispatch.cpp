@@ -29,7 +29,7 @@ const platform::DispatchTable<Pic>& Table() {
 
 PictureDispatch::PictureDispatch(std::shared_ptr<const SnapshotPicture> picture) : picture_(std::move(picture)) {}
 
-Variant PictureDispatch::Invoke(platform::DispId id, platform::InvokeKind kind, Args& args) {
+Variant PictureDispatch::InvokeMember(platform::DispId id, platform::InvokeKind kind, Args& args) {
     return Table().Invoke(*this, id, kind, args);
 }
 

@@ -16,7 +16,7 @@ class PictureDispatch final : public platform::Dispatch {
 public:
     explicit PictureDispatch(std::shared_ptr<const SnapshotPicture> picture);
 
-    platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
+    platform::Variant InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
     platform::DispId GetIdOfName(std::string_view name) const override;
 
     const SnapshotPicture& Picture() const { return *picture_; }

@@ -44,7 +44,7 @@ public:
     CPolyvaCtrl();
     ~CPolyvaCtrl() override;
 
-    platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
+    platform::Variant InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
     platform::DispId GetIdOfName(std::string_view name) const override;
 
     // --- channels -----------------------------------------------------------------------

@@ -330,7 +330,7 @@ const platform::com::ControlDispatchTable<Ctl>& PolyvaDispatch() {
 
 }  // namespace
 
-platform::Variant CPolyvaCtrl::Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) {
+platform::Variant CPolyvaCtrl::InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) {
     return PolyvaDispatch().Invoke(*this, id, kind, args);
 }
 

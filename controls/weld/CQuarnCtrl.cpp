@@ -140,7 +140,7 @@ void CQuarnCtrl::MakeEngine() {
     engine_->SetColorMode(kept.colorMode);
 }
 
-platform::Variant CQuarnCtrl::Invoke(platform::DispId id, platform::InvokeKind kind, Args& args) {
+platform::Variant CQuarnCtrl::InvokeMember(platform::DispId id, platform::InvokeKind kind, Args& args) {
     return Members().Invoke(*this, id, kind, args);
 }
 

@@ -35,7 +35,7 @@ public:
     CQuarnCtrl();
     ~CQuarnCtrl() override;
 
-    platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
+    platform::Variant InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
     platform::DispId GetIdOfName(std::string_view name) const override;
 
     std::int32_t WorkingMode() const { return workingMode_; }

@@ -26,7 +26,7 @@ const platform::DispatchTable<Pic>& Table() {
 
 WeldPicture::WeldPicture(int width, int height) : canvas_(width, height) {}
 
-platform::Variant WeldPicture::Invoke(platform::DispId id, platform::InvokeKind kind, Args& args) {
+platform::Variant WeldPicture::InvokeMember(platform::DispId id, platform::InvokeKind kind, Args& args) {
     return Table().Invoke(*this, id, kind, args);
 }
 

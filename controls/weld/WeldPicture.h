@@ -15,7 +15,7 @@ class WeldPicture final : public platform::Dispatch {
 public:
     WeldPicture(int width, int height);
 
-    platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
+    platform::Variant InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
     platform::DispId GetIdOfName(std::string_view name) const override;
 
     platform::gfx::Canvas& Picture() { return canvas_; }

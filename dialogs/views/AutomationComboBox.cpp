@@ -42,7 +42,7 @@ void AutomationComboBox::RaiseClick() {
     if (events_.Raise(kClickEvent)) Click.Emit();
 }
 
-platform::Variant AutomationComboBox::Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) {
+platform::Variant AutomationComboBox::InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) {
     return Table().Invoke(*this, id, kind, args);
 }
 

@@ -34,7 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct DbmmControl : platform::Dispatch {
-    platform::Variant Invoke(platform::DispId, platform::InvokeKind, platform::Args&) override {
+    platform::Variant InvokeMember(platform::DispId, platform::InvokeKind, platform::Args&) override {
         return platform::Variant(0.25f);
     }
     platform::DispId GetIdOfName(std::string_view) const override {

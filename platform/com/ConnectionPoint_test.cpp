@@ -94,7 +94,7 @@ TEST(ConnectionPoint, TheOwnerOutlivesAnEventThatReleasesIt) {
     struct Source : platform::Dispatch {
         explicit Source(bool& gone) : gone(gone) {}
         ~Source() override { gone = true; }
-        Variant Invoke(DispId, platform::InvokeKind, Args&) override { return {}; }
+        Variant InvokeMember(DispId, platform::InvokeKind, Args&) override { return {}; }
         DispId GetIdOfName(std::string_view) const override { return 0; }
         ConnectionPoint* Events() override { return &events; }
         bool& gone;

@@ -2,6 +2,13 @@
 
 namespace platform {
 
+Variant Dispatch::Invoke(DispId id, InvokeKind kind, Args& args) {
+    // The object's hold goes last: what the call worked on may be the object's own.
+    const auto self = Hold();
+    const auto work = HoldWork(id);
+    return InvokeMember(id, kind, args);
+}
+
 std::shared_ptr<void> Dispatch::Hold() {
     auto self = weak_from_this().lock();
     if (!self) return nullptr;

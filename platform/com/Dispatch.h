@@ -35,7 +35,10 @@ public:
     // their references. An unknown number, or a kind the member lacks, raises
     // MemberNotSupported (438); a wrong argument count raises WrongArgumentCount (450);
     // omitted trailing optional arguments arrive as Variant::Missing().
-    virtual Variant Invoke(DispId id, InvokeKind kind, Args& args) = 0;
+    // Every call holds the object and what it works on (HoldWork) until it returns: a
+    // host's handler of an event raised inside it may release the object or replace what
+    // it works on, and the call goes on with what it started with. The objects go then.
+    Variant Invoke(DispId id, InvokeKind kind, Args& args);
 
     // Case-insensitive; MemberNotSupported (438) when no member has that name.
     virtual DispId GetIdOfName(std::string_view name) const = 0;
@@ -86,6 +89,14 @@ public:
     Variant CallByName(std::string_view name, A&&... args) {
         return Call(GetIdOfName(name), std::forward<A>(args)...);
     }
+
+protected:
+    // The member itself, as Invoke describes it.
+    virtual Variant InvokeMember(DispId id, InvokeKind kind, Args& args) = 0;
+    // What a call of `member` works on besides the object and its members, when the
+    // object may let it go while the call runs (its current channel, its engine); null
+    // for nothing, as for a member that replaces it.
+    virtual std::shared_ptr<void> HoldWork(DispId /*member*/) { return nullptr; }
 
 private:
     // Hold()s alive. Apart from the object: a widget's form may delete it under a hold.

@@ -43,7 +43,7 @@ public:
     DispatchPtr button;
     ConnectionPoint events;
 
-    Variant Invoke(DispId id, InvokeKind kind, Args& args) override { return Table().Invoke(*this, id, kind, args); }
+    Variant InvokeMember(DispId id, InvokeKind kind, Args& args) override { return Table().Invoke(*this, id, kind, args); }
     DispId GetIdOfName(std::string_view name) const override { return Table().IdOfName(name); }
     ConnectionPoint* Events() override { return &events; }
 
@@ -84,7 +84,7 @@ private:
 // An object without a default member.
 class Plain : public Dispatch {
 public:
-    Variant Invoke(DispId, InvokeKind, Args&) override { throw AutomationError(err::MemberNotSupported); }
+    Variant InvokeMember(DispId, InvokeKind, Args&) override { throw AutomationError(err::MemberNotSupported); }
     DispId GetIdOfName(std::string_view) const override { throw AutomationError(err::MemberNotSupported); }
 };
 
@@ -181,6 +181,75 @@ TEST(Dispatch, HostReachesTheEventsThroughTheObject) {
     events->Disconnect(cookie);
     object->Put(kValue, 4);
     EXPECT_EQ(raised, std::vector<DispId>{kValueChanged});
+}
+
+// An object whose member works on a part it may replace, and raises an event on the way.
+class Worker : public Dispatch {
+public:
+    static constexpr DispId kRun = 1;
+    static constexpr DispId kReplace = 2;
+    struct Part {
+        int id;
+    };
+    std::shared_ptr<Part> part = std::make_shared<Part>(Part{1});
+    ConnectionPoint events{*this};
+    // What the running call sees after its event: whether it and its part still live.
+    std::vector<std::string>* seen = nullptr;
+
+    DispId GetIdOfName(std::string_view) const override { throw AutomationError(err::MemberNotSupported); }
+    ConnectionPoint* Events() override { return &events; }
+
+protected:
+    Variant InvokeMember(DispId id, InvokeKind, Args&) override {
+        if (id == kReplace) {
+            part = std::make_shared<Part>(Part{part->id + 1});
+            return {};
+        }
+        const std::weak_ptr<Dispatch> self = weak_from_this();
+        const std::weak_ptr<Part> worked = part;
+        auto* log = seen;
+        events.Raise(kValueChanged);
+        // Only the weak references are read here: without the call's hold both are gone.
+        log->push_back(std::string(self.expired() ? "object gone" : "object") + ", " +
+                       (worked.expired() ? "part gone" : "part " + std::to_string(worked.lock()->id)));
+        return {};
+    }
+    std::shared_ptr<void> HoldWork(DispId) override { return part; }
+};
+
+// A handler of an event raised inside a call lets the object go, or makes it replace the
+// part the call works on: the call goes on with both, and they go when it returns.
+TEST(Dispatch, ACallHoldsTheObjectAndWhatItWorksOnUntilItReturns) {
+    struct Case {
+        const char* name;
+        bool release, replace;
+        const char* afterwards;
+    };
+    const Case cases[] = {{"released", true, false, "object gone, part gone"},
+                          {"part replaced", false, true, "object, part 2"},
+                          {"part replaced, then released", true, true, "object gone, part gone"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> seen;
+        auto worker = std::make_shared<Worker>();
+        worker->seen = &seen;
+        DispatchPtr host = worker;
+        const std::weak_ptr<Worker::Part> firstPart = worker->part;
+        const std::weak_ptr<Dispatch> watch = host;
+        worker.reset();
+        host->Events()->Connect([&](DispId, Args&) {
+            if (c.replace) host->Call(Worker::kReplace);
+            if (c.release) host.reset();
+        });
+        Dispatch* object = host.get();
+        object->Call(Worker::kRun);
+        EXPECT_EQ(seen, std::vector<std::string>{"object, part 1"});
+        EXPECT_TRUE(firstPart.expired());
+        const auto now = watch.lock();
+        const std::string after = std::string(now ? "object" : "object gone") + ", " +
+                                  (now ? "part " + std::to_string(static_cast<Worker&>(*now).part->id) : "part gone");
+        EXPECT_EQ(after, c.afterwards);
+    }
 }
 
 TEST(DispatchTable, RejectsClashingDeclarations) {

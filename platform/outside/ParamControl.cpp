@@ -47,7 +47,7 @@ void ParamControl::Activate() {
     if (stepButton_ && isEnabled()) Fire(Part::Step);
 }
 
-Variant ParamControl::Invoke(DispId id, InvokeKind kind, Args& args) { return Members().Invoke(*this, id, kind, args); }
+Variant ParamControl::InvokeMember(DispId id, InvokeKind kind, Args& args) { return Members().Invoke(*this, id, kind, args); }
 
 DispId ParamControl::GetIdOfName(std::string_view name) const { return Members().IdOfName(name); }
 

@@ -36,7 +36,7 @@ public:
     // selects the next step size, as the step part does with the mouse.
     void Activate() override;
 
-    Variant Invoke(DispId id, InvokeKind kind, Args& args) override;
+    Variant InvokeMember(DispId id, InvokeKind kind, Args& args) override;
     DispId GetIdOfName(std::string_view name) const override;
     ConnectionPoint* Events() override { return &events_; }
 

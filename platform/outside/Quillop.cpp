@@ -17,7 +17,7 @@ Quillop::Quillop(QWidget* parent) : QWidget(parent) {
 
 Quillop::~Quillop() = default;
 
-Variant Quillop::Invoke(DispId, InvokeKind, Args&) { throw AutomationError(err::MemberNotSupported); }
+Variant Quillop::InvokeMember(DispId, InvokeKind, Args&) { throw AutomationError(err::MemberNotSupported); }
 
 DispId Quillop::GetIdOfName(std::string_view) const { throw AutomationError(err::MemberNotSupported); }
 

@@ -25,7 +25,7 @@ public:
     Signal<std::int16_t> HotKeyPressed;
 
     // It has no members of its own: every number raises MemberNotSupported.
-    Variant Invoke(DispId id, InvokeKind kind, Args& args) override;
+    Variant InvokeMember(DispId id, InvokeKind kind, Args& args) override;
     DispId GetIdOfName(std::string_view name) const override;
     ConnectionPoint* Events() override { return &events_; }
 

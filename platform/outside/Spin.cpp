@@ -22,7 +22,7 @@ Spin::Spin(QWidget* parent) : PartButton(parent) { resize(sizeHint()); }
 
 Spin::~Spin() = default;
 
-Variant Spin::Invoke(DispId id, InvokeKind kind, Args& args) { return Members().Invoke(*this, id, kind, args); }
+Variant Spin::InvokeMember(DispId id, InvokeKind kind, Args& args) { return Members().Invoke(*this, id, kind, args); }
 
 DispId Spin::GetIdOfName(std::string_view name) const { return Members().IdOfName(name); }
 

@@ -26,7 +26,7 @@ public:
     bool Enabled() const override { return isEnabled(); }
     void SetEnabled(bool enabled) override { setEnabled(enabled); }
 
-    Variant Invoke(DispId id, InvokeKind kind, Args& args) override;
+    Variant InvokeMember(DispId id, InvokeKind kind, Args& args) override;
     DispId GetIdOfName(std::string_view name) const override;
     ConnectionPoint* Events() override { return &events_; }
 

@@ -40,7 +40,7 @@ std::string Wembra::SaveFileName() const {
 
 std::string Wembra::OpenFileName() const { return RunFileDialog({FileDialogKind::Open, StartFolder(), {}}); }
 
-Variant Wembra::Invoke(DispId id, InvokeKind kind, Args& args) { return Members().Invoke(*this, id, kind, args); }
+Variant Wembra::InvokeMember(DispId id, InvokeKind kind, Args& args) { return Members().Invoke(*this, id, kind, args); }
 
 DispId Wembra::GetIdOfName(std::string_view name) const { return Members().IdOfName(name); }
 

@@ -32,7 +32,7 @@ public:
     std::string SaveFileName() const;
     std::string OpenFileName() const;
 
-    Variant Invoke(DispId id, InvokeKind kind, Args& args) override;
+    Variant InvokeMember(DispId id, InvokeKind kind, Args& args) override;
     DispId GetIdOfName(std::string_view name) const override;
 
 private:

@@ -19,7 +19,7 @@ using Arena = HostileArguments::Arena;
 // An object of no kind a member expects: it has no members at all.
 class Stranger : public platform::Dispatch {
 public:
-    Variant Invoke(platform::DispId, platform::InvokeKind, platform::Args&) override {
+    Variant InvokeMember(platform::DispId, platform::InvokeKind, platform::Args&) override {
         throw platform::AutomationError(platform::err::MemberNotSupported);
     }
     platform::DispId GetIdOfName(std::string_view) const override {

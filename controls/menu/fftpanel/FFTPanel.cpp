@@ -105,7 +105,7 @@ FFTPanel::FFTPanel() : Control(kVersion) { SetExtent(kSize); }
 
 FFTPanel::~FFTPanel() { DestroyControlWindow(); }
 
-platform::Variant FFTPanel::Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) {
+platform::Variant FFTPanel::InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) {
     return Table().Invoke(*this, id, kind, args);
 }
 

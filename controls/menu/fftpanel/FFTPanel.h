@@ -31,7 +31,7 @@ public:
     FFTPanel();
     ~FFTPanel() override;
 
-    platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
+    platform::Variant InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
     platform::DispId GetIdOfName(std::string_view name) const override;
 
     bool Enabled() const { return enabled_; }

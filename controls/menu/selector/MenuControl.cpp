@@ -48,7 +48,7 @@ MenuControl::MenuControl() : Control(kVersion), strip_(kSize.width, kSize.height
 
 MenuControl::~MenuControl() { DestroyControlWindow(); }
 
-platform::Variant MenuControl::Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) {
+platform::Variant MenuControl::InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) {
     return Table().Invoke(*this, id, kind, args);
 }
 

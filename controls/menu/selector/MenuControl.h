@@ -32,7 +32,7 @@ public:
     MenuControl();
     ~MenuControl() override;
 
-    platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
+    platform::Variant InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
     platform::DispId GetIdOfName(std::string_view name) const override;
 
     // The control's own language library, 0 with the built-in texts.

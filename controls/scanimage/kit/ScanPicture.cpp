@@ -30,7 +30,7 @@ const platform::DispatchTable<Pic>& Table() {
 
 ScanPicture::ScanPicture(std::shared_ptr<const platform::gfx::Canvas> canvas) : canvas_(std::move(canvas)) {}
 
-platform::Variant ScanPicture::Invoke(platform::DispId id, platform::InvokeKind kind, Args& args) {
+platform::Variant ScanPicture::InvokeMember(platform::DispId id, platform::InvokeKind kind, Args& args) {
     return Table().Invoke(*this, id, kind, args);
 }
 

@@ -16,7 +16,7 @@ class ScanPicture final : public platform::Dispatch {
 public:
     explicit ScanPicture(std::shared_ptr<const platform::gfx::Canvas> canvas);
 
-    platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
+    platform::Variant InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
     platform::DispId GetIdOfName(std::string_view name) const override;
 
     const platform::gfx::Canvas& Canvas() const { return *canvas_; }

@@ -70,7 +70,7 @@ CFMapCtrl::CFMapCtrl() : Control(kVersion), picture_(kSize.width, kSize.height) 
 
 CFMapCtrl::~CFMapCtrl() { DestroyControlWindow(); }
 
-platform::Variant CFMapCtrl::Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) {
+platform::Variant CFMapCtrl::InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) {
     return Members().Invoke(*this, id, kind, args);
 }
 

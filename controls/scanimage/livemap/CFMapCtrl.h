@@ -25,7 +25,7 @@ public:
     CFMapCtrl();
     ~CFMapCtrl() override;
 
-    platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
+    platform::Variant InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
     platform::DispId GetIdOfName(std::string_view name) const override;
 
     std::int32_t ColorMode() const { return map_.ColorMode(); }

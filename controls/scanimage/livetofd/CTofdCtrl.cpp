@@ -91,7 +91,7 @@ CTofdCtrl::CTofdCtrl() : Control(kVersion), picture_(kSize.width, kSize.height) 
 
 CTofdCtrl::~CTofdCtrl() { DestroyControlWindow(); }
 
-platform::Variant CTofdCtrl::Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) {
+platform::Variant CTofdCtrl::InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) {
     return Members().Invoke(*this, id, kind, args);
 }
 

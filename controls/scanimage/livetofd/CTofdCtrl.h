@@ -26,7 +26,7 @@ public:
     CTofdCtrl();
     ~CTofdCtrl() override;
 
-    platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
+    platform::Variant InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
     platform::DispId GetIdOfName(std::string_view name) const override;
 
     const TofdSetup& Setup() const { return tofd_.Setup(); }

@@ -42,7 +42,7 @@ public:
     CFMapPPCtrl();
     ~CFMapPPCtrl() override;
 
-    platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
+    platform::Variant InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
     platform::DispId GetIdOfName(std::string_view name) const override;
 
     // --- Properties ---

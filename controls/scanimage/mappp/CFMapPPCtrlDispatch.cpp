@@ -85,7 +85,7 @@ const platform::com::ControlDispatchTable<Ctl>& Members() {
 
 }  // namespace
 
-platform::Variant CFMapPPCtrl::Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) {
+platform::Variant CFMapPPCtrl::InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) {
     return Members().Invoke(*this, id, kind, args);
 }
 

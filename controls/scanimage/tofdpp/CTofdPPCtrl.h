@@ -33,7 +33,7 @@ public:
     CTofdPPCtrl();
     ~CTofdPPCtrl() override;
 
-    platform::Variant Invoke(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
+    platform::Variant InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
     platform::DispId GetIdOfName(std::string_view name) const override;
 
     std::int16_t LoadFromFile(const std::string& fileName);

@@ -114,7 +114,7 @@ const platform::com::ControlDispatchTable<Ctl>& Members() {
 
 }  // namespace
 
-platform::Variant CTofdPPCtrl::Invoke(platform::DispId member, platform::InvokeKind kind, platform::Args& args) {
+platform::Variant CTofdPPCtrl::InvokeMember(platform::DispId member, platform::InvokeKind kind, platform::Args& args) {
     return Members().Invoke(*this, member, kind, args);
 }
 

@@ -32,7 +32,7 @@ public:
     explicit Gauge(UserModeRule rule = UserModeRule::AtEachAccess) : Control({2, 0}, rule) {}
     ~Gauge() override { DestroyControlWindow(); }
 
-    Variant Invoke(DispId id, InvokeKind kind, Args& args) override { return Table().Invoke(*this, id, kind, args); }
+    Variant InvokeMember(DispId id, InvokeKind kind, Args& args) override { return Table().Invoke(*this, id, kind, args); }
     DispId GetIdOfName(std::string_view name) const override { return Table().IdOfName(name); }
 
     float value = 0;

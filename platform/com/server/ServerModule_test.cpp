@@ -22,7 +22,7 @@ using namespace platform::registry;
 
 class Thing final : public Dispatch {
 public:
-    Variant Invoke(DispId, InvokeKind, Args&) override { return 1; }
+    Variant InvokeMember(DispId, InvokeKind, Args&) override { return 1; }
     DispId GetIdOfName(std::string_view) const override { return 0; }
 };
 

@@ -1,0 +1,206 @@
+// Both instruments as a host drives them: inside an event raised by one of its own calls,
+// the host lets the instrument go or initialises it again. The call goes on with the
+// instrument and the channel it started with, and they go when it returns.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "controls/ascan/ids/VistelIds.h"
+#include "controls/multiascan/ids/PolyvaIds.h"
+#include "instrument/InstrumentIds.h"
+#include "platform/com/AutomationError.h"
+#include "platform/com/ConnectionPoint.h"
+#include "platform/com/server/CreateObject.h"
+#include "platform/com/server/ServerExports.h"
+#include "platform/fs/DrivePaths.h"
+#include "platform/fs/SystemFolders.h"
+#include "platform/portio/RecordingBus.h"
+#include "platform/portio/ScopedPortBus.h"
+#include "platform/text/LanguageLibrary.h"
+#include "singlechannel/SolvanIds.h"
+#include "testsupport/TempFolder.h"
+#include "testsupport/TempRegistry.h"
+
+namespace {
+
+using namespace platform;
+using namespace platform::com;
+
+// Runs `scenario` in a child process, so that a call left on freed memory ends the child
+// only. Answers what went wrong: the scenario's own text, or how the child ended.
+std::string InChild(const std::function<std::string()>& scenario) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return "no pipe";
+    const pid_t child = fork();
+    if (child < 0) return "no fork";
+    if (child == 0) {
+        close(pipeEnds[0]);
+        std::string text;
+        try {
+            text = scenario();
+        } catch (const AutomationError& e) {
+            text = "automation error " + std::to_string(e.Number()) + ": " + e.Text();
+        } catch (const std::exception& e) {
+            text = std::string("exception: ") + e.what();
+        }
+        for (std::size_t done = 0; done < text.size();) {
+            const ssize_t n = write(pipeEnds[1], text.data() + done, text.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFSIGNALED(status)) text += " [ended by signal " + std::to_string(WTERMSIG(status)) + "]";
+    if (WIFEXITED(status) && WEXITSTATUS(status) != 0) text += " [exit " + std::to_string(WEXITSTATUS(status)) + "]";
+    return text;
+}
+
+struct Build {
+    const char* name;
+    const char* progId;
+    const char* ascanProgId;
+    std::function<void(Dispatch&)> initialize;
+};
+
+const Build kBuilds[] = {
+    {"dual channel", "Dravon.Instrument", polyva::kPolyvaProgId,
+     [](Dispatch& inst) {
+         Array pulser = Array::Of(VarType::Int16, {std::int16_t{800}, std::int16_t{1056}});
+         Array adc = Array::Of(VarType::Int16, {std::int16_t{576}, std::int16_t{832}});
+         inst.Call(instrument_id::Initialize, "K", Variant::Ref(pulser), Variant::Ref(adc));
+     }},
+    {"single channel", solvan::kInstrumentProgId, vistel::kMonelaProgId,
+     [](Dispatch& inst) { inst.Call(solvan_id::Initialize, std::string("K")); }},
+};
+
+// A host's call, and the setting whose ValueChanged it raises on the way.
+struct Entry {
+    const char* name;
+    const char* raising;
+    std::function<void(Dispatch&)> prepare;
+    std::function<void(Dispatch&)> call;
+};
+
+const Entry kEntries[] = {
+    {"SetGate", "AStart", nullptr, [](Dispatch& i) { i.CallByName("SetGate", std::int16_t{0}, 10.0f, 20.0f); }},
+    {"InitializeFromRegistry", "Gain",
+     [](Dispatch& i) { i.CallByName("InitializeFromRegistry"); },  // writes the missing values
+     [](Dispatch& i) { i.CallByName("InitializeFromRegistry"); }},
+    {"DGSMode", "Gain", nullptr, [](Dispatch& i) { i.PutByName("DGSMode", false); }},
+};
+
+enum class Action { Release, Initialize };
+
+class InstrumentCallHold : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(RegisterServer(ORVEX_DRAVON_LIBRARY), hresult::Ok);
+        ASSERT_EQ(RegisterServer(ORVEX_SOLVAN_LIBRARY), hresult::Ok);
+        ASSERT_EQ(RegisterServer(ORVEX_MONELA_LIBRARY), hresult::Ok);
+        ASSERT_EQ(RegisterServer(ORVEX_POLYVA_LIBRARY), hresult::Ok);
+    }
+
+    // With an A-scan control attached, as a host has it. The host's handler acts once;
+    // the scenario says what the call found: the channel it started on alive until it
+    // returns (a setting of the channel shows it, which only the channel holds), and gone
+    // after it, released with the instrument or replaced by the new Initialize.
+    static std::string Run(const Build& build, Action action, const std::function<void(Dispatch&)>& prepare,
+                           const std::function<void(Dispatch&, std::function<void()>)>& arrange,
+                           const std::function<void(Dispatch&)>& call) {
+        DispatchPtr inst = CreateObject(build.progId);
+        build.initialize(*inst);
+        DispatchPtr ascan = CreateObject(build.ascanProgId);
+        inst->PutRefByName("AScan", ascan);
+        if (prepare) prepare(*inst);
+        const std::weak_ptr<Dispatch> channelSetting = inst->GetByName("Range").ToObject();
+        int acted = 0;
+        std::string inside;
+        arrange(*inst, [&] {
+            if (acted++) return;
+            if (action == Action::Release) {
+                inst.reset();
+                ascan.reset();
+            } else {
+                build.initialize(*inst);
+            }
+            if (channelSetting.expired()) inside += " channel gone inside the call;";
+        });
+        Dispatch* object = inst.get();
+        call(*object);
+        std::string result = inside;
+        if (acted == 0) result += " the handler never ran;";
+        if (!channelSetting.expired()) result += " the channel outlived the call;";
+        if (action == Action::Initialize && inst->GetByName("Range").ToObject() == nullptr) result += " no new channel;";
+        return result;
+    }
+
+    std::shared_ptr<portio::RecordingBus> bus_ = std::make_shared<portio::RecordingBus>();
+    portio::ScopedPortBus scope_{bus_};
+    testsupport::TempRegistry registry_;
+};
+
+TEST_F(InstrumentCallHold, AHostsHandlerInsideACallEndsNothingTheCallStillUses) {
+    for (const Build& build : kBuilds) {
+        for (const Entry& entry : kEntries) {
+            for (const Action action : {Action::Release, Action::Initialize}) {
+                SCOPED_TRACE(std::string(build.name) + ", " + entry.name + ", " +
+                             (action == Action::Release ? "released" : "initialised again"));
+                const std::string problems = InChild([&] {
+                    return Run(
+                        build, action, entry.prepare,
+                        [&](Dispatch& i, std::function<void()> handler) {
+                            DispatchPtr setting = i.GetByName(entry.raising).ToObject();
+                            setting->Events()->Connect([handler](DispId e, Args&) {
+                                if (e == 1) handler();  // ValueChanged
+                            });
+                        },
+                        entry.call);
+                });
+                EXPECT_EQ(problems, "");
+            }
+        }
+    }
+}
+
+// The setup list lets pending window messages run while it prints in a language's texts:
+// a host's timer there lets the instrument go or initialises it again.
+TEST_F(InstrumentCallHold, AHostsTimerInsideTheReportEndsNothingTheReportReads) {
+    for (const Build& build : kBuilds) {
+        for (const Action action : {Action::Release, Action::Initialize}) {
+            SCOPED_TRACE(std::string(build.name) + ", " + (action == Action::Release ? "released" : "initialised again"));
+            const std::string problems = InChild([&] {
+                // A language library for the host's codes, and the results folder on drive C.
+                testsupport::TempFolder temp;
+                std::filesystem::create_directories(temp.Path() / "system" / "Tolq");
+                fs::SetSystemFolder(temp.Path() / "system");
+                fs::SetDriveRoot('C', temp.Path());
+                std::ofstream(temp.Path() / "system" / "Tolq" / "Zv002701.dll") << "LANGUAGE-LIBRARY 1\n311 \"X\"\n";
+                std::ofstream(temp.Path() / "host.dll") << "LANGUAGE-LIBRARY 1\n98 \"00\"\n99 \"01\"\n";
+                const auto hostModule = static_cast<std::int32_t>(text::LoadLanguageLibrary(temp.Path() / "host.dll"));
+                return Run(
+                    build, action, [&](Dispatch& i) { i.PutByName("MultilanguageID", hostModule); },
+                    [](Dispatch&, std::function<void()> handler) { QTimer::singleShot(0, handler); },
+                    [](Dispatch& i) { i.CallByName("PrintResults"); });
+            });
+            EXPECT_EQ(problems, "");
+        }
+    }
+}
+
+}  // namespace
