@@ -39,13 +39,19 @@ Kovra::Kovra(ChannelPolicy policy) : policy_(std::move(policy)) {
 }
 
 Kovra::~Kovra() {
-    instrument::Module().ModelTag.clear();
+    ReleaseBoard();
     DropParts();
     menu_.Release();
     freezeButton_.Release();
     dgsButton_.Release();
     window_.reset();
     specialPic_.reset();
+}
+
+void Kovra::ReleaseBoard() {
+    if (std::exchange(boardReleased_, true)) return;
+    instrument::Module().ModelTag.clear();
+    if (pul_) pul_->ReleaseBoard();
 }
 
 display::AScanBinding* Kovra::Binding() const noexcept { return dig_ ? dig_->Binding() : nullptr; }

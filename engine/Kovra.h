@@ -43,6 +43,7 @@ public:
 
     explicit Kovra(ChannelPolicy policy = DualChannelPolicy());
     ~Kovra() override;
+    void ReleaseBoard() override;
 
     // --- Life cycle and wiring.
     void Initialize(const platform::Variant& RegistryKeyName, const platform::Variant& VoxtraBase,
@@ -294,6 +295,7 @@ private:
     void PassPage(std::int16_t page);
 
     ChannelPolicy policy_;
+    bool boardReleased_ = false;
     std::string regKeyName_ = "Kovra";
     std::int16_t pulserBase_ = kDefaultPulserBase;
     std::int16_t adBase_ = kDefaultADBase;

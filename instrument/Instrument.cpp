@@ -91,6 +91,7 @@ std::int16_t Instrument::Initialize(const std::string& registryKey, const platfo
     const int count = kChannelCount;
     for (int n = 1; n <= count; ++n) {
         const std::size_t i = static_cast<std::size_t>(n - 1);
+        if (m_channels[i]) m_channels[i]->ReleaseBoard();
         m_channels[i].reset();
         m_pulserBases[i] = pulserBases.Get(n - 1).ToInt16();
         m_ADCBases[i] = adcBases.Get(n - 1).ToInt16();

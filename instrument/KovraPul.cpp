@@ -1,6 +1,7 @@
 #include "instrument/KovraPul.h"
 
 #include <array>
+#include <utility>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -129,8 +130,10 @@ std::vector<float> Codes(const std::vector<Option>& options) {
 
 KovraPul::KovraPul() = default;
 
-KovraPul::~KovraPul() {
-    if (m_baseAddress == 0) return;
+KovraPul::~KovraPul() { ReleaseBoard(); }
+
+void KovraPul::ReleaseBoard() {
+    if (m_baseAddress == 0 || std::exchange(m_boardReleased, true)) return;
     // Nothing may raise here: a port past the 16-bit range was refused when the base came.
     for (const int offset : {kFiringLevel, kPulserOff}) {
         if (const auto port = TryBoardPort(m_baseAddress, offset)) platform::portio::Outp(*port, 0);

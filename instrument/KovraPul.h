@@ -34,6 +34,9 @@ public:
     KovraPul();
     // Clears the firing level and P+5 when there is a board.
     ~KovraPul();
+    // Clears the firing level and turns the pulser off, once: at the channel's release or,
+    // failing that, at its end.
+    void ReleaseBoard();
     KovraPul(const KovraPul&) = delete;
     KovraPul& operator=(const KovraPul&) = delete;
 
@@ -121,6 +124,7 @@ private:
     void OnParamLocked();
 
     std::int16_t m_baseAddress = 0;
+    bool m_boardReleased = false;
     bool m_ownDivider = false;
     std::shared_ptr<platform::Dispatch> m_AScan;
     std::int16_t m_channelID = 0;

@@ -53,6 +53,11 @@ public:
     VOXTRA& operator=(const VOXTRA&) = delete;
     virtual ~VOXTRA() = default;
 
+    // Gives the board and the library-wide state back now, as the channel's end does, for
+    // an Initialize that replaces the channel while a running call still holds it: the
+    // successor then starts on a board nothing of this channel's end writes over later.
+    virtual void ReleaseBoard() {}
+
     // The large window that shows the channel; a second one is ignored while one is held.
     virtual void BigScreen(Object window) = 0;
     virtual Object BigScreen() = 0;

@@ -94,6 +94,7 @@ std::int16_t Instrument::Initialize(const std::string& registryKey, const Varian
     std::string key = registryKey;
     if (!key.ends_with('\\')) key += '\\';
     // The old engine goes first: a base that does not convert leaves no engine.
+    if (m_engine) m_engine->ReleaseBoard();
     m_engine.reset();
     m_name.clear();
     const std::int16_t pulser = BaseOr(pulserBase, kDefaultPulserBase);

@@ -119,8 +119,11 @@ protected:
     // With an A-scan control attached, as a host has it. The host's handler acts once;
     // the scenario says what the call found: the channel it started on alive until it
     // returns (a setting of the channel shows it, which only the channel holds), and gone
-    // after it, released with the instrument or replaced by the new Initialize.
-    static std::string Run(const Build& build, Action action, const std::function<void(Dispatch&)>& prepare,
+    // after it, released with the instrument or replaced by the new Initialize. The end
+    // of a replaced channel writes nothing over the pulser of its successor (both use the
+    // pulser at 800: its firing level and pulser-off ports).
+    static std::string Run(portio::RecordingBus& bus, const Build& build, Action action,
+                           const std::function<void(Dispatch&)>& prepare,
                            const std::function<void(Dispatch&, std::function<void()>)>& arrange,
                            const std::function<void(Dispatch&)>& call) {
         DispatchPtr inst = CreateObject(build.progId);
@@ -130,6 +133,7 @@ protected:
         if (prepare) prepare(*inst);
         const std::weak_ptr<Dispatch> channelSetting = inst->GetByName("Range").ToObject();
         int acted = 0;
+        std::size_t pulserWrites = 0;
         std::string inside;
         arrange(*inst, [&] {
             if (acted++) return;
@@ -138,6 +142,7 @@ protected:
                 ascan.reset();
             } else {
                 build.initialize(*inst);
+                pulserWrites = bus.Writes(804, 805).size();
             }
             if (channelSetting.expired()) inside += " channel gone inside the call;";
         });
@@ -147,6 +152,8 @@ protected:
         if (acted == 0) result += " the handler never ran;";
         if (!channelSetting.expired()) result += " the channel outlived the call;";
         if (action == Action::Initialize && inst->GetByName("Range").ToObject() == nullptr) result += " no new channel;";
+        if (action == Action::Initialize && bus.Writes(804, 805).size() != pulserWrites)
+            result += " the pulser written after the new channel took it;";
         return result;
     }
 
@@ -163,7 +170,7 @@ TEST_F(InstrumentCallHold, AHostsHandlerInsideACallEndsNothingTheCallStillUses) 
                              (action == Action::Release ? "released" : "initialised again"));
                 const std::string problems = InChild([&] {
                     return Run(
-                        build, action, entry.prepare,
+                        *bus_, build, action, entry.prepare,
                         [&](Dispatch& i, std::function<void()> handler) {
                             DispatchPtr setting = i.GetByName(entry.raising).ToObject();
                             setting->Events()->Connect([handler](DispId e, Args&) {
@@ -194,7 +201,7 @@ TEST_F(InstrumentCallHold, AHostsTimerInsideTheReportEndsNothingTheReportReads) 
                 std::ofstream(temp.Path() / "host.dll") << "LANGUAGE-LIBRARY 1\n98 \"00\"\n99 \"01\"\n";
                 const auto hostModule = static_cast<std::int32_t>(text::LoadLanguageLibrary(temp.Path() / "host.dll"));
                 return Run(
-                    build, action, [&](Dispatch& i) { i.PutByName("MultilanguageID", hostModule); },
+                    *bus_, build, action, [&](Dispatch& i) { i.PutByName("MultilanguageID", hostModule); },
                     [](Dispatch&, std::function<void()> handler) { QTimer::singleShot(0, handler); },
                     [](Dispatch& i) { i.CallByName("PrintResults"); });
             });
