@@ -16,7 +16,8 @@ fi
 if [[ $# -gt 0 ]]; then
   TARGETS=("$@")
 else
-  mapfile -t TARGETS < <(find fuzz/corpus -mindepth 1 -maxdepth 1 -type d -printf '%f\n' | sort)
+  # A folder NAME-pending holds reproducers of faults not mended yet: no target of its own.
+  mapfile -t TARGETS < <(find fuzz/corpus -mindepth 1 -maxdepth 1 -type d ! -name '*-pending' -printf '%f\n' | sort)
 fi
 for t in "${TARGETS[@]}"; do
   [[ -d fuzz/corpus/$t ]] || { echo "fuzz.sh: no target $t (no fuzz/corpus/$t)" >&2; exit 2; }
