@@ -83,6 +83,11 @@ std::string scanFolder;
 std::vector<std::string> serverLibraries;
 // ORVEX_HOST_FUZZ_HOLDS=1: every call holds its object, for a run that looks past what a
 // release under a call does.
+// ORVEX_HOST_FUZZ_TRACE=1: each call, event and handler action on stderr, for triage.
+const bool tracing = [] {
+    const char* v = std::getenv("ORVEX_HOST_FUZZ_TRACE");
+    return v && *v == '1';
+}();
 const bool holdsAlways = [] {
     const char* v = std::getenv("ORVEX_HOST_FUZZ_HOLDS");
     return v && *v == '1';
@@ -426,6 +431,7 @@ void FuzzHost::Collect(const Variant& value, const std::string& from) {
 
 void FuzzHost::OnEvent(std::size_t who, DispId id) {
     ++Sum().events;
+    if (tracing) std::fprintf(stderr, "event %d of %s\n", id, objects_[who].name.c_str());
     if (finishing_) return;
     for (auto& arm : arms_) {
         if (arm.used || arm.object != who || (arm.event != 0 && arm.event != id)) continue;
@@ -446,6 +452,7 @@ void FuzzHost::Do(const Plan& plan, std::size_t who) {
     const std::size_t index = plan.target == kSelf ? who : plan.target;
     if (index >= objects_.size()) return;
     Hosted& h = objects_[index];
+    if (tracing) std::fprintf(stderr, "act %d on %s\n", static_cast<int>(plan.act), h.name.c_str());
     switch (plan.act) {
         case Act::Nothing: break;
         case Act::ReleaseThis: h.ref.reset(); break;
@@ -517,6 +524,7 @@ void FuzzHost::Invoke(Hosted& h, DispId id, InvokeKind kind, Args& args, const s
     if (!h.ref) return;
     current_ = h.name + "." + what;
     ++Sum().calls;
+    if (tracing) std::fprintf(stderr, "call %s (%zu arguments)\n", current_.c_str(), args.size());
     // A host that holds its reference for the call, or one that calls through what its
     // handlers may let go.
     const DispatchPtr held = holdsDuringCalls_ ? h.ref : nullptr;
@@ -732,7 +740,12 @@ void FuzzHost::Finish() {
     };
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!over() && std::chrono::steady_clock::now() < end) RunEvents(10);
-    if (!left.empty()) Fault(left + " after the host let everything go");
+    if (!left.empty()) {
+        std::string alive;
+        for (const auto& h : objects_)
+            if (!h.weak.expired()) alive += " " + h.name;
+        Fault(left + " after the host let everything go" + (alive.empty() ? "" : "; still alive:" + alive));
+    }
     const std::uint64_t shots = board_->Shots();
     RunEvents(100);
     if (board_->Shots() != shots) Fault("a channel still acquires after the host let everything go");

@@ -30,6 +30,9 @@ CC=${CC:-clang-14} CXX=${CXX:-clang++-14} cmake -S . -B "$BUILD" -DCMAKE_BUILD_T
 cmake --build "$BUILD" -j"${FUZZ_JOBS:-4}" --target "${TARGETS[@]/#/fuzz_}"
 
 export QT_QPA_PLATFORM=offscreen
+# The targets take the sanitizers' runtime as a shared library (the deliverables need it
+# so), and libFuzzer's own libraries come before it: it is loaded first.
+export LD_PRELOAD="$("${CXX:-clang++-14}" -print-runtime-dir)/libclang_rt.asan-x86_64.so"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan.supp
