@@ -16,7 +16,8 @@ fi
 if [[ $# -gt 0 ]]; then
   TARGETS=("$@")
 else
-  mapfile -t TARGETS < <(find fuzz/corpus -mindepth 1 -maxdepth 1 -type d -printf '%f\n' | sort)
+  # A folder NAME-pending holds reproducers of faults not mended yet: no target of its own.
+  mapfile -t TARGETS < <(find fuzz/corpus -mindepth 1 -maxdepth 1 -type d ! -name '*-pending' -printf '%f\n' | sort)
 fi
 for t in "${TARGETS[@]}"; do
   [[ -d fuzz/corpus/$t ]] || { echo "fuzz.sh: no target $t (no fuzz/corpus/$t)" >&2; exit 2; }
@@ -29,6 +30,9 @@ CC=${CC:-clang-14} CXX=${CXX:-clang++-14} cmake -S . -B "$BUILD" -DCMAKE_BUILD_T
 cmake --build "$BUILD" -j"${FUZZ_JOBS:-4}" --target "${TARGETS[@]/#/fuzz_}"
 
 export QT_QPA_PLATFORM=offscreen
+# The targets take the sanitizers' runtime as a shared library (the deliverables need it
+# so), and libFuzzer's own libraries come before it: it is loaded first.
+export LD_PRELOAD="$("${CXX:-clang++-14}" -print-runtime-dir)/libclang_rt.asan-x86_64.so"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan.supp

@@ -19,7 +19,6 @@
 #include "controls/weld/QuarnIds.h"
 #include "instrument/InstrumentIds.h"
 #include "platform/board/VirtualBoard.h"
-#include "platform/com/Array.h"
 #include "platform/com/control/AmbientSite.h"
 #include "platform/com/control/Control.h"
 #include "platform/com/server/CreateObject.h"
@@ -32,6 +31,7 @@
 #include "singlechannel/SolvanIds.h"
 #include "testsupport/InChild.h"
 #include "testsupport/TempRegistry.h"
+#include "testsupport/host/HostObjects.h"
 #include "tests/hostsweep/Sweeper.h"
 
 namespace {
@@ -44,10 +44,7 @@ using Keep = std::vector<std::shared_ptr<void>>;
 class HostSweep : public testing::Test {
 protected:
     void SetUp() override {
-        for (const char* library : {ORVEX_VISTEL_LIBRARY, ORVEX_MONELA_LIBRARY, ORVEX_POLYVA_LIBRARY, ORVEX_LADRIN_LIBRARY,
-                                    ORVEX_DRAVON_LIBRARY, ORVEX_SOLVAN_LIBRARY, ORVEX_TERVASK_LIBRARY,
-                                    ORVEX_QUARN_LIBRARY})
-            ASSERT_EQ(RegisterServer(library), hresult::Ok) << library;
+        ASSERT_EQ(testsupport::RegisterServers(testsupport::ServerLibraries()), "");
         const auto root = registry_.Folder();
         platform::fs::SetDriveRoot('C', root / "C");
         platform::fs::SetSystemFolder(root / "system");
@@ -66,11 +63,8 @@ protected:
             auto site = std::make_shared<AmbientSite>(UserMode::Run);
             auto form = std::make_shared<QWidget>();
             form->resize(640, 480);
-            auto ctl = std::dynamic_pointer_cast<platform::com::Control>(CreateObject(progId));
+            auto ctl = testsupport::CreateSitedControl(progId, *site, *form);
             if (!ctl) return nullptr;
-            ctl->SetSite(site.get());
-            ctl->SetExtent({400, 300});
-            ctl->CreateControlWindow(form.get());
             form->show();
             keep.push_back(site);
             // The window goes before the form, the site after the control.
@@ -142,10 +136,7 @@ TEST_F(HostSweep, Dravon) {
         DispatchPtr notify = CreateObject("Dravon.PRNotify");
         keep.push_back(notify);
         inst->PutRef(instrument_id::NotifyObject, Variant(notify));
-        platform::Array pulser = platform::Array::Of(platform::VarType::Int16, {std::int16_t{800}, std::int16_t{832}});
-        platform::Array adc = platform::Array::Of(platform::VarType::Int16, {std::int16_t{576}, std::int16_t{608}});
-        inst->Call(instrument_id::Initialize, std::string("Software\\Host Sweep"), Variant::Ref(pulser),
-                   Variant::Ref(adc));
+        testsupport::InitializeInstrument(*inst, false, "Software\\Host Sweep", {800, 832}, {576, 608});
         return inst;
     };
     Run({{"Dravon.Instrument", make}, {"Dravon.PRNotify", [](Keep&) { return CreateObject("Dravon.PRNotify"); }}},
@@ -161,8 +152,7 @@ TEST_F(HostSweep, Solvan) {
         DispatchPtr inst = CreateObject(solvan::kInstrumentProgId);
         DispatchPtr notify = CreateObject(solvan::kPRNotifyProgId);
         keep.push_back(notify);
-        inst->Call(solvan_id::Initialize, std::string("Software\\Host Sweep"), std::int16_t{800}, std::int16_t{576},
-                   Variant::Missing());
+        testsupport::InitializeInstrument(*inst, true, "Software\\Host Sweep", {800}, {576});
         inst->PutRef(solvan_id::NotifyObject, Variant(notify));
         return inst;
     };

@@ -20,9 +20,11 @@
 #include <QWidget>
 
 #include "platform/com/AutomationError.h"
-#include "tests/hostsweep/HostileArguments.h"
+#include "testsupport/host/HostileArguments.h"
 
 namespace hostsweep {
+
+using testsupport::HostileArguments;
 
 namespace {
 

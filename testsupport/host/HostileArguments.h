@@ -16,7 +16,7 @@
 #include "platform/com/Dispatch.h"
 #include "platform/com/Variant.h"
 
-namespace hostsweep {
+namespace testsupport {
 
 class HostileArguments {
 public:
@@ -45,4 +45,4 @@ public:
     static const std::vector<Value>& Baselines();
 };
 
-}  // namespace hostsweep
+}  // namespace testsupport

@@ -1,4 +1,4 @@
-#include "tests/hostsweep/HostileArguments.h"
+#include "testsupport/host/HostileArguments.h"
 
 #include <cmath>
 #include <limits>
@@ -7,7 +7,7 @@
 #include "platform/com/AutomationError.h"
 #include "platform/com/VarType.h"
 
-namespace hostsweep {
+namespace testsupport {
 
 namespace {
 
@@ -144,4 +144,4 @@ const std::vector<HostileArguments::Value>& HostileArguments::Baselines() {
     return values;
 }
 
-}  // namespace hostsweep
+}  // namespace testsupport

@@ -1,0 +1,765 @@
+#include "fuzz/FuzzHost.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <typeinfo>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <QWindow>
+
+#include "controls/ascan/ids/VistelIds.h"
+#include "controls/menu/LadrinIds.h"
+#include "controls/multiascan/ids/PolyvaIds.h"
+#include "controls/scanimage/ids/TervaskIds.h"
+#include "controls/weld/QuarnIds.h"
+#include "instrument/InstrumentIds.h"
+#include "platform/board/VirtualBoard.h"
+#include "platform/com/AutomationError.h"
+#include "platform/com/control/AmbientSite.h"
+#include "platform/com/server/CreateObject.h"
+#include "platform/fs/DrivePaths.h"
+#include "platform/fs/SystemFolders.h"
+#include "platform/portio/ScopedPortBus.h"
+#include "platform/ui/MouseConfinement.h"
+#include "singlechannel/SolvanIds.h"
+#include "platform/registry/Registry.h"
+#include "testsupport/TempFolder.h"
+#include "testsupport/TempRegistry.h"
+#include "testsupport/host/HostObjects.h"
+
+namespace fuzz {
+
+namespace {
+
+using platform::Args;
+using platform::DispatchPtr;
+using platform::DispId;
+using platform::InvokeKind;
+using platform::Variant;
+using Arena = testsupport::HostileArguments::Arena;
+
+// By ProgIDs(): the controls, then each instrument followed by its notifier.
+enum Kind : int {
+    kVistel, kMonela, kPolyva, kMenu, kFFTPanel, kFMap, kTofd, kFMapPP, kTofdPP, kQuarn,
+    kDravon, kDravonNotify, kSolvan, kSolvanNotify, kKinds
+};
+constexpr bool IsControl(int kind) { return kind >= 0 && kind < kDravon; }
+constexpr std::size_t kMostObjects = 48;
+constexpr std::size_t kMostSteps = 40;
+constexpr int kMostArguments = 4;
+
+// Members a handler calls back by name: stops and starts, the channel and view settings,
+// a second initialisation, the instruments' windows and the controls' modes.
+const char* const kCallBacks[] = {
+    "StopOperation", "StartOperation", "StopScan", "StartScan", "ChannelsCount", "SingleChannel", "DisplayMode",
+    "Range", "HidePRWindow", "ShowSmallWindow", "ShowMediumWindow", "ShowLargeWindow", "StartVisualFFT",
+    "StartGainChange", "StopGainChange", "StartROI", "StopROI", "AddMeasure", "Straighten", "UndoStraightening",
+    "RemoveLateral", "Flip", "AddSnapshot", "RestoreSnapshot", "SetGate", "StartMeasurement", "RecoverAScan",
+    "RestoreAScan", "MultiMode", "Freeze", "Unfreeze", "ActiveChannel", "CurrentChannel", "PrintResults",
+    "StartFiltering", "ClearAll", "MenuNo", "Gain", "InitializeFromRegistry", "ParameterOpen", "CreateDGSCurve",
+    "DGSMode", "ChangeDGS2DAC", "SetAScan", "Linearize", "SetZeroLine", "Initialize"};
+constexpr std::size_t kCallBackCount = sizeof kCallBacks / sizeof kCallBacks[0];
+
+const int kKeys[] = {Qt::Key_Up,     Qt::Key_Down,     Qt::Key_Left,   Qt::Key_Right, Qt::Key_PageUp, Qt::Key_PageDown,
+                     Qt::Key_Escape, Qt::Key_Return,   Qt::Key_Space,  Qt::Key_Plus,  Qt::Key_Minus,  Qt::Key_F1,
+                     Qt::Key_Tab,    Qt::Key_Delete,   Qt::Key_Home,   Qt::Key_End};
+
+std::string scanFolder;
+std::vector<std::string> serverLibraries;
+// ORVEX_HOST_FUZZ_HOLDS=1: every call holds its object, for a run that looks past what a
+// release under a call does.
+// ORVEX_HOST_FUZZ_TRACE=1: each call, event and handler action on stderr, for triage.
+const bool tracing = [] {
+    const char* v = std::getenv("ORVEX_HOST_FUZZ_TRACE");
+    return v && *v == '1';
+}();
+const bool holdsAlways = [] {
+    const char* v = std::getenv("ORVEX_HOST_FUZZ_HOLDS");
+    return v && *v == '1';
+}();
+
+std::vector<std::string> FilesIn(const std::string& sub) {
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(scanFolder) / sub, ec))
+        if (e.is_regular_file()) files.push_back(e.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+const std::vector<std::string>& ScansFor(int kind) {
+    static const std::vector<std::string> maps = FilesIn("map_scan"), tofds = FilesIn("tofd_scan"),
+                                          welds = FilesIn("weld_scan"), none;
+    switch (kind) {
+        case kFMapPP: return maps;
+        case kTofdPP: return tofds;
+        case kQuarn: return welds;
+        default: return none;
+    }
+}
+
+// The threads that run as the process's own (std::thread workers); Qt names its own.
+int WorkerThreads() {
+    std::string self;
+    std::ifstream("/proc/self/comm") >> self;
+    int n = 0;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+        std::string comm;
+        std::ifstream(task.path() / "comm") >> comm;
+        if (comm == self) ++n;
+    }
+    return n;
+}
+
+std::vector<QWidget*> ShownTopLevels() {
+    std::vector<QWidget*> shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) shown.push_back(w);
+    return shown;
+}
+
+void WindowSystemClose(QWidget& window) {
+    if (!window.windowHandle()) return;
+    QCloseEvent close;
+    QCoreApplication::sendEvent(window.windowHandle(), &close);
+}
+
+platform::com::AmbientSite& RunSite() {
+    static platform::com::AmbientSite site(platform::com::UserMode::Run);
+    return site;
+}
+
+}  // namespace
+
+struct FuzzHost::Board {
+    testsupport::TempRegistry registry;  // first: the store folder a registration needs
+    std::shared_ptr<platform::board::VirtualBoard> board =
+        std::make_shared<platform::board::VirtualBoard>(platform::board::BoardConfig{.channels = 2});
+    platform::portio::ScopedPortBus bus{board};
+
+    Board() {
+        // Each input starts from a store of its own holding the servers' registration,
+        // made once (registering is slow) and copied.
+        static testsupport::TempFolder registered;
+        static const bool once = [] {
+            platform::registry::SetStoreFolder(registered.Path());
+            if (const std::string failed = testsupport::RegisterServers(serverLibraries); !failed.empty()) {
+                std::fprintf(stderr, "host fuzz: cannot register %s\n", failed.c_str());
+                std::abort();
+            }
+            return true;
+        }();
+        (void)once;
+        const auto store = registry.Folder() / "store";
+        std::filesystem::copy(registered.Path(), store, std::filesystem::copy_options::recursive |
+                                                            std::filesystem::copy_options::overwrite_existing);
+        platform::registry::SetStoreFolder(store);
+        const auto root = registry.Folder();
+        for (const char* sub : {"C", "system", "temp"}) std::filesystem::create_directories(root / sub);
+        platform::fs::SetDriveRoot('C', root / "C");
+        platform::fs::SetSystemFolder(root / "system");
+        platform::fs::SetTempFolder(root / "temp");
+    }
+    ~Board() {
+        platform::fs::SetDriveRoot('C', {});
+        platform::fs::SetSystemFolder({});
+        platform::fs::SetTempFolder({});
+    }
+    std::uint64_t Shots() const {
+        std::uint64_t shots = 0;
+        for (int c = 0; c < board->ChannelCount(); ++c) shots += board->Acquisition(c).shots;
+        return shots;
+    }
+};
+
+FuzzHost::Totals& FuzzHost::Sum() {
+    static Totals totals{.madePerKind = std::vector<std::size_t>(kKinds)};
+    return totals;
+}
+
+const std::vector<const char*>& FuzzHost::ProgIds() {
+    static const std::vector<const char*> ids = {
+        vistel::kVistelProgId,     vistel::kMonelaProgId,    polyva::kPolyvaProgId,  ladrin::kMenuControlProgId,
+        ladrin::kFFTPanelProgId,   tervask::fmap::kProgId,   tervask::tofd::kProgId, tervask::fmappp::kProgId,
+        tervask::tofdpp::kProgId,  quarn::kProgId,           "Dravon.Instrument",    "Dravon.PRNotify",
+        solvan::kInstrumentProgId, solvan::kPRNotifyProgId};
+    return ids;
+}
+
+void FuzzHost::SetScanFolder(std::string folder) { scanFolder = std::move(folder); }
+
+void FuzzHost::SetServers(std::vector<std::string> libraries) { serverLibraries = std::move(libraries); }
+
+FuzzHost::FuzzHost(const std::uint8_t* data, std::size_t size)
+    : data_(data), size_(size), timers_(std::make_unique<QObject>()), closer_(std::make_unique<QObject>()) {
+    threadsBefore_ = WorkerThreads();
+    board_ = std::make_unique<Board>();
+    objects_.reserve(kMostObjects);
+    objects_.resize(kKinds);
+    for (int k = 0; k < kKinds; ++k) objects_[static_cast<std::size_t>(k)].kind = k;
+    mask_ = Word();
+    if (mask_ % (1u << kKinds) == 0) mask_ = 0xFFFF;
+    forms_ = Byte();
+    const std::uint8_t flags = Byte();
+    holdsDuringCalls_ = (flags & 1) || holdsAlways;
+    showWindows_ = (flags >> 1) & 3;
+    ++Sum().runs;
+
+    // A dialog or menu that stays open is dismissed as a user would, after the input's
+    // timers had a turn inside it.
+    auto* closer = new QTimer(closer_.get());
+    closer->setInterval(25);
+    QObject::connect(closer, &QTimer::timeout, [seen = QPointer<QWidget>()]() mutable {
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal == seen) {
+            if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+            else modal->close();
+            modal = nullptr;
+        }
+        seen = modal;
+    });
+    closer->start();
+}
+
+FuzzHost::~FuzzHost() {
+    arms_.clear();
+    timers_.reset();
+    closer_.reset();
+    for (auto& h : objects_) h.ref.reset();
+    for (auto& f : ownedForms_) delete f.data();
+}
+
+std::uint8_t FuzzHost::Byte() { return at_ < size_ ? data_[at_++] : 0; }
+
+std::uint16_t FuzzHost::Word() {
+    const std::uint16_t lo = Byte();
+    return static_cast<std::uint16_t>(lo | (Byte() << 8));
+}
+
+FuzzHost::Plan FuzzHost::ReadPlan() {
+    Plan plan;
+    plan.act = static_cast<Act>(Byte() % static_cast<std::uint8_t>(Act::Count));
+    const std::uint8_t target = Byte();
+    plan.target = target < 0x80 ? kSelf : target % objects_.size();
+    plan.member = Byte();
+    const int n = Byte() % (kMostArguments + 1);
+    for (int i = 0; i < n; ++i) plan.args.push_back(Byte());
+    return plan;
+}
+
+void FuzzHost::Run() {
+    // Handlers armed before the first step other than an arming run at creation too.
+    for (std::size_t step = 0; step < kMostSteps && at_ < size_; ++step) {
+        const std::uint8_t op = Byte() % 10;
+        if (op != 2 && !made_) MakeObjects();
+        switch (op) {
+            case 0:
+            case 1: CallMember(); break;
+            case 2: {
+                Arm arm;
+                arm.object = Byte() % objects_.size();
+                const std::uint8_t event = Byte();
+                arm.event = event >= 0x40 ? 0 : event % 20 + 1;
+                arm.countdown = Byte() % 4;
+                arm.plan = ReadPlan();
+                arms_.push_back(std::move(arm));
+                break;
+            }
+            case 3: {
+                const int delay = (Byte() % 16) * 4;
+                Plan plan = ReadPlan();
+                if (plan.target == kSelf) plan.target = Byte() % objects_.size();
+                current_ = "a timer";
+                QTimer::singleShot(delay, timers_.get(), [this, plan] {
+                    if (finishing_) return;
+                    ++Sum().timersActed;
+                    Do(plan, kSelf);
+                });
+                break;
+            }
+            case 4: WindowSystem(); break;
+            case 5: Input(); break;
+            case 6: RunEvents((Byte() % 8) * 5); break;
+            case 7: objects_[Byte() % objects_.size()].ref.reset(); break;
+            case 8:
+            case 9: {
+                Plan plan = ReadPlan();
+                if (plan.target == kSelf) plan.target = Byte() % objects_.size();
+                current_ = "the host's own step";
+                Do(plan, kSelf);
+                break;
+            }
+        }
+    }
+    if (!made_) MakeObjects();
+    RunEvents(10);
+}
+
+void FuzzHost::MakeObjects() {
+    made_ = true;
+    for (int k = 0; k < kKinds; ++k) {
+        if (!(mask_ & (1u << k))) continue;
+        if (IsControl(k)) MakeControl(k, ((forms_ >> (k % 4 * 2)) & 3) % 3);
+        else if (k == kDravon || k == kSolvan) MakeInstrument(k);
+        else if (!(mask_ & (1u << (k - 1)))) MakeInstrument(k);  // a notifier without its instrument
+    }
+    QCoreApplication::processEvents();
+}
+
+void FuzzHost::MakeControl(int kind, int formKind) {
+    Hosted& h = objects_[static_cast<std::size_t>(kind)];
+    h.name = ProgIds()[static_cast<std::size_t>(kind)];
+    current_ = "making " + h.name;
+    auto* form = new QWidget;
+    form->setWindowTitle(QString::fromStdString(h.name));
+    ownedForms_.emplace_back(form);
+    QWidget* parent = form;
+    QVBoxLayout* layout = nullptr;
+    switch (formKind) {
+        case 0: form->resize(640, 480); break;
+        case 1:  // a caption, the control and a read-out line in a fixed-size layout
+            layout = new QVBoxLayout(form);
+            layout->setSizeConstraint(QLayout::SetFixedSize);
+            layout->addWidget(new QLabel("caption", form));
+            break;
+        default: {  // the control in a group box between labels
+            auto* outer = new QVBoxLayout(form);
+            outer->addWidget(new QLabel("above", form), 1);
+            auto* box = new QGroupBox("trace", form);
+            layout = new QVBoxLayout(box);
+            outer->addWidget(box);
+            outer->addWidget(new QLabel("below", form), 1);
+            parent = box;
+            form->resize(640, 480);
+            break;
+        }
+    }
+    h.form = form;
+    auto control = testsupport::CreateControl(h.name.c_str());
+    if (!control) return;
+    ++Sum().objects;
+    ++Sum().madePerKind[static_cast<std::size_t>(kind)];
+    h.ref = control;
+    Adopt(static_cast<std::size_t>(kind));
+    // The sink is on before the window is made: creation raises events too. The host's
+    // one reference is h.ref; the creation holds the control as a host's call does.
+    control.reset();
+    const QPointer<QWidget> box = parent;
+    if (const DispatchPtr held = h.ref) {
+        testsupport::SiteControl(*ControlOf(h), RunSite(), *parent);
+        if (h.form && box && layout && ControlOf(h) && ControlOf(h)->Window()) layout->addWidget(ControlOf(h)->Window());
+        if (h.form && box && layout && formKind == 1) layout->addWidget(new QLabel("read-out line", h.form));
+    }
+    if (h.form) h.form->show();
+    // First states a host gives: a scan set up or loaded.
+    if (h.ref) InitializeAgain(h);
+}
+
+void FuzzHost::MakeInstrument(int kind) {
+    Hosted& h = objects_[static_cast<std::size_t>(kind)];
+    h.name = ProgIds()[static_cast<std::size_t>(kind)];
+    current_ = "making " + h.name;
+    try {
+        h.ref = platform::com::CreateObject(h.name);
+    } catch (const platform::AutomationError&) {
+    }
+    if (!h.ref) return;
+    ++Sum().objects;
+    ++Sum().madePerKind[static_cast<std::size_t>(kind)];
+    Adopt(static_cast<std::size_t>(kind));
+    if (kind == kDravonNotify || kind == kSolvanNotify) return;
+    const bool single = kind == kSolvan;
+    const int notifyKind = kind + 1;
+    if (mask_ & (1u << notifyKind)) MakeInstrument(notifyKind);
+    Hosted& notify = objects_[static_cast<std::size_t>(notifyKind)];
+    Args put{Variant(notify.ref)};
+    // The dual-channel host sets the notifier before Initialize, the single-channel one after.
+    if (!single && notify.ref) Invoke(h, instrument_id::NotifyObject, InvokeKind::PropertyPutRef, put, "NotifyObject");
+    if (h.ref) InitializeAgain(h);
+    if (single && notify.ref && h.ref) {
+        Args again{Variant(notify.ref)};
+        Invoke(h, solvan_id::NotifyObject, InvokeKind::PropertyPutRef, again, "NotifyObject");
+    }
+    static const char* const kShows[] = {"", "ShowSmallWindow", "ShowMediumWindow", "ShowLargeWindow"};
+    if (showWindows_ && h.ref) {
+        try {
+            const DispId id = h.ref->GetIdOfName(kShows[showWindows_]);
+            Args none;
+            Invoke(h, id, InvokeKind::Method, none, kShows[showWindows_]);
+        } catch (const platform::AutomationError&) {
+        }
+    }
+}
+
+void FuzzHost::Adopt(std::size_t index) {
+    Hosted& h = objects_[index];
+    h.weak = h.ref;
+    h.table = platform::MemberTable::Of(*h.ref);
+    if (platform::ConnectionPoint* events = h.ref->Events())
+        h.cookie = events->Connect([this, index](DispId id, Args&) { OnEvent(index, id); });
+}
+
+void FuzzHost::Collect(const Variant& value, const std::string& from) {
+    if (value.Type() != platform::VarType::Object || objects_.size() >= kMostObjects) return;
+    DispatchPtr object = value.ToObject();
+    if (!object) return;
+    for (const auto& h : objects_)
+        if (h.weak.lock() == object) return;
+    Hosted found;
+    found.name = from;
+    found.ref = std::move(object);
+    objects_.push_back(std::move(found));
+    Adopt(objects_.size() - 1);
+}
+
+void FuzzHost::OnEvent(std::size_t who, DispId id) {
+    ++Sum().events;
+    if (tracing) std::fprintf(stderr, "event %d of %s\n", id, objects_[who].name.c_str());
+    if (finishing_) return;
+    for (auto& arm : arms_) {
+        if (arm.used || arm.object != who || (arm.event != 0 && arm.event != id)) continue;
+        if (arm.countdown-- > 0) continue;
+        arm.used = true;
+        ++Sum().eventsActed;
+        const Plan plan = arm.plan;  // arms_ may grow no more, but keep the plan apart from it
+        Do(plan, who);
+        return;
+    }
+}
+
+std::shared_ptr<platform::com::Control> FuzzHost::ControlOf(const Hosted& h) const {
+    return std::dynamic_pointer_cast<platform::com::Control>(h.ref);
+}
+
+void FuzzHost::Do(const Plan& plan, std::size_t who) {
+    const std::size_t index = plan.target == kSelf ? who : plan.target;
+    if (index >= objects_.size()) return;
+    Hosted& h = objects_[index];
+    if (tracing) std::fprintf(stderr, "act %d on %s\n", static_cast<int>(plan.act), h.name.c_str());
+    switch (plan.act) {
+        case Act::Nothing: break;
+        case Act::ReleaseThis: h.ref.reset(); break;
+        case Act::ReleaseAll:
+            for (auto& o : objects_) o.ref.reset();
+            break;
+        case Act::DestroyWindow:
+            if (auto c = ControlOf(h)) c->DestroyControlWindow();
+            break;
+        case Act::HideWindow:
+            if (auto c = ControlOf(h); c && c->Window()) c->Window()->hide();
+            break;
+        case Act::DeleteForm: delete h.form.data(); break;
+        case Act::HideForm:
+            if (h.form) h.form->hide();
+            break;
+        case Act::CallBack: CallBack(h, plan); break;
+        case Act::InitializeAgain: InitializeAgain(h); break;
+        case Act::LoadScan: LoadScan(h, plan.member); break;
+        case Act::HidePRWindow: {
+            Plan hide = plan;
+            hide.member = 8;  // HidePRWindow
+            CallBack(h, hide);
+            break;
+        }
+        case Act::CloseTopLevels:
+            for (const QPointer<QWidget> w : ShownTopLevels()) {
+                if (!w) continue;
+                if (plan.member & 1) w->hide();
+                else WindowSystemClose(*w);
+            }
+            break;
+        case Act::Count: break;
+    }
+}
+
+Variant FuzzHost::Argument(std::uint8_t pick, Arena& arena) {
+    const auto& hostile = testsupport::HostileArguments::Values();
+    if (pick < 0x60) return hostile[pick % hostile.size()].make(arena);
+    const int p = pick - 0x60;
+    switch (p % 16) {
+        case 0: return std::int16_t{0};
+        case 1: return std::int16_t{1};
+        case 2: return std::int16_t{2};
+        case 3: return std::int16_t{3};
+        case 4: return std::int16_t{4};
+        case 5: return 10.0f;
+        case 6: return 50.0f;
+        case 7: return 200.0f;
+        case 8: return true;
+        case 9: return false;
+        case 10: {
+            const auto& scans = ScansFor(p & 1 ? kFMapPP : kQuarn);
+            return scans.empty() ? Variant(std::string("scan")) : Variant(scans[static_cast<std::size_t>(p / 16) % scans.size()]);
+        }
+        case 11: return Variant::Ref(arena.shorts.emplace_back(std::int16_t{1}));
+        case 12: return Variant::Ref(arena.arrays.emplace_back(platform::VarType::Int16, 400));
+        case 13: return Variant::Ref(arena.arrays.emplace_back(platform::VarType::Single, 10));
+        case 14: return std::int32_t{0};
+        default: {
+            // Another of the host's objects, as a host binds one to another.
+            const DispatchPtr& other = objects_[static_cast<std::size_t>(p / 16) % objects_.size()].ref;
+            return other ? Variant(other) : Variant(nullptr);
+        }
+    }
+}
+
+void FuzzHost::Invoke(Hosted& h, DispId id, InvokeKind kind, Args& args, const std::string& what) {
+    if (!h.ref) return;
+    current_ = h.name + "." + what;
+    ++Sum().calls;
+    if (tracing) std::fprintf(stderr, "call %s (%zu arguments)\n", current_.c_str(), args.size());
+    // A host that holds its reference for the call, or one that calls through what its
+    // handlers may let go.
+    const DispatchPtr held = holdsDuringCalls_ ? h.ref : nullptr;
+    platform::Dispatch* object = h.ref.get();
+    const std::string from = h.name + "." + what;
+    try {
+        const Variant result = object->Invoke(id, kind, args);
+        Collect(result, from);
+    } catch (const platform::AutomationError&) {
+    } catch (const std::exception& e) {
+        Fault(std::string("an exception other than an automation error (") + typeid(e).name() + ": " + e.what() + ")");
+    } catch (...) {
+        Fault("an exception of no standard type");
+    }
+}
+
+void FuzzHost::CallMember() {
+    Hosted& h = objects_[Byte() % objects_.size()];
+    const std::uint16_t memberPick = Word();
+    const std::uint8_t kindPick = Byte();
+    if (!h.ref || !h.table) return;
+    const auto members = h.table->Members();
+    if (members.empty()) return;
+    const auto& m = members[memberPick % members.size()];
+    std::vector<InvokeKind> kinds;
+    for (int k = 0; k < 4; ++k)
+        if (m.params[static_cast<std::size_t>(k)] >= 0) kinds.push_back(static_cast<InvokeKind>(k));
+    if (kinds.empty()) return;
+    const InvokeKind kind = kinds[kindPick % kinds.size()];
+    const bool put = kind == InvokeKind::PropertyPut || kind == InvokeKind::PropertyPutRef;
+    const int n = m.params[static_cast<std::size_t>(kind)] + (put ? 1 : 0);
+    Arena arena;
+    Args args;
+    for (int i = 0; i < n; ++i) args.push_back(Argument(Byte(), arena));
+    Invoke(h, m.id, kind, args, m.name);
+}
+
+void FuzzHost::CallBack(Hosted& h, const Plan& plan) {
+    if (!h.ref || !h.table) return;
+    for (std::size_t i = 0; i < kCallBackCount; ++i) {
+        const char* name = kCallBacks[(plan.member + i) % kCallBackCount];
+        DispId id = 0;
+        try {
+            id = h.ref->GetIdOfName(name);
+        } catch (const platform::AutomationError&) {
+            continue;
+        }
+        for (const auto& m : h.table->Members()) {
+            if (m.id != id) continue;
+            const bool put = m.params[static_cast<std::size_t>(InvokeKind::PropertyPut)] >= 0;
+            const InvokeKind kind = m.params[0] >= 0 ? InvokeKind::Method : put ? InvokeKind::PropertyPut : InvokeKind::PropertyGet;
+            const int n = m.params[static_cast<std::size_t>(kind)] + (kind == InvokeKind::PropertyPut ? 1 : 0);
+            Arena arena;
+            Args args;
+            for (int a = 0; a < n; ++a)
+                args.push_back(Argument(plan.args.empty() ? std::uint8_t{0x61} : plan.args[static_cast<std::size_t>(a) % plan.args.size()], arena));
+            Invoke(h, id, kind, args, name);
+            return;
+        }
+    }
+}
+
+void FuzzHost::InitializeAgain(Hosted& h) {
+    Args args;
+    switch (h.kind) {
+        case kVistel:
+        case kMonela:
+        case kPolyva:
+            Invoke(h, h.kind == kPolyva ? polyva::id::StartOperation : vistel::id::StartOperation, InvokeKind::Method,
+                   args, "StartOperation");
+            break;
+        case kFMap:
+            args = {std::int16_t{0}, 100.0f, 50.0f, false, std::int16_t{256}};
+            Invoke(h, tervask::fmap::kInitialize, InvokeKind::Method, args, "Initialize");
+            break;
+        case kTofd:
+            args = {std::int16_t{0}, 50.0f, 0.0f, 50.0f, std::int16_t{256}, 0.0f, 5920.0f, 1.0f};
+            Invoke(h, tervask::tofd::kInitialize, InvokeKind::Method, args, "Initialize");
+            break;
+        case kQuarn: Invoke(h, quarn::kInitialize, InvokeKind::Method, args, "Initialize"); break;
+        case kFMapPP:
+        case kTofdPP: LoadScan(h, 0); break;
+        case kDravon:
+        case kSolvan: {
+            if (!h.ref) return;
+            current_ = h.name + ".Initialize";
+            ++Sum().calls;
+            const DispatchPtr held = holdsDuringCalls_ ? h.ref : nullptr;
+            platform::Dispatch* object = h.ref.get();
+            const auto& b = *board_->board;
+            try {
+                if (h.kind == kDravon)
+                    testsupport::InitializeInstrument(*object, false, "Software\\Fuzz Host",
+                                                      {static_cast<std::int16_t>(b.PulserBase(0)), static_cast<std::int16_t>(b.PulserBase(1))},
+                                                      {static_cast<std::int16_t>(b.AdcBase(0)), static_cast<std::int16_t>(b.AdcBase(1))});
+                else
+                    testsupport::InitializeInstrument(*object, true, "Software\\Fuzz Host Single",
+                                                      {static_cast<std::int16_t>(b.PulserBase(0))},
+                                                      {static_cast<std::int16_t>(b.AdcBase(0))});
+            } catch (const platform::AutomationError&) {
+            } catch (const std::exception& e) {
+                Fault(std::string("an exception other than an automation error (") + e.what() + ")");
+            }
+            break;
+        }
+        default: break;
+    }
+}
+
+void FuzzHost::LoadScan(Hosted& h, std::uint8_t which) {
+    const auto& scans = ScansFor(h.kind);
+    if (scans.empty()) return;
+    Args args{Variant(scans[which % scans.size()])};
+    const DispId id = h.kind == kFMapPP ? tervask::fmappp::kLoadFromFile
+                      : h.kind == kTofdPP ? tervask::tofdpp::kLoadFromFile
+                                          : quarn::kLoadFromFile;
+    Invoke(h, id, InvokeKind::Method, args, "LoadFromFile");
+}
+
+void FuzzHost::WindowSystem() {
+    const std::uint8_t pick = Byte();
+    const auto shown = ShownTopLevels();
+    if (shown.empty()) return;
+    QWidget* w = shown[(pick >> 1) % shown.size()];
+    current_ = "the window system on " + w->windowTitle().toStdString();
+    if (pick & 1) w->hide();
+    else WindowSystemClose(*w);
+}
+
+void FuzzHost::Input() {
+    const std::uint8_t which = Byte(), what = Byte(), x = Byte(), y = Byte();
+    QWidget* window = nullptr;
+    if (which & 0x80) {
+        const auto shown = ShownTopLevels();
+        if (!shown.empty()) window = shown[which % shown.size()];
+    } else if (auto c = ControlOf(objects_[which % objects_.size()])) {
+        window = c->Window();
+    }
+    if (!window) return;
+    const QPoint at(x * std::max(window->width(), 1) / 256, y * std::max(window->height(), 1) / 256);
+    QPointer<QWidget> target = window->childAt(at) ? window->childAt(at) : window;
+    const QPoint local = target->mapFrom(window, at);
+    current_ = "input to " + window->windowTitle().toStdString();
+    const Qt::KeyboardModifiers mods = what & 0x40 ? Qt::ControlModifier : what & 0x20 ? Qt::ShiftModifier : Qt::NoModifier;
+    if (what & 0x80) {
+        const int key = kKeys[what % (sizeof kKeys / sizeof kKeys[0])];
+        QKeyEvent press(QEvent::KeyPress, key, mods);
+        QApplication::sendEvent(target, &press);
+        if (!target) return;
+        QKeyEvent release(QEvent::KeyRelease, key, mods);
+        QApplication::sendEvent(target, &release);
+        return;
+    }
+    static const QEvent::Type kTypes[] = {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseMove,
+                                          QEvent::MouseButtonDblClick};
+    const QEvent::Type type = kTypes[what % 4];
+    const Qt::MouseButton button = what & 0x10 ? Qt::RightButton : Qt::LeftButton;
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease || (type == QEvent::MouseMove && !(what & 8)) ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent e(type, QPointF(local), target->mapToGlobal(QPointF(local)), type == QEvent::MouseMove ? Qt::NoButton : button,
+                  held, mods);
+    QApplication::sendEvent(target, &e);
+    // A click is a press and a release.
+    if (type == QEvent::MouseButtonPress && (what & 4) && target) {
+        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(local), target->mapToGlobal(QPointF(local)), button,
+                       Qt::NoButton, mods);
+        QApplication::sendEvent(target, &up);
+    }
+}
+
+void FuzzHost::RunEvents(int ms) {
+    current_ = "the event loop";
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    do {
+        QCoreApplication::processEvents();
+        if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } while (std::chrono::steady_clock::now() < end);
+}
+
+void FuzzHost::Finish() {
+    if (!made_) MakeObjects();
+    timers_.reset();
+    arms_.clear();
+    // Every object the host still holds answers a member or raises an automation error.
+    for (auto& h : objects_) {
+        if (!h.ref || !h.table) continue;
+        for (const auto& m : h.table->Members()) {
+            if (m.params[static_cast<std::size_t>(InvokeKind::PropertyGet)] != 0) continue;
+            Args none;
+            Invoke(h, m.id, InvokeKind::PropertyGet, none, m.name + " after the run");
+            break;
+        }
+    }
+    finishing_ = true;
+    // The host goes: its controls' windows, its references, its forms.
+    current_ = "the host letting everything go";
+    for (auto& h : objects_)
+        if (auto c = ControlOf(h)) c->DestroyControlWindow();
+    for (auto& h : objects_) h.ref.reset();
+    for (auto& f : ownedForms_) delete f.data();
+    ownedForms_.clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    std::string left;
+    const auto over = [&] {
+        left.clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!ShownTopLevels().empty()) left = "a window is still shown: " + ShownTopLevels().front()->windowTitle().toStdString() + " (" + ShownTopLevels().front()->metaObject()->className() + ")";
+        else if (QApplication::activeModalWidget()) left = "a modal dialog still runs";
+        else if (platform::ui::MouseRestriction()) left = "the pointer is still confined";
+        else if (WorkerThreads() > threadsBefore_) left = "a worker thread still runs";
+        return left.empty();
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!over() && std::chrono::steady_clock::now() < end) RunEvents(10);
+    if (!left.empty()) {
+        std::string alive;
+        for (const auto& h : objects_)
+            if (!h.weak.expired()) alive += " " + h.name;
+        Fault(left + " after the host let everything go" + (alive.empty() ? "" : "; still alive:" + alive));
+    }
+    const std::uint64_t shots = board_->Shots();
+    RunEvents(100);
+    if (board_->Shots() != shots) Fault("a channel still acquires after the host let everything go");
+    // What outlives the host hears no more of it.
+    for (auto& h : objects_) {
+        if (auto alive = h.weak.lock())
+            if (platform::ConnectionPoint* events = alive->Events()) events->Disconnect(h.cookie);
+    }
+}
+
+void FuzzHost::Fault(const std::string& what) const {
+    std::fprintf(stderr, "\nhost fuzz: %s during %s\n", what.c_str(), current_.c_str());
+    std::fflush(stderr);
+    std::abort();
+}
+
+}  // namespace fuzz
