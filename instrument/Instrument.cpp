@@ -57,8 +57,6 @@ std::shared_ptr<Instrument> Instrument::Create(ChannelFactory makeChannel, std::
 }
 
 Instrument::~Instrument() {
-    // The window goes first, while the channels it fires are still there.
-    m_session.EndWindows();
     for (auto& channel : m_channels) channel.reset();
 }
 

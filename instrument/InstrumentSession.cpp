@@ -110,43 +110,19 @@ std::optional<std::pair<float, float>> InstrumentSession::SmallWindowPlace(float
     return std::nullopt;
 }
 
-InstrumentSession::~InstrumentSession() { EndWindows(); }
-
 void InstrumentSession::HidePRWindow() {
     if (m_PRForm) {
         m_PRForm->BeforeUnload();
         StopFiring();
         CloseLargeWindow();
     } else if (m_smallWindow) {
-        CloseSmallWindow();
+        StopFiring();
+        m_smallWindow->StopOperation();
+        m_smallEvents.Disconnect();
+        auto window = std::move(m_smallWindow);
+        window->Unload();
         Notify(prnotify_id::kSmallWindowHidden);
     }
-}
-
-void InstrumentSession::EndWindows() noexcept {
-    try {
-        if (m_PRForm) {
-            m_PRForm->BeforeUnload();
-            StopFiring();
-            CloseLargeWindow();
-        } else if (m_smallWindow) {
-            CloseSmallWindow();
-        }
-    } catch (...) {
-        // A window that cannot end cleanly still goes with its owner.
-        m_formEvents.clear();
-        m_smallEvents.Disconnect();
-        m_PRForm.reset();
-        m_smallWindow.reset();
-    }
-}
-
-void InstrumentSession::CloseSmallWindow() {
-    StopFiring();
-    m_smallWindow->StopOperation();
-    m_smallEvents.Disconnect();
-    auto window = std::move(m_smallWindow);
-    window->Unload();
 }
 
 void InstrumentSession::CalibrateZero() {

@@ -25,9 +25,8 @@ class InstrumentSession {
 public:
     // `channels` is the owner's list, read at each call; `windows` may be null (no windows).
     InstrumentSession(const ChannelList& channels, std::shared_ptr<PRWindowFactory> windows);
-    // Frees the language library and ends an open window as HidePRWindow does, without
-    // a notification: no window shows, and no channel fires, for an instrument gone.
-    ~InstrumentSession();
+    // Frees the language library; open windows stay open (the host hides them first).
+    ~InstrumentSession() = default;
     InstrumentSession(const InstrumentSession&) = delete;
     InstrumentSession& operator=(const InstrumentSession&) = delete;
 
@@ -39,9 +38,6 @@ public:
     // Left and top in twips; `position` (missing, or 0..4) picks the corner rule.
     void ShowSmallWindow(float left, float top, const platform::Variant& position);
     void HidePRWindow();
-    // HidePRWindow without the notification and without errors; the owner calls it
-    // before it lets its channels go.
-    void EndWindows() noexcept;
     void CalibrateZero();
 
     // Nothing clears it. Only this session sends through it; the channels never get it.
@@ -68,7 +64,6 @@ private:
     void OnUnloadRequest();
     void OnButton(std::int16_t code) const;
     void CloseLargeWindow();
-    void CloseSmallWindow();
 
     const ChannelList& m_channels;
     std::shared_ptr<PRWindowFactory> m_windows;

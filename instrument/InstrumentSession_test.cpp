@@ -82,31 +82,6 @@ TEST_F(InstrumentSessionTest, HidingTheLargeWindowSavesAndSendsNothing) {
     EXPECT_FALSE(session.WindowOpen());
 }
 
-// An instrument the host lets go with a window open: the window ends as a hide ends
-// it, with no notification, and no channel fires on behind it.
-TEST_F(InstrumentSessionTest, ASessionThatGoesEndsItsOpenWindow) {
-    struct Case {
-        const char* name;
-        std::function<void(InstrumentSession&)> open;
-        Calls expected;
-    };
-    const Case cases[] = {
-        {"large", [](InstrumentSession& s) { s.ShowLargeWindow(); },
-         {"large:BeforeUnload", "ch1:Fire(0)", "ch2:Fire(0)", "large:Unload"}},
-        {"small", [](InstrumentSession& s) { s.ShowSmallWindow(0, 0, Variant::Missing()); },
-         {"ch1:Fire(0)", "ch2:Fire(0)", "small:StopOperation", "small:Unload"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto owned = std::make_unique<InstrumentSession>(channels, factory);
-        owned->SetNotifyObject(sink);
-        c.open(*owned);
-        log.clear();
-        owned.reset();
-        EXPECT_EQ(log, c.expected);
-    }
-}
-
 TEST_F(InstrumentSessionTest, TheLargeWindowsButtonsSendTheirCodesUnderTheWaitCursor) {
     session.ShowLargeWindow();
     auto& w = *factory->large;
