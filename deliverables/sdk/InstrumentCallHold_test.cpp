@@ -1,10 +1,6 @@
 // Both instruments as a host drives them: inside an event raised by one of its own calls,
 // the host lets the instrument go or initialises it again. The call goes on with the
 // instrument and the channel it started with, and they go when it returns.
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -27,6 +23,7 @@
 #include "platform/portio/ScopedPortBus.h"
 #include "platform/text/LanguageLibrary.h"
 #include "singlechannel/SolvanIds.h"
+#include "testsupport/InChild.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/TempRegistry.h"
 
@@ -35,40 +32,15 @@ namespace {
 using namespace platform;
 using namespace platform::com;
 
-// Runs `scenario` in a child process, so that a call left on freed memory ends the child
-// only. Answers what went wrong: the scenario's own text, or how the child ended.
-std::string InChild(const std::function<std::string()>& scenario) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return "no pipe";
-    const pid_t child = fork();
-    if (child < 0) return "no fork";
-    if (child == 0) {
-        close(pipeEnds[0]);
-        std::string text;
-        try {
-            text = scenario();
-        } catch (const AutomationError& e) {
-            text = "automation error " + std::to_string(e.Number()) + ": " + e.Text();
-        } catch (const std::exception& e) {
-            text = std::string("exception: ") + e.what();
-        }
-        for (std::size_t done = 0; done < text.size();) {
-            const ssize_t n = write(pipeEnds[1], text.data() + done, text.size() - done);
-            if (n <= 0) break;
-            done += static_cast<std::size_t>(n);
-        }
-        _exit(0);
+// What `scenario` found, or the automation error or exception that ended it.
+std::string Caught(const std::function<std::string()>& scenario) {
+    try {
+        return scenario();
+    } catch (const AutomationError& e) {
+        return "automation error " + std::to_string(e.Number()) + ": " + e.Text();
+    } catch (const std::exception& e) {
+        return std::string("exception: ") + e.what();
     }
-    close(pipeEnds[1]);
-    std::string text;
-    char buffer[256];
-    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
-    close(pipeEnds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (WIFSIGNALED(status)) text += " [ended by signal " + std::to_string(WTERMSIG(status)) + "]";
-    if (WIFEXITED(status) && WEXITSTATUS(status) != 0) text += " [exit " + std::to_string(WEXITSTATUS(status)) + "]";
-    return text;
 }
 
 struct Build {
@@ -168,7 +140,7 @@ TEST_F(InstrumentCallHold, AHostsHandlerInsideACallEndsNothingTheCallStillUses) 
             for (const Action action : {Action::Release, Action::Initialize}) {
                 SCOPED_TRACE(std::string(build.name) + ", " + entry.name + ", " +
                              (action == Action::Release ? "released" : "initialised again"));
-                const std::string problems = InChild([&] {
+                EXPECT_IN_CHILD(Caught([&] {
                     return Run(
                         *bus_, build, action, entry.prepare,
                         [&](Dispatch& i, std::function<void()> handler) {
@@ -178,8 +150,7 @@ TEST_F(InstrumentCallHold, AHostsHandlerInsideACallEndsNothingTheCallStillUses) 
                             });
                         },
                         entry.call);
-                });
-                EXPECT_EQ(problems, "");
+                }));
             }
         }
     }
@@ -191,7 +162,7 @@ TEST_F(InstrumentCallHold, AHostsTimerInsideTheReportEndsNothingTheReportReads) 
     for (const Build& build : kBuilds) {
         for (const Action action : {Action::Release, Action::Initialize}) {
             SCOPED_TRACE(std::string(build.name) + ", " + (action == Action::Release ? "released" : "initialised again"));
-            const std::string problems = InChild([&] {
+            EXPECT_IN_CHILD(Caught([&] {
                 // A language library for the host's codes, and the results folder on drive C.
                 testsupport::TempFolder temp;
                 std::filesystem::create_directories(temp.Path() / "system" / "Tolq");
@@ -204,8 +175,7 @@ TEST_F(InstrumentCallHold, AHostsTimerInsideTheReportEndsNothingTheReportReads) 
                     *bus_, build, action, [&](Dispatch& i) { i.PutByName("MultilanguageID", hostModule); },
                     [](Dispatch&, std::function<void()> handler) { QTimer::singleShot(0, handler); },
                     [](Dispatch& i) { i.CallByName("PrintResults"); });
-            });
-            EXPECT_EQ(problems, "");
+            }));
         }
     }
 }
