@@ -32,6 +32,7 @@
 #include "platform/ui/WindowHandles.h"
 #include "testsupport/RealPointer.h"
 #include "testsupport/RunEvents.h"
+#include "testsupport/UsersMinimise.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/WidgetInput.h"
 
@@ -570,7 +571,14 @@ TEST_F(QuarnShell, AModeStartedOffTheScreenStartsNothing) {
                              form.show();
                              form.hide();
                          }},
-                        {"the form minimised", [&form] { form.showMinimized(); }},
+                        // As a user minimises it, and once the window manager has:
+                        // under X11 it answers later, and may first show the form.
+                        {"the form minimised", [&form] {
+                             if (form.isMinimized()) return;
+                             form.show();
+                             ASSERT_TRUE(testsupport::MinimiseAsAUserDoes(form));
+                             ASSERT_TRUE(testsupport::RunEventsUntil([&form] { return form.isMinimized(); }));
+                         }},
                         {"the control's window hidden", [this, &form] {
                              form.showNormal();
                              weld->Window()->hide();

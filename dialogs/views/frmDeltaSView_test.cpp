@@ -78,7 +78,13 @@ TEST(DeltaSViewTest, EveryWayTheToolClosesEndsItAsOKDoes) {
     const Case cases[] = {
         {"OK", [](frmDeltaSView& t) { platform::ui::ClickControl(t, frmDeltaSView::Command1Ok); }},
         {"Esc in the velocity box", [&](frmDeltaSView& t) { esc(t.VelocityBox()); }},
-        {"Esc on the step button", [&](frmDeltaSView& t) { esc(*t.findChild<platform::outside::ParamControl*>()); }},
+        {"Esc on the step button",
+         [&](frmDeltaSView& t) {
+             // ParamControl has no meta object of its own: found by its class, not by findChild.
+             for (QWidget* w : t.findChildren<QWidget*>())
+                 if (dynamic_cast<platform::outside::ParamControl*>(w)) return esc(*w);
+             FAIL() << "no step button";
+         }},
         {"Esc on OK", [&](frmDeltaSView& t) { esc(*platform::ui::FindControl(t, frmDeltaSView::Command1Ok)); }},
         {"Esc on Print", [&](frmDeltaSView& t) { esc(*platform::ui::FindControl(t, frmDeltaSView::Command2Print)); }},
         {"the window system's close", [](frmDeltaSView& t) { t.windowHandle()->close(); }},
