@@ -530,8 +530,14 @@ void FuzzHost::Invoke(Hosted& h, DispId id, InvokeKind kind, Args& args, const s
     const DispatchPtr held = holdsDuringCalls_ ? h.ref : nullptr;
     platform::Dispatch* object = h.ref.get();
     const std::string from = h.name + "." + what;
+    // The windows the dual-channel instrument opens outlive its release.
+    std::vector<QWidget*> before;
+    if (h.kind == kDravon) before = ShownTopLevels();
     try {
         const Variant result = object->Invoke(id, kind, args);
+        if (h.kind == kDravon)
+            for (QWidget* w : ShownTopLevels())
+                if (std::find(before.begin(), before.end(), w) == before.end()) instrumentWindows_.emplace_back(w);
         Collect(result, from);
     } catch (const platform::AutomationError&) {
     } catch (const std::exception& e) {
@@ -727,6 +733,13 @@ void FuzzHost::Finish() {
     for (auto& f : ownedForms_) delete f.data();
     ownedForms_.clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // A release leaves the instrument's open window open: the user closes it, once the
+    // window system shows it again if it hid it.
+    for (const QPointer<QWidget>& w : instrumentWindows_) {
+        if (w && !w->isVisible()) w->show();
+        if (w) WindowSystemClose(*w);
+    }
+    instrumentWindows_.clear();
 
     std::string left;
     const auto over = [&] {

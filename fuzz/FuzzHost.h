@@ -125,6 +125,7 @@ private:
     std::vector<Hosted> objects_;
     std::vector<Arm> arms_;
     std::vector<QPointer<QWidget>> ownedForms_;
+    std::vector<QPointer<QWidget>> instrumentWindows_;  // the dual-channel instrument's
     std::unique_ptr<QObject> timers_;  // parent of the input's timers: they go with it
     std::unique_ptr<QObject> closer_;
     std::string current_;  // the step under way, for a fault's message

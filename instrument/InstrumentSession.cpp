@@ -37,6 +37,8 @@ VOXTRA& Channel(const std::shared_ptr<VOXTRA>& channel) {
 InstrumentSession::InstrumentSession(const ChannelList& channels, std::shared_ptr<PRWindowFactory> windows)
     : m_channels(channels), m_windows(std::move(windows)) {}
 
+InstrumentSession::~InstrumentSession() { LeaveWindowsOpen(); }
+
 void InstrumentSession::SetLanguage(std::uint32_t hostResource) {
     const std::uint32_t library = m_language.ChooseFor(hostResource);
     for (const auto& channel : m_channels) Channel(channel).MultilanguageID(static_cast<std::int32_t>(library));
@@ -71,6 +73,7 @@ void InstrumentSession::ShowLargeWindow() {
     }
     auto window = Require(windows.NewLargeWindow());
     AttachOrUnload(*window);
+    m_windowChannels.assign(m_channels.begin(), m_channels.end());
     m_PRForm = window;
     m_formEvents.clear();
     m_formEvents.emplace_back(window->UnloadRequest.Connect([this] { OnUnloadRequest(); }));
@@ -85,6 +88,7 @@ void InstrumentSession::ShowSmallWindow(float left, float top, const platform::V
     const auto place = SmallWindowPlace(left, top, position);
     auto window = Require(Windows().NewSmallWindow());
     AttachOrUnload(*window);
+    m_windowChannels.assign(m_channels.begin(), m_channels.end());
     m_smallWindow = window;
     // A close by the window system ends the window as HidePRWindow does: no board keeps
     // firing behind a hidden window, and the next Show finds no window open.
@@ -160,6 +164,43 @@ void InstrumentSession::OnUnloadRequest() {
         CloseLargeWindow();
     }
     Notify(prnotify_id::kWindowClosed);
+}
+
+// A host that lets the instrument go with a window open leaves that window on the
+// screen. The window's own close (its Close button, the window system's close) then ends
+// it as the session would, without a notification: otherwise nothing could close it, and
+// its channels would fire behind it until the process ends.
+void InstrumentSession::LeaveWindowsOpen() noexcept {
+    const auto stopFiring = [channels = m_windowChannels] {
+        for (const auto& weak : channels) {
+            if (auto channel = weak.lock()) {
+                try {
+                    channel->Fire(false);
+                } catch (...) {
+                }
+            }
+        }
+    };
+    try {
+        if (m_PRForm) {
+            m_formEvents.clear();
+            m_PRForm->UnloadRequest.Connect([stopFiring, weak = std::weak_ptr<LargePRWindow>(m_PRForm)] {
+                stopFiring();
+                if (auto window = weak.lock()) window->Unload();
+            });
+        } else if (m_smallWindow) {
+            m_smallEvents.Disconnect();
+            m_smallWindow->CloseRequest.Connect([stopFiring, weak = std::weak_ptr<SmallPRWindow>(m_smallWindow)] {
+                stopFiring();
+                if (auto window = weak.lock()) {
+                    window->StopOperation();
+                    window->Unload();
+                }
+            });
+        }
+    } catch (...) {
+        // No close of its own: the window stays as the release left it.
+    }
 }
 
 void InstrumentSession::OnButton(std::int16_t code) const {

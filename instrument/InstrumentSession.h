@@ -25,8 +25,9 @@ class InstrumentSession {
 public:
     // `channels` is the owner's list, read at each call; `windows` may be null (no windows).
     InstrumentSession(const ChannelList& channels, std::shared_ptr<PRWindowFactory> windows);
-    // Frees the language library; open windows stay open (the host hides them first).
-    ~InstrumentSession() = default;
+    // Frees the language library. Open windows stay open (the host was to hide them
+    // first); each keeps a close of its own, see LeaveWindowsOpen.
+    ~InstrumentSession();
     InstrumentSession(const InstrumentSession&) = delete;
     InstrumentSession& operator=(const InstrumentSession&) = delete;
 
@@ -64,6 +65,7 @@ private:
     void OnUnloadRequest();
     void OnButton(std::int16_t code) const;
     void CloseLargeWindow();
+    void LeaveWindowsOpen() noexcept;
 
     const ChannelList& m_channels;
     std::shared_ptr<PRWindowFactory> m_windows;
@@ -71,6 +73,7 @@ private:
     std::vector<platform::ScopedConnection> m_formEvents;  // to m_PRForm
     std::shared_ptr<SmallPRWindow> m_smallWindow;
     platform::ScopedConnection m_smallEvents;  // to m_smallWindow
+    std::vector<std::weak_ptr<VOXTRA>> m_windowChannels;  // what the open window was given
     std::shared_ptr<PRNotify> m_notifySink;
     LanguageChoice m_language;
 };

@@ -82,6 +82,27 @@ TEST_F(InstrumentSessionTest, HidingTheLargeWindowSavesAndSendsNothing) {
     EXPECT_FALSE(session.WindowOpen());
 }
 
+// The release leaves an open window open; its own close still ends it, with no one left
+// to notify.
+TEST_F(InstrumentSessionTest, AWindowTheReleaseLeftOpenEndsOnItsOwnClose) {
+    for (const bool large : {true, false}) {
+        SCOPED_TRACE(large ? "large" : "small");
+        auto released = std::make_unique<InstrumentSession>(channels, factory);
+        released->SetNotifyObject(sink);
+        large ? released->ShowLargeWindow() : released->ShowSmallWindow(0, 0, Variant::Missing());
+        log.clear();
+        released.reset();
+        EXPECT_TRUE(log.empty());
+        if (large) {
+            factory->large->Raise(factory->large->UnloadRequest);
+            EXPECT_EQ(log, (Calls{"ch1:Fire(0)", "ch2:Fire(0)", "large:Unload"}));
+        } else {
+            factory->small->CloseRequest.Emit();
+            EXPECT_EQ(log, (Calls{"ch1:Fire(0)", "ch2:Fire(0)", "small:StopOperation", "small:Unload"}));
+        }
+    }
+}
+
 TEST_F(InstrumentSessionTest, TheLargeWindowsButtonsSendTheirCodesUnderTheWaitCursor) {
     session.ShowLargeWindow();
     auto& w = *factory->large;

@@ -88,12 +88,16 @@ public:
         large = std::make_shared<LargeWindowDouble>(log_);
         return large;
     }
-    std::shared_ptr<instrument::SmallPRWindow> NewSmallWindow() override { return std::make_shared<SmallWindowDouble>(log_); }
+    std::shared_ptr<instrument::SmallPRWindow> NewSmallWindow() override {
+        small = std::make_shared<SmallWindowDouble>(log_);
+        return small;
+    }
     std::shared_ptr<instrument::ZeroCalibDialog> NewZeroCalibDialog() override {
         return std::make_shared<ZeroCalibDouble>(log_);
     }
 
-    std::shared_ptr<LargeWindowDouble> large;  // the last one made
+    std::shared_ptr<LargeWindowDouble> large;  // the last ones made
+    std::shared_ptr<SmallWindowDouble> small;
 
 private:
     WindowCalls* log_;

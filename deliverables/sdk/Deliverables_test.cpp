@@ -8,6 +8,8 @@
 #include <string>
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QWidget>
@@ -30,6 +32,7 @@
 #include "platform/sound/Beep.h"
 #include "singlechannel/SolvanIds.h"
 #include "testsupport/HostPanel.h"
+#include "testsupport/RunEvents.h"
 #include "testsupport/TempRegistry.h"
 #include "testsupport/WidgetInput.h"
 
@@ -430,7 +433,11 @@ TEST_F(DeliverablesTest, AHostMayReleaseTheInstrumentInsideAnEventOfTheLargeWind
         ASSERT_TRUE(window && gainInput);
         press(*gainInput);
         EXPECT_EQ(raised, 2);
-        window->hide();
+        // The release left the window open; the window system's close still ends it and
+        // the channels it held.
+        QCloseEvent close;
+        QCoreApplication::sendEvent(window->windowHandle(), &close);
+        EXPECT_TRUE(testsupport::RunEventsUntil([&] { return !window; }));
     }
 }
 
