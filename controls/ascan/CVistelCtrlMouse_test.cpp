@@ -787,7 +787,7 @@ TEST_F(SpectrumClicks, AMeasurementStartedWhileTheLastOneEndsGoesOn) {
         Mouse(QEvent::MouseButtonRelease, 200, 100);
         const auto m = Measures();
         EXPECT_EQ(m.size(), 1u) << "the new one measures";
-        if (!m.empty()) EXPECT_EQ(m[0].args[0].ToInt16(), 0);
+        if (!m.empty()) { EXPECT_EQ(m[0].args[0].ToInt16(), 0); }
         EXPECT_FALSE(platform::ui::MouseRestriction());
     }
 }

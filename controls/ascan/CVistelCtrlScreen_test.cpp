@@ -142,6 +142,7 @@ TEST_F(CVistelCtrlScreenTest, HighestFFTChangedFromADisplayModePutSeesTheNewScre
         modifiedInHandler = ctl_->IsModified();
     });
     ctl_->Put(id::DisplayMode, std::int16_t{vistel::RF});
+    ctl_->Events()->Disconnect(heard);  // it reads this test's locals
     ASSERT_FALSE(inHandler.empty()) << "the put retimed to 10 MHz";
     EXPECT_TRUE(modifiedInHandler);
     EXPECT_EQ(inHandler, Shown().image.bits) << "the handler saw the screen of the old mode";

@@ -360,7 +360,7 @@ TEST_F(CPolyvaCtrlTest, AViewOrZoomTheHandlerPutsInsideTheSwitchsEventStands) {
         ASSERT_TRUE(done);
         EXPECT_EQ(ctl_->Get(id::MultiMode).ToBool(), c.multiAfter);
         EXPECT_EQ(ctl_->IsZoomed(), c.zoomedAfter);
-        if (c.zoomedAfter) EXPECT_NE(ctl_->ZoomReadout(0).Window(), nullptr) << "the new zoom keeps its read-out";
+        if (c.zoomedAfter) { EXPECT_NE(ctl_->ZoomReadout(0).Window(), nullptr) << "the new zoom keeps its read-out"; }
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(ctl_->Channel(i).IsAcquiring(), c.multiAfter || i == 0) << "channel " << i;
         ctl_->Call(id::StopOperation);
@@ -1013,7 +1013,7 @@ TEST_F(PolyvaSpectrumTest, TakingTheSpectrumAwayEndsAMeasurementAsARightClickDoe
         EXPECT_EQ(ctl_->Get(id::DisplayMode, std::int16_t{2}).ToInt16(), c.endsIn);
         EXPECT_EQ(std::count(raised_.begin(), raised_.end(), polyva::event::NewFFTMeasure), 2);
         for (std::size_t i = 0; i < raised_.size(); ++i)
-            if (raised_[i] == polyva::event::NewFFTMeasure) EXPECT_EQ(args_[i][1].ToInt16(), -1) << "cancelled, as a right click";
+            if (raised_[i] == polyva::event::NewFFTMeasure) { EXPECT_EQ(args_[i][1].ToInt16(), -1) << "cancelled, as a right click"; }
     }
 }
 
@@ -1078,7 +1078,7 @@ TEST_F(PolyvaSpectrumTest, AMeasurementStartedWhileTheLastOneEndsGoesOn) {
         args_.clear();
         Click(200);
         EXPECT_EQ(raised_, (std::vector<DispId>{polyva::event::NewFFTMeasure})) << "the new one measures";
-        if (!args_.empty()) EXPECT_EQ(args_[0][1].ToInt16(), 0);
+        if (!args_.empty()) { EXPECT_EQ(args_[0][1].ToInt16(), 0); }
         EXPECT_FALSE(platform::ui::MouseRestriction());
     }
 }
@@ -1548,7 +1548,7 @@ TEST_F(CPolyvaCtrlTest, CallsInsideTheCurvesEventsEndAsTheSameCallsAfterThem) {
         EXPECT_EQ(in.DBMM(), out.DBMM());
         EXPECT_TRUE(std::ranges::equal(in.DacPoints(), out.DacPoints()));
         // A list under two points leaves the last curve in the array, which nothing draws or measures.
-        if (!out.DacPoints().empty()) EXPECT_EQ(DacArray(*inside.ctl, ch), DacArray(*after.ctl, ch));
+        if (!out.DacPoints().empty()) { EXPECT_EQ(DacArray(*inside.ctl, ch), DacArray(*after.ctl, ch)); }
         const auto inFrame = inside.ctl->Channel(ch).Frames().Latest();
         const auto outFrame = after.ctl->Channel(ch).Frames().Latest();
         ASSERT_TRUE(inFrame && inFrame->picture && outFrame && outFrame->picture);

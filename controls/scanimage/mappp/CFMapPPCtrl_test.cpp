@@ -833,7 +833,7 @@ TEST_F(MapPPTest, AfterALoadFailingInTheColumnsNoMemberReachesForTheColumnsDropp
         EXPECT_EQ(pp_->Columns(), 0);
         EXPECT_EQ(pp_->Get(id::kFullPic).ToObject(), nullptr);
         // A file whose header reads drops the measurements; a name no file has does not.
-        if (failing == bad.string()) EXPECT_EQ(pp_->MeasCount(), 0);
+        if (failing == bad.string()) { EXPECT_EQ(pp_->MeasCount(), 0); }
     }
 }
 

@@ -1039,7 +1039,7 @@ TEST_F(CTofdPPCtrlTest, InsideTheProcessingEventsTheViewShowsTheirImage) {
     }
     // The popup's column 100 is the reference column, which the alignment leaves.
     for (Part part : {Shown, Rendered, Trace}) {
-        if (part != Trace) ASSERT_GT(differences(views[Loaded], views[Aligned], part), 0) << part;
+        if (part != Trace) { ASSERT_GT(differences(views[Loaded], views[Aligned], part), 0) << part; }
         ASSERT_GT(differences(views[Aligned], views[Removed], part), 0) << part;
     }
 

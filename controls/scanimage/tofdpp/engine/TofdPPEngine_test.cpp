@@ -167,7 +167,7 @@ TEST_F(TofdPPEngineTest, ALoadShowsTheArrowsByTheScanLength) {
         EXPECT_EQ(engine_.ScrollButtonsShown(), c.shown);
         EXPECT_FALSE(engine_.LeftEnabled());
         const bool right = engine_.RightEnabled();
-        if (c.right >= 0) EXPECT_EQ(right, c.right == 1);
+        if (c.right >= 0) { EXPECT_EQ(right, c.right == 1); }
         // A scroll that cannot move leaves them; one that can follows the view.
         const bool moved = engine_.ScrollColumns(30);
         EXPECT_EQ(moved, engine_.Columns() > 400);
