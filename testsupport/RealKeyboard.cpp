@@ -6,20 +6,11 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
-#include "platform/ui/X11Session.h"
+#include "testsupport/XTestConnection.h"
 
 namespace testsupport {
 
-RealKeyboard::RealKeyboard() {
-    if (platform::ui::X11Connection() == nullptr) return;
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    const xcb_query_extension_reply_t* xtest = xcb_connection_has_error(c) ? nullptr : xcb_get_extension_data(c, &xcb_test_id);
-    if (xtest == nullptr || !xtest->present) {
-        xcb_disconnect(c);
-        return;
-    }
-    connection_ = c;
-}
+RealKeyboard::RealKeyboard() : connection_(OpenXTestConnection()) {}
 
 RealKeyboard::~RealKeyboard() {
     if (connection_) xcb_disconnect(connection_);

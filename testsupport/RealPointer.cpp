@@ -7,19 +7,12 @@
 #include <xcb/xtest.h>
 
 #include "platform/ui/X11Session.h"
+#include "testsupport/XTestConnection.h"
 
 namespace testsupport {
 
-RealPointer::RealPointer() {
-    if (platform::ui::X11Connection() == nullptr) return;
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    const xcb_query_extension_reply_t* xtest = xcb_connection_has_error(c) ? nullptr : xcb_get_extension_data(c, &xcb_test_id);
-    if (xtest == nullptr || !xtest->present) {
-        xcb_disconnect(c);
-        return;
-    }
-    connection_ = c;
-    root_ = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+RealPointer::RealPointer() : connection_(OpenXTestConnection()) {
+    if (connection_) root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
 }
 
 RealPointer::~RealPointer() {
