@@ -413,7 +413,7 @@ void FuzzHost::Adopt(std::size_t index) {
     h.weak = h.ref;
     h.table = platform::MemberTable::Of(*h.ref);
     if (platform::ConnectionPoint* events = h.ref->Events())
-        h.cookie = events->Connect([this, index](DispId id, Args&) { OnEvent(index, id); });
+        h.cookie = events->Connect([this, index](DispId id, Args& args) { OnEvent(index, id, args); });
 }
 
 void FuzzHost::Collect(const Variant& value, const std::string& from) {
@@ -429,7 +429,7 @@ void FuzzHost::Collect(const Variant& value, const std::string& from) {
     Adopt(objects_.size() - 1);
 }
 
-void FuzzHost::OnEvent(std::size_t who, DispId id) {
+void FuzzHost::OnEvent(std::size_t who, DispId id, Args& args) {
     ++Sum().events;
     if (tracing) std::fprintf(stderr, "event %d of %s\n", id, objects_[who].name.c_str());
     if (finishing_) return;
@@ -439,8 +439,24 @@ void FuzzHost::OnEvent(std::size_t who, DispId id) {
         arm.used = true;
         ++Sum().eventsActed;
         const Plan plan = arm.plan;  // arms_ may grow no more, but keep the plan apart from it
+        Answer(plan, args);
         Do(plan, who);
         return;
+    }
+}
+
+// The handler writes the plan's values, in range or not, into the event's by-reference
+// arguments, as a host answers a request; a value the argument's type refuses raises in
+// the host's own handler, as in the run time.
+void FuzzHost::Answer(const Plan& plan, Args& args) {
+    for (std::size_t i = 0; i < args.size() && i < plan.args.size(); ++i) {
+        if (!args[i].IsByRef()) continue;
+        Arena arena;
+        try {
+            args[i].Assign(Argument(plan.args[i], arena));
+            ++Sum().answers;
+        } catch (const platform::AutomationError&) {
+        }
     }
 }
 

@@ -3,8 +3,8 @@
 // instruments on the virtual boards with their notifiers), connects a sink to every event
 // of every object, including the settings the instruments hand back, and then runs the
 // input's steps: a member by dispatch number with arguments in and out of range; what
-// the handler does inside an event (nothing, release, end or hide the window or the form,
-// call a member back); a timer that does the same inside whatever loop runs then; the
+// the handler does inside an event (answer its by-reference arguments; then nothing,
+// release, end or hide the window or the form, call a member back); a timer that does the same inside whatever loop runs then; the
 // window system's close and hide; keys and clicks on a control's window.
 // Finish() lets everything go and checks what must then be over; a fault aborts.
 //   FuzzHost host(data, size);  host.Run();  host.Finish();
@@ -34,6 +34,7 @@ public:
     // What every host of the process did, for the figures a replay prints.
     struct Totals {
         std::size_t runs = 0, objects = 0, calls = 0, events = 0, eventsActed = 0, timersActed = 0;
+        std::size_t answers = 0;  // by-reference arguments a handler wrote
         std::vector<std::size_t> madePerKind;  // by ProgID
     };
     static Totals& Sum();
@@ -99,7 +100,8 @@ private:
     void MakeInstrument(int kind);
     void Adopt(std::size_t index);
     void Collect(const platform::Variant& value, const std::string& from);
-    void OnEvent(std::size_t who, platform::DispId id);
+    void OnEvent(std::size_t who, platform::DispId id, platform::Args& args);
+    void Answer(const Plan& plan, platform::Args& args);
     void Do(const Plan& plan, std::size_t who);
     void CallMember();
     void CallBack(Hosted& h, const Plan& plan);

@@ -27,9 +27,9 @@ void PrintTotals() {
     std::size_t kinds = 0;
     for (std::size_t n : t.madePerKind) kinds += n > 0 ? 1 : 0;
     std::printf("host: %zu runs, %zu objects of %zu of %zu ProgIDs made, %zu member calls, %zu events raised, "
-                "%zu with a host action, %zu timer actions\n",
+                "%zu with a host action, %zu by-reference answers, %zu timer actions\n",
                 t.runs, t.objects, kinds, fuzz::FuzzHost::ProgIds().size(), t.calls, t.events, t.eventsActed,
-                t.timersActed);
+                t.answers, t.timersActed);
     for (std::size_t k = 0; k < t.madePerKind.size(); ++k)
         if (t.madePerKind[k] > 0) std::printf("host:   %s made %zu times\n", fuzz::FuzzHost::ProgIds()[k], t.madePerKind[k]);
 }
