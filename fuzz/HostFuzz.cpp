@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <system_error>
 #include <thread>
 
 #include <QApplication>
@@ -20,6 +23,21 @@
 namespace {
 
 constexpr auto kMostPerInput = std::chrono::seconds(60);
+
+// A member that names a file by a relative path (a hostile number as a parameter file's
+// name) writes it in the working folder: each input works in this one, emptied after it,
+// so no run leaves files beside the corpus or the sources.
+const std::filesystem::path& WorkFolder() {
+    static const std::filesystem::path folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "orvex-host-fuzz-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            std::perror("host fuzz: no working folder");
+            std::abort();
+        }
+        return std::filesystem::path(pattern);
+    }();
+    return folder;
+}
 std::atomic<std::int64_t> inputStarted{0};
 
 void PrintTotals() {
@@ -61,17 +79,26 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // Made before the handler is registered, so they outlive it.
     (void)fuzz::FuzzHost::Sum();
     (void)fuzz::FuzzHost::ProgIds();
-    std::atexit(PrintTotals);
+    (void)WorkFolder();
+    std::atexit([] {
+        PrintTotals();
+        std::error_code ignored;
+        std::filesystem::remove_all(WorkFolder(), ignored);
+    });
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     inputStarted = std::chrono::steady_clock::now().time_since_epoch().count();
+    const std::filesystem::path home = std::filesystem::current_path();
+    std::filesystem::current_path(WorkFolder());
     {
         fuzz::FuzzHost host(data, size);
         host.Run();
         host.Finish();
     }
+    std::filesystem::current_path(home);
+    for (const auto& left : std::filesystem::directory_iterator(WorkFolder())) std::filesystem::remove_all(left.path());
     inputStarted = 0;
     return 0;
 }

@@ -43,7 +43,7 @@ run_one() {
   mkdir -p "$BUILD/corpus/$t" "$BUILD/artifacts/$t"
   "$BUILD/fuzz/fuzz_$t" "$BUILD/corpus/$t" "fuzz/corpus/$t" \
     -max_total_time="$SECONDS_EACH" -rss_limit_mb=2048 -timeout=30 -print_final_stats=1 \
-    -artifact_prefix="$BUILD/artifacts/$t/" >"$BUILD/logs/$t.log" 2>&1
+    -artifact_prefix="$(cd "$BUILD/artifacts/$t" && pwd)/" >"$BUILD/logs/$t.log" 2>&1
 }
 
 declare -A PIDS=()
