@@ -386,8 +386,8 @@ TEST_F(DeliverablesTest, AHostMayReleaseTheInstrumentAndTheSettingInsideTheSetti
 
 // The whole dual-channel stack: the large window's own panel, the gain stepped by its
 // step button or its value box, and the host lets the instrument and the gain go inside
-// the gain's ValueChanged. The release leaves the open window open, as a release does,
-// and it takes input again.
+// the gain's ValueChanged. The release leaves the open window open, as a release does;
+// it takes input again, and its close still ends it.
 TEST_F(DeliverablesTest, AHostMayReleaseTheInstrumentInsideAnEventOfTheLargeWindowsPanel) {
     auto bus = std::make_shared<portio::RecordingBus>();
     portio::ScopedPortBus scope(bus);
