@@ -4,8 +4,9 @@
 // of every object, including the settings the instruments hand back, and then runs the
 // input's steps: a member by dispatch number with arguments in and out of range; what
 // the handler does inside an event (answer its by-reference arguments; then nothing,
-// release, end or hide the window or the form, call a member back); a timer that does the same inside whatever loop runs then; the
-// window system's close and hide; keys and clicks on a control's window.
+// release, end or hide the window or the form, call a member back); a timer that does
+// the same inside whatever loop runs then; the window system's close and hide; keys and
+// clicks on a control's window.
 // Finish() lets everything go and checks what must then be over; a fault aborts.
 //   FuzzHost host(data, size);  host.Run();  host.Finish();
 #pragma once

@@ -24,8 +24,8 @@ namespace {
 
 constexpr auto kMostPerInput = std::chrono::seconds(60);
 
-// A member that names a file by a relative path (a hostile number as a parameter file's
-// name) writes it in the working folder: each input works in this one, emptied after it,
+// A member that names a file by a relative path (a hostile number as the file's name)
+// writes it in the working folder: each input works in this one, emptied after it,
 // so no run leaves files beside the corpus or the sources.
 const std::filesystem::path& WorkFolder() {
     static const std::filesystem::path folder = [] {
@@ -38,6 +38,7 @@ const std::filesystem::path& WorkFolder() {
     }();
     return folder;
 }
+
 std::atomic<std::int64_t> inputStarted{0};
 
 void PrintTotals() {
