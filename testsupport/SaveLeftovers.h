@@ -1,6 +1,7 @@
-// Temporary files of saves as writers leave them: one of a process that has ended,
+// Temporary files of saves as writers leave them: one of a process that has ended, one
+// of a process that has ended but is not yet reaped (a zombie, reaped with this object),
 // one of a process still running. Header-only, as TempFolder.
-//   testsupport::SaveLeftovers left(folder, "scan.fmp");   // two files beside the target
+//   testsupport::SaveLeftovers left(folder, "scan.fmp");   // three files beside the target
 //   ... save into or open from folder ...
 //   EXPECT_FALSE(exists(left.Dead()));  EXPECT_TRUE(exists(left.Live()));
 #pragma once
@@ -23,6 +24,11 @@ public:
         if (gone_ < 0) throw std::runtime_error("cannot fork");
         if (gone_ == 0) _exit(0);
         waitpid(gone_, nullptr, 0);
+        unreaped_ = fork();
+        if (unreaped_ < 0) throw std::runtime_error("cannot fork");
+        if (unreaped_ == 0) _exit(0);
+        siginfo_t info{};
+        waitid(P_PID, static_cast<id_t>(unreaped_), &info, WEXITED | WNOWAIT);  // ended, left unreaped
         alive_ = fork();
         if (alive_ < 0) throw std::runtime_error("cannot fork");
         if (alive_ == 0) {
@@ -30,11 +36,13 @@ public:
             _exit(0);
         }
         dead_ = Place(folder, target, gone_);
+        zombie_ = Place(folder, target, unreaped_);
         live_ = Place(folder, target, alive_);
     }
     ~SaveLeftovers() {
         kill(alive_, SIGKILL);
         waitpid(alive_, nullptr, 0);
+        waitpid(unreaped_, nullptr, 0);
     }
     SaveLeftovers(const SaveLeftovers&) = delete;
     SaveLeftovers& operator=(const SaveLeftovers&) = delete;
@@ -44,6 +52,7 @@ public:
         return "." + target + "." + std::to_string(pid) + "." + random + ".orvex-tmp";
     }
     const std::filesystem::path& Dead() const { return dead_; }
+    const std::filesystem::path& Zombie() const { return zombie_; }
     const std::filesystem::path& Live() const { return live_; }
     pid_t DeadPid() const { return gone_; }
     pid_t LivePid() const { return alive_; }
@@ -56,8 +65,9 @@ private:
     }
 
     pid_t gone_ = -1;
+    pid_t unreaped_ = -1;
     pid_t alive_ = -1;
-    std::filesystem::path dead_, live_;
+    std::filesystem::path dead_, zombie_, live_;
 };
 
 }  // namespace testsupport

@@ -1,6 +1,7 @@
 #include "platform/fs/SaveTemp.h"
 
 #include <cerrno>
+#include <fstream>
 #include <mutex>
 #include <map>
 #include <string_view>
@@ -91,12 +92,25 @@ pid_t WriterOf(std::string_view name) {
     return pid;
 }
 
+// A process that has ended but that its parent has not yet reaped (a zombie) still
+// answers a signal; its state in /proc tells it writes nothing any more.
+bool HasEnded(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    const std::size_t name = line.rfind(')');  // the command name may hold blanks and parentheses
+    if (name == std::string::npos || name + 2 >= line.size()) return false;
+    const char state = line[name + 2];
+    return state == 'Z' || state == 'X';
+}
+
 bool IsLeftover(const std::filesystem::path& file) {
     const pid_t writer = WriterOf(file.filename().string());
     if (writer <= 0) return false;
     if (writer == ::getpid()) return !Now().Contains(file);
     // A process we may not signal is alive all the same.
-    return ::kill(writer, 0) != 0 && errno == ESRCH;
+    if (::kill(writer, 0) != 0) return errno == ESRCH;
+    return HasEnded(writer);
 }
 
 thread_local std::optional<WriteFailure> lastFailure;

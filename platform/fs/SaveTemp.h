@@ -72,8 +72,8 @@ std::optional<WriteFailure> TakeWriteFailure();
 [[nodiscard]] std::error_code WriteWholeFile(const std::filesystem::path& target, std::string_view bytes, mode_t mode = 0644);
 
 // Removes from `folder` the temporary files of saves whose writers are gone: names of
-// SaveTemp's form whose pid is no live process, or this process's own while it is not
-// writing them. Anything else, and anything that cannot be removed, stays. An empty
+// SaveTemp's form whose pid is no running process (none, or one that ended and is not
+// yet reaped), or this process's own while it is not writing them. Anything else, and anything that cannot be removed, stays. An empty
 // path is the working folder, as a file name's parent_path() gives it.
 void RemoveLeftoverTemps(const std::filesystem::path& folder);
 

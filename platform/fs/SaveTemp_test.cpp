@@ -97,6 +97,7 @@ TEST(SaveTemp, ASaveRemovesDeadWritersLeftoversAndKeepsLiveWritersFiles) {
     };
     const Case cases[] = {
         {left.Dead().filename().string(), true},
+        {left.Zombie().filename().string(), true},  // ended, not yet reaped by its parent
         {SaveLeftovers::NameFor("map.fmp", left.DeadPid(), "Qq9_0x"), true},
         {SaveLeftovers::NameFor("a.b.c", getpid(), "zzzzzz"), true},  // an earlier process with our pid
         {left.Live().filename().string(), false},
