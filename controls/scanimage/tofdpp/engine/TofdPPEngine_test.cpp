@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -273,6 +274,30 @@ TEST_F(TofdPPEngineTest, StraighteningRealignsAndUndoKeepsTheGain) {
     EXPECT_FALSE(engine_.StraightenPick({60, 350, 160, 390}, ref));
     EXPECT_FALSE(engine_.Straightened());
     EXPECT_FALSE(events_.Fired("StraightChange"));
+}
+
+// The same lateral wave in every column; in one of them an echo crosses it with a trough
+// where the reference peaks.
+bool LateralWaveCrossedInColumn101(int c, std::span<std::uint16_t> s) {
+    Wavelet(s, 215, 800);
+    if (c == 101) s[218] = 300;
+    return true;
+}
+
+TEST_F(TofdPPEngineTest, ASubtractionBelowZeroDrawsAsTheDeepestTroughNotAsTheHighestPeak) {
+    ASSERT_EQ(engine_.Load(files_.Write({}, LateralWaveCrossedInColumn101), Mode08::No), 0);
+    ASSERT_TRUE(engine_.LateralPick({90, 140, 110, 200}, 100));
+    ASSERT_GE(engine_.Lateral().window.right, 101);
+    const auto column = SamplesOf(engine_.Working()[101]);
+    EXPECT_EQ(*std::min_element(column.begin(), column.end()), 0);  // 300 + 511 − 996
+    const GreyThresholds& t = engine_.Thresholds();
+    int troughs = 0, peaks = 0;
+    for (int y = 0; y < engine_.Image().Height(); ++y) {
+        troughs += engine_.Image().PixelAt(101, y) == TofdGreyIndex(0, t);
+        peaks += engine_.Image().PixelAt(101, y) == TofdGreyIndex(1022, t);
+    }
+    EXPECT_GT(troughs, 0);
+    EXPECT_EQ(peaks, 0);
 }
 
 TEST_F(TofdPPEngineTest, LateralSubtractionZeroesTheReferenceAndRestoreBringsTheDataBack) {

@@ -153,23 +153,23 @@ bool AlignColumns(std::vector<AScanSlot>& slots, TofdWindow& window, std::int32_
     return true;
 }
 
+void SubtractReference(std::span<std::uint16_t> column, std::span<const std::uint16_t> reference, SampleWindow samples) {
+    const auto end = static_cast<std::int32_t>(std::min(column.size(), reference.size()));
+    for (std::int32_t k = std::max(0, samples.first); k < samples.first + samples.count && k < end; ++k) {
+        const std::int32_t v = column[static_cast<std::size_t>(k)] + kZeroLine - reference[static_cast<std::size_t>(k)];
+        column[static_cast<std::size_t>(k)] = static_cast<std::uint16_t>(std::clamp(v, 0, 0xFFFF));
+    }
+}
+
 void LateralSubtract(std::vector<AScanSlot>& slots, std::int32_t left, std::int32_t right, std::int32_t reference,
                      SampleWindow samples) {
     const auto columns = static_cast<std::int32_t>(slots.size());
     if (reference < 0 || reference >= columns || !slots[static_cast<std::size_t>(reference)].Present()) return;
     const auto refSamples = slots[static_cast<std::size_t>(reference)].Samples();
-    const std::int32_t first = std::max(0, samples.first);
-    const std::int32_t last = std::min<std::int32_t>(samples.first + samples.count, static_cast<std::int32_t>(refSamples.size()));
-    if (first >= last) return;
-    const std::vector<std::uint16_t> ref(refSamples.begin() + first, refSamples.begin() + last);
+    const std::vector<std::uint16_t> ref(refSamples.begin(), refSamples.end());  // the reference column changes too
     for (std::int32_t c = std::max(0, left); c <= right && c < columns; ++c) {
         AScanSlot& slot = slots[static_cast<std::size_t>(c)];
-        if (!slot.Present()) continue;
-        std::span<std::uint16_t> s = slot.MakePresent();
-        for (std::int32_t k = first; k < last; ++k) {
-            const std::int32_t v = s[static_cast<std::size_t>(k)] + kZeroLine - ref[static_cast<std::size_t>(k - first)];
-            s[static_cast<std::size_t>(k)] = static_cast<std::uint16_t>(std::clamp<std::int32_t>(v, 0, kMaxScaled));
-        }
+        if (slot.Present()) SubtractReference(slot.MakePresent(), ref, samples);
     }
 }
 

@@ -58,8 +58,14 @@ std::optional<ShiftFound> StraightenShift(std::span<const std::uint16_t> referen
 bool AlignColumns(std::vector<AScanSlot>& slots, TofdWindow& window, std::int32_t reference, SampleWindow samples,
                   std::vector<std::int16_t>& shifts);
 
-// Adds 511 − reference[j] to sample first + j of every column of left..right, so that
-// the reference column reads 511 there; results are limited to 0..1022.
+// Adds 511 − reference[k] to each sample k of `column` within the window, so that the
+// reference itself reads 511 there. A result above the sample scale stays as it is; one
+// below 0 is 0, where a 16-bit word would wrap to near 65535 and draw the deepest trough
+// as the highest peak.
+void SubtractReference(std::span<std::uint16_t> column, std::span<const std::uint16_t> reference, SampleWindow samples);
+
+// SubtractReference on every column of left..right with the reference column's samples
+// as they were before.
 void LateralSubtract(std::vector<AScanSlot>& slots, std::int32_t left, std::int32_t right, std::int32_t reference,
                      SampleWindow samples);
 

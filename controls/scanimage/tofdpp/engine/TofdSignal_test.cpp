@@ -97,16 +97,16 @@ TEST(TofdSignal, GainScalesAboutTheZeroLineWithinLimits) {
     }
 }
 
-TEST(TofdSignal, LateralSubtractionIsLimitedToTheSampleRange) {
+TEST(TofdSignal, LateralSubtractionKeepsResultsAboveTheScaleAndStopsAtZero) {
     std::vector<AScanSlot> slots(2, AScanSlot(SlotMode::Replace, 4));
     (void)slots[0].Store(std::vector<std::uint16_t>{511, 0, 1000, 700});
     (void)slots[1].Store(std::vector<std::uint16_t>{511, 1000, 0, 700});
     LateralSubtract(slots, 0, 1, 0, {1, 2});
     EXPECT_EQ(std::vector<std::uint16_t>(slots[0].Samples().begin(), slots[0].Samples().end()),
               (std::vector<std::uint16_t>{511, 511, 511, 700}));
-    // 1000 + 511 − 0 and 0 + 511 − 1000 would wrap as 16-bit words.
+    // 0 + 511 − 1000 would wrap as a 16-bit word.
     EXPECT_EQ(std::vector<std::uint16_t>(slots[1].Samples().begin(), slots[1].Samples().end()),
-              (std::vector<std::uint16_t>{511, 1022, 0, 700}));
+              (std::vector<std::uint16_t>{511, 1511, 0, 700}));
 }
 
 TEST(TofdSignal, AlignmentStopsWhereTheSegmentWouldLeaveTheAScan) {

@@ -26,10 +26,7 @@ std::optional<std::vector<std::uint16_t>> GainPreview(const TofdPPEngine& engine
     if (engine.LatRemoved() && c >= lat.window.left && c <= lat.window.right) {
         const AScanSlot& ref = engine.Untouched()[static_cast<std::size_t>(lat.reference)];
         const SampleWindow w = WindowSamples(lat.window.top, lat.window.bottom, engine.Rows(), engine.RangePoints(), engine.RowTable());
-        for (std::int32_t k = std::max(0, w.first); k < w.first + w.count && k < static_cast<std::int32_t>(s.size()); ++k) {
-            const std::int32_t v = s[static_cast<std::size_t>(k)] + 511 - ref.Samples()[static_cast<std::size_t>(k)];
-            s[static_cast<std::size_t>(k)] = static_cast<std::uint16_t>(std::clamp(v, 0, 1022));
-        }
+        SubtractReference(s, ref.Samples(), w);
     }
     ApplyGain(s, db);
     return s;
