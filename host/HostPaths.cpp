@@ -7,10 +7,13 @@
 #include <cmath>
 #include <system_error>
 
+#include "platform/base/SystemReason.h"
+#include "platform/fs/SaveTemp.h"
+
 namespace host {
 namespace {
 
-std::string Reason(int error) { return std::generic_category().message(error); }
+std::string Reason(int error) { return platform::SystemReason(error); }
 
 // Why this process may not make entries in the existing folder `folder`; nullopt when it
 // may. Asks the system rather than reading permission bits, so that a read-only file
@@ -40,11 +43,11 @@ std::optional<std::string> CheckFolder(const std::filesystem::path& folder) {
         // too long to be one, which no create can make.
         if (status.type() != std::filesystem::file_type::not_found) {
             const bool exists = part == target && ec != std::errc::filename_too_long;
-            return (exists ? "cannot write to " + folder.string() + ": " : cannotCreate) + ec.message();
+            return (exists ? "cannot write to " + folder.string() + ": " : cannotCreate) + platform::SystemReason(ec);
         }
         std::filesystem::path parent = part.parent_path();
         if (parent.empty()) parent = ".";
-        if (parent == part) return cannotCreate + ec.message();
+        if (parent == part) return cannotCreate + platform::SystemReason(ec);
         part = std::move(parent);
     }
     if (!std::filesystem::is_directory(status)) {
@@ -74,7 +77,7 @@ std::optional<std::string> CheckFile(const std::filesystem::path& file) {
         if (::access(file.c_str(), W_OK) != 0) return cannotWrite + Reason(errno);
         return std::nullopt;
     }
-    if (status.type() != std::filesystem::file_type::not_found) return cannotWrite + ec.message();
+    if (status.type() != std::filesystem::file_type::not_found) return cannotWrite + platform::SystemReason(ec);
     // The file is made in its folder, which the program does not make.
     std::filesystem::path folder = file.parent_path();
     if (folder.empty()) folder = ".";

@@ -4,12 +4,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <fstream>
 #include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "platform/base/RegionalNumbers.h"
+#include "platform/fs/SaveTemp.h"
+#include "testsupport/SaveLeftovers.h"
 #include "testsupport/TempFolder.h"
 
 namespace host {
@@ -127,6 +131,37 @@ TEST(HostPaths, AFolderWithoutWritePermissionIsRefusedWithTheReason) {
                        "--registry: cannot write to " + locked.string() + ": Permission denied\n");
     EXPECT_FALSE(std::filesystem::exists(locked / "sub"));
     std::filesystem::permissions(locked, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+}
+
+// Run by the comma-locale test (LC_ALL=de_DE.UTF-8); elsewhere it skips. The programs
+// check their paths before the application sets the process locale, and write after.
+TEST(HostPaths, UnderAGermanDesktopTheChecksGiveTheSystemsReasonInGermanAsTheWritesDo) {
+    if (platform::DecimalSeparatorOf("") != ",") GTEST_SKIP() << "the environment's locale is not the German one";
+    testsupport::TempFolder temp;
+    const auto file = temp.Path() / "file";
+    std::ofstream(file) << "x";
+    const auto tooLong = temp.Path() / std::string(300, 'a');
+    const std::string processLocale = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, "C");  // as before the application starts
+    const bool written = !platform::fs::WriteWholeFile(file / "x.png", "png");
+    const auto failure = platform::fs::TakeWriteFailure();
+    struct Case {
+        std::optional<std::string> why;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {CheckFile(file / "x.PAR"), "Ist kein Verzeichnis"},
+        {CheckFolder(tooLong), "Der Dateiname ist zu lang"},
+        {CheckStoreFolder(tooLong), "Der Dateiname ist zu lang"},
+        {failure ? std::optional(failure->Text()) : std::nullopt, "Ist kein Verzeichnis"},  // a write
+    };
+    std::setlocale(LC_ALL, processLocale.c_str());
+    EXPECT_FALSE(written);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.why);
+        SCOPED_TRACE(*c.why);
+        EXPECT_TRUE(c.why->ends_with(": " + c.reason));
+    }
 }
 
 TEST(HostPaths, SecondsAreAWholeFiniteNumberInRange) {

@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include "platform/base/SystemReason.h"
 #include "platform/fs/SaveTemp.h"
 #include "platform/gfx/PngFile.h"
 
@@ -12,7 +13,7 @@ namespace host {
 std::optional<std::string> WritePicture(QWidget& widget, const std::filesystem::path& file) {
     if (const auto why = platform::gfx::WritePng(widget.grab().toImage(), file)) {
         (void)platform::fs::TakeWriteFailure();  // told here
-        return "cannot write to " + file.string() + ": " + why.message();
+        return "cannot write to " + file.string() + ": " + platform::SystemReason(why);
     }
     return std::nullopt;
 }

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/base/SystemReason.h"
 namespace platform::fs {
 
 namespace {
@@ -208,7 +209,7 @@ bool SaveTemp::Commit(Durability durability) {
     return true;
 }
 
-std::string WriteFailure::Text() const { return "cannot write to " + file.string() + ": " + reason.message(); }
+std::string WriteFailure::Text() const { return "cannot write to " + file.string() + ": " + platform::SystemReason(reason); }
 
 std::optional<WriteFailure> TakeWriteFailure() { return std::exchange(lastFailure, std::nullopt); }
 

@@ -1,7 +1,7 @@
 // A picture written as a PNG file: encoded in memory, then saved whole through a
 // temporary file, so that a full disk or a lost folder gives the reason and no cut file.
 //   if (const auto why = platform::gfx::WritePng(widget.grab().toImage(), file))
-//       std::cerr << "cannot write to " << file << ": " << why.message();
+//       std::cerr << "cannot write to " << file << ": " << platform::SystemReason(why);
 #pragma once
 
 #include <filesystem>

@@ -11,6 +11,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/base/SystemReason.h"
+
 namespace platform::portio {
 namespace {
 
@@ -27,7 +29,7 @@ std::string Describe(const PortRange& r) {
     for (std::size_t i = 0; i < ranges.size(); ++i) {
         if (ioperm(ranges[i].first, ranges[i].count, 1) != 0) {
             const int code = errno;
-            if (error) *error = "ioperm(" + Describe(ranges[i]) + "): " + std::generic_category().message(code);
+            if (error) *error = "ioperm(" + Describe(ranges[i]) + "): " + platform::SystemReason(code);
             for (std::size_t j = 0; j < i; ++j) (void)ioperm(ranges[j].first, ranges[j].count, 0);
             return false;
         }

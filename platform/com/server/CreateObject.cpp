@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/base/SystemReason.h"
 #include "platform/com/AutomationError.h"
 #include "platform/com/server/ClassRegistration.h"
 #include "platform/com/server/ServerExports.h"
@@ -59,7 +60,7 @@ Fn EntryPoint(void* handle, const char* name) {
 HResult RunServerFn(const std::filesystem::path& library, const char* name, std::string& reason) {
     std::error_code ec;
     if (library.is_absolute() && !std::filesystem::is_regular_file(library, ec)) {
-        reason = ec ? ec.message() : "not a file";  // the system's reason, as for any path given
+        reason = ec ? platform::SystemReason(ec) : "not a file";  // the system's reason, as for any path given
         return hresult::Fail;
     }
     void* handle = Load(library, reason);

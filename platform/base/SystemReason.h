@@ -1,0 +1,17 @@
+// The system's reason for a failed call, in the language of the user's desktop (the
+// environment's LC_ALL, LC_MESSAGES, LANG), whether or not the process has set its locale
+// yet: a check before the application starts and a write after it say it alike.
+//   std::cerr << "cannot write to " << file << ": " << platform::SystemReason(ec);
+#pragma once
+
+#include <string>
+#include <system_error>
+
+namespace platform {
+
+// The reason of an errno value.
+std::string SystemReason(int error);
+// The reason of an error code; one of another category than the system's gives its own message.
+std::string SystemReason(const std::error_code& error);
+
+}  // namespace platform
