@@ -63,7 +63,9 @@ std::optional<std::string> PrepareFolder(const std::filesystem::path& folder) {
     if (auto why = CheckFolder(folder)) return why;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (ec) return "cannot create " + folder.string() + ": " + ec.message();
+    if (ec) return "cannot create " + folder.string() + ": " + platform::SystemReason(ec);
+    // A save killed in an earlier run left its temporary file here.
+    platform::fs::RemoveLeftoverTemps(folder);
     return std::nullopt;
 }
 

@@ -19,8 +19,9 @@ namespace host {
 // to ...: Read-only file system").
 [[nodiscard]] std::optional<std::string> CheckFolder(const std::filesystem::path& folder);
 
-// CheckFolder, then creates `folder` and any missing parents; nullopt when it is a folder
-// now, else why not (a failed create with its own reason).
+// CheckFolder, then creates `folder` and any missing parents and removes what saves killed
+// in an earlier run left in it; nullopt when it is a folder now, else why not (a failed
+// create with its own reason).
 [[nodiscard]] std::optional<std::string> PrepareFolder(const std::filesystem::path& folder);
 
 // Whether the program may write `file`: its folder exists and may be written in, and the

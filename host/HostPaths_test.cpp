@@ -34,6 +34,7 @@ TEST(HostPaths, AFolderIsMadeOrTheReasonNamesThePathInTheWay) {
         {file / "sub", "cannot create " + (file / "sub").string() + ": " + file.string() + " is a file, not a folder"},
         {"", "an empty path is no folder"},
     };
+    const testsupport::SaveLeftovers left(temp.Path(), "scan.fmp");  // a save killed in an earlier run
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder.string());
         EXPECT_EQ(PrepareFolder(c.folder), c.why);
@@ -41,6 +42,9 @@ TEST(HostPaths, AFolderIsMadeOrTheReasonNamesThePathInTheWay) {
             EXPECT_TRUE(std::filesystem::is_directory(c.folder));
         }
     }
+    EXPECT_FALSE(std::filesystem::exists(left.Dead()));
+    EXPECT_FALSE(std::filesystem::exists(left.Zombie()));
+    EXPECT_TRUE(std::filesystem::exists(left.Live()));
     EXPECT_EQ(CheckStoreFolder(""), "--registry needs a folder, not an empty path");
     EXPECT_EQ(CheckStoreFolder(file), "--registry: " + file.string() + " is a file, not a folder");
 }

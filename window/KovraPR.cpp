@@ -217,8 +217,11 @@ void KovraPR::CreateResultsFolders() {
         if (std::filesystem::is_directory(folder)) continue;
         std::error_code ec;
         std::filesystem::create_directory(folder, ec);
-        if (ec) throw AutomationError(platform::err::PathFileAccess, "cannot create " + folder.string() + ": " + ec.message());
+        if (ec) throw AutomationError(platform::err::PathFileAccess, "cannot create " + folder.string() + ": " + platform::SystemReason(ec));
     }
+    // A report save killed in an earlier run left its temporary file here; the save/open
+    // control clears its own folders when it gets the initial one.
+    platform::fs::RemoveLeftoverTemps(results);
     if (auto saveOpen = surface_->SaveOpen()) saveOpen->Put(platform::outside::Wembra::kInitialFolder, std::string(kPulserFolder));
 }
 

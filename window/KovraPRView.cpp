@@ -20,6 +20,7 @@
 #include "dialogs/views/frmDBMMView.h"
 #include "dialogs/views/LibraryWindow.h"
 #include "dialogs/views/frmPulseAmpView.h"
+#include "instrument/PRModule.h"
 #include "platform/com/control/Control.h"
 #include "platform/gfx/Color.h"
 #include "platform/outside/ControlSupport.h"
@@ -162,7 +163,7 @@ void KovraPRView::CreateHostedControls(const FormLayout::ControlSource& source) 
     ascanHosted_ = HostedControl::Wrap(ascan_);
     menuHosted_ = HostedControl::Wrap(menu_);
     fftHosted_ = HostedControl::Wrap(fft_);
-    saveOpen_ = MakeSharedWidget<platform::outside::Wembra>(this);
+    saveOpen_ = MakeSharedWidget<platform::outside::Wembra>(this, instrument::Module().ParamFileExtension);
     saveOpen_->hide();
 }
 

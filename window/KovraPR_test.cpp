@@ -17,11 +17,15 @@
 #include "platform/clock/FakeClock.h"
 #include "platform/clock/ScopedClock.h"
 #include "platform/fs/DrivePaths.h"
+#include "platform/outside/FileDialog.h"
+#include "platform/outside/Wembra.h"
 #include "platform/ui/ContextHelp.h"
 #include "testsupport/RegisterTrace.h"
 #include "platform/registry/Registry.h"
 #include "platform/text/LanguageLibrary.h"
+#include "testsupport/SaveLeftovers.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/TempRegistry.h"
 #include "window/PanelBinding.h"
 #include "window/WindowTestSupport.h"
 
@@ -141,6 +145,37 @@ TEST_F(KovraPRTest, LoadCreatesOnlyTheMissingResultsFolders) {
         EXPECT_TRUE(std::filesystem::is_directory(pulser));
         EXPECT_EQ(std::filesystem::is_directory(results / "keep"), existing >= 1);
         w->Unload();
+    }
+}
+
+// A save killed between its temporary file and its rename, in the folders this program
+// knows: the reports', the parameter files' and the one the last parameter file was
+// chosen in. The next load clears them of what ended writers left.
+TEST_F(KovraPRTest, LoadClearsWhatSavesKilledInAnEarlierRunLeftInTheFoldersItKnows) {
+    testsupport::TempRegistry registry;
+    const auto results = temp.Path() / "ORVEX 2007 Results";
+    const auto pulser = results / "Tesvin Pulser Receiver";
+    const auto chosen = temp.Path() / "probes";
+    std::filesystem::create_directories(pulser);
+    std::filesystem::create_directories(chosen);
+    {
+        // The earlier run: the last parameter file went to another folder.
+        platform::outside::Wembra earlier(nullptr, ".PAR");
+        platform::outside::ScopedFileDialogRecorder dialogs;
+        dialogs.Answer((chosen / "probe1.PAR").string());
+        ASSERT_EQ(earlier.SaveFileName(), (chosen / "probe1.PAR").string());
+    }
+    const testsupport::SaveLeftovers report(results, "Report 2026-12-15.pdf");
+    const testsupport::SaveLeftovers parameters(pulser, "PU000001.PAR");
+    const testsupport::SaveLeftovers last(chosen, "probe2.PAR");
+    auto saveOpen = std::make_shared<platform::outside::Wembra>(nullptr, ".PAR");
+    surface->saveOpen = saveOpen;
+    Load();
+    for (const auto* left : {&report, &parameters, &last}) {
+        SCOPED_TRACE(left->Dead().parent_path().string());
+        EXPECT_FALSE(std::filesystem::exists(left->Dead()));
+        EXPECT_FALSE(std::filesystem::exists(left->Zombie()));
+        EXPECT_TRUE(std::filesystem::exists(left->Live()));
     }
 }
 

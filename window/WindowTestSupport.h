@@ -159,7 +159,7 @@ public:
     platform::DispatchPtr AScanControl() override { return ascan; }
     platform::DispatchPtr Menu() override { return menu; }
     platform::DispatchPtr FFTPanel() override { return fft; }
-    platform::DispatchPtr SaveOpen() override { return nullptr; }
+    platform::DispatchPtr SaveOpen() override { return saveOpen; }
     platform::DispatchPtr Button(FormButtonId id) override { return buttons[static_cast<std::size_t>(id)]; }
     std::shared_ptr<instrument::WindowButton> ShownButton(FormButtonId id) override {
         return buttons[static_cast<std::size_t>(id)];
@@ -217,6 +217,7 @@ public:
     FormButton& Btn(FormButtonId id) { return *buttons[static_cast<std::size_t>(id)]; }
 
     platform::DispatchPtr ascan;
+    platform::DispatchPtr saveOpen;  // none unless a test gives one
     std::shared_ptr<testsupport::ObjectDouble> menu;
     std::shared_ptr<testsupport::ObjectDouble> fft;
     std::array<std::unique_ptr<platform::outside::ParamControl>, 5> paramButtons;

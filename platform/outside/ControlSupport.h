@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include <QPointer>
 #include <QWidget>
@@ -16,9 +17,9 @@ namespace platform::outside {
 
 // The widget is deleted by its Qt parent while it has one, else when the last shared
 // reference goes.
-template <class W>
-std::shared_ptr<W> MakeSharedWidget(QWidget* parent) {
-    W* widget = new W(parent);
+template <class W, class... Args>
+std::shared_ptr<W> MakeSharedWidget(QWidget* parent, Args&&... args) {
+    W* widget = new W(parent, std::forward<Args>(args)...);
     QPointer<W> guard(widget);
     return std::shared_ptr<W>(widget, [guard](W*) {
         if (guard && guard->parent() == nullptr) delete guard.data();

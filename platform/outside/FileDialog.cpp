@@ -23,6 +23,12 @@ public:
         platform::ui::Modal<QFileDialog> dialog(QApplication::activeWindow(), QString(), start);
         dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        if (!request.extension.empty()) {
+            const QString extension = QString::fromStdString(request.extension);
+            dialog->setNameFilters({"Parameter Files (*" + extension + ")", "All Files (*)"});
+            // The dialog checks the name with its extension before it asks to replace a file.
+            if (save) dialog->setDefaultSuffix(extension.startsWith('.') ? extension.mid(1) : extension);
+        }
         if (dialog.Run() != QDialog::Accepted) return {};
         const QStringList chosen = dialog->selectedFiles();
         return chosen.isEmpty() ? std::string() : chosen.front().toStdString();

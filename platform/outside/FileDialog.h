@@ -1,5 +1,5 @@
 // Save and open file dialogs through one service, so that tests answer and record them.
-//   FileDialogRequest r{FileDialogKind::Save, folder, "PU"};
+//   FileDialogRequest r{FileDialogKind::Save, folder, "PU", ".PAR"};
 //   std::string path = RunFileDialog(r);          // "" when cancelled
 // Tests: ScopedFileDialogRecorder rec; rec.Answer("/tmp/x/PU1.PAR"); ... rec.Requests()
 #pragma once
@@ -17,6 +17,9 @@ struct FileDialogRequest {
     FileDialogKind kind = FileDialogKind::Open;
     std::filesystem::path folder;  // where the dialog starts; empty: the current folder
     std::string fileName;          // the name proposed (save dialog)
+    // The files offered first (".PAR"), all files as the second choice; a name saved
+    // without an extension gets it. Empty: all files only.
+    std::string extension;
     bool operator==(const FileDialogRequest&) const = default;
 };
 

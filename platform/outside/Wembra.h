@@ -1,6 +1,10 @@
 // The save/open control: reading SaveFileName or OpenFileName runs the file dialog,
 // starting in InitialFolder (a drive path such as "C:\Results" maps below its drive
-// root), and answers the full path chosen, or "" when cancelled.
+// root), and answers the full path chosen, or "" when cancelled. The dialogs offer the
+// files of the control's extension first. The folder of the last file chosen is kept in
+// the registry; setting InitialFolder, which the window does when it loads, clears what
+// saves killed in an earlier run left there and in the initial folder.
+//   Wembra saveOpen(parent, ".PAR");
 //   saveOpen->Put(Wembra::kFilePrefix, "PU");
 //   std::string path = saveOpen->Get(Wembra::kSaveFileName).ToText();
 #pragma once
@@ -21,11 +25,11 @@ public:
     static constexpr DispId kSaveFileName = 6;
     static constexpr DispId kOpenFileName = 7;
 
-    explicit Wembra(QWidget* parent = nullptr);
+    explicit Wembra(QWidget* parent = nullptr, std::string extension = {});
     ~Wembra() override;
 
     const std::string& InitialFolder() const { return initialFolder_; }
-    void SetInitialFolder(std::string folder) { initialFolder_ = std::move(folder); }
+    void SetInitialFolder(std::string folder);
     const std::string& FilePrefix() const { return filePrefix_; }
     void SetFilePrefix(std::string prefix) { filePrefix_ = std::move(prefix); }
     // Run the dialogs.
@@ -37,7 +41,9 @@ public:
 
 private:
     std::filesystem::path StartFolder() const;
+    std::string Chosen(std::string path) const;
 
+    std::string extension_;
     std::string initialFolder_;
     std::string filePrefix_;
 };
