@@ -29,7 +29,9 @@
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/X11Session.h"
 #include "testsupport/DGSFixture.h"
+#include "testsupport/FreedObjectsPoisoned.h"
 #include "testsupport/HotKeyNotifierDouble.h"
+#include "testsupport/InChild.h"
 #include "testsupport/RealKeyboard.h"
 #include "testsupport/RegisterTrace.h"
 #include "testsupport/RunEvents.h"
@@ -227,48 +229,60 @@ namespace {
 
 // The DGS setup over the real window, closed by the window system twice in one process
 // with the focus in its probe list. ctest's window_modal_wm runs it under a window manager,
-// where a user's Alt+F4 on the real keyboard has the window manager close it as well.
+// where a user's Alt+F4 on the real keyboard has the window manager close it as well. It
+// runs in a child whose deleted objects are poisoned: a form whose deletion reaches a child
+// it freed before crashes it whenever the window system left the focus in the list.
 TEST_F(ModalLoopsEndTest, TheDGSSetupClosedByTheWindowSystemTwiceAlsoUnderAWindowManager) {
-    auto ch1 = Channel("K1\\Tesvin", 0);
-    auto ch2 = Channel("K2\\Tesvin", 1);
-    auto form = std::make_unique<KovraPRView>(Controls, KovraPRView::Layout::DualChannel);
-    KovraPRView* view = form.get();
-    auto w = KovraPR::Create(std::move(form), KovraPR::Build::Dual);
-    w->AttachVoxtra({ch1, ch2});
-    view->show();
-    std::vector<testsupport::WindowSystemClose> closes = testsupport::WindowSystemCloses();
-    testsupport::RealKeyboard keyboard;
-    if (platform::ui::X11Connection()) {
-        ASSERT_TRUE(keyboard.Connected()) << "the X server takes no fake keys";
-        closes.push_back({"Alt+F4 on the keyboard", [&](QWidget& d) {
-                              // The window manager closes the window it has given the focus.
-                              if (!testsupport::RunEventsUntil([&] { return d.isActiveWindow(); })) return false;
-                              keyboard.Stroke({testsupport::keysym::AltL, testsupport::keysym::F4});
-                              return true;
-                          }});
-    }
-    for (const auto& close : closes) {
-        for (int round = 1; round <= 2; ++round) {
-            SCOPED_TRACE(::testing::Message() << close.name << ", round " << round);
-            bool asked = false;
-            ModalSteps run({[&](QDialog& d) {
-                auto& setup = dynamic_cast<dialogs::DGSSetupView&>(d);
-                setup.ProbeList().setFocus();
-                EXPECT_TRUE(testsupport::RunEventsUntil([&] { return setup.ProbeList().hasFocus(); }));
-                // The dialog's own loop takes the close, as on a user's desktop: the form
-                // goes as the loop ends, with its probe list still holding the focus.
-                asked = close.ask(d);
-                ASSERT_TRUE(asked);
-            }});
-            auto& dgs = dynamic_cast<QAbstractButton&>(*view->Button(FormButtonId::CmdDGS));
-            ASSERT_TRUE(testsupport::RunEventsUntil([&] { return dgs.isEnabled() && view->isEnabled(); }));
-            dgs.click();
-            EXPECT_TRUE(asked);
-            EXPECT_FALSE(run.LeftOpen()) << "the dialog stayed open";
-            EXPECT_TRUE(view->isEnabled());
+    auto faults = [&]() -> std::string {
+        testsupport::PoisonFreedObjects();
+        std::string found;
+        auto fault = [&](const std::string& where, const char* what) { found += where + ": " + what + "\n"; };
+        auto ch1 = Channel("K1\\Tesvin", 0);
+        auto ch2 = Channel("K2\\Tesvin", 1);
+        auto form = std::make_unique<KovraPRView>(Controls, KovraPRView::Layout::DualChannel);
+        KovraPRView* view = form.get();
+        auto w = KovraPR::Create(std::move(form), KovraPR::Build::Dual);
+        w->AttachVoxtra({ch1, ch2});
+        view->show();
+        std::vector<testsupport::WindowSystemClose> closes = testsupport::WindowSystemCloses();
+        testsupport::RealKeyboard keyboard;
+        if (platform::ui::X11Connection()) {
+            if (!keyboard.Connected()) return "the X server takes no fake keys\n";
+            closes.push_back({"Alt+F4 on the keyboard", [&](QWidget& d) {
+                                  // The window manager closes the window it has given the focus.
+                                  if (!testsupport::RunEventsUntil([&] { return d.isActiveWindow(); })) return false;
+                                  keyboard.Stroke({testsupport::keysym::AltL, testsupport::keysym::F4});
+                                  return true;
+                              }});
         }
-    }
-    w->Unload();
+        for (const auto& close : closes) {
+            for (int round = 1; round <= 2; ++round) {
+                const std::string where = std::string(close.name) + ", round " + std::to_string(round);
+                bool asked = false;
+                ModalSteps run({[&](QDialog& d) {
+                    auto& setup = dynamic_cast<dialogs::DGSSetupView&>(d);
+                    setup.ProbeList().setFocus();
+                    if (!testsupport::RunEventsUntil([&] { return setup.ProbeList().hasFocus(); }))
+                        fault(where, "the probe list did not take the focus");
+                    // The dialog's own loop takes the close, as on a user's desktop: the form
+                    // goes as the loop ends, with its probe list still holding the focus.
+                    asked = close.ask(d);
+                }});
+                auto& dgs = dynamic_cast<QAbstractButton&>(*view->Button(FormButtonId::CmdDGS));
+                if (!testsupport::RunEventsUntil([&] { return dgs.isEnabled() && view->isEnabled(); })) {
+                    fault(where, "the DGS button stayed off");
+                    break;
+                }
+                dgs.click();
+                if (!asked) fault(where, "the close could not be asked");
+                if (run.LeftOpen()) fault(where, "the dialog stayed open");
+                if (!view->isEnabled()) fault(where, "the window stayed disabled");
+            }
+        }
+        w->Unload();
+        return found;
+    };
+    EXPECT_IN_CHILD(faults());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -25,10 +26,13 @@
 #include "platform/com/Variant.h"
 #include "platform/fs/SystemFolders.h"
 #include "platform/outside/Spin.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/PictureBox.h"
 #include "testsupport/DGSFixture.h"
+#include "testsupport/FreedObjectsPoisoned.h"
+#include "testsupport/InChild.h"
 #include "testsupport/ObjectDouble.h"
 #include "testsupport/PolyvaDouble.h"
 #include "testsupport/RegisterTrace.h"
@@ -156,6 +160,37 @@ TEST_F(DGSSetupEndsTest, EachWayOfClosingTwiceWithTheFocusInEachChildAlsoUnderAW
             }
         }
     }
+}
+
+// The form deletes its children in order, each list's caption label before its list, and
+// a list that still has the focus loses it as it goes (the window system's close may leave
+// the focus there or not). That list must not reach its label: in a child whose deleted
+// objects are poisoned, a reach crashes every time.
+TEST_F(DGSSetupEndsTest, AListLosingTheFocusAfterItsCaptionLabelWentReachesNothingFreed) {
+    auto faults = [&]() -> std::string {
+        testsupport::PoisonFreedObjects();
+        std::string found;
+        for (const std::string caption : {"&Probe", "Equivalent &Dia"}) {
+            DGSSetupView view(temp.Path());
+            QWidget& list = caption == "&Probe" ? static_cast<QWidget&>(view.ProbeList()) : view.DiameterList();
+            platform::ui::Label* label = nullptr;
+            for (QWidget* w : view.findChildren<QWidget*>()) {
+                auto* l = dynamic_cast<platform::ui::Label*>(w);
+                if (l && l->Caption() == caption) label = l;
+            }
+            if (label == nullptr) {
+                found += caption + ": no caption label\n";
+                continue;
+            }
+            delete label;
+            QFocusEvent in(QEvent::FocusIn);
+            QCoreApplication::sendEvent(&list, &in);
+            QFocusEvent out(QEvent::FocusOut);
+            QCoreApplication::sendEvent(&list, &out);
+        }
+        return found;
+    };
+    EXPECT_IN_CHILD(faults());
 }
 
 // With no probe chosen (the stored probe is no longer in the folder) the echo buttons
