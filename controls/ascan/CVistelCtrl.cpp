@@ -119,6 +119,10 @@ int CVistelCtrl::OnCreate() {
     noZoomGain_ = false;
     dac_.SetDbmm(0.0f);
     dac_.SetPointCount(0);
+    // The icon and the canvases come before the timebase: a handler of the
+    // HighestFFTChanged that the timebase may raise can freeze or snapshot the screen.
+    CreateStateIconWindow();
+    Window()->setMouseTracking(true);  // the cursor follows the gate zones without a button held
     measUnit_ = "mm";
     engine_.SetReadoutFormat(controls::ascan::ReadoutFormat::ForUnit(measUnit_));
     readout_->SetOffString("OFF");
@@ -133,9 +137,9 @@ int CVistelCtrl::OnCreate() {
     screenPicture_.reset();
     signalPicture_.reset();
 
-    // Zero correction, board probe, timebase and bins, and at run time the PRF divider.
+    // Zero correction and board probe.
     SyncRunMode();
-    acquisition_.Initialize(IsDesignTime() ? RunMode::Design : RunMode::Run);
+    acquisition_.ProbeBoard(IsDesignTime() ? RunMode::Design : RunMode::Run);
     // The worker never waits for this thread: it leaves the frame in the slot and at
     // most one repaint request in the window's queue.
     acquisition_.Frames().SetReadyHandler([this] {
@@ -146,22 +150,23 @@ int CVistelCtrl::OnCreate() {
     {
         auto lock = acquisition_.Lock();
         engine_.MeasOff();
-        // A second window finds the canvases made; a state loaded since may bring
-        // another scheme. A canvas that cannot be made draws nothing.
-        if (!screen_.Create()) screen_.ApplyColorScheme();
-        screen_.SetSpectrumPainter([this](CDibCanvas& canvas) { PaintSpectrum(canvas); });
-    }
-    {
-        auto lock = acquisition_.Lock();
         marks_ = {};
         // The host's trace went with the host-data flag; its spectrum goes too.
         HostDataCleared();
         // What the screen and the measurements read of the DAC list: no points.
         curves_.dacPointCount = dac_.PointCount();
+        // A second window finds the canvases made; a state loaded since may bring
+        // another scheme. A canvas that cannot be made draws nothing.
+        if (!screen_.Create()) screen_.ApplyColorScheme();
+        screen_.SetSpectrumPainter([this](CDibCanvas& canvas) { PaintSpectrum(canvas); });
     }
     BuildBackground();
-    CreateStateIconWindow();
-    Window()->setMouseTracking(true);  // the cursor follows the gate zones without a button held
+    // Timebase and bins, and at run time the PRF divider.
+    acquisition_.TakeTimebase();
+    {
+        auto lock = acquisition_.Lock();
+        marks_ = {};
+    }
     if (DisplayMode() == vistel::Spectrum) CreateFFTPopup();
     // The window starts with the background: the trace is empty.
     acquisition_.Redraw();
