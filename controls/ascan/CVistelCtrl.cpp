@@ -35,7 +35,7 @@ std::shared_ptr<CVistelCtrl> CVistelCtrl::Create(BoardKind board) {
 CVistelCtrl::CVistelCtrl(BoardKind board)
     : Control(VistelProperties::kVersion), acquisition_(BoardModel(board)), readout_(std::make_unique<CZoomReadout>()) {
     highestFFTChanged_ = acquisition_.HighestFFTChanged.Connect(
-        [this] { FireEvent(vistel::event::HighestFFTChanged); });
+        [this] { (void)FireEvent(vistel::event::HighestFFTChanged); });
     acquisition_.SetShotHook(this);
 }
 
@@ -259,12 +259,11 @@ void CVistelCtrl::SetDisplayMode(std::int16_t mode) {
         DestroyFFTPopup();
         FocusParent();
         leavingSpectrum_ = true;
-        if (measurement_.Armed())
-            CancelVisualFFT();
-        else
-            ClearFFTMarks();
+        const bool kept = measurement_.Armed() ? CancelVisualFFT() : ClearFFTMarks();
         leavingSpectrum_ = false;
-        if (DisplayMode() != old) return;
+        // A window the handler made again opened its own pop-up for the spectrum that
+        // still stands: the put ends with the window it began on.
+        if (!kept || DisplayMode() != old) return;
     }
     if (mode != old && mode == vistel::Spectrum) CreateFFTPopup();
     const Acquisition::ModeChange change = acquisition_.SetDisplayMode(mode);
@@ -282,11 +281,10 @@ void CVistelCtrl::SetDisplayMode(std::int16_t mode) {
         for (GateIndex g : {GateIndex::A, GateIndex::B}) {
             if (DisplayMode() == vistel::RF || DisplayMode() == vistel::Spectrum) return;
             const GateProperties& gate = gateProps_[Slot(g)];
-            if (gate.threshold < 0) {
-                FireEvent(vistel::event::GateMouseMove,
-                          static_cast<std::int16_t>(Slot(g)), gate.start, gate.width,
-                          static_cast<std::int16_t>(-gate.threshold));
-            }
+            if (gate.threshold < 0 &&
+                !FireEvent(vistel::event::GateMouseMove, static_cast<std::int16_t>(Slot(g)), gate.start,
+                           gate.width, static_cast<std::int16_t>(-gate.threshold)))
+                return;
         }
     }
 }
@@ -322,7 +320,7 @@ void CVistelCtrl::Unfreeze() {
     const UnfreezeResult result = acquisition_.Unfreeze();
     if (result == UnfreezeResult::NotFrozen) return;
     ShowStateIcon(CStateIcon::kBlank);
-    if (result == UnfreezeResult::HostDataCleared) ClearFFTMarks();
+    if (result == UnfreezeResult::HostDataCleared && !ClearFFTMarks()) return;
     if (!IsRunning()) acquisition_.Redraw();
 }
 
