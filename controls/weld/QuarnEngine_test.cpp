@@ -611,7 +611,11 @@ TEST_F(QuarnLoaded, AMemberWhoseEventEndsTheWindowGoesNoFurther) {
         weld.RestoreSnapshot(1);
         return true;
     };
-    const auto snapshot = [&] { return weld.GetSnapshot(1, [](const RenderedSnapshot&) {}); };
+    // Filtered while the host hears of the snapshot: the live level goes back only to its scan.
+    const auto snapshot = [&] {
+        EXPECT_TRUE(weld.FilterLevelChanged(150));
+        return weld.GetSnapshot(1, [](const RenderedSnapshot&) {});
+    };
     const auto then = [](std::function<void()> call) {
         return [call] {
             call();
