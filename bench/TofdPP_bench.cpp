@@ -54,7 +54,8 @@ Fixture& Scan5000() {
 void BM_LateralWaveRemoval(benchmark::State& state) {
     TofdPPEngine& e = Scan5000().engine;
     for (auto _ : state) {
-        if (!e.LateralPick({0, 40, 4999, 54}, 2500)) state.SkipWithError("nothing aligned");
+        if (e.LateralPick({0, 40, 4999, 54}, 2500) != TofdPPEngine::LateralPicked::Removed)
+            state.SkipWithError("nothing aligned");
         state.PauseTiming();
         e.UndoStraightening();
         state.ResumeTiming();

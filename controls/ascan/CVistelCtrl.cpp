@@ -35,7 +35,7 @@ std::shared_ptr<CVistelCtrl> CVistelCtrl::Create(BoardKind board) {
 CVistelCtrl::CVistelCtrl(BoardKind board)
     : Control(VistelProperties::kVersion), acquisition_(BoardModel(board)), readout_(std::make_unique<CZoomReadout>()) {
     highestFFTChanged_ = acquisition_.HighestFFTChanged.Connect(
-        [this] { FireEvent(vistel::event::HighestFFTChanged); });
+        [this] { (void)FireEvent(vistel::event::HighestFFTChanged); });
     acquisition_.SetShotHook(this);
 }
 
@@ -119,6 +119,10 @@ int CVistelCtrl::OnCreate() {
     noZoomGain_ = false;
     dac_.SetDbmm(0.0f);
     dac_.SetPointCount(0);
+    // The icon and the canvases come before the timebase: a handler of the
+    // HighestFFTChanged that the timebase may raise can freeze or snapshot the screen.
+    CreateStateIconWindow();
+    Window()->setMouseTracking(true);  // the cursor follows the gate zones without a button held
     measUnit_ = "mm";
     engine_.SetReadoutFormat(controls::ascan::ReadoutFormat::ForUnit(measUnit_));
     readout_->SetOffString("OFF");
@@ -133,9 +137,9 @@ int CVistelCtrl::OnCreate() {
     screenPicture_.reset();
     signalPicture_.reset();
 
-    // Zero correction, board probe, timebase and bins, and at run time the PRF divider.
+    // Zero correction and board probe.
     SyncRunMode();
-    acquisition_.Initialize(IsDesignTime() ? RunMode::Design : RunMode::Run);
+    acquisition_.ProbeBoard(IsDesignTime() ? RunMode::Design : RunMode::Run);
     // The worker never waits for this thread: it leaves the frame in the slot and at
     // most one repaint request in the window's queue.
     acquisition_.Frames().SetReadyHandler([this] {
@@ -146,22 +150,23 @@ int CVistelCtrl::OnCreate() {
     {
         auto lock = acquisition_.Lock();
         engine_.MeasOff();
-        // A second window finds the canvases made; a state loaded since may bring
-        // another scheme. A canvas that cannot be made draws nothing.
-        if (!screen_.Create()) screen_.ApplyColorScheme();
-        screen_.SetSpectrumPainter([this](CDibCanvas& canvas) { PaintSpectrum(canvas); });
-    }
-    {
-        auto lock = acquisition_.Lock();
         marks_ = {};
         // The host's trace went with the host-data flag; its spectrum goes too.
         HostDataCleared();
         // What the screen and the measurements read of the DAC list: no points.
         curves_.dacPointCount = dac_.PointCount();
+        // A second window finds the canvases made; a state loaded since may bring
+        // another scheme. A canvas that cannot be made draws nothing.
+        if (!screen_.Create()) screen_.ApplyColorScheme();
+        screen_.SetSpectrumPainter([this](CDibCanvas& canvas) { PaintSpectrum(canvas); });
     }
     BuildBackground();
-    CreateStateIconWindow();
-    Window()->setMouseTracking(true);  // the cursor follows the gate zones without a button held
+    // Timebase and bins, and at run time the PRF divider.
+    acquisition_.TakeTimebase();
+    {
+        auto lock = acquisition_.Lock();
+        marks_ = {};
+    }
     if (DisplayMode() == vistel::Spectrum) CreateFFTPopup();
     // The window starts with the background: the trace is empty.
     acquisition_.Redraw();
@@ -254,12 +259,11 @@ void CVistelCtrl::SetDisplayMode(std::int16_t mode) {
         DestroyFFTPopup();
         FocusParent();
         leavingSpectrum_ = true;
-        if (measurement_.Armed())
-            CancelVisualFFT();
-        else
-            ClearFFTMarks();
+        const bool kept = measurement_.Armed() ? CancelVisualFFT() : ClearFFTMarks();
         leavingSpectrum_ = false;
-        if (DisplayMode() != old) return;
+        // A window the handler made again opened its own pop-up for the spectrum that
+        // still stands: the put ends with the window it began on.
+        if (!kept || DisplayMode() != old) return;
     }
     if (mode != old && mode == vistel::Spectrum) CreateFFTPopup();
     const Acquisition::ModeChange change = acquisition_.SetDisplayMode(mode);
@@ -277,11 +281,10 @@ void CVistelCtrl::SetDisplayMode(std::int16_t mode) {
         for (GateIndex g : {GateIndex::A, GateIndex::B}) {
             if (DisplayMode() == vistel::RF || DisplayMode() == vistel::Spectrum) return;
             const GateProperties& gate = gateProps_[Slot(g)];
-            if (gate.threshold < 0) {
-                FireEvent(vistel::event::GateMouseMove,
-                          static_cast<std::int16_t>(Slot(g)), gate.start, gate.width,
-                          static_cast<std::int16_t>(-gate.threshold));
-            }
+            if (gate.threshold < 0 &&
+                !FireEvent(vistel::event::GateMouseMove, static_cast<std::int16_t>(Slot(g)), gate.start,
+                           gate.width, static_cast<std::int16_t>(-gate.threshold)))
+                return;
         }
     }
 }
@@ -317,7 +320,7 @@ void CVistelCtrl::Unfreeze() {
     const UnfreezeResult result = acquisition_.Unfreeze();
     if (result == UnfreezeResult::NotFrozen) return;
     ShowStateIcon(CStateIcon::kBlank);
-    if (result == UnfreezeResult::HostDataCleared) ClearFFTMarks();
+    if (result == UnfreezeResult::HostDataCleared && !ClearFFTMarks()) return;
     if (!IsRunning()) acquisition_.Redraw();
 }
 

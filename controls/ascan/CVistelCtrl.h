@@ -192,7 +192,9 @@ public:
     // The DAC points as the control holds them.
     std::span<const DACPoint> DACPoints() const { return dac_.Points(DacCurves::kDac); }
     void ClearCurvePoints();
-    void ClearFFTMarks();
+    // False when the host's handler of its NewFFTMeasure ended the window or the
+    // control: the caller goes no further.
+    [[nodiscard]] bool ClearFFTMarks();
     // `picture`: the host window that shows the frequency; one that names no window of
     // the process (0 among them) shows none.
     void StartVisualFFT(std::int16_t measMode, std::int32_t picture);
@@ -289,7 +291,7 @@ private:
     // Interactive measurement (CVistelCtrlFFT.cpp).
     void FFTMouseMove(int x);
     void FFTClick(int x, int y);
-    void CancelVisualFFT();
+    [[nodiscard]] bool CancelVisualFFT();  // false as ClearFFTMarks
     void OnFrameReady();
     void CreateStateIconWindow();
     // Sets the icon's state and shows its window, or hides it for the blank state.

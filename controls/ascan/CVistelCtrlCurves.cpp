@@ -44,9 +44,10 @@ void CVistelCtrl::RebuildCurve(int curve) {
 // The host may answer with lent records for the 40 points; 0 for the end of recording.
 void CVistelCtrl::RaiseDbmmChange(std::int16_t count) {
     std::intptr_t address = 0;
-    FireEvent(vistel::event::DBMMChange, count, platform::Variant::RefAddress(address));
-    // An answer that names no lent list gets nothing: the host's handler has no caller
-    // to hear an error.
+    // The points are the control's, not its window's: the answer gets them whatever the
+    // handler did. An answer that names no lent list gets nothing: the host's handler has
+    // no caller to hear an error.
+    (void)FireEvent(vistel::event::DBMMChange, count, platform::Variant::RefAddress(address));
     if (count > 0) CopyToHost(dac_.Points(DacCurves::kDac), platform::AnsweredLent(address, DacCurves::kMaxPoints * DACPoint::kBytes));
 }
 
@@ -102,9 +103,10 @@ void CVistelCtrl::DelDACPoint() {
         const auto points = dac_.Points(DacCurves::kDac);
         const std::vector<DACPoint> remaining(points.begin(), points.end());
         float gain = remaining.empty() ? 0.0f : remaining.front().gain;
-        FireEvent(vistel::event::DBMMCancelled, platform::Variant::Ref(gain));
-        // The answer is for the points the host heard of, not for a list its handler
+        // The curve is the control's and follows the deleted point whatever the handler
+        // did; the answer is for the points the host heard of, not for a list its handler
         // loaded or started recording meanwhile.
+        (void)FireEvent(vistel::event::DBMMCancelled, platform::Variant::Ref(gain));
         if (std::ranges::equal(dac_.Points(DacCurves::kDac), remaining)) dac_.SetGainOfAll(gain);
     }
     BuildDACCurve();

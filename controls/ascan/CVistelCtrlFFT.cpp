@@ -84,16 +84,17 @@ void CVistelCtrl::UpdateFFTMarks() {
             return;
         }
     }
-    ClearFFTMarks();
+    (void)ClearFFTMarks();  // its last step
 }
 
-void CVistelCtrl::ClearFFTMarks() {
+bool CVistelCtrl::ClearFFTMarks() {
     {
         auto lock = acquisition_.Lock();
         for (FFTMark& mark : marks_) mark.visible = false;
     }
-    FireEvent(vistel::event::NewFFTMeasure, std::int16_t{-1}, -1.0f, -1.0f);
+    if (!FireEvent(vistel::event::NewFFTMeasure, std::int16_t{-1}, -1.0f, -1.0f)) return false;
     RedrawIfStill();
+    return true;
 }
 
 void CVistelCtrl::GetFFTMark(std::int16_t mark, float& freq, std::int16_t& x, std::int16_t& y) {
@@ -181,7 +182,7 @@ void CVistelCtrl::StartVisualFFT(std::int16_t measMode, std::int32_t picture) {
         result = FFTMeasurement::Immediate(measMode, fft_, Band(), marks_);
     }
     RedrawIfStill();
-    FireEvent(vistel::event::NewFFTMeasure, result.mode, result.result1, result.result2);
+    (void)FireEvent(vistel::event::NewFFTMeasure, result.mode, result.result1, result.result2);
 }
 
 // The cursor rides on the spectrum line; the label shows the frequency under it.
@@ -205,21 +206,22 @@ void CVistelCtrl::FFTClick(int x, int y) {
         return;
     }
     measurement_.Finish(*result, [this] { RedrawIfStill(); }, [this](const FFTResult& r) {
-        FireEvent(vistel::event::NewFFTMeasure, r.mode, r.result1, r.result2);
+        (void)FireEvent(vistel::event::NewFFTMeasure, r.mode, r.result1, r.result2);
     });
     if (measurement_.Armed()) return;  // the host's handler started the next: its label and cursor stand
     fftView_.End();
     if (QWidget* w = Window()) w->setCursor(Qt::ArrowCursor);
 }
 
-void CVistelCtrl::CancelVisualFFT() {
+bool CVistelCtrl::CancelVisualFFT() {
     fftView_.Free();
     measurement_.Cancel();
-    ClearFFTMarks();
-    FireEvent(vistel::event::NewFFTMeasure, std::int16_t{-1}, -1.0f, -1.0f);
-    if (measurement_.Armed()) return;  // the host's handler started another
+    if (!ClearFFTMarks()) return false;
+    if (!FireEvent(vistel::event::NewFFTMeasure, std::int16_t{-1}, -1.0f, -1.0f)) return false;
+    if (measurement_.Armed()) return true;  // the host's handler started another
     if (QWidget* w = Window()) w->setCursor(Qt::ArrowCursor);
     fftView_.End();
+    return true;
 }
 
 // --- The signal pop-up -----------------------------------------------------------------------------

@@ -56,7 +56,7 @@ bool CVistelCtrl::OnWindowEvent(QEvent& event) {
         case QEvent::KeyPress: {
             if (!zoomed_) return false;
             if (const std::int16_t key = ZoomKeyOf(static_cast<QKeyEvent&>(event).key()))
-                FireEvent(vistel::event::ZoomKey, key);
+                (void)FireEvent(vistel::event::ZoomKey, key);
             return true;  // every key-down is the zoomed control's
         }
         case QEvent::Hide:
@@ -123,8 +123,8 @@ void CVistelCtrl::OnLButtonUp(int x, int y) {
     dragGeometry_.reset();
     // The container moves the gate by answering; the control does not.
     if (drop->values)
-        FireEvent(vistel::event::GateMouseMove, static_cast<std::int16_t>(drop->gate), drop->values->start,
-                  drop->values->width, drop->values->threshold);
+        (void)FireEvent(vistel::event::GateMouseMove, static_cast<std::int16_t>(drop->gate), drop->values->start,
+                        drop->values->width, drop->values->threshold);
 }
 
 // The host switched on the small screen or the spectrum under a drag: the release ends
@@ -148,12 +148,12 @@ void CVistelCtrl::OnHidden() {
     if (!measurement_.Armed()) return;
     fftView_.Free();
     PostToWindow([this] {
-        if (measurement_.Armed() && Window() && !Window()->isVisible()) CancelVisualFFT();
+        if (measurement_.Armed() && Window() && !Window()->isVisible()) (void)CancelVisualFFT();
     });
 }
 
 void CVistelCtrl::OnRButtonUp() {
-    if (measurement_.Armed() && DisplayMode() == vistel::Spectrum) CancelVisualFFT();
+    if (measurement_.Armed() && DisplayMode() == vistel::Spectrum) (void)CancelVisualFFT();
 }
 
 void CVistelCtrl::OnLButtonDblClk() {

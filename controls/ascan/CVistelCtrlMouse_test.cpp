@@ -336,22 +336,35 @@ TEST_F(CVistelCtrlMouseTest, ZoomHidesAndRestoresExactlyTheParentsWindows) {
 
 // Destruction unzooms first: the parent gets its caption and its windows back, and the
 // host hears AfterZoom as after a double click.
+// A handler that zooms again inside the AfterZoom of the window's end zooms nothing: the
+// window is ending.
 TEST_F(CVistelCtrlMouseTest, DestroyingAZoomedControlRestoresTheParent) {
     QWidget shown(&form_);
     shown.setGeometry(500, 0, 100, 100);
     shown.show();
-    ctl_->ZoomIn();
-    ASSERT_TRUE(ctl_->IsZoomed());
-    ASSERT_FALSE(shown.isVisible());
-    ASSERT_TRUE(form_.windowFlags().testFlag(Qt::FramelessWindowHint));
-    raised_.clear();
+    for (const bool zoomAgain : {false, true}) {
+        SCOPED_TRACE(zoomAgain ? "zoomed again in AfterZoom" : "no handler");
+        if (!ctl_->HasWindow()) window_ = ctl_->CreateControlWindow(&form_);
+        ASSERT_NE(window_, nullptr);
+        ctl_->ZoomIn();
+        ASSERT_TRUE(ctl_->IsZoomed());
+        ASSERT_FALSE(shown.isVisible());
+        ASSERT_TRUE(form_.windowFlags().testFlag(Qt::FramelessWindowHint));
+        raised_.clear();
+        if (zoomAgain) {
+            onEvent_ = [this](DispId raised) {
+                if (raised == event::AfterZoom) ctl_->ZoomIn();
+            };
+        }
 
-    ctl_->DestroyControlWindow();
-    EXPECT_FALSE(ctl_->IsZoomed());
-    EXPECT_TRUE(shown.isVisible());
-    EXPECT_FALSE(form_.windowFlags().testFlag(Qt::FramelessWindowHint)) << "the caption is back";
-    ASSERT_EQ(raised_.size(), 1u);
-    EXPECT_EQ(raised_[0].id, event::AfterZoom);
+        ctl_->DestroyControlWindow();
+        onEvent_ = nullptr;
+        EXPECT_FALSE(ctl_->IsZoomed());
+        EXPECT_TRUE(shown.isVisible());
+        EXPECT_FALSE(form_.windowFlags().testFlag(Qt::FramelessWindowHint)) << "the caption is back";
+        ASSERT_FALSE(raised_.empty());
+        EXPECT_EQ(raised_[0].id, event::AfterZoom);
+    }
 }
 
 // A double click the host's handler delivers inside the zoom's own event (a nested

@@ -148,6 +148,47 @@ TEST_F(CVistelCtrlScreenTest, HighestFFTChangedFromADisplayModePutSeesTheNewScre
     EXPECT_EQ(inHandler, Shown().image.bits) << "the handler saw the screen of the old mode";
 }
 
+// A stored frequency the range does not give: the creation's timebase raises
+// HighestFFTChanged, and a handler finds the window's icon and screen already made.
+TEST_F(CVistelCtrlScreenTest, AHandlerOfTheCreationsTimebaseFindsTheIconAndTheScreen) {
+    platform::com::PropertyBag bag;
+    ctl_->Save(bag);
+    bag.Set("HighestFFT", 5.0f);
+    struct Case {
+        const char* what;
+        platform::DispId member;
+        std::int32_t icon;
+    };
+    for (const Case c : {Case{"FreezePeak", id::FreezePeak, CStateIcon::kPeakHold}, Case{"Freeze", id::Freeze, CStateIcon::kFrozen}}) {
+        SCOPED_TRACE(c.what);
+        QWidget form;
+        auto ctl = CVistelCtrl::Create(BoardKind::Vistel);  // a first window: no canvases yet
+        ctl->SetSite(&site_);
+        ctl->Load(bag);
+        int heard = 0;
+        const auto sink = ctl->Events()->Connect([&](platform::DispId raised, platform::Args&) {
+            if (raised != vistel::event::HighestFFTChanged) return;
+            ++heard;
+            ctl->Call(id::MakeSnapshot);
+            if (c.member == id::Freeze)
+                ctl->Call(id::Freeze);
+            else
+                ctl->Put(id::FreezePeak, true);
+        });
+        ASSERT_NE(ctl->CreateControlWindow(&form), nullptr);
+        ctl->Events()->Disconnect(sink);
+        ASSERT_EQ(heard, 1);
+        const auto object = ctl->Get(id::Snapshot).ToObject();
+        ASSERT_NE(object, nullptr);
+        const SnapshotPicture& picture = std::dynamic_pointer_cast<PictureDispatch>(object)->Picture();
+        EXPECT_EQ(picture.PixelAt(0, 60), colors::Black) << "the snapshot has the screen's frame";
+        EXPECT_EQ(ctl->StateIcon().State(), c.icon);
+        ASSERT_NE(ctl->StateIconWindow(), nullptr);
+        EXPECT_FALSE(ctl->StateIconWindow()->isHidden());
+        ctl->DestroyControlWindow();
+    }
+}
+
 // CurveMode 10 puts the level lines 2 (n - 1) = 18 dB from the curve on the second
 // board; the first starts again at 9 and draws them 2 (n - 8) = 4 dB away.
 TEST_F(CVistelCtrlScreenTest, LevelLinesOfEachBoard) {

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -505,6 +506,27 @@ TEST_F(CVistelCtrlTest, APopupOfAWindowMadeAgainShowsTheNewShots) {
     EXPECT_NE(popupPicture(), blank);
     gate_->Open();
     ctl_->StopOperation();
+}
+
+// A handler that makes the window again inside the NewFFTMeasure(-1) of a put that leaves
+// the spectrum ends the put there: the new window's spectrum keeps its pop-up, and no
+// pop-up floats over another mode.
+TEST_F(CVistelCtrlTest, AWindowMadeAgainAsTheSpectrumEndsKeepsThePopupWithTheSpectrum) {
+    ASSERT_NE(CreateWindow(), nullptr);
+    ctl_->Put(id::DisplayMode, std::int16_t{vistel::Spectrum});
+    bool made = false;
+    const auto sink = ctl_->Events()->Connect([&](DispId raised, platform::Args&) {
+        if (raised != vistel::event::NewFFTMeasure || std::exchange(made, true)) return;
+        ctl_->DestroyControlWindow();
+        ASSERT_NE(CreateWindow(), nullptr);
+    });
+    ctl_->Put(id::DisplayMode, std::int16_t{0});
+    ctl_->Events()->Disconnect(sink);
+    ASSERT_TRUE(made);
+    int popups = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) popups += dynamic_cast<FFTPopupView*>(w) != nullptr;
+    const bool spectrum = ctl_->Get(id::DisplayMode).ToInt16() == vistel::Spectrum;
+    EXPECT_EQ(popups, spectrum ? 1 : 0) << "display mode " << ctl_->Get(id::DisplayMode).ToInt16();
 }
 
 }  // namespace

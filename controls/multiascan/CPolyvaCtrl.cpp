@@ -278,21 +278,23 @@ void CPolyvaCtrl::ChannelFrameReady(int) {
         repaintPending_ = false;
 }
 
+// A channel goes on after its event with its own state, which outlives any window; the
+// control re-checks the shown channel where it goes on after a channel's event.
 void CPolyvaCtrl::ChannelHighestFFT(int channel) {
-    FireEvent(polyva::event::HighestFFTChanged, static_cast<std::int16_t>(channel));
+    (void)FireEvent(polyva::event::HighestFFTChanged, static_cast<std::int16_t>(channel));
 }
 
 void CPolyvaCtrl::ChannelGateMoved(const GateMoveRecord& r) {
-    FireEvent(polyva::event::GateMouseMove, r.channel, r.gate, r.start, r.width, r.threshold);
+    (void)FireEvent(polyva::event::GateMouseMove, r.channel, r.gate, r.start, r.width, r.threshold);
 }
 
 void CPolyvaCtrl::ChannelDBMMChange(int channel, int pointCount, std::intptr_t& address) {
-    FireEvent(polyva::event::DBMMChange, static_cast<std::int16_t>(channel), static_cast<std::int16_t>(pointCount),
-              platform::Variant::RefAddress(address));
+    (void)FireEvent(polyva::event::DBMMChange, static_cast<std::int16_t>(channel), static_cast<std::int16_t>(pointCount),
+                    platform::Variant::RefAddress(address));
 }
 
 void CPolyvaCtrl::ChannelDBMMCancelled(int channel, float& gain) {
-    FireEvent(polyva::event::DBMMCancelled, static_cast<std::int16_t>(channel), platform::Variant::Ref(gain));
+    (void)FireEvent(polyva::event::DBMMCancelled, static_cast<std::int16_t>(channel), platform::Variant::Ref(gain));
 }
 
 // --- channels ------------------------------------------------------------------------------

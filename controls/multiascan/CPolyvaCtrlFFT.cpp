@@ -89,7 +89,7 @@ void CPolyvaCtrl::EndMeasurement(int channel) {
 }
 
 void CPolyvaCtrl::ChannelFFTMeasured(const FFTMeasureRecord& r) {
-    FireEvent(polyva::event::NewFFTMeasure, r.channel, r.mode, r.result1, r.result2);
+    (void)FireEvent(polyva::event::NewFFTMeasure, r.channel, r.mode, r.result1, r.result2);
 }
 
 void CPolyvaCtrl::ChannelFFTFollow(int, int x, const ascan::CursorOnLine& at) { fftView_.Follow(Window(), x, at); }

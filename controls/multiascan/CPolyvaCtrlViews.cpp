@@ -57,10 +57,12 @@ void CPolyvaCtrl::SetMultiMode(bool on) {
         if (!FireEvent(polyva::event::BeforeMulti) || !layout_.multiMode) return;
         ApplyScrollBars();
         LayoutChannels();
+        // Every channel acquires in the multi view, also one the handler showed instead
+        // of the channel that ran alone before.
         if (running_) {
             for (int i = 0; i < layout_.channels; ++i) {
                 Channel(i).SetMaster(master_[static_cast<std::size_t>(i)]);
-                if (i != layout_.singleChannel) Channel(i).StartAcquisition();
+                Channel(i).StartAcquisition();
             }
         }
     } else {
@@ -250,9 +252,6 @@ void CPolyvaCtrl::Unzoom() {
     // The window gets its caption, state, place and layout back, the control its place.
     zoom_.reset();
     ShowHiddenWindows();
-    // A window destroyed by the host's handler took the read-outs and pop-up with it; a
-    // zoom the handler began again keeps its own.
-    if (!FireEvent(polyva::event::AfterZoom) || zoomed_) return;
     // The zoom ends for every channel: one shown while zoomed and then replaced would keep
     // its read-out and draw its spectrum without marks.
     for (int i = 0; i < kMaxChannels; ++i) {
@@ -260,6 +259,9 @@ void CPolyvaCtrl::Unzoom() {
         Channel(i).SetReadoutGates(0);
         Channel(i).SetZoomed(false);
     }
+    // A window destroyed or ending by the host's handler takes the pop-up with it; a
+    // zoom the handler began again keeps its own.
+    if (!FireEvent(polyva::event::AfterZoom) || zoomed_) return;
     if (popupView_) popupView_->show();
     if (QWidget* parent = self->parentWidget()) platform::ui::ActivateIfFocusable(*parent);
     InvalidateControl();
@@ -305,7 +307,7 @@ bool CPolyvaCtrl::OnWindowEvent(QEvent& event) {
                 case Qt::Key_Left: key = 4; break;
                 default: break;
             }
-            if (key != 0) FireEvent(polyva::event::ZoomKey, key);
+            if (key != 0) (void)FireEvent(polyva::event::ZoomKey, key);
             return true;  // every key is the zoom's
         }
         default: return false;

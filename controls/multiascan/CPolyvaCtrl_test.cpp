@@ -333,6 +333,7 @@ TEST_F(CPolyvaCtrlTest, AViewOrZoomTheHandlerPutsInsideTheSwitchsEventStands) {
         DispId event;
         std::function<void()> inside, call;
         bool multiAfter, zoomedAfter;
+        int shownAfter = 0;
     };
     const Case cases[] = {
         {"multi view on, the single view put back in BeforeMulti", false, false, polyva::event::BeforeMulti,
@@ -343,6 +344,9 @@ TEST_F(CPolyvaCtrlTest, AViewOrZoomTheHandlerPutsInsideTheSwitchsEventStands) {
          [this] { ctl_->Put(id::MultiMode, true); }, [this] { ctl_->Zoom(); }, true, false},
         {"a zoom out, zoomed again in AfterZoom", false, true, polyva::event::AfterZoom, [this] { ctl_->Zoom(); },
          [this] { ctl_->Unzoom(); }, false, true},
+        {"multi view on, channel 2 shown in BeforeMulti", false, false, polyva::event::BeforeMulti,
+         [this] { ctl_->Put(id::SingleChannel, std::int16_t{2}); }, [this] { ctl_->Put(id::MultiMode, true); }, true,
+         false, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -362,10 +366,16 @@ TEST_F(CPolyvaCtrlTest, AViewOrZoomTheHandlerPutsInsideTheSwitchsEventStands) {
         EXPECT_EQ(ctl_->IsZoomed(), c.zoomedAfter);
         if (c.zoomedAfter) { EXPECT_NE(ctl_->ZoomReadout(0).Window(), nullptr) << "the new zoom keeps its read-out"; }
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(ctl_->Channel(i).IsAcquiring(), c.multiAfter || i == 0) << "channel " << i;
+            EXPECT_EQ(ctl_->Channel(i).IsAcquiring(), c.multiAfter || i == c.shownAfter) << "channel " << i;
+        if (c.multiAfter) {
+            ctl_->Put(id::MultiMode, false);
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(ctl_->Channel(i).IsAcquiring(), i == c.shownAfter) << "single view, channel " << i;
+        }
         ctl_->Call(id::StopOperation);
         ctl_->Unzoom();
         ctl_->Put(id::MultiMode, false);
+        ctl_->Put(id::SingleChannel, std::int16_t{0});
     }
 }
 
@@ -1325,27 +1335,42 @@ TEST_F(CPolyvaCtrlTest, ZoomTakesTheParentsCaptionAndTheUnzoomGivesItBack) {
 }
 
 // A window destroyed while zoomed unzooms first: the parent gets its caption and its
-// windows back, and the host hears AfterZoom as after a double click.
+// windows back, and the host hears AfterZoom as after a double click. A handler that
+// zooms again inside that AfterZoom zooms nothing: the window is ending.
 TEST_F(CPolyvaCtrlTest, DestroyingAZoomedControlRestoresTheParent) {
     form_.setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     const Qt::WindowFlags before = form_.windowFlags();
     QWidget shown(&form_), hidden(&form_);
     hidden.hide();
     form_.show();
-    ctl_->Zoom();
-    ASSERT_TRUE(ctl_->IsZoomed());
-    ASSERT_FALSE(shown.isVisible());
-    ASSERT_NE(form_.windowFlags(), before);
-    raised_.clear();
+    for (const bool zoomAgain : {false, true}) {
+        SCOPED_TRACE(zoomAgain ? "zoomed again in AfterZoom" : "no handler");
+        if (!ctl_->HasWindow()) {
+            ASSERT_NE(ctl_->CreateControlWindow(&form_), nullptr);
+            ctl_->Put(id::ChannelsCount, std::int16_t{4});
+        }
+        ctl_->Zoom();
+        ASSERT_TRUE(ctl_->IsZoomed());
+        ASSERT_FALSE(shown.isVisible());
+        ASSERT_NE(form_.windowFlags(), before);
+        raised_.clear();
+        if (zoomAgain) {
+            answer_ = [this](DispId raised, Args&) {
+                if (raised == polyva::event::AfterZoom) ctl_->Zoom();
+            };
+        }
 
-    ctl_->DestroyControlWindow();
-    EXPECT_FALSE(ctl_->IsZoomed());
-    EXPECT_EQ(form_.windowFlags(), before) << "the caption is back";
-    EXPECT_TRUE(form_.isVisible());
-    EXPECT_FALSE(form_.isMaximized());
-    EXPECT_TRUE(shown.isVisible());
-    EXPECT_FALSE(hidden.isVisible()) << "hidden before, hidden after";
-    EXPECT_EQ(raised_, (std::vector<DispId>{polyva::event::AfterZoom}));
+        ctl_->DestroyControlWindow();
+        answer_ = nullptr;
+        EXPECT_FALSE(ctl_->IsZoomed());
+        EXPECT_EQ(form_.windowFlags(), before) << "the caption is back";
+        EXPECT_TRUE(form_.isVisible());
+        EXPECT_FALSE(form_.isMaximized());
+        EXPECT_TRUE(shown.isVisible());
+        EXPECT_FALSE(hidden.isVisible()) << "hidden before, hidden after";
+        ASSERT_FALSE(raised_.empty());
+        EXPECT_EQ(raised_.front(), polyva::event::AfterZoom);
+    }
 }
 
 // A new window starts unzoomed, with no gain, whatever the last window was left in.

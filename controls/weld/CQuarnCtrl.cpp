@@ -92,7 +92,7 @@ const platform::com::ControlDispatchTable<Ctl>& Members() {
             .Method(quarn::kRestoreAScan, "RestoreAScan", 0, [](Ctl& c, Args&) { c.Engine().RestoreAScan(); })
             .Method(quarn::kStopAScanRestore, "StopAScanRestore", 0, [](Ctl& c, Args&) { c.Engine().StopAScanRestore(); })
             .Method(quarn::kStartFiltering, "StartFiltering", 0, [](Ctl& c, Args&) { c.Engine().StartFiltering(); })
-            .Method(quarn::kStopFiltering, "StopFiltering", 0, [](Ctl& c, Args&) { c.Engine().StopFiltering(); })
+            .Method(quarn::kStopFiltering, "StopFiltering", 0, [](Ctl& c, Args&) { (void)c.Engine().StopFiltering(); })
             .Method(quarn::kStartGainChange, "StartGainChange", 0, [](Ctl& c, Args&) { c.Engine().StartGainChange(); })
             .Method(quarn::kStopGainChange, "StopGainChange", 0, [](Ctl& c, Args&) { c.Engine().StopGainChange(); })
             .Method(quarn::kAddSnapshot, "AddSnapshot", 0, [](Ctl& c, Args&) { c.Engine().AddSnapshot(); })
@@ -124,7 +124,7 @@ CQuarnCtrl::CQuarnCtrl()
       filter_(kit::FilterStripStyle::Weld()) {
     MakeEngine();
     SetExtent(kSize);
-    filter_.FilterLevel.Connect([this](int level) { engine_->FilterLevelChanged(level); });
+    filter_.FilterLevel.Connect([this](int level) { (void)engine_->FilterLevelChanged(level); });
     for (kit::CRepeatButton* b : {&left_, &right_}) {
         b->Scroll.Connect([this](kit::ScrollBar, int code) { engine_->OnHScroll(code); });
     }
@@ -258,18 +258,21 @@ void CQuarnCtrl::GetSnapshot(std::int32_t index) {
 
 // --- Events and requests ---------------------------------------------------------
 
+// The engine raises these; it tells by its own scan count whether the step that raised
+// one goes on.
+
 void CQuarnCtrl::GeometryRequest(WeldGeometry& g) {
-    FireEvent(quarn::kGeometryRequest, Variant::Ref(g.measUnit), Variant::Ref(g.scanLength), Variant::Ref(g.weldThick),
-              Variant::Ref(g.probeAngle), Variant::Ref(g.skipNo));
+    (void)FireEvent(quarn::kGeometryRequest, Variant::Ref(g.measUnit), Variant::Ref(g.scanLength),
+                    Variant::Ref(g.weldThick), Variant::Ref(g.probeAngle), Variant::Ref(g.skipNo));
 }
 
 void CQuarnCtrl::AScanInfoRequest(float requiredRange, bool& rfMode, std::int32_t& rangePoints) {
-    FireEvent(quarn::kAScanInfoRequest, requiredRange, Variant::Ref(rfMode), Variant::Ref(rangePoints));
+    (void)FireEvent(quarn::kAScanInfoRequest, requiredRange, Variant::Ref(rfMode), Variant::Ref(rangePoints));
 }
 
 void CQuarnCtrl::DACRequest(std::int16_t& curveMode, Curve& curve) {
     platform::Array points(platform::VarType::Int16, kCurvePoints);
-    FireEvent(quarn::kDACRequest, Variant::Ref(curveMode), Variant::Ref(points));
+    (void)FireEvent(quarn::kDACRequest, Variant::Ref(curveMode), Variant::Ref(points));
     for (std::int32_t i = 0; i < kCurvePoints && i < points.Size(); ++i) {
         curve[static_cast<std::size_t>(i)] = points.Get(points.LowerBound() + i).ToInt16();
     }
@@ -279,20 +282,20 @@ bool CQuarnCtrl::GainChangeRequest(float& newGainChange) {
     return FireEvent(quarn::kGainChangeRequest, Variant::Ref(newGainChange));
 }
 
-void CQuarnCtrl::NewMeasurement(std::int32_t measMode) { FireEvent(quarn::kNewMeasurement, measMode); }
+void CQuarnCtrl::NewMeasurement(std::int32_t measMode) { (void)FireEvent(quarn::kNewMeasurement, measMode); }
 bool CQuarnCtrl::AScanClosed() { return FireEvent(quarn::kAScanClosed); }
-void CQuarnCtrl::NewAScan(float position) { FireEvent(quarn::kNewAScan, position); }
-void CQuarnCtrl::FilterChanged() { FireEvent(quarn::kFilterChanged); }
-void CQuarnCtrl::GainChangeEvent() { FireEvent(quarn::kGainChangeEvent); }
-void CQuarnCtrl::SnapCountChanged() { FireEvent(quarn::kSnapCountChanged); }
-void CQuarnCtrl::ROIChanged() { FireEvent(quarn::kROIChanged); }
+void CQuarnCtrl::NewAScan(float position) { (void)FireEvent(quarn::kNewAScan, position); }
+void CQuarnCtrl::FilterChanged() { (void)FireEvent(quarn::kFilterChanged); }
+void CQuarnCtrl::GainChangeEvent() { (void)FireEvent(quarn::kGainChangeEvent); }
+void CQuarnCtrl::SnapCountChanged() { (void)FireEvent(quarn::kSnapCountChanged); }
+void CQuarnCtrl::ROIChanged() { (void)FireEvent(quarn::kROIChanged); }
 
 void CQuarnCtrl::SnapshotMeasurement(std::int32_t measMode, float pos1, float pos2) {
-    FireEvent(quarn::kSnapshotMeasurement, measMode, pos1, pos2);
+    (void)FireEvent(quarn::kSnapshotMeasurement, measMode, pos1, pos2);
 }
 
 void CQuarnCtrl::SnapshotInfo(bool normalized, float gainChange, float filtLevel, float position) {
-    FireEvent(quarn::kSnapshotInfo, normalized, gainChange, filtLevel, position);
+    (void)FireEvent(quarn::kSnapshotInfo, normalized, gainChange, filtLevel, position);
 }
 
 bool CQuarnCtrl::OpenAScanWindow() {

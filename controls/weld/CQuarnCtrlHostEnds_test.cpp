@@ -106,7 +106,7 @@ TEST(CQuarnCtrlHostEndsTest, APickWhoseEventsEndOrHideTheWindowStartsNothing) {
     ASSERT_TRUE(RecordOneColumn(temp.Path() / "weld.qrn"));
     QWidget popups;  // where the host shows the A-scan window and the label
     const auto call = [](DispId member) { return [member](Host& h) { h.Call([&](CQuarnCtrl& c) { c.Call(member); }); }; };
-    const auto filtered = [](CQuarnCtrl& c) { c.Engine().FilterLevelChanged(100); };
+    const auto filtered = [](CQuarnCtrl& c) { EXPECT_TRUE(c.Engine().FilterLevelChanged(100)); };
     const testsupport::EndingCase<CQuarnCtrl> cases[] = {
         {"a column pick's A-scan window", quarn::kIHaveAScan, [](CQuarnCtrl&) {}, call(quarn::kRestoreAScan)},
         {"a column pick's label", quarn::kIHaveLabel, [](CQuarnCtrl&) {}, call(quarn::kRestoreAScan)},

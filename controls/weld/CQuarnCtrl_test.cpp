@@ -167,7 +167,7 @@ TEST_F(QuarnShell, OpensTheAScanWindowOnlyInAWindowOfThisProcess) {
 }
 
 TEST_F(QuarnShell, EscapeCancelsTheFilterStripWithTheFilterOff) {
-    weld->Engine().FilterLevelChanged(100);
+    EXPECT_TRUE(weld->Engine().FilterLevelChanged(100));
     events.clear();
     weld->Call(quarn::kStartFiltering);
     EXPECT_TRUE(weld->OnKey(int{'A'}, true)) << "swallowed while the strip is open";
@@ -181,7 +181,7 @@ TEST_F(QuarnShell, EscapeCancelsTheFilterStripWithTheFilterOff) {
 TEST_F(QuarnShell, TheFilterStripShowsEveryLevelInItsColourWhateverTheFilter) {
     // The colours of levels 150 and 200 in the strip, started with the filter at `level`.
     const auto stripColours = [this](std::int32_t level) {
-        weld->Engine().FilterLevelChanged(level);
+        EXPECT_TRUE(weld->Engine().FilterLevelChanged(level));
         weld->Call(quarn::kStartFiltering);
         const auto& pixels = weld->FilterStrip().Pixels();
         const std::vector<platform::gfx::PaletteEntry> colours{pixels.PaletteAt(150), pixels.PaletteAt(200)};
@@ -715,7 +715,7 @@ TEST(QuarnWindow, AWindowMadeAgainStartsWithoutTheScanOrTheAnalysisBefore) {
          [&file](CQuarnCtrl& weld) {
              ASSERT_TRUE(weld.Call(quarn::kLoadFromFile, file.string()).ToBool());
              weld.Put(quarn::kNormalized, true);
-             weld.Engine().FilterLevelChanged(100);
+             EXPECT_TRUE(weld.Engine().FilterLevelChanged(100));
              weld.Call(quarn::kAddSnapshot);
              const auto f = weld.Engine().Frame();
              weld.Call(quarn::kRestoreAScan);

@@ -44,7 +44,7 @@ void QuarnEngine::Reset() {
 
 void QuarnEngine::DropImage() {
     ++drops_;
-    CloseAScanAndLabel(false);
+    (void)CloseAScanAndLabel(false);
     ReleaseImage();
     initialized_ = false;
     scanning_ = false;
@@ -201,7 +201,7 @@ void QuarnEngine::ResetAnalysis() {
     site_.SnapCountChanged();
     ReleaseImage();
     viewStart_ = 0;
-    if (aScanOpen_) CloseAScanAndLabel(windowKept());
+    if (aScanOpen_) (void)CloseAScanAndLabel(windowKept());
     // The region of interest went with the scan it was drawn on, also when no scan follows.
     gate_ = {};
     range_ = {};
@@ -249,7 +249,8 @@ bool QuarnEngine::Load(const std::filesystem::path& path, Mode08 mode08) {
     ScrollTo(std::clamp(Layout().beamOffset - 300, 0, Layout().width - kViewWidth));
     ComposeImage(true);
     // The host hears of the filter going off while the scan is not yet shown.
-    FilterLevelChanged(kFilterOff);
+    // A load the handler starts leaves this one under way; only the window's end ends it.
+    (void)FilterLevelChanged(kFilterOff);
     if (drops_ != drops) {
         image_.Release();
         return false;

@@ -117,8 +117,10 @@ public:
     void SetTmpGainChange(float dB);
     float GainChange() const { return gainChange_; }
     void StartFiltering();
-    void StopFiltering();
-    void FilterLevelChanged(std::int32_t level);
+    // Both false when the host's handler of FilterChanged ended the window or brought
+    // another scan: the caller goes no further.
+    [[nodiscard]] bool StopFiltering();
+    [[nodiscard]] bool FilterLevelChanged(std::int32_t level);
     std::int32_t FilterLevel() const { return filterLevel_; }
     float FiltLevel() const { return initialized_ && work_ == Work::PostProcessing ? filtLevel_ : -20.0f; }
     bool Normalized() const { return normalized_; }
@@ -143,6 +145,8 @@ public:
     std::int32_t Threshold() const { return thresholdLevel_; }
 
     // Snapshots, numbered from 1.
+    // Counted up whenever a scan goes (released, or its window's end).
+    std::uint64_t Scans() const { return scans_; }
     std::int16_t SnapshotsCount() const { return static_cast<std::int16_t>(snapshots_.size()); }
     const SnapshotRecord& Snapshot(int index) const { return snapshots_[static_cast<std::size_t>(index - 1)]; }
     void AddSnapshot();
@@ -159,8 +163,9 @@ private:
     void ResetAnalysis();
     void ApplyGainToColumns(float dB);
     void SetGate(const RoiGate& gate);
-    // False when the host's handler of AScanClosed ended the control's window.
-    bool CloseAScanAndLabel(bool fireClosed);
+    // False when the host's handler of AScanClosed ended the control's window or
+    // brought another scan.
+    [[nodiscard]] bool CloseAScanAndLabel(bool fireClosed);
     bool BeginPick(bool closeLabel, bool filterOff);
     Samples ColumnSamples(std::int32_t column) const;
     // Not while a load is under way: the analysis members then find no scan to work on,
@@ -186,6 +191,14 @@ private:
     // it began with.
     std::uint64_t scans_ = 0;
     std::uint64_t drops_ = 0;
+    // Raises a host's event through `event` and answers whether the member that raised
+    // it may go on: the scan it began on is still loaded, in the same window.
+    template <class F>
+    [[nodiscard]] bool Raise(F&& event) {
+        const std::uint64_t scan = scans_;
+        std::forward<F>(event)();
+        return scans_ == scan;
+    }
     WeldImage image_;
     platform::gfx::Palette palette_{};
     platform::gfx::Palette shown_{};

@@ -59,7 +59,9 @@ bool QuarnEngine::CloseAScanAndLabel(bool fireClosed) {
     aScanOpen_ = false;
     if (labelOpen_) site_.CloseLabel();
     labelOpen_ = false;
-    return !fireClosed || site_.AScanClosed();
+    if (!fireClosed) return true;
+    bool windowKept = true;
+    return Raise([&] { windowKept = site_.AScanClosed(); }) && windowKept;
 }
 
 // RestoreAScan, StartGainChange and StartROI up to the open A-scan window and the
@@ -75,7 +77,7 @@ bool QuarnEngine::BeginPick(bool closeLabel, bool filterOff) {
     if (Layout().beamOffset - viewStart_ > kViewWidth - 10) {
         ScrollTo(std::clamp(Layout().beamOffset - 10, 0, Layout().width - kViewWidth));
     }
-    if (filterOff) StopFiltering();
+    if (filterOff && !StopFiltering()) return false;
     // The events on the way may have ended or hidden the window: no pick then.
     aScanOpen_ = site_.MayStartMode() && site_.OpenAScanWindow();
     if (aScanOpen_ && !site_.MayStartMode()) {
@@ -97,7 +99,7 @@ void QuarnEngine::RestoreAScan() {
     if (labelOpen_) site_.CloseLabel();
     labelOpen_ = site_.OpenLabel(header_.geometry.probeAngle == 0, HasDac());
     if (!site_.MayStartMode()) {
-        CloseAScanAndLabel(true);
+        (void)CloseAScanAndLabel(true);
         return;
     }
     mode_ = Mode::Pick;
@@ -107,12 +109,13 @@ void QuarnEngine::RestoreAScan() {
 void QuarnEngine::StopAScanRestore() {
     if (!Loaded() || !aScanOpen_) return;
     overlay_.pickedColumn = -1;
-    CloseAScanAndLabel(true);
+    const bool kept = CloseAScanAndLabel(true);
     // A pick still under way ends with its window: the cursor is free again.
     if (mode_ == Mode::Pick) {
         mode_ = Mode::Idle;
         site_.FreeCursor();
     }
+    if (!kept) return;
     ComposeImage(false);
     Redraw();
 }
@@ -134,7 +137,10 @@ void QuarnEngine::ApplyGainToColumns(float dB) {
 void QuarnEngine::StopGainChange() {
     if (!Loaded()) return;
     site_.WaitCursor(true);
-    StopFiltering();
+    if (!StopFiltering()) {
+        site_.WaitCursor(false);
+        return;
+    }
     gainChange_ = 0.0f;
     ApplyGainToColumns(0.0f);
     ComposeImage(true);
@@ -142,7 +148,7 @@ void QuarnEngine::StopGainChange() {
         if (auto s = ColumnSamples(overlay_.pickedColumn)) site_.ShowAScan(s);
     }
     site_.WaitCursor(false);
-    site_.GainChangeEvent();
+    if (!Raise([&] { site_.GainChangeEvent(); })) return;
     Redraw();
 }
 
@@ -164,23 +170,25 @@ void QuarnEngine::StartFiltering() {
     site_.TakeFocus();
 }
 
-void QuarnEngine::FilterLevelChanged(std::int32_t level) {
+bool QuarnEngine::FilterLevelChanged(std::int32_t level) {
     filterLevel_ = std::clamp(level, 0, kFilterOff);
     filtLevel_ = FilterLevelDb(filterLevel_, normalized_);
     shown_ = FilteredPalette(palette_, header_.colorMode, filterLevel_);
-    site_.FilterChanged();
+    if (!Raise([&] { site_.FilterChanged(); })) return false;
     ComposeImage(false);
     Redraw();
+    return true;
 }
 
-void QuarnEngine::StopFiltering() {
-    if (!Loaded()) return;
-    FilterLevelChanged(kFilterOff);
+bool QuarnEngine::StopFiltering() {
+    if (!Loaded()) return true;
+    return FilterLevelChanged(kFilterOff);
 }
 
 void QuarnEngine::SetNormalized(bool on) {
     if (!Loaded() || on == normalized_) return;
-    StopFiltering();
+    // Another scan the handler of FilterChanged loaded is none of this put's.
+    if (!StopFiltering() || !Loaded() || on == normalized_) return;
     normalized_ = on;
     ComposeImage(true);
     Redraw();
@@ -204,7 +212,7 @@ void QuarnEngine::StartROI() {
 void QuarnEngine::StopROI() {
     if (!Loaded()) return;
     SetGate(RoiGate{});
-    if (aScanOpen_) CloseAScanAndLabel(true);
+    if (aScanOpen_ && !CloseAScanAndLabel(true)) return;
     ComposeImage(true);
     Redraw();
     site_.ROIChanged();

@@ -35,11 +35,9 @@ void QuarnEngine::OnMouseMove(int x, int y) {
             const Samples samples = ColumnSamples(column);
             site_.ShowAScan(samples);
             if (mode_ != Mode::RoiPick) {
-                const std::uint64_t scan = scans_;
-                site_.NewAScan(ColumnPosition(column, header_.geometry, Layout()));
                 // The samples are this scan's: a handler that ended the window or brought
                 // another scan leaves no label to read them into.
-                if (labelOpen_ && scans_ == scan) {
+                if (Raise([&] { site_.NewAScan(ColumnPosition(column, header_.geometry, Layout())); }) && labelOpen_) {
                     site_.SetReadout(Readout(samples, gate_, header_.geometry, header_.rangePoints, image_.Kind(),
                                              HasDac() ? &header_.curve : nullptr));
                 }
@@ -104,11 +102,11 @@ void QuarnEngine::OnLButtonUp(int, int) {
             // No dialog for a window the host's handler of AScanClosed ended, nor for a scan
             // it replaced; a region chosen for this scan is none of another one loaded while
             // the dialog ran.
-            const std::uint64_t scan = scans_;
-            if (!CloseAScanAndLabel(true) || scans_ != scan) return;
+            if (!CloseAScanAndLabel(true)) return;
             ComposeImage(false);
             Redraw();
-            if (auto gate = site_.RunROIDialog(gate_, samples); gate && scans_ == scan) {
+            std::optional<RoiGate> gate;
+            if (Raise([&] { gate = site_.RunROIDialog(gate_, samples); }) && gate) {
                 SetGate(*gate);
                 ComposeImage(true);
                 Redraw();
@@ -130,9 +128,10 @@ void QuarnEngine::OnRButtonUp() {
         site_.NewMeasurement(measMode);
     } else {
         overlay_.pickedColumn = -1;
-        CloseAScanAndLabel(true);
-        ComposeImage(false);
-        Redraw();
+        if (CloseAScanAndLabel(true)) {
+            ComposeImage(false);
+            Redraw();
+        }
     }
     mode_ = Mode::Idle;
     site_.FreeCursor();

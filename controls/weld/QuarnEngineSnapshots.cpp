@@ -63,8 +63,7 @@ void QuarnEngine::RestoreSnapshot(std::int32_t index) {
         if (!kept()) return;
         site_.NewMeasurement(1);
         if (!kept()) return;
-        FilterLevelChanged(r.filterLevel);
-        if (!kept()) return;
+        if (!FilterLevelChanged(r.filterLevel) || !kept()) return;
     }
     site_.GainChangeEvent();
     if (!kept()) return;
@@ -105,11 +104,16 @@ bool QuarnEngine::GetSnapshot(std::int32_t index, const std::function<void(const
         std::swap(roiState_, heldState);
     };
     swapState();
-    // Back also when the drawing or a host's answer throws.
+    // Back also when the drawing or a host's answer throws, but only into the scan the
+    // values came from: another scan a handler loaded, or none, keeps its own.
     const struct SwapBack {
         const decltype(swapState)& swap;
-        ~SwapBack() { swap(); }
-    } swapBack{swapState};
+        const std::uint64_t& scans;
+        const std::uint64_t scan;
+        ~SwapBack() {
+            if (scans == scan) swap();
+        }
+    } swapBack{swapState, scans_, scans_};
 
     // The pictures first: a host reads them beside the values it hears of next.
     draw(out);
@@ -120,17 +124,25 @@ bool QuarnEngine::GetSnapshot(std::int32_t index, const std::function<void(const
     };
     const auto& lm = r.overlay.lengthMarkers;
     const auto& dm = r.overlay.depthMarkers;
-    if (lm[0] < 0) {
-        site_.SnapshotMeasurement(0, -g.scanLength - 1.0f, -1.0f);
-    } else {
-        site_.SnapshotMeasurement(0, position(0, lm[0]), position(0, lm[1]));
-    }
-    if (dm[0] < 0) {
-        site_.SnapshotMeasurement(1, -1.0f, -1.0f);
-    } else {
-        site_.SnapshotMeasurement(1, position(1, dm[0]), position(1, dm[1]));
-    }
-    site_.SnapshotInfo(r.normalized, r.gainChange, filtLevel, column >= 0 ? ColumnPosition(column, g, Layout()) : 1.0f);
+    const bool lengthHeard = Raise([&] {
+        if (lm[0] < 0) {
+            site_.SnapshotMeasurement(0, -g.scanLength - 1.0f, -1.0f);
+        } else {
+            site_.SnapshotMeasurement(0, position(0, lm[0]), position(0, lm[1]));
+        }
+    });
+    if (!lengthHeard) return true;
+    const bool depthHeard = Raise([&] {
+        if (dm[0] < 0) {
+            site_.SnapshotMeasurement(1, -1.0f, -1.0f);
+        } else {
+            site_.SnapshotMeasurement(1, position(1, dm[0]), position(1, dm[1]));
+        }
+    });
+    if (!depthHeard) return true;
+    (void)Raise([&] {
+        site_.SnapshotInfo(r.normalized, r.gainChange, filtLevel, column >= 0 ? ColumnPosition(column, g, Layout()) : 1.0f);
+    });
     return true;
 }
 

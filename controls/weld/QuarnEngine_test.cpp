@@ -308,7 +308,7 @@ TEST_F(QuarnLoaded, GainFromTheHostWithinSixDecibels) {
 // A new colour mode keeps the filter's blanking, so the image still matches the strip
 // and the FiltLevel it reads.
 TEST_F(QuarnLoaded, AColourModeChangeKeepsTheFilter) {
-    weld.FilterLevelChanged(150);
+    EXPECT_TRUE(weld.FilterLevelChanged(150));
     const float filtLevel = weld.FiltLevel();
     weld.SetColorMode(2);
     EXPECT_EQ(weld.ShownPalette()[150], WeldFilterColour(2));
@@ -327,7 +327,7 @@ TEST_F(QuarnLoaded, AnEleventhSnapshotIsIgnored) {
 
 TEST_F(QuarnLoaded, DeletingASnapshotMovesTheLaterOnesDown) {
     for (int i = 1; i <= 3; ++i) {
-        weld.FilterLevelChanged(100 + i);
+        EXPECT_TRUE(weld.FilterLevelChanged(100 + i));
         weld.AddSnapshot();
     }
     weld.DeleteSnapshot(1);
@@ -357,7 +357,7 @@ TEST_F(QuarnLoaded, RestoreSnapshotBringsBackTheStateInOrder) {
     weld.RestoreAScan();
     weld.OnMouseMove(f.left + weld.Layout().beamOffset - weld.ViewStart() + 14, f.top - 3);
     weld.OnLButtonUp(0, 0);
-    weld.FilterLevelChanged(120);
+    EXPECT_TRUE(weld.FilterLevelChanged(120));
     weld.AddSnapshot();
     const Overlay saved = weld.Markers();
 
@@ -380,9 +380,9 @@ TEST_F(QuarnLoaded, RestoreSnapshotBringsBackTheStateInOrder) {
 }
 
 TEST_F(QuarnLoaded, GetSnapshotLeavesTheLiveStateAlone) {
-    weld.FilterLevelChanged(150);
+    EXPECT_TRUE(weld.FilterLevelChanged(150));
     weld.AddSnapshot();
-    weld.FilterLevelChanged(245);
+    EXPECT_TRUE(weld.FilterLevelChanged(245));
     const std::vector<std::uint8_t> before = weld.Image().Bits();
     site.log.clear();
     platform::gfx::Palette rendered{};
@@ -431,7 +431,7 @@ TEST_F(QuarnLoaded, SnapshotEventsReadTheSnapshotsValues) {
     weld.RestoreAScan();
     weld.OnMouseMove(column14, f.top - 3);
     weld.OnLButtonUp(0, 0);
-    weld.FilterLevelChanged(150);
+    EXPECT_TRUE(weld.FilterLevelChanged(150));
     weld.AddSnapshot();
     const auto snapshot = HostView(weld);
 
@@ -534,7 +534,7 @@ void EveryAnalysisMember(QuarnEngine& weld) {
     click(beam, f.top - 3);
     weld.StopGainChange();
     weld.StartFiltering();
-    weld.StopFiltering();
+    EXPECT_TRUE(weld.StopFiltering());
     weld.SetNormalized(true);
     weld.StartROI();
     click(beam, f.top - 3);
@@ -597,10 +597,10 @@ TEST_F(QuarnLoaded, AMemberWhoseEventEndsTheWindowGoesNoFurther) {
         weld.RestoreAScan();
         weld.OnMouseMove(beam, f.top - 3);
         weld.OnLButtonUp(beam, f.top - 3);
-        weld.FilterLevelChanged(120);
+        ASSERT_TRUE(weld.FilterLevelChanged(120));
         weld.AddSnapshot();
         weld.StopAScanRestore();
-        weld.FilterLevelChanged(kFilterOff);
+        ASSERT_TRUE(weld.FilterLevelChanged(kFilterOff));
     };
     struct Case {
         const char* member;
@@ -611,7 +611,27 @@ TEST_F(QuarnLoaded, AMemberWhoseEventEndsTheWindowGoesNoFurther) {
         weld.RestoreSnapshot(1);
         return true;
     };
+    // Filtered while the host hears of the snapshot: the live level goes back only to its scan.
+    const auto snapshot = [&] {
+        EXPECT_TRUE(weld.FilterLevelChanged(150));
+        return weld.GetSnapshot(1, [](const RenderedSnapshot&) {});
+    };
+    const auto then = [](std::function<void()> call) {
+        return [call] {
+            call();
+            return true;
+        };
+    };
     const Case cases[] = {
+        {"GetSnapshot", "SnapshotMeasurement 0", snapshot},
+        {"GetSnapshot", "SnapshotMeasurement 1", snapshot},
+        {"GetSnapshot", "SnapshotInfo", snapshot},
+        {"Normalized", "FilterChanged", then([&] { weld.SetNormalized(true); })},
+        {"StopGainChange", "FilterChanged", then([&] { weld.StopGainChange(); })},
+        {"StopROI", "AScanClosed", then([&] {
+             weld.RestoreAScan();
+             weld.StopROI();
+         })},
         {"RestoreSnapshot", "ROIChanged", restore},
         {"RestoreSnapshot", "IHaveAScan", restore},
         {"RestoreSnapshot", "NewAScan", restore},
@@ -652,6 +672,8 @@ TEST_F(QuarnLoaded, AMemberWhoseEventEndsTheWindowGoesNoFurther) {
             EXPECT_EQ(weld.FilterLevel(), kFilterOff);
             EXPECT_EQ(weld.SnapshotsCount(), 0);
             EXPECT_FALSE(weld.ROIState());
+            EXPECT_FALSE(weld.Normalized());
+            EXPECT_EQ(weld.FiltLevel(), -20.0f);
         }
     }
 }

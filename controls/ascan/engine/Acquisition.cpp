@@ -37,6 +37,11 @@ void Acquisition::Load(const StoredAcquisition& s) {
 }
 
 void Acquisition::Initialize(RunMode mode) {
+    ProbeBoard(mode);
+    TakeTimebase();
+}
+
+void Acquisition::ProbeBoard(RunMode mode) {
     runMode_ = mode;
     {
         std::lock_guard lock(mutex_);
@@ -47,6 +52,9 @@ void Acquisition::Initialize(RunMode mode) {
     boardPresent_ = office_ == OfficeMode::Off && board_.Recognises(Inport(RegisterTable::kSignature))
                         ? BoardPresence::Present
                         : BoardPresence::Absent;
+}
+
+void Acquisition::TakeTimebase() {
     Retime();
     std::lock_guard lock(mutex_);
     if (runMode_ == RunMode::Run && BoardPresent()) WritePrfDivider();

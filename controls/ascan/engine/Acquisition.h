@@ -66,6 +66,10 @@ public:
     // Window creation: zero correction from the registry, board probe, timebase
     // and bins, and at run time the PRF divider.
     void Initialize(RunMode mode);
+    // The same in two steps, for a window that makes its canvases between them: the
+    // timebase raises HighestFFTChanged, whose handler may draw or snapshot the screen.
+    void ProbeBoard(RunMode mode);
+    void TakeTimebase();
     void SetRunMode(RunMode mode) { runMode_ = mode; }
     bool BoardPresent() const { return boardPresent_ == BoardPresence::Present; }
     // Which board this build drives (the drawing's level lines differ by board).

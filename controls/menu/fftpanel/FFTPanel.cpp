@@ -120,7 +120,7 @@ void FFTPanel::NewFFTMeasure(std::int16_t mode, float result1, float result2) {
     readout_.NewMeasure(mode, result1, result2);
     SyncButtons();
     RedrawPicture();
-    FireEvent(static_cast<platform::DispId>(ladrin::FFTEvent::EndMeasure));
+    (void)FireEvent(static_cast<platform::DispId>(ladrin::FFTEvent::EndMeasure));
 }
 
 void FFTPanel::SetFFTResults(std::int16_t mode, float result1, float result2) {
@@ -200,7 +200,7 @@ void FFTPanel::OptionReleased(FFTButton option) {
     if (!FireEvent(static_cast<platform::DispId>(ladrin::FFTEvent::StartVisualFFT),
                    static_cast<std::int16_t>(request.mode), picture))
         return;
-    FireEvent(static_cast<platform::DispId>(ladrin::FFTEvent::StartMeasure));
+    (void)FireEvent(static_cast<platform::DispId>(ladrin::FFTEvent::StartMeasure));
 }
 
 void FFTPanel::ReturnPressed() {
@@ -213,7 +213,7 @@ void FFTPanel::ClearPressed() {
     readout_.Clear();
     SyncButtons();
     RedrawPicture();
-    FireEvent(static_cast<platform::DispId>(ladrin::FFTEvent::ClearPressed));
+    (void)FireEvent(static_cast<platform::DispId>(ladrin::FFTEvent::ClearPressed));
 }
 
 void FFTPanel::SyncButtons() {

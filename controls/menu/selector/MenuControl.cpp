@@ -141,7 +141,7 @@ bool MenuControl::OnWindowEvent(QEvent& event) {
 }
 
 void MenuControl::SelectionChanged() {
-    FireEvent(static_cast<platform::DispId>(ladrin::MenuEvent::MenuChanged));
+    if (!FireEvent(static_cast<platform::DispId>(ladrin::MenuEvent::MenuChanged))) return;
     Repaint();
 }
 

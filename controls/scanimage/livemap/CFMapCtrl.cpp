@@ -141,7 +141,8 @@ bool CFMapCtrl::Initialize(std::int32_t measUnit, std::int32_t regionLength, flo
     const bool ok = map_.Initialize({measUnit, regionLength, regionWidth, rfMode, rangePoints}, [this] {
         std::int16_t curveMode = 0;
         platform::Array points(platform::VarType::Int16, kCurvePoints);
-        FireEvent(id::kCurveRequest, Variant::Ref(curveMode), Variant::Ref(points));
+        // The map counts its own initialisations: it tells whether the handler left it.
+        (void)FireEvent(id::kCurveRequest, Variant::Ref(curveMode), Variant::Ref(points));
         CurveAnswer answer;
         answer.curveMode = curveMode;
         for (std::int32_t i = 0; i < kCurvePoints && i < points.Size(); ++i) {

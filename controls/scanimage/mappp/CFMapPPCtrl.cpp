@@ -285,17 +285,17 @@ bool CFMapPPCtrl::MayStart(const QWidget* window) const {
 
 void CFMapPPCtrl::CloseRecovery() {
     popup_.DestroyWindow();
-    FireEvent(id::kAScanClosed);
+    if (!FireEvent(id::kAScanClosed)) return;
     label_.DestroyWindow();
 }
 
 void CFMapPPCtrl::ShowAScan(std::int32_t column) { ShowColumn(column); }
 
-void CFMapPPCtrl::NewAScanPos(float position) { FireEvent(id::kNewAScanPos, position); }
-void CFMapPPCtrl::NewHeightMeas(float l, float h1, float h2) { FireEvent(id::kNewHeightMeas, l, h1, h2); }
-void CFMapPPCtrl::NewLengthMeas(float l1, float l2) { FireEvent(id::kNewLengthMeas, l1, l2); }
-void CFMapPPCtrl::MeasFinished() { FireEvent(id::kMeasFinished); }
-void CFMapPPCtrl::MeasCountChanged() { FireEvent(id::kMeasCountChanged); }
+void CFMapPPCtrl::NewAScanPos(float position) { (void)FireEvent(id::kNewAScanPos, position); }
+void CFMapPPCtrl::NewHeightMeas(float l, float h1, float h2) { (void)FireEvent(id::kNewHeightMeas, l, h1, h2); }
+void CFMapPPCtrl::NewLengthMeas(float l1, float l2) { (void)FireEvent(id::kNewLengthMeas, l1, l2); }
+void CFMapPPCtrl::MeasFinished() { (void)FireEvent(id::kMeasFinished); }
+void CFMapPPCtrl::MeasCountChanged() { (void)FireEvent(id::kMeasCountChanged); }
 
 void CFMapPPCtrl::ClosePopupAndLabel() {
     popup_.DestroyWindow();
@@ -362,14 +362,12 @@ void CFMapPPCtrl::AddMeasure(std::int32_t mode, std::int32_t parent, std::int16_
 }
 
 void CFMapPPCtrl::ClearLast() {
-    if (!engine_.ClearLast()) return;
-    FireEvent(id::kMeasCountChanged);
+    if (!engine_.ClearLast() || !FireEvent(id::kMeasCountChanged)) return;
     RedrawView();
 }
 
 void CFMapPPCtrl::ClearAll() {
-    if (!engine_.ClearAll()) return;
-    FireEvent(id::kMeasCountChanged);
+    if (!engine_.ClearAll() || !FireEvent(id::kMeasCountChanged)) return;
     RedrawView();
 }
 
@@ -436,18 +434,17 @@ void CFMapPPCtrl::StopGainChange() {
     gainPermit_ = true;
     SetGain(0.0f);
     gainPermit_ = false;
-    FireEvent(id::kGainChangeEvent);
+    (void)FireEvent(id::kGainChangeEvent);
 }
 
 void CFMapPPCtrl::GainRequest() {
     float value = engine_.Gain();
-    const std::uint64_t scan = engine_.Scans();
     inRequest_ = true;
     const bool kept = FireEvent(id::kGainChangeRequest, Variant::Ref(value));
     inRequest_ = false;
     // A host's handler that destroyed the window ended the change with it; the gain was
     // asked for this scan, none for another the handler loaded.
-    if (!kept || engine_.Scans() != scan) return;
+    if (!kept) return;
     if (!(value >= -6.0f && value <= 6.0f)) {
         // Undo any preview the host showed.
         if (PopupOpen() && modes_.AScanColumn() >= 0) ShowColumn(modes_.AScanColumn());
@@ -456,7 +453,7 @@ void CFMapPPCtrl::GainRequest() {
     gainPermit_ = true;
     SetGain(value);
     gainPermit_ = false;
-    FireEvent(id::kGainChangeEvent);
+    (void)FireEvent(id::kGainChangeEvent);
 }
 
 void CFMapPPCtrl::SetTmpGainChange(float db) {
@@ -482,13 +479,13 @@ void CFMapPPCtrl::StopFiltering() {
     if (!engine_.IsLoaded()) return;
     engine_.ResetFilter();
     RedrawView();
-    FireEvent(id::kFilterChange);
+    (void)FireEvent(id::kFilterChange);
 }
 
 void CFMapPPCtrl::OnFilterLevel(int level) {
     engine_.SetFilterLevel(level);
     RedrawView();
-    FireEvent(id::kFilterChange);
+    (void)FireEvent(id::kFilterChange);
 }
 
 void CFMapPPCtrl::SetDACNormalize(bool on) {
@@ -513,8 +510,7 @@ void CFMapPPCtrl::RoiDialog() {
     ClosePopupAndLabel();
     // No dialog for a window the host's handler destroyed, nor for a scan it replaced; a
     // region chosen for this scan is none of another loaded while the dialog ran.
-    const std::uint64_t scan = engine_.Scans();
-    if (!FireEvent(id::kAScanClosed) || engine_.Scans() != scan) return;
+    if (!FireEvent(id::kAScanClosed)) return;
     kit::CROIDialog dialog;
     dialog.start = engine_.Roi().start;
     dialog.width = engine_.Roi().width;
@@ -523,19 +519,20 @@ void CFMapPPCtrl::RoiDialog() {
     dialog.curve = engine_.Header().curve;
     dialog.rf = engine_.Header().rfMode;
     dialog.samples = kept;
-    if (dialog.DoModal(Window()) != kit::CROIDialog::kOk) return;
-    if (engine_.Scans() != scan) return;
+    const Life life = CurrentLife();
+    if (dialog.DoModal(Window()) != kit::CROIDialog::kOk || !Kept(life)) return;
     engine_.SetRoi({dialog.start, dialog.width, dialog.threshold});
     RedrawView();
-    FireEvent(id::kROIChanged);
+    (void)FireEvent(id::kROIChanged);
 }
 
 void CFMapPPCtrl::StopROI() {
     engine_.ClearRoiState();
-    FireEvent(id::kROIChanged);
+    // Another scan a handler loaded keeps its own region.
+    if (!FireEvent(id::kROIChanged)) return;
     if (PopupOpen()) {
         popup_.DestroyWindow();
-        FireEvent(id::kAScanClosed);
+        if (!FireEvent(id::kAScanClosed)) return;
     }
     label_.DestroyWindow();
     engine_.ClearRoi();

@@ -148,6 +148,8 @@ protected:
     int OnCreate() override;
     void OnDestroy() override;
     bool OnWindowEvent(QEvent& event) override;
+    // A load or release of a scan, of the same file or another, is new work.
+    std::uint64_t WorkLife() const override { return engine_.Scans(); }
 
 private:
     // Mode host.

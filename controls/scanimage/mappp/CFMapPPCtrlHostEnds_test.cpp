@@ -17,11 +17,13 @@
 #include "controls/scanimage/ids/TervaskIds.h"
 #include "controls/scanimage/livemap/engine/FMapEngine.h"
 #include "controls/scanimage/scanfile/ColumnGeometry.h"
+#include "controls/scanimage/kit/CMeasPointDialog.h"
 #include "platform/com/control/AmbientSite.h"
 #include "platform/ui/MouseConfinement.h"
 #include "platform/ui/WindowHandles.h"
 #include "testsupport/EndsUnderDialog.h"
 #include "testsupport/HostEndsWindow.h"
+#include "testsupport/PointBoxUnderALoad.h"
 #include "testsupport/RunEvents.h"
 #include "testsupport/TempFolder.h"
 
@@ -370,6 +372,35 @@ TEST(CFMapPPCtrlHostEndsTest, AMemberWhoseEventBringsAnotherLoadGoesNoFurther) {
         EXPECT_EQ(columns.front().Samples()[0], 100) << "the other scan as its load made it, not flipped";
         control->DestroyControlWindow();
     }
+}
+
+// A handler of ShowMeasRequest, or a host's timer while the point box runs, that loads a
+// scan (the same file again or another) ends the double click there.
+TEST(CFMapPPCtrlHostEndsTest, APointBoxWhoseScanALoadReplacedPrintsNothing) {
+    testsupport::TempFolder temp;
+    const auto file = RecordMap(temp.Path());
+    const auto other = temp.Path() / "other.fmp";
+    std::filesystem::copy_file(file, other);
+    QWidget popups;  // where the host shows the A-scan window
+    const std::int32_t handle = platform::ui::WindowHandle(&popups);
+    const testsupport::PointBoxUnderALoad<CFMapPPCtrl> c{
+        [] { return CFMapPPCtrl::Create(); },
+        [&](CFMapPPCtrl& ctl) {
+            ASSERT_TRUE(ctl.LoadFromFile(file.string()));
+            ctl.AddMeasure(1, handle, 0, 0);
+            ctl.OnMouseMove(215, 300);
+            for (const int y : {321, 121, 121}) ctl.OnLButtonUp(215, y);
+            ASSERT_EQ(ctl.MeasCount(), 1);
+        },
+        [](CFMapPPCtrl& ctl, const std::filesystem::path& load) { ASSERT_TRUE(ctl.LoadFromFile(load.string())); },
+        [](CFMapPPCtrl& ctl) {
+            const platform::gfx::Rect label = ctl.Measure(0).label;
+            ctl.OnLButtonDblClk(label.left + 1, label.top + 1);
+        },
+        id::kShowMeasRequest,
+        id::kMeasPrintRequest,
+        kit::CMeasPointDialog::kOutputId};
+    testsupport::ExpectNoPointOfAReplacedScan(c, {file, other});
 }
 
 }  // namespace

@@ -116,12 +116,12 @@ void CFMapPPCtrl::RedrawView() {
 
 void CFMapPPCtrl::AddSnapshot() {
     if (!engine_.IsLoaded() || !engine_.AddSnapshot(LiveState())) return;
-    FireEvent(id::kSnapCountChanged);
+    (void)FireEvent(id::kSnapCountChanged);
 }
 
 void CFMapPPCtrl::DeleteSnapshot(std::int16_t index) {
     if (!engine_.DeleteSnapshot(index)) return;
-    FireEvent(id::kSnapCountChanged);
+    (void)FireEvent(id::kSnapCountChanged);
 }
 
 void CFMapPPCtrl::RestoreSnapshot(std::int16_t index) {
@@ -130,33 +130,32 @@ void CFMapPPCtrl::RestoreSnapshot(std::int16_t index) {
     engine_.RestoreMeasures(k);
     // A host's handler that ended the window ended the scan with it, and one that loaded
     // another scan ended this one's snapshot: the restore stops.
-    const auto kept = [this, scan = engine_.Scans()](bool raised) { return raised && engine_.Scans() == scan; };
-    if (!kept(FireEvent(id::kROIChanged))) return;
+    if (!FireEvent(id::kROIChanged)) return;
     engine_.RestoreSettings(k);
     modes_.SetAScanColumn(k.ascanColumn);
     SyncButtons();
-    if (!kept(FireEvent(id::kGainChangeEvent)) || !kept(FireEvent(id::kMeasCountChanged))) return;
+    if (!FireEvent(id::kGainChangeEvent) || !FireEvent(id::kMeasCountChanged)) return;
     DrawScale(true);
     engine_.RenderImage();
     if (k.ascanColumn < 0) {
         if (PopupOpen()) {
             popup_.DestroyWindow();
-            const bool closed = kept(FireEvent(id::kAScanClosed));
+            const bool closed = FireEvent(id::kAScanClosed);
             label_.DestroyWindow();
             if (!closed) return;
         }
     } else {
         std::int32_t parent = 0;
         std::int16_t left = 0, top = 0;
-        if (!kept(FireEvent(id::kSnapAScan, Variant::Ref(parent), Variant::Ref(left), Variant::Ref(top)))) return;
+        if (!FireEvent(id::kSnapAScan, Variant::Ref(parent), Variant::Ref(left), Variant::Ref(top))) return;
         if (platform::ui::WindowFromHandle(parent) != nullptr) {
             ClosePopupAndLabel();
-            if (!kept(FireEvent(id::kNewAScanPos, Scale().Position(modes_.AScanColumn())))) return;
+            if (!FireEvent(id::kNewAScanPos, Scale().Position(modes_.AScanColumn()))) return;
             if (OpenPopup(parent, left, top, false)) ShowColumn(modes_.AScanColumn());
         } else {
             if (PopupOpen()) {
                 popup_.DestroyWindow();
-                if (!kept(FireEvent(id::kAScanClosed))) return;
+                if (!FireEvent(id::kAScanClosed)) return;
             }
             label_.DestroyWindow();
             modes_.SetAScanColumn(-1);
@@ -177,7 +176,8 @@ void CFMapPPCtrl::GetSnapshot(std::int16_t index) {
         pictureFirst_ = state.firstColumn;
         pictureStart_ = Scale().Position(pictureFirst_);
     }
-    FireEvent(id::kSnapROI, !state.roi.IsDefault());
+    // A scan a handler loaded took the snapshots with it: nothing of them to draw.
+    if (!FireEvent(id::kSnapROI, !state.roi.IsDefault())) return;
     engine_.RenderPicture(state);
     // A number that names no snapshot chooses the current state but draws the view
     // picture, at the picture's first column of before.
@@ -365,12 +365,16 @@ void CFMapPPCtrl::OnLButtonDblClk(int x, int y) {
     box.line3 = lines[1];
     box.line4 = lines[2];
     const std::string result = ResultText(m, Scale());
+    // A host's timer may load a scan or end the window while the box runs: the box's
+    // answer is then none of the new scan's, and ends as its cancel does.
+    const Life life = CurrentLife();
     const int answer = box.DoModal(Window());
+    if (!Kept(life)) {
+        ClosePopupAndLabel();
+        return;
+    }
     if (answer == kit::CMeasPointDialog::kDelete) {
-        if (engine_.DeleteMeasure(index)) {
-            FireEvent(id::kMeasCountChanged);
-            RedrawView();
-        }
+        if (engine_.DeleteMeasure(index) && FireEvent(id::kMeasCountChanged)) RedrawView();
     } else if (answer == kit::CMeasPointDialog::kOutput) {
         float position = -1.0f;
         if (PopupOpen()) {
@@ -378,7 +382,7 @@ void CFMapPPCtrl::OnLButtonDblClk(int x, int y) {
             ascanPic_->DrawImage(0, 0, popup_.RenderMonochrome());
         }
         DrawPointPicture(index);
-        FireEvent(id::kMeasPrintRequest, static_cast<std::int16_t>(index), result, position);
+        if (!FireEvent(id::kMeasPrintRequest, static_cast<std::int16_t>(index), result, position)) return;
     }
     ClosePopupAndLabel();
 }

@@ -690,13 +690,20 @@ void CTofdPPCtrl::OnLeftDoubleClick(int x, int y) {
         const QPoint o = w->mapToGlobal(QPoint(0, 0));
         box.centreOn = {o.x(), o.y(), o.x() + kSize.width, o.y() + kSize.height};
     }
+    // A host's timer may load a scan or end the window while the box runs: the box's
+    // answer is then none of the new scan's, and ends as its cancel does.
+    const Life life = CurrentLife();
     const int answer = box.DoModal(Window());
+    if (!Kept(life)) {
+        DestroyPopup();
+        return;
+    }
     if (answer == kit::CMeasPointDialog::kOutput) {
         const float position = PopupExists() ? engine_.PositionOf(m.column) : -1.0f;
         if (PopupExists()) SetAScanPic(popup_.RenderMonochrome());
         DestroyPopup();
         pictures_.RenderPoint(engine_, index);
-        FireEvent(id::kMeasPrintRequest, static_cast<std::int16_t>(index), result, position);
+        (void)FireEvent(id::kMeasPrintRequest, static_cast<std::int16_t>(index), result, position);
     } else if (answer == kit::CMeasPointDialog::kDelete) {
         DestroyPopup();
         const_cast<TofdPPEngine&>(engine_).DeleteMeasurement(index);
@@ -708,33 +715,34 @@ void CTofdPPCtrl::OnLeftDoubleClick(int x, int y) {
 
 // --- events -------------------------------------------------------------------------
 
-void CTofdPPCtrl::CanMeasureLength(bool state) { FireEvent(id::kCanMeasureLength, state); }
-void CTofdPPCtrl::MeasCountChanged() { FireEvent(id::kMeasCountChanged); }
-void CTofdPPCtrl::LatWave() { FireEvent(id::kLatWave); }
-void CTofdPPCtrl::StraightChange() { FireEvent(id::kStraightChange); }
-void CTofdPPCtrl::SnapCountChange() { FireEvent(id::kSnapCountChange); }
-void CTofdPPCtrl::GainChangeEvent() { FireEvent(id::kGainChangeEvent); }
+// The engine and the modes raise these; each tells by its own scan count whether the
+// step that raised one goes on.
+void CTofdPPCtrl::CanMeasureLength(bool state) { (void)FireEvent(id::kCanMeasureLength, state); }
+void CTofdPPCtrl::MeasCountChanged() { (void)FireEvent(id::kMeasCountChanged); }
+void CTofdPPCtrl::LatWave() { (void)FireEvent(id::kLatWave); }
+void CTofdPPCtrl::StraightChange() { (void)FireEvent(id::kStraightChange); }
+void CTofdPPCtrl::SnapCountChange() { (void)FireEvent(id::kSnapCountChange); }
+void CTofdPPCtrl::GainChangeEvent() { (void)FireEvent(id::kGainChangeEvent); }
 void CTofdPPCtrl::SnapshotRestored(bool linearized, bool straightened, bool lateral, bool paramsOk) {
-    FireEvent(id::kSnapshotRestored, linearized, straightened, lateral, paramsOk);
+    (void)FireEvent(id::kSnapshotRestored, linearized, straightened, lateral, paramsOk);
 }
-void CTofdPPCtrl::AScanClosed() { FireEvent(id::kAScanClosed); }
-void CTofdPPCtrl::NewAScanPos(float position) { FireEvent(id::kNewAScanPos, position); }
+void CTofdPPCtrl::AScanClosed() { (void)FireEvent(id::kAScanClosed); }
+void CTofdPPCtrl::NewAScanPos(float position) { (void)FireEvent(id::kNewAScanPos, position); }
 void CTofdPPCtrl::NewHeightMeas(float l, float t1, float h1, float t2, float h2) {
-    FireEvent(id::kNewHeightMeas, l, t1, h1, t2, h2);
+    (void)FireEvent(id::kNewHeightMeas, l, t1, h1, t2, h2);
 }
-void CTofdPPCtrl::MeasFinished() { FireEvent(id::kMeasFinished); }
-void CTofdPPCtrl::NewLengthMeas(float l1, float l2) { FireEvent(id::kNewLengthMeas, l1, l2); }
-void CTofdPPCtrl::NewZeroLine(std::int16_t result) { FireEvent(id::kNewZeroLine, result); }
-void CTofdPPCtrl::CannotLateral() { FireEvent(id::kCannotLateral); }
-void CTofdPPCtrl::CannotStraighten() { FireEvent(id::kCannotStraighten); }
+void CTofdPPCtrl::MeasFinished() { (void)FireEvent(id::kMeasFinished); }
+void CTofdPPCtrl::NewLengthMeas(float l1, float l2) { (void)FireEvent(id::kNewLengthMeas, l1, l2); }
+void CTofdPPCtrl::NewZeroLine(std::int16_t result) { (void)FireEvent(id::kNewZeroLine, result); }
+void CTofdPPCtrl::CannotLateral() { (void)FireEvent(id::kCannotLateral); }
+void CTofdPPCtrl::CannotStraighten() { (void)FireEvent(id::kCannotStraighten); }
 
 bool CTofdPPCtrl::GainChangeRequest(float& gain) {
-    const std::uint64_t scan = engine_.Scans();
     inRequest_ = true;
     const bool kept = FireEvent(id::kGainChangeRequest, Variant::Ref(gain));
     inRequest_ = false;
     // The gain was asked for this scan: none for another the handler loaded.
-    return kept && engine_.Scans() == scan;
+    return kept;
 }
 
 }  // namespace controls::scanimage

@@ -105,6 +105,8 @@ protected:
     void OnDestroy() override;
     void OnDraw(QPainter& painter, const QRect& bounds) override;
     bool OnWindowEvent(QEvent& event) override;
+    // A load or release of a scan, of the same file or another, is new work.
+    std::uint64_t WorkLife() const override { return engine_.Scans(); }
 
 private:
     // Engine events.

@@ -14,11 +14,13 @@
 
 #include "controls/scanimage/ids/TervaskIds.h"
 #include "controls/scanimage/tofdpp/engine/TofdPPFixture.h"
+#include "controls/scanimage/kit/CMeasPointDialog.h"
 #include "platform/com/control/AmbientSite.h"
 #include "platform/ui/MouseConfinement.h"
 #include "platform/ui/WindowHandles.h"
 #include "testsupport/EndsUnderDialog.h"
 #include "testsupport/HostEndsWindow.h"
+#include "testsupport/PointBoxUnderALoad.h"
 
 namespace controls::scanimage {
 namespace {
@@ -278,12 +280,15 @@ TEST(CTofdPPCtrlHostEndsTest, AMemberWhoseEventBringsAnotherScanLeavesThatScanAl
     form.resize(900, 700);
     QWidget popups(&form);
     const std::int32_t handle = platform::ui::WindowHandle(&popups);
-    const auto lateralRemoved = [handle](CTofdPPCtrl& c) {
+    const auto pickLateral = [handle](CTofdPPCtrl& c) {
         c.RemoveLateral(handle, 0, 0);
         for (const auto& [x, y] : {std::pair{115, 100}, {115, 161}, {115, 221}, {65, 180}, {165, 180}}) {
             c.MouseMove(x, y);
             c.LeftUp(x, y);
         }
+    };
+    const auto lateralRemoved = [pickLateral](CTofdPPCtrl& c) {
+        pickLateral(c);
         ASSERT_TRUE(c.Engine().Straightened());
         ASSERT_TRUE(c.Engine().LatRemoved());
     };
@@ -318,6 +323,7 @@ TEST(CTofdPPCtrlHostEndsTest, AMemberWhoseEventBringsAnotherScanLeavesThatScanAl
              c.LeftUp(115, 100);
          },
          false, true},
+        {"the lateral-wave pick", id::kStraightChange, [](CTofdPPCtrl&) {}, pickLateral, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.what << ", the other scan loaded at event " << c.event);
@@ -364,6 +370,39 @@ TEST(CTofdPPCtrlHostEndsTest, AMemberWhoseEventBringsAnotherScanLeavesThatScanAl
                 << "column " << column << " as the load made it";
         control->DestroyControlWindow();
     }
+}
+
+// A handler of ShowMeasRequest, or a host's timer while the point box runs, that loads a
+// scan (the same file again or another) ends the double click there.
+TEST(CTofdPPCtrlHostEndsTest, APointBoxWhoseScanALoadReplacedPrintsNothing) {
+    testing::TofdFixtureFile files("host-ends-point");
+    const auto mark = [](int c, std::span<std::uint16_t> s) {
+        testing::Wavelet(s, 200 + (c % 5), 350);
+        s[40] = 700;
+        return true;
+    };
+    const auto scan = files.Write({}, mark);
+    const auto other = files.Write({}, mark, "other.tfd");
+    QWidget popups;  // where the host shows the A-scan window
+    const std::int32_t handle = platform::ui::WindowHandle(&popups);
+    const testsupport::PointBoxUnderALoad<CTofdPPCtrl> c{
+        [] { return CTofdPPCtrl::Create(); },
+        [&](CTofdPPCtrl& ctl) {
+            ASSERT_EQ(ctl.LoadFromFile(scan.string()), 0);
+            ctl.AddMeasure(1, handle, 0, 0);
+            ctl.MouseMove(115, 100);
+            for (const int y : {100, 200, 200}) ctl.LeftUp(115, y);
+            ASSERT_EQ(ctl.Engine().MeasCount(), 1);
+        },
+        [](CTofdPPCtrl& ctl, const std::filesystem::path& load) { ASSERT_EQ(ctl.LoadFromFile(load.string()), 0); },
+        [](CTofdPPCtrl& ctl) {
+            const auto& label = ctl.Engine().Measurements()[0].labelRect;
+            ctl.OnLeftDoubleClick(label.left + 1, label.top + 1);
+        },
+        id::kShowMeasRequest,
+        id::kMeasPrintRequest,
+        kit::CMeasPointDialog::kOutputId};
+    testsupport::ExpectNoPointOfAReplacedScan(c, {scan, other});
 }
 
 }  // namespace

@@ -120,7 +120,13 @@ void Control::WindowGoing() {
     }
     destroying_ = true;
     ++windowLife_;
-    OnDestroy();
+    {
+        const struct Ending {
+            bool& ending;
+            ~Ending() { ending = false; }
+        } ending{ending_ = true};
+        OnDestroy();
+    }
     windowMode_.reset();
     std::lock_guard lock(windowMutex_);
     window_ = nullptr;

@@ -93,21 +93,35 @@ protected:
     void SetControlSize(Extent extent);
     void InvalidateControl();
 
-    // Raises `event` to the host's sinks. A handler may destroy the control's window (or
-    // destroy it and make another) or release the control: false then, and the caller
-    // leaves whatever it would still do with the window it had. Raised by OnCreate
-    // itself, such an end does not return: the creation stops there and fails.
+    // Raises `event` to the host's sinks and answers whether the caller may go on: true
+    // only while the control, its window and the work the window shows (WorkLife) are
+    // still the ones it raised the event for, and the window is not ending. A handler
+    // may destroy the window (or destroy it and make another), release the control or
+    // load other work; the caller then leaves whatever it would still do. Raised by
+    // OnCreate itself, an end of the window or control does not return: the creation
+    // stops there and fails.
     template <class... A>
-    bool FireEvent(DispId event, A&&... args) {
-        const std::uint64_t life = windowLife_;
+    [[nodiscard]] bool FireEvent(DispId event, A&&... args) {
+        const Life life = CurrentLife();
         // Events raised by what a handler calls belong to that call, not to the creation.
         const bool creating = std::exchange(creating_, false);
-        const bool kept = events_.Raise(event, std::forward<A>(args)...) && windowLife_ == life;
-        if (!creating) return kept;
+        const bool kept = events_.Raise(event, std::forward<A>(args)...) && windowLife_ == life.window && !ending_;
+        if (!creating) return kept && WorkLife() == life.work;
         creating_ = true;  // a creation holds the control, so it is still here
         if (!kept) AbandonCreation();
         return true;
     }
+
+    // Counts up whenever what the control's members work on besides the window goes: a
+    // scan released, the shown channel changed. FireEvent compares it around each event.
+    virtual std::uint64_t WorkLife() const { return 0; }
+    // What FireEvent compares, for a step that runs a modal loop, where a host's timer may
+    // do what a handler does: taken before the loop, Kept after it.
+    struct Life {
+        std::uint64_t window, work;
+    };
+    Life CurrentLife() const { return {windowLife_, WorkLife()}; }
+    bool Kept(Life life) const { return !ending_ && life.window == windowLife_ && life.work == WorkLife(); }
 
     // Runs `task` on the window's thread later. Safe from any thread; never blocks on
     // the window's thread. False, and the task dropped, when there is no window; a task
@@ -133,6 +147,7 @@ private:
     ConnectionPoint events_{*this};
     bool destroying_ = false;
     bool creating_ = false;  // OnCreate runs, outside the handlers of its events
+    bool ending_ = false;    // OnDestroy runs: nothing a handler begins then goes on
     std::uint64_t windowLife_ = 0;  // counts the windows made and gone
     mutable std::mutex windowMutex_;
     ControlWindow* window_ = nullptr;  // guarded by windowMutex_; changed on the user-interface thread only

@@ -50,7 +50,7 @@ protected:
     int OnCreate() override {
         ++creates;
         if (raiseInCreate) {
-            FireEvent(*raiseInCreate);
+            (void)FireEvent(*raiseInCreate);
             ++stepsAfterEvent;
             new QWidget(Window());
             Window()->setMouseTracking(true);

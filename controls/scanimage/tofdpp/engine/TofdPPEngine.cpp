@@ -477,17 +477,17 @@ bool TofdPPEngine::StraightenPick(const TofdWindow& rows, std::int32_t reference
     return true;
 }
 
-bool TofdPPEngine::LateralPick(const TofdWindow& rows, std::int32_t reference) {
-    if (!Align(rows, reference)) return false;
+TofdPPEngine::LateralPicked TofdPPEngine::LateralPick(const TofdWindow& rows, std::int32_t reference) {
+    if (!Align(rows, reference)) return LateralPicked::NothingAligned;
     Render();
     events_.ShowProcessed();
-    events_.StraightChange();
+    if (!Raise([&] { events_.StraightChange(); })) return LateralPicked::ScanGone;
     // The window keeps its rows; its columns are the ones aligned.
     lateral_ = picked_;
     LateralSubtract(working_, lateral_.window.left, lateral_.window.right, reference, SamplesOf(lateral_.window));
     latRemoved_ = true;
     Render();
-    return true;
+    return LateralPicked::Removed;
 }
 
 void TofdPPEngine::RestoreLateralWave() {

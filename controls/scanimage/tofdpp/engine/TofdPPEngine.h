@@ -193,9 +193,11 @@ public:
     bool SetGain(float db);
     // The last click of a straightening pick; false when nothing aligned.
     bool StraightenPick(const TofdWindow& rows, std::int32_t reference);
-    // The last click of a lateral-wave pick; false when nothing aligned. The caller
-    // announces the removal (AnnounceLatWave) once its mode has ended.
-    bool LateralPick(const TofdWindow& rows, std::int32_t reference);
+    // The last click of a lateral-wave pick. Removed: the caller announces the removal
+    // (AnnounceLatWave) once its mode has ended. ScanGone: the handler of StraightChange
+    // ended the window or loaded a scan, which keeps what its load made.
+    enum class LateralPicked { Removed, NothingAligned, ScanGone };
+    LateralPicked LateralPick(const TofdWindow& rows, std::int32_t reference);
     void AnnounceLatWave() { events_.LatWave(); }
     void RestoreLateralWave();
     void UndoStraightening();
@@ -285,6 +287,14 @@ private:
     // the scan it began on is still the one loaded (ScanKept).
     std::uint64_t scans_ = 0;
     bool ScanKept(std::uint64_t scan) const { return loaded_ && scans_ == scan; }
+    // Raises an event through `event` and answers whether the member that raised it may
+    // go on: the scan it began on is still the one loaded.
+    template <class F>
+    [[nodiscard]] bool Raise(F&& event) {
+        const std::uint64_t scan = scans_;
+        std::forward<F>(event)();
+        return ScanKept(scan);
+    }
     TofdScanHeader header_{};
     ColumnLayout layout_{};
     bool buttonsShown_ = false, leftEnabled_ = false, rightEnabled_ = false;

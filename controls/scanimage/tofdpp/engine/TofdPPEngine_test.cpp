@@ -305,7 +305,7 @@ TEST_F(TofdPPEngineTest, LateralSubtractionZeroesTheReferenceAndRestoreBringsThe
     const int ref = 100;
     // The window rows 25..40 hold samples 32..51 (the lateral wave) and the wavelets are
     // out of it: straightening with it may align few columns; it must align some.
-    ASSERT_TRUE(engine_.LateralPick({90, 140, 110, 200}, ref));
+    ASSERT_EQ(engine_.LateralPick({90, 140, 110, 200}, ref), TofdPPEngine::LateralPicked::Removed);
     ASSERT_TRUE(engine_.LatRemoved());
     const auto straightened = [&] {
         std::vector<std::vector<std::uint16_t>> out;
@@ -414,7 +414,7 @@ TEST_F(TofdPPEngineTest, SnapshotsAreLimitedAndRestoreTheProcessedDepthImage) {
     ASSERT_EQ(engine_.Load(files_.Write(g, Wandering), Mode08::No), 0);
     // Processed and linearised at zoom 2, where the rows are the samples.
     engine_.SetZoom(2);
-    ASSERT_TRUE(engine_.LateralPick({80, 180, 120, 330}, 100));
+    ASSERT_EQ(engine_.LateralPick({80, 180, 120, 330}, 100), TofdPPEngine::LateralPicked::Removed);
     ASSERT_TRUE(engine_.Linearize());
     engine_.AddSnapshot(-1);
     for (int i = 0; i < 12; ++i) engine_.AddSnapshot(-1);
@@ -463,7 +463,7 @@ TEST_F(TofdPPEngineTest, InsideARestoresEventsTheFlagsHoldTheValuesOfTheirStep) 
     ASSERT_EQ(engine.Load(files_.Write(g, Wandering), Mode08::No), 0);
     engine.SetZoom(2);
     engine.AddSnapshot(100);  // the time image as loaded
-    ASSERT_TRUE(engine.LateralPick({80, 180, 120, 330}, 100));
+    ASSERT_EQ(engine.LateralPick({80, 180, 120, 330}, 100), TofdPPEngine::LateralPicked::Removed);
     ASSERT_TRUE(engine.Linearize());
     engine.AddSnapshot(100);  // straightened, lateral wave removed, in depth
     const auto restore = [&](std::int32_t index) {

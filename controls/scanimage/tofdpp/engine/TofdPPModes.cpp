@@ -338,14 +338,14 @@ void TofdPPModes::LeftUp(int x, int y) {
                     host_.StopTimer();
                     engine_.ResetPopupBand();
                     if (mode_ == TofdMode::Lateral) {
-                        const bool ok = engine_.LateralPick(window, reference);
-                        if (!ok) host_.CannotLateral();
+                        const TofdPPEngine::LateralPicked picked = engine_.LateralPick(window, reference);
+                        if (picked == TofdPPEngine::LateralPicked::NothingAligned) host_.CannotLateral();
                         if (host_.PopupExists()) host_.DestroyPopup();
                         End();
                         UnsetCursors();
                         host_.RedrawImage();
                         // Last, so that a host acting on it finds the pick over.
-                        if (ok) engine_.AnnounceLatWave();
+                        if (picked == TofdPPEngine::LateralPicked::Removed) engine_.AnnounceLatWave();
                     } else {
                         if (host_.PopupExists()) host_.DestroyPopup();
                         End();
