@@ -1008,6 +1008,26 @@ TEST_F(PolyvaSpectrumTest, ADragOrMeasurementWhoseWindowLeavesTheScreenLetsThePo
     }
 }
 
+// A measurement whose form the user minimises lets the pointer go and runs on; restored,
+// the form holds the pointer in the spectrum again.
+TEST_F(PolyvaSpectrumTest, AMeasurementMinimisedAndRestoredHoldsTheCursorAgain) {
+    form_.show();
+    ASSERT_TRUE(testsupport::WaitForTheScreen(form_));
+    QWidget picture(&form_);
+    Start(0, platform::ui::WindowHandle(&picture));
+    const auto rect = platform::ui::MouseRestriction();
+    ASSERT_TRUE(rect);
+    ASSERT_TRUE(testsupport::MinimiseAsAUserDoes(form_));
+    EXPECT_TRUE(testsupport::RunEventsUntil([] { return !platform::ui::MouseRestriction(); }));
+    EXPECT_TRUE(ctl_->Channel(2).Measuring()) << "the measurement runs on";
+    ASSERT_TRUE(testsupport::ActivateAsAUserDoes(form_));
+    EXPECT_TRUE(testsupport::RunEventsUntil([] { return platform::ui::MouseRestriction().has_value(); }));
+    EXPECT_EQ(platform::ui::MouseRestriction(), rect);
+    EXPECT_TRUE(ctl_->Channel(2).Measuring());
+    Click(0, CPolyvaCtrl::MouseAction::RightRelease);
+    EXPECT_FALSE(platform::ui::MouseRestriction());
+}
+
 // Where no click reaches the measuring channel any more, the measurement ends as a right
 // click ends it: its display mode, the multi or the small view, another shown channel.
 // A mode the host puts in that event stands.
