@@ -46,3 +46,28 @@ bool OtherProgram::HasTheInput() const {
 }
 
 }  // namespace testsupport
+
+namespace testsupport {
+
+void OtherProgram::TakeTheInput() {
+    if (!connection_) return;
+    const char name[] = "_NET_ACTIVE_WINDOW";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, sizeof name - 1, name), nullptr);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    if (atom && screen) {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window_;
+        event.type = atom->atom;
+        event.data.data32[0] = 2;  // from a pager
+        xcb_send_event(connection_, 0, screen->root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(connection_);
+    }
+    std::free(atom);
+}
+
+}  // namespace testsupport

@@ -20,6 +20,8 @@ public:
     bool Running() const { return connection_ != nullptr; }
     // Whether its window has the input focus now.
     bool HasTheInput() const;
+    // Asks the window manager to give its window the input, as a taskbar click does.
+    void TakeTheInput();
 
 private:
     xcb_connection_t* connection_ = nullptr;

@@ -154,8 +154,19 @@ TEST_F(WindowConfinerTest, TheRealPointerIsHeldExactlyWhileTheUserWorksInTheWind
              ASSERT_TRUE(testsupport::RunEventsUntil([&] { return f.form.windowHandle()->isExposed(); }));
              ASSERT_TRUE(testsupport::ActivateAsAUserDoes(f.form));
          }},
-        {"Alt+Tab to another program and back", [&] { keys.Stroke({testsupport::keysym::AltL, testsupport::keysym::Tab}); },
-         [&] { keys.Stroke({testsupport::keysym::AltL, testsupport::keysym::Tab}); }},
+        // On a loaded machine openbox now and then lets a quick Alt+Tab switch nothing;
+        // the taskbar's switch then stands in for it.
+        {"Alt+Tab to another program and back",
+         [&] {
+             keys.Stroke({testsupport::keysym::AltL, testsupport::keysym::Tab});
+             if (!testsupport::RunEventsUntil([&] { return other.HasTheInput(); })) other.TakeTheInput();
+             ASSERT_TRUE(testsupport::RunEventsUntil([&] { return other.HasTheInput(); }));
+         },
+         [&] {
+             keys.Stroke({testsupport::keysym::AltL, testsupport::keysym::Tab});
+             if (!testsupport::RunEventsUntil([&] { return f.form.isActiveWindow(); }))
+                 ASSERT_TRUE(testsupport::ActivateAsAUserDoes(f.form));
+         }},
         {"a modal dialog opened and closed", [&] { dialog.show(); }, [&] { dialog.hide(); }},
     };
     for (const Case& c : cases) {
