@@ -19,6 +19,9 @@ inline constexpr std::uint32_t Return = 0xff0d;
 inline constexpr std::uint32_t Escape = 0xff1b;
 inline constexpr std::uint32_t F4 = 0xffc1;
 inline constexpr std::uint32_t AltL = 0xffe9;
+inline constexpr std::uint32_t Tab = 0xff09;
+inline constexpr std::uint32_t SuperL = 0xffeb;
+inline constexpr std::uint32_t d = 0x0064;
 }  // namespace keysym
 
 class RealKeyboard {

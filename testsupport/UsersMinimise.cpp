@@ -121,4 +121,17 @@ bool MoveAsAUserDoes(QWidget& window, int dx, int dy) {
     return true;
 }
 
+bool ActivateAsAUserDoes(QWidget& window) {
+    QWindow* handle = window.windowHandle();
+    if (!handle) return false;
+    if (platform::ui::X11Connection()) {
+        constexpr std::uint32_t kFromAPager = 2;
+        return AskOverX11(static_cast<xcb_window_t>(handle->winId()), "_NET_ACTIVE_WINDOW",
+                          {kFromAPager, XCB_CURRENT_TIME, 0, 0, 0});
+    }
+    handle->setWindowStates(Qt::WindowNoState);
+    handle->requestActivate();
+    return true;
+}
+
 }  // namespace testsupport

@@ -21,5 +21,8 @@ bool WaitForTheScreen(QWidget& window);
 bool MinimiseAsAUserDoes(QWidget& window);
 // Moves the window's frame by `dx`, `dy`.
 bool MoveAsAUserDoes(QWidget& window, int dx, int dy);
+// Brings the window back and gives it the input, as a click on its taskbar button does:
+// a minimised window is restored.
+bool ActivateAsAUserDoes(QWidget& window);
 
 }  // namespace testsupport

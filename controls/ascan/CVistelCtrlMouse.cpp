@@ -138,15 +138,15 @@ void CVistelCtrl::AbandonDrag() {
 }
 
 // A window the host hides, closes or takes off the screen keeps no hold on the pointer:
-// a drag ends without moving its gate; a measurement lets the cursor go now and ends as
-// a right click ends it once the host's hide is over, as that end takes its label out
-// of a window the host may be hiding.
+// a drag ends without moving its gate; a measurement lets the cursor go (its confiner
+// follows the window, and holds again after a minimise) and ends as a right click ends
+// it once the host's hide is over, as that end takes its label out of a window the host
+// may be hiding.
 void CVistelCtrl::OnHidden() {
     if (QWidget* w = Window(); w && QWidget::mouseGrabber() == w) w->releaseMouse();
     fftView_.EndDragHold();
     AbandonDrag();
     if (!measurement_.Armed()) return;
-    fftView_.Free();
     PostToWindow([this] {
         if (measurement_.Armed() && Window() && !Window()->isVisible()) (void)CancelVisualFFT();
     });

@@ -22,6 +22,7 @@
 #include "platform/ui/WindowHandles.h"
 #include "testsupport/HostArguments.h"
 #include "testsupport/RunEvents.h"
+#include "testsupport/UsersMinimise.h"
 
 namespace controls::ascan {
 namespace {
@@ -611,6 +612,23 @@ protected:
         return frame && frame->picture && frame->picture->image.At(199, 9) == ink::kTrace;
     }
 };
+
+// A measurement whose form the user minimises lets the pointer go and runs on; restored,
+// the form holds the pointer in the spectrum again.
+TEST_F(SpectrumClicks, AMeasurementMinimisedAndRestoredHoldsTheCursorAgain) {
+    ASSERT_TRUE(testsupport::WaitForTheScreen(form_));
+    ctl_->Call(id::StartVisualFFT, std::int16_t{0}, std::int32_t{0});
+    const auto rect = platform::ui::MouseRestriction();
+    ASSERT_TRUE(rect);
+    ASSERT_TRUE(testsupport::MinimiseAsAUserDoes(form_));
+    EXPECT_TRUE(testsupport::RunEventsUntil([] { return !platform::ui::MouseRestriction(); }));
+    ASSERT_TRUE(testsupport::ActivateAsAUserDoes(form_));
+    EXPECT_TRUE(testsupport::RunEventsUntil([] { return platform::ui::MouseRestriction().has_value(); }));
+    EXPECT_EQ(platform::ui::MouseRestriction(), rect);
+    EXPECT_TRUE(Measures().empty()) << "the measurement runs on";
+    Mouse(QEvent::MouseButtonRelease, 100, 100, Qt::RightButton);
+    EXPECT_FALSE(platform::ui::MouseRestriction());
+}
 
 TEST_F(SpectrumClicks, TheHostsSpectrumReadsBack) {
     ASSERT_EQ(ctl_->DisplayMode(), vistel::Spectrum);

@@ -180,9 +180,10 @@ void CPolyvaCtrl::Mouse(MouseAction action, int x, int y) {
 }
 
 // A window the host hides, closes or takes off the screen keeps no hold on the pointer:
-// drags end without moving their gates; a measurement lets the cursor go now and ends as
-// a right click ends it once the host's hide is over, as that end takes its label out of
-// a window the host may be hiding.
+// drags end without moving their gates; a measurement lets the cursor go (its confiner
+// follows the window, and holds again after a minimise) and ends as a right click ends
+// it once the host's hide is over, as that end takes its label out of a window the host
+// may be hiding.
 void CPolyvaCtrl::OnHidden() {
     fftView_.EndDragHold();
     bool measuring = false;
@@ -191,7 +192,6 @@ void CPolyvaCtrl::OnHidden() {
         measuring = measuring || Channel(i).Measuring();
     }
     if (!measuring) return;
-    fftView_.Free();
     PostToWindow([this] {
         if (!Window() || Window()->isVisible()) return;
         for (int i = 0; i < kMaxChannels; ++i)

@@ -45,7 +45,9 @@
 #include "platform/ui/MouseConfinement.h"
 #include "platform/ui/WindowHandles.h"
 #include "testsupport/HostArguments.h"
+#include "testsupport/RealPointer.h"
 #include "testsupport/RunEvents.h"
+#include "testsupport/UsersMinimise.h"
 
 namespace controls::multiascan {
 namespace {
@@ -635,6 +637,42 @@ TEST_F(CPolyvaCtrlTest, EveryReleaseLeavesTheCursorFree) {
     }
 }
 
+// A gate dragged with the real pointer, moved by a mouse or by absolute motion (a tablet,
+// a virtual machine), stays in the plot; the release ends the drag and moves the gate,
+// and the pointer is free again.
+TEST_F(CPolyvaCtrlTest, AGateDraggedWithTheRealPointerStaysInThePlotUntilItsRelease) {
+    testsupport::RealPointer mouse;
+    if (!mouse.Connected()) GTEST_SKIP() << "needs an X server";
+    form_.setGeometry(100, 100, 600, 400);
+    form_.show();
+    ASSERT_TRUE(testsupport::WaitForTheScreen(form_));
+    ASSERT_TRUE(testsupport::ActivateAsAUserDoes(form_));
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return form_.isActiveWindow(); }));
+    ctl_->Put(id::MultiMode, false);
+    ctl_->Put(id::SingleChannel, std::int16_t{0});
+    ctl_->Put(id::GateAThreshold, std::int16_t{0}, std::int16_t{30});
+    ctl_->Put(id::GateAVisible, std::int16_t{0}, true);  // columns 120..279, bar row 139
+    using Move = platform::ui::ScreenPoint (testsupport::RealPointer::*)(int, int);
+    const std::pair<const char*, Move> movers[] = {{"absolute motion", &testsupport::RealPointer::MoveTo},
+                                                   {"a mouse's relative motion", &testsupport::RealPointer::MoveTowards}};
+    for (const auto& [what, move] : movers) {
+        SCOPED_TRACE(what);
+        raised_.clear();
+        const QPoint corner = ctl_->Window()->mapToGlobal(QPoint(0, 0));
+        mouse.MoveTo(corner.x() + 281, corner.y() + 139);
+        mouse.Press(1);
+        ASSERT_TRUE(testsupport::RunEventsUntil([&] { return ctl_->Channel(0).Dragging() && platform::ui::MouseRestriction(); }));
+        EXPECT_EQ((mouse.*move)(1200, 1000), (platform::ui::ScreenPoint{corner.x() + 399, corner.y() + 199}));
+        EXPECT_EQ((mouse.*move)(0, 0), (platform::ui::ScreenPoint{corner.x(), corner.y()}));
+        mouse.MoveTo(corner.x() + 251, corner.y() + 139);
+        mouse.Release(1);
+        EXPECT_TRUE(testsupport::RunEventsUntil([&] { return !ctl_->Channel(0).Dragging(); })) << "the release ends it";
+        EXPECT_EQ(std::count(raised_.begin(), raised_.end(), polyva::event::GateMouseMove), 1);
+        EXPECT_FALSE(platform::ui::MouseRestriction());
+        EXPECT_EQ(mouse.MoveTo(1200, 1000), (platform::ui::ScreenPoint{1200, 1000}));
+    }
+}
+
 // A release that cannot drop the drag ends it: with the channel's trace shown again, a
 // move with the button up drags no outline and the next release moves no gate.
 TEST_F(CPolyvaCtrlTest, AReleaseThatCannotDropTheDragEndsIt) {
@@ -978,6 +1016,26 @@ TEST_F(PolyvaSpectrumTest, ADragOrMeasurementWhoseWindowLeavesTheScreenLetsThePo
         ASSERT_FALSE(args_.empty());
         for (const auto& a : args_) EXPECT_EQ(a[1].ToInt16(), -1) << "cancelled, as a right click";
     }
+}
+
+// A measurement whose form the user minimises lets the pointer go and runs on; restored,
+// the form holds the pointer in the spectrum again.
+TEST_F(PolyvaSpectrumTest, AMeasurementMinimisedAndRestoredHoldsTheCursorAgain) {
+    form_.show();
+    ASSERT_TRUE(testsupport::WaitForTheScreen(form_));
+    QWidget picture(&form_);
+    Start(0, platform::ui::WindowHandle(&picture));
+    const auto rect = platform::ui::MouseRestriction();
+    ASSERT_TRUE(rect);
+    ASSERT_TRUE(testsupport::MinimiseAsAUserDoes(form_));
+    EXPECT_TRUE(testsupport::RunEventsUntil([] { return !platform::ui::MouseRestriction(); }));
+    EXPECT_TRUE(ctl_->Channel(2).Measuring()) << "the measurement runs on";
+    ASSERT_TRUE(testsupport::ActivateAsAUserDoes(form_));
+    EXPECT_TRUE(testsupport::RunEventsUntil([] { return platform::ui::MouseRestriction().has_value(); }));
+    EXPECT_EQ(platform::ui::MouseRestriction(), rect);
+    EXPECT_TRUE(ctl_->Channel(2).Measuring());
+    Click(0, CPolyvaCtrl::MouseAction::RightRelease);
+    EXPECT_FALSE(platform::ui::MouseRestriction());
 }
 
 // Where no click reaches the measuring channel any more, the measurement ends as a right

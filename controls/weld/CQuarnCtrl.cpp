@@ -489,11 +489,11 @@ bool CQuarnCtrl::OnWindowEvent(QEvent& event) {
             engine_->OnKillFocus();
             return false;
         case QEvent::Hide:
-            // A mode nobody sees lets the pointer go now and ends as a loss of focus ends
-            // it once the host's hide is over: that end closes windows the host may be
-            // hiding. The filter strip ends its choice itself.
+            // A mode nobody sees lets the pointer go (the confiner follows the window) and
+            // ends as a loss of focus ends it once the host's hide is over: that end
+            // closes windows the host may be hiding. The filter strip ends its choice
+            // itself.
             if (engine_->InteractionMode() == Mode::Idle) return false;
-            confiner_.Free();
             PostToWindow([this] {
                 if (engine_->InteractionMode() != Mode::Idle && Window() && !Window()->isVisible()) engine_->OnKillFocus();
             });

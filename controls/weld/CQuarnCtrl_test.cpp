@@ -30,6 +30,7 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/WindowHandles.h"
+#include "testsupport/HeldRectangle.h"
 #include "testsupport/RealPointer.h"
 #include "testsupport/RunEvents.h"
 #include "testsupport/UsersMinimise.h"
@@ -606,12 +607,7 @@ TEST_F(QuarnShell, AModeStartedOffTheScreenStartsNothing) {
 // reaches the mode through the hold.
 TEST_F(QuarnShell, AModeStartedBeforeTheFormShowsHoldsTheCursorOnceItIsOnTheScreen) {
     // The rectangle in force, from the control window's corner.
-    const auto held = [this]() -> std::optional<QRect> {
-        const auto r = platform::ui::MouseRestriction();
-        if (!r) return std::nullopt;
-        const QPoint origin = weld->Window()->mapToGlobal(QPoint(0, 0));
-        return QRect(r->left - origin.x(), r->top - origin.y(), r->right - r->left, r->bottom - r->top);
-    };
+    const auto held = [this] { return testsupport::HeldRectangle(*weld->Window()); };
     testsupport::RealPointer mouse;
     for (const HeldMode& m : HeldModes()) {
         SCOPED_TRACE(m.name);

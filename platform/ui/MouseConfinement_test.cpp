@@ -210,13 +210,23 @@ TEST_F(MouseConfinementTest, TheRealPointerStaysInsideAgainstAbsoluteMotionAndWa
     }
 }
 
+// Counts the button releases it receives.
+class ReleaseCounter : public QWidget {
+public:
+    int releases = 0;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent*) override { ++releases; }
+};
+
 // The application's own hold on the mouse (a widget's grab, as a strip's choice has; a
-// button pressed on its window) does not keep the window system from holding the
-// pointer against absolute motion: at once, or once the button is up.
+// button pressed on its window, as a gate's drag starts) does not keep the window system
+// from holding the pointer against absolute motion: the confinement takes it over at
+// once, and the button's release still reaches the window.
 TEST_F(MouseConfinementTest, TheRealPointerStaysInsideWhileTheApplicationHoldsTheMouse) {
     testsupport::RealPointer mouse;
     if (!mouse.Connected()) GTEST_SKIP() << "needs an X server";
-    QWidget window;
+    ReleaseCounter window;
     window.setGeometry(100, 100, 600, 600);
     window.show();
     ASSERT_TRUE(testsupport::RunEventsUntil([&] { return window.windowHandle()->isExposed(); }));
@@ -234,8 +244,11 @@ TEST_F(MouseConfinementTest, TheRealPointerStaysInsideWhileTheApplicationHoldsTh
     mouse.Press(1);
     ASSERT_TRUE(testsupport::RunEventsUntil([] { return QApplication::mouseButtons() != Qt::NoButton; }));
     RestrictMouse(&rect);
+    EXPECT_EQ(mouse.MoveTo(1200, 1000), corner) << "with a button held on the window";
+    EXPECT_EQ(mouse.MoveTowards(0, 0), (ScreenPoint{rect.left, rect.top}));
     mouse.Release(1);
-    EXPECT_TRUE(testsupport::RunEventsUntil([&] { return mouse.MoveTo(1200, 1000) == corner; })) << "once the button is up";
+    EXPECT_TRUE(testsupport::RunEventsUntil([&] { return window.releases == 1; })) << "the release reaches the window";
+    EXPECT_EQ(mouse.MoveTo(1200, 1000), corner) << "and the pointer stays held";
     FreeMouse();
     EXPECT_EQ(mouse.MoveTo(1200, 1000), (ScreenPoint{1200, 1000}));
 }

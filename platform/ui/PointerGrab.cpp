@@ -105,14 +105,17 @@ bool GrabPointerInside(const ScreenRect& rect) {
         return status;
     };
     std::uint8_t status = grab();
-    // A widget of this application holding the mouse (a strip's choice, a gate's drag)
-    // holds it through the window system in a kind that no confining grab replaces.
-    // The widget keeps its events without that: the pointer stays in the rectangle.
+    // The application's own hold on the mouse is of a kind no confining grab replaces:
+    // a widget's (a strip's choice, a gate's drag) or the one a button pressed on its
+    // window gives. The confinement takes it over; the application's windows keep their
+    // events, the release included, since the pointer stays in the rectangle. A grab
+    // another client holds stays, and the confinement with it fails.
     if (status == XCB_GRAB_STATUS_ALREADY_GRABBED) {
-        if (QWidget* grabber = QWidget::mouseGrabber(); grabber && grabber->window()->windowHandle()) {
+        if (QWidget* grabber = QWidget::mouseGrabber(); grabber && grabber->window()->windowHandle())
             grabber->window()->windowHandle()->setMouseGrabEnabled(false);
-            status = grab();
-        }
+        else
+            xcb_ungrab_pointer(c, XCB_CURRENT_TIME);  // ends only a grab of this client
+        status = grab();
     }
     if (status != XCB_GRAB_STATUS_SUCCESS) {
         g.held = true;  // an earlier grab of ours goes too, and the window with it

@@ -1,14 +1,14 @@
 #include "platform/ui/WindowConfiner.h"
 
-#include <functional>
 #include <optional>
-#include <utility>
 
+#include <QApplication>
 #include <QEvent>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -16,28 +16,164 @@
 
 namespace platform::ui {
 
-// Watches a window not shown yet and acts once, at its first paint on the screen: by
-// then the window system has mapped and placed it, so its place on the screen is known.
-class WindowConfiner::FirstAppearance : public QObject {
+namespace {
+
+// A modal dialog or box of the application that keeps the user from `top`.
+bool BlockedByModal(const QWidget* top) {
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr) return false;
+    // A window opened from the dialog, or the dialog itself, is the user's to work in.
+    for (const QWidget* w = top; w != nullptr; w = w->parentWidget())
+        if (w == modal) return false;
+    if (modal->windowModality() != Qt::WindowModal) return true;
+    for (const QWidget* w = modal->parentWidget(); w != nullptr; w = w->parentWidget())
+        if (w->window() == top) return true;
+    return false;
+}
+
+bool Follows(QEvent::Type type) {
+    switch (type) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Expose:
+        case QEvent::WindowStateChange:
+        case QEvent::WindowBlocked:
+        case QEvent::WindowUnblocked:
+        case QEvent::ParentChange:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+// Follows the window a mode confines to, and the application's state, while the mode
+// runs: each change that may open or close the user's way to the window has the
+// confiner hold or let go, at once and again once the change has settled.
+class WindowConfiner::Follower : public QObject {
 public:
-    FirstAppearance(QWidget* window, std::function<void()> act) : window_(window), act_(std::move(act)) {
-        window->installEventFilter(this);
+    explicit Follower(WindowConfiner& owner) : owner_(owner) {
+        connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            inactive_ = state != Qt::ApplicationActive;
+            Changed();
+        });
     }
 
-    bool Waiting() const { return act_ != nullptr; }
+    void Start(QWidget* window, const QRect& area, const QPoint* cursor) {
+        Stop();
+        window_ = window;
+        area_ = area;
+        cursor_ = cursor ? std::optional<QPoint>(*cursor) : std::nullopt;
+        // What the window system has settled: a window on the screen while another
+        // program has the input. A window not shown yet holds from its first appearance,
+        // once the window system has mapped and placed it.
+        const QWindow* handle = window->window()->windowHandle();
+        inactive_ = handle != nullptr && handle->isExposed() &&
+                    QGuiApplication::applicationState() != Qt::ApplicationActive;
+        unexposed_ = !IsOnScreen(window);
+        held_ = false;
+        everHeld_ = false;
+        active_ = true;
+        qApp->installEventFilter(this);
+    }
+
+    void Stop() {
+        if (active_) qApp->removeEventFilter(this);
+        active_ = false;
+        held_ = false;
+        window_ = nullptr;
+        grabber_ = nullptr;
+    }
+
+    bool Waits() const { return active_ && !everHeld_ && NotShownYet(window_); }
+
+    // Holds or lets go as the window stands now.
+    void Update() {
+        if (!active_) return;
+        MouseConfiner& confiner = owner_.confiner_;
+        if (held_ && !confiner.Holds()) {
+            // Another confinement took its place: this mode holds no more.
+            Stop();
+            return;
+        }
+        if (!window_) {
+            confiner.Free();
+            Stop();
+            return;
+        }
+        const bool works = UserWorks();
+        if (works == held_) return;
+        if (works) Hold();
+        else LetGo();
+    }
+
+    bool Held() const { return held_; }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != window_ || (event->type() != QEvent::Paint && event->type() != QEvent::Show)) return false;
+        if (!active_ || !window_) return false;
         const QWindow* top = window_->window()->windowHandle();
-        if (!act_ || !IsOnScreen(window_) || top == nullptr || !top->isExposed()) return false;
-        window_->removeEventFilter(this);
-        std::exchange(act_, nullptr)();
+        if (event->type() == QEvent::Expose && watched == top) {
+            unexposed_ = !top->isExposed();
+        } else if (event->type() == QEvent::Paint && watched == window_) {
+            // The first paint of a window that appears: placed and on the screen.
+            if (unexposed_ && top != nullptr && top->isExposed()) unexposed_ = false;
+            Update();
+            return false;
+        }
+        if (Follows(event->type())) Changed();
         return false;
     }
 
 private:
+    bool UserWorks() const {
+        if (!IsOnScreen(window_)) return false;
+        const QWidget* top = window_->window();
+        return !unexposed_ && !inactive_ && !BlockedByModal(top);
+    }
+
+    void Hold() {
+        // The window's own hold on the mouse, given up while the user worked elsewhere,
+        // comes back first; the confinement then takes it over.
+        if (grabber_ && QWidget::mouseGrabber() == nullptr) grabber_->grabMouse();
+        grabber_ = nullptr;
+        const QPoint origin = window_->mapToGlobal(area_.topLeft());
+        owner_.confiner_.Restrict({origin.x(), origin.y(), origin.x() + area_.width(), origin.y() + area_.height()});
+        held_ = true;
+        if (!everHeld_ && cursor_) {
+            const QPoint at = window_->mapToGlobal(*cursor_);
+            SetCursorPos(at.x(), at.y());
+        }
+        everHeld_ = true;
+    }
+
+    void LetGo() {
+        owner_.confiner_.Free();
+        held_ = false;
+        // A widget of the window holding the mouse would take the clicks meant for the
+        // dialog or the other window: it holds again when the user is back.
+        QWidget* grabber = QWidget::mouseGrabber();
+        if (grabber && (grabber == window_ || window_->isAncestorOf(grabber))) {
+            grabber_ = grabber;
+            grabber->releaseMouse();
+        }
+    }
+
+    void Changed() {
+        Update();
+        QTimer::singleShot(0, this, [this] { Update(); });
+    }
+
+    WindowConfiner& owner_;
     QPointer<QWidget> window_;
-    std::function<void()> act_;
+    QRect area_;
+    std::optional<QPoint> cursor_;
+    QPointer<QWidget> grabber_;  // the window's widget grab, given up while let go
+    bool active_ = false;        // a mode runs
+    bool held_ = false;          // the confinement in force is the mode's
+    bool everHeld_ = false;      // the cursor was placed
+    bool unexposed_ = false;     // the window system took the window off the screen
+    bool inactive_ = false;      // another program has the user's input
 };
 
 WindowConfiner::WindowConfiner() = default;
@@ -45,33 +181,28 @@ WindowConfiner::WindowConfiner() = default;
 WindowConfiner::~WindowConfiner() { Free(); }
 
 void WindowConfiner::Restrict(QWidget* window, const QRect& area, const QPoint* cursor) {
-    waiter_.reset();
-    if (IsOnScreen(window)) {
-        Apply(window, area, cursor);
-        return;
-    }
+    if (!follower_) follower_ = std::make_unique<Follower>(*this);
+    follower_->Stop();
     // A window hidden or minimised after it was shown holds nothing, and neither does
     // an earlier rectangle of this confiner.
-    confiner_.Free();
-    if (!NotShownYet(window)) return;
-    const std::optional<QPoint> at = cursor ? std::optional<QPoint>(*cursor) : std::nullopt;
-    waiter_ = std::make_unique<FirstAppearance>(window, [this, window, area, at] { Apply(window, area, at ? &*at : nullptr); });
+    if (!MayStartOn(window)) {
+        confiner_.Free();
+        return;
+    }
+    follower_->Start(window, area, cursor);
+    Update();
+    if (!follower_->Held()) confiner_.Free();
 }
 
-bool WindowConfiner::Waits() const { return waiter_ && waiter_->Waiting(); }
+bool WindowConfiner::Waits() const { return follower_ && follower_->Waits(); }
 
 void WindowConfiner::Free() {
-    waiter_.reset();
+    if (follower_) follower_->Stop();
     confiner_.Free();
 }
 
-void WindowConfiner::Apply(QWidget* window, const QRect& area, const QPoint* cursor) {
-    const QPoint origin = window->mapToGlobal(area.topLeft());
-    confiner_.Restrict({origin.x(), origin.y(), origin.x() + area.width(), origin.y() + area.height()});
-    if (cursor) {
-        const QPoint at = window->mapToGlobal(*cursor);
-        SetCursorPos(at.x(), at.y());
-    }
+void WindowConfiner::Update() {
+    if (follower_) follower_->Update();
 }
 
 }  // namespace platform::ui

@@ -1,7 +1,11 @@
-// A mode's hold on the cursor over a rectangle of its window. On a window on the screen
-// it holds at once; on one whose form the host has not shown yet, from the moment the
-// window is first on the screen, where the window system has placed it; on one hidden
-// or minimised after it was shown, not at all (OnScreen.h).
+// A mode's hold on the cursor over a rectangle of its window. The pointer is held exactly
+// while the user can work in that window: it is on the screen and viewable, the
+// application has the user's input and no modal dialog or box blocks it. The hold lets
+// go when that ends (minimised, the desktop shown, another program active, a dialog
+// opened) and comes back, at the window's place then, when it returns, until the mode
+// frees it. A mode started on a form the host has not shown yet holds from the window's
+// first appearance; one started on a window hidden or minimised after it was shown holds
+// nothing (OnScreen.h).
 //   confiner.Restrict(window, QRect(0, 1, 400, 198), QPoint(200, 100));  ...  confiner.Free();
 // Destroying the confiner frees the cursor, as MouseConfiner does.
 #pragma once
@@ -24,8 +28,8 @@ public:
     WindowConfiner& operator=(const WindowConfiner&) = delete;
 
     // Confines the cursor to `area` of `window` (the window's coordinates, right and
-    // bottom edges outside) and, when given, puts it at `cursor` of the window; replaces
-    // what this confiner held or waited for.
+    // bottom edges outside) and, when given, puts it at `cursor` of the window the first
+    // time it holds; replaces what this confiner held or waited for.
     void Restrict(QWidget* window, const QRect& area, const QPoint* cursor = nullptr);
     void Free();
     // Whether the confinement in force is this one's.
@@ -34,11 +38,13 @@ public:
     bool Waits() const;
 
 private:
-    class FirstAppearance;
-    void Apply(QWidget* window, const QRect& area, const QPoint* cursor);
+    class Follower;
+    friend class Follower;
+    // Holds or lets go as the window stands now.
+    void Update();
 
     MouseConfiner confiner_;
-    std::unique_ptr<FirstAppearance> waiter_;
+    std::unique_ptr<Follower> follower_;
 };
 
 }  // namespace platform::ui

@@ -3,17 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
+#include <QWindow>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/ui/OnScreen.h"
+#include "testsupport/OtherProgram.h"
+#include "testsupport/RealKeyboard.h"
 #include "testsupport/RealPointer.h"
 #include "testsupport/RunEvents.h"
+#include "testsupport/UsersMinimise.h"
 
 namespace platform::ui {
 namespace {
@@ -101,6 +106,80 @@ TEST_F(WindowConfinerTest, AWindowTakenOffTheScreenOrAFreedWaitHoldsNothing) {
         QApplication::processEvents();
         EXPECT_FALSE(MouseRestriction());
     }
+}
+
+// Under a window manager the real pointer, moved by a mouse or by absolute motion, is held
+// exactly while the user works in the window: every way the user leaves it (minimise,
+// the desktop shown, another program, a modal dialog) lets it go, and coming back holds
+// it again, until the mode ends.
+TEST_F(WindowConfinerTest, TheRealPointerIsHeldExactlyWhileTheUserWorksInTheWindow) {
+    testsupport::RealPointer mouse;
+    testsupport::RealKeyboard keys;
+    if (!mouse.Connected() || !keys.Connected()) GTEST_SKIP() << "needs an X server";
+    testsupport::OtherProgram other;
+    ASSERT_TRUE(other.Running());
+    Form f;
+    f.form.move(100, 100);
+    f.form.show();
+    ASSERT_TRUE(testsupport::WaitForTheScreen(f.form));
+    ASSERT_TRUE(testsupport::ActivateAsAUserDoes(f.form));
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return f.form.isActiveWindow(); }, std::chrono::seconds(5)));
+    WindowConfiner confiner;
+    confiner.Restrict(f.control, area);
+    ASSERT_TRUE(confiner.Holds());
+
+    const auto held = [&] {
+        const ScreenRect r = f.OnTheScreen(area);
+        return mouse.MoveTo(1200, 1000) == ScreenPoint{r.right - 1, r.bottom - 1} &&
+               mouse.MoveTowards(0, 0) == ScreenPoint{r.left, r.top};
+    };
+    const auto free = [&] {
+        return mouse.MoveTo(1200, 1000) == ScreenPoint{1200, 1000} && mouse.MoveTowards(1250, 1000) == ScreenPoint{1250, 1000};
+    };
+    QDialog dialog;
+    dialog.setModal(true);
+    dialog.setGeometry(700, 300, 200, 100);
+    struct Case {
+        const char* what;
+        std::function<void()> leave;
+        std::function<void()> comeBack;
+    };
+    const Case cases[] = {
+        {"minimised and restored", [&] { ASSERT_TRUE(testsupport::MinimiseAsAUserDoes(f.form)); },
+         [&] { ASSERT_TRUE(testsupport::ActivateAsAUserDoes(f.form)); }},
+        {"the desktop shown (Super+D) and shown again",
+         [&] { keys.Stroke({testsupport::keysym::SuperL, testsupport::keysym::d}); },
+         [&] {
+             keys.Stroke({testsupport::keysym::SuperL, testsupport::keysym::d});
+             ASSERT_TRUE(testsupport::RunEventsUntil([&] { return f.form.windowHandle()->isExposed(); }));
+             ASSERT_TRUE(testsupport::ActivateAsAUserDoes(f.form));
+         }},
+        // On a loaded machine openbox now and then lets a quick Alt+Tab switch nothing;
+        // the taskbar's switch then stands in for it.
+        {"Alt+Tab to another program and back",
+         [&] {
+             keys.Stroke({testsupport::keysym::AltL, testsupport::keysym::Tab});
+             if (!testsupport::RunEventsUntil([&] { return other.HasTheInput(); })) other.TakeTheInput();
+             ASSERT_TRUE(testsupport::RunEventsUntil([&] { return other.HasTheInput(); }));
+         },
+         [&] {
+             keys.Stroke({testsupport::keysym::AltL, testsupport::keysym::Tab});
+             if (!testsupport::RunEventsUntil([&] { return f.form.isActiveWindow(); }))
+                 ASSERT_TRUE(testsupport::ActivateAsAUserDoes(f.form));
+         }},
+        {"a modal dialog opened and closed", [&] { dialog.show(); }, [&] { dialog.hide(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.leave();
+        EXPECT_TRUE(testsupport::RunEventsUntil([&] { return !confiner.Holds(); }, std::chrono::seconds(5)));
+        EXPECT_TRUE(free()) << "the user reaches the rest of the screen";
+        c.comeBack();
+        EXPECT_TRUE(testsupport::RunEventsUntil([&] { return confiner.Holds(); }, std::chrono::seconds(5)));
+        EXPECT_TRUE(held());
+    }
+    confiner.Free();
+    EXPECT_TRUE(free());
 }
 
 }  // namespace

@@ -4,14 +4,18 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 #include <memory>
 #include <vector>
 
+#include "testsupport/OtherProgram.h"
+#include "testsupport/RealKeyboard.h"
 #include "testsupport/RealPointer.h"
 #include "testsupport/RunEvents.h"
+#include "testsupport/UsersMinimise.h"
 
 namespace controls::scanimage::kit {
 namespace {
@@ -214,6 +218,58 @@ TEST_F(CFiltWindowTest, AStripHiddenWithItsWindowFreesTheMouseAndEndsTheChoice) 
         EXPECT_TRUE(sent.empty()) << "the last level stays in force";
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// A modal box the owner opens while the strip tracks (from its level's message), or
+// another program the user switches to, gets the pointer: the strip lets go of it and of
+// the mouse, and holds both again, its choice still running, once the user is back.
+TEST_F(CFiltWindowTest, AStripLetsThePointerGoToABoxOrAnotherProgramUntilTheUserIsBack) {
+    testsupport::RealPointer mouse;
+    testsupport::RealKeyboard keys;
+    std::unique_ptr<testsupport::OtherProgram> other;
+    if (mouse.Connected()) {
+        other = std::make_unique<testsupport::OtherProgram>();
+        ASSERT_TRUE(testsupport::WaitForTheScreen(owner));
+        ASSERT_TRUE(testsupport::ActivateAsAUserDoes(owner));
+        ASSERT_TRUE(testsupport::RunEventsUntil([&] { return owner.isActiveWindow(); }));
+    }
+    CFiltWindow strip;
+    QDialog box;
+    box.setModal(true);
+    box.setGeometry(700, 300, 200, 100);
+    strip.FilterLevel.Connect([&](int level) {
+        if (level == 120) box.show();
+    });
+    Start(strip, 255, 100);
+    ASSERT_TRUE(MouseRestriction());
+    const auto heldAgain = [&] {
+        EXPECT_TRUE(testsupport::RunEventsUntil([] { return MouseRestriction().has_value(); }));
+        EXPECT_EQ(QWidget::mouseGrabber(), strip.Window());
+        EXPECT_TRUE(strip.Tracking());
+        if (mouse.Connected()) EXPECT_EQ(mouse.MoveTo(1200, 1000), Client(strip, 254, 15));
+    };
+
+    strip.OnMouseMove(120);
+    EXPECT_FALSE(MouseRestriction()) << "the box opened";
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_TRUE(strip.Tracking());
+    if (mouse.Connected()) EXPECT_EQ(mouse.MoveTo(800, 350), (ScreenPoint{800, 350}));
+    box.hide();
+    heldAgain();
+
+    if (!mouse.Connected()) return;
+    // On a loaded machine openbox now and then lets a quick Alt+Tab switch nothing; the
+    // taskbar's switch then stands in for it.
+    keys.Stroke({testsupport::keysym::AltL, testsupport::keysym::Tab});
+    if (!testsupport::RunEventsUntil([&] { return other->HasTheInput(); })) other->TakeTheInput();
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return other->HasTheInput(); }));
+    EXPECT_TRUE(testsupport::RunEventsUntil([] { return !MouseRestriction(); })) << "another program has the input";
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_EQ(mouse.MoveTo(1200, 1000), (ScreenPoint{1200, 1000}));
+    keys.Stroke({testsupport::keysym::AltL, testsupport::keysym::Tab});
+    if (!testsupport::RunEventsUntil([&] { return owner.isActiveWindow(); })) ASSERT_TRUE(testsupport::ActivateAsAUserDoes(owner));
+    heldAgain();
+    strip.Cancel();
 }
 
 // A strip started where no one sees it ends its choice at once, as a hidden one does.

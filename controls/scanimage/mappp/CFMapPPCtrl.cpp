@@ -135,11 +135,11 @@ bool CFMapPPCtrl::OnWindowEvent(QEvent& event) {
             return true;
         }
         case QEvent::Hide:
-            // A mode nobody sees lets the pointer go now and ends as Esc ends it once the
-            // host's hide is over: that end closes windows the host may be hiding. The
-            // filter strip ends its choice itself.
+            // A mode nobody sees lets the pointer go (the confiner follows the window) and
+            // ends as Esc ends it once the host's hide is over: that end closes windows
+            // the host may be hiding. A minimise is no hide: the mode holds again on
+            // restore. The filter strip ends its choice itself.
             if (modes_.Mode() == MapMode::Idle) return false;
-            FreeMouse();
             PostToWindow([this] {
                 if (modes_.Mode() != MapMode::Idle && Window() && !Window()->isVisible()) OnRButtonUp(0, 0);
             });

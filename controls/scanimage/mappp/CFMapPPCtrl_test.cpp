@@ -27,7 +27,9 @@
 #include "platform/com/Variant.h"
 #include "platform/com/control/PropertyBag.h"
 #include "platform/ui/WindowHandles.h"
+#include "testsupport/HeldRectangle.h"
 #include "testsupport/RunEvents.h"
+#include "testsupport/UsersMinimise.h"
 #include "testsupport/WidgetInput.h"
 
 namespace controls::scanimage {
@@ -93,6 +95,17 @@ protected:
         return file;
     }
     // A map in inches, `length` long, every column one flat A-scan.
+    // The control's window made anew on a host's `form`, `file` loaded; the handle of the
+    // panel where the host shows the A-scan window.
+    std::int32_t OnNewForm(QWidget& form, const fs::path& file) {
+        form.resize(900, 700);
+        QWidget* panel = new QWidget(&form);
+        panel->setGeometry(0, 0, 900, 700);
+        pp_->DestroyControlWindow();
+        EXPECT_NE(pp_->CreateControlWindow(&form), nullptr);
+        EXPECT_TRUE(pp_->LoadFromFile(file.string()));
+        return platform::ui::WindowHandle(panel);
+    }
     fs::path RecordInches(std::int32_t length) {
         FMapEngine map;
         EXPECT_TRUE(map.Initialize({1, length, 2.0f, false, 64}, {}));
@@ -483,22 +496,11 @@ TEST_F(MapPPTest, AModeStartedBeforeTheFormShowsHoldsTheCursorOnceItIsOnTheScree
                             {"region", [this](std::int32_t h) { pp_->StartROI(h, 0, 0); }}};
     const auto running = [this] { return pp_->Mode() != MapMode::Idle || pp_->FilterStrip().Tracking(); };
     // The rectangle in force, from the control window's corner.
-    const auto held = [this]() -> std::optional<QRect> {
-        const auto r = platform::ui::MouseRestriction();
-        if (!r) return std::nullopt;
-        const QPoint origin = pp_->Window()->mapToGlobal(QPoint(0, 0));
-        return QRect(r->left - origin.x(), r->top - origin.y(), r->right - r->left, r->bottom - r->top);
-    };
+    const auto held = [this] { return testsupport::HeldRectangle(*pp_->Window()); };
     for (const Start& s : starts) {
         SCOPED_TRACE(s.name);
         QWidget form;
-        form.resize(900, 700);
-        QWidget* panel = new QWidget(&form);  // where the host shows the A-scan window
-        panel->setGeometry(0, 0, 900, 700);
-        pp_->DestroyControlWindow();
-        ASSERT_NE(pp_->CreateControlWindow(&form), nullptr);
-        ASSERT_TRUE(pp_->LoadFromFile(file.string()));
-        const std::int32_t handle = platform::ui::WindowHandle(panel);
+        const std::int32_t handle = OnNewForm(form, file);
         s.start(handle);
         EXPECT_TRUE(running());
         EXPECT_FALSE(platform::ui::MouseRestriction()) << "nothing to hold before the form is on the screen";
@@ -517,6 +519,56 @@ TEST_F(MapPPTest, AModeStartedBeforeTheFormShowsHoldsTheCursorOnceItIsOnTheScree
         pp_->PreTranslateKey(keys::Escape, false);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         pp_->DestroyControlWindow();
+    }
+}
+
+// A mode whose form the user minimises lets the pointer go and runs on; restored, the
+// form holds it again in the same rectangle. The same for a mode started before the form
+// first showed.
+TEST_F(MapPPTest, AModeMinimisedAndRestoredHoldsTheCursorAgain) {
+    namespace keys = platform::ui::keys;
+    const fs::path file = Record(1000, false, 64, Flat(64, 200));
+    struct Start {
+        const char* name;
+        std::function<void(std::int32_t handle)> start;
+    };
+    const Start starts[] = {{"A-scan recovery", [this](std::int32_t h) { pp_->RecoverAScan(h, 0, 0); }},
+                            {"height", [this](std::int32_t h) { pp_->AddMeasure(1, h, 0, 0); }},
+                            {"length", [this](std::int32_t) { pp_->AddMeasure(0, 0, 0, 0); }},
+                            {"gain", [this](std::int32_t h) { pp_->StartGainChange(h, 0, 0); }},
+                            {"region", [this](std::int32_t h) { pp_->StartROI(h, 0, 0); }}};
+    // The rectangle in force, from the control window's corner.
+    const auto held = [this] { return testsupport::HeldRectangle(*pp_->Window()); };
+    for (const bool shownFirst : {true, false}) {
+        for (const Start& s : starts) {
+            SCOPED_TRACE(::testing::Message() << s.name << (shownFirst ? "" : ", started before the form shows"));
+            QWidget form;
+            const std::int32_t handle = OnNewForm(form, file);
+            if (shownFirst) {
+                form.show();
+                ASSERT_TRUE(testsupport::WaitForTheScreen(form));
+            }
+            s.start(handle);
+            const MapMode mode = pp_->Mode();
+            ASSERT_NE(mode, MapMode::Idle);
+            form.show();
+            ASSERT_TRUE(testsupport::RunEventsUntil([] { return platform::ui::MouseRestriction().has_value(); }));
+            const std::optional<QRect> rect = held();
+
+            ASSERT_TRUE(testsupport::MinimiseAsAUserDoes(form));
+            EXPECT_TRUE(testsupport::RunEventsUntil([] { return !platform::ui::MouseRestriction(); }));
+            EXPECT_EQ(pp_->Mode(), mode) << "the mode runs on";
+            ASSERT_TRUE(testsupport::ActivateAsAUserDoes(form));
+            EXPECT_TRUE(testsupport::RunEventsUntil([] { return platform::ui::MouseRestriction().has_value(); }));
+            EXPECT_EQ(held(), rect);
+            EXPECT_EQ(pp_->Mode(), mode);
+
+            pp_->PreTranslateKey(keys::Escape, false);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(pp_->Mode(), MapMode::Idle);
+            EXPECT_FALSE(platform::ui::MouseRestriction());
+            pp_->DestroyControlWindow();
+        }
     }
 }
 

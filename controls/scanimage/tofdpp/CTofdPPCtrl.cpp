@@ -144,9 +144,9 @@ bool CTofdPPCtrl::OnWindowEvent(QEvent& event) {
         return true;
     }
     if (type == QEvent::Hide && modes_.Mode() != TofdMode::Idle) {
-        // A mode nobody sees lets the pointer go now and ends as Esc ends it once the
-        // host's hide is over: that end closes windows the host may be hiding.
-        confiner_.Free();
+        // A mode nobody sees lets the pointer go (the confiner follows the window) and
+        // ends as Esc ends it once the host's hide is over: that end closes windows the
+        // host may be hiding. A minimise is no hide: the mode holds again on restore.
         PostToWindow([this] {
             if (modes_.Mode() != TofdMode::Idle && Window() && !Window()->isVisible()) RightUp(0, 0);
         });

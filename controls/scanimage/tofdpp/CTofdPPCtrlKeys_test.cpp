@@ -67,20 +67,23 @@ TEST_F(TofdKeysTest, ARealHeldEnterPicksOnePointUnderAWindowManager) {
     form_->activateWindow();
     window->setFocus();
     ASSERT_TRUE(testsupport::RunEventsUntil([&] { return QApplication::focusWidget() == window; }, 10s));
-    struct Releases : QObject {
-        int repeated = 0, real = 0;
+    struct Keys : QObject {
+        int repeatedPresses = 0, releases = 0;
         bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::KeyRelease) ++(static_cast<QKeyEvent*>(e)->isAutoRepeat() ? repeated : real);
+            if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->isAutoRepeat()) ++repeatedPresses;
+            if (e->type() == QEvent::KeyRelease) ++releases;
             return false;
         }
-    } releases;
-    window->installEventFilter(&releases);
+    } keys;
+    window->installEventFilter(&keys);
     keyboard.Press(testsupport::keysym::Return);
-    const bool repeated = testsupport::RunEventsUntil([&] { return releases.repeated >= 2; }, 10s);
+    const bool repeated = testsupport::RunEventsUntil([&] { return keys.repeatedPresses >= 2; }, 10s);
     keyboard.Release(testsupport::keysym::Return);
     ASSERT_TRUE(repeated) << "the server repeats a held key";
-    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return releases.real == 1; }));
-    window->removeEventFilter(&releases);
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return keys.releases >= 1; }));
+    QApplication::processEvents();
+    window->removeEventFilter(&keys);
+    EXPECT_EQ(keys.releases, 1) << "the real release alone";
     EXPECT_EQ(pp_->Modes().Mode(), TofdMode::ZeroLine) << "one point, the second still to come";
 }
 

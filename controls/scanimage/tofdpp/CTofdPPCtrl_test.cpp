@@ -26,7 +26,9 @@
 #include "platform/ui/MouseConfinement.h"
 #include "platform/ui/WindowHandles.h"
 #include "testsupport/PaintCount.h"
+#include "testsupport/HeldRectangle.h"
 #include "testsupport/RunEvents.h"
+#include "testsupport/UsersMinimise.h"
 
 namespace controls::scanimage {
 namespace {
@@ -67,6 +69,16 @@ protected:
             return true;
         });
         ASSERT_EQ(pp_->LoadFromFile(loaded_.string()), 0);
+    }
+    // The control's window made anew on a host's `form`, the scan loaded; the handle of
+    // the panel where the host shows the pop-up.
+    std::int32_t OnNewForm(QWidget& form) {
+        form.resize(800, 600);
+        QWidget* panel = new QWidget(&form);
+        pp_->DestroyControlWindow();
+        EXPECT_NE(pp_->CreateControlWindow(&form), nullptr);
+        EXPECT_EQ(pp_->LoadFromFile(loaded_.string()), 0);
+        return platform::ui::WindowHandle(panel);
     }
     // A height measured in column 100, rows 100 to 200.
     void AddHeight() {
@@ -381,22 +393,12 @@ TEST_F(CTofdPPCtrlTest, AModeStartedOffTheScreenStartsNothing) {
 // same rectangle of the window as a start on a form already shown.
 TEST_F(CTofdPPCtrlTest, AModeStartedBeforeTheFormShowsHoldsTheCursorOnceItIsOnTheScreen) {
     // The rectangle in force, from the control window's corner.
-    const auto held = [this]() -> std::optional<QRect> {
-        const auto r = platform::ui::MouseRestriction();
-        if (!r) return std::nullopt;
-        const QPoint origin = pp_->Window()->mapToGlobal(QPoint(0, 0));
-        return QRect(r->left - origin.x(), r->top - origin.y(), r->right - r->left, r->bottom - r->top);
-    };
+    const auto held = [this] { return testsupport::HeldRectangle(*pp_->Window()); };
     for (platform::DispId start : {id::kRecoverAScan, id::kStartGainChange, id::kSetZeroLine, id::kRemoveLateral,
                                    id::kStraighten, id::kAddMeasure}) {
         SCOPED_TRACE("member " + std::to_string(start));
         QWidget form;
-        form.resize(800, 600);
-        QWidget* panel = new QWidget(&form);  // where the host shows the pop-up
-        pp_->DestroyControlWindow();
-        ASSERT_NE(pp_->CreateControlWindow(&form), nullptr);
-        ASSERT_EQ(pp_->LoadFromFile(loaded_.string()), 0);
-        const std::int32_t handle = platform::ui::WindowHandle(panel);
+        const std::int32_t handle = OnNewForm(form);
         const auto begin = [&] {
             if (start == id::kAddMeasure) {
                 (void)pp_->Call(start, std::int32_t{1}, handle, std::int16_t{0}, std::int16_t{0});
@@ -421,6 +423,48 @@ TEST_F(CTofdPPCtrlTest, AModeStartedBeforeTheFormShowsHoldsTheCursorOnceItIsOnTh
         EXPECT_EQ(late, held()) << "the same rectangle as on a form shown before the start";
         pp_->RightUp(0, 0);
         pp_->DestroyControlWindow();
+    }
+}
+
+// A mode whose form the user minimises lets the pointer go and runs on; restored, the
+// form holds it again in the same rectangle. The same for a mode started before the form
+// first showed.
+TEST_F(CTofdPPCtrlTest, AModeMinimisedAndRestoredHoldsTheCursorAgain) {
+    // The rectangle in force, from the control window's corner.
+    const auto held = [this] { return testsupport::HeldRectangle(*pp_->Window()); };
+    for (const bool shownFirst : {true, false}) {
+        for (const std::int32_t start : {id::kRecoverAScan, id::kStartGainChange, id::kSetZeroLine, id::kRemoveLateral,
+                                         id::kStraighten, -1, -2}) {
+            SCOPED_TRACE(::testing::Message() << "member " << start << (shownFirst ? "" : ", started before the form shows"));
+            QWidget form;
+            const std::int32_t handle = OnNewForm(form);
+            if (shownFirst) {
+                form.show();
+                ASSERT_TRUE(testsupport::WaitForTheScreen(form));
+            }
+            if (start < 0) {  // a height (-1) or a length on the arc (-2)
+                (void)pp_->Call(id::kAddMeasure, std::int32_t{start == -1 ? 1 : 0}, handle, std::int16_t{0}, std::int16_t{0});
+            } else {
+                (void)pp_->Call(start, handle, std::int16_t{0}, std::int16_t{0});
+            }
+            const TofdMode mode = pp_->Modes().Mode();
+            ASSERT_NE(mode, TofdMode::Idle);
+            form.show();
+            ASSERT_TRUE(testsupport::RunEventsUntil([] { return platform::ui::MouseRestriction().has_value(); }));
+            const std::optional<QRect> rect = held();
+
+            ASSERT_TRUE(testsupport::MinimiseAsAUserDoes(form));
+            EXPECT_TRUE(testsupport::RunEventsUntil([] { return !platform::ui::MouseRestriction(); }));
+            EXPECT_EQ(pp_->Modes().Mode(), mode) << "the mode runs on";
+            ASSERT_TRUE(testsupport::ActivateAsAUserDoes(form));
+            EXPECT_TRUE(testsupport::RunEventsUntil([] { return platform::ui::MouseRestriction().has_value(); }));
+            EXPECT_EQ(held(), rect);
+            EXPECT_EQ(pp_->Modes().Mode(), mode);
+
+            pp_->RightUp(0, 0);
+            EXPECT_FALSE(platform::ui::MouseRestriction());
+            pp_->DestroyControlWindow();
+        }
     }
 }
 

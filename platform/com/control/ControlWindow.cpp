@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include "platform/com/control/Control.h"
+#include "platform/ui/KeyRepeats.h"
 
 namespace platform::com {
 
@@ -32,9 +33,10 @@ bool MayRaise(QEvent::Type type) {
     }
 }
 
-// X11 gives a held key as pairs of auto-repeated releases and presses. A control's key-up
-// rules (Enter accepts, Esc cancels) act once per keystroke, on the key's real release:
-// the auto-repeated releases are no one's, here or in the windows inside.
+// A control's key-up rules (Enter accepts, Esc cancels) act once per keystroke, on the
+// key's real release. On X11 the server sends no release for a repeat (KeyRepeats.h);
+// where a platform gives a held key as pairs of auto-repeated releases and presses, the
+// auto-repeated releases are no one's, here or in the windows inside.
 bool TakeRepeatedRelease(QEvent& event) {
     if (event.type() != QEvent::KeyRelease || !static_cast<const QKeyEvent&>(event).isAutoRepeat()) return false;
     event.accept();  // not offered to the parents either
@@ -46,6 +48,7 @@ bool TakeRepeatedRelease(QEvent& event) {
 ControlWindow::ControlWindow(Control& control, QWidget* parent) : QWidget(parent), control_(&control) {
     // The control paints every pixel of its window.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    platform::ui::TellKeyRepeatsByTheServer();
 }
 
 ControlWindow::~ControlWindow() {
