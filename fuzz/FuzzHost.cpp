@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -83,7 +84,8 @@ std::string scanFolder;
 std::vector<std::string> serverLibraries;
 // ORVEX_HOST_FUZZ_HOLDS=1: every call holds its object, for a run that looks past what a
 // release under a call does.
-// ORVEX_HOST_FUZZ_TRACE=1: each call, event and handler action on stderr, for triage.
+// ORVEX_HOST_FUZZ_TRACE=1: each call, event, handler action and user input on stderr, for
+// triage; ORVEX_HOST_FUZZ_WIDGETS=1: the widgets a user input chose among.
 const bool tracing = [] {
     const char* v = std::getenv("ORVEX_HOST_FUZZ_TRACE");
     return v && *v == '1';
@@ -134,12 +136,6 @@ std::vector<QWidget*> ShownTopLevels() {
     return shown;
 }
 
-void WindowSystemClose(QWidget& window) {
-    if (!window.windowHandle()) return;
-    QCloseEvent close;
-    QCoreApplication::sendEvent(window.windowHandle(), &close);
-}
-
 platform::com::AmbientSite& RunSite() {
     static platform::com::AmbientSite site(platform::com::UserMode::Run);
     return site;
@@ -188,8 +184,27 @@ struct FuzzHost::Board {
     }
 };
 
+// The instruments' built-in texts name the library "Zv002700.dll" in the language folder
+// of the system folder: with it, the report handles the window's messages as it prints.
+void FuzzHost::LoadLanguageLibrary() {
+    if (!language_) return;
+    const auto folder = board_->registry.Folder() / "system" / "Tolq";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "Zv002700.dll") << "LANGUAGE-LIBRARY 1\n218 \"Gain (dB) = \"\n226 \"Damping = \"\n";
+}
+
+bool FuzzHost::Tracing() { return tracing; }
+
+void FuzzHost::CloseByWindowSystem(QWidget& window) {
+    if (!window.windowHandle()) return;
+    QCloseEvent close;
+    QCoreApplication::sendEvent(window.windowHandle(), &close);
+}
+
 FuzzHost::Totals& FuzzHost::Sum() {
-    static Totals totals{.madePerKind = std::vector<std::size_t>(kKinds)};
+    static Totals totals{.madePerKind = std::vector<std::size_t>(kKinds),
+                         .inputsByKind = std::vector<std::size_t>(UserInputKindNames().size()),
+                         .dialogCloses = std::vector<std::size_t>(DialogCloseNames().size())};
     return totals;
 }
 
@@ -207,8 +222,10 @@ void FuzzHost::SetScanFolder(std::string folder) { scanFolder = std::move(folder
 void FuzzHost::SetServers(std::vector<std::string> libraries) { serverLibraries = std::move(libraries); }
 
 FuzzHost::FuzzHost(const std::uint8_t* data, std::size_t size)
-    : data_(data), size_(size), timers_(std::make_unique<QObject>()), closer_(std::make_unique<QObject>()) {
+    : data_(data), size_(size), end_(size), timers_(std::make_unique<QObject>()), closer_(std::make_unique<QObject>()) {
     threadsBefore_ = WorkerThreads();
+    userDoor_ = size >= 2 && data[0] == kUserDoor[0] && data[1] == kUserDoor[1];
+    if (userDoor_) at_ = 2;
     board_ = std::make_unique<Board>();
     objects_.reserve(kMostObjects);
     objects_.resize(kKinds);
@@ -219,13 +236,25 @@ FuzzHost::FuzzHost(const std::uint8_t* data, std::size_t size)
     const std::uint8_t flags = Byte();
     holdsDuringCalls_ = (flags & 1) || holdsAlways;
     showWindows_ = (flags >> 1) & 3;
+    if (userDoor_) {
+        language_ = flags & 8;
+        hotKeys_ = !(flags & 16);
+        LoadLanguageLibrary();
+    }
+    owners_.assign(static_cast<std::size_t>(board_->board->ChannelCount()), -1);
     ++Sum().runs;
 
     // A dialog or menu that stays open is dismissed as a user would, after the input's
     // timers had a turn inside it.
     auto* closer = new QTimer(closer_.get());
     closer->setInterval(25);
-    QObject::connect(closer, &QTimer::timeout, [seen = QPointer<QWidget>()]() mutable {
+    if (userDoor_) {
+        QObject::connect(closer, &QTimer::timeout, [this] { Dismiss(); });
+        auto* nested = new QTimer(timers_.get());
+        nested->setInterval(0);
+        QObject::connect(nested, &QTimer::timeout, [this] { NestedTimer(); });
+        nested->start();
+    } else QObject::connect(closer, &QTimer::timeout, [seen = QPointer<QWidget>()]() mutable {
         if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
         QWidget* modal = QApplication::activeModalWidget();
         if (modal && modal == seen) {
@@ -244,30 +273,38 @@ FuzzHost::~FuzzHost() {
     closer_.reset();
     for (auto& h : objects_) h.ref.reset();
     for (auto& f : ownedForms_) delete f.data();
+    hotKeyNotifier_.reset();
 }
 
-std::uint8_t FuzzHost::Byte() { return at_ < size_ ? data_[at_++] : 0; }
+std::uint8_t FuzzHost::Byte() { return at_ < end_ ? data_[at_++] : 0; }
 
 std::uint16_t FuzzHost::Word() {
     const std::uint16_t lo = Byte();
     return static_cast<std::uint16_t>(lo | (Byte() << 8));
 }
 
-FuzzHost::Plan FuzzHost::ReadPlan() {
+FuzzHost::Plan FuzzHost::ReadPlan(std::uint8_t (FuzzHost::*next)()) {
     Plan plan;
-    plan.act = static_cast<Act>(Byte() % static_cast<std::uint8_t>(Act::Count));
-    const std::uint8_t target = Byte();
+    plan.act = static_cast<Act>((this->*next)() % static_cast<std::uint8_t>(Act::Count));
+    const std::uint8_t target = (this->*next)();
     plan.target = target < 0x80 ? kSelf : target % objects_.size();
-    plan.member = Byte();
-    const int n = Byte() % (kMostArguments + 1);
-    for (int i = 0; i < n; ++i) plan.args.push_back(Byte());
+    plan.member = (this->*next)();
+    const int n = (this->*next)() % (kMostArguments + 1);
+    for (int i = 0; i < n; ++i) plan.args.push_back((this->*next)());
     return plan;
 }
 
 void FuzzHost::Run() {
     // Handlers armed before the first step other than an arming run at creation too.
-    for (std::size_t step = 0; step < kMostSteps && at_ < size_; ++step) {
-        const std::uint8_t op = Byte() % 10;
+    for (std::size_t step = 0; step < kMostSteps && at_ < end_; ++step) {
+        const std::uint8_t op = Byte() % (userDoor_ ? 13 : 10);
+        // A loop that runs inside a step is a nested one; the host's own (6) is not.
+        struct Stepping {
+            int& depth;
+            bool on;
+            Stepping(int& d, bool o) : depth(d), on(o) { depth += on; }
+            ~Stepping() { depth -= on; }
+        } stepping(inStep_, op != 6);
         if (op != 2 && !made_) MakeObjects();
         switch (op) {
             case 0:
@@ -306,7 +343,11 @@ void FuzzHost::Run() {
                 Do(plan, kSelf);
                 break;
             }
+            case 10:
+            case 11: UserInput(); break;
+            case 12: HotKey(); break;
         }
+        CheckBoards();
     }
     if (!made_) MakeObjects();
     RunEvents(10);
@@ -397,6 +438,27 @@ void FuzzHost::MakeInstrument(int kind) {
         Args again{Variant(notify.ref)};
         Invoke(h, solvan_id::NotifyObject, InvokeKind::PropertyPutRef, again, "NotifyObject");
     }
+    if (userDoor_ && h.ref && language_) {
+        // The built-in texts' codes name the library LoadLanguageLibrary wrote.
+        Args none{std::int32_t{0}};
+        Invoke(h, single ? solvan_id::MultilanguageID : instrument_id::MultilanguageID, InvokeKind::PropertyPut, none,
+               "MultilanguageID");
+    }
+    if (userDoor_ && h.ref && hotKeys_) GiveHotKeys(h, single);
+    // The settings a host watches: their ValueChanged is raised by the user's input too.
+    if (userDoor_) {
+        for (const char* setting : {"Gain", "Range", "AStart", "AWidth", "AThreshold", "DacPoints", "DisplayDelay", "PRF"}) {
+            if (!h.ref) break;
+            DispId id = 0;
+            try {
+                id = h.ref->GetIdOfName(setting);
+            } catch (const platform::AutomationError&) {
+                continue;
+            }
+            Args none;
+            Invoke(h, id, InvokeKind::PropertyGet, none, setting);
+        }
+    }
     static const char* const kShows[] = {"", "ShowSmallWindow", "ShowMediumWindow", "ShowLargeWindow"};
     if (showWindows_ && h.ref) {
         try {
@@ -443,6 +505,15 @@ void FuzzHost::OnEvent(std::size_t who, DispId id, Args& args) {
         Do(plan, who);
         return;
     }
+    // The user's door: a handler acts on most events, as the tail of the input says, to
+    // a depth of two handlers inside handlers.
+    if (!userDoor_ || handlerDepth_ >= 2 || !TailLeft() || Tail() < 0x30) return;
+    const Plan plan = ReadTailPlan();
+    ++Sum().eventsActed;
+    ++handlerDepth_;
+    Answer(plan, args);
+    Do(plan, who);
+    --handlerDepth_;
 }
 
 // The handler writes the plan's values, in range or not, into the event's by-reference
@@ -498,7 +569,7 @@ void FuzzHost::Do(const Plan& plan, std::size_t who) {
             for (const QPointer<QWidget> w : ShownTopLevels()) {
                 if (!w) continue;
                 if (plan.member & 1) w->hide();
-                else WindowSystemClose(*w);
+                else CloseByWindowSystem(*w);
             }
             break;
         case Act::Count: break;
@@ -546,6 +617,8 @@ void FuzzHost::Invoke(Hosted& h, DispId id, InvokeKind kind, Args& args, const s
     const DispatchPtr held = holdsDuringCalls_ ? h.ref : nullptr;
     platform::Dispatch* object = h.ref.get();
     const std::string from = h.name + "." + what;
+    // An Initialize with the host's own arguments may move a board to bases nobody knows.
+    if ((h.kind == kDravon || h.kind == kSolvan) && what == "Initialize") owners_.assign(owners_.size(), -1);
     // The windows the dual-channel instrument opens outlive its release.
     std::vector<QWidget*> before;
     if (h.kind == kDravon) before = ShownTopLevels();
@@ -646,7 +719,9 @@ void FuzzHost::InitializeAgain(Hosted& h) {
                     testsupport::InitializeInstrument(*object, true, "Software\\Fuzz Host Single",
                                                       {static_cast<std::int16_t>(b.PulserBase(0))},
                                                       {static_cast<std::int16_t>(b.AdcBase(0))});
+                Owns(h.kind, true);
             } catch (const platform::AutomationError&) {
+                Owns(h.kind, false);
             } catch (const std::exception& e) {
                 Fault(std::string("an exception other than an automation error (") + e.what() + ")");
             }
@@ -673,7 +748,7 @@ void FuzzHost::WindowSystem() {
     QWidget* w = shown[(pick >> 1) % shown.size()];
     current_ = "the window system on " + w->windowTitle().toStdString();
     if (pick & 1) w->hide();
-    else WindowSystemClose(*w);
+    else CloseByWindowSystem(*w);
 }
 
 void FuzzHost::Input() {
@@ -740,6 +815,7 @@ void FuzzHost::Finish() {
             break;
         }
     }
+    CheckBoards();
     finishing_ = true;
     // The host goes: its controls' windows, its references, its forms.
     current_ = "the host letting everything go";
@@ -753,7 +829,7 @@ void FuzzHost::Finish() {
     // window system shows it again if it hid it.
     for (const QPointer<QWidget>& w : instrumentWindows_) {
         if (w && !w->isVisible()) w->show();
-        if (w) WindowSystemClose(*w);
+        if (w) CloseByWindowSystem(*w);
     }
     instrumentWindows_.clear();
 
@@ -782,6 +858,55 @@ void FuzzHost::Finish() {
     for (auto& h : objects_) {
         if (auto alive = h.weak.lock())
             if (platform::ConnectionPoint* events = alive->Events()) events->Disconnect(h.cookie);
+    }
+}
+
+void FuzzHost::Owns(int kind, bool initialised) {
+    const std::size_t channels = kind == kDravon ? 2 : 1;
+    for (std::size_t c = 0; c < channels && c < owners_.size(); ++c) owners_[c] = initialised ? kind : -1;
+}
+
+// The settings a board channel decodes, each as its owner reports it for the channel it
+// names current: the gain (within the half decibel the registers resolve) and the
+// three filters. A host's call, a user's input or a timer may have changed them; after
+// each step the board holds what its owner says.
+void FuzzHost::CheckBoards() {
+    if (finishing_ || QApplication::activeModalWidget()) return;
+    for (std::size_t c = 0; c < owners_.size(); ++c) {
+        const int kind = owners_[c];
+        if (kind < 0) continue;
+        const DispatchPtr owner = objects_[static_cast<std::size_t>(kind)].ref;
+        if (!owner) continue;
+        const auto get = [](platform::Dispatch& object, const char* name) {
+            Args none;
+            return object.Invoke(object.GetIdOfName(name), InvokeKind::PropertyGet, none);
+        };
+        const auto value = [&](const char* setting) {
+            const DispatchPtr object = get(*owner, setting).ToObject();
+            if (!object) throw platform::AutomationError(platform::err::ObjectNotSet);
+            return get(*object, "Value").ToDouble();
+        };
+        double gain = 0, bpf = 0, lpf = 0, hpf = 0;
+        try {
+            const int current = kind == kDravon ? get(*owner, "CurrentChannel").ToInt16() : 0;
+            if (current != static_cast<int>(c)) continue;
+            gain = value("Gain");
+            bpf = value("BPF");
+            lpf = value("LPF");
+            hpf = value("HPF");
+        } catch (const platform::AutomationError&) {
+            continue;
+        }
+        ++Sum().boardChecks;
+        const platform::board::FrontEnd fe = board_->board->FrontEndSettings(static_cast<int>(c));
+        const auto differs = [](double a, double b, double by) { return !(std::abs(a - b) <= by); };
+        std::string what;
+        if (differs(fe.gainDb, gain, 0.6)) what = "gain " + std::to_string(fe.gainDb) + " dB, the owner says " + std::to_string(gain);
+        else if (differs(fe.bandPassMHz, bpf, 0.01)) what = "band pass " + std::to_string(fe.bandPassMHz) + " MHz, the owner says " + std::to_string(bpf);
+        else if (differs(fe.lowPassMHz, lpf, 0.01)) what = "low pass " + std::to_string(fe.lowPassMHz) + " MHz, the owner says " + std::to_string(lpf);
+        else if (differs(fe.highPassMHz, hpf, 0.01)) what = "high pass " + std::to_string(fe.highPassMHz) + " MHz, the owner says " + std::to_string(hpf);
+        if (!what.empty())
+            Fault("board channel " + std::to_string(c) + " disagrees with " + ProgIds()[static_cast<std::size_t>(kind)] + ": " + what);
     }
 }
 

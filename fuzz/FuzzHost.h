@@ -7,6 +7,12 @@
 // release, end or hide the window or the form, call a member back); a timer that does
 // the same inside whatever loop runs then; the window system's close and hide; keys and
 // clicks on a control's window.
+// An input that opens with kUserDoor also drives the user's door (FuzzHostUser.cpp): any
+// widget of any shown window clicked, keyed, dragged (a gate found under the pointer) or
+// typed into, the F-keys through a hot-key notifier, a language library in some inputs,
+// a handler on most events and a timer that acts inside every nested loop, both drawn
+// from the input's tail; each dialog is closed one of the ways a user closes it.
+// After each step the board channels agree with the instrument that owns them.
 // Finish() lets everything go and checks what must then be over; a fault aborts.
 //   FuzzHost host(data, size);  host.Run();  host.Finish();
 #pragma once
@@ -37,7 +43,15 @@ public:
         std::size_t runs = 0, objects = 0, calls = 0, events = 0, eventsActed = 0, timersActed = 0;
         std::size_t answers = 0;  // by-reference arguments a handler wrote
         std::vector<std::size_t> madePerKind;  // by ProgID
+        std::size_t nestedTimerActs = 0;  // timer actions inside a nested loop
+        std::size_t boardChecks = 0;      // board channels compared with their owner
+        std::vector<std::size_t> inputsByKind;   // by UserInputKindName()
+        std::vector<std::size_t> dialogCloses;   // by DialogCloseName()
     };
+    // The first two bytes of an input that drives the user's door too.
+    static constexpr std::uint8_t kUserDoor[2] = {0xD5, 0x52};
+    static const std::vector<const char*>& UserInputKindNames();
+    static const std::vector<const char*>& DialogCloseNames();
     static Totals& Sum();
     static const std::vector<const char*>& ProgIds();
     // Folders of the scans a load reads: the seed corpora of the scan readers.
@@ -92,10 +106,12 @@ private:
         platform::ConnectionPoint::Cookie cookie = 0;
     };
     static constexpr std::size_t kSelf = static_cast<std::size_t>(-1);
+    static bool Tracing();  // ORVEX_HOST_FUZZ_TRACE=1
+    static void CloseByWindowSystem(QWidget& window);
 
     std::uint8_t Byte();
     std::uint16_t Word();
-    Plan ReadPlan();
+    Plan ReadPlan(std::uint8_t (FuzzHost::*next)() = &FuzzHost::Byte);
     void MakeObjects();
     void MakeControl(int kind, int formKind);
     void MakeInstrument(int kind);
@@ -111,6 +127,19 @@ private:
     void WindowSystem();
     void Input();
     void RunEvents(int ms);
+    // The user's door (FuzzHostUser.cpp).
+    std::uint8_t Tail();
+    bool TailLeft() const { return end_ > at_; }
+    Plan ReadTailPlan();
+    void UserInput();
+    void HotKey();
+    void Dismiss();
+    void NestedTimer();
+    void LoadLanguageLibrary();
+    void GiveHotKeys(Hosted& instrument, bool single);
+    // The board channels' registers against the instrument that owns each.
+    void CheckBoards();
+    void Owns(int kind, bool initialised);
     std::shared_ptr<platform::com::Control> ControlOf(const Hosted& h) const;
     platform::Variant Argument(std::uint8_t pick, testsupport::HostileArguments::Arena& arena);
     void Invoke(Hosted& h, platform::DispId id, platform::InvokeKind kind, platform::Args& args, const std::string& what);
@@ -119,6 +148,19 @@ private:
     const std::uint8_t* data_;
     std::size_t size_;
     std::size_t at_ = 0;
+    std::size_t end_ = 0;  // the tail is read backwards from here
+    bool userDoor_ = false;
+    bool language_ = false;
+    bool hotKeys_ = false;
+    int inStep_ = 0;         // >0 while a step of the host runs: a loop then is nested
+    int handlerDepth_ = 0;   // handlers acting inside handlers
+    std::size_t nestedReads_ = 0;
+    int dismissTicks_ = 0;
+    QPointer<QWidget> seenModal_;
+    std::shared_ptr<platform::Dispatch> hotKeyNotifier_;
+    // The owner of each board channel: the instrument whose Initialize on its base last
+    // returned, or none once a host's call may have moved it.
+    std::vector<int> owners_;
     bool holdsDuringCalls_ = false;
     int showWindows_ = 0;
     std::uint16_t mask_ = 0;

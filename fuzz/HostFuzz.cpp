@@ -51,6 +51,12 @@ void PrintTotals() {
                 t.answers, t.timersActed);
     for (std::size_t k = 0; k < t.madePerKind.size(); ++k)
         if (t.madePerKind[k] > 0) std::printf("host:   %s made %zu times\n", fuzz::FuzzHost::ProgIds()[k], t.madePerKind[k]);
+    std::printf("host: %zu timer actions inside a nested loop, %zu board channels checked against their owner\n",
+                t.nestedTimerActs, t.boardChecks);
+    for (std::size_t k = 0; k < t.inputsByKind.size(); ++k)
+        std::printf("host:   user input %s: %zu\n", fuzz::FuzzHost::UserInputKindNames()[k], t.inputsByKind[k]);
+    for (std::size_t k = 0; k < t.dialogCloses.size(); ++k)
+        std::printf("host:   dialog step %s: %zu\n", fuzz::FuzzHost::DialogCloseNames()[k], t.dialogCloses[k]);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ def run(ms=7): return [6, ms]
 def call(obj, member, kind=0, args=()):
     return [0, obj, member & 0xff, member >> 8, kind] + list(args)
 # Seeds of faults not mended yet go to the folder beside, which ctest does not replay.
-PENDING = {'fmap-event-release', 'quarn-event-release', 'tofdpp-event-release'}
+PENDING = set()
 def seed(name, kinds, ops, forms=0, flags=0):
     mask = 0
     for k in kinds: mask |= 1 << K[k]
@@ -49,3 +49,42 @@ for kind in K:
 for kind in ('fmap', 'tofdpp', 'quarn', 'dravon', 'polyva'):
     k = K[kind]
     seed(f'{kind}-timer', [kind], [timer(4, 'deleteform', k), timer(8, 'close', k), click(k, dbl=True), run(7)])
+
+# Inputs that drive the user's door too: the two opening bytes, then the same layout, with
+# a tail read backwards (a handler's plan for an event, a timer's in a nested loop, a
+# dialog's close). Flags: bit 3 loads a language library, bit 4 leaves out the hot keys.
+USER = bytes([0xD5, 0x52])
+def user(which, pick, gesture, x=128, y=128):
+    return [10, which, pick & 0xff, pick >> 8, gesture, x, y]
+def centre(which, pick): return user(which, pick, 1)
+def hotkey(n): return [12, n - 1]
+def tail_plan(act, target=None, member=0, args=()):
+    # Read from the end: the gate byte, then the plan's bytes in order.
+    return list(reversed([0xff] + plan(act, target, member, args)))
+def user_seed(name, kinds, ops, tail=(), forms=0, flags=0):
+    mask = 0
+    for k in kinds: mask |= 1 << K[k]
+    data = USER + struct.pack('<HBB', mask, forms, flags) + bytes(b & 0xff for op in ops for b in op) + bytes(tail)
+    open(os.path.join(out, name), 'wb').write(data)
+LARGE, SMALL = 0b110, 0b010
+for inst, notify in (('dravon', 'dravonnotify'), ('solvan', 'solvannotify')):
+    for size, flags in (('large', LARGE), ('small', SMALL)):
+        for lang in (0, 8):
+            tag = f'user-{inst}-{size}' + ('-language' if lang else '')
+            # Each widget of the window clicked in turn, a run between.
+            for first in (0, 12, 24):
+                user_seed(f'{tag}-clicks-{first}', [inst, notify],
+                          [op for p in range(first, first + 12) for op in (centre(0x80, p), run(3))],
+                          tail=[0] * 64, flags=flags | lang)
+            # Every hot key, then the window system's close.
+            user_seed(f'{tag}-hotkeys', [inst, notify], [op for n in range(1, 13) for op in (hotkey(n), run(8))] + [[4, 0]],
+                      tail=[0] * 64, flags=flags | lang)
+            # Gate drags, double clicks (zoom) and the zoomed arrows, keys and typing.
+            user_seed(f'{tag}-drags', [inst, notify],
+                      [user(0, p, g, x, y) for p in range(0, 30, 3) for g, x, y in ((7, 200, 90), (2, 60, 60), (4, 0, 0), (4, 1, 0), (8, 42, 1))],
+                      tail=[0] * 64, flags=flags | lang)
+        # Handlers acting on most events: hide the window, release, initialise again.
+        for act in ('hidepr', 'release', 'init', 'callback'):
+            user_seed(f'user-{inst}-{size}-events-{act}', [inst, notify],
+                      [centre(0x80, p) for p in range(2, 20, 2)] + [hotkey(10), run(8)],
+                      tail=[b for _ in range(6) for b in tail_plan(act, K[inst], member=38, args=[0x61])], flags=flags | 8)

@@ -4,6 +4,9 @@
 # of its seed corpus, at most FUZZ_PARALLEL (default 4) at once.
 #   bash scripts/fuzz.sh [SECONDS] [TARGET...]     # targets: the folders of fuzz/corpus
 # Logs, new inputs and crash reproducers go to build-fuzz/{logs,corpus,artifacts}/TARGET.
+# FUZZ_FORK=N runs each target as N workers in libFuzzer's fork mode, going on past a
+# finding so that one run collects them all; FUZZ_FLAGS adds libFuzzer flags.
+#   FUZZ_FORK=2 bash scripts/fuzz.sh 3600 host          # an hour of the host target
 # Ends non-zero when a target found a crash, a leak, undefined behaviour or a hang.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,9 +44,15 @@ mkdir -p "$BUILD/logs" "$BUILD/corpus" "$BUILD/artifacts"
 run_one() {
   local t=$1
   mkdir -p "$BUILD/corpus/$t" "$BUILD/artifacts/$t"
+  local fork=() started="$BUILD/artifacts/$t/.started"
+  touch "$started"
+  [[ -n ${FUZZ_FORK:-} ]] && fork=(-fork="$FUZZ_FORK" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
+  # shellcheck disable=SC2086  # FUZZ_FLAGS is a list of flags
   "$BUILD/fuzz/fuzz_$t" "$BUILD/corpus/$t" "fuzz/corpus/$t" \
-    -max_total_time="$SECONDS_EACH" -rss_limit_mb=2048 -timeout=30 -print_final_stats=1 \
-    -artifact_prefix="$(cd "$BUILD/artifacts/$t" && pwd)/" >"$BUILD/logs/$t.log" 2>&1
+    -max_total_time="$SECONDS_EACH" -rss_limit_mb=2048 -timeout=30 -print_final_stats=1 "${fork[@]}" ${FUZZ_FLAGS:-} \
+    -artifact_prefix="$(cd "$BUILD/artifacts/$t" && pwd)/" >"$BUILD/logs/$t.log" 2>&1 || return 1
+  # In fork mode a finding does not end the run: a reproducer written since it began does.
+  [[ -z $(find "$BUILD/artifacts/$t" -type f -newer "$started" ! -name '.started' -print -quit) ]]
 }
 
 declare -A PIDS=()

@@ -1,0 +1,283 @@
+// The host fuzz target's user: input into any widget of any shown window, the F-keys,
+// handlers and timers drawn from the input's tail, and each dialog closed one of the
+// ways a user closes it.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWheelEvent>
+#include <QWidget>
+#include <QWindow>
+
+#include "fuzz/FuzzHost.h"
+#include "instrument/InstrumentIds.h"
+#include "platform/outside/ControlSupport.h"
+#include "platform/outside/Quillop.h"
+#include "singlechannel/SolvanIds.h"
+
+namespace fuzz {
+
+namespace {
+
+using platform::Args;
+using platform::InvokeKind;
+using platform::Variant;
+
+enum InputKind : int { kClick, kCentreClick, kDoubleClick, kRightClick, kKey, kHotKey, kDrag, kGateDrag, kTyping, kWheel, kInputKinds };
+enum DialogClose : int { kReject, kEscape, kWindowSystem, kButton, kReturn, kInside, kDialogCloses };
+
+// Keys a user types into the windows and dialogs; F1 to F12 are the hot keys.
+const int kUserKeys[] = {Qt::Key_Up,    Qt::Key_Down,   Qt::Key_Left,   Qt::Key_Right, Qt::Key_PageUp, Qt::Key_PageDown,
+                         Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Tab,    Qt::Key_Backtab,
+                         Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_Home, Qt::Key_End, Qt::Key_Plus,  Qt::Key_Minus,
+                         Qt::Key_0,     Qt::Key_5,      Qt::Key_9,      Qt::Key_Period, Qt::Key_A,     Qt::Key_F1,
+                         Qt::Key_F2,    Qt::Key_F3,     Qt::Key_F4,     Qt::Key_F5,     Qt::Key_F6,    Qt::Key_F7,
+                         Qt::Key_F8,    Qt::Key_F9,     Qt::Key_F10,    Qt::Key_F11,    Qt::Key_F12};
+
+// The shown windows in an order that does not hang on the address they were given.
+std::vector<QWidget*> Windows() {
+    std::vector<QWidget*> shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) shown.push_back(w);
+    std::stable_sort(shown.begin(), shown.end(), [](QWidget* a, QWidget* b) {
+        const int byClass = std::strcmp(a->metaObject()->className(), b->metaObject()->className());
+        return byClass != 0 ? byClass < 0 : a->windowTitle() < b->windowTitle();
+    });
+    return shown;
+}
+
+// The window and the widgets in it a user can reach, in the order they were made.
+std::vector<QWidget*> Reachable(QWidget& window) {
+    std::vector<QWidget*> widgets{&window};
+    for (QWidget* w : window.findChildren<QWidget*>())
+        if (w->isVisible() && w->isEnabled()) widgets.push_back(w);
+    return widgets;
+}
+
+void Mouse(QPointer<QWidget>& w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+           Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    if (!w) return;
+    QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, held, mods);
+    QApplication::sendEvent(w, &e);
+}
+
+void Key(QPointer<QWidget>& w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
+    if (!w) return;
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(w, &press);
+    if (!w) return;
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(w, &release);
+}
+
+// Where a gate's bar or end lies under the pointer: the control shows it by the cursor
+// it gives as the pointer passes.
+std::optional<QPoint> GatePoint(QPointer<QWidget>& w) {
+    if (!w || w->width() < 100 || w->height() < 50) return std::nullopt;
+    for (int y = 1; y < w->height(); y += 3) {
+        for (int x = 2; x < w->width(); x += 12) {
+            Mouse(w, QEvent::MouseMove, {x, y}, Qt::NoButton, Qt::NoButton);
+            if (!w) return std::nullopt;
+            const Qt::CursorShape shape = w->cursor().shape();
+            if (shape == Qt::SizeAllCursor || shape == Qt::SizeHorCursor) return QPoint(x, y);
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+const std::vector<const char*>& FuzzHost::UserInputKindNames() {
+    static const std::vector<const char*> names = {"click",  "click at the centre", "double click", "right click",
+                                                   "key",    "hot key (F-key)",     "drag",         "gate drag",
+                                                   "typing", "wheel"};
+    return names;
+}
+
+const std::vector<const char*>& FuzzHost::DialogCloseNames() {
+    static const std::vector<const char*> names = {"cancel", "Esc", "the window system's close", "a button clicked",
+                                                   "Return", "a key or click inside first"};
+    return names;
+}
+
+std::uint8_t FuzzHost::Tail() { return end_ > at_ ? data_[--end_] : 0; }
+
+FuzzHost::Plan FuzzHost::ReadTailPlan() { return ReadPlan(&FuzzHost::Tail); }
+
+void FuzzHost::GiveHotKeys(Hosted& instrument, bool single) {
+    if (!hotKeyNotifier_) hotKeyNotifier_ = platform::outside::MakeSharedWidget<platform::outside::Quillop>(nullptr);
+    Args put{Variant(hotKeyNotifier_)};
+    Invoke(instrument, single ? solvan_id::HotKeyManager : instrument_id::HotKeyManager,
+           InvokeKind::PropertyPutRef, put, "HotKeyManager");
+}
+
+void FuzzHost::UserInput() {
+    const std::uint8_t which = Byte();
+    const std::uint16_t pick = Word();
+    const std::uint8_t gesture = Byte(), x = Byte(), y = Byte();
+    const auto windows = Windows();
+    if (windows.empty()) return;
+    QWidget* window = windows[which % windows.size()];
+    const auto widgets = Reachable(*window);
+    QPointer<QWidget> w = widgets[pick % widgets.size()];
+    if (std::getenv("ORVEX_HOST_FUZZ_WIDGETS"))
+        for (std::size_t i = 0; i < widgets.size(); ++i)
+            std::fprintf(stderr, "  %zu %s %s %dx%d\n", i, widgets[i]->metaObject()->className(),
+                         widgets[i]->objectName().toUtf8().constData(), widgets[i]->width(), widgets[i]->height());
+    current_ = "the user's input to " + window->windowTitle().toStdString() + " (" + w->metaObject()->className() + ")";
+    const QPoint at(x * std::max(w->width(), 1) / 256, y * std::max(w->height(), 1) / 256);
+    const Qt::KeyboardModifiers mods = gesture & 0x80 ? Qt::ControlModifier : gesture & 0x40 ? Qt::ShiftModifier : Qt::NoModifier;
+    int kind = gesture % 10;
+    if (kind == kHotKey) kind = kKey;  // the F-keys come through the key list too
+    switch (kind) {
+        case kClick:
+        case kCentreClick: {
+            const QPoint p = kind == kClick ? at : w->rect().center();
+            Mouse(w, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, mods);
+            Mouse(w, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, mods);
+            break;
+        }
+        case kDoubleClick:
+            Mouse(w, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+            Mouse(w, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+            Mouse(w, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+            Mouse(w, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+            break;
+        case kRightClick:
+            Mouse(w, QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+            Mouse(w, QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+            break;
+        case kKey: {
+            const int key = kUserKeys[x % (sizeof kUserKeys / sizeof kUserKeys[0])];
+            if (key >= Qt::Key_F1 && key <= Qt::Key_F12) kind = kHotKey;
+            if (w) w->setFocus();
+            Key(w, key, mods);
+            break;
+        }
+        case kDrag:
+        case kGateDrag: {
+            // A gate drag starts where the pointer finds a gate; without one it is a drag.
+            std::optional<QPoint> from;
+            // The gate lies in a control inside the window: the widgets from the one
+            // picked on are tried in turn.
+            for (std::size_t i = 0; kind == kGateDrag && !from && i < widgets.size(); ++i) {
+                QPointer<QWidget> candidate = widgets[(pick + i) % widgets.size()];
+                if (candidate == window && widgets.size() > 1) continue;
+                if ((from = GatePoint(candidate))) w = candidate;
+            }
+            if (!from) kind = kDrag;
+            const QPoint start = from.value_or(at);
+            const QPoint by((static_cast<int>(y) - 128) / 2, (static_cast<int>(x) - 128) / 4);
+            Mouse(w, QEvent::MouseMove, start, Qt::NoButton, Qt::NoButton);
+            Mouse(w, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+            for (int i = 1; i <= 3; ++i) Mouse(w, QEvent::MouseMove, start + by * i / 3, Qt::NoButton, Qt::LeftButton);
+            Mouse(w, QEvent::MouseButtonRelease, start + by, Qt::LeftButton, Qt::NoButton);
+            break;
+        }
+        case kTyping: {
+            // A value typed into a field and entered.
+            if (w) w->setFocus();
+            const QString digits = QString::number(x % 120);
+            for (const QChar c : digits) Key(w, c.unicode(), Qt::NoModifier, QString(c));
+            Key(w, y & 1 ? Qt::Key_Return : Qt::Key_Tab);
+            break;
+        }
+        default: {
+            const QPointF p(at);
+            QWheelEvent wheel(p, w->mapToGlobal(p), {}, QPoint(0, y & 1 ? 120 : -120), Qt::NoButton, mods,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(w, &wheel);
+            break;
+        }
+    }
+    ++Sum().inputsByKind[static_cast<std::size_t>(kind)];
+    if (Tracing()) std::fprintf(stderr, "user %s on %s\n", UserInputKindNames()[static_cast<std::size_t>(kind)], current_.c_str());
+}
+
+// An F-key pressed wherever the focus is, as the hot-key notifier sees every key.
+void FuzzHost::HotKey() {
+    const std::uint8_t key = Byte();
+    const auto windows = Windows();
+    QPointer<QWidget> to = QApplication::focusWidget();
+    if (!to && !windows.empty()) to = windows[key / 12 % windows.size()];
+    if (!to) return;
+    current_ = "the hot key F" + std::to_string(key % 12 + 1);
+    Key(to, Qt::Key_F1 + key % 12);
+    ++Sum().inputsByKind[kHotKey];
+}
+
+// Every 25 ms: a menu closes; a dialog seen at the tick before (the input's timers had
+// their turn inside it) is closed as the tail says, or gets a key or click first.
+void FuzzHost::Dismiss() {
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    QPointer<QWidget> modal = QApplication::activeModalWidget();
+    if (!modal || modal != seenModal_) {
+        seenModal_ = modal;
+        dismissTicks_ = 0;
+        return;
+    }
+    const std::uint8_t b = TailLeft() ? Tail() : 0;
+    // A dialog left open past a few ticks is cancelled, so an input always ends.
+    int way = ++dismissTicks_ > 6 ? kReject : b % kDialogCloses;
+    current_ = std::string("closing ") + modal->metaObject()->className() + " by " + DialogCloseNames()[static_cast<std::size_t>(way)];
+    QPointer<QWidget> focus = QApplication::focusWidget() ? QApplication::focusWidget() : modal.data();
+    switch (way) {
+        case kReject:
+            if (auto* dialog = qobject_cast<QDialog*>(modal.data())) dialog->reject();
+            else modal->close();
+            break;
+        case kEscape: Key(focus, Qt::Key_Escape); break;
+        case kWindowSystem: CloseByWindowSystem(*modal); break;
+        case kButton: {
+            std::vector<QAbstractButton*> buttons;
+            for (QAbstractButton* button : modal->findChildren<QAbstractButton*>())
+                if (button->isVisible() && button->isEnabled()) buttons.push_back(button);
+            if (buttons.empty()) break;
+            QPointer<QAbstractButton> button = buttons[b / kDialogCloses % buttons.size()];
+            button->click();
+            break;
+        }
+        case kReturn: Key(focus, Qt::Key_Return); break;
+        default: {
+            const auto widgets = Reachable(*modal);
+            QPointer<QWidget> w = widgets[b / kDialogCloses % widgets.size()];
+            if (b & 0x80) Key(w, kUserKeys[b % 6]);
+            else {
+                Mouse(w, QEvent::MouseButtonPress, w->rect().center(), Qt::LeftButton, Qt::LeftButton);
+                Mouse(w, QEvent::MouseButtonRelease, w->rect().center(), Qt::LeftButton, Qt::NoButton);
+            }
+            break;
+        }
+    }
+    ++Sum().dialogCloses[static_cast<std::size_t>(way)];
+    if (Tracing()) std::fprintf(stderr, "%s\n", current_.c_str());
+}
+
+// At each pass of a loop that a step runs (a dialog's, the report's), a timer acts as
+// the tail says.
+void FuzzHost::NestedTimer() {
+    // Each pass reads the tail: a loop of many passes must not read it all.
+    constexpr std::size_t kMostNestedReads = 64;
+    if (finishing_ || inStep_ == 0 || nestedReads_ >= kMostNestedReads || !TailLeft()) return;
+    ++nestedReads_;
+    if (Tail() < 0x40) return;
+    Plan plan = ReadTailPlan();
+    if (plan.target == kSelf) plan.target = Tail() % objects_.size();
+    ++Sum().timersActed;
+    ++Sum().nestedTimerActs;
+    current_ = "a timer in a nested loop";
+    ++inStep_;  // what the action runs is nested too
+    Do(plan, kSelf);
+    --inStep_;
+}
+
+}  // namespace fuzz
