@@ -84,6 +84,23 @@ KovraPR::~KovraPR() {
     }
 }
 
+void KovraPR::Enter(const std::function<void()>& input) {
+    const auto self = Hold();
+    // The channels go before the window: an engine's end unloads the window it owns.
+    std::vector<std::shared_ptr<void>> channels = HoldChannels(channels_);
+    struct Release {
+        std::vector<std::shared_ptr<void>>& channels;
+        ~Release() { channels.clear(); }
+    } release{channels};
+    const bool loaded = loaded_;
+    try {
+        input();
+    } catch (...) {
+        if (loaded && !loaded_) return;
+        throw;
+    }
+}
+
 void KovraPR::Tolerating438(const std::function<void()>& call, const char* what) {
     try {
         call();
@@ -119,19 +136,20 @@ instrument::VOXTRA& KovraPR::Attached() const {
     return *channel;
 }
 
+void KovraPR::Listen(const platform::DispatchPtr& object, platform::ConnectionPoint::Sink sink) {
+    if (!object || !object->Events()) return;
+    sinks_.emplace_back(object, object->Events()->Connect(Door(std::move(sink))));
+}
+
 void KovraPR::ConnectEvents() {
-    auto listen = [this](const platform::DispatchPtr& object, platform::ConnectionPoint::Sink sink) {
-        if (!object || !object->Events()) return;
-        sinks_.emplace_back(object, object->Events()->Connect(std::move(sink)));
-    };
     // Connected before any channel takes the menu: a page chosen on it is the user's,
     // and the channel's handler shows and hides the buttons of the page.
-    listen(surface_->Menu(), [this](platform::DispId, platform::Args&) { TakeButtons(); });
-    listen(surface_->AScanControl(), [this](platform::DispId e, platform::Args& a) { OnAScanEvent(e, a); });
-    listen(surface_->FFTPanel(), [this](platform::DispId e, platform::Args& a) { OnFFTPanelEvent(e, a); });
+    Listen(surface_->Menu(), [this](platform::DispId, platform::Args&) { TakeButtons(); });
+    Listen(surface_->AScanControl(), [this](platform::DispId e, platform::Args& a) { OnAScanEvent(e, a); });
+    Listen(surface_->FFTPanel(), [this](platform::DispId e, platform::Args& a) { OnFFTPanelEvent(e, a); });
     for (int i = 0; i < kFormButtonCount; ++i) {
         const auto id = static_cast<FormButtonId>(i);
-        listen(surface_->Button(id), [this, id](platform::DispId e, platform::Args&) {
+        Listen(surface_->Button(id), [this, id](platform::DispId e, platform::Args&) {
             if (e == window_member::kClickEvent) Click(id);
         });
     }
@@ -343,9 +361,9 @@ void KovraPR::BindHotKeys(bool bind) {
     if (!bind) return;
     quillop_ = Module().HotKeyNotifier;
     if (quillop_ && quillop_->Events()) {
-        quillopCookie_ = quillop_->Events()->Connect([this](platform::DispId, platform::Args& a) {
+        quillopCookie_ = quillop_->Events()->Connect(Door([this](platform::DispId, platform::Args& a) {
             if (!a.empty()) HotKeyPressed(a[0].ToInt32());
-        });
+        }));
     }
 }
 

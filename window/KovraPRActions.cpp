@@ -38,32 +38,32 @@ void KovraPR::ConnectSlots() {
             value->SetFocus();
         };
         if (slot.button) {
-            slotEvents_.emplace_back(slot.button->StepUp.Connect(focus));
-            slotEvents_.emplace_back(slot.button->StepDown.Connect(focus));
-            slotEvents_.emplace_back(slot.button->NextStep.Connect(focus));
+            Listen(slot.button->StepUp, focus);
+            Listen(slot.button->StepDown, focus);
+            Listen(slot.button->NextStep, focus);
         }
         if (slot.label) {
-            slotEvents_.emplace_back(slot.label->Click.Connect(focus));
-            slotEvents_.emplace_back(slot.value->GotFocus.Connect([label = slot.label] { label->SetForeColor(colors::White); }));
-            slotEvents_.emplace_back(slot.value->LostFocus.Connect([label = slot.label] { label->SetForeColor(colors::Yellow); }));
+            Listen(slot.label->Click, focus);
+            Listen(slot.value->GotFocus, [label = slot.label] { label->SetForeColor(colors::White); });
+            Listen(slot.value->LostFocus, [label = slot.label] { label->SetForeColor(colors::Yellow); });
         }
     }
     // On the DAC/TCG page a double click on the DAC mode's value, or on its caption with
     // Shift and Ctrl held down, turns a DGS curve into a DAC curve.
     const PanelSlot dacMode = surface_->Slot(2);
     if (dacMode.value) {
-        slotEvents_.emplace_back(dacMode.value->DblClick.Connect([this] {
+        Listen(dacMode.value->DblClick, [this] {
             TakeButtons();
             if (MenuNo() == 6) Attached().ChangeDGS2DAC();
-        }));
+        });
     }
     if (dacMode.label) {
-        slotEvents_.emplace_back(dacMode.label->DblClick.Connect([this] {
+        Listen(dacMode.label->DblClick, [this] {
             using platform::ui::KeyShift;
             TakeButtons();
             const KeyShift held = surface_->HeldKeys();
             if (MenuNo() == 6 && Has(held, KeyShift::Shift) && Has(held, KeyShift::Ctrl)) Attached().ChangeDGS2DAC();
-        }));
+        });
     }
     ConnectHelp();
 }
