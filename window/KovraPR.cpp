@@ -129,6 +129,12 @@ instrument::VOXTRA* KovraPR::ChannelAt(int index) const {
     return channels_[static_cast<std::size_t>(index)].get();
 }
 
+instrument::VOXTRA& KovraPR::Channel(int index) const {
+    auto* channel = ChannelAt(index);
+    if (!channel) throw AutomationError(platform::err::ObjectNotSet);
+    return *channel;
+}
+
 instrument::VOXTRA& KovraPR::Attached() const {
     if (channelIndex_ < 0 || static_cast<std::size_t>(channelIndex_) >= channels_.size()) throw AutomationError(platform::err::SubscriptOutOfRange);
     auto* channel = ChannelAt(channelIndex_);
@@ -287,11 +293,11 @@ void KovraPR::BeforeUnload() {
         channelIndex_ = 0;
         AttachChannel();
     }
-    Tolerating438([&] { channels_[0]->SaveToRegistry(); }, "Storing the channel's settings");
+    Tolerating438([&] { Channel(0).SaveToRegistry(); }, "Storing the channel's settings");
     DetachChannel();
     channelIndex_ = 1;
     AttachChannel();
-    Tolerating438([&] { channels_[1]->SaveToRegistry(); }, "Storing the channel's settings");
+    Tolerating438([&] { Channel(1).SaveToRegistry(); }, "Storing the channel's settings");
 }
 
 void KovraPR::QueryUnload() {

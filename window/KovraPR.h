@@ -161,6 +161,9 @@ private:
     };
     instrument::VOXTRA& Attached() const;  // 9 outside 0..1, 91 when empty
     instrument::VOXTRA* ChannelAt(int index) const;
+    // Channel `index` (0 or 1); 91 once an unload let it go, as a handler inside the
+    // running input may have done.
+    instrument::VOXTRA& Channel(int index) const;
     std::int16_t MenuNo();
     void SetMenuNo(std::int16_t page);
     void SetButton(FormButtonId id, const char* member, bool on);

@@ -156,9 +156,9 @@ void KovraPR::SelectChannel1() {
     if (ascan) ascan->Put(polyva::id::MultiMode, false);
     channelIndex_ = 0;
     AttachChannel();
-    channels_[0]->Fire(true);
+    Channel(0).Fire(true);
     if (ascan) ascan->Put(polyva::id::SingleChannel, std::int16_t{0});
-    channels_[1]->Fire(false);
+    Channel(1).Fire(false);
     SetMenuNo(0);
 }
 
@@ -168,9 +168,9 @@ void KovraPR::SelectChannel2() {
     DetachChannel();
     channelIndex_ = 1;
     AttachChannel();
-    channels_[1]->Fire(true);
+    Channel(1).Fire(true);
     if (ascan) ascan->Put(polyva::id::SingleChannel, std::int16_t{1});
-    channels_[0]->Fire(false);
+    Channel(0).Fire(false);
     if (ascan) ascan->Put(polyva::id::MultiMode, false);
     SetMenuNo(0);
 }
@@ -178,21 +178,21 @@ void KovraPR::SelectChannel2() {
 void KovraPR::SelectBoth() {
     auto ascan = surface_->AScanControl();
     DetachChannel();
-    for (auto& channel : channels_) {
-        if (ShowsFFT(channel.get())) channel->Display()->SetValue(kRFDisplay);
+    for (int i = 0; i < 2; ++i) {
+        if (ShowsFFT(&Channel(i))) Channel(i).Display()->SetValue(kRFDisplay);
     }
     for (std::int16_t i = 0; i < 2; ++i) {
-        auto& channel = channels_[static_cast<std::size_t>(i)];
-        if (!channel->IsFreezed()) continue;
-        channel->UnFreeze();
+        instrument::VOXTRA& channel = Channel(i);
+        if (!channel.IsFreezed()) continue;
+        channel.UnFreeze();
         if (ascan) ascan->Call(polyva::id::UnFreeze, i);
     }
     SetButton(FormButtonId::CmdTbs, "Enabled", false);
     Module().TwoChannelView = true;
     surface_->SetCaption(kDesignCaption);
     channelIndex_ = -1;
-    channels_[1]->Fire(true);
-    channels_[0]->Fire(true);
+    Channel(1).Fire(true);
+    Channel(0).Fire(true);
     if (ascan) ascan->Put(polyva::id::MultiMode, true);
 }
 

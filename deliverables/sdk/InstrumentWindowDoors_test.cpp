@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,30 @@ const Build kSingle{"single channel", solvan::kInstrumentProgId, false,
                     [](Dispatch& inst) { inst.Call(solvan_id::Initialize, std::string("K")); }};
 
 enum class Action { Release, Initialize };
+
+// The C library's allocator in the child processes started meanwhile: freed blocks are
+// filled and none is kept aside for reuse, so that code going on over a freed object
+// reads the fill and fails where it would otherwise read stale values.
+class ScopedFreedMemoryFill {
+public:
+    ScopedFreedMemoryFill() {
+        if (const char* old = std::getenv(kName)) old_ = old;
+        setenv(kName, "glibc.malloc.tcache_count=0:glibc.malloc.perturb=165", 1);
+    }
+    ~ScopedFreedMemoryFill() {
+        if (old_) {
+            setenv(kName, old_->c_str(), 1);
+        } else {
+            unsetenv(kName);
+        }
+    }
+    ScopedFreedMemoryFill(const ScopedFreedMemoryFill&) = delete;
+    ScopedFreedMemoryFill& operator=(const ScopedFreedMemoryFill&) = delete;
+
+private:
+    static constexpr const char* kName = "GLIBC_TUNABLES";
+    std::optional<std::string> old_;
+};
 
 const char* Named(Action action) { return action == Action::Release ? "released" : "initialised again"; }
 
@@ -181,33 +207,40 @@ TEST_F(InstrumentWindowDoors, AWindowClosedWhileItsOwnPrintRunsLivesUntilThePrin
     }
 }
 
-// The user's choice of CH 2 attaches channel 2 and loads its stored settings; the host
-// lets the instrument go inside that channel's Gain event.
-TEST_F(InstrumentWindowDoors, AReleaseInsideTheChannelChoicesLoadEndsNothingTheChoiceUses) {
-    EXPECT_IN_CHILD(Caught([&] {
-        Opened o = OpenLarge(kDual);
-        if (!o.window || o.buttons.size() <= kChannel2) return std::string("no window");
-        o.inst->PutByName("CurrentChannel", std::int16_t{1});
-        DispatchPtr gain = o.inst->GetByName("Gain").ToObject();
-        // A setting only the channel holds shows it alive.
-        const std::weak_ptr<Dispatch> channel2 = o.inst->GetByName("Range").ToObject();
-        o.inst->PutByName("CurrentChannel", std::int16_t{0});
-        int acted = 0;
-        bool aliveInside = false;
-        gain->Events()->Connect([&](DispId e, Args&) {
-            if (e != 1 || acted++) return;  // ValueChanged
-            o.inst.reset();
-            gain.reset();
-            aliveInside = !channel2.expired();
-        });
-        o.buttons[kChannel2]->click();
-        std::string faults;
-        if (acted == 0) faults += " the handler never ran;";
-        if (!aliveInside) faults += " channel 2 went inside the choice;";
-        faults += WindowEnds(o.window);
-        if (!channel2.expired()) faults += " channel 2 outlived its window;";
-        return faults;
-    }));
+// The user's choice of CH 2 attaches channel 2 and loads its stored settings; inside that
+// channel's Gain event the host lets the instrument go, or hides the window.
+TEST_F(InstrumentWindowDoors, AHostsHandlerInsideTheChannelChoicesLoadEndsNothingTheChoiceUses) {
+    for (const bool hide : {false, true}) {
+        SCOPED_TRACE(hide ? "window hidden" : "released");
+        EXPECT_IN_CHILD(Caught([&] {
+            Opened o = OpenLarge(kDual);
+            if (!o.window || o.buttons.size() <= kChannel2) return std::string("no window");
+            o.inst->PutByName("CurrentChannel", std::int16_t{1});
+            DispatchPtr gain = o.inst->GetByName("Gain").ToObject();
+            // A setting only the channel holds shows it alive.
+            const std::weak_ptr<Dispatch> channel2 = o.inst->GetByName("Range").ToObject();
+            o.inst->PutByName("CurrentChannel", std::int16_t{0});
+            int acted = 0;
+            bool aliveInside = false;
+            gain->Events()->Connect([&](DispId e, Args&) {
+                if (e != 1 || acted++) return;  // ValueChanged
+                if (hide) {
+                    o.inst->CallByName("HidePRWindow");
+                } else {
+                    o.inst.reset();
+                }
+                gain.reset();
+                aliveInside = !channel2.expired();
+            });
+            o.buttons[kChannel2]->click();
+            std::string faults;
+            if (acted == 0) faults += " the handler never ran;";
+            if (!aliveInside) faults += " channel 2 went inside the choice;";
+            faults += WindowEnds(o.window);
+            if (!hide && !channel2.expired()) faults += " channel 2 outlived its window;";
+            return faults;
+        }));
+    }
 }
 
 // The window's Open button (and its hot key F11) loads a parameter file whose gain
@@ -321,6 +354,8 @@ TEST_F(InstrumentWindowDoors, AHostsHandlerInsideTheChannelsAnswerToItsControlEn
         {&kDual, polyva::kPolyvaProgId, [](Dispatch& c) { c.Put(polyva::id::DBMM, std::int16_t{0}, 2.0f); }},
         {&kSingle, vistel::kMonelaProgId, [](Dispatch& c) { c.Put(vistel::id::DBMM, 2.0f); }},
     };
+    // Freed memory filled in the child, so that a read of the freed channel fails at once.
+    ScopedFreedMemoryFill fill;
     for (const Case& c : cases) {
         for (const Action action : {Action::Release, Action::Initialize}) {
             SCOPED_TRACE(std::string(c.build->name) + ", " + Named(action));
