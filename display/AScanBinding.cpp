@@ -63,10 +63,11 @@ void AScanBinding::GetDacArray(platform::Array& heights) {
     Invoke(AScanMember::GetDacArray, InvokeKind::Method, {Variant::Ref(heights)});
 }
 
-void AScanBinding::SetCurveEvents(CurveEvents events) {
+void AScanBinding::SetCurveEvents(std::weak_ptr<void> keeper, CurveEvents events) {
     events_ = std::move(events);
-    if (cookie_ != 0 || !control_->Events()) return;
-    cookie_ = control_->Events()->Connect([this](platform::DispId event, Args& args) { OnEvent(event, args); });
+    if (!control_->Events()) return;
+    if (cookie_ != 0) control_->Events()->Disconnect(cookie_);
+    cookie_ = control_->Events()->Connect(std::move(keeper), [this](platform::DispId event, Args& args) { OnEvent(event, args); });
 }
 
 Variant AScanBinding::GetByName(std::string_view name) { return control_->GetByName(name); }

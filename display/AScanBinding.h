@@ -72,8 +72,9 @@ public:
     bool AddDACPoint(float gain, DACPoint* first);
     void DelDACPoint();
     void GetDacArray(platform::Array& heights);
-    // Replaces the answers to this channel's curve events (empty ones: none).
-    void SetCurveEvents(CurveEvents events);
+    // Replaces the answers to this channel's curve events (empty ones: none). Each of the
+    // control's events holds `keeper` (the channel) until its answer returns.
+    void SetCurveEvents(std::weak_ptr<void> keeper, CurveEvents events);
 
     // Members some controls have and others lack, reached by name: a control without the
     // name raises 438.

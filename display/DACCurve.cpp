@@ -75,7 +75,7 @@ void DACCurve::Attach(DigSetting setting, PRProperty& property) {
 
 void DACCurve::Bind(AScanBinding* binding) {
     if (!binding) return;
-    binding->SetCurveEvents({[this](std::int16_t count, Variant& pointStruct) { OnDBMMChange(count, pointStruct); },
+    binding->SetCurveEvents(dig_.Keeper(), {[this](std::int16_t count, Variant& pointStruct) { OnDBMMChange(count, pointStruct); },
                              [this](Variant& gain) { OnDBMMCancelled(gain); }});
 }
 

@@ -339,7 +339,7 @@ void DGSCurve::SetDGSMode(bool on) {
 
 void DGSCurve::SetProbCombobox(platform::DispatchPtr box) {
     const bool given = box != nullptr;
-    probeBox_.Hold(std::move(box), [this](platform::DispId event, platform::Args&) {
+    probeBox_.Hold(std::move(box), dig_.Keeper(), [this](platform::DispId event, platform::Args&) {
         if (event == kClickEvent) OnProbeClick();
     });
     auto whole = [](float v) { return static_cast<std::int16_t>(platform::RoundHalfEven(v)); };
@@ -369,7 +369,7 @@ void DGSCurve::SetProbCombobox(platform::DispatchPtr box) {
 }
 
 void DGSCurve::SetDiamCombobox(platform::DispatchPtr box) {
-    diamBox_.Hold(std::move(box), [this](platform::DispId event, platform::Args&) {
+    diamBox_.Hold(std::move(box), dig_.Keeper(), [this](platform::DispId event, platform::Args&) {
         if (event == kClickEvent) OnDiamClick();
     });
 }

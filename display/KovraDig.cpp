@@ -302,6 +302,11 @@ void KovraDig::SetAScan(platform::DispatchPtr control, std::unique_ptr<AScanBind
     if (link_.Attached()) link_.Attach();
 }
 
+void KovraDig::SetKeeper(std::weak_ptr<void> keeper) {
+    keeper_ = std::move(keeper);
+    curve_.Bind(binding_.get());
+}
+
 void KovraDig::SetMenuNo(std::int16_t menuNo) {
     if (!link_.Attached()) return;
     RequireSettings();

@@ -118,6 +118,10 @@ public:
     // multichannel control's when none is given.
     void SetAScan(platform::DispatchPtr control, std::unique_ptr<AScanBinding> binding = nullptr);
     AScanBinding* Binding() const noexcept { return binding_.get(); }
+    // The channel that owns this part: its listeners to the control and the DGS dialog's
+    // lists hold it while they run, since a host may release it inside their events.
+    void SetKeeper(std::weak_ptr<void> keeper);
+    const std::weak_ptr<void>& Keeper() const noexcept { return keeper_; }
     const platform::DispatchPtr& AScan() const noexcept { return link_.Control(); }
     void RefreshAScan() { link_.Refresh(); }
     // The control calls by number, for the channel's own modes of the control.
@@ -226,6 +230,7 @@ private:
     AScanLink link_{*this};
     DACCurve curve_{*this};
     DGSCurve dgs_{*this};
+    std::weak_ptr<void> keeper_;
     // After the curve: it goes first, and with it every curve event.
     std::unique_ptr<AScanBinding> binding_;
     DisplayRules rules_{*this};

@@ -120,6 +120,7 @@ void Kovra::KeepSettings() {
                                 rec_->PulserMode(), rec_->BPF(), rec_->HPF(), rec_->LPF(), rec_->Freq()}) {
         if (setting) setting->SetKeeper(keeper);
     }
+    dig_->SetKeeper(keeper);
     for (std::size_t i = 0; i < display::kDigSettingCount; ++i) {
         if (const auto& setting = dig_->Setting(static_cast<display::DigSetting>(i))) setting->SetKeeper(keeper);
     }
@@ -154,21 +155,21 @@ void Kovra::MeasureDisplay(Object pictureBox) {
 }
 
 void Kovra::MyMenu(Object menu) {
-    menu_.Hold(std::move(menu), [this](platform::DispId event, platform::Args&) {
+    menu_.Hold(std::move(menu), weak_from_this(), [this](platform::DispId event, platform::Args&) {
         if (event == static_cast<platform::DispId>(ladrin::MenuEvent::MenuChanged)) OnMenuChanged();
     });
     if (menu_) menu_->Put(ladrin::menu::MultilinID, Variant::Ref(languageHandle_));
 }
 
 void Kovra::MyFFTPanel(Object panel) {
-    fftPanel_.Hold(std::move(panel), [this](platform::DispId event, platform::Args&) {
+    fftPanel_.Hold(std::move(panel), weak_from_this(), [this](platform::DispId event, platform::Args&) {
         if (event == static_cast<platform::DispId>(ladrin::FFTEvent::StartMeasure)) OnStartMeasure();
     });
 }
 
 void Kovra::FreezeButton(Object button) {
     freezeButton_.Release();
-    freezeButton_.Hold(std::move(button), [this](platform::DispId event, platform::Args&) {
+    freezeButton_.Hold(std::move(button), weak_from_this(), [this](platform::DispId event, platform::Args&) {
         if (event == window_member::kClickEvent) CycleFreeze();
     });
     if (!freezeButton_) return;
@@ -179,7 +180,7 @@ void Kovra::FreezeButton(Object button) {
 }
 
 void Kovra::SpecialButton(Object button) {
-    specialButton_.Hold(std::move(button), [this](platform::DispId event, platform::Args&) {
+    specialButton_.Hold(std::move(button), weak_from_this(), [this](platform::DispId event, platform::Args&) {
         if (event == window_member::kClickEvent) NotifySpecialButton();
     });
 }
@@ -201,7 +202,7 @@ void Kovra::BigScreen(Object window) {
     }
     if (window_) return;
     window_ = std::move(window);
-    dgsButton_.Hold(std::move(button), [this](platform::DispId event, platform::Args&) {
+    dgsButton_.Hold(std::move(button), weak_from_this(), [this](platform::DispId event, platform::Args&) {
         if (event == window_member::kClickEvent) RunDGSSetup();
     });
     SetNewPulserReceiverCaption();

@@ -1,5 +1,5 @@
 // The channel's hold on a window control it listens to: the platform's SinkRef.
-//   SinkRef menu;  menu.Hold(control, [this](DispId e, Args&) { if (e == 1) OnMenuChanged(); });
+//   SinkRef menu;  menu.Hold(control, weak_from_this(), [this](DispId e, Args&) { if (e == 1) OnMenuChanged(); });
 //   menu.Release();
 #pragma once
 

@@ -62,7 +62,7 @@ void EngineWindows::ShowLargeWindow() {
     // Held before it loads, so that the load's settings reach the caption and the DGS button.
     PRForm_ = form;
     engine_.BigScreen(form);
-    unloadRequest_ = form->UnloadRequest.Connect([this] { OnUnloadRequest(); });
+    unloadRequest_ = form->UnloadRequest.Connect(engine_.weak_from_this(), [this] { OnUnloadRequest(); });
     try {
         form->AttachVoxtra({Unowned(engine_)});
         auto& surface = form->Surface();
@@ -98,7 +98,7 @@ void EngineWindows::ShowSmall(Size size, float left, float top, const Variant& p
     smallForm_ = form;
     // A close by the window system ends the window as HidePRWindow does: firing off, and
     // the next Show finds no window open.
-    smallClose_ = form->CloseRequest.Connect([this] { HidePRWindow(); });
+    smallClose_ = form->CloseRequest.Connect(engine_.weak_from_this(), [this] { HidePRWindow(); });
     try {
         form->AttachVoxtra({Unowned(engine_)});
         auto control = form->AScanControl();

@@ -72,7 +72,7 @@ TEST(MonelaBindingTest, EveryCurveEventIsThisChannels) {
     auto control = std::make_shared<RecordingControl>();
     MonelaBinding binding(control);
     std::vector<std::string> seen;
-    binding.SetCurveEvents({.dbmmChange = [&](std::int16_t n, Variant&) { seen.push_back("change " + std::to_string(n)); },
+    binding.SetCurveEvents({}, {.dbmmChange = [&](std::int16_t n, Variant&) { seen.push_back("change " + std::to_string(n)); },
                             .dbmmCancelled = [&](Variant& gain) {
                                 seen.push_back("cancelled");
                                 gain.Assign(6.0f);

@@ -86,6 +86,23 @@ KovraPR::~KovraPR() {
     }
 }
 
+void KovraPR::Enter(const std::function<void()>& input) {
+    const auto self = Hold();
+    // The channels go before the window: an engine's end unloads the window it owns.
+    std::vector<std::shared_ptr<void>> channels = HoldChannels(channels_);
+    struct Release {
+        std::vector<std::shared_ptr<void>>& channels;
+        ~Release() { channels.clear(); }
+    } release{channels};
+    const bool loaded = loaded_;
+    try {
+        input();
+    } catch (...) {
+        if (loaded && !loaded_) return;
+        throw;
+    }
+}
+
 void KovraPR::Tolerating438(const std::function<void()>& call, const char* what) {
     try {
         call();
@@ -114,6 +131,12 @@ instrument::VOXTRA* KovraPR::ChannelAt(int index) const {
     return channels_[static_cast<std::size_t>(index)].get();
 }
 
+instrument::VOXTRA& KovraPR::Channel(int index) const {
+    auto* channel = ChannelAt(index);
+    if (!channel) throw AutomationError(platform::err::ObjectNotSet);
+    return *channel;
+}
+
 instrument::VOXTRA& KovraPR::Attached() const {
     if (channelIndex_ < 0 || static_cast<std::size_t>(channelIndex_) >= channels_.size()) throw AutomationError(platform::err::SubscriptOutOfRange);
     auto* channel = ChannelAt(channelIndex_);
@@ -121,19 +144,20 @@ instrument::VOXTRA& KovraPR::Attached() const {
     return *channel;
 }
 
+void KovraPR::Listen(const platform::DispatchPtr& object, platform::ConnectionPoint::Sink sink) {
+    if (!object || !object->Events()) return;
+    sinks_.emplace_back(object, object->Events()->Connect(Door(std::move(sink))));
+}
+
 void KovraPR::ConnectEvents() {
-    auto listen = [this](const platform::DispatchPtr& object, platform::ConnectionPoint::Sink sink) {
-        if (!object || !object->Events()) return;
-        sinks_.emplace_back(object, object->Events()->Connect(std::move(sink)));
-    };
     // Connected before any channel takes the menu: a page chosen on it is the user's,
     // and the channel's handler shows and hides the buttons of the page.
-    listen(surface_->Menu(), [this](platform::DispId, platform::Args&) { TakeButtons(); });
-    listen(surface_->AScanControl(), [this](platform::DispId e, platform::Args& a) { OnAScanEvent(e, a); });
-    listen(surface_->FFTPanel(), [this](platform::DispId e, platform::Args& a) { OnFFTPanelEvent(e, a); });
+    Listen(surface_->Menu(), [this](platform::DispId, platform::Args&) { TakeButtons(); });
+    Listen(surface_->AScanControl(), [this](platform::DispId e, platform::Args& a) { OnAScanEvent(e, a); });
+    Listen(surface_->FFTPanel(), [this](platform::DispId e, platform::Args& a) { OnFFTPanelEvent(e, a); });
     for (int i = 0; i < kFormButtonCount; ++i) {
         const auto id = static_cast<FormButtonId>(i);
-        listen(surface_->Button(id), [this, id](platform::DispId e, platform::Args&) {
+        Listen(surface_->Button(id), [this, id](platform::DispId e, platform::Args&) {
             if (e == window_member::kClickEvent) Click(id);
         });
     }
@@ -274,11 +298,11 @@ void KovraPR::BeforeUnload() {
         channelIndex_ = 0;
         AttachChannel();
     }
-    Tolerating438([&] { channels_[0]->SaveToRegistry(); }, "Storing the channel's settings");
+    Tolerating438([&] { Channel(0).SaveToRegistry(); }, "Storing the channel's settings");
     DetachChannel();
     channelIndex_ = 1;
     AttachChannel();
-    Tolerating438([&] { channels_[1]->SaveToRegistry(); }, "Storing the channel's settings");
+    Tolerating438([&] { Channel(1).SaveToRegistry(); }, "Storing the channel's settings");
 }
 
 void KovraPR::QueryUnload() {
@@ -348,9 +372,9 @@ void KovraPR::BindHotKeys(bool bind) {
     if (!bind) return;
     quillop_ = Module().HotKeyNotifier;
     if (quillop_ && quillop_->Events()) {
-        quillopCookie_ = quillop_->Events()->Connect([this](platform::DispId, platform::Args& a) {
+        quillopCookie_ = quillop_->Events()->Connect(Door([this](platform::DispId, platform::Args& a) {
             if (!a.empty()) HotKeyPressed(a[0].ToInt32());
-        });
+        }));
     }
 }
 

@@ -21,6 +21,7 @@
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/Dispatch.h"
 #include "window/AScanNumbers.h"
+#include "window/InputDoor.h"
 #include "window/KovraPRSurface.h"
 #include "window/MeasuringTools.h"
 #include "window/PRFGuard.h"
@@ -91,6 +92,17 @@ public:
     const std::string& LastReadoutText() const noexcept { return lastReadout_; }
     KovraPRSurface& Surface() noexcept { return *surface_; }
 
+    // Every input and timer of the window, wrapped: see InputDoor.
+    template <class F>
+    auto Door(F handler) {
+        return InputDoor(weak_from_this(), std::move(handler));
+    }
+    // Runs one input holding the window and its channels (the single-channel build's
+    // engine too, which the window otherwise does not own). An input that unloaded the
+    // window stops at its next step that needs the window loaded: that step's error goes
+    // with it.
+    void Enter(const std::function<void()>& input);
+
     // The window as the channel sees it: "Caption", "CmdDGS", "SaveOpen", "IniSurface",
     // and the form's "Enabled", "Left", "Top", "Width", "Height" (twips) and "ZOrder".
     platform::Variant InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
@@ -119,6 +131,12 @@ private:
     bool Single() const noexcept { return build_ == Build::Single; }
     void ConnectEvents();
     void ConnectSlots();
+    // The one way the window connects to an input of its form: through its door.
+    template <class... A, class F>
+    void Listen(platform::Signal<A...>& input, F handler) {
+        slotEvents_.emplace_back(input.Connect(Door(std::move(handler))));
+    }
+    void Listen(const platform::DispatchPtr& object, platform::ConnectionPoint::Sink sink);
     // The firing-level, dB/mm and measuring-tool buttons reach the channel parts through
     // the library-wide variables, which hold one window's. With several windows open in
     // one process, a loaded window makes its own the module's again before it routes a
@@ -143,6 +161,9 @@ private:
     };
     instrument::VOXTRA& Attached() const;  // 9 outside 0..1, 91 when empty
     instrument::VOXTRA* ChannelAt(int index) const;
+    // Channel `index` (0 or 1); 91 once an unload let it go, as a handler inside the
+    // running input may have done.
+    instrument::VOXTRA& Channel(int index) const;
     std::int16_t MenuNo();
     void SetMenuNo(std::int16_t page);
     void SetButton(FormButtonId id, const char* member, bool on);

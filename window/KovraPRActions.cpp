@@ -38,32 +38,32 @@ void KovraPR::ConnectSlots() {
             value->SetFocus();
         };
         if (slot.button) {
-            slotEvents_.emplace_back(slot.button->StepUp.Connect(focus));
-            slotEvents_.emplace_back(slot.button->StepDown.Connect(focus));
-            slotEvents_.emplace_back(slot.button->NextStep.Connect(focus));
+            Listen(slot.button->StepUp, focus);
+            Listen(slot.button->StepDown, focus);
+            Listen(slot.button->NextStep, focus);
         }
         if (slot.label) {
-            slotEvents_.emplace_back(slot.label->Click.Connect(focus));
-            slotEvents_.emplace_back(slot.value->GotFocus.Connect([label = slot.label] { label->SetForeColor(colors::White); }));
-            slotEvents_.emplace_back(slot.value->LostFocus.Connect([label = slot.label] { label->SetForeColor(colors::Yellow); }));
+            Listen(slot.label->Click, focus);
+            Listen(slot.value->GotFocus, [label = slot.label] { label->SetForeColor(colors::White); });
+            Listen(slot.value->LostFocus, [label = slot.label] { label->SetForeColor(colors::Yellow); });
         }
     }
     // On the DAC/TCG page a double click on the DAC mode's value, or on its caption with
     // Shift and Ctrl held down, turns a DGS curve into a DAC curve.
     const PanelSlot dacMode = surface_->Slot(2);
     if (dacMode.value) {
-        slotEvents_.emplace_back(dacMode.value->DblClick.Connect([this] {
+        Listen(dacMode.value->DblClick, [this] {
             TakeButtons();
             if (MenuNo() == 6) Attached().ChangeDGS2DAC();
-        }));
+        });
     }
     if (dacMode.label) {
-        slotEvents_.emplace_back(dacMode.label->DblClick.Connect([this] {
+        Listen(dacMode.label->DblClick, [this] {
             using platform::ui::KeyShift;
             TakeButtons();
             const KeyShift held = surface_->HeldKeys();
             if (MenuNo() == 6 && Has(held, KeyShift::Shift) && Has(held, KeyShift::Ctrl)) Attached().ChangeDGS2DAC();
-        }));
+        });
     }
     ConnectHelp();
 }
@@ -156,9 +156,9 @@ void KovraPR::SelectChannel1() {
     if (ascan) ascan->Put(polyva::id::MultiMode, false);
     channelIndex_ = 0;
     AttachChannel();
-    channels_[0]->Fire(true);
+    Channel(0).Fire(true);
     if (ascan) ascan->Put(polyva::id::SingleChannel, std::int16_t{0});
-    channels_[1]->Fire(false);
+    Channel(1).Fire(false);
     SetMenuNo(0);
 }
 
@@ -168,9 +168,9 @@ void KovraPR::SelectChannel2() {
     DetachChannel();
     channelIndex_ = 1;
     AttachChannel();
-    channels_[1]->Fire(true);
+    Channel(1).Fire(true);
     if (ascan) ascan->Put(polyva::id::SingleChannel, std::int16_t{1});
-    channels_[0]->Fire(false);
+    Channel(0).Fire(false);
     if (ascan) ascan->Put(polyva::id::MultiMode, false);
     SetMenuNo(0);
 }
@@ -178,21 +178,21 @@ void KovraPR::SelectChannel2() {
 void KovraPR::SelectBoth() {
     auto ascan = surface_->AScanControl();
     DetachChannel();
-    for (auto& channel : channels_) {
-        if (ShowsFFT(channel.get())) channel->Display()->SetValue(kRFDisplay);
+    for (int i = 0; i < 2; ++i) {
+        if (ShowsFFT(&Channel(i))) Channel(i).Display()->SetValue(kRFDisplay);
     }
     for (std::int16_t i = 0; i < 2; ++i) {
-        auto& channel = channels_[static_cast<std::size_t>(i)];
-        if (!channel->IsFreezed()) continue;
-        channel->UnFreeze();
+        instrument::VOXTRA& channel = Channel(i);
+        if (!channel.IsFreezed()) continue;
+        channel.UnFreeze();
         if (ascan) ascan->Call(polyva::id::UnFreeze, i);
     }
     SetButton(FormButtonId::CmdTbs, "Enabled", false);
     Module().TwoChannelView = true;
     surface_->SetCaption(kDesignCaption);
     channelIndex_ = -1;
-    channels_[1]->Fire(true);
-    channels_[0]->Fire(true);
+    Channel(1).Fire(true);
+    Channel(0).Fire(true);
     if (ascan) ascan->Put(polyva::id::MultiMode, true);
 }
 

@@ -19,12 +19,12 @@ void KovraPR::ConnectHelp() {
         auto rightUp = [this, n](MouseButton b, platform::ui::KeyShift, double, double) {
             if (b == MouseButton::Right) SlotHelp(n, false);
         };
-        if (slot.button) slotEvents_.emplace_back(slot.button->HelpRequest.Connect([this, n] { SlotHelp(n, true); }));
-        if (slot.label) slotEvents_.emplace_back(slot.label->MouseUp.Connect(rightUp));
-        if (slot.value) slotEvents_.emplace_back(slot.value->MouseUp.Connect(rightUp));
+        if (slot.button) Listen(slot.button->HelpRequest, [this, n] { SlotHelp(n, true); });
+        if (slot.label) Listen(slot.label->MouseUp, rightUp);
+        if (slot.value) Listen(slot.value->MouseUp, rightUp);
     }
-    slotEvents_.emplace_back(surface_->ButtonRightUp.Connect([this](FormButtonId id) { ShowHelp(HelpTopics::Button(id)); }));
-    slotEvents_.emplace_back(surface_->SpotRightUp.Connect([this](HelpSpot spot) { ShowHelp(HelpTopics::Spot(spot)); }));
+    Listen(surface_->ButtonRightUp, [this](FormButtonId id) { ShowHelp(HelpTopics::Button(id)); });
+    Listen(surface_->SpotRightUp, [this](HelpSpot spot) { ShowHelp(HelpTopics::Spot(spot)); });
 }
 
 void KovraPR::SlotHelp(int n, bool button) {

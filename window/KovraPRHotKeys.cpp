@@ -75,8 +75,8 @@ void KovraPR::Timer2Tick() {
     switch (pendingAction_) {
     case 0:
         if (channelIndex_ == -1) {
-            const bool unfreeze = channels_[0]->IsFreezed();
-            for (auto& channel : channels_) unfreeze ? channel->UnFreeze() : channel->Freeze();
+            const bool unfreeze = Channel(0).IsFreezed();
+            for (int i = 0; i < 2; ++i) unfreeze ? Channel(i).UnFreeze() : Channel(i).Freeze();
             if (ascan) {
                 for (std::int16_t i = 0; i < 2; ++i) ascan->Call(unfreeze ? polyva::id::UnFreeze : polyva::id::Freeze, i);
             }

@@ -1,5 +1,7 @@
 #include "window/SmallKovraPR.h"
 
+#include "window/InputDoor.h"
+
 #include "controls/ascan/ids/VistelIds.h"
 #include "controls/multiascan/ids/PolyvaIds.h"
 #include "instrument/PRModule.h"
@@ -52,6 +54,11 @@ void SmallKovraPR::AttachVoxtra(const instrument::ChannelList& channels) {
     }
     if (ascan) ascan->Call(polyva::id::StartOperation);
     surface_->SetTimer(true);
+}
+
+void SmallKovraPR::Enter(const std::function<void()>& input) {
+    const auto channels = HoldChannels(channels_);
+    input();
 }
 
 void SmallKovraPR::Timer1Tick() {

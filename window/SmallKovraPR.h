@@ -7,6 +7,7 @@
 // nothing else: the engine starts, places and closes it, and keeps firing itself.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,9 @@ public:
     SmallKovraPRSurface& Surface() noexcept { return *surface_; }
 
     void Timer1Tick();
+    // Runs one input or timer of the window (see InputDoor) holding the window's channels
+    // (the single-channel build's engine too, which the window otherwise does not own).
+    void Enter(const std::function<void()>& input);
     std::int16_t GuardHold() const noexcept { return guard_.Hold(); }
 
 private:

@@ -1,5 +1,6 @@
 #include "window/WindowForms.h"
 
+#include "window/InputDoor.h"
 #include "window/KovraPRView.h"
 #include "window/MeasuringToolViews.h"
 #include "window/SmallKovraPRView.h"
@@ -13,14 +14,9 @@ std::shared_ptr<KovraPR> NewKovraPR(KovraPR::Build build, const FormLayout::Cont
     KovraPRView* form = view.get();
     auto window = KovraPR::Create(std::move(view), build);
     window->SetMeasuringTools(std::make_shared<MeasuringToolViews>(*form));
-    form->SetTickHandler([weak = std::weak_ptr<KovraPR>(window)](FormTimer timer) {
-        auto w = weak.lock();
-        if (!w) return;
-        timer == FormTimer::Timer1 ? w->Timer1Tick() : w->Timer2Tick();
-    });
-    form->SetResizeHandler([weak = std::weak_ptr<KovraPR>(window)] {
-        if (auto w = weak.lock()) w->Resized();
-    });
+    KovraPR* w = window.get();
+    form->SetTickHandler(window->Door([w](FormTimer timer) { timer == FormTimer::Timer1 ? w->Timer1Tick() : w->Timer2Tick(); }));
+    form->SetResizeHandler(window->Door([w] { w->Resized(); }));
     return window;
 }
 
@@ -28,13 +24,11 @@ std::shared_ptr<SmallKovraPR> NewSmallKovraPR(SmallKovraPR::Build build, const F
     auto view = std::make_unique<SmallKovraPRView>(source, build);
     SmallKovraPRView* form = view.get();
     auto window = SmallKovraPR::Create(std::move(view), build);
-    form->SetTickHandler([weak = std::weak_ptr<SmallKovraPR>(window)] {
-        if (auto w = weak.lock()) w->Timer1Tick();
-    });
+    SmallKovraPR* w = window.get();
+    const std::weak_ptr<SmallKovraPR> weak = window;
+    form->SetTickHandler(InputDoor(weak, [w] { w->Timer1Tick(); }));
     // Held while the owner's handler unloads the window and drops it.
-    form->SetCloseHandler([weak = std::weak_ptr<SmallKovraPR>(window)] {
-        if (auto w = weak.lock()) w->CloseRequest.Emit();
-    });
+    form->SetCloseHandler(InputDoor(weak, [w] { w->CloseRequest.Emit(); }));
     return window;
 }
 

@@ -16,6 +16,21 @@
 
 namespace platform {
 
+// A handler that holds what its code uses for each call: `keeper` (the listener, or the
+// object that owns it) is taken before the call and let go after it returns, so that
+// another handler of the same event may release it meanwhile. A keeper already gone
+// means the listener is ending: the call is skipped. An empty keeper (an object no
+// shared pointer owns) holds nothing.
+template <typename F>
+auto Held(std::weak_ptr<void> keeper, F handler) {
+    const bool owned = keeper.owner_before(std::weak_ptr<void>{}) || std::weak_ptr<void>{}.owner_before(keeper);
+    return [keeper = std::move(keeper), owned, handler = std::move(handler)](auto&&... args) {
+        const std::shared_ptr<void> hold = keeper.lock();
+        if (owned && !hold) return;
+        handler(std::forward<decltype(args)>(args)...);
+    };
+}
+
 namespace detail {
 struct SlotBase {
     bool connected = true;
@@ -82,6 +97,10 @@ public:
         auto slot = std::make_shared<Slot>(std::move(handler));
         slots_.push_back(slot);
         return Connection(slot);
+    }
+    // A listener's connection: each call holds `keeper`, as Held does.
+    Connection Connect(std::weak_ptr<void> keeper, Handler handler) {
+        return Connect(Handler(Held(std::move(keeper), std::move(handler))));
     }
 
     void DisconnectAll() {

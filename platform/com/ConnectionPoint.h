@@ -30,6 +30,9 @@ public:
     explicit ConnectionPoint(Dispatch& owner) : owner_(&owner) {}
 
     Cookie Connect(Sink sink);
+    // A listener's sink: each call holds `keeper` (the listener, or what owns it), so that
+    // another sink, or a handler of an event the sink raises, may release it meanwhile.
+    Cookie Connect(std::weak_ptr<void> keeper, Sink sink) { return Connect(Sink(Held(std::move(keeper), std::move(sink)))); }
     // An unknown or already disconnected cookie is ignored.
     void Disconnect(Cookie cookie);
     bool HasSinks() const { return signal_.HasHandlers(); }

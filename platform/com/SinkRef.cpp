@@ -4,11 +4,11 @@
 
 namespace platform {
 
-void SinkRef::Hold(platform::DispatchPtr object, platform::ConnectionPoint::Sink sink) {
+void SinkRef::Hold(platform::DispatchPtr object, std::weak_ptr<void> keeper, platform::ConnectionPoint::Sink sink) {
     Release();
     object_ = std::move(object);
     if (!object_) return;
-    if (auto* events = object_->Events()) cookie_ = events->Connect(std::move(sink));
+    if (auto* events = object_->Events()) cookie_ = events->Connect(std::move(keeper), std::move(sink));
 }
 
 void SinkRef::Release() {
