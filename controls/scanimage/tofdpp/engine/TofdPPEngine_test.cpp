@@ -286,7 +286,7 @@ bool LateralWaveCrossedInColumn101(int c, std::span<std::uint16_t> s) {
 
 TEST_F(TofdPPEngineTest, ASubtractionBelowZeroDrawsAsTheDeepestTroughNotAsTheHighestPeak) {
     ASSERT_EQ(engine_.Load(files_.Write({}, LateralWaveCrossedInColumn101), Mode08::No), 0);
-    ASSERT_TRUE(engine_.LateralPick({90, 140, 110, 200}, 100));
+    ASSERT_EQ(engine_.LateralPick({90, 140, 110, 200}, 100), TofdPPEngine::LateralPicked::Removed);
     ASSERT_GE(engine_.Lateral().window.right, 101);
     const auto column = SamplesOf(engine_.Working()[101]);
     EXPECT_EQ(*std::min_element(column.begin(), column.end()), 0);  // 300 + 511 − 996
