@@ -5,6 +5,7 @@
 #include "display/KovraDig.h"
 #include "controls/menu/LadrinIds.h"
 #include "engine/WindowMembers.h"
+#include "instrument/BoardPort.h"
 #include "instrument/KovraPul.h"
 #include "instrument/KovraRec.h"
 #include "instrument/PRModule.h"
@@ -52,6 +53,7 @@ void Kovra::ReleaseBoard() {
     if (std::exchange(boardReleased_, true)) return;
     instrument::Module().ModelTag.clear();
     if (pul_) pul_->ReleaseBoard();
+    if (board_) board_->Release();
 }
 
 display::AScanBinding* Kovra::Binding() const noexcept { return dig_ ? dig_->Binding() : nullptr; }
@@ -85,6 +87,11 @@ void Kovra::Initialize(const Variant& RegistryKeyName, const Variant& VoxtraBase
     ConnectParts();
 
     try {
+        // The boards are this channel's from here on: a channel that had them before
+        // writes nothing more to them.
+        board_ = instrument::ClaimChannelBoards(pulserBase_, adBase_, static_cast<const instrument::VOXTRA*>(this));
+        pul_->SetBoard(board_);
+        rec_->SetBoard(board_);
         pul_->m_ADBase = adBase_;
         if (policy_.pulserOwnsDivider) pul_->UseOwnDivider();
         pul_->SetBaseAddress(pulserBase_);

@@ -19,6 +19,10 @@
 #include "platform/registry/Registry.h"
 #include "platform/base/Signal.h"
 
+namespace platform::portio {
+class BoardClaim;
+}  // namespace platform::portio
+
 namespace display {
 class KovraDig;
 }
@@ -296,6 +300,7 @@ private:
 
     ChannelPolicy policy_;
     bool boardReleased_ = false;
+    std::shared_ptr<platform::portio::BoardClaim> board_;  // what the parts write through
     std::string regKeyName_ = "Kovra";
     std::int16_t pulserBase_ = kDefaultPulserBase;
     std::int16_t adBase_ = kDefaultADBase;

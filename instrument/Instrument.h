@@ -84,6 +84,7 @@ protected:
     // Both channels: a host that initialises again inside an event of a call replaces
     // them. Initialize itself holds none: it releases each before making its successor.
     std::shared_ptr<void> HoldWork(platform::DispId member) override;
+    bool WorkGaveWay(const std::shared_ptr<void>& work) const override;
 
 private:
     static const platform::DispatchTable<Instrument>& DispatchMembers();

@@ -75,6 +75,15 @@ std::shared_ptr<void> Instrument::HoldWork(platform::DispId member) {
     return std::make_shared<ChannelList>(m_channels);
 }
 
+// A channel the call started with that Initialize has replaced since.
+bool Instrument::WorkGaveWay(const std::shared_ptr<void>& work) const {
+    const auto& held = *static_cast<const ChannelList*>(work.get());
+    for (std::size_t i = 0; i < held.size() && i < m_channels.size(); ++i) {
+        if (held[i] && held[i] != m_channels[i]) return true;
+    }
+    return false;
+}
+
 platform::DispId Instrument::GetIdOfName(std::string_view name) const { return DispatchMembers().IdOfName(name); }
 
 }  // namespace instrument

@@ -16,7 +16,6 @@
 #include "platform/com/AutomationError.h"
 #include "platform/com/Dispatch.h"
 #include "platform/com/Variant.h"
-#include "platform/portio/PortIO.h"
 #include "platform/registry/Registry.h"
 
 namespace instrument {
@@ -136,12 +135,13 @@ void KovraPul::ReleaseBoard() {
     if (m_baseAddress == 0 || std::exchange(m_boardReleased, true)) return;
     // Nothing may raise here: a port past the 16-bit range was refused when the base came.
     for (const int offset : {kFiringLevel, kPulserOff}) {
-        if (const auto port = TryBoardPort(m_baseAddress, offset)) platform::portio::Outp(*port, 0);
+        if (const auto port = TryBoardPort(m_baseAddress, offset)) m_board->Outp(*port, 0);
     }
 }
 
 void KovraPul::SetBaseAddress(std::int16_t address) {
     m_baseAddress = address;
+    if (!m_board) m_board = ClaimChannelBoards(m_baseAddress, m_ADBase, this);
     CreateSettings();
 }
 
@@ -192,11 +192,11 @@ void KovraPul::RequireSettings() const {
 }
 
 void KovraPul::Write(int offset, int value) const {
-    platform::portio::Outp(BoardPort(m_baseAddress, offset), static_cast<std::uint32_t>(value));
+    m_board->Outp(BoardPort(m_baseAddress, offset), static_cast<std::uint32_t>(value));
 }
 
 void KovraPul::WriteAdc(int offset, int value) const {
-    platform::portio::Outp(BoardPort(m_ADBase, offset), static_cast<std::uint32_t>(value));
+    m_board->Outp(BoardPort(m_ADBase, offset), static_cast<std::uint32_t>(value));
 }
 
 void KovraPul::WriteDivider(std::int32_t divider) const {

@@ -7,10 +7,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "instrument/PRProperty.h"
 #include "platform/base/Signal.h"
+#include "platform/portio/BoardClaim.h"
 
 namespace platform {
 class Dispatch;
@@ -61,6 +63,9 @@ public:
     // Keeps the port base (0: no board, nothing is written) and creates the four settings
     // afresh, each default reaching the board at once.
     void SetBaseAddress(std::int16_t address);
+    // The claim every register write goes through, given before SetBaseAddress by the
+    // channel that owns the boards; without one SetBaseAddress claims them itself.
+    void SetBoard(std::shared_ptr<platform::portio::BoardClaim> board) { m_board = std::move(board); }
     // A board without a PRF-capable control: firing is on from the start (so the PRF
     // default reaches the divider with the base address), the divider is always written
     // here, stopping writes zeros, and the ADC control port is left alone. Before
@@ -124,6 +129,7 @@ private:
     void OnParamLocked();
 
     std::int16_t m_baseAddress = 0;
+    std::shared_ptr<platform::portio::BoardClaim> m_board;
     bool m_boardReleased = false;
     bool m_ownDivider = false;
     std::shared_ptr<platform::Dispatch> m_AScan;

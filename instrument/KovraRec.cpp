@@ -13,7 +13,6 @@
 #include "platform/base/Rounding.h"
 #include "platform/clock/Clock.h"
 #include "platform/com/AutomationError.h"
-#include "platform/portio/PortIO.h"
 #include "platform/registry/Registry.h"
 
 namespace instrument {
@@ -120,6 +119,7 @@ KovraRec::~KovraRec() = default;
 
 void KovraRec::SetBaseAddress(std::int16_t address) {
     m_baseAddress = address;
+    if (!m_board) m_board = ClaimChannelBoards(m_baseAddress, 0, this);
     if (m_baseAddress != 0) Write(kReset, 0);
     CreateSettings();
 }
@@ -180,7 +180,7 @@ void KovraRec::RequireSettings() const {
 }
 
 void KovraRec::Write(int offset, int value) const {
-    platform::portio::Outp(BoardPort(m_baseAddress, offset), static_cast<std::uint32_t>(value));
+    m_board->Outp(BoardPort(m_baseAddress, offset), static_cast<std::uint32_t>(value));
 }
 
 void KovraRec::OnGainChanged() {

@@ -7,10 +7,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "instrument/PRProperty.h"
 #include "platform/base/Signal.h"
+#include "platform/portio/BoardClaim.h"
 
 namespace platform::registry {
 class RegKey;
@@ -36,6 +38,9 @@ public:
     // creates the six settings afresh, each default reaching the board at once.
     void SetBaseAddress(std::int16_t address);
     std::int16_t BaseAddress() const noexcept { return m_baseAddress; }
+    // The claim every register write goes through, given before SetBaseAddress by the
+    // channel that owns the board; without one SetBaseAddress claims it itself.
+    void SetBoard(std::shared_ptr<platform::portio::BoardClaim> board) { m_board = std::move(board); }
 
     // The settings; null before SetBaseAddress.
     const std::shared_ptr<PRProperty>& Gain() const noexcept { return m_gain; }
@@ -81,6 +86,7 @@ private:
     void OnModeLocked();
 
     std::int16_t m_baseAddress = 0;
+    std::shared_ptr<platform::portio::BoardClaim> m_board;
     std::uint32_t m_language = 0;
     std::int16_t m_menuNo = 0;
     bool m_enabled = true;

@@ -139,6 +139,9 @@ std::shared_ptr<void> Instrument::HoldWork(platform::DispId member) {
     return m_engine;
 }
 
+// The engine the call started with, replaced by an Initialize since.
+bool Instrument::WorkGaveWay(const std::shared_ptr<void>& work) const { return work != m_engine; }
+
 platform::DispId Instrument::GetIdOfName(std::string_view name) const { return DispatchMembers().IdOfName(name); }
 
 }  // namespace singlechannel

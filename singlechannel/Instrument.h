@@ -55,6 +55,7 @@ protected:
     // The engine: a host that initialises again inside an event of a call replaces it.
     // Initialize itself holds none: the old engine goes before the new one is made.
     std::shared_ptr<void> HoldWork(platform::DispId member) override;
+    bool WorkGaveWay(const std::shared_ptr<void>& work) const override;
 
 private:
     static const platform::DispatchTable<Instrument>& DispatchMembers();

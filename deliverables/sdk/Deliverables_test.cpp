@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -439,6 +441,53 @@ TEST_F(DeliverablesTest, AHostMayReleaseTheInstrumentInsideAnEventOfTheLargeWind
         QCoreApplication::sendEvent(window->windowHandle(), &close);
         EXPECT_TRUE(testsupport::RunEventsUntil([&] { return !window; }));
     }
+}
+
+// A window the release left open still holds the old channels. A new instrument takes
+// the same boards and fires them from its own window; the old window's close then ends
+// the old channels, and nothing of that end reaches the boards the new one owns.
+TEST_F(DeliverablesTest, AWindowTheReleaseLeftOpenWritesNothingToBoardsANewInstrumentOwns) {
+    auto bus = std::make_shared<portio::RecordingBus>();
+    portio::ScopedPortBus scope(bus);
+    // No overload: the new window's guard leaves its PRF alone.
+    for (const std::uint16_t pulser : {800, 1056})
+        for (std::uint16_t port = pulser; port <= pulser + 18; ++port) bus->SetDefaultRead(port, 0);
+    const auto initialize = [](Dispatch& inst) {
+        Array pulser = Array::Of(VarType::Int16, {std::int16_t{800}, std::int16_t{1056}});
+        Array adc = Array::Of(VarType::Int16, {std::int16_t{576}, std::int16_t{832}});
+        inst.Call(instrument_id::Initialize, "K", Variant::Ref(pulser), Variant::Ref(adc));
+    };
+    // The user-interface thread's writes to the boards' ports: the acquisition workers
+    // of the new window's control read and write the digitizer on their own threads.
+    const auto boardWrites = [&bus] {
+        std::vector<portio::PortAccess> writes;
+        for (const portio::PortAccess& a : bus->Log()) {
+            const bool board = (a.port >= 800 && a.port <= 818) || (a.port >= 1056 && a.port <= 1074) ||
+                               (a.port >= 576 && a.port <= 583) || (a.port >= 832 && a.port <= 839);
+            if (board && a.thread == std::this_thread::get_id() &&
+                (a.kind == portio::AccessKind::WriteByte || a.kind == portio::AccessKind::WriteWord))
+                writes.push_back(a);
+        }
+        return writes;
+    };
+    DispatchPtr old = CreateObject("Dravon.Instrument");
+    initialize(*old);
+    old->Call(instrument_id::ShowLargeWindow);
+    ASSERT_EQ(ShownWindows().size(), 1u);
+    QPointer<QWidget> oldWindow = ShownWindows().front();
+    old.reset();
+
+    DispatchPtr fresh = CreateObject("Dravon.Instrument");
+    initialize(*fresh);
+    fresh->Call(instrument_id::ShowLargeWindow);
+    ASSERT_TRUE(oldWindow && oldWindow->isVisible());
+    ASSERT_EQ(ShownWindows().size(), 2u);
+    bus->ClearLog();
+    QCloseEvent close;
+    QCoreApplication::sendEvent(oldWindow->windowHandle(), &close);
+    EXPECT_TRUE(testsupport::RunEventsUntil([&] { return !oldWindow; }));
+    EXPECT_EQ(boardWrites(), std::vector<portio::PortAccess>{});
+    fresh->Call(instrument_id::HidePRWindow);
 }
 
 // A channel's own rule raises a second setting's event inside the first one's: an RF

@@ -48,6 +48,7 @@ struct Build {
     const char* progId;
     const char* ascanProgId;
     std::function<void(Dispatch&)> initialize;
+    std::function<float(Dispatch&)> controlGateAWidth;
 };
 
 const Build kBuilds[] = {
@@ -56,10 +57,21 @@ const Build kBuilds[] = {
          Array pulser = Array::Of(VarType::Int16, {std::int16_t{800}, std::int16_t{1056}});
          Array adc = Array::Of(VarType::Int16, {std::int16_t{576}, std::int16_t{832}});
          inst.Call(instrument_id::Initialize, "K", Variant::Ref(pulser), Variant::Ref(adc));
-     }},
+     },
+     [](Dispatch& ctl) { return ctl.Get(polyva::id::GateAWidth, std::int16_t{0}).ToSingle(); }},
     {"single channel", solvan::kInstrumentProgId, vistel::kMonelaProgId,
-     [](Dispatch& inst) { inst.Call(solvan_id::Initialize, std::string("K")); }},
+     [](Dispatch& inst) { inst.Call(solvan_id::Initialize, std::string("K")); },
+     [](Dispatch& ctl) { return ctl.Get(vistel::id::GateAWidth).ToSingle(); }},
 };
+
+// Writes to the ports of both channels' boards: pulser and receiver at P..P+18, the
+// digitizer's control and repetition divider at A..A+7.
+std::size_t BoardWrites(const portio::RecordingBus& bus) {
+    std::size_t writes = 0;
+    for (const std::uint16_t pulser : {800, 1056}) writes += bus.Writes(pulser, pulser + 18).size();
+    for (const std::uint16_t adc : {576, 832}) writes += bus.Writes(adc, adc + 7).size();
+    return writes;
+}
 
 // A host's call, and the setting whose ValueChanged it raises on the way.
 struct Entry {
@@ -91,9 +103,9 @@ protected:
     // With an A-scan control attached, as a host has it. The host's handler acts once;
     // the scenario says what the call found: the channel it started on alive until it
     // returns (a setting of the channel shows it, which only the channel holds), and gone
-    // after it, released with the instrument or replaced by the new Initialize. The end
-    // of a replaced channel writes nothing over the pulser of its successor (both use the
-    // pulser at 800: its firing level and pulser-off ports).
+    // after it, released with the instrument or replaced by the new Initialize. Once the
+    // handler has given the boards and the control to the new channel, the replaced one
+    // writes nothing more to either: not the rest of the call, not its end.
     static std::string Run(portio::RecordingBus& bus, const Build& build, Action action,
                            const std::function<void(Dispatch&)>& prepare,
                            const std::function<void(Dispatch&, std::function<void()>)>& arrange,
@@ -105,7 +117,8 @@ protected:
         if (prepare) prepare(*inst);
         const std::weak_ptr<Dispatch> channelSetting = inst->GetByName("Range").ToObject();
         int acted = 0;
-        std::size_t pulserWrites = 0;
+        std::size_t boardWrites = 0;
+        float gateAWidth = 0;
         std::string inside;
         arrange(*inst, [&] {
             if (acted++) return;
@@ -114,7 +127,9 @@ protected:
                 ascan.reset();
             } else {
                 build.initialize(*inst);
-                pulserWrites = bus.Writes(804, 805).size();
+                inst->PutRefByName("AScan", ascan);
+                boardWrites = BoardWrites(bus);
+                gateAWidth = build.controlGateAWidth(*ascan);
             }
             if (channelSetting.expired()) inside += " channel gone inside the call;";
         });
@@ -124,8 +139,10 @@ protected:
         if (acted == 0) result += " the handler never ran;";
         if (!channelSetting.expired()) result += " the channel outlived the call;";
         if (action == Action::Initialize && inst->GetByName("Range").ToObject() == nullptr) result += " no new channel;";
-        if (action == Action::Initialize && bus.Writes(804, 805).size() != pulserWrites)
-            result += " the pulser written after the new channel took it;";
+        if (action == Action::Initialize && BoardWrites(bus) != boardWrites)
+            result += " the boards written after the new channel took them;";
+        if (action == Action::Initialize && build.controlGateAWidth(*ascan) != gateAWidth)
+            result += " the control's gate A width written after the new channel took it;";
         return result;
     }
 

@@ -1,5 +1,7 @@
 #include "platform/com/ConnectionPoint.h"
 
+#include "platform/base/CallDoors.h"
+
 namespace platform {
 
 ConnectionPoint::Cookie ConnectionPoint::Connect(Sink sink) {
@@ -18,7 +20,16 @@ void ConnectionPoint::Disconnect(Cookie cookie) {
 bool ConnectionPoint::Raise(DispId event, Args& args) {
     Dispatch* const owner = owner_;
     const auto hold = owner ? owner->Hold() : nullptr;
-    if (!signal_.Emit(event, args)) return false;
+    // The sinks are the host's code: a call they make is a door of its own, and a call
+    // around this event whose work they replaced goes no further.
+    const EventWatch watch;
+    bool whole = false;
+    {
+        const ApartFromCalls apart;
+        whole = signal_.Emit(event, args);
+    }
+    watch.Check();
+    if (!whole) return false;
     return !(owner && owner->Released());
 }
 

@@ -1,12 +1,23 @@
 #include "platform/com/Dispatch.h"
 
+#include "platform/base/CallDoors.h"
+
 namespace platform {
 
 Variant Dispatch::Invoke(DispId id, InvokeKind kind, Args& args) {
     // The object's hold goes last: what the call worked on may be the object's own.
     const auto self = Hold();
     const auto work = HoldWork(id);
-    return InvokeMember(id, kind, args);
+    if (!work) return InvokeMember(id, kind, args);
+    const CallDoor door([this, &work] { return WorkGaveWay(work); });
+    try {
+        return InvokeMember(id, kind, args);
+    } catch (const CallOvertaken& overtaken) {
+        // Its work went to a successor inside an event the call raised: the call ends
+        // there, and nothing of it reaches what replaced its work.
+        if (!door.IsOf(overtaken)) throw;
+        return Variant();
+    }
 }
 
 std::shared_ptr<void> Dispatch::Hold() {

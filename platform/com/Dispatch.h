@@ -38,6 +38,8 @@ public:
     // Every call holds the object and what it works on (HoldWork) until it returns: a
     // host's handler of an event raised inside it may release the object or replace what
     // it works on, and the call goes on with what it started with. The objects go then.
+    // A call whose work the handler replaced (WorkGaveWay) goes no further after that
+    // event and returns Empty.
     Variant Invoke(DispId id, InvokeKind kind, Args& args);
 
     // Case-insensitive; MemberNotSupported (438) when no member has that name.
@@ -97,6 +99,9 @@ protected:
     // object may let it go while the call runs (its current channel, its engine); null
     // for nothing, as for a member that replaces it.
     virtual std::shared_ptr<void> HoldWork(DispId /*member*/) { return nullptr; }
+    // True once the object no longer works on `work` (what HoldWork gave): a handler
+    // replaced it. Asked around every event raised inside the call.
+    virtual bool WorkGaveWay(const std::shared_ptr<void>& /*work*/) const { return false; }
 
 private:
     // Hold()s alive. Apart from the object: a widget's form may delete it under a hold.

@@ -252,6 +252,41 @@ TEST(Dispatch, ACallHoldsTheObjectAndWhatItWorksOnUntilItReturns) {
     }
 }
 
+// A worker that says when its part was replaced under a call.
+class Successor : public Worker {
+protected:
+    bool WorkGaveWay(const std::shared_ptr<void>& work) const override { return work != part; }
+};
+
+// A handler that replaces the part a call works on ends the call with that event; a
+// handler that only lets the object go, or replaces it in a call of its own that raises
+// nothing, leaves the rest of the call to run.
+TEST(Dispatch, ACallWhosePartAHandlerReplacedGoesNoFurtherThanThatEvent) {
+    struct Case {
+        const char* name;
+        bool release, replace;
+        std::vector<std::string> seen;
+    };
+    const Case cases[] = {{"released", true, false, {"object, part 1"}},
+                          {"part replaced", false, true, {}},
+                          {"part replaced, then released", true, true, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> seen;
+        auto worker = std::make_shared<Successor>();
+        worker->seen = &seen;
+        DispatchPtr host = worker;
+        worker.reset();
+        host->Events()->Connect([&](DispId, Args&) {
+            if (c.replace) host->Call(Worker::kReplace);
+            if (c.release) host.reset();
+        });
+        Dispatch* object = host.get();
+        EXPECT_TRUE(object->Call(Worker::kRun).IsEmpty());
+        EXPECT_EQ(seen, c.seen);
+    }
+}
+
 TEST(DispatchTable, RejectsClashingDeclarations) {
     const auto get = [](Gauge& g) { return g.value; };
     EXPECT_THROW(DispatchTable<Gauge>().Get(1, "A", get).Get(2, "a", get), std::logic_error);

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QVariant>
 
+#include "platform/base/CallDoors.h"
+
 namespace platform::ui {
 
 class DialogOwnerWatch : public QObject {
@@ -84,6 +86,8 @@ int RunWatched(QDialog& dialog, DialogOwnerWatch& watch) {
         explicit Running(DialogOwnerWatch& w) : watch(w) { watch.SetRunning(true); }
         ~Running() { watch.SetRunning(false); }
     } running(watch);
+    // No exception may cross the dialog's loop: what it runs is apart from the calls here.
+    const ApartFromCalls apart;
     return Installed()->Run(dialog);
 }
 
