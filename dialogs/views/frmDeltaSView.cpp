@@ -66,14 +66,15 @@ frmDeltaSView::frmDeltaSView(QWidget* owner, std::function<bool()> printerInstal
 
     auto* ok = new QPushButton(QStringLiteral("O&K"), this);
     ok->setGeometry(TwipsRect(330, 1425, 1155, 405));
-    ok->setDefault(true);
     platform::ui::SetControlId(*ok, Command1Ok);
     auto* print = new QPushButton(QString::fromStdString(tool_.PrintCaption()), this);
     print->setGeometry(TwipsRect(1920, 1425, 1155, 405));
     print->setAutoDefault(false);
     platform::ui::SetControlId(*print, Command2Print);
     connect(ok, &QPushButton::clicked, this, [this] { platform::ui::RefusingOnError([&] { Ok(); }); });
-    // Esc in any of the tool's boxes is OK: the velocity box would take it otherwise.
+    // OK is the default and the cancel button: Enter and Esc in any of the tool's boxes
+    // are OK (the velocity box would take them otherwise), Enter on Print prints.
+    platform::ui::SetDefaultButton(*this, ok);
     platform::ui::SetCancelButton(*this, ok);
     connect(print, &QPushButton::clicked, this, [this] {
         // No failure may cross Qt's event loop: the user learns why the report failed.
