@@ -67,12 +67,17 @@ void frmDeltaS::Refresh() {
             instrument::Module().UnitText;
 }
 
-void frmDeltaS::Print(bool printerInstalled) {
-    if (!printerInstalled || !channel_) return;
+void frmDeltaS::Print(const Report& report) {
+    if (!channel_) return;
     auto& module = instrument::Module();
     module.DeltaSText = text_;
     module.DeltaSVelocity = velocity_->Value();
-    channel_->PrintResults();
+    // The report runs the event loop: the tool may end under it, the channel lives on.
+    const std::shared_ptr<instrument::VOXTRA> channel = channel_;
+    if (report)
+        report(*channel);
+    else
+        channel->PrintResults();
 }
 
 void frmDeltaS::Ok() {

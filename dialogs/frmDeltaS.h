@@ -4,6 +4,7 @@
 //   tool.NewRealValue(12.4f);  std::string shown = tool.Text();   tool.Ok();
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,8 +33,11 @@ public:
     instrument::PRProperty& Velocity() const { return *velocity_; }
     const std::string& PrintCaption() const { return printCaption_; }
 
-    // Prints the channel's results page with the velocity legend; nothing without a printer.
-    void Print(bool printerInstalled);
+    // How a report is printed: the caller's road to a channel's results page.
+    using Report = std::function<void(instrument::VOXTRA& channel)>;
+    // Keeps the read-out and the velocity for the legend, then prints the channel's
+    // results page by `report`, or straight through the channel without one.
+    void Print(const Report& report = {});
     void Ok();
 
 private:

@@ -1,5 +1,8 @@
 #include "dialogs/frmDeltaS.h"
 
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "instrument/PRModule.h"
@@ -45,7 +48,7 @@ TEST_F(DeltaSTest, ShowsAndPrintsTheValueWithTheUsersDecimalSeparator) {
     EXPECT_EQ(tool.Text(), "12,4 mm");
     tool.Velocity().SetValue(2960);
     EXPECT_EQ(tool.Text(), "6,2 mm");
-    tool.Print(true);
+    tool.Print();
     EXPECT_EQ(instrument::Module().DeltaSText, "6,2 mm");
     EXPECT_EQ(instrument::Module().DeltaSVelocity, 2960) << "the velocity stays a number";
 }
@@ -65,14 +68,20 @@ TEST_F(DeltaSTest, DecimalsAndLimitsFollowUnitAndRange) {
     }
 }
 
-TEST_F(DeltaSTest, PrintNeedsAPrinterAndOkReleasesTheTool) {
+// Print keeps the legend's values, then prints the tool's channel by the road it was
+// given, or through the channel itself without one.
+TEST_F(DeltaSTest, PrintKeepsTheLegendsValuesForTheRoadItIsGivenAndOkReleasesTheTool) {
     frmDeltaS tool;
     tool.NewRealValue(12.4f);
-    tool.Print(false);
-    EXPECT_EQ(channel->printed, 0);
-    tool.Print(true);
+    std::vector<std::string> road;
+    tool.Print([&](instrument::VOXTRA& printed) {
+        road.push_back(instrument::Module().DeltaSText);
+        EXPECT_EQ(&printed, channel.get());
+    });
+    EXPECT_EQ(road, std::vector<std::string>{"12.4 mm"});
+    EXPECT_EQ(channel->printed, 0) << "the road prints";
+    tool.Print();
     EXPECT_EQ(channel->printed, 1);
-    EXPECT_EQ(instrument::Module().DeltaSText, "12.4 mm");
     EXPECT_EQ(instrument::Module().DeltaSVelocity, 5920);
     tool.Ok();
     EXPECT_FALSE(instrument::Module().DeltaSToolOpen);

@@ -105,6 +105,19 @@ bool MinimiseAsAUserDoes(QWidget& window) {
     return true;
 }
 
+bool RestoreAsAUserDoes(QWidget& window) {
+    QWindow* handle = window.windowHandle();
+    if (!handle) return false;
+    if (platform::ui::X11Connection()) {
+        // Source 2: a pager or taskbar, which the window manager obeys at once.
+        constexpr std::uint32_t kFromAPager = 2;
+        return AskOverX11(static_cast<xcb_window_t>(handle->winId()), "_NET_ACTIVE_WINDOW", {kFromAPager, 0, 0, 0, 0});
+    }
+    handle->setWindowStates(Qt::WindowNoState);
+    handle->requestActivate();
+    return true;
+}
+
 bool MoveAsAUserDoes(QWidget& window, int dx, int dy) {
     QWindow* handle = window.windowHandle();
     if (!handle) return false;

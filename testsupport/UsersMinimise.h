@@ -1,4 +1,4 @@
-// A user's minimise or move of a top-level window, as it reaches the program: under X11
+// A user's minimise, restore or move of a top-level window, as it reaches the program: under X11
 // another client (a taskbar, a pager) asks the window manager by a WM_CHANGE_STATE or
 // _NET_MOVERESIZE_WINDOW message to the root window; offscreen the platform reports the
 // state or place as a window system would.
@@ -19,6 +19,8 @@ bool WaitForTheScreen(QWidget& window);
 // window manager answers later). False when that never comes or the request could not be
 // made.
 bool MinimiseAsAUserDoes(QWidget& window);
+// Brings the minimised window back as a taskbar does: asks the window manager to activate it.
+bool RestoreAsAUserDoes(QWidget& window);
 // Moves the window's frame by `dx`, `dy`.
 bool MoveAsAUserDoes(QWidget& window, int dx, int dy);
 // Brings the window back and gives it the input, as a click on its taskbar button does:

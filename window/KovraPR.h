@@ -183,7 +183,8 @@ private:
     // The user learns why a file or print step failed ("Open failed: ..."); the window
     // goes on.
     void SayingWhyItFailed(const char* failed, const std::function<void()>& step);
-    void PrintReport();
+    // The report of `channel`: on the printer, or without one as a PDF the message line names.
+    void PrintReport(instrument::VOXTRA& channel);
     void OpenFiringLevel();
     void RunDBMMDialog();
     // The measuring tools (KovraPRMeasuringTools.cpp).

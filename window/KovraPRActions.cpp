@@ -72,12 +72,12 @@ void KovraPR::ConnectSlots() {
 
 // Without a printer the report goes to a PDF file in the results folder, as the
 // platform prints; the user is told where it went.
-void KovraPR::PrintReport() {
+void KovraPR::PrintReport(instrument::VOXTRA& channel) {
     const bool printer = surface_->PrinterInstalled();
     const std::optional<std::filesystem::path> before = platform::print::LastPdfFile();
     bool printed = false;
     SayingWhyItFailed("Print failed: ", [&] {
-        Attached().PrintResults();
+        channel.PrintResults();
         printed = true;
     });
     const std::optional<std::filesystem::path> pdf = platform::print::LastPdfFile();
@@ -104,7 +104,7 @@ void KovraPR::Click(FormButtonId id) {
     case FormButtonId::CmdMenuRight: MenuStep(1); break;
     case FormButtonId::CmdOpen: RunParameterFile(true); break;
     case FormButtonId::CmdSave: RunParameterFile(false); break;
-    case FormButtonId::CmdPrint: PrintReport(); break;
+    case FormButtonId::CmdPrint: PrintReport(Attached()); break;
     case FormButtonId::CmdAmp: OpenFiringLevel(); break;
     case FormButtonId::cmdDBMM: RunDBMMDialog(); break;
     case FormButtonId::CmdDelta: RunMeasuringTools(); break;

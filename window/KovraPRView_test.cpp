@@ -31,11 +31,14 @@
 #include "instrument/PRProperty.h"
 #include "platform/fs/DrivePaths.h"
 #include "platform/gfx/Color.h"
+#include "platform/print/PrinterPage.h"
 #include "platform/ui/ContextHelp.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/PictureBox.h"
 #include "testsupport/MotifHints.h"
 #include "testsupport/RealKeyboard.h"
+#include "testsupport/RunEvents.h"
+#include "testsupport/UsersMinimise.h"
 #include "testsupport/WidgetInput.h"
 #include "testsupport/ZoomHosts.h"
 #include "testsupport/RegisterTrace.h"
@@ -111,6 +114,24 @@ protected:
         shown.window->AttachVoxtra({ch1, ch2});
         shown.view->show();
         return shown;
+    }
+
+    // The window shown with its forms' tools and channel 1 reading delta-s, then the
+    // delta-s tool opened from its measuring-tool menu; null when it did not open.
+    dialogs::frmDeltaSView* ShowAndOpenDeltaSTool() {
+        window->AttachVoxtra({ch1, ch2});
+        window->SetMeasuringTools(std::make_shared<MeasuringToolViews>(*view));
+        ch1->ASwitch()->SetValue(1);
+        ch1->BSwitch()->SetValue(1);
+        ch1->MeasValue()->SetValue(14);
+        view->show();
+        if (!testsupport::WaitForTheScreen(*view)) return nullptr;
+        platform::ui::ScopedDialogAnswers answers;
+        answers.Add([](QDialog& menu) { EXPECT_TRUE(platform::ui::ClickControl(menu, 3)); });
+        window->Click(FormButtonId::CmdDelta);
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* t = dynamic_cast<dialogs::frmDeltaSView*>(top); t && t->isVisible()) return t;
+        return nullptr;
     }
 
     testsupport::RegisterTrace trace{800, 576};
@@ -458,6 +479,58 @@ TEST_F(KovraPRViewTest, TheDeltaSToolEndsAsOKDoesByRealKeysUnderAWindowManager) 
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(tool.isNull());
     }
+}
+
+// The tool's Print takes the window's road: without a printer the report with the tool's
+// velocity legend goes to a PDF, and the window's message line says where; the tool
+// stays open.
+TEST_F(KovraPRViewTest, TheDeltaSToolsPrintWithoutAPrinterSavesTheReportAndSaysWhere) {
+    if (platform::print::PrinterInstalled()) GTEST_SKIP() << "a printer is installed here";
+    QPointer<dialogs::frmDeltaSView> tool = ShowAndOpenDeltaSTool();
+    ASSERT_FALSE(tool.isNull());
+    tool->NewRealValue(12.4f);
+    ch1->printsPdf = temp.Path() / "Results" / "Report 1.pdf";
+    std::filesystem::create_directories(ch1->printsPdf.parent_path());
+    ASSERT_TRUE(platform::ui::ClickControl(*tool, dialogs::frmDeltaSView::Command2Print));
+    EXPECT_TRUE(std::filesystem::is_regular_file(ch1->printsPdf));
+    EXPECT_EQ(std::count(log.begin(), log.end(), "ch1:PrintResults"), 1);
+    EXPECT_EQ(Module().DeltaSText, "12.4 mm") << "the legend's read-out";
+    EXPECT_EQ(Module().DeltaSVelocity, ch1->USVelocity()->Value()) << "the legend's velocity";
+    auto* status = view->findChild<QLabel*>(QStringLiteral("status"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_TRUE(status->text().split('\n').contains(
+        QString::fromStdString("No printer: the report was saved as " + ch1->printsPdf.string())))
+        << status->text().toStdString();
+    EXPECT_TRUE(Module().DeltaSToolOpen);
+    tool->Ok();
+}
+
+// The tool belongs to its window under a window manager: minimised with it by the user,
+// back with it, and then the tool (not the disabled window) has the keyboard, so the real
+// Esc ends it. ctest's window_deltas_wm runs it under openbox.
+TEST_F(KovraPRViewTest, TheDeltaSToolComesAndGoesWithItsWindowUnderAWindowManager) {
+    testsupport::RealKeyboard keyboard;
+    if (!keyboard.Connected()) GTEST_SKIP() << "needs an X server";
+    QPointer<dialogs::frmDeltaSView> tool = ShowAndOpenDeltaSTool();
+    ASSERT_FALSE(tool.isNull());
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return tool->isActiveWindow(); }, testsupport::kWindowManagerAnswers));
+
+    ASSERT_TRUE(testsupport::MinimiseAsAUserDoes(*view));
+    EXPECT_TRUE(testsupport::RunEventsUntil([&] { return view->isMinimized() && tool->isMinimized(); },
+                                            testsupport::kWindowManagerAnswers))
+        << "the tool is minimised with its window";
+    ASSERT_TRUE(testsupport::RestoreAsAUserDoes(*view));
+    EXPECT_TRUE(testsupport::RunEventsUntil(
+        [&] { return !view->isMinimized() && !tool->isMinimized() && tool->isActiveWindow(); },
+        testsupport::kWindowManagerAnswers))
+        << "the tool comes back with its window and has the keyboard";
+    ASSERT_FALSE(view->isEnabled());
+
+    keyboard.Stroke(testsupport::keysym::Escape);
+    EXPECT_TRUE(testsupport::RunEventsUntil([&] { return !Module().DeltaSToolOpen; }, testsupport::kWindowManagerAnswers));
+    EXPECT_TRUE(view->isEnabled());
+    if (tool) tool->Ok();
 }
 
 // The channel's DGS button through the forms, over the real multichannel control: the

@@ -39,10 +39,9 @@ void MeasuringToolViews::RunCurveThick(std::shared_ptr<instrument::VOXTRA> chann
     dialog.Run();
 }
 
-void MeasuringToolViews::OpenDeltaS() {
+void MeasuringToolViews::OpenDeltaS(std::function<void(instrument::VOXTRA&)> print) {
     if (deltaS_) deltaS_->Ok();
-    QPointer<KovraPRView> form = form_;
-    deltaS_ = new dialogs::frmDeltaSView(form_, [form] { return form && form->PrinterInstalled(); });
+    deltaS_ = new dialogs::frmDeltaSView(form_, std::move(print));
     deltaS_->show();
 }
 

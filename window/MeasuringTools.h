@@ -6,6 +6,7 @@
 //   tools.RunMenu();   // modal; the choice is Module().MeasToolChoice
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,8 +23,9 @@ public:
     virtual void RunMenu() = 0;
     virtual void RunCurveThick(std::shared_ptr<instrument::VOXTRA> channel) = 0;
     // Opens the delta-s tool modeless over the hand-over in the module; the window
-    // then feeds it while Module().DeltaSToolOpen holds.
-    virtual void OpenDeltaS() = 0;
+    // then feeds it while Module().DeltaSToolOpen holds. The tool's Print prints the
+    // channel's report by `print`, the window's own way.
+    virtual void OpenDeltaS(std::function<void(instrument::VOXTRA&)> print) = 0;
     virtual void DeltaSValue(std::optional<float> value) = 0;
 
     // The screen position (pixels) of the top-left corner of the window's first panel

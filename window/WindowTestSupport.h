@@ -250,6 +250,7 @@ struct ToolsDouble : MeasuringTools {
     Log log;
     std::shared_ptr<instrument::VOXTRA> curveChannel, calibrationChannel;
     std::vector<std::optional<float>> fed;
+    std::function<void(instrument::VOXTRA&)> deltaSPrint;  // the road the window gave the tool
     ScreenPoint panelCaption{412, 87};
     void RunMenu() override {
         log.push_back("menu");
@@ -260,7 +261,10 @@ struct ToolsDouble : MeasuringTools {
         log.push_back("curve");
         curveChannel = std::move(channel);
     }
-    void OpenDeltaS() override { log.push_back("delta-s"); }
+    void OpenDeltaS(std::function<void(instrument::VOXTRA&)> print) override {
+        log.push_back("delta-s");
+        deltaSPrint = std::move(print);
+    }
     void DeltaSValue(std::optional<float> value) override { fed.push_back(value); }
     ScreenPoint PanelCaptionOnScreen() override { return panelCaption; }
     void RunAutoCalibration(std::shared_ptr<instrument::VOXTRA> channel) override {

@@ -155,7 +155,7 @@ TEST_F(GalleryTest, RendersEachDialog) {
     auto delta = std::make_shared<dialogs::test::DeltaChannel>();
     instrument::Module().DeltaSChannel = delta;
     instrument::Module().DeltaSToolOpen = true;
-    auto* tool = new frmDeltaSView(nullptr, [] { return false; });
+    auto* tool = new frmDeltaSView(nullptr, {});
     tool->Logic().Velocity().SetValue(2960);
     tool->NewRealValue(12.4f);
     EXPECT_EQ(tool->Logic().Text(), "6.2 mm");

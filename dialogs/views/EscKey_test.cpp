@@ -1,5 +1,6 @@
 // Esc on each dialog is a click on the button the dialog names as its cancel button, and
 // nothing at all on a dialog that names none, whichever of its controls has the focus.
+// Enter is a click on the command button that has the focus, else on the default button.
 #include <functional>
 #include <map>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
@@ -33,7 +35,10 @@
 #include "platform/ui/ModalDialog.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/VoxtraDouble.h"
+#include "testsupport/RealKeyboard.h"
+#include "testsupport/RunEvents.h"
 #include "testsupport/WidgetInput.h"
+#include "testsupport/ZoomHosts.h"
 
 namespace dialogs {
 namespace {
@@ -57,7 +62,7 @@ QWidget* OfKind(QDialog& d, const std::string& kind) {
     return nullptr;
 }
 
-struct EscKeyTest : testing::Test {
+struct DialogKeysTest : testing::Test {
     testsupport::TempFolder folder;
     platform::ui::ScopedDialogAnswers answers;
     platform::ui::ScopedMessageBoxRecorder boxes;
@@ -68,83 +73,85 @@ struct EscKeyTest : testing::Test {
         instrument::Module().HotKeyNotifier = std::make_shared<test::NotifierDouble>();
     }
     void TearDown() override { instrument::Module() = {}; }
-};
 
-TEST_F(EscKeyTest, EscClicksTheNamedCancelButtonOrNothing) {
-    auto calChannel = std::make_shared<test::CalChannel>();
-    auto curveChannel = std::make_shared<test::CurveChannel>();
-    auto dgsChannel = std::make_shared<test::DgsChannel>();
+    std::shared_ptr<test::CalChannel> calChannel = std::make_shared<test::CalChannel>();
+    std::shared_ptr<test::CurveChannel> curveChannel = std::make_shared<test::CurveChannel>();
+    std::shared_ptr<test::DgsChannel> dgsChannel = std::make_shared<test::DgsChannel>();
     frmAutoCal2 result;
-    result.AttachVoxtra(calChannel);
-    auto run = [&](QDialog& view, const Answer& a) {
-        answers.Add(a);
-        platform::ui::RunModal(view);
-    };
+
     struct Case {
         const char* form;
         std::function<void(const Answer&)> open;
-        int cancelId;  // 0: the dialog names no cancel button
+        int cancelId;   // 0: the dialog names no cancel button
+        int defaultId;  // 0: nor a default button
     };
-    const Case cases[] = {
+    void Run(QDialog& view, const Answer& a) {
+        answers.Add(a);
+        platform::ui::RunModal(view);
+    }
+    // Each dialog of the library, opened with `answer` acting on it while it is shown.
+    std::vector<Case> Dialogs() {
+        result.AttachVoxtra(calChannel);
+        return {
         {"DGS setup: Close",
-         [&](const Answer& a) {
+         [this](const Answer& a) {
              DGSSetupView view(folder.Path());
              view.AttachVoxtra(*dgsChannel);
              answers.Add(a);
              view.ShowModal();
          },
-         DGSSetupView::CommExit},
+         DGSSetupView::CommExit, 0},
         {"two-echo calibration: Cancel",
-         [&](const Answer& a) {
+         [this](const Answer& a) {
              frmAutoCalView view;
              view.AttachVoxtra(calChannel);
              view.IniFrmControl();
-             run(view, a);
+             Run(view, a);
          },
-         frmAutoCalView::Command3Cancel},
+         frmAutoCalView::Command3Cancel, 0},
         {"calibration result: Cancel",
-         [&](const Answer& a) {
+         [this](const Answer& a) {
              result.IniFrmControl();
              frmAutoCal2View view(result);
-             run(view, a);
+             Run(view, a);
          },
-         frmAutoCal2View::Command1Cancel},
+         frmAutoCal2View::Command1Cancel, frmAutoCal2View::Command2Apply},
         {"measuring-tool menu: Cancel",
-         [&](const Answer& a) {
+         [this](const Answer& a) {
              frmMeasMenuView view;
-             run(view, a);
+             Run(view, a);
          },
-         4},
-        {"curved object: none",
-         [&](const Answer& a) {
+         4, 0},
+        {"curved object: none; Apply",
+         [this](const Answer& a) {
              frmCurveThickView view;
              view.AttachVoxtra(curveChannel);
-             run(view, a);
+             Run(view, a);
          },
-         0},
-        {"dB/mm: none",
-         [&](const Answer& a) {
+         0, frmCurveThickView::Command1Apply},
+        {"dB/mm: none; OK",
+         [this](const Answer& a) {
              frmDBMMView view;
-             run(view, a);
+             Run(view, a);
          },
-         0},
+         0, frmDBMMView::kOKId},
         {"zero calibration: Exit",
-         [&](const Answer& a) {
+         [this](const Answer& a) {
              frmZeroCalibView view([](const char*, const platform::com::PropertyBag&, QWidget&,
                                       platform::com::ControlSite&, std::string*) { return nullptr; });
-             run(view, a);
+             Run(view, a);
          },
-         frmZeroCalibView::kExitId},
+         frmZeroCalibView::kExitId, 0},
         {"save/open: Cancel",
-         [&](const Answer& a) {
+         [this](const Answer& a) {
              SavOpnFrmView view(folder.Path());
              view.Load();
-             run(view, a);
+             Run(view, a);
          },
-         SavOpnFrmView::kCancelId},
+         SavOpnFrmView::kCancelId, SavOpnFrmView::kOpenId},
         // The two modeless ones: shown, answered, then ended if the answer left them open.
         {"firing level: OK",
-         [&](const Answer& a) {
+         [this](const Answer& a) {
              QPointer<frmPulseAmpView> view = new frmPulseAmpView(std::make_shared<testsupport::VoxtraDouble>(), nullptr);
              view->setAttribute(Qt::WA_DeleteOnClose);
              view->Load();
@@ -152,27 +159,34 @@ TEST_F(EscKeyTest, EscClicksTheNamedCancelButtonOrNothing) {
              if (view) view->close();
              QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
          },
-         frmPulseAmpView::kOKId},
+         frmPulseAmpView::kOKId, frmPulseAmpView::kOKId},
         {"delta-s tool: OK",
-         [&](const Answer& a) {
+         [this](const Answer& a) {
              instrument::Module().DeltaSChannel = std::make_shared<test::DeltaChannel>();
              instrument::Module().DeltaSToolOpen = true;
-             QPointer<frmDeltaSView> view = new frmDeltaSView(nullptr, [] { return false; });
+             QPointer<frmDeltaSView> view = new frmDeltaSView(nullptr, {});
              view->show();
              a(*view);
              if (view) view->Ok();
              QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
          },
-         frmDeltaSView::Command1Ok},
+         frmDeltaSView::Command1Ok, frmDeltaSView::Command1Ok},
         {"language: Close",
-         [&](const Answer& a) {
+         [this](const Answer& a) {
              Form4View view(folder.Path());
              view.AttachVoxtra(std::make_shared<test::LangChannel>());
              view.Load();
-             run(view, a);
+             Run(view, a);
          },
-         Form4View::kCloseId},
+         Form4View::kCloseId, 0},
     };
+    }
+};
+
+struct EscKeyTest : DialogKeysTest {};
+
+TEST_F(EscKeyTest, EscClicksTheNamedCancelButtonOrNothing) {
+    const std::vector<Case> cases = Dialogs();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.form);
         std::set<std::string> kinds;
@@ -198,6 +212,75 @@ TEST_F(EscKeyTest, EscClicksTheNamedCancelButtonOrNothing) {
                 } else {
                     EXPECT_EQ(clicks, (std::map<int, int>{{c.cancelId, 1}}));
                     EXPECT_FALSE(d.isVisible());
+                }
+            });
+            EXPECT_EQ(shown, 1);
+        }
+    }
+}
+
+// The controls of `d` that can hold the focus, in their order.
+std::vector<QWidget*> Focusable(QDialog& d) {
+    std::vector<QWidget*> controls;
+    for (QWidget* w : d.findChildren<QWidget*>())
+        if (w->window() == &d && w->focusPolicy() != Qt::NoFocus && w->isEnabled() && w->isVisibleTo(&d))
+            controls.push_back(w);
+    return controls;
+}
+
+struct EnterKeyTest : DialogKeysTest {};
+
+// Enter given to each control of each dialog that names a default button: the command
+// button that has the focus is clicked, a list opens its current item, and anything else,
+// a value box that takes keys of its own included, clicks the default button. Under a
+// window manager (dialog_views_wm) the key is the X server's own, typed into the control
+// that has the focus.
+TEST_F(EnterKeyTest, EnterClicksTheCommandButtonWithTheFocusElseTheDefaultAlsoUnderAWindowManager) {
+    testsupport::RealKeyboard keyboard;
+    for (const Case& c : Dialogs()) {
+        if (c.defaultId == 0) continue;
+        SCOPED_TRACE(c.form);
+        std::size_t controls = 0;
+        c.open([&](QDialog& d) { controls = Focusable(d).size(); });
+        ASSERT_GT(controls, 1u);
+        for (std::size_t i = 0; i < controls; ++i) {
+            int shown = 0;
+            c.open([&](QDialog& d) {
+                ++shown;
+                QWidget* target = Focusable(d).at(i);
+                SCOPED_TRACE(std::string(typeid(*target).name()) + " " + std::to_string(i));
+                std::map<int, int> clicks;
+                for (QAbstractButton* b : d.findChildren<QAbstractButton*>()) {
+                    const int id = platform::ui::ControlId(*b);
+                    QObject::connect(b, &QAbstractButton::clicked, &d, [&clicks, id] { ++clicks[id]; });
+                }
+                int expected = c.defaultId;
+                if (auto* b = qobject_cast<QAbstractButton*>(target); b && !b->isCheckable())
+                    expected = platform::ui::ControlId(*b);
+                auto* list = qobject_cast<QAbstractItemView*>(target);
+                bool opened = false;
+                if (list) QObject::connect(list, &QAbstractItemView::activated, &d, [&opened] { opened = true; });
+                if (keyboard.Connected()) {
+                    d.raise();
+                    d.activateWindow();
+                    target->setFocus();
+                    ASSERT_TRUE(testsupport::RunEventsUntil(
+                        [&] { return d.isActiveWindow() && QApplication::focusWidget() == target; },
+                        testsupport::kWindowManagerAnswers));
+                }
+                // A list given the focus has a current item.
+                const bool opensItem = list && list->currentIndex().isValid();
+                if (keyboard.Connected()) {
+                    keyboard.Stroke(testsupport::keysym::Return);
+                    EXPECT_TRUE(testsupport::RunEventsUntil([&] { return !clicks.empty() || opened; }));
+                } else {
+                    testsupport::WidgetInput(*target).Key(Qt::Key_Return);
+                }
+                if (opensItem) {
+                    EXPECT_TRUE(opened);
+                    EXPECT_TRUE(clicks.empty());
+                } else {
+                    EXPECT_EQ(clicks, (std::map<int, int>{{expected, 1}}));
                 }
             });
             EXPECT_EQ(shown, 1);

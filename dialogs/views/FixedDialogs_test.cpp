@@ -42,7 +42,7 @@ TEST(FixedDialogs, UnderX11TheWindowManagerMayNeitherMoveNorCloseThem) {
         {"DGS setup", [&] { return std::make_unique<DGSSetupView>(temp.Path()); }, kTitled},
         {"calibration", [] { return std::make_unique<frmAutoCalView>(); }, 0},
         {"calibration result", [&] { return std::make_unique<frmAutoCal2View>(result); }, 0},
-        {"delta-s", [] { return std::make_unique<frmDeltaSView>(nullptr, [] { return false; }); }, 0},
+        {"delta-s", [] { return std::make_unique<frmDeltaSView>(nullptr, frmDeltaS::Report()); }, 0},
         {"language", [&] { return std::make_unique<Form4View>(temp.Path()); }, kTitled},
     };
     for (const auto& c : cases) {

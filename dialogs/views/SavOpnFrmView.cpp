@@ -130,7 +130,7 @@ void SavOpnFrmView::Load() {
     const bool proposed = logic_.Load();
     save_->setEnabled(logic_.SaveEnabled());
     open_->setEnabled(logic_.OpenEnabled());
-    (logic_.SaveEnabled() ? save_ : open_)->setDefault(true);
+    platform::ui::SetDefaultButton(*this, logic_.SaveEnabled() ? save_ : open_);
     // The frame's bottom on the screen's: the window manager's frame counts, known or announced.
     if (const QScreen* s = screen()) {
         const QMargins frame = platform::ui::FrameMargins(*this);

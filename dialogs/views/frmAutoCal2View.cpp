@@ -51,7 +51,7 @@ frmAutoCal2View::frmAutoCal2View(dialogs::frmAutoCal2& result, QWidget* parent) 
     };
     apply_ = button(result_.ApplyCaption().empty() ? "&Apply" : result_.ApplyCaption(), 60, Command2Apply);
     cancel_ = button(result_.CancelCaption().empty() ? "&Cancel" : result_.CancelCaption(), 1680, Command1Cancel);
-    apply_->setDefault(true);
+    platform::ui::SetDefaultButton(*this, apply_);
     connect(apply_, &QPushButton::clicked, this, [this] {
         platform::ui::RefusingOnError([&] {
             result_.Apply();

@@ -69,7 +69,7 @@ frmCurveThickView::frmCurveThickView(QWidget* parent) : QDialog(parent) {
 
     auto* apply = new QPushButton(QStringLiteral("Apply"), this);
     apply->setGeometry(TwipsRect(360, 2880, 1335, 435));
-    apply->setDefault(true);
+    platform::ui::SetDefaultButton(*this, apply);
     platform::ui::SetControlId(*apply, Command1Apply);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setGeometry(TwipsRect(2070, 2880, 1335, 435));

@@ -43,7 +43,7 @@ frmDBMMView::frmDBMMView(QWidget* parent, frmDBMM::Control kind)
     setPalette(p);
 
     auto* ok = Button(this, "OK", 113, kOKId);
-    ok->setDefault(true);
+    platform::ui::SetDefaultButton(*this, ok);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     // OK is the default button only: Esc does not close the dialog.
     platform::ui::SetCancelButton(*this, nullptr);

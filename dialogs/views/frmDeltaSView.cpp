@@ -15,6 +15,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/NotMovable.h"
+#include "platform/ui/OwnedWindow.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/RefusedPress.h"
 
@@ -36,12 +37,14 @@ platform::ui::PictureBox* Box(QWidget* parent, QRect place, double points, platf
 
 }  // namespace
 
-frmDeltaSView::frmDeltaSView(QWidget* owner, std::function<bool()> printerInstalled)
-    : owner_(owner), printerInstalled_(std::move(printerInstalled)) {
+frmDeltaSView::frmDeltaSView(QWidget* owner, frmDeltaS::Report printRoad)
+    : owner_(owner), print_(std::move(printRoad)) {
     MarkLibraryWindow(*this);
     setWindowTitle(QString());
-    // Not the owner's child: the disabled owner must leave the tool enabled.
+    // Not the owner's child: the disabled owner must leave the tool enabled. It belongs to
+    // the owner all the same, minimised and restored with it.
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    if (owner) platform::ui::BelongTo(*this, *owner);
     platform::ui::MakeNotMovable(*this);
     setFixedSize(TwipsPx(3405), TwipsPx(1875));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -66,19 +69,22 @@ frmDeltaSView::frmDeltaSView(QWidget* owner, std::function<bool()> printerInstal
 
     auto* ok = new QPushButton(QStringLiteral("O&K"), this);
     ok->setGeometry(TwipsRect(330, 1425, 1155, 405));
-    ok->setDefault(true);
     platform::ui::SetControlId(*ok, Command1Ok);
     auto* print = new QPushButton(QString::fromStdString(tool_.PrintCaption()), this);
     print->setGeometry(TwipsRect(1920, 1425, 1155, 405));
     print->setAutoDefault(false);
     platform::ui::SetControlId(*print, Command2Print);
     connect(ok, &QPushButton::clicked, this, [this] { platform::ui::RefusingOnError([&] { Ok(); }); });
-    // Esc in any of the tool's boxes is OK: the velocity box would take it otherwise.
+    // OK is the default and the cancel button: Enter and Esc in any of the tool's boxes
+    // are OK (the velocity box would take them otherwise), Enter on Print prints.
+    platform::ui::SetDefaultButton(*this, ok);
     platform::ui::SetCancelButton(*this, ok);
     connect(print, &QPushButton::clicked, this, [this] {
-        // No failure may cross Qt's event loop: the user learns why the report failed.
+        // No failure may cross Qt's event loop: the user learns why the report failed. The
+        // road is copied: the tool may be ended while the report runs.
+        const frmDeltaS::Report road = print_;
         try {
-            tool_.Print(printerInstalled_ && printerInstalled_());
+            tool_.Print(road);
         } catch (const std::exception& e) {
             platform::ui::ShowMessageBox({std::string("Print failed: ") + e.what(), "ORVEX 2007",
                                           platform::ui::MsgButtons::Ok, platform::ui::MsgIcon::Exclamation});

@@ -1,8 +1,8 @@
 // The delta-s tool's form: its own sound velocity (caption, box, step button), the
 // title and the read-out of the gates' path difference at that velocity, OK and Print.
 // Modeless at the owner's bottom-right corner; the owner is disabled while it is open.
-// OK, Esc and every other close end it alike and delete it.
-//   auto tool = new frmDeltaSView(window, printerInstalled);  tool->show();
+// OK, Esc and every other close end it alike and delete it. Print goes the owner's way.
+//   auto tool = new frmDeltaSView(window, [](VOXTRA& c) { /* the window's report */ });  tool->show();
 //   tool->NewRealValue(12.4f);   // from the window's read-out tick; OK deletes the tool
 #pragma once
 
@@ -30,8 +30,9 @@ class frmDeltaSView : public QDialog {
 public:
     enum ControlId { Command1Ok = 1, Command2Print };
 
-    // Takes the channel from the library-wide hand-over; `owner` may be null.
-    frmDeltaSView(QWidget* owner, std::function<bool()> printerInstalled);
+    // Takes the channel from the library-wide hand-over; `owner` may be null. Print keeps
+    // the legend's values and prints by `printRoad` (the channel's own PrintResults without).
+    frmDeltaSView(QWidget* owner, frmDeltaS::Report printRoad);
     ~frmDeltaSView() override;
 
     void NewRealValue(std::optional<float> value);
@@ -53,7 +54,7 @@ private:
     void Release();
 
     QPointer<QWidget> owner_;
-    std::function<bool()> printerInstalled_;
+    frmDeltaS::Report print_;
     dialogs::frmDeltaS tool_;
     platform::ui::Label* label_ = nullptr;
     platform::ui::PictureBox *value_ = nullptr, *title_ = nullptr, *caption_ = nullptr;

@@ -27,7 +27,7 @@ TEST(DeltaSViewTest, AResizePutsTheFocusOnTheVelocity) {
     instrument::Module().UnitFactor = 1;
     instrument::Module().DeltaSChannel = std::make_shared<dialogs::test::DeltaChannel>();
     instrument::Module().DeltaSToolOpen = true;
-    auto* tool = new frmDeltaSView(nullptr, [] { return false; });
+    auto* tool = new frmDeltaSView(nullptr, {});
     QWidget* velocity = &tool->VelocityBox();
     tool->show();
     EXPECT_EQ(tool->focusWidget(), velocity) << "shown";
@@ -53,7 +53,7 @@ TEST(DeltaSViewTest, AFailedPrintSaysWhy) {
     channel->printFails = true;
     instrument::Module().DeltaSChannel = channel;
     instrument::Module().DeltaSToolOpen = true;
-    auto* tool = new frmDeltaSView(nullptr, [] { return true; });
+    auto* tool = new frmDeltaSView(nullptr, {});
     tool->show();
     platform::ui::ScopedMessageBoxRecorder boxes;
     platform::ui::ClickControl(*tool, frmDeltaSView::Command2Print);
@@ -99,7 +99,7 @@ TEST(DeltaSViewTest, EveryWayTheToolClosesEndsItAsOKDoes) {
         module.DeltaSToolOpen = true;
         QWidget owner;
         owner.show();
-        QPointer<frmDeltaSView> tool = new frmDeltaSView(&owner, [] { return false; });
+        QPointer<frmDeltaSView> tool = new frmDeltaSView(&owner, {});
         tool->show();
         ASSERT_FALSE(owner.isEnabled());
         c.close(*tool);

@@ -34,10 +34,11 @@ frmPulseAmpView::frmPulseAmpView(std::shared_ptr<instrument::VOXTRA> channel, st
     bold.setPointSizeF(9.75);
     bold.setBold(true);
     ok->setFont(bold);
-    ok->setDefault(true);
     platform::ui::SetControlId(*ok, kOKId);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    // Esc in the level box too: the box would take it otherwise.
+    // OK is the default and the cancel button, Enter and Esc in the level box too: the box
+    // would take them otherwise.
+    platform::ui::SetDefaultButton(*this, ok);
     platform::ui::SetCancelButton(*this, ok);
 
     events_.emplace_back(panel_.Button().StepUp.Connect([this] { Step([this] { logic_.Up(); }); }));

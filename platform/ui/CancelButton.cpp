@@ -1,46 +1,100 @@
 #include "platform/ui/CancelButton.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 
 namespace platform::ui {
 
 namespace {
 
-constexpr const char* kFilterName = "platform_ui_cancel_button";
-
-// Sees every key before the control that has the focus, as the form's message loop
-// did, so that no control and no dialog's own Esc handling comes first.
-class CancelKey : public QObject {
+// Sees every key before the control that has the focus, as the form's message loop did,
+// so that no control and no dialog's own handling of the key comes first. One of each
+// kind a form.
+class FormKey : public QObject {
 public:
-    CancelKey(QWidget& form, QAbstractButton* button) : QObject(&form), form_(form), button_(button) {
-        setObjectName(QString::fromLatin1(kFilterName));
+    FormKey(QWidget& form, QAbstractButton* button, const char* name)
+        : QObject(&form), form_(form), button_(button) {
+        setObjectName(QString::fromLatin1(name));
         QApplication::instance()->installEventFilter(this);
     }
 
 protected:
+    virtual bool Takes(const QKeyEvent& key) const = 0;
+    // Acts on the key given to `control`; the form may end in it.
+    virtual void Press(QWidget& control) = 0;
+
+    static void ClickIfUsable(QAbstractButton* button) {
+        if (button && button->isEnabled() && button->isVisible()) button->click();
+    }
+
+    QPointer<QAbstractButton> button_;
+
+private:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) return false;
+        if (event->type() != QEvent::KeyPress || !Takes(*static_cast<QKeyEvent*>(event))) return false;
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || widget->window() != &form_) return false;
-        if (button_ && button_->isEnabled() && button_->isVisible() && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
-            button_->click();
+        // Nothing of this object is touched after the press.
+        if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) Press(*widget);
         return true;
     }
 
-private:
     QWidget& form_;
-    QPointer<QAbstractButton> button_;
 };
+
+class CancelKey : public FormKey {
+public:
+    static constexpr const char* kName = "platform_ui_cancel_button";
+    CancelKey(QWidget& form, QAbstractButton* button) : FormKey(form, button, kName) {}
+
+private:
+    bool Takes(const QKeyEvent& key) const override { return key.key() == Qt::Key_Escape; }
+    void Press(QWidget&) override { ClickIfUsable(button_); }
+};
+
+class DefaultKey : public FormKey {
+public:
+    static constexpr const char* kName = "platform_ui_default_button";
+    DefaultKey(QWidget& form, QAbstractButton* button) : FormKey(form, button, kName) {}
+
+private:
+    bool Takes(const QKeyEvent& key) const override {
+        if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) return false;
+        // Alt and Ctrl with Enter are other keys: the form's menus and accelerators have them.
+        return !(key.modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier));
+    }
+    void Press(QWidget& control) override {
+        // A list's Enter is its current item's activation (a folder entered, a file
+        // confirmed), and only that: the list's own handling would pass the key on to the
+        // dialog's default button as well.
+        if (auto* list = qobject_cast<QAbstractItemView*>(&control); list && list->currentIndex().isValid()) {
+            emit list->activated(list->currentIndex());
+            return;
+        }
+        // A command button acts when clicked; an option or a check box keeps a state.
+        auto* focused = qobject_cast<QAbstractButton*>(&control);
+        ClickIfUsable(focused && !focused->isCheckable() ? focused : button_.data());
+    }
+};
+
+template <class Key>
+void Replace(QWidget& form, QAbstractButton* button) {
+    delete form.findChild<Key*>(QString::fromLatin1(Key::kName), Qt::FindDirectChildrenOnly);
+    new Key(form, button);
+}
 
 }  // namespace
 
-void SetCancelButton(QWidget& form, QAbstractButton* button) {
-    delete form.findChild<CancelKey*>(QString::fromLatin1(kFilterName), Qt::FindDirectChildrenOnly);
-    new CancelKey(form, button);
+void SetCancelButton(QWidget& form, QAbstractButton* button) { Replace<CancelKey>(form, button); }
+
+void SetDefaultButton(QWidget& form, QAbstractButton* button) {
+    Replace<DefaultKey>(form, button);
+    if (auto* push = qobject_cast<QPushButton*>(button)) push->setDefault(true);
 }
 
 }  // namespace platform::ui

@@ -1,7 +1,10 @@
-// Esc on a form, as the form's cancel button has it: a click on that button, or nothing
-// at all on a form that names none (a dialog is then not closed by Esc either).
+// Esc and Enter on a form, as the form's cancel and default buttons have them. Esc: a
+// click on the cancel button, or nothing at all on a form that names none (a dialog is
+// then not closed by Esc either). Enter: a click on the command button that has the
+// focus, or else on the default button; a list opens its current item.
 //   platform::ui::SetCancelButton(*this, closeButton);   // Esc anywhere on the form: Close
 //   platform::ui::SetCancelButton(*this, nullptr);       // Esc does nothing here
+//   platform::ui::SetDefaultButton(*this, okButton);     // Enter anywhere on the form: OK
 #pragma once
 
 class QAbstractButton;
@@ -14,5 +17,13 @@ namespace platform::ui {
 // and nothing happens. Windows of their own (a list's drop-down, another dialog) keep
 // their Esc. A later call replaces the earlier one.
 void SetCancelButton(QWidget& form, QAbstractButton* button);
+
+// From now on an Enter press (Return or the keypad's Enter) in `form` or any of its
+// controls clicks the command button that has the focus, activates the current item of
+// a list that has it; anywhere else, a value box that takes keys of its own included, it
+// clicks `button` while that is enabled and shown. The key is taken in any case, and a
+// held key acts once. Windows of their own keep their Enter. `button` is drawn as the
+// default; a later call replaces the earlier one.
+void SetDefaultButton(QWidget& form, QAbstractButton* button);
 
 }  // namespace platform::ui

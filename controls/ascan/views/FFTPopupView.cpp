@@ -6,6 +6,7 @@
 #include "controls/ascan/screen/CFFTPopupDlg.h"
 #include "platform/gfx/IndexedImageQt.h"
 #include "platform/ui/Activation.h"
+#include "platform/ui/OwnedWindow.h"
 
 namespace controls::ascan {
 
@@ -22,6 +23,8 @@ FFTPopupView::FFTPopupView(QWidget* control, PopupPlacement placement)
     if (placement_ == PopupPlacement::Floating && control) {
         tracked_ = control->window();
         tracked_->installEventFilter(this);
+        // Minimised and restored with the window it floats over.
+        platform::ui::BelongTo(*this, *tracked_);
     }
     Place();
     show();
