@@ -37,6 +37,7 @@
 #include "platform/portio/ScopedPortBus.h"
 #include "platform/text/LanguageLibrary.h"
 #include "singlechannel/SolvanIds.h"
+#include "testsupport/Caught.h"
 #include "testsupport/InChild.h"
 #include "testsupport/RunEvents.h"
 #include "testsupport/TempFolder.h"
@@ -48,16 +49,7 @@ namespace {
 using namespace platform;
 using namespace platform::com;
 
-// What `scenario` found, or the automation error or exception that ended it.
-std::string Caught(const std::function<std::string()>& scenario) {
-    try {
-        return scenario();
-    } catch (const AutomationError& e) {
-        return "automation error " + std::to_string(e.Number()) + ": " + e.Text();
-    } catch (const std::exception& e) {
-        return std::string("exception: ") + e.what();
-    }
-}
+using testsupport::Caught;
 
 struct Build {
     const char* name;
