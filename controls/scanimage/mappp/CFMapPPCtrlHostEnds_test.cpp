@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "controls/scanimage/scanfile/ColumnGeometry.h"
 #include "controls/scanimage/kit/CMeasPointDialog.h"
 #include "platform/com/control/AmbientSite.h"
+#include "platform/ui/ModalDialog.h"
 #include "platform/ui/MouseConfinement.h"
 #include "platform/ui/WindowHandles.h"
 #include "testsupport/EndsUnderDialog.h"
@@ -50,6 +53,65 @@ std::filesystem::path RecordMap(const std::filesystem::path& folder) {
 
 void Clicks(Host& h, std::initializer_list<std::pair<int, int>> at) {
     for (const auto& [x, y] : at) h.Mouse(QEvent::MouseButtonRelease, {x, y});
+}
+
+// The map recorded twice, and the window where the host shows the A-scan window.
+struct TwoScans {
+    testsupport::TempFolder temp;
+    std::filesystem::path file = RecordMap(temp.Path());
+    std::filesystem::path other = CopyOf(file);
+    QWidget popups;
+    std::int32_t handle = platform::ui::WindowHandle(&popups);
+
+    static std::filesystem::path CopyOf(const std::filesystem::path& file) {
+        const auto copy = file.parent_path() / "other.fmp";
+        std::filesystem::copy_file(file, copy);
+        return copy;
+    }
+};
+
+// A member called on a control shown in `form` with `file` loaded and `prepare`d, whose
+// handler of `event` loads another scan (`atTheEvent`): nothing more is heard after the
+// handler, and `check` finds the control as the handler left it. The handler's host puts
+// the A-scan windows in the window of `handle`.
+struct LoadCase {
+    const char* what;
+    platform::DispId event;
+    std::function<void(CFMapPPCtrl&)> prepare, call;
+};
+void EachLoadedAtTheEvent(std::span<const LoadCase> cases, const std::filesystem::path& file, std::int32_t handle,
+                          const std::function<void(CFMapPPCtrl&, platform::DispId, platform::Args&)>& atTheEvent,
+                          const std::function<void(CFMapPPCtrl&)>& check) {
+    QWidget form;
+    form.resize(900, 700);
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.what << ", another scan loaded at event " << c.event);
+        auto control = CFMapPPCtrl::Create();
+        platform::com::AmbientSite site{platform::com::UserMode::Run};
+        control->SetSite(&site);
+        QWidget* window = control->CreateControlWindow(&form);
+        ASSERT_NE(window, nullptr);
+        window->show();
+        form.show();
+        QApplication::processEvents();
+        ASSERT_TRUE(control->LoadFromFile(file.string()));
+        c.prepare(*control);
+        std::vector<platform::DispId> heard;
+        bool loaded = false;
+        std::size_t loadedAt = 0;
+        control->Events()->Connect([&](platform::DispId raised, platform::Args& a) {
+            heard.push_back(raised);
+            if (raised == id::kSnapAScan || raised == id::kShowMeasRequest) a[0].Assign(handle);
+            if (raised != c.event || std::exchange(loaded, true)) return;
+            atTheEvent(*control, raised, a);
+            loadedAt = heard.size();
+        });
+        c.call(*control);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(heard.size(), loadedAt) << "heard after the load: event " << heard.back();
+        check(*control);
+        control->DestroyControlWindow();
+    }
 }
 
 // A height at column 200: the lower point, the upper, then the click that stores it.
@@ -299,8 +361,6 @@ TEST(CFMapPPCtrlHostEndsTest, AMemberWhoseEventBringsAnotherLoadGoesNoFurther) {
         map.StopScan();
         ASSERT_TRUE(map.Save(other, Mode08::No));
     }
-    QWidget form;
-    form.resize(900, 700);
     QWidget popups;  // where the host shows the A-scan window
     const std::int32_t handle = platform::ui::WindowHandle(&popups);
     const auto snapshot = [handle](CFMapPPCtrl& c) {
@@ -319,12 +379,7 @@ TEST(CFMapPPCtrlHostEndsTest, AMemberWhoseEventBringsAnotherLoadGoesNoFurther) {
     };
     const auto restore = [](CFMapPPCtrl& c) { c.RestoreSnapshot(1); };
     const auto flip = [](CFMapPPCtrl& c) { c.Flip(); };
-    struct Case {
-        const char* what;
-        platform::DispId event;
-        std::function<void(CFMapPPCtrl&)> prepare, call;
-    };
-    const Case cases[] = {
+    const LoadCase cases[] = {
         {"RestoreSnapshot", id::kROIChanged, snapshot, restore},
         {"RestoreSnapshot", id::kGainChangeEvent, snapshot, restore},
         {"RestoreSnapshot", id::kMeasCountChanged, snapshot, restore},
@@ -337,52 +392,26 @@ TEST(CFMapPPCtrlHostEndsTest, AMemberWhoseEventBringsAnotherLoadGoesNoFurther) {
         {"the gain asked", id::kGainChangeRequest, [handle](CFMapPPCtrl& c) { c.StartGainChange(handle, 0, 0); },
          [](CFMapPPCtrl& c) { c.OnLButtonUp(100, 100); }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.what << ", another scan loaded at event " << c.event);
-        auto control = CFMapPPCtrl::Create();
-        platform::com::AmbientSite site{platform::com::UserMode::Run};
-        control->SetSite(&site);
-        QWidget* window = control->CreateControlWindow(&form);
-        ASSERT_NE(window, nullptr);
-        window->show();
-        form.show();
-        QApplication::processEvents();
-        ASSERT_TRUE(control->LoadFromFile(file.string()));
-        c.prepare(*control);
-        std::vector<platform::DispId> heard;
-        bool loaded = false;
-        std::size_t loadedAt = 0;
-        control->Events()->Connect([&](platform::DispId raised, platform::Args& a) {
-            heard.push_back(raised);
-            if (raised == id::kSnapAScan) a[0].Assign(handle);
-            if (raised != c.event || std::exchange(loaded, true)) return;
-            if (raised == id::kGainChangeRequest) a[0].Assign(3.0f);
-            ASSERT_TRUE(control->LoadFromFile(other.string()));
-            loadedAt = heard.size();
-        });
-        c.call(*control);
-        ASSERT_TRUE(loaded);
-        EXPECT_EQ(heard.size(), loadedAt) << "heard after the load: event " << heard.back();
-        EXPECT_EQ(control->AScanColumn(), -1);
-        EXPECT_EQ(control->SnapCount(), 0);
-        EXPECT_EQ(control->GainChange(), 0.0f);
+    const auto load = [&other](CFMapPPCtrl& c, platform::DispId raised, platform::Args& a) {
+        if (raised == id::kGainChangeRequest) a[0].Assign(3.0f);
+        ASSERT_TRUE(c.LoadFromFile(other.string()));
+    };
+    EachLoadedAtTheEvent(cases, file, handle, load, [&popups](CFMapPPCtrl& c) {
+        EXPECT_EQ(c.AScanColumn(), -1);
+        EXPECT_EQ(c.SnapCount(), 0);
+        EXPECT_EQ(c.GainChange(), 0.0f);
         EXPECT_TRUE(popups.findChildren<QWidget*>().isEmpty()) << "a pop-up for the scan replaced";
-        const auto& columns = control->Engine().Untouched();
+        const auto& columns = c.Engine().Untouched();
         ASSERT_FALSE(columns.empty());
         EXPECT_EQ(columns.front().Samples()[0], 100) << "the other scan as its load made it, not flipped";
-        control->DestroyControlWindow();
-    }
+    });
 }
 
 // A handler of ShowMeasRequest, or a host's timer while the point box runs, that loads a
 // scan (the same file again or another) ends the double click there.
 TEST(CFMapPPCtrlHostEndsTest, APointBoxWhoseScanALoadReplacedPrintsNothing) {
-    testsupport::TempFolder temp;
-    const auto file = RecordMap(temp.Path());
-    const auto other = temp.Path() / "other.fmp";
-    std::filesystem::copy_file(file, other);
-    QWidget popups;  // where the host shows the A-scan window
-    const std::int32_t handle = platform::ui::WindowHandle(&popups);
+    const TwoScans scans;
+    const auto& [temp, file, other, popups, handle] = scans;
     const testsupport::PointBoxUnderALoad<CFMapPPCtrl> c{
         [] { return CFMapPPCtrl::Create(); },
         [&](CFMapPPCtrl& ctl) {
@@ -401,6 +430,60 @@ TEST(CFMapPPCtrlHostEndsTest, APointBoxWhoseScanALoadReplacedPrintsNothing) {
         id::kMeasPrintRequest,
         kit::CMeasPointDialog::kOutputId};
     testsupport::ExpectNoPointOfAReplacedScan(c, {file, other});
+}
+
+// A handler that loads another scan inside the event a region stop, a recovery's right
+// click, a clear or a point box's answer raises, and shows a column of the new scan there:
+// the member goes no further, so the new scan's column, pop-up and read-out stay, and
+// nothing more is heard.
+TEST(CFMapPPCtrlHostEndsTest, AMemberWhoseEventBringsAnotherLoadLeavesTheNewScansColumn) {
+    const TwoScans scans;
+    const auto& [temp, file, other, popups, handle] = scans;
+    const auto region = [handle](CFMapPPCtrl& c) {
+        c.StartROI(handle, 0, 0);
+        ASSERT_TRUE(c.PopupOpen());
+    };
+    const auto recovery = [handle](CFMapPPCtrl& c) {
+        c.RecoverAScan(handle, 0, 0);
+        ASSERT_EQ(c.Mode(), MapMode::Recovery);
+    };
+    const auto measured = [handle](CFMapPPCtrl& c) {
+        c.AddMeasure(1, handle, 0, 0);
+        c.OnMouseMove(215, 300);
+        for (const int y : {321, 121, 121}) c.OnLButtonUp(215, y);
+        ASSERT_EQ(c.MeasCount(), 1);
+    };
+    const auto pointBox = [](int button) {
+        return [button](CFMapPPCtrl& c) {
+            platform::ui::ScopedDialogAnswers answers;
+            answers.Add([button](QDialog& box) { platform::ui::ClickControl(box, button); });
+            const platform::gfx::Rect label = c.Measure(0).label;
+            c.OnLButtonDblClk(label.left + 1, label.top + 1);
+        };
+    };
+    const LoadCase cases[] = {
+        {"StopROI", id::kROIChanged, region, [](CFMapPPCtrl& c) { c.StopROI(); }},
+        {"StopROI", id::kAScanClosed, region, [](CFMapPPCtrl& c) { c.StopROI(); }},
+        {"a recovery's right click", id::kAScanClosed, recovery, [](CFMapPPCtrl& c) { c.OnRButtonUp(100, 100); }},
+        {"ClearLast", id::kMeasCountChanged, measured, [](CFMapPPCtrl& c) { c.ClearLast(); }},
+        {"ClearAll", id::kMeasCountChanged, measured, [](CFMapPPCtrl& c) { c.ClearAll(); }},
+        {"a point printed", id::kMeasPrintRequest, measured, pointBox(kit::CMeasPointDialog::kOutputId)},
+        {"a point deleted", id::kMeasCountChanged, measured, pointBox(kit::CMeasPointDialog::kDeleteId)},
+    };
+    std::int32_t shown = -1;
+    const auto loadAndShow = [&](CFMapPPCtrl& c, platform::DispId, platform::Args&) {
+        ASSERT_TRUE(c.LoadFromFile(other.string()));
+        c.RecoverAScan(handle, 0, 0);
+        c.OnMouseMove(100, 100);
+        c.OnLButtonUp(100, 100);
+        shown = c.AScanColumn();
+    };
+    EachLoadedAtTheEvent(cases, file, handle, loadAndShow, [&shown](CFMapPPCtrl& c) {
+        ASSERT_GE(shown, 0);
+        EXPECT_EQ(c.AScanColumn(), shown);
+        EXPECT_TRUE(c.PopupOpen()) << "the new scan's A-scan window closed";
+        EXPECT_NE(c.ReadoutLabel().Window(), nullptr) << "the new scan's read-out closed";
+    });
 }
 
 }  // namespace

@@ -374,7 +374,11 @@ void CFMapPPCtrl::OnLButtonDblClk(int x, int y) {
         return;
     }
     if (answer == kit::CMeasPointDialog::kDelete) {
-        if (engine_.DeleteMeasure(index) && FireEvent(id::kMeasCountChanged)) RedrawView();
+        if (engine_.DeleteMeasure(index)) {
+            // A scan a handler loaded keeps its own pop-up.
+            if (!FireEvent(id::kMeasCountChanged)) return;
+            RedrawView();
+        }
     } else if (answer == kit::CMeasPointDialog::kOutput) {
         float position = -1.0f;
         if (PopupOpen()) {

@@ -27,7 +27,9 @@
 #include "platform/com/Variant.h"
 #include "platform/com/control/PropertyBag.h"
 #include "platform/ui/WindowHandles.h"
+#include "testsupport/FreedObjectsPoisoned.h"
 #include "testsupport/HeldRectangle.h"
+#include "testsupport/InChild.h"
 #include "testsupport/RunEvents.h"
 #include "testsupport/UsersMinimise.h"
 #include "testsupport/WidgetInput.h"
@@ -887,6 +889,54 @@ TEST_F(MapPPTest, AfterALoadFailingInTheColumnsNoMemberReachesForTheColumnsDropp
         // A file whose header reads drops the measurements; a name no file has does not.
         if (failing == bad.string()) { EXPECT_EQ(pp_->MeasCount(), 0); }
     }
+}
+
+// A SnapROI handler that loads a scan (a shorter one, or the same file again) or ends the
+// window took the snapshot asked for with the scan: nothing of it is drawn or counted as
+// shown. In a child whose deleted objects are poisoned, a reach for the freed columns
+// crashes every time.
+TEST_F(MapPPTest, ASnapshotWhoseEventReplacedTheScanDrawsNothingOfIt) {
+    const fs::path longer = Record(1000, false, 64, Flat(64, 200));
+    const fs::path shorter = Record(100, false, 64, Flat(64, 300));
+    enum class End { LoadShorter, LoadSame, EndWindow };
+    auto faults = [&]() -> std::string {
+        testsupport::PoisonFreedObjects();
+        std::string found;
+        for (const End end : {End::LoadShorter, End::LoadSame, End::EndWindow}) {
+            const std::string name = end == End::LoadShorter ? "a shorter scan loaded"
+                                     : end == End::LoadSame  ? "the same scan loaded"
+                                                             : "the window ended";
+            if (pp_->Window() == nullptr && pp_->CreateControlWindow(host_.get()) == nullptr) return name + ": no window\n";
+            if (!pp_->LoadFromFile(longer.string())) return name + ": not loaded\n";
+            // A snapshot of the map's end: a height at column 935 and the A-scan of column 975.
+            for (int page = 0; page < 6; ++page) pp_->OnHScroll(3);
+            pp_->AddMeasure(1, handle_, 0, 0);
+            pp_->OnMouseMove(350, 100);
+            for (int y : {100, 200, 200}) pp_->OnLButtonUp(350, y);
+            pp_->RecoverAScan(handle_, 0, 0);
+            pp_->OnMouseMove(390, 100);
+            pp_->OnLButtonUp(390, 100);
+            pp_->AddSnapshot();
+            pp_->StopAScanRecovery();
+            if (pp_->SnapCount() != 1 || pp_->MeasCount() != 1) return name + ": no snapshot\n";
+            bool done = false;
+            const auto cookie = pp_->Events()->Connect([&](DispId event, Args&) {
+                if (event != id::kSnapROI || std::exchange(done, true)) return;
+                if (end == End::EndWindow) {
+                    pp_->DestroyControlWindow();
+                } else if (!pp_->LoadFromFile((end == End::LoadShorter ? shorter : longer).string())) {
+                    found += name + ": the handler's load failed\n";
+                }
+            });
+            pp_->GetSnapshot(1);
+            pp_->Events()->Disconnect(cookie);
+            if (!done) found += name + ": no SnapROI\n";
+            if (pp_->SnapVisibleMeasures() != 0) found += name + ": the snapshot's height counted as shown\n";
+            if (pp_->CurrentPicture().PixelAt(390, 200) == kBlue) found += name + ": the snapshot's A-scan column drawn\n";
+        }
+        return found;
+    };
+    EXPECT_IN_CHILD(faults());
 }
 
 TEST_F(MapPPTest, HeightClickedBottomUpStoresTheUpperPointFirst) {
