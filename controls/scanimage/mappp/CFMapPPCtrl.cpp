@@ -283,19 +283,20 @@ bool CFMapPPCtrl::MayStart(const QWidget* window) const {
     return window != nullptr && window == Window() && platform::ui::MayStartOn(window);
 }
 
-void CFMapPPCtrl::CloseRecovery() {
+bool CFMapPPCtrl::CloseRecovery() {
     popup_.DestroyWindow();
-    if (!FireEvent(id::kAScanClosed)) return;
+    if (!FireEvent(id::kAScanClosed)) return false;
     label_.DestroyWindow();
+    return true;
 }
 
 void CFMapPPCtrl::ShowAScan(std::int32_t column) { ShowColumn(column); }
 
-void CFMapPPCtrl::NewAScanPos(float position) { (void)FireEvent(id::kNewAScanPos, position); }
-void CFMapPPCtrl::NewHeightMeas(float l, float h1, float h2) { (void)FireEvent(id::kNewHeightMeas, l, h1, h2); }
-void CFMapPPCtrl::NewLengthMeas(float l1, float l2) { (void)FireEvent(id::kNewLengthMeas, l1, l2); }
-void CFMapPPCtrl::MeasFinished() { (void)FireEvent(id::kMeasFinished); }
-void CFMapPPCtrl::MeasCountChanged() { (void)FireEvent(id::kMeasCountChanged); }
+bool CFMapPPCtrl::NewAScanPos(float position) { return FireEvent(id::kNewAScanPos, position); }
+bool CFMapPPCtrl::NewHeightMeas(float l, float h1, float h2) { return FireEvent(id::kNewHeightMeas, l, h1, h2); }
+bool CFMapPPCtrl::NewLengthMeas(float l1, float l2) { return FireEvent(id::kNewLengthMeas, l1, l2); }
+bool CFMapPPCtrl::MeasFinished() { return FireEvent(id::kMeasFinished); }
+bool CFMapPPCtrl::MeasCountChanged() { return FireEvent(id::kMeasCountChanged); }
 
 void CFMapPPCtrl::ClosePopupAndLabel() {
     popup_.DestroyWindow();

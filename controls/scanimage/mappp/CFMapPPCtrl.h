@@ -155,7 +155,7 @@ private:
     // Mode host.
     void ShowAScan(std::int32_t column) override;
     void ClosePopupAndLabel() override;
-    void CloseRecovery() override;
+    bool CloseRecovery() override;
     void ConfineMouse(const platform::gfx::Rect& client, bool centre) override;
     void FreeMouse() override;
     void StartTimer() override;
@@ -164,11 +164,11 @@ private:
     void Relayout() override;
     void GainRequest() override;
     void RoiDialog() override;
-    void NewAScanPos(float position) override;
-    void NewHeightMeas(float l, float h1, float h2) override;
-    void NewLengthMeas(float l1, float l2) override;
-    void MeasFinished() override;
-    void MeasCountChanged() override;
+    bool NewAScanPos(float position) override;
+    bool NewHeightMeas(float l, float h1, float h2) override;
+    bool NewLengthMeas(float l1, float l2) override;
+    bool MeasFinished() override;
+    bool MeasCountChanged() override;
 
     // The popup.
     bool OpenPopup(std::int32_t parent, int x, int y, bool withCurve);

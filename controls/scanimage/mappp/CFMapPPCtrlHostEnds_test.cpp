@@ -486,5 +486,46 @@ TEST(CFMapPPCtrlHostEndsTest, AMemberWhoseEventBringsAnotherLoadLeavesTheNewScan
     });
 }
 
+// A mode's last step whose event brings another scan, in which the handler starts a
+// recovery: the recovery goes on with its window and the pointer held.
+TEST(CFMapPPCtrlHostEndsTest, AModesEndWhoseEventBringsAnotherLoadLeavesTheRecoveryTheHandlerStarted) {
+    const TwoScans scans;
+    const auto& [temp, file, other, popups, handle] = scans;
+    const auto recovery = [handle](CFMapPPCtrl& c) {
+        c.RecoverAScan(handle, 0, 0);
+        ASSERT_EQ(c.Mode(), MapMode::Recovery);
+    };
+    const auto height = [handle](CFMapPPCtrl& c) {
+        c.AddMeasure(1, handle, 0, 0);
+        c.OnMouseMove(215, 300);
+    };
+    const auto length = [](CFMapPPCtrl& c) {
+        c.AddMeasure(0, 0, 0, 0);
+        c.OnMouseMove(100, 200);
+    };
+    const auto storeHeight = [](CFMapPPCtrl& c) {
+        for (const int y : {321, 121, 121}) c.OnLButtonUp(215, y);
+    };
+    const auto rightClick = [](CFMapPPCtrl& c) { c.OnRButtonUp(100, 100); };
+    const LoadCase cases[] = {
+        {"a recovery's right click", id::kAScanClosed, recovery, rightClick},
+        {"a height's right click", id::kMeasFinished, height, rightClick},
+        {"a length's right click", id::kMeasFinished, length, rightClick},
+        {"a height stored", id::kMeasFinished, height, storeHeight},
+        {"a height counted", id::kMeasCountChanged, height, storeHeight},
+    };
+    const auto loadAndRecover = [&](CFMapPPCtrl& c, platform::DispId, platform::Args&) {
+        ASSERT_TRUE(c.LoadFromFile(other.string()));
+        c.RecoverAScan(handle, 0, 0);
+        ASSERT_EQ(c.Mode(), MapMode::Recovery);
+    };
+    EachLoadedAtTheEvent(cases, file, handle, loadAndRecover, [](CFMapPPCtrl& c) {
+        EXPECT_EQ(c.Mode(), MapMode::Recovery);
+        EXPECT_TRUE(c.PopupOpen()) << "the new scan's A-scan window closed";
+        EXPECT_TRUE(platform::ui::MouseRestriction().has_value()) << "the pointer was let go";
+        c.OnRButtonUp(100, 100);
+    });
+}
+
 }  // namespace
 }  // namespace controls::scanimage

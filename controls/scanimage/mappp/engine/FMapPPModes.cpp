@@ -45,7 +45,7 @@ void FMapPPModes::FollowScroll(std::int32_t delta) {
     }
     lengthColumn2_ = s + 399;
     const MapScale sc = engine_.Scale();
-    host_.NewLengthMeas(sc.Position(lengthColumn1_), sc.Position(lengthColumn2_));
+    (void)host_.NewLengthMeas(sc.Position(lengthColumn1_), sc.Position(lengthColumn2_));
 }
 
 void FMapPPModes::MouseMove(int x, int y) {
@@ -59,7 +59,7 @@ void FMapPPModes::MouseMove(int x, int y) {
         case MapMode::Roi:
             ascanColumn_ = column;
             host_.ShowAScan(column);
-            host_.NewAScanPos(sc.Position(column));
+            if (!host_.NewAScanPos(sc.Position(column))) return;
             host_.RedrawView();
             return;
         case MapMode::Height:
@@ -72,19 +72,20 @@ void FMapPPModes::MouseMove(int x, int y) {
                 row2_ = y - 21;
             }
             host_.RedrawView();
-            host_.NewHeightMeas(sc.Position(heightColumn_), row1_ < 0 ? -1.0f : sc.Height(row1_),
-                                row2_ < 0 ? -1.0f : sc.Height(row2_));
+            (void)host_.NewHeightMeas(sc.Position(heightColumn_), row1_ < 0 ? -1.0f : sc.Height(row1_),
+                                      row2_ < 0 ? -1.0f : sc.Height(row2_));
             return;
         case MapMode::Length:
             if (stage_ == 0) {
                 row1_ = y - 21;
-                host_.NewLengthMeas(-1.0f, static_cast<float>(static_cast<float>(420 - y) * engine_.Header().regionWidth / 399));
+                if (!host_.NewLengthMeas(-1.0f, static_cast<float>(static_cast<float>(420 - y) * engine_.Header().regionWidth / 399)))
+                    return;
                 host_.RedrawView();
                 return;
             }
             if (stage_ == 1) {
                 lengthColumn1_ = column;
-                host_.NewLengthMeas(sc.Position(lengthColumn1_), -1.0f);
+                if (!host_.NewLengthMeas(sc.Position(lengthColumn1_), -1.0f)) return;
                 host_.RedrawView();
                 return;
             }
@@ -101,12 +102,12 @@ void FMapPPModes::MouseMove(int x, int y) {
                 if (autoScroll_ != 0) StopAutoScroll();
             }
             host_.RedrawView();
-            host_.NewLengthMeas(sc.Position(lengthColumn1_), sc.Position(lengthColumn2_));
+            (void)host_.NewLengthMeas(sc.Position(lengthColumn1_), sc.Position(lengthColumn2_));
             return;
     }
 }
 
-void FMapPPModes::CompleteMeasure(const MeasRecord& record) {
+bool FMapPPModes::CompleteMeasure(const MeasRecord& record) {
     // With the list full the measurement ends as a cancelled one: nothing stored.
     const bool stored = engine_.AddMeasure(record);
     ResetCursors();
@@ -114,8 +115,8 @@ void FMapPPModes::CompleteMeasure(const MeasRecord& record) {
     host_.FreeMouse();
     host_.Relayout();
     host_.RedrawView();
-    host_.MeasFinished();
-    if (stored) host_.MeasCountChanged();
+    if (!host_.MeasFinished()) return false;
+    return !stored || host_.MeasCountChanged();
 }
 
 void FMapPPModes::LeftUp(int x, int y) {
@@ -142,8 +143,7 @@ void FMapPPModes::LeftUp(int x, int y) {
                 m.kind = m.col1 = m.col2 = heightColumn_;
                 m.row1 = std::min(row1_, row2_);
                 m.row2 = std::max(row1_, row2_);
-                CompleteMeasure(m);
-                host_.ClosePopupAndLabel();
+                if (CompleteMeasure(m)) host_.ClosePopupAndLabel();
             }
             return;
         case MapMode::Length:
@@ -165,7 +165,7 @@ void FMapPPModes::LeftUp(int x, int y) {
                 m.col1 = lengthColumn1_;
                 m.col2 = lengthColumn2_;
                 m.row1 = m.row2 = row1_;
-                CompleteMeasure(m);
+                (void)CompleteMeasure(m);
             }
             return;
         case MapMode::Gain:
@@ -189,18 +189,18 @@ void FMapPPModes::RightUp() {
         case MapMode::Roi:
             ascanColumn_ = -1;
             host_.RedrawView();
-            host_.CloseRecovery();
+            if (!host_.CloseRecovery()) return;
             break;
         case MapMode::Height:
             ResetCursors();
-            host_.MeasFinished();
+            if (!host_.MeasFinished()) return;
             host_.ClosePopupAndLabel();
             host_.RedrawView();
             break;
         case MapMode::Length:
             if (autoScroll_ != 0) StopAutoScroll();
             ResetCursors();
-            host_.MeasFinished();
+            if (!host_.MeasFinished()) return;
             host_.RedrawView();
             break;
     }

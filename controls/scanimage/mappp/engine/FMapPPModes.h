@@ -24,7 +24,9 @@ public:
     virtual void ShowAScan(std::int32_t column) = 0;
     virtual void ClosePopupAndLabel() = 0;
     // The recovery popup goes: the popup, the AScanClosed event, then its label.
-    virtual void CloseRecovery() = 0;
+    // The event members answer whether the work goes on: false once a host's handler
+    // ended the window or brought another scan, and the mode then does nothing more.
+    [[nodiscard]] virtual bool CloseRecovery() = 0;
     virtual void ConfineMouse(const platform::gfx::Rect& client, bool centre) = 0;
     virtual void FreeMouse() = 0;
     virtual void StartTimer() = 0;
@@ -35,11 +37,11 @@ public:
     virtual void GainRequest() = 0;
     virtual void RoiDialog() = 0;
 
-    virtual void NewAScanPos(float position) = 0;
-    virtual void NewHeightMeas(float l, float h1, float h2) = 0;
-    virtual void NewLengthMeas(float l1, float l2) = 0;
-    virtual void MeasFinished() = 0;
-    virtual void MeasCountChanged() = 0;
+    [[nodiscard]] virtual bool NewAScanPos(float position) = 0;
+    [[nodiscard]] virtual bool NewHeightMeas(float l, float h1, float h2) = 0;
+    [[nodiscard]] virtual bool NewLengthMeas(float l1, float l2) = 0;
+    [[nodiscard]] virtual bool MeasFinished() = 0;
+    [[nodiscard]] virtual bool MeasCountChanged() = 0;
 };
 
 class FMapPPModes {
@@ -78,7 +80,8 @@ public:
 private:
     std::int32_t First() const { return engine_.View().ViewStart(); }
     void Confine(const platform::gfx::Rect& client, bool centre);
-    void CompleteMeasure(const MeasRecord& record);
+    // False once an event's handler ended the window or brought another scan.
+    [[nodiscard]] bool CompleteMeasure(const MeasRecord& record);
 
     FMapPPEngine& engine_;
     FMapPPModeHost& host_;

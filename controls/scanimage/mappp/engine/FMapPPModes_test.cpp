@@ -18,7 +18,7 @@ struct RecordingHost : FMapPPModeHost {
     bool PopupOpen() const override { return popup; }
     void ShowAScan(std::int32_t) override { calls.push_back("show"); }
     void ClosePopupAndLabel() override { calls.push_back("close"); }
-    void CloseRecovery() override { calls.push_back("close recovery"); }
+    bool CloseRecovery() override { calls.push_back("close recovery"); return true; }
     void ConfineMouse(const platform::gfx::Rect&, bool centre) override { calls.push_back(centre ? "confine centred" : "confine"); }
     void FreeMouse() override { calls.push_back("free"); }
     void StartTimer() override { calls.push_back("timer on"); }
@@ -27,11 +27,11 @@ struct RecordingHost : FMapPPModeHost {
     void Relayout() override {}
     void GainRequest() override { calls.push_back("gain request"); }
     void RoiDialog() override { calls.push_back("roi dialog"); }
-    void NewAScanPos(float) override { calls.push_back("pos"); }
-    void NewHeightMeas(float, float, float) override { calls.push_back("height"); }
-    void NewLengthMeas(float, float) override { calls.push_back("length"); }
-    void MeasFinished() override { calls.push_back("finished"); }
-    void MeasCountChanged() override { calls.push_back("count"); }
+    bool NewAScanPos(float) override { calls.push_back("pos"); return true; }
+    bool NewHeightMeas(float, float, float) override { calls.push_back("height"); return true; }
+    bool NewLengthMeas(float, float) override { calls.push_back("length"); return true; }
+    bool MeasFinished() override { calls.push_back("finished"); return true; }
+    bool MeasCountChanged() override { calls.push_back("count"); return true; }
     bool Saw(const std::string& call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
 };
 
