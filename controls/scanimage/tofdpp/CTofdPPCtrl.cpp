@@ -726,14 +726,14 @@ void CTofdPPCtrl::GainChangeEvent() { (void)FireEvent(id::kGainChangeEvent); }
 void CTofdPPCtrl::SnapshotRestored(bool linearized, bool straightened, bool lateral, bool paramsOk) {
     (void)FireEvent(id::kSnapshotRestored, linearized, straightened, lateral, paramsOk);
 }
-void CTofdPPCtrl::AScanClosed() { (void)FireEvent(id::kAScanClosed); }
-void CTofdPPCtrl::NewAScanPos(float position) { (void)FireEvent(id::kNewAScanPos, position); }
-void CTofdPPCtrl::NewHeightMeas(float l, float t1, float h1, float t2, float h2) {
-    (void)FireEvent(id::kNewHeightMeas, l, t1, h1, t2, h2);
+bool CTofdPPCtrl::AScanClosed() { return FireEvent(id::kAScanClosed); }
+bool CTofdPPCtrl::NewAScanPos(float position) { return FireEvent(id::kNewAScanPos, position); }
+bool CTofdPPCtrl::NewHeightMeas(float l, float t1, float h1, float t2, float h2) {
+    return FireEvent(id::kNewHeightMeas, l, t1, h1, t2, h2);
 }
-void CTofdPPCtrl::MeasFinished() { (void)FireEvent(id::kMeasFinished); }
-void CTofdPPCtrl::NewLengthMeas(float l1, float l2) { (void)FireEvent(id::kNewLengthMeas, l1, l2); }
-void CTofdPPCtrl::NewZeroLine(std::int16_t result) { (void)FireEvent(id::kNewZeroLine, result); }
+bool CTofdPPCtrl::MeasFinished() { return FireEvent(id::kMeasFinished); }
+bool CTofdPPCtrl::NewLengthMeas(float l1, float l2) { return FireEvent(id::kNewLengthMeas, l1, l2); }
+bool CTofdPPCtrl::NewZeroLine(std::int16_t result) { return FireEvent(id::kNewZeroLine, result); }
 void CTofdPPCtrl::CannotLateral() { (void)FireEvent(id::kCannotLateral); }
 void CTofdPPCtrl::CannotStraighten() { (void)FireEvent(id::kCannotStraighten); }
 

@@ -136,12 +136,12 @@ private:
     void RedrawImage() override;
     void ScaleMoved() override;
     bool CtrlDown() const override;
-    void AScanClosed() override;
-    void NewAScanPos(float position) override;
-    void NewHeightMeas(float l, float t1, float h1, float t2, float h2) override;
-    void MeasFinished() override;
-    void NewLengthMeas(float l1, float l2) override;
-    void NewZeroLine(std::int16_t result) override;
+    bool AScanClosed() override;
+    bool NewAScanPos(float position) override;
+    bool NewHeightMeas(float l, float t1, float h1, float t2, float h2) override;
+    bool MeasFinished() override;
+    bool NewLengthMeas(float l1, float l2) override;
+    bool NewZeroLine(std::int16_t result) override;
     void CannotLateral() override;
     void CannotStraighten() override;
     bool GainChangeRequest(float& gain) override;

@@ -372,6 +372,89 @@ TEST(CTofdPPCtrlHostEndsTest, AMemberWhoseEventBringsAnotherScanLeavesThatScanAl
     }
 }
 
+// A mode's last step whose event brings another scan, in which the handler starts a
+// recovery: the recovery goes on with its window and the pointer held, and nothing more
+// is heard of the measure.
+TEST(CTofdPPCtrlHostEndsTest, AModesEndWhoseEventBringsAnotherScanLeavesTheRecoveryTheHandlerStarted) {
+    testing::TofdFixtureFile files("host-ends-mode");
+    const auto write = [&files](const char* name) {
+        return files.Write({}, [](int c, std::span<std::uint16_t> s) {
+            testing::Wavelet(s, 200 + (c % 5), 350);
+            s[40] = 700;
+            return true;
+        }, name);
+    };
+    const auto scan = write("scan.tfd"), other = write("other.tfd");
+    QWidget form;
+    form.resize(900, 700);
+    QWidget popups(&form);
+    const std::int32_t handle = platform::ui::WindowHandle(&popups);
+    const auto start = [handle](std::int32_t mode) {
+        return [handle, mode](CTofdPPCtrl& c) {
+            c.AddMeasure(mode, handle, 0, 0);
+            c.MouseMove(115, 100);
+        };
+    };
+    const auto recovery = [handle](CTofdPPCtrl& c) { c.RecoverAScan(handle, 0, 0); };
+    const auto rightClick = [](CTofdPPCtrl& c) { c.RightUp(115, 100); };
+    const auto storeHeight = [](CTofdPPCtrl& c) {
+        for (const int y : {100, 200, 200}) c.LeftUp(115, y);
+    };
+    const auto zeroLine = [handle](CTofdPPCtrl& c) { c.SetZeroLine(handle, 0, 0); };
+    const auto pickZeroLine = [](CTofdPPCtrl& c) {
+        c.MouseMove(115, 100);
+        c.LeftUp(115, 100);
+        c.MouseMove(115, 150);
+        c.LeftUp(115, 150);
+    };
+    struct Case {
+        const char* what;
+        platform::DispId event;
+        std::function<void(CTofdPPCtrl&)> prepare, call;
+    };
+    const Case cases[] = {
+        {"a recovery's right click", id::kAScanClosed, recovery, rightClick},
+        {"a height's right click", id::kMeasFinished, start(1), rightClick},
+        {"a length's right click", id::kMeasFinished, start(0), rightClick},
+        {"a height stored", id::kMeasFinished, start(1), storeHeight},
+        {"a height counted", id::kMeasCountChanged, start(1), storeHeight},
+        {"a zero line picked", id::kNewZeroLine, zeroLine, pickZeroLine},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.what << ", the other scan loaded at event " << c.event);
+        auto control = CTofdPPCtrl::Create();
+        platform::com::AmbientSite site{platform::com::UserMode::Run};
+        control->SetSite(&site);
+        QWidget* window = control->CreateControlWindow(&form);
+        ASSERT_NE(window, nullptr);
+        window->show();
+        form.show();
+        QApplication::processEvents();
+        ASSERT_EQ(control->LoadFromFile(scan.string()), 0);
+        c.prepare(*control);
+        ASSERT_NE(control->Modes().Mode(), TofdMode::Idle);
+        std::vector<platform::DispId> heard;
+        bool loaded = false;
+        std::size_t loadedAt = 0;
+        control->Events()->Connect([&](platform::DispId raised, platform::Args&) {
+            heard.push_back(raised);
+            if (raised != c.event || std::exchange(loaded, true)) return;
+            ASSERT_EQ(control->LoadFromFile(other.string()), 0);
+            control->RecoverAScan(handle, 0, 0);
+            loadedAt = heard.size();
+        });
+        c.call(*control);
+        ASSERT_NE(loadedAt, 0u);
+        EXPECT_EQ(heard.size(), loadedAt) << "heard after the other scan's load: event " << heard.back();
+        EXPECT_EQ(control->Modes().Mode(), TofdMode::Recovery);
+        EXPECT_NE(control->Popup().Window(), nullptr) << "the new scan's A-scan window closed";
+        EXPECT_TRUE(platform::ui::MouseRestriction().has_value()) << "the pointer was let go";
+        EXPECT_EQ(control->Engine().MeasCount(), 0);
+        control->RightUp(115, 100);
+        control->DestroyControlWindow();
+    }
+}
+
 // A handler of ShowMeasRequest, or a host's timer while the point box runs, that loads a
 // scan (the same file again or another) ends the double click there.
 TEST(CTofdPPCtrlHostEndsTest, APointBoxWhoseScanALoadReplacedPrintsNothing) {

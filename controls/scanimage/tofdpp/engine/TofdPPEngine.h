@@ -214,7 +214,7 @@ public:
     // The caller announces the new count (AnnounceMeasCount) once its mode has ended.
     bool RecordHeight(std::int32_t column, std::int32_t r1, std::int32_t r2);
     bool RecordLength(std::int32_t col1, std::int32_t sample1, std::int32_t col2, std::int32_t sample2);
-    void AnnounceMeasCount() { events_.MeasCountChanged(); }
+    [[nodiscard]] bool AnnounceMeasCount() { return Raise([this] { events_.MeasCountChanged(); }); }
     // False when there was no measurement to clear.
     bool ClearLast();
     bool ClearAll();

@@ -107,7 +107,7 @@ void TofdPPModes::End() {
     mode_ = TofdMode::Idle;
 }
 
-void TofdPPModes::FireHeight() {
+bool TofdPPModes::FireHeight() {
     const bool lin = engine_.Linearized();
     auto time = [&](std::int32_t r) -> float {
         if (r < 0 || lin) return -1.0f;
@@ -118,7 +118,7 @@ void TofdPPModes::FireHeight() {
         if (lin) return static_cast<float>(engine_.DepthTop() + (engine_.DepthBottom() - engine_.DepthTop()) * r / 399);
         return static_cast<float>(engine_.DepthAtRow(r));
     };
-    host_.NewHeightMeas(L(cc_), time(r1_), height(r1_), time(r2_), height(r2_));
+    return host_.NewHeightMeas(L(cc_), time(r1_), height(r1_), time(r2_), height(r2_));
 }
 
 void TofdPPModes::PickEdgeScroll(int x, std::int32_t& column, bool start) {
@@ -143,7 +143,7 @@ void TofdPPModes::MouseMove(int x, int y) {
         case TofdMode::Gain:
             popupColumn_ = Column(x);
             host_.ShowColumn(popupColumn_);
-            host_.NewAScanPos(L(popupColumn_));
+            if (!host_.NewAScanPos(L(popupColumn_))) return;
             break;
         case TofdMode::Height:
         case TofdMode::Lateral:
@@ -161,7 +161,7 @@ void TofdPPModes::MouseMove(int x, int y) {
                 PickEdgeScroll(x, lc2_, false);
             }
             host_.RedrawImage();
-            if (mode_ == TofdMode::Height) FireHeight();
+            if (mode_ == TofdMode::Height) (void)FireHeight();
             return;
         case TofdMode::Arc:
             if (step_ == 0) {
@@ -169,7 +169,7 @@ void TofdPPModes::MouseMove(int x, int y) {
                 mx_ = x;
                 my_ = y;
                 host_.ShowColumn(Column(x));
-                host_.NewLengthMeas(L(Column(x)), -1.0f);
+                if (!host_.NewLengthMeas(L(Column(x)), -1.0f)) return;
             } else {
                 int viewColumn = x - 15;
                 if (x >= 415 || x <= 14) {
@@ -185,7 +185,7 @@ void TofdPPModes::MouseMove(int x, int y) {
                 }
                 DrawArcCursor(viewColumn, Row(y), true);
                 host_.ShowColumn(f + mx_ - 15);
-                host_.NewLengthMeas(L(ac_), L(f + mx_ - 15));
+                if (!host_.NewLengthMeas(L(ac_), L(f + mx_ - 15))) return;
             }
             break;
         case TofdMode::Straight:
@@ -193,7 +193,7 @@ void TofdPPModes::MouseMove(int x, int y) {
                 r1_ = y - 21;
             } else if (step_ == 1) {
                 lc1_ = Column(x);
-                host_.NewLengthMeas(L(lc1_), -1.0f);
+                if (!host_.NewLengthMeas(L(lc1_), -1.0f)) return;
             } else {
                 if (x >= 415 || x <= 14) {
                     lc2_ = f + 399;
@@ -203,7 +203,7 @@ void TofdPPModes::MouseMove(int x, int y) {
                     lc2_ = Column(x);
                     host_.StopTimer();
                 }
-                host_.NewLengthMeas(L(lc1_), L(lc2_));
+                if (!host_.NewLengthMeas(L(lc1_), L(lc2_))) return;
             }
             break;
     }
@@ -247,8 +247,7 @@ void TofdPPModes::LeftUp(int x, int y) {
             UnsetCursors();
             End();
             host_.RedrawImage();
-            host_.MeasFinished();
-            engine_.AnnounceMeasCount();
+            if (!host_.MeasFinished() || !engine_.AnnounceMeasCount()) return;
             if (host_.PopupExists()) host_.DestroyPopup();
             return;
         case TofdMode::Arc:
@@ -267,8 +266,7 @@ void TofdPPModes::LeftUp(int x, int y) {
             End();
             host_.RedrawImage();
             if (host_.PopupExists()) host_.DestroyPopup();
-            host_.MeasFinished();
-            engine_.AnnounceMeasCount();
+            if (host_.MeasFinished()) (void)engine_.AnnounceMeasCount();
             return;
         case TofdMode::Straight:
             if (step_ == 0) {
@@ -290,8 +288,7 @@ void TofdPPModes::LeftUp(int x, int y) {
             UnsetCursors();
             End();
             host_.RedrawImage();
-            host_.MeasFinished();
-            engine_.AnnounceMeasCount();
+            if (host_.MeasFinished()) (void)engine_.AnnounceMeasCount();
             return;
         case TofdMode::Lateral:
         case TofdMode::Straighten:
@@ -364,7 +361,7 @@ void TofdPPModes::LeftUp(int x, int y) {
                 host_.RedrawImage();
                 return;
             }
-            host_.NewZeroLine(engine_.PickZeroLine(Row(y)));
+            if (!host_.NewZeroLine(engine_.PickZeroLine(Row(y)))) return;
             if (host_.PopupExists()) host_.DestroyPopup();
             host_.CanMeasureLength(engine_.CanMeasure());
             End();
@@ -383,29 +380,29 @@ void TofdPPModes::RightUp(int, int) {
             popupColumn_ = -1;
             host_.RedrawImage();
             if (host_.PopupExists()) host_.DestroyPopup();
-            host_.AScanClosed();
+            if (!host_.AScanClosed()) return;
             break;
         case TofdMode::Height:
             UnsetCursors();
-            host_.MeasFinished();
+            if (!host_.MeasFinished()) return;
             if (!engine_.Linearized() && host_.PopupExists()) host_.DestroyPopup();
             break;
         case TofdMode::Arc:
             host_.StopTimer();
             if (host_.PopupExists()) host_.DestroyPopup();
-            host_.MeasFinished();
+            if (!host_.MeasFinished()) return;
             break;
         case TofdMode::Straight:
             host_.StopTimer();
             UnsetCursors();
-            host_.MeasFinished();
+            if (!host_.MeasFinished()) return;
             break;
         case TofdMode::Lateral:
         case TofdMode::Straighten:
             host_.StopTimer();
             UnsetCursors();
             engine_.ResetPopupBand();
-            host_.MeasFinished();
+            if (!host_.MeasFinished()) return;
             if (host_.PopupExists()) host_.DestroyPopup();
             break;
         case TofdMode::ZeroLine:
@@ -433,12 +430,12 @@ void TofdPPModes::FollowScroll(std::int32_t d) {
         Confine({ac_ < f ? 0 : ac_ - f + 15, std::max(21, engine_.LateralRow() - top + 21), 430, 421});
         mx_ = 414;
         host_.ShowColumn(f + 399);
-        host_.NewLengthMeas(L(ac_), L(f + 399));
+        (void)host_.NewLengthMeas(L(ac_), L(f + 399));
     } else if (mode_ == TofdMode::Straight && step_ == 2) {
         if (visible(lc1_) && d < 0) host_.StopTimer();
         Confine({lc1_ < f ? 0 : lc1_ - f + 15, 21, 430, 421});
         lc2_ = f + 399;
-        host_.NewLengthMeas(L(lc1_), L(lc2_));
+        (void)host_.NewLengthMeas(L(lc1_), L(lc2_));
     } else if ((mode_ == TofdMode::Lateral || mode_ == TofdMode::Straighten) && step_ == 3) {
         lc1_ = f;
         if (visible(cc_) && d > 0) host_.StopTimer();

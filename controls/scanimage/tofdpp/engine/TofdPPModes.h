@@ -34,12 +34,14 @@ public:
     // The Ctrl key: the arc cursor is computed with the cursor free.
     virtual bool CtrlDown() const { return false; }
 
-    virtual void AScanClosed() {}
-    virtual void NewAScanPos(float) {}
-    virtual void NewHeightMeas(float, float, float, float, float) {}
-    virtual void MeasFinished() {}
-    virtual void NewLengthMeas(float, float) {}
-    virtual void NewZeroLine(std::int16_t) {}
+    // The event members answer whether the work goes on: false once a host's handler
+    // ended the window or brought another scan, and the mode then does nothing more.
+    [[nodiscard]] virtual bool AScanClosed() { return true; }
+    [[nodiscard]] virtual bool NewAScanPos(float) { return true; }
+    [[nodiscard]] virtual bool NewHeightMeas(float, float, float, float, float) { return true; }
+    [[nodiscard]] virtual bool MeasFinished() { return true; }
+    [[nodiscard]] virtual bool NewLengthMeas(float, float) { return true; }
+    [[nodiscard]] virtual bool NewZeroLine(std::int16_t) { return true; }
     virtual void CannotLateral() {}
     virtual void CannotStraighten() {}
     // The host may change the gain; the control applies it when it is −6..6 dB. False
@@ -103,7 +105,7 @@ public:
 
 private:
     void End();
-    void FireHeight();
+    [[nodiscard]] bool FireHeight();
     void MaskLine(int x0, int y0, int x1, int y1);
     void Confine(const platform::gfx::Rect& r);
     float L(std::int32_t c) const { return engine_.PositionOf(c); }

@@ -33,9 +33,18 @@ struct FakeHost : TofdPPModeHost {
     void StopTimer() override { timer = false; }
     bool TimerRunning() const override { return timer; }
     void RedrawImage() override { ++redraws; }
-    void NewHeightMeas(float l, float t1, float h1, float t2, float h2) override { heights.push_back({l, t1, h1, t2, h2}); }
-    void MeasFinished() override { ++finished; }
-    void NewZeroLine(std::int16_t r) override { zeroLines.push_back(r); }
+    bool NewHeightMeas(float l, float t1, float h1, float t2, float h2) override {
+        heights.push_back({l, t1, h1, t2, h2});
+        return true;
+    }
+    bool MeasFinished() override {
+        ++finished;
+        return true;
+    }
+    bool NewZeroLine(std::int16_t r) override {
+        zeroLines.push_back(r);
+        return true;
+    }
     bool GainChangeRequest(float& gain) override {
         gain = 3.0f;
         return true;
