@@ -125,13 +125,14 @@ void QuarnEngine::OnRButtonUp() {
         markers[0] = markers[1] = -1;
         ComposeImage(false);
         Redraw();
-        site_.NewMeasurement(measMode);
+        // A handler that ended the window or brought another scan may have started a
+        // mode of its own: this one's end is no more to do.
+        if (!Raise([&] { site_.NewMeasurement(measMode); })) return;
     } else {
         overlay_.pickedColumn = -1;
-        if (CloseAScanAndLabel(true)) {
-            ComposeImage(false);
-            Redraw();
-        }
+        if (!CloseAScanAndLabel(true)) return;
+        ComposeImage(false);
+        Redraw();
     }
     mode_ = Mode::Idle;
     site_.FreeCursor();

@@ -737,6 +737,46 @@ TEST_F(QuarnLoaded, AMouseStepWhoseEventBringsAnotherScanLeavesThatScanAlone) {
     }
 }
 
+// A right click whose event brings another scan, in which the handler starts a mode of
+// its own: that mode goes on with the cursor held.
+TEST_F(QuarnLoaded, ARightClickWhoseEventBringsAnotherScanLeavesTheModeTheHandlerStarted) {
+    const auto other = temp.Path() / "other.qrn";
+    ASSERT_TRUE(RecordOneColumn(other));
+    const auto f = weld.Frame();
+    const int beam = f.left + weld.Layout().beamOffset - weld.ViewStart() + 14;
+    struct Case {
+        const char* what;
+        std::function<void()> start;
+        std::string event;
+    };
+    const Case cases[] = {
+        {"the length markers", [&] { weld.StartMeasurement(0); }, "NewMeasurement 0"},
+        {"the depth markers", [&] { weld.StartMeasurement(1); }, "NewMeasurement 1"},
+        {"a region pick", [&] {
+             weld.StartROI();
+             weld.OnMouseMove(beam, f.top - 3);
+         }, "AScanClosed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(weld.Load(temp.Path() / "weld.qrn", Mode08::No));
+        c.start();
+        ASSERT_NE(weld.InteractionMode(), Mode::Idle);
+        bool loaded = false;
+        site.onEvent = [&](const std::string& event) {
+            if (event != c.event || std::exchange(loaded, true)) return;
+            ASSERT_TRUE(weld.Load(other, Mode08::No));
+            weld.StartMeasurement(0);
+        };
+        weld.OnRButtonUp();
+        site.onEvent = nullptr;
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(weld.InteractionMode(), Mode::LengthMarkers);
+        EXPECT_TRUE(site.confined) << "the cursor was let go";
+        weld.OnRButtonUp();
+    }
+}
+
 // The same for an inspection control's Initialize: a window ended inside a request leaves
 // no image to record into.
 TEST(QuarnInspection, AnInitializeWhoseRequestEndsTheWindowBuildsNothing) {
