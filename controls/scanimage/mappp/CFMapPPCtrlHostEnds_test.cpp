@@ -411,7 +411,10 @@ TEST(CFMapPPCtrlHostEndsTest, AMemberWhoseEventBringsAnotherLoadGoesNoFurther) {
 // scan (the same file again or another) ends the double click there.
 TEST(CFMapPPCtrlHostEndsTest, APointBoxWhoseScanALoadReplacedPrintsNothing) {
     const TwoScans scans;
-    const auto& [temp, file, other, popups, handle] = scans;
+    // Named apart, not as structured bindings: lambdas capture them on every compiler.
+    const std::filesystem::path& file = scans.file;
+    const std::filesystem::path& other = scans.other;
+    const std::int32_t handle = scans.handle;
     const testsupport::PointBoxUnderALoad<CFMapPPCtrl> c{
         [] { return CFMapPPCtrl::Create(); },
         [&](CFMapPPCtrl& ctl) {
@@ -438,7 +441,10 @@ TEST(CFMapPPCtrlHostEndsTest, APointBoxWhoseScanALoadReplacedPrintsNothing) {
 // nothing more is heard.
 TEST(CFMapPPCtrlHostEndsTest, AMemberWhoseEventBringsAnotherLoadLeavesTheNewScansColumn) {
     const TwoScans scans;
-    const auto& [temp, file, other, popups, handle] = scans;
+    // Named apart, not as structured bindings: lambdas capture them on every compiler.
+    const std::filesystem::path& file = scans.file;
+    const std::filesystem::path& other = scans.other;
+    const std::int32_t handle = scans.handle;
     const auto region = [handle](CFMapPPCtrl& c) {
         c.StartROI(handle, 0, 0);
         ASSERT_TRUE(c.PopupOpen());
@@ -490,7 +496,10 @@ TEST(CFMapPPCtrlHostEndsTest, AMemberWhoseEventBringsAnotherLoadLeavesTheNewScan
 // recovery: the recovery goes on with its window and the pointer held.
 TEST(CFMapPPCtrlHostEndsTest, AModesEndWhoseEventBringsAnotherLoadLeavesTheRecoveryTheHandlerStarted) {
     const TwoScans scans;
-    const auto& [temp, file, other, popups, handle] = scans;
+    // Named apart, not as structured bindings: lambdas capture them on every compiler.
+    const std::filesystem::path& file = scans.file;
+    const std::filesystem::path& other = scans.other;
+    const std::int32_t handle = scans.handle;
     const auto recovery = [handle](CFMapPPCtrl& c) {
         c.RecoverAScan(handle, 0, 0);
         ASSERT_EQ(c.Mode(), MapMode::Recovery);
