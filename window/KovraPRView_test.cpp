@@ -48,7 +48,9 @@
 #include "dialogs/views/frmDeltaSView.h"
 #include "engine/ChannelPolicy.h"
 #include "platform/fs/SystemFolders.h"
+#include "testsupport/Caught.h"
 #include "testsupport/DGSFixture.h"
+#include "testsupport/InChild.h"
 #include "platform/ui/ModalDialog.h"
 #include "window/HostedControl.h"
 #include "window/KovraPR.h"
@@ -504,6 +506,60 @@ TEST_F(KovraPRViewTest, TheDeltaSToolsPrintWithoutAPrinterSavesTheReportAndSaysW
         << status->text().toStdString();
     EXPECT_TRUE(Module().DeltaSToolOpen);
     tool->Ok();
+}
+
+// The single-channel window points at its engine without owning it, as the engine hands
+// itself over. The delta-s tool's Print, and a step of its velocity, hold that engine
+// until they return, as the window's own inputs do, when its owner lets it go in an
+// event raised inside: the report's run, the velocity's ValueChanged.
+TEST_F(KovraPRViewTest, TheDeltaSToolsInputsHoldTheSingleWindowsEngineUntilTheyReturn) {
+    enum class Input { Print, VelocityStep };
+    for (const Input input : {Input::Print, Input::VelocityStep}) {
+        SCOPED_TRACE(input == Input::Print ? "Print" : "the velocity's arrow key");
+        EXPECT_IN_CHILD(testsupport::Caught([&] {
+            auto owner = std::make_shared<test::LoggedChannel>("eng", &log);
+            owner->Initialize(Variant("K\\Tesvin"), Variant(std::int16_t{800}), Variant(std::int16_t{576}));
+            owner->keepsNoControl = true;
+            const std::weak_ptr<instrument::VOXTRA> engine = owner;
+            auto form = std::make_unique<KovraPRView>(Controls, KovraPRView::Layout::SingleChannel);
+            KovraPRView* shown = form.get();
+            auto w = KovraPR::Create(std::move(form), KovraPR::Build::Single);
+            w->SetMeasuringTools(std::make_shared<MeasuringToolViews>(*shown));
+            w->AttachVoxtra({std::shared_ptr<instrument::VOXTRA>(owner.get(), [](instrument::VOXTRA*) {})});
+            shown->show();
+            owner->ASwitch()->SetValue(1);
+            owner->BSwitch()->SetValue(1);
+            owner->MeasValue()->SetValue(14);
+            {
+                platform::ui::ScopedDialogAnswers answers;
+                answers.Add([](QDialog& menu) { EXPECT_TRUE(platform::ui::ClickControl(menu, 3)); });
+                w->Click(FormButtonId::CmdDelta);
+            }
+            dialogs::frmDeltaSView* tool = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* t = dynamic_cast<dialogs::frmDeltaSView*>(top); t && t->isVisible()) tool = t;
+            if (!tool) return std::string("no tool");
+            bool aliveInside = false;
+            auto letGo = [&] {
+                if (!owner) return;
+                owner.reset();
+                aliveInside = !engine.expired();
+            };
+            platform::ScopedConnection velocityChanged;
+            if (input == Input::Print) {
+                owner->whilePrinting = letGo;
+                platform::ui::ClickControl(*tool, dialogs::frmDeltaSView::Command2Print);
+            } else {
+                velocityChanged = tool->Logic().Velocity().ValueChanged.Connect(letGo);
+                testsupport::WidgetInput(tool->VelocityBox()).KeyStroke(Qt::Key_Up);
+            }
+            std::string faults;
+            if (owner) faults += " the event never came;";
+            if (!aliveInside) faults += " the engine went inside the input;";
+            if (!engine.expired()) faults += " the engine outlived the input;";
+            return faults;
+        }));
+    }
 }
 
 // The tool belongs to its window under a window manager: minimised with it by the user,

@@ -103,6 +103,7 @@ public:
     bool keepsNoControl = false;       // AScan is only logged
     bool registryLoadFails = false;    // InitializeFromRegistry raises 5
     std::function<void()> onAngle;     // runs once, at the next read of Angle, and may throw
+    std::function<void()> whilePrinting;  // runs once, inside the next PrintResults
 
     void SaveToRegistry() override { log_->push_back(name_ + ":SaveToRegistry"); }
     void InitializeFromRegistry(Object&) override {
@@ -134,6 +135,7 @@ public:
     }
     void PrintResults() override {
         log_->push_back(name_ + ":PrintResults");
+        if (auto hook = std::exchange(whilePrinting, nullptr)) hook();
         if (!printError.empty()) throw platform::AutomationError(platform::err::PathFileAccess, printError);
         if (!printsPdf.empty() && !platform::print::OpenPdfPage(printsPdf)->EndDoc())
             throw platform::AutomationError(platform::err::PathFileAccess, "no PDF");
@@ -251,6 +253,7 @@ struct ToolsDouble : MeasuringTools {
     std::shared_ptr<instrument::VOXTRA> curveChannel, calibrationChannel;
     std::vector<std::optional<float>> fed;
     std::function<void(instrument::VOXTRA&)> deltaSPrint;  // the road the window gave the tool
+    Door deltaSDoor;                                         // and the door of its inputs
     ScreenPoint panelCaption{412, 87};
     void RunMenu() override {
         log.push_back("menu");
@@ -261,9 +264,10 @@ struct ToolsDouble : MeasuringTools {
         log.push_back("curve");
         curveChannel = std::move(channel);
     }
-    void OpenDeltaS(std::function<void(instrument::VOXTRA&)> print) override {
+    void OpenDeltaS(std::function<void(instrument::VOXTRA&)> print, Door door) override {
         log.push_back("delta-s");
         deltaSPrint = std::move(print);
+        deltaSDoor = std::move(door);
     }
     void DeltaSValue(std::optional<float> value) override { fed.push_back(value); }
     ScreenPoint PanelCaptionOnScreen() override { return panelCaption; }
