@@ -35,9 +35,6 @@ public:
 
     // How a report is printed: the caller's road to a channel's results page.
     using Report = std::function<void(instrument::VOXTRA& channel)>;
-    // The opening window's door: runs one input of the tool holding the window and its
-    // channels until it returns, and runs nothing once the window went.
-    using Door = std::function<void(const std::function<void()>& input)>;
     // Keeps the read-out and the velocity for the legend, then prints the channel's
     // results page by `report`, or straight through the channel without one.
     void Print(const Report& report = {});

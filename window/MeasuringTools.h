@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+#include "dialogs/views/OwnerDoor.h"
+
 namespace instrument {
 class VOXTRA;
 }
@@ -26,7 +28,7 @@ public:
     // then feeds it while Module().DeltaSToolOpen holds. The tool's Print prints the
     // channel's report by `print`, the window's own way. Each input of the tool runs
     // through `door`: the window's, holding it and its channels until the input returns.
-    using Door = std::function<void(const std::function<void()>& input)>;
+    using Door = dialogs::OwnerDoor;
     virtual void OpenDeltaS(std::function<void(instrument::VOXTRA&)> print, Door door) = 0;
     virtual void DeltaSValue(std::optional<float> value) = 0;
 

@@ -104,6 +104,7 @@ public:
     bool registryLoadFails = false;    // InitializeFromRegistry raises 5
     std::function<void()> onAngle;     // runs once, at the next read of Angle, and may throw
     std::function<void()> whilePrinting;  // runs once, inside the next PrintResults
+    std::function<void()> onFiringLevel;  // runs once, after the next firing level is set
 
     void SaveToRegistry() override { log_->push_back(name_ + ":SaveToRegistry"); }
     void InitializeFromRegistry(Object&) override {
@@ -133,6 +134,11 @@ public:
         if (auto hook = std::exchange(onAngle, nullptr)) hook();
         return engine::Kovra::Angle();
     }
+    void FiringLevel(std::int16_t level) override {
+        engine::Kovra::FiringLevel(level);
+        if (auto hook = std::exchange(onFiringLevel, nullptr)) hook();
+    }
+    using engine::Kovra::FiringLevel;
     void PrintResults() override {
         log_->push_back(name_ + ":PrintResults");
         if (auto hook = std::exchange(whilePrinting, nullptr)) hook();
@@ -206,7 +212,8 @@ public:
     void BringToFront() override { log.push_back("BringToFront"); }
     void ShowForm() override { log.push_back("ShowForm"); }
     void CloseForm() override { log.push_back("CloseForm"); }
-    void ShowFiringLevel(std::shared_ptr<instrument::VOXTRA> channel, std::function<void()> unloaded) override {
+    void ShowFiringLevel(std::shared_ptr<instrument::VOXTRA> channel, std::function<void()> unloaded,
+                         dialogs::OwnerDoor) override {
         log.push_back("ShowFiringLevel");
         firingChannel = std::move(channel);
         firingUnloaded = std::move(unloaded);

@@ -37,7 +37,7 @@ platform::ui::PictureBox* Box(QWidget* parent, QRect place, double points, platf
 
 }  // namespace
 
-frmDeltaSView::frmDeltaSView(QWidget* owner, frmDeltaS::Report printRoad, frmDeltaS::Door door)
+frmDeltaSView::frmDeltaSView(QWidget* owner, frmDeltaS::Report printRoad, OwnerDoor door)
     : owner_(owner), door_(std::move(door)), print_(std::move(printRoad)) {
     MarkLibraryWindow(*this);
     setWindowTitle(QString());

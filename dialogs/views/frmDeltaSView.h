@@ -14,6 +14,7 @@
 #include <QPointer>
 
 #include "dialogs/frmDeltaS.h"
+#include "dialogs/views/OwnerDoor.h"
 
 class QPushButton;
 
@@ -35,7 +36,7 @@ public:
     // the legend's values and prints by `printRoad` (the channel's own PrintResults without).
     // Each input (OK, Print, Esc, a close, the velocity's steps) runs through `door`, the
     // owner's (straight on without one).
-    frmDeltaSView(QWidget* owner, frmDeltaS::Report printRoad, frmDeltaS::Door door = {});
+    frmDeltaSView(QWidget* owner, frmDeltaS::Report printRoad, OwnerDoor door = {});
     ~frmDeltaSView() override;
 
     void NewRealValue(std::optional<float> value);
@@ -55,20 +56,14 @@ private:
     // An input handler of the tool that enters through the door.
     template <class F>
     auto Door(F handler) {
-        return [this, handler = std::move(handler)] {
-            if (door_) {
-                door_(handler);
-            } else {
-                handler();
-            }
-        };
+        return ThroughDoor(door_, std::move(handler));
     }
     void ShowText();
     // The velocity's bindings, the hand-over and the owner's input given back, once.
     void Release();
 
     QPointer<QWidget> owner_;
-    frmDeltaS::Door door_;
+    OwnerDoor door_;
     frmDeltaS::Report print_;
     dialogs::frmDeltaS tool_;
     platform::ui::Label* label_ = nullptr;
