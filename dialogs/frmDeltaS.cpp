@@ -36,6 +36,9 @@ frmDeltaS::frmDeltaS() {
     velocity_->SetSteps(metric ? std::vector<float>{1, 2, 5, 10, 20, 50, 100, 200, 500, 1000}
                                : std::vector<float>{0.1f, 0.2f, 0.5f, 1, 2, 5, 10, 25, 50});
     velocity_->SetNumericMode(true);
+    // A step of the tool's velocity rereads the channel's: each step holds the channel
+    // (the single-channel engine by its own owners) as the channel's settings do.
+    velocity_->SetKeeper(channel_->weak_from_this());
     velocity_->SetMinValue(1000 / unitFactor);
     velocity_->SetMaxValue(9000 / unitFactor);
     auto channelVelocity = channel_->USVelocity();

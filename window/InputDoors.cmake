@@ -9,6 +9,8 @@ set(components controls deliverables dialogs display engine instrument platform 
 # The window logic's sources: the views raise, the logic listens.
 set(window_logic "^window/(KovraPR|SmallKovraPR|WindowForms)[A-Za-z]*\\.(cpp|h)$")
 set(window_view "^window/(KovraPRView|SmallKovraPRView)\\.(cpp|h)$")
+# The modeless tools a window opens: their inputs come in through the window's door too.
+set(window_tool "^dialogs/views/(frmDeltaSView|frmPulseAmpView)\\.cpp$")
 # A modal dialog's hot keys: the runner owns the dialog for its whole loop, inside the
 # window's door that opened it.
 set(allowed dialogs/views/HotKeyBinding.cpp)
@@ -33,6 +35,9 @@ foreach(component ${components})
       endif()
       set(fault FALSE)
       if(logic AND (line MATCHES "Connect\\(" OR line MATCHES "Set(Tick|Resize|Close)Handler\\(") AND NOT line MATCHES "(Door|InputDoor)\\(")
+        set(fault TRUE)
+      endif()
+      if(source MATCHES "${window_tool}" AND line MATCHES "(^|[^a-z])[Cc]onnect\\(" AND NOT line MATCHES "Door\\(")
         set(fault TRUE)
       endif()
       if(line MATCHES "(Events\\(\\)|events)->Connect\\(" AND NOT line MATCHES "Connect\\((Door\\(|std::move\\(keeper\\)|[A-Za-z_.>()-]*[Kk]eeper)")

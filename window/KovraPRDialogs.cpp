@@ -54,9 +54,11 @@ void KovraPR::OpenFiringLevel() {
     const auto place = surface_->FormPlace();
     Module().FiringDialogPosX = place.left + place.width;
     Module().FiringDialogPosY = place.top + place.height;
-    surface_->ShowFiringLevel(std::move(channel), [weak = weak_from_this()] {
-        if (auto window = weak.lock(); window && window->loaded_) window->BindHotKeys(true);
-    });
+    // Its inputs come in through this window's door.
+    surface_->ShowFiringLevel(std::move(channel), Door([this] {
+                                  if (loaded_) BindHotKeys(true);
+                              }),
+                              Door([](const std::function<void()>& input) { input(); }));
 }
 
 void KovraPR::RunDBMMDialog() {

@@ -70,10 +70,10 @@ void KovraPR::RunMeasuringTools() {
         module.DeltaSToolOpen = true;
         module.DeltaSForm = self;
         module.DeltaSChannel = channel;
-        // The tool's Print takes the window's road (a PDF and its name without a printer).
-        tools_->OpenDeltaS([weak = weak_from_this()](instrument::VOXTRA& printed) {
-            if (auto window = weak.lock()) window->PrintReport(printed);
-        });
+        // The tool's Print takes the window's road (a PDF and its name without a printer),
+        // and each of its inputs comes in through this window's door.
+        tools_->OpenDeltaS(Door([this](instrument::VOXTRA& printed) { PrintReport(printed); }),
+                           Door([](const std::function<void()>& input) { input(); }));
         break;
     case 2:
         // Only the single-channel window calibrates; the dual one offers the tool and does nothing.

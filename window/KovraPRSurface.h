@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "dialogs/views/OwnerDoor.h"
 #include "platform/base/Signal.h"
 #include "platform/com/Dispatch.h"
 #include "platform/ui/DeleteLater.h"
@@ -110,7 +111,8 @@ public:
     virtual void ShowForm() = 0;   // modeless
     virtual void CloseForm() = 0;
     // The firing-level dialog over `channel`, modeless; `unloaded` runs once when it goes.
-    virtual void ShowFiringLevel(std::shared_ptr<instrument::VOXTRA> channel, std::function<void()> unloaded) = 0;
+    virtual void ShowFiringLevel(std::shared_ptr<instrument::VOXTRA> channel, std::function<void()> unloaded,
+                                 dialogs::OwnerDoor door) = 0;
     // The dB/mm dialog, modal; the library-wide variables hand it the control and channel.
     virtual void RunDBMM() = 0;
 

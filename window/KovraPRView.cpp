@@ -485,8 +485,9 @@ void KovraPRView::CloseForm() {
 
 namespace window {
 
-void KovraPRView::ShowFiringLevel(std::shared_ptr<instrument::VOXTRA> channel, std::function<void()> unloaded) {
-    auto* dialog = new dialogs::frmPulseAmpView(std::move(channel), std::move(unloaded), this);
+void KovraPRView::ShowFiringLevel(std::shared_ptr<instrument::VOXTRA> channel, std::function<void()> unloaded,
+                                  dialogs::OwnerDoor door) {
+    auto* dialog = new dialogs::frmPulseAmpView(std::move(channel), std::move(unloaded), this, std::move(door));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->Load();
 }

@@ -87,7 +87,8 @@ public:
     void BringToFront() override;
     void ShowForm() override;
     void CloseForm() override;
-    void ShowFiringLevel(std::shared_ptr<instrument::VOXTRA> channel, std::function<void()> unloaded) override;
+    void ShowFiringLevel(std::shared_ptr<instrument::VOXTRA> channel, std::function<void()> unloaded,
+                                 dialogs::OwnerDoor door) override;
     void RunDBMM() override;
     QWidget* HelpOwner() override { return this; }
 

@@ -48,7 +48,9 @@
 #include "dialogs/views/frmDeltaSView.h"
 #include "engine/ChannelPolicy.h"
 #include "platform/fs/SystemFolders.h"
+#include "testsupport/Caught.h"
 #include "testsupport/DGSFixture.h"
+#include "testsupport/InChild.h"
 #include "platform/ui/ModalDialog.h"
 #include "window/HostedControl.h"
 #include "window/KovraPR.h"
@@ -74,6 +76,18 @@ platform::DispatchPtr Controls(const char* progId) {
 platform::DispatchPtr WithPolyva(const char* progId) {
     if (std::string(progId) == polyva::kPolyvaProgId) return controls::multiascan::CPolyvaCtrl::Create();
     return Controls(progId);
+}
+
+// The delta-s tool opened from `window`'s measuring-tool menu; null when it did not open.
+dialogs::frmDeltaSView* OpenDeltaSTool(KovraPR& window) {
+    {
+        platform::ui::ScopedDialogAnswers answers;
+        answers.Add([](QDialog& menu) { EXPECT_TRUE(platform::ui::ClickControl(menu, 3)); });
+        window.Click(FormButtonId::CmdDelta);
+    }
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* t = dynamic_cast<dialogs::frmDeltaSView*>(top); t && t->isVisible()) return t;
+    return nullptr;
 }
 
 class KovraPRViewTest : public testing::Test {
@@ -126,12 +140,7 @@ protected:
         ch1->MeasValue()->SetValue(14);
         view->show();
         if (!testsupport::WaitForTheScreen(*view)) return nullptr;
-        platform::ui::ScopedDialogAnswers answers;
-        answers.Add([](QDialog& menu) { EXPECT_TRUE(platform::ui::ClickControl(menu, 3)); });
-        window->Click(FormButtonId::CmdDelta);
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* t = dynamic_cast<dialogs::frmDeltaSView*>(top); t && t->isVisible()) return t;
-        return nullptr;
+        return OpenDeltaSTool(*window);
     }
 
     testsupport::RegisterTrace trace{800, 576};
@@ -397,14 +406,7 @@ TEST_F(KovraPRViewTest, KeyOneWithTheDeltaSToolOpenLeavesTheToolTheKeyboardInBot
         channels[0]->ASwitch()->SetValue(1);
         channels[0]->BSwitch()->SetValue(1);
         channels[0]->MeasValue()->SetValue(14);
-        {
-            platform::ui::ScopedDialogAnswers answers;
-            answers.Add([](QDialog& menu) { EXPECT_TRUE(platform::ui::ClickControl(menu, 3)); });
-            w->Click(FormButtonId::CmdDelta);
-        }
-        dialogs::frmDeltaSView* tool = nullptr;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* t = dynamic_cast<dialogs::frmDeltaSView*>(top); t && t->isVisible()) tool = t;
+        dialogs::frmDeltaSView* tool = OpenDeltaSTool(*w);
         ASSERT_NE(tool, nullptr);
         tool->activateWindow();
         auto toolHasTheKeyboard = [&] {
@@ -504,6 +506,67 @@ TEST_F(KovraPRViewTest, TheDeltaSToolsPrintWithoutAPrinterSavesTheReportAndSaysW
         << status->text().toStdString();
     EXPECT_TRUE(Module().DeltaSToolOpen);
     tool->Ok();
+}
+
+// The single-channel window points at its engine without owning it, as the engine hands
+// itself over. The modeless tools' inputs hold that engine until they return, as the
+// window's own inputs do, when its owner lets it go inside: the delta-s tool's Print
+// (in the report's run), a step of its velocity (in the velocity's ValueChanged), and
+// the firing-level dialog's arrow key (as the level is set).
+TEST_F(KovraPRViewTest, TheModelessToolsInputsHoldTheSingleWindowsEngineUntilTheyReturn) {
+    enum class Input { Print, VelocityStep, FiringLevelStep };
+    const std::pair<Input, const char*> inputs[] = {{Input::Print, "the delta-s tool's Print"},
+                                                    {Input::VelocityStep, "the delta-s velocity's arrow key"},
+                                                    {Input::FiringLevelStep, "the firing level's arrow key"}};
+    for (const auto& [input, name] : inputs) {
+        SCOPED_TRACE(name);
+        EXPECT_IN_CHILD(testsupport::Caught([&] {
+            auto owner = std::make_shared<test::LoggedChannel>("eng", &log);
+            owner->Initialize(Variant("K\\Tesvin"), Variant(std::int16_t{800}), Variant(std::int16_t{576}));
+            owner->keepsNoControl = true;
+            const std::weak_ptr<instrument::VOXTRA> engine = owner;
+            auto form = std::make_unique<KovraPRView>(Controls, KovraPRView::Layout::SingleChannel);
+            KovraPRView* shown = form.get();
+            auto w = KovraPR::Create(std::move(form), KovraPR::Build::Single);
+            w->SetMeasuringTools(std::make_shared<MeasuringToolViews>(*shown));
+            w->AttachVoxtra({std::shared_ptr<instrument::VOXTRA>(owner.get(), [](instrument::VOXTRA*) {})});
+            shown->show();
+            owner->ASwitch()->SetValue(1);
+            owner->BSwitch()->SetValue(1);
+            owner->MeasValue()->SetValue(14);
+            bool aliveInside = false;
+            auto letGo = [&] {
+                if (!owner) return;
+                owner.reset();
+                aliveInside = !engine.expired();
+            };
+            platform::ScopedConnection velocityChanged;
+            if (input == Input::FiringLevelStep) {
+                shown->Button(FormButtonId::CmdAmp)->Events()->Raise(window_member::kClickEvent);
+                dialogs::frmPulseAmpView* dialog = nullptr;
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (auto* d = dynamic_cast<dialogs::frmPulseAmpView*>(top); d && d->isVisible()) dialog = d;
+                if (!dialog) return std::string("no firing-level dialog");
+                owner->onFiringLevel = letGo;
+                testsupport::WidgetInput(dialog->Panel().Value()).KeyStroke(Qt::Key_Up);
+            } else {
+                dialogs::frmDeltaSView* tool = OpenDeltaSTool(*w);
+                if (!tool) return std::string("no tool");
+                if (input == Input::Print) {
+                    owner->whilePrinting = letGo;
+                    platform::ui::ClickControl(*tool, dialogs::frmDeltaSView::Command2Print);
+                } else {
+                    velocityChanged = tool->Logic().Velocity().ValueChanged.Connect(letGo);
+                    testsupport::WidgetInput(tool->VelocityBox()).KeyStroke(Qt::Key_Up);
+                }
+            }
+            std::string faults;
+            if (owner) faults += " the event never came;";
+            if (!aliveInside) faults += " the engine went inside the input;";
+            if (!engine.expired()) faults += " the engine outlived the input;";
+            return faults;
+        }));
+    }
 }
 
 // The tool belongs to its window under a window manager: minimised with it by the user,

@@ -39,9 +39,9 @@ void MeasuringToolViews::RunCurveThick(std::shared_ptr<instrument::VOXTRA> chann
     dialog.Run();
 }
 
-void MeasuringToolViews::OpenDeltaS(std::function<void(instrument::VOXTRA&)> print) {
+void MeasuringToolViews::OpenDeltaS(std::function<void(instrument::VOXTRA&)> print, Door door) {
     if (deltaS_) deltaS_->Ok();
-    deltaS_ = new dialogs::frmDeltaSView(form_, std::move(print));
+    deltaS_ = new dialogs::frmDeltaSView(form_, std::move(print), std::move(door));
     deltaS_->show();
 }
 

@@ -25,7 +25,7 @@ public:
 
     void RunMenu() override;
     void RunCurveThick(std::shared_ptr<instrument::VOXTRA> channel) override;
-    void OpenDeltaS(std::function<void(instrument::VOXTRA&)> print) override;
+    void OpenDeltaS(std::function<void(instrument::VOXTRA&)> print, Door door) override;
     void DeltaSValue(std::optional<float> value) override;
     ScreenPoint PanelCaptionOnScreen() override;
     void RunAutoCalibration(std::shared_ptr<instrument::VOXTRA> channel) override;

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+#include "dialogs/views/OwnerDoor.h"
+
 namespace instrument {
 class VOXTRA;
 }
@@ -24,8 +26,10 @@ public:
     virtual void RunCurveThick(std::shared_ptr<instrument::VOXTRA> channel) = 0;
     // Opens the delta-s tool modeless over the hand-over in the module; the window
     // then feeds it while Module().DeltaSToolOpen holds. The tool's Print prints the
-    // channel's report by `print`, the window's own way.
-    virtual void OpenDeltaS(std::function<void(instrument::VOXTRA&)> print) = 0;
+    // channel's report by `print`, the window's own way. Each input of the tool runs
+    // through `door`: the window's, holding it and its channels until the input returns.
+    using Door = dialogs::OwnerDoor;
+    virtual void OpenDeltaS(std::function<void(instrument::VOXTRA&)> print, Door door) = 0;
     virtual void DeltaSValue(std::optional<float> value) = 0;
 
     // The screen position (pixels) of the top-left corner of the window's first panel

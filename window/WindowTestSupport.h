@@ -103,6 +103,8 @@ public:
     bool keepsNoControl = false;       // AScan is only logged
     bool registryLoadFails = false;    // InitializeFromRegistry raises 5
     std::function<void()> onAngle;     // runs once, at the next read of Angle, and may throw
+    std::function<void()> whilePrinting;  // runs once, inside the next PrintResults
+    std::function<void()> onFiringLevel;  // runs once, after the next firing level is set
 
     void SaveToRegistry() override { log_->push_back(name_ + ":SaveToRegistry"); }
     void InitializeFromRegistry(Object&) override {
@@ -132,8 +134,14 @@ public:
         if (auto hook = std::exchange(onAngle, nullptr)) hook();
         return engine::Kovra::Angle();
     }
+    void FiringLevel(std::int16_t level) override {
+        engine::Kovra::FiringLevel(level);
+        if (auto hook = std::exchange(onFiringLevel, nullptr)) hook();
+    }
+    using engine::Kovra::FiringLevel;
     void PrintResults() override {
         log_->push_back(name_ + ":PrintResults");
+        if (auto hook = std::exchange(whilePrinting, nullptr)) hook();
         if (!printError.empty()) throw platform::AutomationError(platform::err::PathFileAccess, printError);
         if (!printsPdf.empty() && !platform::print::OpenPdfPage(printsPdf)->EndDoc())
             throw platform::AutomationError(platform::err::PathFileAccess, "no PDF");
@@ -204,7 +212,8 @@ public:
     void BringToFront() override { log.push_back("BringToFront"); }
     void ShowForm() override { log.push_back("ShowForm"); }
     void CloseForm() override { log.push_back("CloseForm"); }
-    void ShowFiringLevel(std::shared_ptr<instrument::VOXTRA> channel, std::function<void()> unloaded) override {
+    void ShowFiringLevel(std::shared_ptr<instrument::VOXTRA> channel, std::function<void()> unloaded,
+                         dialogs::OwnerDoor) override {
         log.push_back("ShowFiringLevel");
         firingChannel = std::move(channel);
         firingUnloaded = std::move(unloaded);
@@ -251,6 +260,7 @@ struct ToolsDouble : MeasuringTools {
     std::shared_ptr<instrument::VOXTRA> curveChannel, calibrationChannel;
     std::vector<std::optional<float>> fed;
     std::function<void(instrument::VOXTRA&)> deltaSPrint;  // the road the window gave the tool
+    Door deltaSDoor;                                         // and the door of its inputs
     ScreenPoint panelCaption{412, 87};
     void RunMenu() override {
         log.push_back("menu");
@@ -261,9 +271,10 @@ struct ToolsDouble : MeasuringTools {
         log.push_back("curve");
         curveChannel = std::move(channel);
     }
-    void OpenDeltaS(std::function<void(instrument::VOXTRA&)> print) override {
+    void OpenDeltaS(std::function<void(instrument::VOXTRA&)> print, Door door) override {
         log.push_back("delta-s");
         deltaSPrint = std::move(print);
+        deltaSDoor = std::move(door);
     }
     void DeltaSValue(std::optional<float> value) override { fed.push_back(value); }
     ScreenPoint PanelCaptionOnScreen() override { return panelCaption; }

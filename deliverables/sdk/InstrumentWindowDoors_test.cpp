@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -36,6 +37,7 @@
 #include "platform/portio/RecordingBus.h"
 #include "platform/portio/ScopedPortBus.h"
 #include "platform/text/LanguageLibrary.h"
+#include "platform/ui/ModalDialog.h"
 #include "singlechannel/SolvanIds.h"
 #include "testsupport/Caught.h"
 #include "testsupport/InChild.h"
@@ -137,6 +139,26 @@ protected:
         inst.PutByName("MultilanguageID", module);
     }
 
+    // The delta-s tool opened from the window's measuring-tool button over the current
+    // channel, which reads the path difference between its two gates; null when it did
+    // not open.
+    static QPointer<QDialog> OpenDeltaS(Opened& o) {
+        for (const char* gate : {"ASwitch", "BSwitch"}) o.inst->GetByName(gate).ToObject()->PutByName("Value", 1.0f);
+        o.inst->GetByName("MeasValue").ToObject()->PutByName("Value", 14.0f);
+        QPushButton* delta = nullptr;
+        for (QPushButton* b : o.window->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("\u0394")) delta = b;
+        if (!delta) return nullptr;
+        {
+            ui::ScopedDialogAnswers answers;
+            answers.Add([](QDialog& menu) { ui::ClickControl(menu, 3); });
+            delta->click();
+        }
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* tool = qobject_cast<QDialog*>(w); tool && tool != o.window && tool->isVisible()) return tool;
+        return nullptr;
+    }
+
     // Faults of the end: the window the input's host left must still go by its own close.
     static std::string WindowEnds(QPointer<QWidget>& window) {
         if (!window || !window->isVisible()) return "";
@@ -193,6 +215,65 @@ TEST_F(InstrumentWindowDoors, AWindowClosedWhileItsOwnPrintRunsLivesUntilThePrin
                 if (!closedInside) faults += " the close did not come inside the print;";
                 testsupport::RunEventsUntil([&] { return !o.window || !o.window->isVisible(); });
                 if (o.window && o.window->isVisible()) faults += " the window stays open;";
+                return faults;
+            }));
+        }
+    }
+}
+
+// The delta-s tool's Print with a language library: while the report runs the window's
+// messages, the user ends the tool or its window, or a host's timer hides the window or
+// lets the instrument go. The tool's print goes on with the window and channel it
+// started with; the window still ends by its own close.
+TEST_F(InstrumentWindowDoors, AnEndDuringTheDeltaSToolsPrintEndsNothingThePrintUses) {
+    enum Tool { kOk = 1, kPrintIt = 2 };
+    struct Way {
+        const char* name;
+        std::function<void(Opened&, QPointer<QDialog>&, const Build&)> act;
+    };
+    const Way ways[] = {
+        {"the tool's OK", [](Opened&, QPointer<QDialog>& tool, const Build&) { ui::ClickControl(*tool, kOk); }},
+        {"the tool's window-system close",
+         [](Opened&, QPointer<QDialog>& tool, const Build&) {
+             QCloseEvent close;
+             QCoreApplication::sendEvent(tool->windowHandle(), &close);
+         }},
+        {"the window's window-system close",
+         [](Opened& o, QPointer<QDialog>&, const Build&) {
+             QCloseEvent close;
+             QCoreApplication::sendEvent(o.window->windowHandle(), &close);
+         }},
+        {"host's HidePRWindow", [](Opened& o, QPointer<QDialog>&, const Build&) { o.inst->CallByName("HidePRWindow"); }},
+        {"host's HidePRWindow and release",
+         [](Opened& o, QPointer<QDialog>&, const Build&) {
+             o.inst->CallByName("HidePRWindow");
+             o.inst.reset();
+         }},
+        {"host's release", [](Opened& o, QPointer<QDialog>&, const Build&) { o.inst.reset(); }},
+        {"host's Initialize again", [](Opened& o, QPointer<QDialog>&, const Build& b) { b.initialize(*o.inst); }},
+    };
+    ScopedFreedMemoryFill fill;
+    for (const Build* build : {&kDual, &kSingle}) {
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(build->name) + ", " + way.name);
+            EXPECT_IN_CHILD(Caught([&] {
+                Opened o = OpenLarge(*build);
+                if (!o.window) return std::string("no window");
+                GiveLanguage(*o.inst);
+                QPointer<QDialog> tool = OpenDeltaS(o);
+                if (!tool) return std::string("no tool");
+                bool printing = true, actedInside = false;
+                QTimer::singleShot(0, [&] {
+                    actedInside = printing;
+                    way.act(o, tool, *build);
+                });
+                ui::ClickControl(*tool, kPrintIt);
+                printing = false;
+                std::string faults;
+                if (!actedInside) faults += " the end did not come inside the print;";
+                if (tool && tool->isVisible()) ui::ClickControl(*tool, kOk);
+                if (o.inst) o.inst->CallByName("HidePRWindow");
+                faults += WindowEnds(o.window);
                 return faults;
             }));
         }

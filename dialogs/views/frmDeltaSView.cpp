@@ -37,8 +37,8 @@ platform::ui::PictureBox* Box(QWidget* parent, QRect place, double points, platf
 
 }  // namespace
 
-frmDeltaSView::frmDeltaSView(QWidget* owner, frmDeltaS::Report printRoad)
-    : owner_(owner), print_(std::move(printRoad)) {
+frmDeltaSView::frmDeltaSView(QWidget* owner, frmDeltaS::Report printRoad, OwnerDoor door)
+    : owner_(owner), door_(std::move(door)), print_(std::move(printRoad)) {
     MarkLibraryWindow(*this);
     setWindowTitle(QString());
     // Not the owner's child: the disabled owner must leave the tool enabled. It belongs to
@@ -74,12 +74,12 @@ frmDeltaSView::frmDeltaSView(QWidget* owner, frmDeltaS::Report printRoad)
     print->setGeometry(TwipsRect(1920, 1425, 1155, 405));
     print->setAutoDefault(false);
     platform::ui::SetControlId(*print, Command2Print);
-    connect(ok, &QPushButton::clicked, this, [this] { platform::ui::RefusingOnError([&] { Ok(); }); });
+    connect(ok, &QPushButton::clicked, this, Door([this] { platform::ui::RefusingOnError([&] { Ok(); }); }));
     // OK is the default and the cancel button: Enter and Esc in any of the tool's boxes
     // are OK (the velocity box would take them otherwise), Enter on Print prints.
     platform::ui::SetDefaultButton(*this, ok);
     platform::ui::SetCancelButton(*this, ok);
-    connect(print, &QPushButton::clicked, this, [this] {
+    connect(print, &QPushButton::clicked, this, Door([this] {
         // No failure may cross Qt's event loop: the user learns why the report failed. The
         // road is copied: the tool may be ended while the report runs.
         const frmDeltaS::Report road = print_;
@@ -89,7 +89,7 @@ frmDeltaSView::frmDeltaSView(QWidget* owner, frmDeltaS::Report printRoad)
             platform::ui::ShowMessageBox({std::string("Print failed: ") + e.what(), "ORVEX 2007",
                                           platform::ui::MsgButtons::Ok, platform::ui::MsgIcon::Exclamation});
         }
-    });
+    }));
 
     auto& velocity = tool_.Velocity();
     velocity.SetParamControl(button_);
@@ -98,10 +98,10 @@ frmDeltaSView::frmDeltaSView(QWidget* owner, frmDeltaS::Report printRoad)
     velocity.ActivateMenu(0);
     FollowFocus(*value_, *label_);
     auto focus = [this] { value_->SetFocus(); };
-    (void)button_->StepUp.Connect(focus);
-    (void)button_->StepDown.Connect(focus);
-    (void)button_->NextStep.Connect(focus);
-    (void)velocity.ValueChanged.Connect([this] { ShowText(); });
+    (void)button_->StepUp.Connect(Door(focus));
+    (void)button_->StepDown.Connect(Door(focus));
+    (void)button_->NextStep.Connect(Door(focus));
+    (void)velocity.ValueChanged.Connect(Door([this] { ShowText(); }));
 
     // The title: a capital delta in the symbol font, then "s".
     const std::string font = title_->Font().name;
@@ -131,7 +131,7 @@ void frmDeltaSView::showEvent(QShowEvent* event) {
 void frmDeltaSView::closeEvent(QCloseEvent* event) {
     // The window system's close ends the tool now, as OK does: its deletion waits for the
     // event loop, and a hidden tool must not hold the owner and the channel until then.
-    Release();
+    Door([this] { Release(); })();
     QDialog::closeEvent(event);
 }
 

@@ -2,7 +2,8 @@
 // title and the read-out of the gates' path difference at that velocity, OK and Print.
 // Modeless at the owner's bottom-right corner; the owner is disabled while it is open.
 // OK, Esc and every other close end it alike and delete it. Print goes the owner's way.
-//   auto tool = new frmDeltaSView(window, [](VOXTRA& c) { /* the window's report */ });  tool->show();
+// Every input of the tool enters through the owner's door.
+//   auto tool = new frmDeltaSView(window, [](VOXTRA& c) { /* the window's report */ }, door);  tool->show();
 //   tool->NewRealValue(12.4f);   // from the window's read-out tick; OK deletes the tool
 #pragma once
 
@@ -13,6 +14,7 @@
 #include <QPointer>
 
 #include "dialogs/frmDeltaS.h"
+#include "dialogs/views/OwnerDoor.h"
 
 class QPushButton;
 
@@ -32,7 +34,9 @@ public:
 
     // Takes the channel from the library-wide hand-over; `owner` may be null. Print keeps
     // the legend's values and prints by `printRoad` (the channel's own PrintResults without).
-    frmDeltaSView(QWidget* owner, frmDeltaS::Report printRoad);
+    // Each input (OK, Print, Esc, a close, the velocity's steps) runs through `door`, the
+    // owner's (straight on without one).
+    frmDeltaSView(QWidget* owner, frmDeltaS::Report printRoad, OwnerDoor door = {});
     ~frmDeltaSView() override;
 
     void NewRealValue(std::optional<float> value);
@@ -49,11 +53,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // An input handler of the tool that enters through the door.
+    template <class F>
+    auto Door(F handler) {
+        return ThroughDoor(door_, std::move(handler));
+    }
     void ShowText();
     // The velocity's bindings, the hand-over and the owner's input given back, once.
     void Release();
 
     QPointer<QWidget> owner_;
+    OwnerDoor door_;
     frmDeltaS::Report print_;
     dialogs::frmDeltaS tool_;
     platform::ui::Label* label_ = nullptr;

@@ -16,8 +16,11 @@
 namespace dialogs {
 
 frmPulseAmpView::frmPulseAmpView(std::shared_ptr<instrument::VOXTRA> channel, std::function<void()> unloaded,
-                                 QWidget* parent)
-    : QDialog(parent), panel_(*this, 98, StepValuePanel::StepPart::Hidden), unloaded_(std::move(unloaded)) {
+                                 QWidget* parent, OwnerDoor door)
+    : QDialog(parent),
+      panel_(*this, 98, StepValuePanel::StepPart::Hidden),
+      unloaded_(std::move(unloaded)),
+      door_(std::move(door)) {
     MarkLibraryWindow(*this);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setFixedSize(platform::ui::TwipsPx(3330), platform::ui::TwipsPx(1245));
@@ -35,16 +38,17 @@ frmPulseAmpView::frmPulseAmpView(std::shared_ptr<instrument::VOXTRA> channel, st
     bold.setBold(true);
     ok->setFont(bold);
     platform::ui::SetControlId(*ok, kOKId);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ok, &QPushButton::clicked, this, ThroughDoor(door_, [this] { accept(); }));
     // OK is the default and the cancel button, Enter and Esc in the level box too: the box
     // would take them otherwise.
     platform::ui::SetDefaultButton(*this, ok);
     platform::ui::SetCancelButton(*this, ok);
 
-    events_.emplace_back(panel_.Button().StepUp.Connect([this] { Step([this] { logic_.Up(); }); }));
-    events_.emplace_back(panel_.Button().StepDown.Connect([this] { Step([this] { logic_.Down(); }); }));
-    events_.emplace_back(panel_.Value().KeyDown.Connect(
-        [this](int key, platform::ui::KeyShift) { Step([this, key] { logic_.KeyDown(key); }); }));
+    events_.emplace_back(panel_.Button().StepUp.Connect(ThroughDoor(door_, [this] { Step([this] { logic_.Up(); }); })));
+    events_.emplace_back(
+        panel_.Button().StepDown.Connect(ThroughDoor(door_, [this] { Step([this] { logic_.Down(); }); })));
+    events_.emplace_back(panel_.Value().KeyDown.Connect(ThroughDoor(
+        door_, [this](int key, platform::ui::KeyShift) { Step([this, key] { logic_.KeyDown(key); }); })));
     Redraw();
 }
 
@@ -60,7 +64,9 @@ void frmPulseAmpView::Load() {
     show();
     activateWindow();
     panel_.FocusValue();
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &frmPulseAmpView::OnFocusWindowChanged);
+    focusChanged_ = connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, ThroughDoor(door_, [this] {
+                                OnFocusWindowChanged();
+                            }));
 }
 
 // A host's own windows leave the dialog open: only the library's others close it.
@@ -88,7 +94,7 @@ void frmPulseAmpView::done(int result) {
 void frmPulseAmpView::Unload() {
     if (!loaded_) return;
     loaded_ = false;
-    disconnect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &frmPulseAmpView::OnFocusWindowChanged);
+    disconnect(focusChanged_);
     hotKeys_.reset();
     logic_.Unload();
     if (auto unloaded = std::move(unloaded_)) unloaded();

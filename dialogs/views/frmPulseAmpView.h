@@ -13,6 +13,7 @@
 
 #include "dialogs/frmPulseAmp.h"
 #include "dialogs/views/HotKeyBinding.h"
+#include "dialogs/views/OwnerDoor.h"
 #include "dialogs/views/StepValuePanel.h"
 
 namespace instrument {
@@ -25,9 +26,11 @@ class frmPulseAmpView : public QDialog {
 public:
     static constexpr int kOKId = 1;
 
-    // `unloaded` runs once when the dialog goes: the opener takes its hot keys back.
+    // `unloaded` runs once when the dialog goes: the opener takes its hot keys back. Each
+    // input (a step, an arrow key, OK, Esc, the close on another window's activation)
+    // runs through `door`, the opening window's.
     frmPulseAmpView(std::shared_ptr<instrument::VOXTRA> channel, std::function<void()> unloaded,
-                    QWidget* parent = nullptr);
+                    QWidget* parent = nullptr, OwnerDoor door = {});
     ~frmPulseAmpView() override;
 
     // Binds the hot keys, moves the corner to the anchor of the library-wide variables,
@@ -46,6 +49,8 @@ private:
     frmPulseAmp logic_;
     StepValuePanel panel_;
     std::function<void()> unloaded_;
+    OwnerDoor door_;
+    QMetaObject::Connection focusChanged_;
     std::unique_ptr<HotKeyBinding> hotKeys_;
     std::vector<platform::ScopedConnection> events_;
     bool loaded_ = false;
