@@ -473,7 +473,6 @@ void FuzzHost::MakeInstrument(int kind) {
             Invoke(h, id, InvokeKind::PropertyGet, none, setting);
         }
     }
-    if (userDoor_ && h.ref) SetUp(h);
     static const char* const kShows[] = {"", "ShowSmallWindow", "ShowMediumWindow", "ShowLargeWindow"};
     if (showWindows_ && h.ref) {
         try {
@@ -485,6 +484,8 @@ void FuzzHost::MakeInstrument(int kind) {
         } catch (const platform::AutomationError&) {
         }
     }
+    // After the show: the window takes the DAC mode's buttons as it changes.
+    if (userDoor_ && h.ref) SetUp(h);
 }
 
 // What a host sets up before its user works: gates A and B on, each with a start and a

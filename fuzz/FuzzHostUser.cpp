@@ -279,9 +279,13 @@ void FuzzHost::Dismiss() {
         seenModal_ = modal;
         dismissTicks_ = 0;
         nestedReads_ = 0;  // the timer acts in this dialog's loop too
-        if (modal)
-            ++Sum().dialogsByClass[std::string(modal->metaObject()->className()) + " \"" +
-                                   modal->windowTitle().toStdString() + "\""];
+        if (modal) {
+            // Named by its title, else by its buttons' captions.
+            QString name = modal->windowTitle();
+            if (name.isEmpty())
+                for (QAbstractButton* button : modal->findChildren<QAbstractButton*>()) name += "[" + button->text() + "]";
+            ++Sum().dialogsByClass[std::string(modal->metaObject()->className()) + " \"" + name.toStdString() + "\""];
+        }
         return;
     }
     const std::uint8_t b = CloseTail();

@@ -153,6 +153,8 @@ for inst, notify in (('dravon', 'dravonnotify'), ('solvan', 'solvannotify')):
     for name, (before, opener, extra) in DIALOGS.items():
         for lang in (0, LANGUAGE):
             ways = [w + 6 * i for i, w in enumerate(ALL_WAYS)] + [INSIDE + 6, BUTTON + 12, BUTTON + 18, REJECT]
+            if name == 'measuring-tools':  # each tool from the menu's buttons, then closed
+                ways = [BUTTON, ESC, BUTTON + 6, RETURN, BUTTON + 12, WINDOW_SYSTEM, REJECT, INSIDE, ESC, BUTTON + 18, REJECT]
             user_seed(f'user-{inst}-dialog-{name}' + ('-language' if lang else ''), [inst, notify],
                       before + [op for _ in range(6) for op in (button(opener), run(7), run(7))],
                       tail=timer_aligned(calling_tail(k, n=8, salt=len(name)), calling_tail(k, n=4, salt=3), closes(ways)),
