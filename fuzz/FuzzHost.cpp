@@ -10,6 +10,7 @@
 #include <fstream>
 #include <thread>
 #include <typeinfo>
+#include <utility>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -73,7 +74,7 @@ const char* const kCallBacks[] = {
     "RemoveLateral", "Flip", "AddSnapshot", "RestoreSnapshot", "SetGate", "StartMeasurement", "RecoverAScan",
     "RestoreAScan", "MultiMode", "Freeze", "Unfreeze", "ActiveChannel", "CurrentChannel", "PrintResults",
     "StartFiltering", "ClearAll", "MenuNo", "Gain", "InitializeFromRegistry", "ParameterOpen", "CreateDGSCurve",
-    "DGSMode", "ChangeDGS2DAC", "SetAScan", "Linearize", "SetZeroLine", "Initialize"};
+    "DGSMode", "ChangeDGS2DAC", "SetAScan", "Linearize", "SetZeroLine", "Initialize", "Value", "CalibrateZero"};
 constexpr std::size_t kCallBackCount = sizeof kCallBacks / sizeof kCallBacks[0];
 
 const int kKeys[] = {Qt::Key_Up,     Qt::Key_Down,     Qt::Key_Left,   Qt::Key_Right, Qt::Key_PageUp, Qt::Key_PageDown,
@@ -225,7 +226,12 @@ FuzzHost::FuzzHost(const std::uint8_t* data, std::size_t size)
     : data_(data), size_(size), end_(size), timers_(std::make_unique<QObject>()), closer_(std::make_unique<QObject>()) {
     threadsBefore_ = WorkerThreads();
     userDoor_ = size >= 2 && data[0] == kUserDoor[0] && data[1] == kUserDoor[1];
-    if (userDoor_) at_ = 2;
+    if (userDoor_) {
+        // The mark, the tail's length, then the host's layout; the tail closes the input.
+        at_ = 3;
+        tailSize_ = size > 2 ? std::min<std::size_t>(data[2], size - std::min<std::size_t>(size, 3)) : 0;
+        end_ = size - tailSize_;
+    }
     board_ = std::make_unique<Board>();
     objects_.reserve(kMostObjects);
     objects_.resize(kKinds);
@@ -239,6 +245,8 @@ FuzzHost::FuzzHost(const std::uint8_t* data, std::size_t size)
     if (userDoor_) {
         language_ = flags & 8;
         hotKeys_ = !(flags & 16);
+        gates_ = flags & 32;
+        dacUpdate_ = flags & 64;
         LoadLanguageLibrary();
     }
     owners_.assign(static_cast<std::size_t>(board_->board->ChannelCount()), -1);
@@ -285,9 +293,12 @@ std::uint16_t FuzzHost::Word() {
 
 FuzzHost::Plan FuzzHost::ReadPlan(std::uint8_t (FuzzHost::*next)()) {
     Plan plan;
-    plan.act = static_cast<Act>((this->*next)() % static_cast<std::uint8_t>(Act::Count));
+    plan.code = (this->*next)();
+    plan.act = static_cast<Act>(plan.code % static_cast<std::uint8_t>(Act::Count));
     const std::uint8_t target = (this->*next)();
-    plan.target = target < 0x80 ? kSelf : target % objects_.size();
+    // 0x80 + k names object k in the user's-door layout; the host's own layout keeps its
+    // older reading.
+    plan.target = target < 0x80 ? kSelf : (userDoor_ ? target - 0x80u : target) % objects_.size();
     plan.member = (this->*next)();
     const int n = (this->*next)() % (kMostArguments + 1);
     for (int i = 0; i < n; ++i) plan.args.push_back((this->*next)());
@@ -297,7 +308,7 @@ FuzzHost::Plan FuzzHost::ReadPlan(std::uint8_t (FuzzHost::*next)()) {
 void FuzzHost::Run() {
     // Handlers armed before the first step other than an arming run at creation too.
     for (std::size_t step = 0; step < kMostSteps && at_ < end_; ++step) {
-        const std::uint8_t op = Byte() % (userDoor_ ? 13 : 10);
+        const std::uint8_t op = Byte() % (userDoor_ ? 14 : 10);
         // A loop that runs inside a step is a nested one; the host's own (6) is not.
         struct Stepping {
             int& depth;
@@ -305,6 +316,7 @@ void FuzzHost::Run() {
             Stepping(int& d, bool o) : depth(d), on(o) { depth += on; }
             ~Stepping() { depth -= on; }
         } stepping(inStep_, op != 6);
+        nestedReads_ = 0;
         if (op != 2 && !made_) MakeObjects();
         switch (op) {
             case 0:
@@ -346,6 +358,7 @@ void FuzzHost::Run() {
             case 10:
             case 11: UserInput(); break;
             case 12: HotKey(); break;
+            case 13: ButtonClick(); break;
         }
         CheckBoards();
     }
@@ -447,7 +460,8 @@ void FuzzHost::MakeInstrument(int kind) {
     if (userDoor_ && h.ref && hotKeys_) GiveHotKeys(h, single);
     // The settings a host watches: their ValueChanged is raised by the user's input too.
     if (userDoor_) {
-        for (const char* setting : {"Gain", "Range", "AStart", "AWidth", "AThreshold", "DacPoints", "DisplayDelay", "PRF"}) {
+        for (const char* setting : {"Gain", "Range", "AStart", "AWidth", "AThreshold", "DacPoints", "DisplayDelay", "PRF",
+                                    "ASwitch", "BSwitch", "BStart", "BWidth"}) {
             if (!h.ref) break;
             DispId id = 0;
             try {
@@ -463,8 +477,39 @@ void FuzzHost::MakeInstrument(int kind) {
     if (showWindows_ && h.ref) {
         try {
             const DispId id = h.ref->GetIdOfName(kShows[showWindows_]);
+            // The small window takes its place: left, top and the corner rule.
+            Args place;
+            if (showWindows_ == 1) place = {40.0f, 40.0f, std::int16_t{0}};
+            Invoke(h, id, InvokeKind::Method, place, kShows[showWindows_]);
+        } catch (const platform::AutomationError&) {
+        }
+    }
+    // After the show: the window takes the DAC mode's buttons as it changes.
+    if (userDoor_ && h.ref) SetUp(h);
+}
+
+// What a host sets up before its user works: gates A and B on, each with a start and a
+// width inside the range (the user drags them); the DAC curve in its update mode (the
+// DAC page then offers the dB/mm dialog).
+void FuzzHost::SetUp(Hosted& instrument) {
+    const std::pair<const char*, float> kGates[] = {{"Range", 100.0f}, {"AStart", 20.0f}, {"AWidth", 25.0f},
+                                                    {"BStart", 55.0f}, {"BWidth", 25.0f}, {"ASwitch", 1.0f},
+                                                    {"BSwitch", 1.0f}};
+    const std::pair<const char*, float> kDac[] = {{"DacMode", 3.0f}};
+    std::vector<std::pair<const char*, float>> settings;
+    if (gates_) settings.insert(settings.end(), std::begin(kGates), std::end(kGates));
+    if (dacUpdate_) settings.insert(settings.end(), std::begin(kDac), std::end(kDac));
+    for (const auto& [name, value] : settings) {
+        if (!instrument.ref) return;
+        current_ = instrument.name + "." + name + ".Value";
+        ++Sum().calls;
+        try {
             Args none;
-            Invoke(h, id, InvokeKind::Method, none, kShows[showWindows_]);
+            const DispatchPtr setting =
+                instrument.ref->Invoke(instrument.ref->GetIdOfName(name), InvokeKind::PropertyGet, none).ToObject();
+            if (!setting) continue;
+            Args put{Variant(value)};
+            setting->Invoke(setting->GetIdOfName("Value"), InvokeKind::PropertyPut, put);
         } catch (const platform::AutomationError&) {
         }
     }
@@ -493,6 +538,7 @@ void FuzzHost::Collect(const Variant& value, const std::string& from) {
 
 void FuzzHost::OnEvent(std::size_t who, DispId id, Args& args) {
     ++Sum().events;
+    if (userDoor_ && !finishing_) ++Sum().userEvents;
     if (tracing) std::fprintf(stderr, "event %d of %s\n", id, objects_[who].name.c_str());
     if (finishing_) return;
     for (auto& arm : arms_) {
@@ -500,18 +546,21 @@ void FuzzHost::OnEvent(std::size_t who, DispId id, Args& args) {
         if (arm.countdown-- > 0) continue;
         arm.used = true;
         ++Sum().eventsActed;
+        if (userDoor_) ++Sum().userEventsActed;
         const Plan plan = arm.plan;  // arms_ may grow no more, but keep the plan apart from it
         Answer(plan, args);
         Do(plan, who);
         return;
     }
     // The user's door: a handler acts on most events, as the tail of the input says, to
-    // a depth of two handlers inside handlers.
-    if (!userDoor_ || handlerDepth_ >= 2 || !TailLeft() || Tail() < 0x30) return;
-    const Plan plan = ReadTailPlan();
-    ++Sum().eventsActed;
+    // a depth of three handlers inside handlers.
+    if (!userDoor_ || handlerDepth_ >= 3 || tailSize_ == 0 || Tail() < 0x30) return;
+    const Plan plan = ReadTailPlan(&FuzzHost::Tail);
     ++handlerDepth_;
-    Answer(plan, args);
+    if (Answer(plan, args) > 0 || plan.act != Act::Nothing) {
+        ++Sum().eventsActed;
+        ++Sum().userEventsActed;
+    }
     Do(plan, who);
     --handlerDepth_;
 }
@@ -519,16 +568,19 @@ void FuzzHost::OnEvent(std::size_t who, DispId id, Args& args) {
 // The handler writes the plan's values, in range or not, into the event's by-reference
 // arguments, as a host answers a request; a value the argument's type refuses raises in
 // the host's own handler, as in the run time.
-void FuzzHost::Answer(const Plan& plan, Args& args) {
+int FuzzHost::Answer(const Plan& plan, Args& args) {
+    int written = 0;
     for (std::size_t i = 0; i < args.size() && i < plan.args.size(); ++i) {
         if (!args[i].IsByRef()) continue;
         Arena arena;
         try {
             args[i].Assign(Argument(plan.args[i], arena));
             ++Sum().answers;
+            ++written;
         } catch (const platform::AutomationError&) {
         }
     }
+    return written;
 }
 
 std::shared_ptr<platform::com::Control> FuzzHost::ControlOf(const Hosted& h) const {

@@ -10,8 +10,10 @@
 // An input that opens with kUserDoor also drives the user's door (FuzzHostUser.cpp): any
 // widget of any shown window clicked, keyed, dragged (a gate found under the pointer) or
 // typed into, the F-keys through a hot-key notifier, a language library in some inputs,
-// a handler on most events and a timer that acts inside every nested loop, both drawn
-// from the input's tail; each dialog is closed one of the ways a user closes it.
+// the gates shown and the DAC curve in its update mode in some, a handler on most events and a timer that acts inside every
+// nested loop, both drawn from the input's tail; each dialog is closed one of the ways a
+// user closes it. The tail is a region of its own at the input's end (its length follows
+// the mark), read round and round, so handlers never run out and never eat the steps.
 // After each step the board channels agree with the instrument that owns them.
 // Finish() lets everything go and checks what must then be over; a fault aborts.
 //   FuzzHost host(data, size);  host.Run();  host.Finish();
@@ -19,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +50,8 @@ public:
         std::size_t boardChecks = 0;      // board channels compared with their owner
         std::vector<std::size_t> inputsByKind;   // by UserInputKindName()
         std::vector<std::size_t> dialogCloses;   // by DialogCloseName()
+        std::map<std::string, std::size_t> dialogsByClass = {};  // modal dialogs a user met
+        std::size_t userEvents = 0, userEventsActed = 0;        // in the user's-door inputs
     };
     // The first two bytes of an input that drives the user's door too.
     static constexpr std::uint8_t kUserDoor[2] = {0xD5, 0x52};
@@ -85,6 +90,7 @@ private:
     };
     struct Plan {
         Act act = Act::Nothing;
+        std::uint8_t code = 0;  // the byte the act was read from
         std::size_t target = 0;  // the object acted on; kSelf: the one that raised
         std::uint8_t member = 0;
         std::vector<std::uint8_t> args;
@@ -118,7 +124,7 @@ private:
     void Adopt(std::size_t index);
     void Collect(const platform::Variant& value, const std::string& from);
     void OnEvent(std::size_t who, platform::DispId id, platform::Args& args);
-    void Answer(const Plan& plan, platform::Args& args);
+    int Answer(const Plan& plan, platform::Args& args);  // the answers written
     void Do(const Plan& plan, std::size_t who);
     void CallMember();
     void CallBack(Hosted& h, const Plan& plan);
@@ -129,8 +135,11 @@ private:
     void RunEvents(int ms);
     // The user's door (FuzzHostUser.cpp).
     std::uint8_t Tail();
-    bool TailLeft() const { return end_ > at_; }
-    Plan ReadTailPlan();
+    std::uint8_t TimerTail();
+    std::uint8_t CloseTail();
+    Plan ReadTailPlan(std::uint8_t (FuzzHost::*next)());
+    void SetUp(Hosted& instrument);
+    void ButtonClick();
     void UserInput();
     void HotKey();
     void Dismiss();
@@ -148,8 +157,13 @@ private:
     const std::uint8_t* data_;
     std::size_t size_;
     std::size_t at_ = 0;
-    std::size_t end_ = 0;  // the tail is read backwards from here
+    std::size_t end_ = 0;  // the steps end here; the tail follows
+    std::size_t tailSize_ = 0;
+    std::size_t tailAt_ = 0, timerAt_ = 0, closeAt_ = 0;  // the tail's readers
+    int endings_ = 0;         // acts from the tail that ended something
     bool userDoor_ = false;
+    bool gates_ = false;
+    bool dacUpdate_ = false;
     bool language_ = false;
     bool hotKeys_ = false;
     int inStep_ = 0;         // >0 while a step of the host runs: a loop then is nested

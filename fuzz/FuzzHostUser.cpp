@@ -32,7 +32,7 @@ using platform::Args;
 using platform::InvokeKind;
 using platform::Variant;
 
-enum InputKind : int { kClick, kCentreClick, kDoubleClick, kRightClick, kKey, kHotKey, kDrag, kGateDrag, kTyping, kWheel, kInputKinds };
+enum InputKind : int { kClick, kCentreClick, kDoubleClick, kRightClick, kKey, kHotKey, kDrag, kGateDrag, kTyping, kWheel, kWindowButton, kInputKinds };
 enum DialogClose : int { kReject, kEscape, kWindowSystem, kButton, kReturn, kInside, kDialogCloses };
 
 // Keys a user types into the windows and dialogs; F1 to F12 are the hot keys.
@@ -99,7 +99,7 @@ std::optional<QPoint> GatePoint(QPointer<QWidget>& w) {
 const std::vector<const char*>& FuzzHost::UserInputKindNames() {
     static const std::vector<const char*> names = {"click",  "click at the centre", "double click", "right click",
                                                    "key",    "hot key (F-key)",     "drag",         "gate drag",
-                                                   "typing", "wheel"};
+                                                   "typing", "wheel",  "a button of the window"};
     return names;
 }
 
@@ -109,9 +109,35 @@ const std::vector<const char*>& FuzzHost::DialogCloseNames() {
     return names;
 }
 
-std::uint8_t FuzzHost::Tail() { return end_ > at_ ? data_[--end_] : 0; }
+// Three readers of the tail, each round and round: the handlers its first half, the timer
+// in nested loops its second, the dialogs' closes all of it from its end backwards. An
+// input thus says how its dialogs close whatever the handlers and timers read.
+std::uint8_t FuzzHost::Tail() { return tailSize_ == 0 ? 0 : data_[end_ + tailAt_++ % ((tailSize_ + 1) / 2)]; }
 
-FuzzHost::Plan FuzzHost::ReadTailPlan() { return ReadPlan(&FuzzHost::Tail); }
+std::uint8_t FuzzHost::TimerTail() {
+    return tailSize_ == 0 ? 0 : data_[end_ + tailSize_ / 2 + timerAt_++ % (tailSize_ - tailSize_ / 2)];
+}
+
+std::uint8_t FuzzHost::CloseTail() {
+    return tailSize_ == 0 ? 0 : data_[end_ + tailSize_ - 1 - closeAt_++ % tailSize_];
+}
+
+// A handler's or timer's act from the tail is mostly a call back into the objects, so
+// that an input goes deep; an act that ends something comes now and then, a few times
+// an input at most (past that it calls back instead).
+FuzzHost::Plan FuzzHost::ReadTailPlan(std::uint8_t (FuzzHost::*next)()) {
+    static constexpr Act kActs[16] = {
+        Act::CallBack,     Act::CallBack,       Act::CallBack,   Act::CallBack,       Act::CallBack,
+        Act::Nothing,      Act::HidePRWindow,   Act::ReleaseThis, Act::ReleaseAll,    Act::InitializeAgain,
+        Act::HideWindow,   Act::HideForm,       Act::LoadScan,   Act::DestroyWindow,  Act::CloseTopLevels,
+        Act::DeleteForm};
+    constexpr int kMostEndings = 3;
+    Plan plan = ReadPlan(next);
+    plan.act = kActs[plan.code % 16];
+    const bool ends = plan.act != Act::CallBack && plan.act != Act::Nothing && plan.act != Act::LoadScan;
+    if (ends && ++endings_ > kMostEndings) plan.act = Act::CallBack;
+    return plan;
+}
 
 void FuzzHost::GiveHotKeys(Hosted& instrument, bool single) {
     if (!hotKeyNotifier_) hotKeyNotifier_ = platform::outside::MakeSharedWidget<platform::outside::Quillop>(nullptr);
@@ -131,8 +157,9 @@ void FuzzHost::UserInput() {
     QPointer<QWidget> w = widgets[pick % widgets.size()];
     if (std::getenv("ORVEX_HOST_FUZZ_WIDGETS"))
         for (std::size_t i = 0; i < widgets.size(); ++i)
-            std::fprintf(stderr, "  %zu %s %s %dx%d\n", i, widgets[i]->metaObject()->className(),
-                         widgets[i]->objectName().toUtf8().constData(), widgets[i]->width(), widgets[i]->height());
+            std::fprintf(stderr, "  %zu %s %s %dx%d %s\n", i, widgets[i]->metaObject()->className(),
+                         widgets[i]->objectName().toUtf8().constData(), widgets[i]->width(), widgets[i]->height(),
+                         (widgets[i]->property("text").toString() + " " + widgets[i]->toolTip()).toUtf8().constData());
     current_ = "the user's input to " + window->windowTitle().toStdString() + " (" + w->metaObject()->className() + ")";
     const QPoint at(x * std::max(w->width(), 1) / 256, y * std::max(w->height(), 1) / 256);
     const Qt::KeyboardModifiers mods = gesture & 0x80 ? Qt::ControlModifier : gesture & 0x40 ? Qt::ShiftModifier : Qt::NoModifier;
@@ -203,6 +230,27 @@ void FuzzHost::UserInput() {
     if (Tracing()) std::fprintf(stderr, "user %s on %s\n", UserInputKindNames()[static_cast<std::size_t>(kind)], current_.c_str());
 }
 
+// One of a window's shown buttons clicked: the n-th of the window's buttons stays the
+// same button while panels and pages show and hide other widgets.
+void FuzzHost::ButtonClick() {
+    const std::uint8_t which = Byte(), pick = Byte();
+    const auto windows = Windows();
+    if (windows.empty()) return;
+    QWidget* window = windows[which % windows.size()];
+    std::vector<QAbstractButton*> buttons;
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->isEnabled()) buttons.push_back(b);
+    if (buttons.empty()) return;
+    QPointer<QWidget> button = buttons[pick % buttons.size()];
+    current_ = "the user's click on " + window->windowTitle().toStdString() + "'s button " +
+               static_cast<QAbstractButton*>(button.data())->text().toStdString();
+    const QPoint centre = button->rect().center();
+    Mouse(button, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
+    Mouse(button, QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton);
+    ++Sum().inputsByKind[kWindowButton];
+    if (Tracing()) std::fprintf(stderr, "%s\n", current_.c_str());
+}
+
 // An F-key pressed wherever the focus is, as the hot-key notifier sees every key.
 void FuzzHost::HotKey() {
     const std::uint8_t key = Byte();
@@ -219,17 +267,33 @@ void FuzzHost::HotKey() {
 // their turn inside it) is closed as the tail says, or gets a key or click first.
 void FuzzHost::Dismiss() {
     if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    // A modal dialog, else a modeless one (the firing level, the delta-s tool).
     QPointer<QWidget> modal = QApplication::activeModalWidget();
+    if (!modal)
+        for (QWidget* w : Windows())
+            if (qobject_cast<QDialog*>(w)) {
+                modal = w;
+                break;
+            }
     if (!modal || modal != seenModal_) {
         seenModal_ = modal;
         dismissTicks_ = 0;
+        nestedReads_ = 0;  // the timer acts in this dialog's loop too
+        if (modal) {
+            // Named by its title, else by its buttons' captions.
+            QString name = modal->windowTitle();
+            if (name.isEmpty())
+                for (QAbstractButton* button : modal->findChildren<QAbstractButton*>()) name += "[" + button->text() + "]";
+            ++Sum().dialogsByClass[std::string(modal->metaObject()->className()) + " \"" + name.toStdString() + "\""];
+        }
         return;
     }
-    const std::uint8_t b = TailLeft() ? Tail() : 0;
+    const std::uint8_t b = CloseTail();
     // A dialog left open past a few ticks is cancelled, so an input always ends.
     int way = ++dismissTicks_ > 6 ? kReject : b % kDialogCloses;
     current_ = std::string("closing ") + modal->metaObject()->className() + " by " + DialogCloseNames()[static_cast<std::size_t>(way)];
-    QPointer<QWidget> focus = QApplication::focusWidget() ? QApplication::focusWidget() : modal.data();
+    QWidget* inside = QApplication::focusWidget();
+    QPointer<QWidget> focus = inside && modal->isAncestorOf(inside) ? inside : modal.data();
     switch (way) {
         case kReject:
             if (auto* dialog = qobject_cast<QDialog*>(modal.data())) dialog->reject();
@@ -265,18 +329,25 @@ void FuzzHost::Dismiss() {
 // At each pass of a loop that a step runs (a dialog's, the report's), a timer acts as
 // the tail says.
 void FuzzHost::NestedTimer() {
-    // Each pass reads the tail: a loop of many passes must not read it all.
-    constexpr std::size_t kMostNestedReads = 64;
-    if (finishing_ || inStep_ == 0 || nestedReads_ >= kMostNestedReads || !TailLeft()) return;
+    // A loop of many passes acts in its first few: a step, and each dialog, has its own.
+    // A dialog the action opens nests its loop inside, to the handlers' depth; and an
+    // input's timer reads at most so many bytes, so a chain of dialogs each opening the
+    // next still ends.
+    constexpr std::size_t kMostNestedReads = 8, kMostReadsAnInput = 96;
+    if (finishing_ || inStep_ == 0 || nestedReads_ >= kMostNestedReads || timerAt_ >= kMostReadsAnInput ||
+        handlerDepth_ >= 3 || tailSize_ == 0)
+        return;
     ++nestedReads_;
-    if (Tail() < 0x40) return;
-    Plan plan = ReadTailPlan();
-    if (plan.target == kSelf) plan.target = Tail() % objects_.size();
+    if (TimerTail() < 0x40) return;
+    Plan plan = ReadTailPlan(&FuzzHost::TimerTail);
+    if (plan.target == kSelf) plan.target = TimerTail() % objects_.size();
     ++Sum().timersActed;
     ++Sum().nestedTimerActs;
     current_ = "a timer in a nested loop";
     ++inStep_;  // what the action runs is nested too
+    ++handlerDepth_;
     Do(plan, kSelf);
+    --handlerDepth_;
     --inStep_;
 }
 

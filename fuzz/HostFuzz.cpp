@@ -53,10 +53,13 @@ void PrintTotals() {
         if (t.madePerKind[k] > 0) std::printf("host:   %s made %zu times\n", fuzz::FuzzHost::ProgIds()[k], t.madePerKind[k]);
     std::printf("host: %zu timer actions inside a nested loop, %zu board channels checked against their owner\n",
                 t.nestedTimerActs, t.boardChecks);
+    std::printf("host: in the user's-door inputs %zu events raised, %zu with a host action\n", t.userEvents,
+                t.userEventsActed);
     for (std::size_t k = 0; k < t.inputsByKind.size(); ++k)
         std::printf("host:   user input %s: %zu\n", fuzz::FuzzHost::UserInputKindNames()[k], t.inputsByKind[k]);
     for (std::size_t k = 0; k < t.dialogCloses.size(); ++k)
         std::printf("host:   dialog step %s: %zu\n", fuzz::FuzzHost::DialogCloseNames()[k], t.dialogCloses[k]);
+    for (const auto& [name, n] : t.dialogsByClass) std::printf("host:   dialog %s met %zu times\n", name.c_str(), n);
 }
 
 }  // namespace

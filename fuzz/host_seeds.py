@@ -9,7 +9,7 @@ K = dict(vistel=0, monela=1, polyva=2, menu=3, fftpanel=4, fmap=5, tofd=6, fmapp
 A = dict(nothing=0, release=1, releaseall=2, destroy=3, hidewin=4, deleteform=5, hideform=6, callback=7,
          init=8, load=9, hidepr=10, close=11)
 def plan(act, target=None, member=0, args=()):
-    t = 0 if target is None else 0x80 + target  # 0x80+k % objects -> k for k < 14... objects size 14 or more
+    t = 0 if target is None else 0x80 + target  # the host's layout reads it modulo the objects, the user's door as k
     return [A[act], t, member, len(args)] + list(args)
 def arm(obj, act, event=0x40, countdown=0, target=None, member=0, args=()):
     return [2, obj, event, countdown] + plan(act, target, member, args)
@@ -50,41 +50,123 @@ for kind in ('fmap', 'tofdpp', 'quarn', 'dravon', 'polyva'):
     k = K[kind]
     seed(f'{kind}-timer', [kind], [timer(4, 'deleteform', k), timer(8, 'close', k), click(k, dbl=True), run(7)])
 
-# Inputs that drive the user's door too: the two opening bytes, then the same layout, with
-# a tail read backwards (a handler's plan for an event, a timer's in a nested loop, a
-# dialog's close). Flags: bit 3 loads a language library, bit 4 leaves out the hot keys.
+# Inputs that drive the user's door too: the two opening bytes, the tail's length, then the
+# same layout, with the tail at the end (a handler's plan for an event, read from its start;
+# a timer's in a nested loop, from its middle; a dialog's close, from its end backwards;
+# each round and round). Flags: bit 3 loads a language library, bit 4 leaves out the hot
+# keys, bit 5 shows gates A and B.
 USER = bytes([0xD5, 0x52])
 def user(which, pick, gesture, x=128, y=128):
     return [10, which, pick & 0xff, pick >> 8, gesture, x, y]
 def centre(which, pick): return user(which, pick, 1)
 def hotkey(n): return [12, n - 1]
-def tail_plan(act, target=None, member=0, args=()):
-    # Read from the end: the gate byte, then the plan's bytes in order.
-    return list(reversed([0xff] + plan(act, target, member, args)))
+# A tail plan's act is its byte % 16 in this table (FuzzHostUser.cpp).
+TAIL_ACTS = ['callback'] * 5 + ['nothing', 'hidepr', 'release', 'releaseall', 'init', 'hidewin', 'hideform', 'load',
+                                'destroy', 'close', 'deleteform']
+CALLBACKS = 49  # kCallBacks in FuzzHost.cpp
+HIDEPR, VALUE, ZERO = 8, 47, 48
+def tail_plan(act, target=None, member=0, args=(), gate=0xff):
+    return [gate, TAIL_ACTS.index(act), 0 if target is None else 0x80 + target, member, len(args)] + list(args)
+# Dialog closes in the order a dialog meets them (the tail read backwards from its end).
+REJECT, ESC, WINDOW_SYSTEM, BUTTON, RETURN, INSIDE = range(6)
+def closes(ways): return list(reversed(ways))
+def timer_aligned(first, second, closing=()):
+    # The handlers read the tail's first half, the nested timer its second; a byte below
+    # 0x30 is a record of one byte that does nothing.
+    first, rest = list(first), list(second) + [0] * max(0, len(first) - len(second) - len(closing)) + list(closing)
+    first += [0] * (len(rest) - len(first))
+    return first + rest
 def user_seed(name, kinds, ops, tail=(), forms=0, flags=0):
     mask = 0
     for k in kinds: mask |= 1 << K[k]
-    data = USER + struct.pack('<HBB', mask, forms, flags) + bytes(b & 0xff for op in ops for b in op) + bytes(tail)
+    tail = bytes(tail)[:255]
+    data = USER + bytes([len(tail)]) + struct.pack('<HBB', mask, forms, flags) + bytes(b & 0xff for op in ops for b in op) + tail
     open(os.path.join(out, name), 'wb').write(data)
-LARGE, SMALL = 0b110, 0b010
+# Handlers that mostly call back (members in turn, values in range), now and then answer
+# or do nothing, so an input goes deep.
+# Members that change a setting and leave the window and its page as they are.
+SAFE = [37, 7, 47, 32, 31, 24, 25]  # Gain, Range, Value, CurrentChannel, ActiveChannel, SetGate, StartMeasurement
+def calling_tail(inst, n=12, salt=0, members=SAFE):
+    t = []
+    for i in range(n):
+        m = members[(i + salt) % len(members)]
+        t += tail_plan('callback', None if i % 3 and members == SAFE else inst, member=m, args=[0x61 + (i + salt) % 8, 0x66])
+        if i % 4 == 3: t += tail_plan('nothing', args=[0x61, 0x6b, 0x62])
+    return t
+LARGE, SMALL, GATES, LANGUAGE, DAC_UPDATE = 0b110, 0b010, 32, 8, 64
+def button(n, which=0): return [13, which, n]
+# The large window's buttons in order: Close, Freeze, <, >, Save, Open, Print, t-B, DGS, then
+# the one the page shows (V on page 1, the dB/mm on the DAC page in its update mode, the
+# measuring tools on page 7), then CH 1, CH 2, CH 1+2 (dual build).
+# The single-channel window has no t-B: its DGS and page button come one earlier.
+LEFT, RIGHT, SAVE, OPEN, PRINT = 2, 3, 4, 5, 6
+DGS = dict(dravon=8, solvan=7)
+PAGE_BUTTON = dict(dravon=9, solvan=8)
+ALL_WAYS = [REJECT, ESC, WINDOW_SYSTEM, BUTTON, RETURN, INSIDE]
+# PROBE=1 writes only inputs that show each window after 0 to 7 page steps, for listing
+# its widgets and buttons (ORVEX_HOST_FUZZ_WIDGETS=1) when the windows' layouts change.
+if os.environ.get('PROBE'):
+    for inst, notify in (('dravon', 'dravonnotify'), ('solvan', 'solvannotify')):
+        for size, flags in (('large', LARGE), ('small', SMALL)):
+            user_seed(f'probe-{inst}-{size}', [inst, notify], [run(20), user(0x80, 0, 4, 0, 0)], flags=flags | GATES)
+            for n in range(1, 8):
+                user_seed(f'probe-{inst}-{size}-right{n}', [inst, notify], [button(RIGHT)] * n + [run(7), user(0x80, 0, 4, 0, 0)], flags=flags | GATES | DAC_UPDATE)
+    sys.exit(0)
 for inst, notify in (('dravon', 'dravonnotify'), ('solvan', 'solvannotify')):
+    k = K[inst]
     for size, flags in (('large', LARGE), ('small', SMALL)):
-        for lang in (0, 8):
+        for lang in (0, LANGUAGE):
             tag = f'user-{inst}-{size}' + ('-language' if lang else '')
             # Each widget of the window clicked in turn, a run between.
             for first in (0, 12, 24):
                 user_seed(f'{tag}-clicks-{first}', [inst, notify],
                           [op for p in range(first, first + 12) for op in (centre(0x80, p), run(3))],
-                          tail=[0] * 64, flags=flags | lang)
+                          tail=timer_aligned(calling_tail(k, n=8, salt=first), calling_tail(k, n=6, salt=first + 1),
+                                             closes([INSIDE, BUTTON, RETURN, ESC, REJECT, WINDOW_SYSTEM])),
+                          flags=flags | lang | GATES)
             # Every hot key, then the window system's close.
             user_seed(f'{tag}-hotkeys', [inst, notify], [op for n in range(1, 13) for op in (hotkey(n), run(8))] + [[4, 0]],
-                      tail=[0] * 64, flags=flags | lang)
-            # Gate drags, double clicks (zoom) and the zoomed arrows, keys and typing.
+                      tail=timer_aligned(calling_tail(k, n=8, salt=5), calling_tail(k, n=6, salt=2),
+                                         closes([ESC, WINDOW_SYSTEM, BUTTON, RETURN, REJECT])), flags=flags | lang | GATES)
+            # Gate drags on shown gates, double clicks (zoom) and the zoomed arrows, keys and typing.
             user_seed(f'{tag}-drags', [inst, notify],
-                      [user(0, p, g, x, y) for p in range(0, 30, 3) for g, x, y in ((7, 200, 90), (2, 60, 60), (4, 0, 0), (4, 1, 0), (8, 42, 1))],
-                      tail=[0] * 64, flags=flags | lang)
-        # Handlers acting on most events: hide the window, release, initialise again.
-        for act in ('hidepr', 'release', 'init', 'callback'):
+                      [user(0, p, g, x, y) for p in range(0, 30, 3) for g, x, y in ((7, 200, 90), (2, 60, 60), (4, 0, 0), (4, 1, 0), (8, 42, 1), (7, 40, 220))],
+                      tail=timer_aligned(calling_tail(k, n=6, members=[37]), calling_tail(k, n=6, members=[37])),
+                      flags=flags | lang | GATES)
+        # Handlers that end things inside events: hide the window, release, initialise again.
+        for act in ('hidepr', 'release', 'init', 'releaseall'):
             user_seed(f'user-{inst}-{size}-events-{act}', [inst, notify],
                       [centre(0x80, p) for p in range(2, 20, 2)] + [hotkey(10), run(8)],
-                      tail=[b for _ in range(6) for b in tail_plan(act, K[inst], member=38, args=[0x61])], flags=flags | 8)
+                      tail=timer_aligned(calling_tail(k, n=4) + tail_plan(act, k, member=HIDEPR, args=[0x61]) + calling_tail(k, n=4, salt=3),
+                                         calling_tail(k, n=6, salt=1)),
+                      flags=flags | LANGUAGE | GATES)
+
+# Each dialog of each instrument's window opened six times and closed each way, a handler
+# and a nested timer acting inside its loop; a button inside clicked picks each of the
+# first few buttons in turn (the measuring tools' menu opens its tools so).
+for inst, notify in (('dravon', 'dravonnotify'), ('solvan', 'solvannotify')):
+    k = K[inst]
+    DIALOGS = {'open': ([], OPEN, 0), 'save': ([], SAVE, 0), 'print': ([], PRINT, 0), 'dgs': ([], DGS[inst], 0),
+               'firing-level': ([button(RIGHT)], PAGE_BUTTON[inst], 0),
+               'measuring-tools': ([button(LEFT)], PAGE_BUTTON[inst], 0),
+               'dbmm': ([button(LEFT), button(LEFT)], PAGE_BUTTON[inst], DAC_UPDATE)}
+    for name, (before, opener, extra) in DIALOGS.items():
+        for lang in (0, LANGUAGE):
+            ways = [w + 6 * i for i, w in enumerate(ALL_WAYS)] + [INSIDE + 6, BUTTON + 12, BUTTON + 18, REJECT]
+            if name == 'measuring-tools':  # each tool from the menu's buttons, then closed
+                ways = [BUTTON, ESC, BUTTON + 6, RETURN, BUTTON + 12, WINDOW_SYSTEM, REJECT, INSIDE, ESC, BUTTON + 18, REJECT]
+            user_seed(f'user-{inst}-dialog-{name}' + ('-language' if lang else ''), [inst, notify],
+                      before + [op for _ in range(6) for op in (button(opener), run(7), run(7))],
+                      tail=timer_aligned(calling_tail(k, n=8, salt=len(name)), calling_tail(k, n=4, salt=3), closes(ways)),
+                      flags=LARGE | lang | extra)
+    # The zero calibration a host opens with no window shown.
+    user_seed(f'user-{inst}-dialog-zero-calibration', [inst, notify],
+              [op for _ in range(6) for op in (step('callback', k, member=ZERO), run(7))],
+              tail=timer_aligned(calling_tail(k, n=6), calling_tail(k, n=3, salt=2), closes(ALL_WAYS)), flags=LANGUAGE)
+# The channel choice while a handler of channel 2's Gain (the first setting the host got)
+# ends the instrument or its window.
+GAIN_SETTING = 14
+for name, act, first in (('release', 'release', []), ('detach', 'hidepr', []), ('ch1-detach', 'hidepr', [button(9)])):
+    user_seed(f'user-dravon-channel-choice-{name}', ['dravon', 'dravonnotify'],
+              [run(0)] + first + [arm(GAIN_SETTING, act, target=K['dravon'], member=HIDEPR), button(10), run(7)],
+              tail=[0] * 8, flags=LARGE | LANGUAGE)
