@@ -12,18 +12,25 @@ namespace dialogs {
 
 using OwnerDoor = std::function<void(const std::function<void()>& input)>;
 
+namespace detail {
+
 // A handler without parameters takes a signal's arguments (a click's checked state) as Qt's
 // connections do: it leaves them.
+template <class F, class... A>
+void CallWith(const F& handler, A&&... args) {
+    if constexpr (std::is_invocable_v<const F&, A...>) {
+        handler(std::forward<A>(args)...);
+    } else {
+        handler();
+    }
+}
+
+}  // namespace detail
+
 template <class F>
 auto ThroughDoor(const OwnerDoor& door, F handler) {
     return [door, handler = std::move(handler)](auto&&... args) {
-        const std::function<void()> input = [&] {
-            if constexpr (std::is_invocable_v<const F&, decltype(args)...>) {
-                handler(std::forward<decltype(args)>(args)...);
-            } else {
-                handler();
-            }
-        };
+        const std::function<void()> input = [&] { detail::CallWith(handler, std::forward<decltype(args)>(args)...); };
         if (door) {
             door(input);
         } else {
