@@ -518,8 +518,10 @@ TEST_F(KovraPRViewTest, TheModelessToolsInputsHoldTheSingleWindowsEngineUntilThe
     const std::pair<Input, const char*> inputs[] = {{Input::Print, "the delta-s tool's Print"},
                                                     {Input::VelocityStep, "the delta-s velocity's arrow key"},
                                                     {Input::FiringLevelStep, "the firing level's arrow key"}};
-    for (const auto& [input, name] : inputs) {
-        SCOPED_TRACE(name);
+    for (const auto& row : inputs) {
+        // Named apart, not as structured bindings: lambdas capture them on every compiler.
+        const Input input = row.first;
+        SCOPED_TRACE(row.second);
         EXPECT_IN_CHILD(testsupport::Caught([&] {
             auto owner = std::make_shared<test::LoggedChannel>("eng", &log);
             owner->Initialize(Variant("K\\Tesvin"), Variant(std::int16_t{800}), Variant(std::int16_t{576}));
