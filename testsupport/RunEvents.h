@@ -10,9 +10,11 @@
 
 namespace testsupport {
 
-// False when `done` still does not hold after `limit`.
+// False when `done` still does not hold after `limit`: long enough for a window manager
+// under a loaded machine and a sanitizer build; a test that tries another way when the
+// first one did nothing passes a shorter limit.
 template <class F>
-bool RunEventsUntil(F done, std::chrono::milliseconds limit = std::chrono::seconds(3)) {
+bool RunEventsUntil(F done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() >= end) return false;

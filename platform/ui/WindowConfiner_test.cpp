@@ -159,12 +159,12 @@ TEST_F(WindowConfinerTest, TheRealPointerIsHeldExactlyWhileTheUserWorksInTheWind
         {"Alt+Tab to another program and back",
          [&] {
              keys.Stroke({testsupport::keysym::AltL, testsupport::keysym::Tab});
-             if (!testsupport::RunEventsUntil([&] { return other.HasTheInput(); })) other.TakeTheInput();
+             if (!testsupport::RunEventsUntil([&] { return other.HasTheInput(); }, std::chrono::seconds(3))) other.TakeTheInput();
              ASSERT_TRUE(testsupport::RunEventsUntil([&] { return other.HasTheInput(); }));
          },
          [&] {
              keys.Stroke({testsupport::keysym::AltL, testsupport::keysym::Tab});
-             if (!testsupport::RunEventsUntil([&] { return f.form.isActiveWindow(); }))
+             if (!testsupport::RunEventsUntil([&] { return f.form.isActiveWindow(); }, std::chrono::seconds(3)))
                  ASSERT_TRUE(testsupport::ActivateAsAUserDoes(f.form));
          }},
         {"a modal dialog opened and closed", [&] { dialog.show(); }, [&] { dialog.hide(); }},

@@ -261,13 +261,13 @@ TEST_F(CFiltWindowTest, AStripLetsThePointerGoToABoxOrAnotherProgramUntilTheUser
     // On a loaded machine openbox now and then lets a quick Alt+Tab switch nothing; the
     // taskbar's switch then stands in for it.
     keys.Stroke({testsupport::keysym::AltL, testsupport::keysym::Tab});
-    if (!testsupport::RunEventsUntil([&] { return other->HasTheInput(); })) other->TakeTheInput();
+    if (!testsupport::RunEventsUntil([&] { return other->HasTheInput(); }, std::chrono::seconds(3))) other->TakeTheInput();
     ASSERT_TRUE(testsupport::RunEventsUntil([&] { return other->HasTheInput(); }));
     EXPECT_TRUE(testsupport::RunEventsUntil([] { return !MouseRestriction(); })) << "another program has the input";
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
     EXPECT_EQ(mouse.MoveTo(1200, 1000), (ScreenPoint{1200, 1000}));
     keys.Stroke({testsupport::keysym::AltL, testsupport::keysym::Tab});
-    if (!testsupport::RunEventsUntil([&] { return owner.isActiveWindow(); })) ASSERT_TRUE(testsupport::ActivateAsAUserDoes(owner));
+    if (!testsupport::RunEventsUntil([&] { return owner.isActiveWindow(); }, std::chrono::seconds(3))) ASSERT_TRUE(testsupport::ActivateAsAUserDoes(owner));
     heldAgain();
     strip.Cancel();
 }
