@@ -52,7 +52,9 @@ run_one() {
     -max_total_time="$SECONDS_EACH" -rss_limit_mb=2048 -timeout=30 -print_final_stats=1 "${fork[@]}" ${FUZZ_FLAGS:-} \
     -artifact_prefix="$(cd "$BUILD/artifacts/$t" && pwd)/" >"$BUILD/logs/$t.log" 2>&1 || return 1
   # In fork mode a finding does not end the run: a reproducer written since it began does.
-  [[ -z $(find "$BUILD/artifacts/$t" -type f -newer "$started" ! -name '.started' -print -quit) ]]
+  # An input libFuzzer only found slow (slow-unit-*, past ten seconds under the sanitizers)
+  # is kept for a look but is no finding: the timeout and the watchdog catch a hang.
+  [[ -z $(find "$BUILD/artifacts/$t" -type f -newer "$started" ! -name '.started' ! -name 'slow-unit-*' -print -quit) ]]
 }
 
 declare -A PIDS=()
