@@ -3,7 +3,9 @@
 #include "controls/scanimage/tofdpp/CTofdPPCtrl.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <span>
 #include <utility>
 #include <vector>
@@ -40,6 +42,20 @@ void Clicks(Host& h, std::initializer_list<std::pair<int, int>> at) {
 void Height(Host& h) {
     h.Mouse(QEvent::MouseMove, {115, 100});
     for (const int y : {100, 200, 200}) h.Mouse(QEvent::MouseButtonRelease, {115, y});
+}
+
+// A control sited in `form` and shown, with `scan` loaded; null when either failed.
+std::shared_ptr<CTofdPPCtrl> ShownWithScan(QWidget& form, platform::com::AmbientSite& site,
+                                           const std::filesystem::path& scan) {
+    auto control = CTofdPPCtrl::Create();
+    control->SetSite(&site);
+    QWidget* window = control->CreateControlWindow(&form);
+    if (window == nullptr) return nullptr;
+    window->show();
+    form.show();
+    QApplication::processEvents();
+    if (control->LoadFromFile(scan.string()) != 0) return nullptr;
+    return control;
 }
 
 TEST(CTofdPPCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
@@ -327,15 +343,9 @@ TEST(CTofdPPCtrlHostEndsTest, AMemberWhoseEventBringsAnotherScanLeavesThatScanAl
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.what << ", the other scan loaded at event " << c.event);
-        auto control = CTofdPPCtrl::Create();
         platform::com::AmbientSite site{platform::com::UserMode::Run};
-        control->SetSite(&site);
-        QWidget* window = control->CreateControlWindow(&form);
-        ASSERT_NE(window, nullptr);
-        window->show();
-        form.show();
-        QApplication::processEvents();
-        ASSERT_EQ(control->LoadFromFile(scan.string()), 0);
+        const auto control = ShownWithScan(form, site, scan);
+        ASSERT_NE(control, nullptr);
         c.prepare(*control);
         std::vector<platform::DispId> heard;
         bool ended = false;
@@ -422,15 +432,9 @@ TEST(CTofdPPCtrlHostEndsTest, AModesEndWhoseEventBringsAnotherScanLeavesTheRecov
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.what << ", the other scan loaded at event " << c.event);
-        auto control = CTofdPPCtrl::Create();
         platform::com::AmbientSite site{platform::com::UserMode::Run};
-        control->SetSite(&site);
-        QWidget* window = control->CreateControlWindow(&form);
-        ASSERT_NE(window, nullptr);
-        window->show();
-        form.show();
-        QApplication::processEvents();
-        ASSERT_EQ(control->LoadFromFile(scan.string()), 0);
+        const auto control = ShownWithScan(form, site, scan);
+        ASSERT_NE(control, nullptr);
         c.prepare(*control);
         ASSERT_NE(control->Modes().Mode(), TofdMode::Idle);
         std::vector<platform::DispId> heard;
