@@ -119,6 +119,11 @@ bool SavOpnFrm::Save() {
         return false;
     }
     const fs::path path = FullPath();
+    // A folder of that name cannot take the file: said here rather than by the write.
+    if (std::error_code ec; fs::is_directory(path, ec)) {
+        Message(head + Text(211, " Non Correct File Name!") + Text(212, " Try Again Or Refer To Operating Manual"));
+        return false;
+    }
     if (FileExists(path)) {
         const auto answer = platform::ui::ShowMessageBox(
             {head + Text(213, " Already Exists") + Text(214, " Do You Want To Replace It?"),

@@ -55,9 +55,11 @@ TEST_F(SavOpnTest, ProposesTheNextFreeNumberUntilTheUserNamesAFile) {
 
 TEST_F(SavOpnTest, SaveChecksTheNameAndAsksBeforeReplacing) {
     struct Case { const char* typed; bool saved; const char* file; };
+    fs::create_directory(folder / "ordner.PAR");  // a folder in the way
     const Case cases[] = {{"report", true, "report.PAR"},        {"report.par", true, "report.par"},
-                          {"my report", false, ""},              {"ninechars", false, ""},
-                          {"*.PAR", false, ""},                   {"", false, ""}};
+                          {"probe.1", true, "probe.1.PAR"},      {"my report", false, ""},
+                          {"ninechars", false, ""},              {"*.PAR", false, ""},
+                          {"", false, ""},                        {"ordner", false, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         instrument::Module().ParamFileName.clear();

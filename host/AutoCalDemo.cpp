@@ -28,6 +28,7 @@
 #include "host/LiveChannel.h"
 #include "instrument/PRModule.h"
 #include "instrument/PRProperty.h"
+#include "platform/base/RegionalNumbers.h"
 #include "platform/com/AutomationError.h"
 #include "platform/board/VirtualBoard.h"
 #include "platform/com/control/AmbientSite.h"
@@ -80,13 +81,16 @@ int Calibrate(const std::shared_ptr<engine::Kovra>& channel, const std::filesyst
             calibration.Tick();
             platform::ui::ClickControl(d, dialogs::frmAutoCalView::Command2Next);
         }
-        std::cout << "echo times " << calibration.Logic().Setting(frmAutoCal::TimeA).Value() << " and "
-                  << calibration.Logic().Setting(frmAutoCal::TimeB).Value() << " us\n";
+        std::cout << platform::FormatForUser("echo times %g and %g us",
+                                             {calibration.Logic().Setting(frmAutoCal::TimeA).Value(),
+                                              calibration.Logic().Setting(frmAutoCal::TimeB).Value()})
+                  << "\n";
         if (!Save(d, folder / "autocal.png")) status = 1;
         platform::ui::ClickControl(d, dialogs::frmAutoCalView::Command1Autocal);
     });
     answers.Add([&](QDialog& result) {
-        if (!Save(result, folder / "autocal-result.png")) status = 1;
+        // A folder that took no first picture is said once: the second is not tried.
+        if (status == 0 && !Save(result, folder / "autocal-result.png")) status = 1;
         platform::ui::ClickControl(result, dialogs::frmAutoCal2View::Command2Apply);
     });
     platform::ui::RunModal(calibration);
@@ -95,8 +99,9 @@ int Calibrate(const std::shared_ptr<engine::Kovra>& channel, const std::filesyst
                   << (boxes.Shown().empty() ? std::string("no echo in a gate") : boxes.Shown().front().text) << "\n";
         return 1;
     }
-    std::cout << "probe delay " << channel->ProbeDelay()->Value() << " us, sound velocity "
-              << channel->USVelocity()->Value() << " m/s\n";
+    std::cout << platform::FormatForUser("probe delay %g us, sound velocity %g m/s",
+                                         {channel->ProbeDelay()->Value(), channel->USVelocity()->Value()})
+              << "\n";
     return status;
 }
 

@@ -1,8 +1,8 @@
 # Runs each host program with its output on a file system too small for it (a tmpfs of
 # one page, mounted in a private mount namespace) and checks that it says so: status 1,
-# "<program>: [option: ]cannot write to <file>: No space left on device", and no file left
+# one line "<program>: [option: ]cannot write to <file>: No space left on device", and no file left
 # on that file system, neither a cut one nor a temporary one, but for a small one that
-# fits and is written whole (the instrument's parameter file after its report). The registry store, where a
+# fits and is written whole. The registry store, where a
 # run does not write its output there, lies in a scratch folder on an ordinary disk.
 #   sh FullDiskCheck.sh SCRATCH orvex-report orvex-autocal orvex-demo orvex-instrument
 # Prints "full disk checked", or what went wrong; "skipped: ..." where no mount can be made.
@@ -23,14 +23,19 @@ mount -t tmpfs -o size=4k tmpfs "$full" || exit 1
 nospace=": No space left on device"
 results="$full/ORVEX 2007 Results/Tesvin Pulser Receiver"
 failed=0
+filler="$full/filler"
 check() {
   name=$1 pattern=$2 whole=$3
   shift 3
   find "$full" -mindepth 1 -delete
+  # FILLED: the disk is full before the program starts.
+  [ -n "$FILLED" ] && head -c 4096 /dev/zero > "$filler"
   "$@" > out.txt 2> err.txt
   status=$?
-  left=$(find "$full" -type f | grep -vx -- "${whole:-^$}")
-  if [ "$status" != 1 ] || ! grep -qx -- "$pattern" err.txt || [ -n "$left" ]; then
+  left=$(find "$full" -type f | grep -vx -- "${whole:-^$}" | grep -vx -- "$filler")
+  # One line of the program's own; the toolkit's notes may stand beside it.
+  said=$(grep -c '^orvex-' err.txt)
+  if [ "$status" != 1 ] || ! grep -qx -- "$pattern" err.txt || [ "$said" != 1 ] || [ -n "$left" ]; then
     echo "$name: status $status, expected 1; files left: ${left:-none}"
     echo "error stream:"; cat err.txt
     failed=1
@@ -51,6 +56,11 @@ check instrument_png "orvex-instrument: --png: cannot write to $full/before\.png
 check instrument_report "orvex-instrument: --report: cannot write to $results/Report .*\.pdf$nospace" \
   "$results/PU000001\.PAR" \
   "$instrument" --offscreen 1 --registry reg --report "$full" --png before.png --png-after after.png
+# A disk full from the start: the report fails, and no parameter file is tried after it.
+FILLED=1
+check instrument_report_filled "orvex-instrument: --report: cannot write to $results/Report .*\.pdf$nospace" "" \
+  "$instrument" --offscreen 1 --registry reg --report "$full" --png before.png --png-after after.png
+FILLED=
 check instrument_registry "orvex-instrument: --registry: cannot write to $full/HK[A-Z]*\.hive$nospace" "" \
   "$instrument" --offscreen 1 --registry "$full" --png before.png --png-after after.png
 [ "$failed" = 0 ] && echo "full disk checked"

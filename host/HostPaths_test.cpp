@@ -1,10 +1,13 @@
 #include "host/HostPaths.h"
 
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -12,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/RegionalNumbers.h"
+#include "platform/base/SystemReason.h"
 #include "platform/fs/SaveTemp.h"
 #include "testsupport/SaveLeftovers.h"
 #include "testsupport/TempFolder.h"
@@ -137,6 +141,21 @@ TEST(HostPaths, AFolderWithoutWritePermissionIsRefusedWithTheReason) {
     std::filesystem::permissions(locked, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
 }
 
+// A write that the process's file-size limit stops, as a full disk stops one; its failure.
+std::optional<platform::fs::WriteFailure> WriteOverTheSizeLimit(const std::filesystem::path& file) {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit small{1, limit.rlim_max};
+    const auto signal = std::signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const bool written = !platform::fs::WriteWholeFile(file, "more than one byte");
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, signal);
+    auto failure = platform::fs::TakeWriteFailure();
+    EXPECT_FALSE(written);
+    return failure;
+}
+
 // Run by the comma-locale test (LC_ALL=de_DE.UTF-8); elsewhere it skips. The programs
 // check their paths before the application sets the process locale, and write after.
 TEST(HostPaths, UnderAGermanDesktopTheChecksGiveTheSystemsReasonInGermanAsTheWritesDo) {
@@ -149,6 +168,7 @@ TEST(HostPaths, UnderAGermanDesktopTheChecksGiveTheSystemsReasonInGermanAsTheWri
     std::setlocale(LC_ALL, "C");  // as before the application starts
     const bool written = !platform::fs::WriteWholeFile(file / "x.png", "png");
     const auto failure = platform::fs::TakeWriteFailure();
+    const auto tooBig = WriteOverTheSizeLimit(temp.Path() / "big.png");
     struct Case {
         std::optional<std::string> why;
         std::string reason;
@@ -158,6 +178,9 @@ TEST(HostPaths, UnderAGermanDesktopTheChecksGiveTheSystemsReasonInGermanAsTheWri
         {CheckFolder(tooLong), "Der Dateiname ist zu lang"},
         {CheckStoreFolder(tooLong), "Der Dateiname ist zu lang"},
         {failure ? std::optional(failure->Text()) : std::nullopt, "Ist kein Verzeichnis"},  // a write
+        // Reasons with letters beyond ASCII, as a full disk gives one.
+        {tooBig ? std::optional(tooBig->Text()) : std::nullopt, "Die Datei ist zu groß"},
+        {"x: " + platform::SystemReason(ENOSPC), "Auf dem Gerät ist kein Speicherplatz mehr verfügbar"},
     };
     std::setlocale(LC_ALL, processLocale.c_str());
     EXPECT_FALSE(written);

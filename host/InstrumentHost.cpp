@@ -466,10 +466,10 @@ int Run(const Options& options, QApplication& app) {
     const int half = static_cast<int>(options.seconds * 500);
     QTimer::singleShot(half, Qt::PreciseTimer, &app, [&] {
         if (!Save(InstrumentWindow(), options.before, "--png")) status = 1;
-        if (options.report) {
-            if (!PrintFromTheWindow(InstrumentWindow())) status = 1;
-            if (!SaveAndReopenParameters(*inst, m)) status = 1;
-        }
+        // A report that could not be written ends what --report does: on a full disk the
+        // parameter file beside it would only fail again, and the option's line is said once.
+        if (options.report && (!PrintFromTheWindow(InstrumentWindow()) || !SaveAndReopenParameters(*inst, m)))
+            status = 1;
         try {
             // The range first: a change other than the gain makes a frozen trace live
             // again, so the gain is free to move its 12 dB.

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
@@ -295,17 +296,26 @@ TEST_F(CVistelCtrlMouseTest, ASpectrumMeasurementStartedBeforeTheFormShowsHoldsT
 
 TEST_F(CVistelCtrlMouseTest, ZoomHidesAndRestoresExactlyTheParentsWindows) {
     QWidget shown(&form_), hidden(&form_), nested(&shown);
+    // The host's own separate windows, owned by the form: not its child windows.
+    QDialog modeless(&form_);
+    QWidget tool(&form_, Qt::Tool), inTool(&tool);
     shown.setGeometry(500, 0, 100, 100);
     shown.show();
     nested.show();
+    modeless.show();
+    tool.show();
     const QRect before = window_->geometry();
     ASSERT_TRUE(shown.isVisible() && nested.isVisible() && !hidden.isVisible());
+    ASSERT_TRUE(modeless.isVisible() && tool.isVisible() && inTool.isVisible());
 
     Mouse(QEvent::MouseButtonDblClick, 100, 100);
     ASSERT_TRUE(ctl_->IsZoomed());
     ASSERT_EQ(raised_.front().id, event::BeforeZoom);
     EXPECT_FALSE(shown.isVisible());
     EXPECT_FALSE(nested.isVisible());
+    EXPECT_TRUE(modeless.isVisible());
+    EXPECT_TRUE(tool.isVisible());
+    EXPECT_TRUE(inTool.isVisible());
     EXPECT_EQ(window_->geometry(), form_.rect());
     ASSERT_NE(ctl_->ZoomReadout(), nullptr);
     EXPECT_EQ(ctl_->ZoomReadout()->Window()->size(), QSize(150, 100)) << "no gate on";
@@ -328,6 +338,7 @@ TEST_F(CVistelCtrlMouseTest, ZoomHidesAndRestoresExactlyTheParentsWindows) {
     EXPECT_TRUE(shown.isVisible());
     EXPECT_TRUE(nested.isVisible());
     EXPECT_FALSE(hidden.isVisible()) << "hidden before, hidden after";
+    EXPECT_TRUE(modeless.isVisible() && tool.isVisible() && inTool.isVisible());
     EXPECT_EQ(window_->geometry(), before);
     EXPECT_EQ(ctl_->ZoomReadout(), nullptr);
     raised_.clear();
@@ -465,6 +476,26 @@ TEST_F(CVistelCtrlMouseTest, AWindowMadeAgainZoomsWithNoGain) {
     ctl_->ZoomIn();
     ASSERT_NE(ctl_->ZoomReadout(), nullptr);
     EXPECT_EQ(ctl_->ZoomReadout()->GainText(), "0.0 dB");
+    ctl_->ZoomOut();
+}
+
+// The read-out is made at the zoom's start or not at all: a zoom begun in the spectrum
+// display stays without one when the display changes and the window is resized.
+TEST_F(CVistelCtrlMouseTest, AZoomBegunInTheSpectrumMakesNoReadoutLater) {
+    ctl_->Put(id::DisplayMode, std::int16_t{vistel::Spectrum});
+    ASSERT_EQ(ctl_->DisplayMode(), vistel::Spectrum);
+    ctl_->ZoomIn();
+    ASSERT_TRUE(ctl_->IsZoomed());
+    EXPECT_EQ(ctl_->ZoomReadout(), nullptr);
+    ctl_->Put(id::DisplayMode, std::int16_t{0});
+    ASSERT_TRUE(ctl_->IsZoomed());
+    form_.resize(form_.width() - 50, form_.height() - 40);
+    QApplication::processEvents();
+    EXPECT_EQ(window_->size(), form_.size()) << "the zoom followed the resize";
+    EXPECT_EQ(ctl_->ZoomReadout(), nullptr);
+    ctl_->ZoomOut();
+    ctl_->ZoomIn();
+    EXPECT_NE(ctl_->ZoomReadout(), nullptr) << "the next zoom outside the spectrum has one";
     ctl_->ZoomOut();
 }
 

@@ -4,6 +4,7 @@
 #include "controls/ascan/CVistelCtrl.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QWidget>
 
@@ -43,12 +44,15 @@ void CVistelCtrl::ZoomPlaced(const QRect& r) {
     if (stateIconWindow_) stateIconWindow_->move(4, 4);
     zoomScaleX_ = 400.0f / static_cast<float>(std::max(1, r.width()));
     zoomScaleY_ = 210.0f / static_cast<float>(std::max(1, r.height()));
+    // The read-out is made at the zoom's start only: a zoom begun in the spectrum display
+    // stays without one to its end, whatever the display becomes meanwhile.
+    const bool zoomStart = !std::exchange(zoomLayout_->placed, true);
     if (DisplayMode() == vistel::Spectrum) return;
     const ReadoutLayout layout = CZoomReadout::LayoutFor(gateProps_[0].visible, gateProps_[1].visible);
     const ProbeKind probe = ProbeAngle() == 0 ? ProbeKind::Straight : ProbeKind::Angle;
     if (QWidget* shown = readout_->Window()) {
         shown->move(CZoomReadout::Placement(r, readout_->Layout(), probe).topLeft());
-    } else {
+    } else if (zoomStart) {
         readout_->Create(Window(), CZoomReadout::Placement(r, layout, probe), layout, probe, gainString_, noZoomGain_);
     }
 }

@@ -87,7 +87,8 @@ Changed CChannel::GetMeasurement(std::int16_t code, float& result, std::int32_t&
     }
     if (outcome.errorFlag) errorFlag = *outcome.errorFlag;
     if (outcome.result) result = *outcome.result;
-    if (code >= 1 && code <= 19) RedrawChannel();
+    // Codes 1 to 19 that measured, not a measurement that found no data.
+    if (outcome.redraw == ascan::Redraw::Yes) RedrawChannel();
     return outcome.readoutRefreshed ? Changed::Yes : Changed::No;
 }
 

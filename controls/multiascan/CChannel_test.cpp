@@ -579,6 +579,38 @@ TEST_F(CChannelTest, APeriodWithoutAShotAsksForNoRepaint) {
     }
 }
 
+// A still channel is redrawn after a measurement of codes 1 to 19, so that its markers
+// show; one that stopped at "no data" leaves the picture as it was.
+TEST_F(CChannelTest, AMeasurementThatFoundNoDataDoesNotRedraw) {
+    channel_.SetOwner(&owner_, 0);
+    channel_.InitChannel(0);
+    channel_.AttachToWindow(ViewSize::Large);
+    const std::vector<std::int16_t> host(400, 300);
+    struct Case {
+        const char* what;
+        std::int16_t code;
+        std::int32_t flag;
+        int requests;
+    };
+    const Case cases[] = {
+        {"no data", 1, 5, 0},
+        {"no data, the last code", 19, 5, 0},
+        {"the host's points", 1, 0, 1},
+        {"the host's points, code 0", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.flag != 5) channel_.SetAScanPoints(host, 400);
+        ASSERT_EQ(channel_.HasData(), c.flag != 5);
+        owner_.requests = 0;
+        float result = 0.0f;
+        std::int32_t flag = -1;
+        channel_.GetMeasurement(c.code, result, flag);
+        if (c.flag == 5) EXPECT_EQ(flag, 5);
+        EXPECT_EQ(owner_.requests, c.requests);
+    }
+}
+
 // The channel's picture shows no marker where a measurement found gate A's echo, in
 // either view, in either kind of display and from either source of the trace.
 TEST_F(CChannelTest, TracesCarryNoGateCrossingMarkers) {

@@ -24,6 +24,7 @@
 #include <QScrollBar>
 #include <QSize>
 #include <QWidget>
+#include <QDialog>
 #include <gtest/gtest.h>
 
 #include "controls/ascan/engine/AcquisitionTestSupport.h"
@@ -383,14 +384,22 @@ TEST_F(CPolyvaCtrlTest, AViewOrZoomTheHandlerPutsInsideTheSwitchsEventStands) {
 
 TEST_F(CPolyvaCtrlTest, MultiModeHidesAndRestoresTheParentsWindows) {
     QWidget shown(&form_), hidden(&form_), nested(&shown);
+    // The host's own separate windows, owned by the form: not its child windows.
+    QDialog modeless(&form_);
+    QWidget tool(&form_, Qt::Tool), inTool(&tool);
     form_.show();
     hidden.hide();
+    modeless.show();
+    tool.show();
     raised_.clear();
 
     ctl_->Put(id::MultiMode, true);
     EXPECT_FALSE(shown.isVisible());
     EXPECT_FALSE(nested.isVisible());
     EXPECT_TRUE(ctl_->Window()->isVisible());
+    EXPECT_TRUE(modeless.isVisible());
+    EXPECT_TRUE(tool.isVisible());
+    EXPECT_TRUE(inTool.isVisible());
     ctl_->Put(id::MultiMode, true);  // no change, no event
     ctl_->Put(id::MultiMode, false);
     EXPECT_TRUE(shown.isVisible());

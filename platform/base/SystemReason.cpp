@@ -7,11 +7,15 @@ namespace platform {
 
 namespace {
 
-// The environment's messages locale, once; "C" where it is not installed.
+// The environment's messages locale with its character set, once. The text is converted
+// to the character set of the locale it is looked up in: with the messages alone that is
+// the C locale's ASCII, and every letter beyond it reads '?'. "C" where it is not installed.
 locale_t UserMessages() {
     static const locale_t locale = [] {
-        locale_t user = newlocale(LC_MESSAGES_MASK, "", static_cast<locale_t>(0));
-        return user != static_cast<locale_t>(0) ? user : newlocale(LC_MESSAGES_MASK, "C", static_cast<locale_t>(0));
+        constexpr auto none = static_cast<locale_t>(0);
+        if (locale_t user = newlocale(LC_MESSAGES_MASK | LC_CTYPE_MASK, "", none); user != none) return user;
+        if (locale_t user = newlocale(LC_MESSAGES_MASK, "", none); user != none) return user;
+        return newlocale(LC_MESSAGES_MASK, "C", none);
     }();
     return locale;
 }

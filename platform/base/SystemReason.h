@@ -1,6 +1,6 @@
-// The system's reason for a failed call, in the language of the user's desktop (the
-// environment's LC_ALL, LC_MESSAGES, LANG), whether or not the process has set its locale
-// yet: a check before the application starts and a write after it say it alike.
+// The system's reason for a failed call, in the language and letters of the user's desktop
+// (the environment's LC_ALL, LC_MESSAGES, LC_CTYPE, LANG), whether or not the process has
+// set its locale yet: a check before the application starts and a write after it say it alike.
 //   std::cerr << "cannot write to " << file << ": " << platform::SystemReason(ec);
 #pragma once
 

@@ -1,13 +1,83 @@
 #include "platform/outside/FileDialog.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalDialog.h"
 
 namespace platform::outside {
 
 namespace {
+
+bool HasWildcard(const QString& text) { return text.contains('*') || text.contains('?') || text.contains('['); }
+
+// The file dialog with the extension's rules, for the name as it is typed: under the
+// extension's filter a name that does not end in it gets it, whatever dots it holds;
+// under all files a name without a dot gets it. Open takes a name typed without its
+// extension when only the name with it is there. A folder the extension lands on is
+// said, not entered; a folder named as typed is entered, as in every file dialog.
+class ExtensionFileDialog : public QFileDialog {
+public:
+    ExtensionFileDialog(QWidget* parent, const QString& start, QString extension, bool save)
+        : QFileDialog(parent, QString(), start), extension_(std::move(extension)), save_(save) {
+        // The rules live in accept(), which a desktop's own dialog would not call.
+        setOption(QFileDialog::DontUseNativeDialog);
+        setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        // Open checks the file itself, so that a name without its extension may be typed.
+        setFileMode(QFileDialog::AnyFile);
+        setNameFilters({Filter(), "All Files (*)"});
+    }
+
+    void accept() override {
+        auto* edit = findChild<QLineEdit*>("fileNameEdit");
+        const QStringList files = selectedFiles();
+        const QString text = edit != nullptr ? edit->text() : QString();
+        // Several names, a filter typed in, or a folder as typed: the dialog's own way.
+        if (files.size() != 1 || text.isEmpty() || text == ".." || text.contains('"') || HasWildcard(text) ||
+            QFileInfo(files.front()).isDir())
+            return QFileDialog::accept();
+        const QString typed = files.front();
+        const QString file = Completed(typed);
+        if (QFileInfo(file).isDir()) {
+            Say(QDir::toNativeSeparators(file) + "\nis a folder.\nPlease give another file name.");
+            return;
+        }
+        if (!save_ && !QFileInfo(file).isFile()) {
+            Say(QDir::toNativeSeparators(typed) + "\nFile not found.\nPlease verify the correct file name was given.");
+            return;
+        }
+        // The dialog takes the name from its name box: the completed name goes there.
+        if (file != typed) edit->setText(text + file.mid(typed.size()));
+        QFileDialog::accept();
+    }
+
+private:
+    QString Filter() const { return "Parameter Files (*" + extension_ + ")"; }
+
+    QString Completed(const QString& typed) const {
+        if (save_) {
+            const bool byExtension = selectedNameFilter() == Filter();
+            const bool complete = byExtension ? typed.endsWith(extension_, Qt::CaseInsensitive)
+                                              : QFileInfo(typed).fileName().contains('.');
+            return complete ? typed : typed + extension_;
+        }
+        if (QFileInfo(typed).exists() || selectedNameFilter() != Filter() || typed.endsWith(extension_, Qt::CaseInsensitive))
+            return typed;
+        return QFileInfo(typed + extension_).isFile() ? typed + extension_ : typed;
+    }
+
+    void Say(const QString& text) {
+        platform::ui::ShowMessageBox({text.toStdString(), windowTitle().toStdString(), platform::ui::MsgButtons::Ok,
+                                      platform::ui::MsgIcon::Exclamation});
+    }
+
+    QString extension_;
+    bool save_;
+};
 
 class QtFileDialogService : public FileDialogService {
 public:
@@ -20,17 +90,21 @@ public:
                               : folder.isEmpty() ? QString::fromStdString(request.fileName)
                                                  : QDir(folder).filePath(QString::fromStdString(request.fileName));
         // The active window, which a host may end while the dialog runs, owns the dialog.
+        if (!request.extension.empty()) {
+            platform::ui::Modal<ExtensionFileDialog> dialog(QApplication::activeWindow(), start,
+                                                           QString::fromStdString(request.extension), save);
+            return Chosen(*dialog, dialog.Run());
+        }
         platform::ui::Modal<QFileDialog> dialog(QApplication::activeWindow(), QString(), start);
         dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-        if (!request.extension.empty()) {
-            const QString extension = QString::fromStdString(request.extension);
-            dialog->setNameFilters({"Parameter Files (*" + extension + ")", "All Files (*)"});
-            // The dialog checks the name with its extension before it asks to replace a file.
-            if (save) dialog->setDefaultSuffix(extension.startsWith('.') ? extension.mid(1) : extension);
-        }
-        if (dialog.Run() != QDialog::Accepted) return {};
-        const QStringList chosen = dialog->selectedFiles();
+        return Chosen(*dialog, dialog.Run());
+    }
+
+private:
+    static std::string Chosen(const QFileDialog& dialog, int result) {
+        if (result != QDialog::Accepted) return {};
+        const QStringList chosen = dialog.selectedFiles();
         return chosen.isEmpty() ? std::string() : chosen.front().toStdString();
     }
 };

@@ -17,8 +17,9 @@ struct FileDialogRequest {
     FileDialogKind kind = FileDialogKind::Open;
     std::filesystem::path folder;  // where the dialog starts; empty: the current folder
     std::string fileName;          // the name proposed (save dialog)
-    // The files offered first (".PAR"), all files as the second choice; a name saved
-    // without an extension gets it. Empty: all files only.
+    // The files offered first (".PAR"), all files as the second choice. Under the first
+    // a name saved without this extension gets it, under the second a name without any;
+    // open finds a name typed without it. Empty: all files only.
     std::string extension;
     bool operator==(const FileDialogRequest&) const = default;
 };

@@ -434,10 +434,11 @@ std::vector<QPointer<QWidget>> HideOtherWindows(QWidget& control) {
     std::vector<QPointer<QWidget>> hidden;
     QWidget* parent = control.parentWidget();
     if (!parent) return hidden;
-    // Parents come before their children here: a child of a window just hidden no longer
-    // counts as visible.
-    for (QWidget* w : parent->findChildren<QWidget*>()) {
-        if (w == &control || control.isAncestorOf(w) || !w->isVisible()) continue;
+    // The child windows only: a separate window the host owns there (a modeless dialog, a
+    // tool window) is its own and stays. A child hidden hides all inside it.
+    for (QObject* child : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (!w || w == &control || w->isWindow() || !w->isVisible()) continue;
         w->hide();
         hidden.emplace_back(w);
     }

@@ -67,9 +67,10 @@ private:
     std::function<void(const QRect&)> placed_;
 };
 
-// Hides every visible window inside the control's parent other than the control and its
-// own windows; a window hidden with its parent comes back with it, so only the top of
-// each visible branch is hidden. Returns them, to show again.
+// Hides every visible child window of the control's parent other than the control; a
+// window hidden with its parent comes back with it, so only the top of each visible branch
+// is hidden. The separate windows the parent owns (a host's modeless dialog or tool
+// window) are not its child windows and stay. Returns those hidden, to show again.
 std::vector<QPointer<QWidget>> HideOtherWindows(QWidget& control);
 // Shows again each of `windows` its host has not deleted meanwhile, and empties the list.
 void ShowAgain(std::vector<QPointer<QWidget>>& windows);

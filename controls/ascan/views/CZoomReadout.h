@@ -26,6 +26,7 @@ namespace controls::ascan {
 struct ZoomLayout {
     std::unique_ptr<platform::ui::ParentZoom> parent;  // its window, its layout and the control's place
     std::vector<QPointer<QWidget>> hidden;             // what the zoom hid, to show again
+    bool placed = false;  // once placed at the zoom's start, a later resize makes no read-out
 };
 
 enum class ReadoutLayout { NoGate = 0, GateA = 1, GateB = 2, BothGates = 3 };
