@@ -8,11 +8,16 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include "controls/ascan/ids/VistelIds.h"
+#include "dialogs/views/DGSSetupView.h"
 #include "display/DisplayTestSupport.h"
 #include "engine/Kovra.h"
 #include "instrument/PRModule.h"
@@ -20,12 +25,15 @@
 #include "platform/fs/SystemFolders.h"
 #include "platform/sound/Beep.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/ModalDialog.h"
 #include "singlechannel/SingleChannelPolicy.h"
 #include "singlechannel/WarningBeep.h"
 #include "testsupport/DGSFixture.h"
 #include "testsupport/MonelaDouble.h"
+#include "testsupport/MotifHints.h"
 #include "testsupport/ObjectDouble.h"
 #include "testsupport/RegisterTrace.h"
+#include "testsupport/RunEvents.h"
 #include "testsupport/SaveOpenChoice.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/TempRegistry.h"
@@ -287,6 +295,53 @@ TEST_F(SingleChannelFlowsTest, AMissingFileIsNotCreatedAndACancelledFrozenSaveKe
     EXPECT_EQ(ch->Gain()->Value(), 36) << "cancelled: the gain the operator had";
     EXPECT_TRUE(ch->IsFreezed());
     EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// With no room for the window and the dialog one above the other, the DGS setup goes to
+// the screen's bottom-right corner by its frame, title bar included (ctest's
+// singlechannel_wm, under openbox, which frames it).
+TEST_F(SingleChannelFlowsTest, TheDialogGoesToTheScreensCornerByItsFrameUnderAWindowManager) {
+    if (!testsupport::OnX11()) GTEST_SKIP() << "needs X11";
+    struct PlaceRecorded : dialogs::DGSSetupView {
+        void Move(float left, float top) override {
+            asked = {left, top};
+            DGSSetupView::Move(left, top);
+        }
+        std::pair<float, float> asked;
+    };
+    PlaceRecorded* shown = nullptr;
+    engine::ChannelPolicy policy = singlechannel::SingleChannelPolicy();
+    dialogs::DGSSetupView::SupplyTo(policy);
+    policy.newDGSDialog = [&] {
+        auto dialog = std::make_unique<PlaceRecorded>();
+        shown = dialog.get();
+        return dialog;
+    };
+    engine::Kovra placed(policy);
+    placed.Initialize(Variant("MyHost\\Tesvin"), Variant(std::int16_t{800}), Variant(std::int16_t{576}));
+    placed.AScan(ascan);
+    Module().MeasToolButton = std::make_shared<display::RecordingButton>();  // the creation let go of it
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    window->SetProp("Height", static_cast<float>(screen.height() * 15));
+    placed.BigScreen(window);
+    platform::ui::ScopedDialogAnswers answers;
+    QRect frame;
+    answers.Add([&](QDialog& d) {
+        ASSERT_TRUE(testsupport::RunEventsUntil([&] { return d.frameGeometry() != d.geometry(); }))
+            << "no window manager framed the dialog";
+        (void)testsupport::RunEventsUntil([&] { return d.frameGeometry().bottomRight() == screen.bottomRight(); });
+        frame = d.frameGeometry();
+        // Asked for by the frame's size: a window manager that keeps windows on the screen
+        // would hide a corner asked for by the inside's.
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->asked, (std::pair<float, float>((screen.width() - frame.width()) * 15.0f,
+                                                         (screen.height() - frame.height()) * 15.0f)));
+        d.reject();
+    });
+    placed.RunDGSSetup();
+    ASSERT_EQ(answers.Shown().size(), 1u);
+    EXPECT_EQ(frame.bottomRight(), screen.bottomRight()) << "the dialog's frame, not its inside, at the corner";
+    EXPECT_TRUE(screen.contains(frame));
 }
 
 }  // namespace

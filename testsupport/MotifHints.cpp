@@ -32,4 +32,24 @@ std::optional<MotifHints> ReadMotifHints(QWidget& window) {
     return hints;
 }
 
+bool HasWindowState(QWidget& window, const char* state) {
+    xcb_connection_t* connection = platform::ui::X11Connection();
+    const xcb_atom_t property = platform::ui::X11Atom("_NET_WM_STATE");
+    const xcb_atom_t wanted = platform::ui::X11Atom(state);
+    if (!connection || !window.windowHandle() || property == XCB_ATOM_NONE || wanted == XCB_ATOM_NONE) return false;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, static_cast<xcb_window_t>(window.windowHandle()->winId()), property,
+                         XCB_ATOM_ATOM, 0, 64),
+        nullptr);
+    bool has = false;
+    if (reply && reply->format == 32) {
+        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        const int count = xcb_get_property_value_length(reply) / static_cast<int>(sizeof(xcb_atom_t));
+        for (int i = 0; i < count; ++i) has = has || atoms[i] == wanted;
+    }
+    std::free(reply);
+    return has;
+}
+
 }  // namespace testsupport

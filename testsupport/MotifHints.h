@@ -38,5 +38,7 @@ struct MotifHints {
 bool OnX11();
 // The hints as the X server holds them now; nullopt when the window has none.
 std::optional<MotifHints> ReadMotifHints(QWidget& window);
+// Whether the window's _NET_WM_STATE holds `state` ("_NET_WM_STATE_ABOVE") now.
+bool HasWindowState(QWidget& window, const char* state);
 
 }  // namespace testsupport

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <thread>
 
+#include <QWidget>
+#include <QWindow>
 #include <xcb/xcb.h>
 
 #include "platform/ui/X11Session.h"
@@ -68,6 +70,38 @@ void OtherProgram::TakeTheInput() {
         xcb_flush(connection_);
     }
     std::free(atom);
+}
+
+}  // namespace testsupport
+
+namespace testsupport {
+
+bool OtherProgram::StackedAbove(const QWidget& window) const {
+    if (!connection_ || !window.windowHandle()) return false;
+    const char name[] = "_NET_CLIENT_LIST_STACKING";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, sizeof name - 1, name), nullptr);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    xcb_get_property_reply_t* list =
+        atom && screen ? xcb_get_property_reply(connection_,
+                                                xcb_get_property(connection_, 0, screen->root, atom->atom,
+                                                                 XCB_ATOM_WINDOW, 0, 1024),
+                                                nullptr)
+                       : nullptr;
+    // Bottom to top.
+    int mine = -1, theirs = -1;
+    if (list && list->format == 32) {
+        const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(list));
+        const int count = xcb_get_property_value_length(list) / static_cast<int>(sizeof(xcb_window_t));
+        const auto id = static_cast<xcb_window_t>(window.windowHandle()->winId());
+        for (int i = 0; i < count; ++i) {
+            if (windows[i] == window_) theirs = i;
+            if (windows[i] == id) mine = i;
+        }
+    }
+    std::free(list);
+    std::free(atom);
+    return mine >= 0 && theirs > mine;
 }
 
 }  // namespace testsupport

@@ -5,6 +5,7 @@
 //   if (!other.Running()) GTEST_SKIP() << "needs an X server";
 #pragma once
 
+class QWidget;
 struct xcb_connection_t;
 
 namespace testsupport {
@@ -22,6 +23,9 @@ public:
     bool HasTheInput() const;
     // Asks the window manager to give its window the input, as a taskbar click does.
     void TakeTheInput();
+    // Whether the window manager stacks its window above `window` (a shown top-level
+    // window of the application) now.
+    bool StackedAbove(const QWidget& window) const;
 
 private:
     xcb_connection_t* connection_ = nullptr;

@@ -36,6 +36,7 @@
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/PictureBox.h"
 #include "testsupport/MotifHints.h"
+#include "testsupport/OtherProgram.h"
 #include "testsupport/RealKeyboard.h"
 #include "testsupport/RunEvents.h"
 #include "testsupport/UsersMinimise.h"
@@ -595,6 +596,26 @@ TEST_F(KovraPRViewTest, TheDeltaSToolComesAndGoesWithItsWindowUnderAWindowManage
     keyboard.Stroke(testsupport::keysym::Escape);
     EXPECT_TRUE(testsupport::RunEventsUntil([&] { return !Module().DeltaSToolOpen; }, testsupport::kWindowManagerAnswers));
     EXPECT_TRUE(view->isEnabled());
+    if (tool) tool->Ok();
+}
+
+// The delta-s tool is kept above its window only: it asks the window manager for no
+// place above every program, and a program activated after it covers it as it covers the
+// window (ctest's window_deltas_wm, under openbox).
+TEST_F(KovraPRViewTest, TheDeltaSToolStaysAboveItsWindowOnlyUnderAWindowManager) {
+    if (!testsupport::OnX11()) GTEST_SKIP() << "needs an X server";
+    QPointer<dialogs::frmDeltaSView> tool = ShowAndOpenDeltaSTool();
+    ASSERT_FALSE(tool.isNull());
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return tool->isActiveWindow(); }, testsupport::kWindowManagerAnswers));
+    EXPECT_FALSE(testsupport::HasWindowState(*tool, "_NET_WM_STATE_ABOVE"));
+
+    testsupport::OtherProgram other;
+    ASSERT_TRUE(other.Running());
+    other.TakeTheInput();
+    EXPECT_TRUE(testsupport::RunEventsUntil([&] { return other.HasTheInput() && other.StackedAbove(*view); },
+                                            testsupport::kWindowManagerAnswers))
+        << "the other program is not activated";
+    EXPECT_TRUE(other.StackedAbove(*tool)) << "the tool stays above the other program";
     if (tool) tool->Ok();
 }
 

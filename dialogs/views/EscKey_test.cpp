@@ -1,6 +1,7 @@
 // Esc on each dialog is a click on the button the dialog names as its cancel button, and
 // nothing at all on a dialog that names none, whichever of its controls has the focus.
-// Enter is a click on the command button that has the focus, else on the default button.
+// Enter is a click on the command button that has the focus, else on the default button
+// where the dialog names one.
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QPointer>
 #include <gtest/gtest.h>
 
@@ -118,6 +120,7 @@ struct DialogKeysTest : testing::Test {
          frmAutoCal2View::Command1Cancel, frmAutoCal2View::Command2Apply},
         {"measuring-tool menu: Cancel",
          [this](const Answer& a) {
+             instrument::Module().MeasToolMask = 0x7;  // every tool offered
              frmMeasMenuView view;
              Run(view, a);
          },
@@ -149,7 +152,8 @@ struct DialogKeysTest : testing::Test {
              Run(view, a);
          },
          SavOpnFrmView::kCancelId, SavOpnFrmView::kOpenId},
-        // The two modeless ones: shown, answered, then ended if the answer left them open.
+        // The modeless ones, as their callers show them: shown, answered, then ended if the
+        // answer left them open.
         {"firing level: OK",
          [this](const Answer& a) {
              QPointer<frmPulseAmpView> view = new frmPulseAmpView(std::make_shared<testsupport::VoxtraDouble>(), nullptr);
@@ -173,10 +177,14 @@ struct DialogKeysTest : testing::Test {
          frmDeltaSView::Command1Ok, frmDeltaSView::Command1Ok},
         {"language: Close",
          [this](const Answer& a) {
-             Form4View view(folder.Path());
-             view.AttachVoxtra(std::make_shared<test::LangChannel>());
-             view.Load();
-             Run(view, a);
+             QPointer<Form4View> view = new Form4View(folder.Path());
+             view->setAttribute(Qt::WA_DeleteOnClose);
+             view->AttachVoxtra(std::make_shared<test::LangChannel>());
+             view->Load();
+             view->show();
+             a(*view);
+             if (view) view->close();
+             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
          },
          Form4View::kCloseId, 0},
     };
@@ -228,21 +236,44 @@ std::vector<QWidget*> Focusable(QDialog& d) {
     return controls;
 }
 
+// Whether a release of `key` has reached any widget of the application since it was made.
+struct KeyReleaseSeen : QObject {
+    explicit KeyReleaseSeen(int key) : key_(key) { QApplication::instance()->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == key_ &&
+            !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+            seen = true;
+        return false;
+    }
+    bool seen = false;
+
+private:
+    int key_;
+};
+
+// The first command button of `d` that can take the focus, or null.
+QAbstractButton* FirstCommandButton(QDialog& d) {
+    for (QWidget* w : Focusable(d)) {
+        if (auto* b = qobject_cast<QAbstractButton*>(w); b && !b->isCheckable()) return b;
+    }
+    return nullptr;
+}
+
 struct EnterKeyTest : DialogKeysTest {};
 
-// Enter given to each control of each dialog that names a default button: the command
-// button that has the focus is clicked, a list opens its current item, and anything else,
-// a value box that takes keys of its own included, clicks the default button. Under a
-// window manager (dialog_views_wm) the key is the X server's own, typed into the control
-// that has the focus.
+// Enter given to each control of each dialog: the command button that has the focus is
+// clicked, a list opens its current item, and anything else, a value box that takes keys
+// of its own included, clicks the default button where the dialog names one and nothing
+// where it names none, also after the focus has passed over a command button. Under a
+// window manager (dialog_views_wm) the key is the X server's own, typed into the
+// control that has the focus.
 TEST_F(EnterKeyTest, EnterClicksTheCommandButtonWithTheFocusElseTheDefaultAlsoUnderAWindowManager) {
     testsupport::RealKeyboard keyboard;
     for (const Case& c : Dialogs()) {
-        if (c.defaultId == 0) continue;
         SCOPED_TRACE(c.form);
         std::size_t controls = 0;
         c.open([&](QDialog& d) { controls = Focusable(d).size(); });
-        ASSERT_GT(controls, 1u);
+        ASSERT_GE(controls, 1u);
         for (std::size_t i = 0; i < controls; ++i) {
             int shown = 0;
             c.open([&](QDialog& d) {
@@ -254,31 +285,40 @@ TEST_F(EnterKeyTest, EnterClicksTheCommandButtonWithTheFocusElseTheDefaultAlsoUn
                     const int id = platform::ui::ControlId(*b);
                     QObject::connect(b, &QAbstractButton::clicked, &d, [&clicks, id] { ++clicks[id]; });
                 }
+                d.raise();
+                d.activateWindow();
+                ASSERT_TRUE(testsupport::RunEventsUntil([&] { return d.isActiveWindow(); },
+                                                        testsupport::kWindowManagerAnswers));
+                if (QAbstractButton* first = FirstCommandButton(d)) first->setFocus();
+                // Some boxes pass the focus on as they get it: the key goes where it lands.
+                target->setFocus();
+                ASSERT_TRUE(testsupport::RunEventsUntil([&] {
+                    return QApplication::focusWidget() && QApplication::focusWidget()->window() == &d;
+                }));
+                target = QApplication::focusWidget();
                 int expected = c.defaultId;
                 if (auto* b = qobject_cast<QAbstractButton*>(target); b && !b->isCheckable())
                     expected = platform::ui::ControlId(*b);
                 auto* list = qobject_cast<QAbstractItemView*>(target);
                 bool opened = false;
                 if (list) QObject::connect(list, &QAbstractItemView::activated, &d, [&opened] { opened = true; });
-                if (keyboard.Connected()) {
-                    d.raise();
-                    d.activateWindow();
-                    target->setFocus();
-                    ASSERT_TRUE(testsupport::RunEventsUntil(
-                        [&] { return d.isActiveWindow() && QApplication::focusWidget() == target; },
-                        testsupport::kWindowManagerAnswers));
-                }
                 // A list given the focus has a current item.
                 const bool opensItem = list && list->currentIndex().isValid();
                 if (keyboard.Connected()) {
+                    // The key's release comes after its press: once it is here, the press
+                    // has done all it does, nothing included.
+                    KeyReleaseSeen released(Qt::Key_Return);
                     keyboard.Stroke(testsupport::keysym::Return);
-                    EXPECT_TRUE(testsupport::RunEventsUntil([&] { return !clicks.empty() || opened; }));
+                    EXPECT_TRUE(testsupport::RunEventsUntil([&] { return !clicks.empty() || opened || released.seen; }));
                 } else {
                     testsupport::WidgetInput(*target).Key(Qt::Key_Return);
                 }
                 if (opensItem) {
                     EXPECT_TRUE(opened);
                     EXPECT_TRUE(clicks.empty());
+                } else if (expected == 0) {
+                    EXPECT_TRUE(clicks.empty()) << "the dialog names no default button";
+                    EXPECT_TRUE(d.isVisible());
                 } else {
                     EXPECT_EQ(clicks, (std::map<int, int>{{expected, 1}}));
                 }

@@ -42,8 +42,9 @@ frmDeltaSView::frmDeltaSView(QWidget* owner, frmDeltaS::Report printRoad, OwnerD
     MarkLibraryWindow(*this);
     setWindowTitle(QString());
     // Not the owner's child: the disabled owner must leave the tool enabled. It belongs to
-    // the owner all the same, minimised and restored with it.
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    // the owner all the same, minimised and restored with it and kept above it, but not
+    // above the desktop's other programs.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     if (owner) platform::ui::BelongTo(*this, *owner);
     platform::ui::MakeNotMovable(*this);
     setFixedSize(TwipsPx(3405), TwipsPx(1875));

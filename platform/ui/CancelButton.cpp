@@ -97,4 +97,15 @@ void SetDefaultButton(QWidget& form, QAbstractButton* button) {
     if (auto* push = qobject_cast<QPushButton*>(button)) push->setDefault(true);
 }
 
+void KeepEnterOnCommandButtons(QWidget& form) {
+    if (form.findChild<DefaultKey*>(QString::fromLatin1(DefaultKey::kName), Qt::FindDirectChildrenOnly)) return;
+    // Without a default of its own, a dialog's auto-default buttons would make the first
+    // button that ever had the focus the default for Enter anywhere on the form.
+    QPushButton* named = nullptr;
+    for (QPushButton* push : form.findChildren<QPushButton*>()) {
+        if (push->window() == &form && push->isDefault()) named = push;
+    }
+    new DefaultKey(form, named);
+}
+
 }  // namespace platform::ui

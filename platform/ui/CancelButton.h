@@ -23,7 +23,13 @@ void SetCancelButton(QWidget& form, QAbstractButton* button);
 // a list that has it; anywhere else, a value box that takes keys of its own included, it
 // clicks `button` while that is enabled and shown. The key is taken in any case, and a
 // held key acts once. Windows of their own keep their Enter. `button` is drawn as the
-// default; a later call replaces the earlier one.
+// default; a later call replaces the earlier one. With no button, Enter clicks only the
+// focused command button.
 void SetDefaultButton(QWidget& form, QAbstractButton* button);
+
+// Gives `form` the Enter of SetDefaultButton unless it has it already: the default is
+// the form's own default push button (a message box's), or none where it names none.
+// The modal runner does this for every dialog it runs.
+void KeepEnterOnCommandButtons(QWidget& form);
 
 }  // namespace platform::ui

@@ -81,10 +81,13 @@ TEST(MessageBoxTest, DefaultButtonAndEscape) {
         int defaultButton;
         int key;
         MsgResult expected;
+        QMessageBox::StandardButton focus = QMessageBox::NoButton;  // the key goes to the box
     };
     const Case cases[] = {
         {"enter takes the second button", MsgButtons::YesNoCancel, 2, Qt::Key_Return, MsgResult::No},
         {"enter takes the third button", MsgButtons::AbortRetryIgnore, 3, Qt::Key_Return, MsgResult::Ignore},
+        {"enter on a focused button takes that one", MsgButtons::YesNoCancel, 2, Qt::Key_Return, MsgResult::Yes,
+         QMessageBox::Yes},
         {"escape cancels", MsgButtons::YesNoCancel, 1, Qt::Key_Escape, MsgResult::Cancel},
         {"escape on ok", MsgButtons::Ok, 1, Qt::Key_Escape, MsgResult::Ok},
         {"escape on yes/no says no", MsgButtons::YesNo, 1, Qt::Key_Escape, MsgResult::No},
@@ -94,7 +97,12 @@ TEST(MessageBoxTest, DefaultButtonAndEscape) {
         Seen seen;
         const MsgResult got = ShowAndAct({"Text", "Attention!", c.buttons, MsgIcon::None, c.defaultButton}, seen,
                                          [&](QMessageBox& box) {
-                                             testsupport::WidgetInput(box).Key(c.key);
+                                             QWidget* target = &box;
+                                             if (c.focus != QMessageBox::NoButton) {
+                                                 target = box.button(c.focus);
+                                                 target->setFocus();
+                                             }
+                                             testsupport::WidgetInput(*target).Key(c.key);
                                          });
         EXPECT_EQ(got, c.expected);
         EXPECT_EQ(seen.title, "Attention!");

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include "platform/base/CallDoors.h"
+#include "platform/ui/CancelButton.h"
 
 namespace platform::ui {
 
@@ -86,6 +87,10 @@ int RunWatched(QDialog& dialog, DialogOwnerWatch& watch) {
         explicit Running(DialogOwnerWatch& w) : watch(w) { watch.SetRunning(true); }
         ~Running() { watch.SetRunning(false); }
     } running(watch);
+    // Enter clicks the command button that has the focus in every dialog, else the
+    // default the dialog names, else nothing. Qt's file dialog keeps its own: its name
+    // box, its lists and its completer each answer Enter as the desktop's do.
+    if (!dialog.inherits("QFileDialog")) KeepEnterOnCommandButtons(dialog);
     // No exception may cross the dialog's loop: what it runs is apart from the calls here.
     const ApartFromCalls apart;
     return Installed()->Run(dialog);

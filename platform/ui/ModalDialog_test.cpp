@@ -8,9 +8,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+
+#include "testsupport/RunEvents.h"
+#include "testsupport/WidgetInput.h"
 
 namespace platform::ui {
 namespace {
@@ -35,6 +39,50 @@ TEST(ModalDialogTest, AnswersActOnTheDialogAndUnansweredDialogsAreRejected) {
     EXPECT_EQ(RunModal(dialog), QDialog::Rejected) << "left open: rejected";
     EXPECT_EQ(RunModal(dialog), QDialog::Rejected) << "no answer left";
     EXPECT_EQ(answers.Shown(), (std::vector<std::string>{"Point", "Point", "Point"}));
+}
+
+// Whatever dialog the runner runs, Enter clicks the command button that has the focus,
+// else the default it names, else nothing: Qt's auto-default buttons would otherwise
+// make the first button the focus passed over the default of a dialog that names none.
+TEST(ModalDialogTest, EnterClicksTheFocusedButtonElseTheNamedDefaultElseNothing) {
+    enum class Focus { A, B, Box };
+    struct Case {
+        const char* what;
+        bool namesB;  // B is the dialog's default
+        Focus last;   // where the focus ends, after A had it
+        const char* clicked;
+    };
+    const Case cases[] = {
+        {"no default, on B", false, Focus::B, "B"},
+        {"no default, on the box", false, Focus::Box, ""},
+        {"B the default, on the box", true, Focus::Box, "B"},
+        {"B the default, on A", true, Focus::A, "A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDialog dialog;
+        auto* a = new QPushButton("A", &dialog);
+        auto* b = new QPushButton("B", &dialog);
+        auto* box = new QLineEdit(&dialog);
+        b->move(0, 40);
+        box->move(0, 80);
+        if (c.namesB) b->setDefault(true);
+        std::string clicked;
+        QObject::connect(a, &QPushButton::clicked, [&] { clicked += "A"; });
+        QObject::connect(b, &QPushButton::clicked, [&] { clicked += "B"; });
+        ScopedDialogAnswers answers;
+        answers.Add([&](QDialog& d) {
+            d.activateWindow();
+            ASSERT_TRUE(testsupport::RunEventsUntil([&] { return d.isActiveWindow(); }));
+            a->setFocus();
+            QWidget* last = c.last == Focus::A ? static_cast<QWidget*>(a) : c.last == Focus::B ? static_cast<QWidget*>(b) : box;
+            last->setFocus();
+            ASSERT_EQ(QApplication::focusWidget(), last);
+            testsupport::WidgetInput(*last).Key(Qt::Key_Return);
+        });
+        RunModal(dialog);
+        EXPECT_EQ(clicked, c.clicked);
+    }
 }
 
 // Esc and every cancel end it with 2, as the controls' dialogs do.
