@@ -473,7 +473,7 @@ TEST_F(CTofdPPCtrlTest, PicturesThroughDispatchShowTheLastDrawing) {
     pp_->RecoverAScan(platform::ui::WindowHandle(host_.get()), 0, 0);
     pp_->MouseMove(115, 100);  // the A-scan of column 100
     pp_->AddSnapshot();
-    pp_->StopAScanRecovery();
+    (void)pp_->StopAScanRecovery();
     auto full = pp_->Get(id::kFullPic).ToObject();
     ASSERT_TRUE(full);
     pp_->Call(id::kGetSnapshot, std::int16_t{0});
@@ -567,7 +567,7 @@ TEST_F(CTofdPPCtrlTest, TakesAnyLiveWindowOfTheHostAsPopupParent) {
                 EXPECT_EQ(pp_->Popup().Window()->parentWidget(), form_.get());
             }
             pp_->RightUp(215, 200);
-            pp_->StopAScanRecovery();
+            (void)pp_->StopAScanRecovery();
         }
     }
 }

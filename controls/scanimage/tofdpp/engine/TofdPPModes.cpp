@@ -230,7 +230,7 @@ void TofdPPModes::LeftUp(int x, int y) {
                 (void)engine_.SetGain(gain);
                 if (shown) host_.ShowColumn(popupColumn_);
                 host_.RedrawImage();
-                host_.GainChangeEvent();
+                (void)host_.GainChangeEvent();  // the click's last step
             } else if (shown) {
                 host_.ShowColumn(popupColumn_);
             }
@@ -336,20 +336,23 @@ void TofdPPModes::LeftUp(int x, int y) {
                     engine_.ResetPopupBand();
                     if (mode_ == TofdMode::Lateral) {
                         const TofdPPEngine::LateralPicked picked = engine_.LateralPick(window, reference);
-                        if (picked == TofdPPEngine::LateralPicked::NothingAligned) host_.CannotLateral();
+                        // A handler that brought another scan keeps the mode it started.
+                        if (picked == TofdPPEngine::LateralPicked::ScanGone) return;
+                        if (picked == TofdPPEngine::LateralPicked::NothingAligned && !host_.CannotLateral()) return;
                         if (host_.PopupExists()) host_.DestroyPopup();
                         End();
                         UnsetCursors();
                         host_.RedrawImage();
                         // Last, so that a host acting on it finds the pick over.
-                        if (picked == TofdPPEngine::LateralPicked::Removed) engine_.AnnounceLatWave();
+                        if (picked == TofdPPEngine::LateralPicked::Removed) (void)engine_.AnnounceLatWave();
                     } else {
                         if (host_.PopupExists()) host_.DestroyPopup();
                         End();
-                        const bool ok = engine_.StraightenPick(window, reference);
+                        const TofdPPEngine::Step picked = engine_.StraightenPick(window, reference);
+                        if (picked == TofdPPEngine::Step::Stopped) return;
                         UnsetCursors();
                         host_.RedrawImage();
-                        if (!ok) host_.CannotStraighten();
+                        if (picked == TofdPPEngine::Step::Refused) (void)host_.CannotStraighten();
                     }
                     return;
                 }
@@ -361,13 +364,16 @@ void TofdPPModes::LeftUp(int x, int y) {
                 host_.RedrawImage();
                 return;
             }
-            if (!host_.NewZeroLine(engine_.PickZeroLine(Row(y)))) return;
+        {
+            const std::optional<std::int16_t> picked = engine_.PickZeroLine(Row(y));
+            if (!picked || !host_.NewZeroLine(*picked)) return;
             if (host_.PopupExists()) host_.DestroyPopup();
-            host_.CanMeasureLength(engine_.CanMeasure());
+            if (!host_.CanMeasureLength(engine_.CanMeasure())) return;
             End();
             UnsetCursors();
             host_.RedrawImage();
             return;
+        }
     }
 }
 
