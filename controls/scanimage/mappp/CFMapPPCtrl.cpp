@@ -175,7 +175,8 @@ void CFMapPPCtrl::Release() {
 
 bool CFMapPPCtrl::LoadFromFile(const std::string& fileName) {
     engine_.Unload();
-    if (PopupOpen()) StopAScanRecovery();
+    // A handler that loaded a scan of its own, or released the control, keeps what it did.
+    if (PopupOpen() && !StopAScanRecovery()) return false;
     // A mode in progress, and a filter choice on the old palette, end with the scan
     // they worked on.
     strip_.Close();
@@ -284,8 +285,10 @@ bool CFMapPPCtrl::MayStart(const QWidget* window) const {
 }
 
 bool CFMapPPCtrl::CloseRecovery() {
+    const std::uint64_t entered = modes_.Entries();
     popup_.DestroyWindow();
-    if (!FireEvent(id::kAScanClosed)) return false;
+    // A recovery the handler started keeps its label.
+    if (!FireEvent(id::kAScanClosed) || modes_.Entries() != entered) return false;
     label_.DestroyWindow();
     return true;
 }
@@ -343,8 +346,11 @@ void CFMapPPCtrl::RecoverAScan(std::int32_t parent, std::int16_t left, std::int1
 bool CFMapPPCtrl::StopAScanRecovery() {
     modes_.SetAScanColumn(-1);
     if (PopupOpen()) {
+        const std::uint64_t entered = modes_.Entries();
         popup_.DestroyWindow();
         const bool kept = FireEvent(id::kAScanClosed);
+        // A recovery the handler started keeps its label.
+        if (modes_.Entries() != entered) return false;
         label_.DestroyWindow();
         if (!kept) return false;
     }
@@ -355,7 +361,7 @@ bool CFMapPPCtrl::StopAScanRecovery() {
 void CFMapPPCtrl::AddMeasure(std::int32_t mode, std::int32_t parent, std::int16_t left, std::int16_t top) {
     if (!engine_.IsLoaded() || (mode != 0 && mode != 1) || engine_.MeasureCount() >= kMaxMeasures) return;
     const QPointer<QWidget> window = Window();
-    if (modes_.AScanColumn() >= 0) StopAScanRecovery();
+    if (modes_.AScanColumn() >= 0 && !StopAScanRecovery()) return;
     if (!MayStart(window)) return;
     if (mode == 1 && !OpenPopup(parent, left, top, false)) return;
     modes_.ResetCursors();

@@ -72,7 +72,7 @@ public:
     bool LoadFromFile(const std::string& fileName);
     void RecoverAScan(std::int32_t parent, std::int16_t left, std::int16_t top);
     // False when the host's handler of AScanClosed ended the window.
-    bool StopAScanRecovery();
+    [[nodiscard]] bool StopAScanRecovery();
     void AddMeasure(std::int32_t mode, std::int32_t parent, std::int16_t left, std::int16_t top);
     void ClearLast();
     void ClearAll();

@@ -462,32 +462,38 @@ TEST(CTofdPPCtrlHostEndsTest, AModesEndWhoseEventBringsAnotherScanLeavesTheRecov
         // The new scan's list is empty: the label clicked is none of it.
         {"a label double-clicked over a shown column", id::kAScanClosed, measuredAndShown, labelDoubleClick},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.what << ", the other scan loaded at event " << c.event);
-        platform::com::AmbientSite site{platform::com::UserMode::Run};
-        const auto control = ShownWithScan(form, site, scan);
-        ASSERT_NE(control, nullptr);
-        c.prepare(*control);
-        ASSERT_TRUE(control->Modes().Mode() != TofdMode::Idle || control->Popup().Window() != nullptr);
-        std::vector<platform::DispId> heard;
-        bool loaded = false;
-        std::size_t loadedAt = 0;
-        control->Events()->Connect([&](platform::DispId raised, platform::Args&) {
-            heard.push_back(raised);
-            if (raised != c.event || std::exchange(loaded, true)) return;
-            ASSERT_EQ(control->LoadFromFile(other.string()), 0);
-            control->RecoverAScan(handle, 0, 0);
-            loadedAt = heard.size();
-        });
-        c.call(*control);
-        ASSERT_NE(loadedAt, 0u);
-        EXPECT_EQ(heard.size(), loadedAt) << "heard after the other scan's load: event " << heard.back();
-        EXPECT_EQ(control->Modes().Mode(), TofdMode::Recovery);
-        EXPECT_NE(control->Popup().Window(), nullptr) << "the new scan's A-scan window closed";
-        EXPECT_TRUE(platform::ui::MouseRestriction().has_value()) << "the pointer was let go";
-        EXPECT_EQ(control->Engine().MeasCount(), 0);
-        control->RightUp(115, 100);
-        control->DestroyControlWindow();
+    // The first three end with a right click: a recovery started again on the same scan
+    // (a recovery needs no idle mode) stands as well, as the right click's end is the
+    // handler's. The others load the other scan only.
+    for (const bool sameScan : {false, true}) {
+        for (const Case& c : sameScan ? std::span(cases).first(3) : std::span(cases)) {
+            SCOPED_TRACE(::testing::Message() << c.what << (sameScan ? ", a recovery started again" : ", the other scan loaded")
+                                              << " at event " << c.event);
+            platform::com::AmbientSite site{platform::com::UserMode::Run};
+            const auto control = ShownWithScan(form, site, scan);
+            ASSERT_NE(control, nullptr);
+            c.prepare(*control);
+            ASSERT_TRUE(control->Modes().Mode() != TofdMode::Idle || control->Popup().Window() != nullptr);
+            std::vector<platform::DispId> heard;
+            bool loaded = false;
+            std::size_t loadedAt = 0;
+            control->Events()->Connect([&](platform::DispId raised, platform::Args&) {
+                heard.push_back(raised);
+                if (raised != c.event || std::exchange(loaded, true)) return;
+                if (!sameScan) ASSERT_EQ(control->LoadFromFile(other.string()), 0);
+                control->RecoverAScan(handle, 0, 0);
+                loadedAt = heard.size();
+            });
+            c.call(*control);
+            ASSERT_NE(loadedAt, 0u);
+            EXPECT_EQ(heard.size(), loadedAt) << "heard after the handler's recovery: event " << heard.back();
+            EXPECT_EQ(control->Modes().Mode(), TofdMode::Recovery);
+            EXPECT_NE(control->Popup().Window(), nullptr) << "the new recovery's A-scan window closed";
+            EXPECT_TRUE(platform::ui::MouseRestriction().has_value()) << "the pointer was let go";
+            if (!sameScan) EXPECT_EQ(control->Engine().MeasCount(), 0);
+            control->RightUp(115, 100);
+            control->DestroyControlWindow();
+        }
     }
 }
 

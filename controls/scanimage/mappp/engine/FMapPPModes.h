@@ -64,6 +64,9 @@ public:
 
     // Starts `mode` at its first stage with the cursor held, centred, in the image.
     void Enter(MapMode mode);
+    // Counts every Enter: a step compares it around an event, whose handler may start a
+    // mode of its own (on the same scan too), which the step then leaves alone.
+    std::uint64_t Entries() const { return entries_; }
     void SetIdle() { mode_ = MapMode::Idle; }
     void ResetCursors();
     void StartAutoScroll();
@@ -86,6 +89,7 @@ private:
     FMapPPEngine& engine_;
     FMapPPModeHost& host_;
     MapMode mode_ = MapMode::Idle;
+    std::uint64_t entries_ = 0;
     int stage_ = 0;
     std::int32_t heightColumn_ = -1, row1_ = -1, row2_ = -1, lengthColumn1_ = -1, lengthColumn2_ = -1;
     std::int32_t ascanColumn_ = -1;

@@ -34,12 +34,14 @@ void Centre(TofdPPModeHost& host, const Rect& r) { host.PlaceCursor((r.left + r.
 }  // namespace
 
 void TofdPPModes::StartRecovery() {
+    ++starts_;
     mode_ = TofdMode::Recovery;
     Confine(kImageArea);
     Centre(host_, kImageArea);
 }
 
 void TofdPPModes::StartHeight() {
+    ++starts_;
     UnsetCursors();
     mode_ = TofdMode::Height;
     step_ = 0;
@@ -48,6 +50,7 @@ void TofdPPModes::StartHeight() {
 }
 
 void TofdPPModes::StartLength() {
+    ++starts_;
     UnsetCursors();
     step_ = 0;
     if (engine_.Linearized()) {
@@ -61,6 +64,7 @@ void TofdPPModes::StartLength() {
 }
 
 void TofdPPModes::StartPick(TofdMode mode) {
+    ++starts_;
     UnsetCursors();
     mode_ = mode;
     step_ = 0;
@@ -69,12 +73,14 @@ void TofdPPModes::StartPick(TofdMode mode) {
 }
 
 void TofdPPModes::StartGain() {
+    ++starts_;
     mode_ = TofdMode::Gain;
     Confine(kImageArea);
     Centre(host_, kImageArea);
 }
 
 void TofdPPModes::StartZeroLine() {
+    ++starts_;
     UnsetCursors();
     mode_ = TofdMode::ZeroLine;
     step_ = 0;
@@ -378,6 +384,9 @@ void TofdPPModes::LeftUp(int x, int y) {
 }
 
 void TofdPPModes::RightUp(int, int) {
+    // A mode the event's handler started, on this scan or another, stays as it started.
+    const std::uint64_t started = starts_;
+    const auto goesOn = [&](bool answer) { return answer && starts_ == started; };
     switch (mode_) {
         case TofdMode::Idle:
             return;
@@ -386,29 +395,29 @@ void TofdPPModes::RightUp(int, int) {
             popupColumn_ = -1;
             host_.RedrawImage();
             if (host_.PopupExists()) host_.DestroyPopup();
-            if (!host_.AScanClosed()) return;
+            if (!goesOn(host_.AScanClosed())) return;
             break;
         case TofdMode::Height:
             UnsetCursors();
-            if (!host_.MeasFinished()) return;
+            if (!goesOn(host_.MeasFinished())) return;
             if (!engine_.Linearized() && host_.PopupExists()) host_.DestroyPopup();
             break;
         case TofdMode::Arc:
             host_.StopTimer();
             if (host_.PopupExists()) host_.DestroyPopup();
-            if (!host_.MeasFinished()) return;
+            if (!goesOn(host_.MeasFinished())) return;
             break;
         case TofdMode::Straight:
             host_.StopTimer();
             UnsetCursors();
-            if (!host_.MeasFinished()) return;
+            if (!goesOn(host_.MeasFinished())) return;
             break;
         case TofdMode::Lateral:
         case TofdMode::Straighten:
             host_.StopTimer();
             UnsetCursors();
             engine_.ResetPopupBand();
-            if (!host_.MeasFinished()) return;
+            if (!goesOn(host_.MeasFinished())) return;
             if (host_.PopupExists()) host_.DestroyPopup();
             break;
         case TofdMode::ZeroLine:

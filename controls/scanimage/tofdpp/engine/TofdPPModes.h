@@ -116,6 +116,9 @@ private:
     TofdPPEngine& engine_;
     TofdPPModeHost& host_;
     TofdMode mode_ = TofdMode::Idle;
+    // Counts every start: a step compares it around an event whose handler may start a
+    // mode of its own, on the same scan too.
+    std::uint64_t starts_ = 0;
     int step_ = 0;
     platform::gfx::Rect confinement_{};
     std::int32_t popupColumn_ = -1;
