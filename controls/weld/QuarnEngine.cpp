@@ -191,7 +191,7 @@ bool QuarnEngine::Save(const std::filesystem::path& path, Mode08 mode08) const {
     return SaveWeldScanFile(path, header_, image_.Columns(), image_.Bits(), mode08);
 }
 
-void QuarnEngine::ResetAnalysis() {
+bool QuarnEngine::ResetAnalysis() {
     if (mode_ != Mode::Idle) {
         mode_ = Mode::Idle;
         site_.FreeCursor();
@@ -220,6 +220,7 @@ void QuarnEngine::ResetAnalysis() {
     hear([this] { return site_.NewMeasurement(1); });
     normalized_ = false;
     initialized_ = false;
+    return heard;
 }
 
 bool QuarnEngine::Load(const std::filesystem::path& path, Mode08 mode08) {
@@ -230,10 +231,10 @@ bool QuarnEngine::Load(const std::filesystem::path& path, Mode08 mode08) {
         bool was;
         ~Done() { loading = was; }
     } done{loading_, std::exchange(loading_, true)};
-    // A window the host's handler ends takes the load with it.
+    // A window the host's handler ends takes the load with it; so does an answer no (the
+    // control released, or a scan of the handler's own loaded).
     const std::uint64_t drops = drops_;
-    ResetAnalysis();
-    if (drops_ != drops) return false;
+    if (!ResetAnalysis() || drops_ != drops) return false;
     // The header fields are the file's as soon as they are read, as they stand, even
     // when the load fails after them; the colour mode reaches the palette only at the end.
     WeldScanHeader read = header_;

@@ -160,7 +160,8 @@ private:
     void ReleaseImage();
     void BuildWeldImage();
     void ComposeImage(bool rebuild);
-    void ResetAnalysis();
+    // False once an event's answer ended the hearing: the caller goes no further.
+    [[nodiscard]] bool ResetAnalysis();
     void ApplyGainToColumns(float dB);
     void SetGate(const RoiGate& gate);
     // False when the host's handler of AScanClosed ended the control's window or

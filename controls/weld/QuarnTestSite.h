@@ -29,6 +29,7 @@ public:
     std::function<void()> duringDialog;  // while the region dialog runs
     // Called as each event or request is logged, before the engine goes on.
     std::function<void(const std::string&)> onEvent;
+    std::string answerNo;
 
     std::vector<std::string> log;
     float requiredRange = 0.0f;
@@ -91,11 +92,13 @@ public:
     void ConfineCursor(const platform::gfx::Rect&, int, int) override { confined = true; }
     void FreeCursor() override { confined = false; }
 
-    // The event's answer: the control and its work go on.
+    // The event's answer: the control and its work go on, except at `answerNo`, where
+    // the answer is a released control's.
     bool Log(std::string s) {
         if (onEvent) onEvent(s);
+        const bool kept = s != answerNo;
         log.push_back(std::move(s));
-        return true;
+        return kept;
     }
 };
 
