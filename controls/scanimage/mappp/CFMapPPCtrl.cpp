@@ -444,23 +444,23 @@ void CFMapPPCtrl::StopGainChange() {
     (void)FireEvent(id::kGainChangeEvent);
 }
 
-void CFMapPPCtrl::GainRequest() {
+bool CFMapPPCtrl::GainRequest() {
     float value = engine_.Gain();
     inRequest_ = true;
     const bool kept = FireEvent(id::kGainChangeRequest, Variant::Ref(value));
     inRequest_ = false;
     // A host's handler that destroyed the window ended the change with it; the gain was
     // asked for this scan, none for another the handler loaded.
-    if (!kept) return;
+    if (!kept) return false;
     if (!(value >= -6.0f && value <= 6.0f)) {
         // Undo any preview the host showed.
         if (PopupOpen() && modes_.AScanColumn() >= 0) ShowColumn(modes_.AScanColumn());
-        return;
+        return true;
     }
     gainPermit_ = true;
     SetGain(value);
     gainPermit_ = false;
-    (void)FireEvent(id::kGainChangeEvent);
+    return FireEvent(id::kGainChangeEvent);
 }
 
 void CFMapPPCtrl::SetTmpGainChange(float db) {
@@ -505,7 +505,7 @@ void CFMapPPCtrl::StartROI(std::int32_t parent, std::int16_t left, std::int16_t 
     modes_.Enter(MapMode::Roi);
 }
 
-void CFMapPPCtrl::RoiDialog() {
+bool CFMapPPCtrl::RoiDialog() {
     std::vector<std::uint16_t> kept;
     const std::int32_t shown = modes_.AScanColumn();
     if (shown >= 0 && shown < Columns() && engine_.Working()[static_cast<std::size_t>(shown)].Present()) {
@@ -517,7 +517,7 @@ void CFMapPPCtrl::RoiDialog() {
     ClosePopupAndLabel();
     // No dialog for a window the host's handler destroyed, nor for a scan it replaced; a
     // region chosen for this scan is none of another loaded while the dialog ran.
-    if (!FireEvent(id::kAScanClosed)) return;
+    if (!FireEvent(id::kAScanClosed)) return false;
     kit::CROIDialog dialog;
     dialog.start = engine_.Roi().start;
     dialog.width = engine_.Roi().width;
@@ -527,10 +527,11 @@ void CFMapPPCtrl::RoiDialog() {
     dialog.rf = engine_.Header().rfMode;
     dialog.samples = kept;
     const Life life = CurrentLife();
-    if (dialog.DoModal(Window()) != kit::CROIDialog::kOk || !Kept(life)) return;
+    if (dialog.DoModal(Window()) != kit::CROIDialog::kOk) return true;
+    if (!Kept(life)) return false;
     engine_.SetRoi({dialog.start, dialog.width, dialog.threshold});
     RedrawView();
-    (void)FireEvent(id::kROIChanged);
+    return FireEvent(id::kROIChanged);
 }
 
 void CFMapPPCtrl::StopROI() {

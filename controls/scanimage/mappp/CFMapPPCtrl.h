@@ -162,8 +162,8 @@ private:
     void StopTimer() override;
     void RedrawView() override;
     void Relayout() override;
-    void GainRequest() override;
-    void RoiDialog() override;
+    [[nodiscard]] bool GainRequest() override;
+    [[nodiscard]] bool RoiDialog() override;
     bool NewAScanPos(float position) override;
     bool NewHeightMeas(float l, float h1, float h2) override;
     bool NewLengthMeas(float l1, float l2) override;

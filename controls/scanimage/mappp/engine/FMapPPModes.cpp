@@ -172,12 +172,12 @@ void FMapPPModes::LeftUp(int x, int y) {
         case MapMode::Gain:
             mode_ = MapMode::Idle;
             host_.FreeMouse();
-            host_.GainRequest();
+            (void)host_.GainRequest();  // the click's last step
             return;
         case MapMode::Roi:
             mode_ = MapMode::Idle;
             host_.FreeMouse();
-            host_.RoiDialog();
+            (void)host_.RoiDialog();  // the click's last step
             return;
     }
 }

@@ -34,8 +34,9 @@ public:
     virtual void RedrawView() = 0;
     virtual void Relayout() = 0;
     // The gain and region modes end in the control's request and dialog.
-    virtual void GainRequest() = 0;
-    virtual void RoiDialog() = 0;
+    // Each answers, as the events do, whether the step that asked may go on.
+    [[nodiscard]] virtual bool GainRequest() = 0;
+    [[nodiscard]] virtual bool RoiDialog() = 0;
 
     [[nodiscard]] virtual bool NewAScanPos(float position) = 0;
     [[nodiscard]] virtual bool NewHeightMeas(float l, float h1, float h2) = 0;
