@@ -553,5 +553,58 @@ TEST_F(TofdPPEngineTest, PicturesRenderWithoutTouchingTheState) {
     EXPECT_FALSE(pics.IsMeasVisible(1));
 }
 
+
+// Each member that raises events, its event answered as a released control answers (the
+// scan still there): the member raises nothing after it and changes nothing it would
+// have set after it.
+TEST_F(TofdPPEngineTest, AMemberWhoseEventAnswersNoGoesNoFurther) {
+    TofdFixtureGeometry g;
+    g.rangePoints = 1024;
+    const auto file = files_.Write(g, Wandering);
+    const auto prepared = [&] {
+        ASSERT_EQ(engine_.Load(file, Mode08::No), 0);
+        ASSERT_TRUE(engine_.SetZoom(1));
+        ASSERT_EQ(engine_.LateralPick({80, 180, 120, 330}, 100), TofdPPEngine::LateralPicked::Removed);
+        ASSERT_TRUE(engine_.RecordHeight(100, 150, 250));
+        ASSERT_TRUE(engine_.AddSnapshot(100));
+    };
+    struct Case {
+        const char* member;
+        std::string event;
+        std::function<void()> call;
+    };
+    const auto restore = [&] { EXPECT_FALSE(engine_.RestoreSnapshot(1, false, [](std::int32_t) { return true; })); };
+    const auto flip = [&] { EXPECT_FALSE(engine_.Flip()); };
+    const auto load = [&] { EXPECT_EQ(engine_.Load(file, Mode08::No), -1); };
+    const Case cases[] = {
+        {"RestoreSnapshot", "MeasCountChanged", restore},
+        {"RestoreSnapshot", "CanMeasureLength", restore},
+        {"RestoreSnapshot", "StraightChange", restore},
+        {"SetParams", "MeasCountChanged",
+         [&] { EXPECT_EQ(engine_.SetParams(50.0f, 5000.0f, 0.5f), TofdPPEngine::Step::Stopped); }},
+        {"Flip", "LatWave", flip},
+        {"Flip", "MeasCountChanged", flip},
+        {"Flip", "GainChangeEvent", flip},
+        {"Flip", "SnapCountChange", flip},
+        {"UndoStraightening", "LatWave", [&] { EXPECT_FALSE(engine_.UndoStraightening()); }},
+        {"Linearize", "MeasCountChanged", [&] { EXPECT_EQ(engine_.Linearize(), TofdPPEngine::Step::Stopped); }},
+        {"SetZoom", "CanMeasureLength", [&] { EXPECT_FALSE(engine_.SetZoom(0)); }},
+        {"Load", "SnapCountChange", load},
+        {"Load", "MeasCountChanged", load},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.member << " answered no at " << c.event);
+        prepared();
+        const float base = engine_.Base();
+        events_.fired.clear();
+        events_.handler = [&](const std::string& event) { return event != c.event; };
+        c.call();
+        events_.handler = nullptr;
+        ASSERT_FALSE(events_.fired.empty());
+        EXPECT_EQ(events_.fired.back(), c.event) << "raised after the answer no";
+        EXPECT_EQ(std::count(events_.fired.begin(), events_.fired.end(), c.event), 1);
+        if (std::string(c.member) == "SetParams") EXPECT_EQ(engine_.Base(), base);
+    }
+}
 }  // namespace
 }  // namespace controls::scanimage
