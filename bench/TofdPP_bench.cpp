@@ -57,7 +57,7 @@ void BM_LateralWaveRemoval(benchmark::State& state) {
         if (e.LateralPick({0, 40, 4999, 54}, 2500) != TofdPPEngine::LateralPicked::Removed)
             state.SkipWithError("nothing aligned");
         state.PauseTiming();
-        e.UndoStraightening();
+        (void)e.UndoStraightening();
         state.ResumeTiming();
     }
 }
@@ -75,9 +75,9 @@ void BM_Gain(benchmark::State& state) {
 void BM_Linearize(benchmark::State& state) {
     TofdPPEngine& e = Scan5000().engine;
     for (auto _ : state) {
-        if (!e.Linearize()) state.SkipWithError("no depth scale");
+        if (e.Linearize() != TofdPPEngine::Step::Done) state.SkipWithError("no depth scale");
         state.PauseTiming();
-        e.UnLinearize();
+        (void)e.UnLinearize();
         state.ResumeTiming();
     }
 }
@@ -91,9 +91,9 @@ void BM_Straighten1000(benchmark::State& state) {
     TofdPPEngine& e = Scan5000().engine;
     // Rows 4..394 of 400 span samples 10..1009.
     for (auto _ : state) {
-        if (!e.StraightenPick({0, 4, 4999, 394}, 2500)) state.SkipWithError("nothing aligned");
+        if (e.StraightenPick({0, 4, 4999, 394}, 2500) != TofdPPEngine::Step::Done) state.SkipWithError("nothing aligned");
         state.PauseTiming();
-        e.UndoStraightening();
+        (void)e.UndoStraightening();
         state.ResumeTiming();
     }
 }
@@ -102,9 +102,9 @@ void BM_Straighten500(benchmark::State& state) {
     TofdPPEngine& e = Scan5000().engine;
     // The costliest windows are near half the A-scan: about n candidates of n samples.
     for (auto _ : state) {
-        if (!e.StraightenPick({0, 100, 4999, 295}, 2500)) state.SkipWithError("nothing aligned");
+        if (e.StraightenPick({0, 100, 4999, 295}, 2500) != TofdPPEngine::Step::Done) state.SkipWithError("nothing aligned");
         state.PauseTiming();
-        e.UndoStraightening();
+        (void)e.UndoStraightening();
         state.ResumeTiming();
     }
 }

@@ -56,6 +56,8 @@ void Kovra::ReleaseBoard() {
     if (board_) board_->Release();
 }
 
+bool Kovra::BoardsSuperseded() const { return board_ && board_->Superseded(); }
+
 display::AScanBinding* Kovra::Binding() const noexcept { return dig_ ? dig_->Binding() : nullptr; }
 
 display::KovraDig& Kovra::Dig() const {

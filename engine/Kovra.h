@@ -48,6 +48,7 @@ public:
     explicit Kovra(ChannelPolicy policy = DualChannelPolicy());
     ~Kovra() override;
     void ReleaseBoard() override;
+    [[nodiscard]] bool BoardsSuperseded() const override;
 
     // --- Life cycle and wiring.
     void Initialize(const platform::Variant& RegistryKeyName, const platform::Variant& VoxtraBase,

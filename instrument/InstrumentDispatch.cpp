@@ -75,11 +75,15 @@ std::shared_ptr<void> Instrument::HoldWork(platform::DispId member) {
     return std::make_shared<ChannelList>(m_channels);
 }
 
-// A channel the call started with that Initialize has replaced since.
+// A channel the call started with that Initialize has replaced since, or whose boards a
+// newer channel claimed (the host released this instrument and made another on them):
+// the call writes nothing more to what the newer owner holds, its control included.
 bool Instrument::WorkGaveWay(const std::shared_ptr<void>& work) const {
     const auto& held = *static_cast<const ChannelList*>(work.get());
-    for (std::size_t i = 0; i < held.size() && i < m_channels.size(); ++i) {
-        if (held[i] && held[i] != m_channels[i]) return true;
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        if (!held[i]) continue;
+        if (i < m_channels.size() && held[i] != m_channels[i]) return true;
+        if (held[i]->BoardsSuperseded()) return true;
     }
     return false;
 }

@@ -57,6 +57,10 @@ public:
     // an Initialize that replaces the channel while a running call still holds it: the
     // successor then starts on a board nothing of this channel's end writes over later.
     virtual void ReleaseBoard() {}
+    // True once a newer channel, of this instrument or another, claimed the boards this
+    // one claimed: a call still running on this channel then belongs to nobody's boards,
+    // and its A-scan control may be the newer owner's too.
+    [[nodiscard]] virtual bool BoardsSuperseded() const { return false; }
 
     // The large window that shows the channel; a second one is ignored while one is held.
     virtual void BigScreen(Object window) = 0;

@@ -139,8 +139,11 @@ std::shared_ptr<void> Instrument::HoldWork(platform::DispId member) {
     return m_engine;
 }
 
-// The engine the call started with, replaced by an Initialize since.
-bool Instrument::WorkGaveWay(const std::shared_ptr<void>& work) const { return work != m_engine; }
+// The engine the call started with, replaced by an Initialize since, or whose boards a
+// newer engine claimed (the host released this instrument and made another on them).
+bool Instrument::WorkGaveWay(const std::shared_ptr<void>& work) const {
+    return work != m_engine || (work && static_cast<const instrument::VOXTRA*>(work.get())->BoardsSuperseded());
+}
 
 platform::DispId Instrument::GetIdOfName(std::string_view name) const { return DispatchMembers().IdOfName(name); }
 

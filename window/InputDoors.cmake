@@ -2,7 +2,8 @@
 # window's door (InputDoor.h), which holds the window and its channels until the handler
 # returns; and every sink the library connects to another object's events says what it
 # holds while it runs (a keeper, or a door). A connection of the window's logic without
-# Door, or a sink connected without either, is listed.
+# Door (its own Connect, Qt's connect, a single-shot timer, a handler setter), or a sink
+# connected without either, is listed.
 #   cmake -DROOT=<source tree> -P InputDoors.cmake
 cmake_minimum_required(VERSION 3.25)
 set(components controls deliverables dialogs display engine instrument platform reports singlechannel window)
@@ -26,7 +27,12 @@ foreach(component ${components})
     if(source MATCHES "${window_logic}" AND NOT source MATCHES "${window_view}")
       set(logic TRUE)
     endif()
-    file(STRINGS ${ROOT}/${source} lines)
+    # One list entry a line: a semicolon or bracket inside a line would split or join them.
+    file(READ ${ROOT}/${source} text)
+    string(REPLACE ";" "<semicolon>" text "${text}")
+    string(REPLACE "[" "<open>" text "${text}")
+    string(REPLACE "]" "<close>" text "${text}")
+    string(REPLACE "\n" ";" lines "${text}")
     set(number 0)
     foreach(line IN LISTS lines)
       math(EXPR number "${number} + 1")
@@ -34,16 +40,20 @@ foreach(component ${components})
         continue()
       endif()
       set(fault FALSE)
-      if(logic AND (line MATCHES "Connect\\(" OR line MATCHES "Set(Tick|Resize|Close)Handler\\(") AND NOT line MATCHES "(Door|InputDoor)\\(")
+      if(logic AND line MATCHES "(^|[^A-Za-z_])([Cc]onnect|singleShot|Set(Tick|Resize|Close)Handler)\\("
+         AND NOT line MATCHES "(Door|InputDoor)\\(")
         set(fault TRUE)
       endif()
-      if(source MATCHES "${window_tool}" AND line MATCHES "(^|[^a-z])[Cc]onnect\\(" AND NOT line MATCHES "Door\\(")
+      if(source MATCHES "${window_tool}" AND line MATCHES "(^|[^A-Za-z_])([Cc]onnect|singleShot)\\(" AND NOT line MATCHES "Door\\(")
         set(fault TRUE)
       endif()
       if(line MATCHES "(Events\\(\\)|events)->Connect\\(" AND NOT line MATCHES "Connect\\((Door\\(|std::move\\(keeper\\)|[A-Za-z_.>()-]*[Kk]eeper)")
         set(fault TRUE)
       endif()
       if(fault)
+        string(REPLACE "<semicolon>" ";" line "${line}")
+        string(REPLACE "<open>" "[" line "${line}")
+        string(REPLACE "<close>" "]" line "${line}")
         string(STRIP "${line}" shown)
         string(APPEND faults "${source}:${number}: ${shown}\n")
       endif()

@@ -261,41 +261,42 @@ void CQuarnCtrl::GetSnapshot(std::int32_t index) {
 // The engine raises these; it tells by its own scan count whether the step that raised
 // one goes on.
 
-void CQuarnCtrl::GeometryRequest(WeldGeometry& g) {
-    (void)FireEvent(quarn::kGeometryRequest, Variant::Ref(g.measUnit), Variant::Ref(g.scanLength),
-                    Variant::Ref(g.weldThick), Variant::Ref(g.probeAngle), Variant::Ref(g.skipNo));
+bool CQuarnCtrl::GeometryRequest(WeldGeometry& g) {
+    return FireEvent(quarn::kGeometryRequest, Variant::Ref(g.measUnit), Variant::Ref(g.scanLength),
+                     Variant::Ref(g.weldThick), Variant::Ref(g.probeAngle), Variant::Ref(g.skipNo));
 }
 
-void CQuarnCtrl::AScanInfoRequest(float requiredRange, bool& rfMode, std::int32_t& rangePoints) {
-    (void)FireEvent(quarn::kAScanInfoRequest, requiredRange, Variant::Ref(rfMode), Variant::Ref(rangePoints));
+bool CQuarnCtrl::AScanInfoRequest(float requiredRange, bool& rfMode, std::int32_t& rangePoints) {
+    return FireEvent(quarn::kAScanInfoRequest, requiredRange, Variant::Ref(rfMode), Variant::Ref(rangePoints));
 }
 
-void CQuarnCtrl::DACRequest(std::int16_t& curveMode, Curve& curve) {
+bool CQuarnCtrl::DACRequest(std::int16_t& curveMode, Curve& curve) {
     platform::Array points(platform::VarType::Int16, kCurvePoints);
-    (void)FireEvent(quarn::kDACRequest, Variant::Ref(curveMode), Variant::Ref(points));
+    if (!FireEvent(quarn::kDACRequest, Variant::Ref(curveMode), Variant::Ref(points))) return false;
     for (std::int32_t i = 0; i < kCurvePoints && i < points.Size(); ++i) {
         curve[static_cast<std::size_t>(i)] = points.Get(points.LowerBound() + i).ToInt16();
     }
+    return true;
 }
 
 bool CQuarnCtrl::GainChangeRequest(float& newGainChange) {
     return FireEvent(quarn::kGainChangeRequest, Variant::Ref(newGainChange));
 }
 
-void CQuarnCtrl::NewMeasurement(std::int32_t measMode) { (void)FireEvent(quarn::kNewMeasurement, measMode); }
+bool CQuarnCtrl::NewMeasurement(std::int32_t measMode) { return FireEvent(quarn::kNewMeasurement, measMode); }
 bool CQuarnCtrl::AScanClosed() { return FireEvent(quarn::kAScanClosed); }
-void CQuarnCtrl::NewAScan(float position) { (void)FireEvent(quarn::kNewAScan, position); }
-void CQuarnCtrl::FilterChanged() { (void)FireEvent(quarn::kFilterChanged); }
-void CQuarnCtrl::GainChangeEvent() { (void)FireEvent(quarn::kGainChangeEvent); }
-void CQuarnCtrl::SnapCountChanged() { (void)FireEvent(quarn::kSnapCountChanged); }
-void CQuarnCtrl::ROIChanged() { (void)FireEvent(quarn::kROIChanged); }
+bool CQuarnCtrl::NewAScan(float position) { return FireEvent(quarn::kNewAScan, position); }
+bool CQuarnCtrl::FilterChanged() { return FireEvent(quarn::kFilterChanged); }
+bool CQuarnCtrl::GainChangeEvent() { return FireEvent(quarn::kGainChangeEvent); }
+bool CQuarnCtrl::SnapCountChanged() { return FireEvent(quarn::kSnapCountChanged); }
+bool CQuarnCtrl::ROIChanged() { return FireEvent(quarn::kROIChanged); }
 
-void CQuarnCtrl::SnapshotMeasurement(std::int32_t measMode, float pos1, float pos2) {
-    (void)FireEvent(quarn::kSnapshotMeasurement, measMode, pos1, pos2);
+bool CQuarnCtrl::SnapshotMeasurement(std::int32_t measMode, float pos1, float pos2) {
+    return FireEvent(quarn::kSnapshotMeasurement, measMode, pos1, pos2);
 }
 
-void CQuarnCtrl::SnapshotInfo(bool normalized, float gainChange, float filtLevel, float position) {
-    (void)FireEvent(quarn::kSnapshotInfo, normalized, gainChange, filtLevel, position);
+bool CQuarnCtrl::SnapshotInfo(bool normalized, float gainChange, float filtLevel, float position) {
+    return FireEvent(quarn::kSnapshotInfo, normalized, gainChange, filtLevel, position);
 }
 
 bool CQuarnCtrl::OpenAScanWindow() {

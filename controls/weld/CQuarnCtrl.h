@@ -82,19 +82,19 @@ protected:
 
 private:
     // QuarnSite.
-    void GeometryRequest(WeldGeometry& g) override;
-    void AScanInfoRequest(float requiredRange, bool& rfMode, std::int32_t& rangePoints) override;
-    void DACRequest(std::int16_t& curveMode, Curve& curve) override;
-    bool GainChangeRequest(float& newGainChange) override;
-    void NewMeasurement(std::int32_t measMode) override;
-    bool AScanClosed() override;
-    void NewAScan(float position) override;
-    void FilterChanged() override;
-    void GainChangeEvent() override;
-    void SnapCountChanged() override;
-    void SnapshotMeasurement(std::int32_t measMode, float pos1, float pos2) override;
-    void SnapshotInfo(bool normalized, float gainChange, float filtLevel, float position) override;
-    void ROIChanged() override;
+    [[nodiscard]] bool GeometryRequest(WeldGeometry& g) override;
+    [[nodiscard]] bool AScanInfoRequest(float requiredRange, bool& rfMode, std::int32_t& rangePoints) override;
+    [[nodiscard]] bool DACRequest(std::int16_t& curveMode, Curve& curve) override;
+    [[nodiscard]] bool GainChangeRequest(float& newGainChange) override;
+    [[nodiscard]] bool NewMeasurement(std::int32_t measMode) override;
+    [[nodiscard]] bool AScanClosed() override;
+    [[nodiscard]] bool NewAScan(float position) override;
+    [[nodiscard]] bool FilterChanged() override;
+    [[nodiscard]] bool GainChangeEvent() override;
+    [[nodiscard]] bool SnapCountChanged() override;
+    [[nodiscard]] bool SnapshotMeasurement(std::int32_t measMode, float pos1, float pos2) override;
+    [[nodiscard]] bool SnapshotInfo(bool normalized, float gainChange, float filtLevel, float position) override;
+    [[nodiscard]] bool ROIChanged() override;
     bool OpenAScanWindow() override;
     void CloseAScanWindow() override;
     void SetAScanGate(const RoiGate& gate, SampleKind kind, std::int16_t curveMode, const Curve* curve) override;

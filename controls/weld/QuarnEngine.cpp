@@ -89,7 +89,7 @@ bool QuarnEngine::Initialize() {
     // A handler that ends the window leaves nothing to build.
     const std::uint64_t drops = drops_;
 
-    site_.GeometryRequest(g);
+    const bool geometryKept = site_.GeometryRequest(g);
     auto fail = [&] {
         initialized_ = false;
         g = {0, 0.0f, 0.0f, 0, 0};
@@ -100,16 +100,18 @@ bool QuarnEngine::Initialize() {
         Redraw();
         return false;
     };
-    if (drops_ != drops || !GeometryAccepted(g)) return fail();
+    // The answers of a handler that released the control, ended its window or began
+    // another initialisation are no more this one's.
+    if (!geometryKept || drops_ != drops || !GeometryAccepted(g)) return fail();
     scanWidth_ = ScanWidthOf(g);
     header_.rangePoints = -1;
     header_.rfMode = false;
-    site_.AScanInfoRequest(RequiredRange(g), header_.rfMode, header_.rangePoints);
-    if (drops_ != drops || header_.rangePoints <= 0) return fail();
+    if (!site_.AScanInfoRequest(RequiredRange(g), header_.rfMode, header_.rangePoints) || drops_ != drops ||
+        header_.rangePoints <= 0)
+        return fail();
     if (!LayoutUsable(scanWidth_, LayOutWeld(g, scanWidth_, kControlHeight))) return fail();
     header_.curveMode = 0;
-    site_.DACRequest(header_.curveMode, header_.curve);
-    if (drops_ != drops) return fail();
+    if (!site_.DACRequest(header_.curveMode, header_.curve) || drops_ != drops) return fail();
     if (header_.curveMode != 0 && header_.rfMode) header_.curveMode = 9;
     BuildWeldImage();
     initialized_ = true;
@@ -189,31 +191,36 @@ bool QuarnEngine::Save(const std::filesystem::path& path, Mode08 mode08) const {
     return SaveWeldScanFile(path, header_, image_.Columns(), image_.Bits(), mode08);
 }
 
-void QuarnEngine::ResetAnalysis() {
+bool QuarnEngine::ResetAnalysis() {
     if (mode_ != Mode::Idle) {
         mode_ = Mode::Idle;
         site_.FreeCursor();
     }
     buttonsVisible_ = false;
-    // Every step resets; the host hears of each only while the window it began with is there.
-    const auto windowKept = [this, drops = drops_] { return drops_ == drops; };
+    // Every step resets; the host hears of each only while the window and control it
+    // began with are there: an event's answer no ends the hearing.
+    bool heard = true;
+    const auto hear = [this, &heard, drops = drops_](auto&& event) {
+        heard = heard && drops_ == drops && event();
+    };
     snapshots_.clear();
-    site_.SnapCountChanged();
+    hear([this] { return site_.SnapCountChanged(); });
     ReleaseImage();
     viewStart_ = 0;
-    if (aScanOpen_) (void)CloseAScanAndLabel(windowKept());
+    if (aScanOpen_) hear([this, &heard] { return CloseAScanAndLabel(heard); });
     // The region of interest went with the scan it was drawn on, also when no scan follows.
     gate_ = {};
     range_ = {};
     roiState_ = false;
-    if (windowKept()) site_.ROIChanged();
+    hear([this] { return site_.ROIChanged(); });
     gainChange_ = 0.0f;
-    if (windowKept()) site_.GainChangeEvent();
+    hear([this] { return site_.GainChangeEvent(); });
     overlay_ = {};
-    if (windowKept()) site_.NewMeasurement(0);
-    if (windowKept()) site_.NewMeasurement(1);
+    hear([this] { return site_.NewMeasurement(0); });
+    hear([this] { return site_.NewMeasurement(1); });
     normalized_ = false;
     initialized_ = false;
+    return heard;
 }
 
 bool QuarnEngine::Load(const std::filesystem::path& path, Mode08 mode08) {
@@ -224,10 +231,10 @@ bool QuarnEngine::Load(const std::filesystem::path& path, Mode08 mode08) {
         bool was;
         ~Done() { loading = was; }
     } done{loading_, std::exchange(loading_, true)};
-    // A window the host's handler ends takes the load with it.
+    // A window the host's handler ends takes the load with it; so does an answer no (the
+    // control released, or a scan of the handler's own loaded).
     const std::uint64_t drops = drops_;
-    ResetAnalysis();
-    if (drops_ != drops) return false;
+    if (!ResetAnalysis() || drops_ != drops) return false;
     // The header fields are the file's as soon as they are read, as they stand, even
     // when the load fails after them; the colour mode reaches the palette only at the end.
     WeldScanHeader read = header_;

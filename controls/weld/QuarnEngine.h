@@ -160,7 +160,8 @@ private:
     void ReleaseImage();
     void BuildWeldImage();
     void ComposeImage(bool rebuild);
-    void ResetAnalysis();
+    // False once an event's answer ended the hearing: the caller goes no further.
+    [[nodiscard]] bool ResetAnalysis();
     void ApplyGainToColumns(float dB);
     void SetGate(const RoiGate& gate);
     // False when the host's handler of AScanClosed ended the control's window or
@@ -193,11 +194,12 @@ private:
     std::uint64_t drops_ = 0;
     // Raises a host's event through `event` and answers whether the member that raised
     // it may go on: the scan it began on is still loaded, in the same window.
+    // The event's own answer (the control and window it was raised for) with the scan.
     template <class F>
     [[nodiscard]] bool Raise(F&& event) {
         const std::uint64_t scan = scans_;
-        std::forward<F>(event)();
-        return scans_ == scan;
+        const bool kept = std::forward<F>(event)();
+        return kept && scans_ == scan;
     }
     WeldImage image_;
     platform::gfx::Palette palette_{};

@@ -35,10 +35,9 @@ void QuarnEngine::ClearMeasurement(std::int32_t clearMode) {
     if (clearMode != 0) overlay_.depthMarkers[0] = overlay_.depthMarkers[1] = -1;
     ComposeImage(false);
     Redraw();
-    const std::uint64_t scan = scans_;
-    if (clearMode != 1) site_.NewMeasurement(0);
-    // The second is heard only of the scan the first was: a handler may end the window.
-    if (clearMode != 0 && scans_ == scan) site_.NewMeasurement(1);
+    // The second is heard only while the first's answer lets the member go on.
+    if (clearMode != 1 && !Raise([this] { return site_.NewMeasurement(0); })) return;
+    if (clearMode != 0) (void)site_.NewMeasurement(1);  // the member's last step
 }
 
 float QuarnEngine::GetMeasMarker(std::int32_t measMode, std::int32_t markerColor) const {
@@ -60,8 +59,7 @@ bool QuarnEngine::CloseAScanAndLabel(bool fireClosed) {
     if (labelOpen_) site_.CloseLabel();
     labelOpen_ = false;
     if (!fireClosed) return true;
-    bool windowKept = true;
-    return Raise([&] { windowKept = site_.AScanClosed(); }) && windowKept;
+    return Raise([this] { return site_.AScanClosed(); });
 }
 
 // RestoreAScan, StartGainChange and StartROI up to the open A-scan window and the
@@ -85,7 +83,7 @@ bool QuarnEngine::BeginPick(bool closeLabel, bool filterOff) {
         aScanOpen_ = false;
     }
     if (!aScanOpen_) {
-        site_.AScanClosed();
+        (void)site_.AScanClosed();  // the pick ends here either way
         return false;
     }
     site_.SetAScanGate(gate_, image_.Kind(), header_.curveMode, HasDac() ? &header_.curve : nullptr);
@@ -148,7 +146,7 @@ void QuarnEngine::StopGainChange() {
         if (auto s = ColumnSamples(overlay_.pickedColumn)) site_.ShowAScan(s);
     }
     site_.WaitCursor(false);
-    if (!Raise([&] { site_.GainChangeEvent(); })) return;
+    if (!Raise([this] { return site_.GainChangeEvent(); })) return;
     Redraw();
 }
 
@@ -174,7 +172,7 @@ bool QuarnEngine::FilterLevelChanged(std::int32_t level) {
     filterLevel_ = std::clamp(level, 0, kFilterOff);
     filtLevel_ = FilterLevelDb(filterLevel_, normalized_);
     shown_ = FilteredPalette(palette_, header_.colorMode, filterLevel_);
-    if (!Raise([&] { site_.FilterChanged(); })) return false;
+    if (!Raise([this] { return site_.FilterChanged(); })) return false;
     ComposeImage(false);
     Redraw();
     return true;
@@ -215,7 +213,7 @@ void QuarnEngine::StopROI() {
     if (aScanOpen_ && !CloseAScanAndLabel(true)) return;
     ComposeImage(true);
     Redraw();
-    site_.ROIChanged();
+    (void)site_.ROIChanged();  // the member's last step
 }
 
 }  // namespace controls::weld

@@ -23,7 +23,7 @@ void QuarnEngine::OnMouseMove(int x, int y) {
             markers[clicks_] = length ? viewStart_ + x - f.left : y - f.top;
             ComposeImage(false);
             Redraw();
-            site_.NewMeasurement(length ? 0 : 1);
+            (void)site_.NewMeasurement(length ? 0 : 1);  // the move's last step
             break;
         }
         default: {
@@ -37,7 +37,7 @@ void QuarnEngine::OnMouseMove(int x, int y) {
             if (mode_ != Mode::RoiPick) {
                 // The samples are this scan's: a handler that ended the window or brought
                 // another scan leaves no label to read them into.
-                if (Raise([&] { site_.NewAScan(ColumnPosition(column, header_.geometry, Layout())); }) && labelOpen_) {
+                if (Raise([&] { return site_.NewAScan(ColumnPosition(column, header_.geometry, Layout())); }) && labelOpen_) {
                     site_.SetReadout(Readout(samples, gate_, header_.geometry, header_.rangePoints, image_.Kind(),
                                              HasDac() ? &header_.curve : nullptr));
                 }
@@ -59,7 +59,7 @@ void QuarnEngine::OnLButtonUp(int, int) {
                 auto& markers = measMode == 0 ? overlay_.lengthMarkers : overlay_.depthMarkers;
                 markers[1] = markers[0];
                 Redraw();
-                site_.NewMeasurement(measMode);
+                (void)site_.NewMeasurement(measMode);  // the click's last step
             } else {
                 mode_ = Mode::Idle;
                 site_.FreeCursor();
@@ -89,7 +89,7 @@ void QuarnEngine::OnLButtonUp(int, int) {
             }
             Redraw();
             site_.WaitCursor(false);
-            site_.GainChangeEvent();
+            (void)site_.GainChangeEvent();  // the click's last step
             return;
         }
         case Mode::RoiPick: {
@@ -106,11 +106,16 @@ void QuarnEngine::OnLButtonUp(int, int) {
             ComposeImage(false);
             Redraw();
             std::optional<RoiGate> gate;
-            if (Raise([&] { gate = site_.RunROIDialog(gate_, samples); }) && gate) {
+            // A host's timer under the dialog may load another scan.
+            if (Raise([&] {
+                    gate = site_.RunROIDialog(gate_, samples);
+                    return true;
+                }) &&
+                gate) {
                 SetGate(*gate);
                 ComposeImage(true);
                 Redraw();
-                site_.ROIChanged();
+                (void)site_.ROIChanged();  // the click's last step
             }
             return;
         }
@@ -127,7 +132,7 @@ void QuarnEngine::OnRButtonUp() {
         Redraw();
         // A handler that ended the window or brought another scan may have started a
         // mode of its own: this one's end is no more to do.
-        if (!Raise([&] { site_.NewMeasurement(measMode); })) return;
+        if (!Raise([this, measMode] { return site_.NewMeasurement(measMode); })) return;
     } else {
         overlay_.pickedColumn = -1;
         if (!CloseAScanAndLabel(true)) return;

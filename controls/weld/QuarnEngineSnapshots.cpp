@@ -12,26 +12,26 @@ namespace controls::weld {
 void QuarnEngine::AddSnapshot() {
     if (!Loaded() || snapshots_.size() >= kMaxSnapshots) return;
     snapshots_.push_back({normalized_ && HasDac(), filterLevel_, gainChange_, overlay_, viewStart_, gate_});
-    site_.SnapCountChanged();
+    (void)site_.SnapCountChanged();  // the member's last step
 }
 
 void QuarnEngine::DeleteSnapshot(std::int32_t index) {
     if (!Loaded() || index < 1 || index > SnapshotsCount()) return;
     snapshots_.erase(snapshots_.begin() + (index - 1));
-    site_.SnapCountChanged();
+    (void)site_.SnapCountChanged();  // the member's last step
 }
 
 void QuarnEngine::RestoreSnapshot(std::int32_t index) {
     if (!Loaded() || index < 1 || index > SnapshotsCount()) return;
     const SnapshotRecord r = snapshots_[static_cast<std::size_t>(index - 1)];
-    // A handler of any event on the way may end the window or load another scan: the
-    // rest of the snapshot belongs to the scan it was taken of, and ends with it.
+    // A handler of any event on the way may end the window, release the control or load
+    // another scan: the rest of the snapshot belongs to the scan it was taken of, and
+    // ends with it.
     const auto kept = [this, scan = scans_] { return Loaded() && scans_ == scan; };
     gainChange_ = r.gainChange;
     normalized_ = r.normalized;
     SetGate(r.gate);
-    site_.ROIChanged();
-    if (!kept()) return;
+    if (!Raise([this] { return site_.ROIChanged(); }) || !kept()) return;
     overlay_ = r.overlay;
     {
         site_.WaitCursor(true);
@@ -53,20 +53,17 @@ void QuarnEngine::RestoreSnapshot(std::int32_t index) {
                 if (aScanOpen_)
                     site_.SetAScanGate(gate_, image_.Kind(), header_.curveMode, HasDac() ? &header_.curve : nullptr);
             }
-            site_.NewAScan(ColumnPosition(column, header_.geometry, Layout()));
-            if (!kept()) return;
+            if (!Raise([&] { return site_.NewAScan(ColumnPosition(column, header_.geometry, Layout())); }) || !kept())
+                return;
             if (aScanOpen_) site_.ShowAScan(ColumnSamples(column));
         } else if (aScanOpen_) {
             if (!CloseAScanAndLabel(true) || !kept()) return;
         }
-        site_.NewMeasurement(0);
-        if (!kept()) return;
-        site_.NewMeasurement(1);
-        if (!kept()) return;
+        if (!Raise([this] { return site_.NewMeasurement(0); }) || !kept()) return;
+        if (!Raise([this] { return site_.NewMeasurement(1); }) || !kept()) return;
         if (!FilterLevelChanged(r.filterLevel) || !kept()) return;
     }
-    site_.GainChangeEvent();
-    if (!kept()) return;
+    if (!Raise([this] { return site_.GainChangeEvent(); }) || !kept()) return;
     ScrollTo(r.viewStart);
 }
 
@@ -125,24 +122,17 @@ bool QuarnEngine::GetSnapshot(std::int32_t index, const std::function<void(const
     const auto& lm = r.overlay.lengthMarkers;
     const auto& dm = r.overlay.depthMarkers;
     const bool lengthHeard = Raise([&] {
-        if (lm[0] < 0) {
-            site_.SnapshotMeasurement(0, -g.scanLength - 1.0f, -1.0f);
-        } else {
-            site_.SnapshotMeasurement(0, position(0, lm[0]), position(0, lm[1]));
-        }
+        return lm[0] < 0 ? site_.SnapshotMeasurement(0, -g.scanLength - 1.0f, -1.0f)
+                         : site_.SnapshotMeasurement(0, position(0, lm[0]), position(0, lm[1]));
     });
     if (!lengthHeard) return true;
     const bool depthHeard = Raise([&] {
-        if (dm[0] < 0) {
-            site_.SnapshotMeasurement(1, -1.0f, -1.0f);
-        } else {
-            site_.SnapshotMeasurement(1, position(1, dm[0]), position(1, dm[1]));
-        }
+        return dm[0] < 0 ? site_.SnapshotMeasurement(1, -1.0f, -1.0f)
+                         : site_.SnapshotMeasurement(1, position(1, dm[0]), position(1, dm[1]));
     });
     if (!depthHeard) return true;
-    (void)Raise([&] {
-        site_.SnapshotInfo(r.normalized, r.gainChange, filtLevel, column >= 0 ? ColumnPosition(column, g, Layout()) : 1.0f);
-    });
+    // The member's last event.
+    (void)site_.SnapshotInfo(r.normalized, r.gainChange, filtLevel, column >= 0 ? ColumnPosition(column, g, Layout()) : 1.0f);
     return true;
 }
 

@@ -678,6 +678,54 @@ TEST_F(QuarnLoaded, AMemberWhoseEventEndsTheWindowGoesNoFurther) {
     }
 }
 
+// The same members, each event answered as a released control answers (its window and
+// scan still there): nothing more is heard or done by the member.
+TEST_F(QuarnLoaded, AMemberWhoseEventAnswersNoGoesNoFurther) {
+    const auto file = temp.Path() / "weld.qrn";
+    const auto analysed = [&] {
+        const auto f = weld.Frame();
+        const int beam = f.left + weld.Layout().beamOffset - weld.ViewStart() + 14;
+        weld.RestoreAScan();
+        weld.OnMouseMove(beam, f.top - 3);
+        weld.OnLButtonUp(beam, f.top - 3);
+        ASSERT_TRUE(weld.FilterLevelChanged(120));
+        weld.AddSnapshot();
+        weld.StopAScanRestore();
+        ASSERT_TRUE(weld.FilterLevelChanged(kFilterOff));
+    };
+    const auto restore = [&] { weld.RestoreSnapshot(1); };
+    const auto snapshot = [&] {
+        EXPECT_TRUE(weld.FilterLevelChanged(150));
+        (void)weld.GetSnapshot(1, [](const RenderedSnapshot&) {});
+    };
+    const std::pair<std::string, std::function<void()>> cases[] = {
+        {"SnapshotMeasurement 0", snapshot},
+        {"SnapshotMeasurement 1", snapshot},
+        {"ROIChanged", restore},
+        {"NewAScan", restore},
+        {"NewMeasurement 0", restore},
+        {"NewMeasurement 1", restore},
+        {"FilterChanged", restore},
+        {"NewMeasurement 0", [&] { weld.ClearMeasurement(2); }},
+        {"SnapCountChanged", [&] { (void)weld.Load(file, Mode08::No); }},
+        {"ROIChanged", [&] { (void)weld.Load(file, Mode08::No); }},
+        {"GainChangeEvent", [&] { (void)weld.Load(file, Mode08::No); }},
+        {"NewMeasurement 0", [&] { (void)weld.Load(file, Mode08::No); }},
+    };
+    for (const auto& [event, call] : cases) {
+        SCOPED_TRACE(event);
+        ASSERT_TRUE(weld.Load(file, Mode08::No));
+        analysed();
+        site.log.clear();
+        site.answerNo = event;
+        call();
+        site.answerNo.clear();
+        const auto at = std::find(site.log.begin(), site.log.end(), event);
+        ASSERT_NE(at, site.log.end());
+        EXPECT_EQ(at + 1, site.log.end()) << "heard after the answer no: " << site.log.back();
+    }
+}
+
 // The mouse's steps that raise an event or run the region dialog go on only with the scan
 // they began on: a handler that loads another scan there gives it no gain, region or
 // read-out of the old one, and nothing more is heard.

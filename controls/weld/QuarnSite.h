@@ -21,24 +21,30 @@ class QuarnSite {
 public:
     virtual ~QuarnSite() = default;
 
+    // Each request and event answers whether the member that raised it may go on: the
+    // control and its window are the ones it raised it for, with the same scan (a
+    // handler may load another, end the window or release the control).
     // Requests the host answers through its arguments.
-    virtual void GeometryRequest(WeldGeometry&) {}
-    virtual void AScanInfoRequest(float /*requiredRange*/, bool& /*rfMode*/, std::int32_t& /*rangePoints*/) {}
-    virtual void DACRequest(std::int16_t& /*curveMode*/, Curve& /*curve*/) {}
-    // False when the host's handler ended the control's window: the change ends with it.
-    virtual bool GainChangeRequest(float& /*newGainChange*/) { return true; }
+    [[nodiscard]] virtual bool GeometryRequest(WeldGeometry&) { return true; }
+    [[nodiscard]] virtual bool AScanInfoRequest(float /*requiredRange*/, bool& /*rfMode*/, std::int32_t& /*rangePoints*/) {
+        return true;
+    }
+    [[nodiscard]] virtual bool DACRequest(std::int16_t& /*curveMode*/, Curve& /*curve*/) { return true; }
+    [[nodiscard]] virtual bool GainChangeRequest(float& /*newGainChange*/) { return true; }
 
     // Events.
-    virtual void NewMeasurement(std::int32_t /*measMode*/) {}
-    // False when the host's handler ended the control's window.
-    virtual bool AScanClosed() { return true; }
-    virtual void NewAScan(float /*position*/) {}
-    virtual void FilterChanged() {}
-    virtual void GainChangeEvent() {}
-    virtual void SnapCountChanged() {}
-    virtual void SnapshotMeasurement(std::int32_t /*measMode*/, float /*pos1*/, float /*pos2*/) {}
-    virtual void SnapshotInfo(bool /*normalized*/, float /*gainChange*/, float /*filtLevel*/, float /*position*/) {}
-    virtual void ROIChanged() {}
+    [[nodiscard]] virtual bool NewMeasurement(std::int32_t /*measMode*/) { return true; }
+    [[nodiscard]] virtual bool AScanClosed() { return true; }
+    [[nodiscard]] virtual bool NewAScan(float /*position*/) { return true; }
+    [[nodiscard]] virtual bool FilterChanged() { return true; }
+    [[nodiscard]] virtual bool GainChangeEvent() { return true; }
+    [[nodiscard]] virtual bool SnapCountChanged() { return true; }
+    [[nodiscard]] virtual bool SnapshotMeasurement(std::int32_t /*measMode*/, float /*pos1*/, float /*pos2*/) { return true; }
+    [[nodiscard]] virtual bool SnapshotInfo(bool /*normalized*/, float /*gainChange*/, float /*filtLevel*/,
+                                            float /*position*/) {
+        return true;
+    }
+    [[nodiscard]] virtual bool ROIChanged() { return true; }
 
     // The A-scan window: open where the host says (false: the host named no window).
     virtual bool OpenAScanWindow() { return false; }

@@ -29,6 +29,7 @@ public:
     std::function<void()> duringDialog;  // while the region dialog runs
     // Called as each event or request is logged, before the engine goes on.
     std::function<void(const std::string&)> onEvent;
+    std::string answerNo;
 
     std::vector<std::string> log;
     float requiredRange = 0.0f;
@@ -37,17 +38,20 @@ public:
     ReadoutTexts readout;
     std::vector<float> snapshotValues;
 
-    void GeometryRequest(WeldGeometry& g) override { g = geometry; Log("GeometryRequest"); }
-    void AScanInfoRequest(float range, bool& rfMode, std::int32_t& points) override {
+    bool GeometryRequest(WeldGeometry& g) override {
+        g = geometry;
+        return Log("GeometryRequest");
+    }
+    bool AScanInfoRequest(float range, bool& rfMode, std::int32_t& points) override {
         requiredRange = range;
         rfMode = rf;
         points = rangePoints;
-        Log("AScanInfoRequest");
+        return Log("AScanInfoRequest");
     }
-    void DACRequest(std::int16_t& mode, Curve& c) override {
+    bool DACRequest(std::int16_t& mode, Curve& c) override {
         mode = curveMode;
         c = curve;
-        Log("DACRequest");
+        return Log("DACRequest");
     }
     bool GainChangeRequest(float& gain) override {
         Log("GainChangeRequest");
@@ -55,24 +59,21 @@ public:
         gain = gainAnswer;
         return true;
     }
-    void NewMeasurement(std::int32_t mode) override { Log("NewMeasurement " + std::to_string(mode)); }
-    bool AScanClosed() override {
-        Log("AScanClosed");
-        return true;
-    }
-    void NewAScan(float) override { Log("NewAScan"); }
-    void FilterChanged() override { Log("FilterChanged"); }
-    void GainChangeEvent() override { Log("GainChangeEvent"); }
-    void SnapCountChanged() override { Log("SnapCountChanged"); }
-    void SnapshotMeasurement(std::int32_t mode, float a, float b) override {
-        Log("SnapshotMeasurement " + std::to_string(mode));
+    bool NewMeasurement(std::int32_t mode) override { return Log("NewMeasurement " + std::to_string(mode)); }
+    bool AScanClosed() override { return Log("AScanClosed"); }
+    bool NewAScan(float) override { return Log("NewAScan"); }
+    bool FilterChanged() override { return Log("FilterChanged"); }
+    bool GainChangeEvent() override { return Log("GainChangeEvent"); }
+    bool SnapCountChanged() override { return Log("SnapCountChanged"); }
+    bool SnapshotMeasurement(std::int32_t mode, float a, float b) override {
         snapshotValues.insert(snapshotValues.end(), {a, b});
+        return Log("SnapshotMeasurement " + std::to_string(mode));
     }
-    void SnapshotInfo(bool, float, float, float position) override {
-        Log("SnapshotInfo");
+    bool SnapshotInfo(bool, float, float, float position) override {
         snapshotValues.push_back(position);
+        return Log("SnapshotInfo");
     }
-    void ROIChanged() override { Log("ROIChanged"); }
+    bool ROIChanged() override { return Log("ROIChanged"); }
     bool OpenAScanWindow() override {
         Log("IHaveAScan");
         return namesWindows;
@@ -91,9 +92,13 @@ public:
     void ConfineCursor(const platform::gfx::Rect&, int, int) override { confined = true; }
     void FreeCursor() override { confined = false; }
 
-    void Log(std::string s) {
+    // The event's answer: the control and its work go on, except at `answerNo`, where
+    // the answer is a released control's.
+    bool Log(std::string s) {
         if (onEvent) onEvent(s);
+        const bool kept = s != answerNo;
         log.push_back(std::move(s));
+        return kept;
     }
 };
 

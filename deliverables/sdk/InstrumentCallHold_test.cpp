@@ -81,7 +81,9 @@ const Entry kEntries[] = {
     {"DGSMode", "Gain", nullptr, [](Dispatch& i) { i.PutByName("DGSMode", false); }},
 };
 
-enum class Action { Release, Initialize };
+// The host's acts inside the call: let the instrument go, initialise it again, or let it
+// go and make another on the same boards with the same A-scan control.
+enum class Action { Release, Initialize, ReleaseAndMakeAnother };
 
 class InstrumentCallHold : public testing::Test {
 protected:
@@ -112,11 +114,19 @@ protected:
         std::size_t boardWrites = 0;
         float gateAWidth = 0;
         std::string inside;
+        DispatchPtr another;
         arrange(*inst, [&] {
             if (acted++) return;
             if (action == Action::Release) {
                 inst.reset();
                 ascan.reset();
+            } else if (action == Action::ReleaseAndMakeAnother) {
+                inst.reset();
+                another = CreateObject(build.progId);
+                build.initialize(*another);
+                another->PutRefByName("AScan", ascan);
+                boardWrites = BoardWrites(bus);
+                gateAWidth = build.controlGateAWidth(*ascan);
             } else {
                 build.initialize(*inst);
                 inst->PutRefByName("AScan", ascan);
@@ -131,9 +141,9 @@ protected:
         if (acted == 0) result += " the handler never ran;";
         if (!channelSetting.expired()) result += " the channel outlived the call;";
         if (action == Action::Initialize && inst->GetByName("Range").ToObject() == nullptr) result += " no new channel;";
-        if (action == Action::Initialize && BoardWrites(bus) != boardWrites)
+        if (action != Action::Release && BoardWrites(bus) != boardWrites)
             result += " the boards written after the new channel took them;";
-        if (action == Action::Initialize && build.controlGateAWidth(*ascan) != gateAWidth)
+        if (action != Action::Release && build.controlGateAWidth(*ascan) != gateAWidth)
             result += " the control's gate A width written after the new channel took it;";
         return result;
     }
@@ -146,9 +156,11 @@ protected:
 TEST_F(InstrumentCallHold, AHostsHandlerInsideACallEndsNothingTheCallStillUses) {
     for (const Build& build : kBuilds) {
         for (const Entry& entry : kEntries) {
-            for (const Action action : {Action::Release, Action::Initialize}) {
+            for (const Action action : {Action::Release, Action::Initialize, Action::ReleaseAndMakeAnother}) {
                 SCOPED_TRACE(std::string(build.name) + ", " + entry.name + ", " +
-                             (action == Action::Release ? "released" : "initialised again"));
+                             (action == Action::Release      ? "released"
+                              : action == Action::Initialize ? "initialised again"
+                                                             : "released, another made on its boards"));
                 EXPECT_IN_CHILD(Caught([&] {
                     return Run(
                         *bus_, build, action, entry.prepare,

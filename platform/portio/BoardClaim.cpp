@@ -58,6 +58,15 @@ void BoardClaim::Outp(std::uint32_t port, std::uint32_t value) const {
     if (Holds(port)) portio::Outp(port, value);
 }
 
+bool BoardClaim::Superseded() const {
+    Holders& holders = TheHolders();
+    std::lock_guard lock(holders.mutex);
+    for (const PortRange& range : taken_)
+        for (std::uint32_t p = range.first; p <= range.last; ++p)
+            if (holders.port[p] != nullptr && holders.port[p] != this) return true;
+    return false;
+}
+
 void BoardClaim::Release() noexcept {
     Holders& holders = TheHolders();
     std::lock_guard lock(holders.mutex);

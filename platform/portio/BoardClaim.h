@@ -32,14 +32,18 @@ public:
     [[nodiscard]] bool Holds(std::uint32_t port) const;
     // One byte write, as portio::Outp, when the claim holds the port; else nothing.
     void Outp(std::uint32_t port, std::uint32_t value) const;
+    // True once a newer claim holds a port this one took, released since or not: what
+    // the claimant still does belongs to another owner's boards.
+    [[nodiscard]] bool Superseded() const;
     // Gives back every port it still holds; it writes nothing from then on. Idempotent.
     void Release() noexcept;
     [[nodiscard]] const void* Owner() const noexcept { return owner_; }
 
 private:
-    BoardClaim(std::vector<PortRange> ranges, const void* owner) : ranges_(std::move(ranges)), owner_(owner) {}
+    BoardClaim(std::vector<PortRange> ranges, const void* owner) : ranges_(ranges), taken_(std::move(ranges)), owner_(owner) {}
 
-    std::vector<PortRange> ranges_;
+    std::vector<PortRange> ranges_;  // held until Release
+    std::vector<PortRange> taken_;   // as made
     const void* owner_;
 };
 

@@ -138,11 +138,10 @@ void CFMapCtrl::SetDACNormalize(bool on) {
 bool CFMapCtrl::Initialize(std::int32_t measUnit, std::int32_t regionLength, float regionWidth, bool rfMode,
                            std::int32_t rangePoints) {
     // The host fills a curve of one point per image row, never more.
-    const bool ok = map_.Initialize({measUnit, regionLength, regionWidth, rfMode, rangePoints}, [this] {
+    const bool ok = map_.Initialize({measUnit, regionLength, regionWidth, rfMode, rangePoints}, [this]() -> std::optional<CurveAnswer> {
         std::int16_t curveMode = 0;
         platform::Array points(platform::VarType::Int16, kCurvePoints);
-        // The map counts its own initialisations: it tells whether the handler left it.
-        (void)FireEvent(id::kCurveRequest, Variant::Ref(curveMode), Variant::Ref(points));
+        if (!FireEvent(id::kCurveRequest, Variant::Ref(curveMode), Variant::Ref(points))) return std::nullopt;
         CurveAnswer answer;
         answer.curveMode = curveMode;
         for (std::int32_t i = 0; i < kCurvePoints && i < points.Size(); ++i) {

@@ -175,7 +175,8 @@ void CFMapPPCtrl::Release() {
 
 bool CFMapPPCtrl::LoadFromFile(const std::string& fileName) {
     engine_.Unload();
-    if (PopupOpen()) StopAScanRecovery();
+    // A handler that loaded a scan of its own, or released the control, keeps what it did.
+    if (PopupOpen() && !StopAScanRecovery()) return false;
     // A mode in progress, and a filter choice on the old palette, end with the scan
     // they worked on.
     strip_.Close();
@@ -284,8 +285,10 @@ bool CFMapPPCtrl::MayStart(const QWidget* window) const {
 }
 
 bool CFMapPPCtrl::CloseRecovery() {
+    const std::uint64_t entered = modes_.Entries();
     popup_.DestroyWindow();
-    if (!FireEvent(id::kAScanClosed)) return false;
+    // A recovery the handler started keeps its label.
+    if (!FireEvent(id::kAScanClosed) || modes_.Entries() != entered) return false;
     label_.DestroyWindow();
     return true;
 }
@@ -343,8 +346,11 @@ void CFMapPPCtrl::RecoverAScan(std::int32_t parent, std::int16_t left, std::int1
 bool CFMapPPCtrl::StopAScanRecovery() {
     modes_.SetAScanColumn(-1);
     if (PopupOpen()) {
+        const std::uint64_t entered = modes_.Entries();
         popup_.DestroyWindow();
         const bool kept = FireEvent(id::kAScanClosed);
+        // A recovery the handler started keeps its label.
+        if (modes_.Entries() != entered) return false;
         label_.DestroyWindow();
         if (!kept) return false;
     }
@@ -355,7 +361,7 @@ bool CFMapPPCtrl::StopAScanRecovery() {
 void CFMapPPCtrl::AddMeasure(std::int32_t mode, std::int32_t parent, std::int16_t left, std::int16_t top) {
     if (!engine_.IsLoaded() || (mode != 0 && mode != 1) || engine_.MeasureCount() >= kMaxMeasures) return;
     const QPointer<QWidget> window = Window();
-    if (modes_.AScanColumn() >= 0) StopAScanRecovery();
+    if (modes_.AScanColumn() >= 0 && !StopAScanRecovery()) return;
     if (!MayStart(window)) return;
     if (mode == 1 && !OpenPopup(parent, left, top, false)) return;
     modes_.ResetCursors();
@@ -438,23 +444,23 @@ void CFMapPPCtrl::StopGainChange() {
     (void)FireEvent(id::kGainChangeEvent);
 }
 
-void CFMapPPCtrl::GainRequest() {
+bool CFMapPPCtrl::GainRequest() {
     float value = engine_.Gain();
     inRequest_ = true;
     const bool kept = FireEvent(id::kGainChangeRequest, Variant::Ref(value));
     inRequest_ = false;
     // A host's handler that destroyed the window ended the change with it; the gain was
     // asked for this scan, none for another the handler loaded.
-    if (!kept) return;
+    if (!kept) return false;
     if (!(value >= -6.0f && value <= 6.0f)) {
         // Undo any preview the host showed.
         if (PopupOpen() && modes_.AScanColumn() >= 0) ShowColumn(modes_.AScanColumn());
-        return;
+        return true;
     }
     gainPermit_ = true;
     SetGain(value);
     gainPermit_ = false;
-    (void)FireEvent(id::kGainChangeEvent);
+    return FireEvent(id::kGainChangeEvent);
 }
 
 void CFMapPPCtrl::SetTmpGainChange(float db) {
@@ -499,7 +505,7 @@ void CFMapPPCtrl::StartROI(std::int32_t parent, std::int16_t left, std::int16_t 
     modes_.Enter(MapMode::Roi);
 }
 
-void CFMapPPCtrl::RoiDialog() {
+bool CFMapPPCtrl::RoiDialog() {
     std::vector<std::uint16_t> kept;
     const std::int32_t shown = modes_.AScanColumn();
     if (shown >= 0 && shown < Columns() && engine_.Working()[static_cast<std::size_t>(shown)].Present()) {
@@ -511,7 +517,7 @@ void CFMapPPCtrl::RoiDialog() {
     ClosePopupAndLabel();
     // No dialog for a window the host's handler destroyed, nor for a scan it replaced; a
     // region chosen for this scan is none of another loaded while the dialog ran.
-    if (!FireEvent(id::kAScanClosed)) return;
+    if (!FireEvent(id::kAScanClosed)) return false;
     kit::CROIDialog dialog;
     dialog.start = engine_.Roi().start;
     dialog.width = engine_.Roi().width;
@@ -521,10 +527,11 @@ void CFMapPPCtrl::RoiDialog() {
     dialog.rf = engine_.Header().rfMode;
     dialog.samples = kept;
     const Life life = CurrentLife();
-    if (dialog.DoModal(Window()) != kit::CROIDialog::kOk || !Kept(life)) return;
+    if (dialog.DoModal(Window()) != kit::CROIDialog::kOk) return true;
+    if (!Kept(life)) return false;
     engine_.SetRoi({dialog.start, dialog.width, dialog.threshold});
     RedrawView();
-    (void)FireEvent(id::kROIChanged);
+    return FireEvent(id::kROIChanged);
 }
 
 void CFMapPPCtrl::StopROI() {

@@ -72,7 +72,7 @@ public:
     bool LoadFromFile(const std::string& fileName);
     void RecoverAScan(std::int32_t parent, std::int16_t left, std::int16_t top);
     // False when the host's handler of AScanClosed ended the window.
-    bool StopAScanRecovery();
+    [[nodiscard]] bool StopAScanRecovery();
     void AddMeasure(std::int32_t mode, std::int32_t parent, std::int16_t left, std::int16_t top);
     void ClearLast();
     void ClearAll();
@@ -162,8 +162,8 @@ private:
     void StopTimer() override;
     void RedrawView() override;
     void Relayout() override;
-    void GainRequest() override;
-    void RoiDialog() override;
+    [[nodiscard]] bool GainRequest() override;
+    [[nodiscard]] bool RoiDialog() override;
     bool NewAScanPos(float position) override;
     bool NewHeightMeas(float l, float h1, float h2) override;
     bool NewLengthMeas(float l1, float l2) override;

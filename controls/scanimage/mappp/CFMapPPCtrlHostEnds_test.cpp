@@ -369,7 +369,7 @@ TEST(CFMapPPCtrlHostEndsTest, AMemberWhoseEventBringsAnotherLoadGoesNoFurther) {
         c.OnLButtonUp(100, 100);
         ASSERT_GE(c.AScanColumn(), 0);
         c.AddSnapshot();
-        c.StopAScanRecovery();
+        (void)c.StopAScanRecovery();
     };
     const auto measured = [handle](CFMapPPCtrl& c) {
         c.AddMeasure(1, handle, 0, 0);
@@ -528,12 +528,21 @@ TEST(CFMapPPCtrlHostEndsTest, AModesEndWhoseEventBringsAnotherLoadLeavesTheRecov
         c.RecoverAScan(handle, 0, 0);
         ASSERT_EQ(c.Mode(), MapMode::Recovery);
     };
-    EachLoadedAtTheEvent(cases, file, handle, loadAndRecover, [](CFMapPPCtrl& c) {
+    const auto check = [](CFMapPPCtrl& c) {
         EXPECT_EQ(c.Mode(), MapMode::Recovery);
-        EXPECT_TRUE(c.PopupOpen()) << "the new scan's A-scan window closed";
+        EXPECT_TRUE(c.PopupOpen()) << "the new recovery's A-scan window closed";
+        EXPECT_NE(c.ReadoutLabel().Window(), nullptr) << "the new recovery's read-out closed";
         EXPECT_TRUE(platform::ui::MouseRestriction().has_value()) << "the pointer was let go";
         c.OnRButtonUp(100, 100);
-    });
+    };
+    EachLoadedAtTheEvent(cases, file, handle, loadAndRecover, check);
+    // A recovery started again on the same scan (a recovery needs no idle mode) stands
+    // as well: the right click's event answers yes, and its end is the handler's.
+    const auto recoverAgain = [handle](CFMapPPCtrl& c, platform::DispId, platform::Args&) {
+        c.RecoverAScan(handle, 0, 0);
+        ASSERT_EQ(c.Mode(), MapMode::Recovery);
+    };
+    EachLoadedAtTheEvent(std::span(cases).first(3), file, handle, recoverAgain, check);
 }
 
 }  // namespace

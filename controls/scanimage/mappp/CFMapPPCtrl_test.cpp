@@ -681,7 +681,7 @@ TEST_F(MapPPTest, MembersCalledInsideARestoresOrALoadsEventsAreSafe) {
         pp_->RestoreSnapshot(1);
         pp_->DeleteSnapshot(1);
         pp_->ClearLast();
-        pp_->StopAScanRecovery();
+        EXPECT_TRUE(pp_->StopAScanRecovery());
         pp_->SetColorMode(2);
         pp_->Flip();
     };
@@ -811,7 +811,7 @@ TEST_F(MapPPTest, AfterALoadFailingInTheColumnsNoMemberReachesForTheColumnsDropp
              pp_->SetColorMode(1);
              pp_->SetDACNormalize(true);
              pp_->StopROI();
-             pp_->StopAScanRecovery();
+             (void)pp_->StopAScanRecovery();
              pp_->Flip();
          }},
         {"snapshots and pictures", kBefore, [this] {
@@ -879,7 +879,7 @@ TEST_F(MapPPTest, AfterALoadFailingInTheColumnsNoMemberReachesForTheColumnsDropp
         if (c.loadOn == kBefore) load();
         c.call();
         pp_->Events()->Disconnect(cookie);
-        pp_->StopAScanRecovery();
+        EXPECT_TRUE(pp_->StopAScanRecovery());
 
         EXPECT_TRUE(loaded);
         EXPECT_FALSE(pp_->Initialized());
@@ -917,7 +917,7 @@ TEST_F(MapPPTest, ASnapshotWhoseEventReplacedTheScanDrawsNothingOfIt) {
             pp_->OnMouseMove(390, 100);
             pp_->OnLButtonUp(390, 100);
             pp_->AddSnapshot();
-            pp_->StopAScanRecovery();
+            (void)pp_->StopAScanRecovery();
             if (pp_->SnapCount() != 1 || pp_->MeasCount() != 1) return name + ": no snapshot\n";
             bool done = false;
             const auto cookie = pp_->Events()->Connect([&](DispId event, Args&) {

@@ -206,17 +206,16 @@ std::int16_t CTofdPPCtrl::LoadFromFile(const std::string& fileName) {
     // it: nothing is loaded into, or drawn for, the window gone.
     const QPointer<QWidget> window = Window();
     const auto windowGone = [&, windowed = window != nullptr] { return windowed && (!window || window != Window()); };
-    if (popup_.Window()) StopAScanRecovery();
-    if (windowGone()) return -1;
+    if (popup_.Window() && !StopAScanRecovery()) return -1;
     PopupDetailMode() = false;
     modes_.Abandon();
     modes_.SetPopupColumn(-1);
     // The scan before goes whatever the name: a name no file can have fails after it.
     pictures_.ReleaseFullPic();
     const auto path = HostPath(fileName);
-    bool opened = false;
+    TofdPPEngine::Step opened = TofdPPEngine::Step::Refused;
     if (path.empty()) {
-        engine_.Release();
+        if (!engine_.Release()) return -1;
     } else {
         opened = engine_.Open(path, mode08_ ? Mode08::Yes : Mode08::No);
     }
@@ -224,7 +223,9 @@ std::int16_t CTofdPPCtrl::LoadFromFile(const std::string& fileName) {
         engine_.DropImage();
         return -1;
     }
-    if (!opened) {
+    // A handler that loaded a scan of its own, or released the control, keeps what it did.
+    if (opened == TofdPPEngine::Step::Stopped) return -1;
+    if (opened == TofdPPEngine::Step::Refused) {
         UpdateButtons();
         Repaint();
         return -1;
@@ -237,10 +238,11 @@ std::int16_t CTofdPPCtrl::LoadFromFile(const std::string& fileName) {
 }
 
 bool CTofdPPCtrl::SetParams(float base, float velocity, float probeDelay) {
-    const bool ok = engine_.SetParams(base, velocity, probeDelay, modes_.Mode() == TofdMode::ZeroLine);
+    const TofdPPEngine::Step set = engine_.SetParams(base, velocity, probeDelay, modes_.Mode() == TofdMode::ZeroLine);
+    if (set == TofdPPEngine::Step::Stopped) return false;
     UpdateButtons();
     RedrawImage();
-    return ok;
+    return set == TofdPPEngine::Step::Done;
 }
 
 float CTofdPPCtrl::Instrument(std::int16_t index) const {
@@ -327,21 +329,21 @@ void CTofdPPCtrl::RecoverAScan(std::int32_t parent, std::int16_t left, std::int1
     modes_.StartRecovery();
 }
 
-void CTofdPPCtrl::StopAScanRecovery() {
+bool CTofdPPCtrl::StopAScanRecovery() {
     modes_.SetPopupColumn(-1);
     if (PopupExists()) {
         DestroyPopup();
-        AScanClosed();
+        if (!AScanClosed()) return false;
         engine_.ResetPopupBand();
     }
     RedrawImage();
+    return true;
 }
 
 void CTofdPPCtrl::AddMeasure(std::int32_t mode, std::int32_t parent, std::int16_t left, std::int16_t top) {
     if ((mode != 0 && mode != 1) || engine_.MeasCount() >= kMaxMeasurements || !engine_.IsLoaded()) return;
     const QPointer<QWidget> window = Window();
-    if (modes_.PopupColumn() >= 0) StopAScanRecovery();
-    // A host's handler of AScanClosed that ended the window took the scan with it.
+    if (modes_.PopupColumn() >= 0 && !StopAScanRecovery()) return;
     if (!engine_.IsLoaded() || !MayStart(window)) return;
     const bool lin = engine_.Linearized();
     if (mode == 1) {
@@ -365,18 +367,18 @@ void CTofdPPCtrl::ClearLast() {
 }
 
 void CTofdPPCtrl::ClearAll() {
-    if (engine_.ClearAll()) RedrawImage();
+    if (engine_.ClearAll() == TofdPPEngine::Step::Done) RedrawImage();
 }
 
 void CTofdPPCtrl::RemoveLateral(std::int32_t parent, std::int16_t left, std::int16_t top) {
     const bool detail = PopupDetailMode();
     const QPointer<QWidget> window = Window();
-    if (PopupExists()) StopAScanRecovery();
+    if (PopupExists() && !StopAScanRecovery()) return;
     if (!platform::ui::WindowFromHandle(parent) || !engine_.IsLoaded()) return;
-    if (engine_.Linearized()) engine_.UnLinearize();
+    if (!engine_.UnLinearize()) return;
     // Closing the popup reset the band; a zoomed view keeps the operator's detail mode.
     engine_.SetDetailMode(detail);
-    if (engine_.Straightened() && engine_.IsLoaded()) engine_.UndoStraightening();
+    if (!engine_.UndoStraightening()) return;
     if (!MayStart(window)) {
         RedrawImage();
         return;
@@ -386,37 +388,33 @@ void CTofdPPCtrl::RemoveLateral(std::int32_t parent, std::int16_t left, std::int
     RedrawImage();
 }
 
-void CTofdPPCtrl::RestoreLateralWave() { engine_.RestoreLateralWave(); }
+void CTofdPPCtrl::RestoreLateralWave() { (void)engine_.RestoreLateralWave(); }
 
 void CTofdPPCtrl::Straighten(std::int32_t parent, std::int16_t left, std::int16_t top) {
     const QPointer<QWidget> window = Window();
     if (PopupExists()) {
         modes_.SetPopupColumn(-1);
         DestroyPopup();
-        AScanClosed();
+        if (!AScanClosed()) return;
     }
-    engine_.ClearAll();
-    if (!engine_.IsLoaded()) return;
-    // Each undo shows its image, whether or not the pick can start; a host's handler
-    // that ended the window inside an undo's event ended the scan too.
-    if (engine_.LatRemoved()) RestoreLateralWave();
-    if (!engine_.IsLoaded()) return;
-    if (engine_.Straightened()) UndoStraightening();
+    if (engine_.ClearAll() == TofdPPEngine::Step::Stopped || !engine_.IsLoaded()) return;
+    // Each undo shows its image, whether or not the pick can start.
+    if (!engine_.RestoreLateralWave() || !engine_.UndoStraightening()) return;
     if (!MayStart(window) || !OpenPopup(parent, left, top)) return;
     modes_.StartPick(TofdMode::Straighten);
     RedrawImage();
 }
 
-void CTofdPPCtrl::UndoStraightening() { engine_.UndoStraightening(); }
+void CTofdPPCtrl::UndoStraightening() { (void)engine_.UndoStraightening(); }
 
 void CTofdPPCtrl::Linearize() {
-    (void)engine_.Linearize();
+    if (engine_.Linearize() == TofdPPEngine::Step::Stopped) return;
     UpdateButtons();
     RedrawImage();
 }
 
 void CTofdPPCtrl::UnLinearize() {
-    engine_.UnLinearize();
+    if (!engine_.UnLinearize()) return;
     UpdateButtons();
     RedrawImage();
 }
@@ -427,7 +425,7 @@ void CTofdPPCtrl::StopGainChange() {
     (void)engine_.SetGain(0.0f);
     ShowPopupColumnAgain();
     RedrawImage();
-    GainChangeEvent();
+    (void)GainChangeEvent();  // the member's last step
 }
 
 void CTofdPPCtrl::StartGainChange(std::int32_t parent, std::int16_t left, std::int16_t top) {
@@ -446,7 +444,7 @@ void CTofdPPCtrl::SetTmpGainChange(float db) {
 
 void CTofdPPCtrl::SetZeroLine(std::int32_t parent, std::int16_t left, std::int16_t top) {
     const QPointer<QWidget> window = Window();
-    if (PopupExists()) StopAScanRecovery();
+    if (PopupExists() && !StopAScanRecovery()) return;
     if (!engine_.IsLoaded() || !MayStart(window) || !OpenPopup(parent, left, top)) return;
     modes_.StartZeroLine();
 }
@@ -483,47 +481,42 @@ void CTofdPPCtrl::SetAScanPic(const platform::gfx::IndexedImage& image) {
     ascanPic_->DrawImage(0, 0, image);
 }
 
-void CTofdPPCtrl::AddSnapshot() { engine_.AddSnapshot(modes_.PopupColumn()); }
+// Their count's event is each member's last step.
+void CTofdPPCtrl::AddSnapshot() { (void)engine_.AddSnapshot(modes_.PopupColumn()); }
 
-void CTofdPPCtrl::DeleteSnapshot(std::int16_t index) { engine_.DeleteSnapshot(index); }
+void CTofdPPCtrl::DeleteSnapshot(std::int16_t index) { (void)engine_.DeleteSnapshot(index); }
 
 void CTofdPPCtrl::RestoreSnapshot(std::int16_t index) {
-    engine_.RestoreSnapshot(index, [this](std::int32_t column) {
+    const auto popup = [this](std::int32_t column) {
         modes_.SetPopupColumn(column);
         if (column < 0) {
-            if (PopupExists()) {
-                DestroyPopup();
-                AScanClosed();
-            }
-            return;
+            if (!PopupExists()) return true;
+            DestroyPopup();
+            return AScanClosed();
         }
         std::int32_t parent = 0;
         std::int16_t left = 0, top = 0;
-        // No pop-up for a window the host's handler ended.
-        const bool kept = FireEvent(id::kSnapAScan, Variant::Ref(parent), Variant::Ref(left), Variant::Ref(top));
-        if (!kept || !platform::ui::WindowFromHandle(parent)) {
-            if (PopupExists()) {
-                DestroyPopup();
-                AScanClosed();
-            }
+        if (!FireEvent(id::kSnapAScan, Variant::Ref(parent), Variant::Ref(left), Variant::Ref(top))) return false;
+        // No pop-up without a window the host names.
+        if (!platform::ui::WindowFromHandle(parent)) {
             modes_.SetPopupColumn(-1);
-            return;
+            if (!PopupExists()) return true;
+            DestroyPopup();
+            return AScanClosed();
         }
         DestroyPopup();
-        if (!FireEvent(id::kNewAScanPos, engine_.PositionOf(column))) {
-            modes_.SetPopupColumn(-1);
-            return;
-        }
+        if (!FireEvent(id::kNewAScanPos, engine_.PositionOf(column))) return false;
         if (OpenPopup(parent, left, top)) ShowColumn(column);
-    });
+        return true;
+    };
+    if (!engine_.RestoreSnapshot(index, modes_.Mode() == TofdMode::ZeroLine, popup)) return;
     UpdateButtons();
     RedrawImage();
 }
 
 void CTofdPPCtrl::SetZoomIndex(std::int16_t zoom) {
     if (IsDesignTime()) SetNotSupported();
-    if (!engine_.IsLoaded()) return;
-    engine_.SetZoom(zoom);
+    if (!engine_.IsLoaded() || !engine_.SetZoom(zoom)) return;
     if (PopupExists()) {
         popup_.SetBandWidth(engine_.Band().width);
         popup_.SetBandStart(engine_.Band().start);
@@ -663,10 +656,10 @@ void CTofdPPCtrl::OnLeftDoubleClick(int x, int y) {
             break;
         }
     if (index == meas.size()) return;
-    if (PopupExists()) StopAScanRecovery();
-    // No box for a window the host's handler of AScanClosed ended, nor its scan.
-    if (!engine_.IsLoaded()) return;
-    const TofdMeasRecord m = meas[index];
+    // No box for a scan, window or control the host's handler of AScanClosed replaced
+    // or released: the list clicked may be another's.
+    if (PopupExists() && !StopAScanRecovery()) return;
+    const TofdMeasRecord m = meas.at(index);
     const TofdPointKind kind = PointKindOf(m, engine_.Linearized());
     if (kind == TofdPointKind::Time) {
         std::int32_t parent = 0;
@@ -706,7 +699,7 @@ void CTofdPPCtrl::OnLeftDoubleClick(int x, int y) {
         (void)FireEvent(id::kMeasPrintRequest, static_cast<std::int16_t>(index), result, position);
     } else if (answer == kit::CMeasPointDialog::kDelete) {
         DestroyPopup();
-        const_cast<TofdPPEngine&>(engine_).DeleteMeasurement(index);
+        if (!const_cast<TofdPPEngine&>(engine_).DeleteMeasurement(index)) return;
         RedrawImage();
     } else {
         DestroyPopup();
@@ -715,16 +708,16 @@ void CTofdPPCtrl::OnLeftDoubleClick(int x, int y) {
 
 // --- events -------------------------------------------------------------------------
 
-// The engine and the modes raise these; each tells by its own scan count whether the
-// step that raised one goes on.
-void CTofdPPCtrl::CanMeasureLength(bool state) { (void)FireEvent(id::kCanMeasureLength, state); }
-void CTofdPPCtrl::MeasCountChanged() { (void)FireEvent(id::kMeasCountChanged); }
-void CTofdPPCtrl::LatWave() { (void)FireEvent(id::kLatWave); }
-void CTofdPPCtrl::StraightChange() { (void)FireEvent(id::kStraightChange); }
-void CTofdPPCtrl::SnapCountChange() { (void)FireEvent(id::kSnapCountChange); }
-void CTofdPPCtrl::GainChangeEvent() { (void)FireEvent(id::kGainChangeEvent); }
-void CTofdPPCtrl::SnapshotRestored(bool linearized, bool straightened, bool lateral, bool paramsOk) {
-    (void)FireEvent(id::kSnapshotRestored, linearized, straightened, lateral, paramsOk);
+// The engine and the modes raise these; the step that raised one goes on only on its
+// answer (the engine also compares its own scan count).
+bool CTofdPPCtrl::CanMeasureLength(bool state) { return FireEvent(id::kCanMeasureLength, state); }
+bool CTofdPPCtrl::MeasCountChanged() { return FireEvent(id::kMeasCountChanged); }
+bool CTofdPPCtrl::LatWave() { return FireEvent(id::kLatWave); }
+bool CTofdPPCtrl::StraightChange() { return FireEvent(id::kStraightChange); }
+bool CTofdPPCtrl::SnapCountChange() { return FireEvent(id::kSnapCountChange); }
+bool CTofdPPCtrl::GainChangeEvent() { return FireEvent(id::kGainChangeEvent); }
+bool CTofdPPCtrl::SnapshotRestored(bool linearized, bool straightened, bool lateral, bool paramsOk) {
+    return FireEvent(id::kSnapshotRestored, linearized, straightened, lateral, paramsOk);
 }
 bool CTofdPPCtrl::AScanClosed() { return FireEvent(id::kAScanClosed); }
 bool CTofdPPCtrl::NewAScanPos(float position) { return FireEvent(id::kNewAScanPos, position); }
@@ -734,8 +727,8 @@ bool CTofdPPCtrl::NewHeightMeas(float l, float t1, float h1, float t2, float h2)
 bool CTofdPPCtrl::MeasFinished() { return FireEvent(id::kMeasFinished); }
 bool CTofdPPCtrl::NewLengthMeas(float l1, float l2) { return FireEvent(id::kNewLengthMeas, l1, l2); }
 bool CTofdPPCtrl::NewZeroLine(std::int16_t result) { return FireEvent(id::kNewZeroLine, result); }
-void CTofdPPCtrl::CannotLateral() { (void)FireEvent(id::kCannotLateral); }
-void CTofdPPCtrl::CannotStraighten() { (void)FireEvent(id::kCannotStraighten); }
+bool CTofdPPCtrl::CannotLateral() { return FireEvent(id::kCannotLateral); }
+bool CTofdPPCtrl::CannotStraighten() { return FireEvent(id::kCannotStraighten); }
 
 bool CTofdPPCtrl::GainChangeRequest(float& gain) {
     inRequest_ = true;

@@ -39,7 +39,7 @@ public:
     std::int16_t LoadFromFile(const std::string& fileName);
     bool SetParams(float base, float velocity, float probeDelay);
     void RecoverAScan(std::int32_t parent, std::int16_t left, std::int16_t top);
-    void StopAScanRecovery() override;
+    [[nodiscard]] bool StopAScanRecovery() override;
     void AddMeasure(std::int32_t mode, std::int32_t parent, std::int16_t left, std::int16_t top);
     void ClearLast();
     void ClearAll();
@@ -109,14 +109,14 @@ protected:
     std::uint64_t WorkLife() const override { return engine_.Scans(); }
 
 private:
-    // Engine events.
-    void CanMeasureLength(bool state) override;
-    void MeasCountChanged() override;
-    void LatWave() override;
-    void StraightChange() override;
-    void SnapCountChange() override;
-    void GainChangeEvent() override;
-    void SnapshotRestored(bool linearized, bool straightened, bool lateral, bool paramsOk) override;
+    // Engine events: each answers as FireEvent does.
+    [[nodiscard]] bool CanMeasureLength(bool state) override;
+    [[nodiscard]] bool MeasCountChanged() override;
+    [[nodiscard]] bool LatWave() override;
+    [[nodiscard]] bool StraightChange() override;
+    [[nodiscard]] bool SnapCountChange() override;
+    [[nodiscard]] bool GainChangeEvent() override;
+    [[nodiscard]] bool SnapshotRestored(bool linearized, bool straightened, bool lateral, bool paramsOk) override;
     void ShowProcessed() override;
     void ShowPopupColumn() override { ShowPopupColumnAgain(); }
     void ShowImage() override { RedrawImage(); }
@@ -136,15 +136,15 @@ private:
     void RedrawImage() override;
     void ScaleMoved() override;
     bool CtrlDown() const override;
-    bool AScanClosed() override;
-    bool NewAScanPos(float position) override;
-    bool NewHeightMeas(float l, float t1, float h1, float t2, float h2) override;
-    bool MeasFinished() override;
-    bool NewLengthMeas(float l1, float l2) override;
-    bool NewZeroLine(std::int16_t result) override;
-    void CannotLateral() override;
-    void CannotStraighten() override;
-    bool GainChangeRequest(float& gain) override;
+    [[nodiscard]] bool AScanClosed() override;
+    [[nodiscard]] bool NewAScanPos(float position) override;
+    [[nodiscard]] bool NewHeightMeas(float l, float t1, float h1, float t2, float h2) override;
+    [[nodiscard]] bool MeasFinished() override;
+    [[nodiscard]] bool NewLengthMeas(float l1, float l2) override;
+    [[nodiscard]] bool NewZeroLine(std::int16_t result) override;
+    [[nodiscard]] bool CannotLateral() override;
+    [[nodiscard]] bool CannotStraighten() override;
+    [[nodiscard]] bool GainChangeRequest(float& gain) override;
 
     bool OpenPopup(std::int32_t parent, std::int16_t left, std::int16_t top);
     // Whether a mode may start once the events raised on its way are over: the window

@@ -52,7 +52,7 @@ const platform::com::ControlDispatchTable<Ctl>& Members() {
                     [](Ctl& c, Args& a) { return c.SetParams(a[0].ToSingle(), a[1].ToSingle(), a[2].ToSingle()); })
             .Method(id::kRecoverAScan, "RecoverAScan", 3,
                     [](Ctl& c, Args& a) { c.RecoverAScan(a[0].ToInt32(), a[1].ToInt16(), a[2].ToInt16()); })
-            .Method(id::kStopAScanRecovery, "StopAScanRecovery", 0, [](Ctl& c, Args&) { c.StopAScanRecovery(); })
+            .Method(id::kStopAScanRecovery, "StopAScanRecovery", 0, [](Ctl& c, Args&) { (void)c.StopAScanRecovery(); })
             .Method(id::kAddMeasure, "AddMeasure", 4,
                     [](Ctl& c, Args& a) { c.AddMeasure(a[0].ToInt32(), a[1].ToInt32(), a[2].ToInt16(), a[3].ToInt16()); })
             .Method(id::kClearLast, "ClearLast", 0, [](Ctl& c, Args&) { c.ClearLast(); })

@@ -417,6 +417,34 @@ TEST(CTofdPPCtrlHostEndsTest, AModesEndWhoseEventBringsAnotherScanLeavesTheRecov
         c.MouseMove(115, 150);
         c.LeftUp(115, 150);
     };
+    // A lateral-wave or straightening pick up to its last click, which `lastClick` gives.
+    const auto clickAt = [](int x, int y) {
+        return [x, y](CTofdPPCtrl& c) {
+            c.MouseMove(x, y);
+            c.LeftUp(x, y);
+        };
+    };
+    const auto pickUpTo = [handle, clickAt](bool lateral) {
+        return [handle, lateral, clickAt](CTofdPPCtrl& c) {
+            if (lateral) c.RemoveLateral(handle, 0, 0);
+            else c.Straighten(handle, 0, 0);
+            for (const auto& [x, y] : {std::pair{115, 100}, {115, 161}, {115, 221}, {65, 180}}) clickAt(x, y)(c);
+        };
+    };
+    // A height stored, then a column recovered and left shown: its label's double click
+    // first closes that column.
+    const auto measuredAndShown = [handle, start, storeHeight](CTofdPPCtrl& c) {
+        start(1)(c);
+        storeHeight(c);
+        c.RecoverAScan(handle, 0, 0);
+        c.MouseMove(115, 100);
+        c.LeftUp(115, 100);
+    };
+    const auto labelDoubleClick = [](CTofdPPCtrl& c) {
+        ASSERT_EQ(c.Engine().MeasCount(), 1);
+        const auto label = c.Engine().Measurements()[0].labelRect;
+        c.OnLeftDoubleClick(label.left + 1, label.top + 1);
+    };
     struct Case {
         const char* what;
         platform::DispId event;
@@ -429,32 +457,100 @@ TEST(CTofdPPCtrlHostEndsTest, AModesEndWhoseEventBringsAnotherScanLeavesTheRecov
         {"a height stored", id::kMeasFinished, start(1), storeHeight},
         {"a height counted", id::kMeasCountChanged, start(1), storeHeight},
         {"a zero line picked", id::kNewZeroLine, zeroLine, pickZeroLine},
+        {"a lateral-wave pick", id::kStraightChange, pickUpTo(true), clickAt(165, 180)},
+        {"a straightening pick", id::kStraightChange, pickUpTo(false), clickAt(165, 180)},
+        // The new scan's list is empty: the label clicked is none of it.
+        {"a label double-clicked over a shown column", id::kAScanClosed, measuredAndShown, labelDoubleClick},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.what << ", the other scan loaded at event " << c.event);
+    // The first three end with a right click: a recovery started again on the same scan
+    // (a recovery needs no idle mode) stands as well, as the right click's end is the
+    // handler's. The others load the other scan only.
+    for (const bool sameScan : {false, true}) {
+        for (const Case& c : sameScan ? std::span(cases).first(3) : std::span(cases)) {
+            SCOPED_TRACE(::testing::Message() << c.what << (sameScan ? ", a recovery started again" : ", the other scan loaded")
+                                              << " at event " << c.event);
+            platform::com::AmbientSite site{platform::com::UserMode::Run};
+            const auto control = ShownWithScan(form, site, scan);
+            ASSERT_NE(control, nullptr);
+            c.prepare(*control);
+            ASSERT_TRUE(control->Modes().Mode() != TofdMode::Idle || control->Popup().Window() != nullptr);
+            std::vector<platform::DispId> heard;
+            bool loaded = false;
+            std::size_t loadedAt = 0;
+            control->Events()->Connect([&](platform::DispId raised, platform::Args&) {
+                heard.push_back(raised);
+                if (raised != c.event || std::exchange(loaded, true)) return;
+                if (!sameScan) ASSERT_EQ(control->LoadFromFile(other.string()), 0);
+                control->RecoverAScan(handle, 0, 0);
+                loadedAt = heard.size();
+            });
+            c.call(*control);
+            ASSERT_NE(loadedAt, 0u);
+            EXPECT_EQ(heard.size(), loadedAt) << "heard after the handler's recovery: event " << heard.back();
+            EXPECT_EQ(control->Modes().Mode(), TofdMode::Recovery);
+            EXPECT_NE(control->Popup().Window(), nullptr) << "the new recovery's A-scan window closed";
+            EXPECT_TRUE(platform::ui::MouseRestriction().has_value()) << "the pointer was let go";
+            if (!sameScan) EXPECT_EQ(control->Engine().MeasCount(), 0);
+            control->RightUp(115, 100);
+            control->DestroyControlWindow();
+        }
+    }
+}
+
+// A restore whose first event (the count cleared by its SetParams) brings another scan,
+// or whose handler releases the control: nothing of the snapshot reaches the other scan,
+// and the released control raises nothing more.
+TEST(CTofdPPCtrlHostEndsTest, ARestoreWhoseFirstEventBringsAnotherScanOrReleasesTheControlGoesNoFurther) {
+    testing::TofdFixtureFile files("host-ends-restore");
+    const auto mark = [](int c, std::span<std::uint16_t> s) {
+        testing::Wavelet(s, 200 + (c % 5), 350);
+        s[40] = 700;
+        return true;
+    };
+    const auto scan = files.Write({}, mark);
+    testing::TofdFixtureGeometry g;
+    g.base = 50.0f;
+    g.usVelocity = 5000.0f;
+    g.probeDelay = 0.5f;
+    const auto other = files.Write(g, mark, "other.tfd");
+    QWidget form;
+    form.resize(900, 700);
+    QWidget popups(&form);
+    const std::int32_t handle = platform::ui::WindowHandle(&popups);
+    for (const bool release : {false, true}) {
+        SCOPED_TRACE(release ? "the control released" : "the other scan loaded");
         platform::com::AmbientSite site{platform::com::UserMode::Run};
-        const auto control = ShownWithScan(form, site, scan);
+        auto control = ShownWithScan(form, site, scan);
         ASSERT_NE(control, nullptr);
-        c.prepare(*control);
-        ASSERT_NE(control->Modes().Mode(), TofdMode::Idle);
+        ASSERT_TRUE(control->SetParams(60.0f, 5920.0f, 1.0f));
+        control->AddMeasure(1, handle, 0, 0);
+        control->MouseMove(115, 100);
+        for (const int y : {100, 200, 200}) control->LeftUp(115, y);
+        control->AddSnapshot();
+        ASSERT_EQ(control->Engine().MeasCount(), 1);
+        const std::weak_ptr<CTofdPPCtrl> weak = control;
         std::vector<platform::DispId> heard;
-        bool loaded = false;
-        std::size_t loadedAt = 0;
+        std::size_t endedAt = 0;
         control->Events()->Connect([&](platform::DispId raised, platform::Args&) {
             heard.push_back(raised);
-            if (raised != c.event || std::exchange(loaded, true)) return;
-            ASSERT_EQ(control->LoadFromFile(other.string()), 0);
-            control->RecoverAScan(handle, 0, 0);
-            loadedAt = heard.size();
+            if (raised != id::kMeasCountChanged || endedAt != 0) return;
+            if (release) control.reset();
+            else ASSERT_EQ(control->LoadFromFile(other.string()), 0);
+            endedAt = heard.size();
         });
-        c.call(*control);
-        ASSERT_NE(loadedAt, 0u);
-        EXPECT_EQ(heard.size(), loadedAt) << "heard after the other scan's load: event " << heard.back();
-        EXPECT_EQ(control->Modes().Mode(), TofdMode::Recovery);
-        EXPECT_NE(control->Popup().Window(), nullptr) << "the new scan's A-scan window closed";
-        EXPECT_TRUE(platform::ui::MouseRestriction().has_value()) << "the pointer was let go";
-        EXPECT_EQ(control->Engine().MeasCount(), 0);
-        control->RightUp(115, 100);
+        CTofdPPCtrl* const raw = control.get();
+        raw->Call(id::kRestoreSnapshot, std::int16_t{1});
+        ASSERT_NE(endedAt, 0u);
+        EXPECT_EQ(heard.size(), endedAt) << "heard after the handler's end: event " << heard.back();
+        if (release) {
+            EXPECT_TRUE(weak.expired());
+            continue;
+        }
+        const TofdPPEngine& e = control->Engine();
+        EXPECT_EQ(e.Base(), 50.0f);
+        EXPECT_EQ(e.USVelocity(), 5000.0f);
+        EXPECT_EQ(e.ProbeDelay(), 0.5f);
+        EXPECT_EQ(e.MeasCount(), 0);
         control->DestroyControlWindow();
     }
 }

@@ -473,7 +473,7 @@ TEST_F(CTofdPPCtrlTest, PicturesThroughDispatchShowTheLastDrawing) {
     pp_->RecoverAScan(platform::ui::WindowHandle(host_.get()), 0, 0);
     pp_->MouseMove(115, 100);  // the A-scan of column 100
     pp_->AddSnapshot();
-    pp_->StopAScanRecovery();
+    (void)pp_->StopAScanRecovery();
     auto full = pp_->Get(id::kFullPic).ToObject();
     ASSERT_TRUE(full);
     pp_->Call(id::kGetSnapshot, std::int16_t{0});
@@ -567,7 +567,7 @@ TEST_F(CTofdPPCtrlTest, TakesAnyLiveWindowOfTheHostAsPopupParent) {
                 EXPECT_EQ(pp_->Popup().Window()->parentWidget(), form_.get());
             }
             pp_->RightUp(215, 200);
-            pp_->StopAScanRecovery();
+            (void)pp_->StopAScanRecovery();
         }
     }
 }
@@ -830,6 +830,23 @@ TEST_F(CTofdPPCtrlTest, AProcessingStepDuringAHeightMeasurementLeavesThePopupsTr
 // A load that fails before it reads anything releases the scan before all the same:
 // nothing is loaded or shown, the snapshots go with SnapCountChange, FullPic is gone
 // and an object handed out before shows no scan.
+// During the zero-line pick the restore applies its parameters as SetParams does in
+// that mode: the probe delay follows from the record's zero sample, not its stored value.
+TEST_F(CTofdPPCtrlTest, ARestoreDuringTheZeroLinePickTakesTheModesProbeDelay) {
+    ASSERT_TRUE(pp_->SetParams(60.0f, 5920.0f, 1.0f));
+    pp_->AddSnapshot();
+    const TofdPPEngine& e = pp_->Engine();
+    const SnapshotRecord record = e.Snapshots().at(0);
+    pp_->SetZeroLine(platform::ui::WindowHandle(host_.get()), 0, 0);
+    ASSERT_EQ(pp_->Modes().Mode(), TofdMode::ZeroLine);
+    pp_->RestoreSnapshot(1);
+    const double formula = record.zeroSample * e.TimeSpan() / (e.RangePoints() - 1) + e.Header().displayDelay -
+                           1000.0 * record.base / record.velocity;
+    ASSERT_GT(std::abs(formula - record.probeDelay), 1e-3) << "the fixture tells the two apart";
+    EXPECT_NEAR(e.ProbeDelay(), formula, 1e-4);
+    pp_->RightUp(115, 100);
+}
+
 TEST_F(CTofdPPCtrlTest, ALoadThatFindsNoFileStillReleasesTheScanBefore) {
     const std::int32_t handle = platform::ui::WindowHandle(host_.get());
     form_->show();

@@ -77,11 +77,11 @@ bool FMapEngine::Initialize(const FMapSetup& s, const CurveRequest& request) {
     curveMode_ = 0;
     if (request) {
         const std::uint64_t clears = clears_;
-        const CurveAnswer answer = request();
+        const std::optional<CurveAnswer> answer = request();
         // The window's end or a new Initialize inside the request stored the map it left.
-        if (clears_ != clears) return initialized_;
-        curveMode_ = answer.curveMode;
-        curve_ = answer.curve;
+        if (!answer || clears_ != clears) return initialized_;
+        curveMode_ = answer->curveMode;
+        curve_ = answer->curve;
     }
     if (curveMode_ != 0 && s.rfMode) curveMode_ = 9;
 

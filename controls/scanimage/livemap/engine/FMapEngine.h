@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -33,7 +34,9 @@ struct CurveAnswer {
     std::int16_t curveMode = 0;
     std::array<std::int16_t, kCurvePoints> curve{};
 };
-using CurveRequest = std::function<CurveAnswer()>;
+// Nothing when the request's handler ended the control's window, released the control or
+// began another initialisation: the initialisation that asked goes no further.
+using CurveRequest = std::function<std::optional<CurveAnswer>()>;
 
 // What a recorded A-scan changed.
 enum class Recorded { Nothing, Columns, ColumnsAndView };

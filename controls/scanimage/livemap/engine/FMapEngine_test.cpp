@@ -204,6 +204,15 @@ TEST(FMapEngine, CurveFromTheHostMakesTheDacImage) {
     EXPECT_EQ(none.DacImage(), nullptr);
 }
 
+// A curve request the host's handler left unanswered (it released the control or ended
+// its window) makes no map of its own.
+TEST(FMapEngine, AnUnansweredCurveRequestMakesNoMap) {
+    FMapEngine map;
+    EXPECT_FALSE(map.Initialize({0, 1000, 20, false, 400}, [] { return std::optional<CurveAnswer>{}; }));
+    EXPECT_FALSE(map.IsInitialized());
+    EXPECT_EQ(map.DacImage(), nullptr);
+}
+
 TEST(FMapEngine, IndexRules) {
     struct Case {
         std::int32_t amplitude, curve;

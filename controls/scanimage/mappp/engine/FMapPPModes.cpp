@@ -11,6 +11,7 @@ constexpr platform::gfx::Rect kImageRect{15, 21, 415, 421};
 }  // namespace
 
 void FMapPPModes::Enter(MapMode mode) {
+    ++entries_;
     mode_ = mode;
     stage_ = 0;
     Confine(kImageRect, true);
@@ -171,17 +172,20 @@ void FMapPPModes::LeftUp(int x, int y) {
         case MapMode::Gain:
             mode_ = MapMode::Idle;
             host_.FreeMouse();
-            host_.GainRequest();
+            (void)host_.GainRequest();  // the click's last step
             return;
         case MapMode::Roi:
             mode_ = MapMode::Idle;
             host_.FreeMouse();
-            host_.RoiDialog();
+            (void)host_.RoiDialog();  // the click's last step
             return;
     }
 }
 
 void FMapPPModes::RightUp() {
+    // A mode the event's handler started, on this scan or another, stays as it started.
+    const std::uint64_t entered = entries_;
+    const auto goesOn = [&](bool answer) { return answer && entries_ == entered; };
     switch (mode_) {
         case MapMode::Idle: return;
         case MapMode::Recovery:
@@ -189,18 +193,18 @@ void FMapPPModes::RightUp() {
         case MapMode::Roi:
             ascanColumn_ = -1;
             host_.RedrawView();
-            if (!host_.CloseRecovery()) return;
+            if (!goesOn(host_.CloseRecovery())) return;
             break;
         case MapMode::Height:
             ResetCursors();
-            if (!host_.MeasFinished()) return;
+            if (!goesOn(host_.MeasFinished())) return;
             host_.ClosePopupAndLabel();
             host_.RedrawView();
             break;
         case MapMode::Length:
             if (autoScroll_ != 0) StopAutoScroll();
             ResetCursors();
-            if (!host_.MeasFinished()) return;
+            if (!goesOn(host_.MeasFinished())) return;
             host_.RedrawView();
             break;
     }

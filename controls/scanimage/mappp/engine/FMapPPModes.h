@@ -34,8 +34,9 @@ public:
     virtual void RedrawView() = 0;
     virtual void Relayout() = 0;
     // The gain and region modes end in the control's request and dialog.
-    virtual void GainRequest() = 0;
-    virtual void RoiDialog() = 0;
+    // Each answers, as the events do, whether the step that asked may go on.
+    [[nodiscard]] virtual bool GainRequest() = 0;
+    [[nodiscard]] virtual bool RoiDialog() = 0;
 
     [[nodiscard]] virtual bool NewAScanPos(float position) = 0;
     [[nodiscard]] virtual bool NewHeightMeas(float l, float h1, float h2) = 0;
@@ -64,6 +65,9 @@ public:
 
     // Starts `mode` at its first stage with the cursor held, centred, in the image.
     void Enter(MapMode mode);
+    // Counts every Enter: a step compares it around an event, whose handler may start a
+    // mode of its own (on the same scan too), which the step then leaves alone.
+    std::uint64_t Entries() const { return entries_; }
     void SetIdle() { mode_ = MapMode::Idle; }
     void ResetCursors();
     void StartAutoScroll();
@@ -86,6 +90,7 @@ private:
     FMapPPEngine& engine_;
     FMapPPModeHost& host_;
     MapMode mode_ = MapMode::Idle;
+    std::uint64_t entries_ = 0;
     int stage_ = 0;
     std::int32_t heightColumn_ = -1, row1_ = -1, row2_ = -1, lengthColumn1_ = -1, lengthColumn2_ = -1;
     std::int32_t ascanColumn_ = -1;

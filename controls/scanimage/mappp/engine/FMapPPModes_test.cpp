@@ -25,8 +25,14 @@ struct RecordingHost : FMapPPModeHost {
     void StopTimer() override { calls.push_back("timer off"); }
     void RedrawView() override {}
     void Relayout() override {}
-    void GainRequest() override { calls.push_back("gain request"); }
-    void RoiDialog() override { calls.push_back("roi dialog"); }
+    bool GainRequest() override {
+        calls.push_back("gain request");
+        return true;
+    }
+    bool RoiDialog() override {
+        calls.push_back("roi dialog");
+        return true;
+    }
     bool NewAScanPos(float) override { calls.push_back("pos"); return true; }
     bool NewHeightMeas(float, float, float) override { calls.push_back("height"); return true; }
     bool NewLengthMeas(float, float) override { calls.push_back("length"); return true; }

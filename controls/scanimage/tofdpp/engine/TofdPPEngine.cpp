@@ -61,7 +61,7 @@ void TofdPPEngine::SetStoredValues(float gain, std::int32_t commentsCharset) {
 
 // --- loading and geometry -------------------------------------------------
 
-void TofdPPEngine::Release() {
+bool TofdPPEngine::Release() {
     ++scans_;
     loaded_ = false;
     working_.clear();
@@ -73,30 +73,31 @@ void TofdPPEngine::Release() {
     lateralSample_ = -1;
     lateralRow_ = -1;
     depthValid_ = false;
-    events_.SnapCountChange();
     shifts_.clear();
     image_.Destroy();
+    return Raise([this] { return events_.SnapCountChange(); });
 }
 
 std::int16_t TofdPPEngine::Load(const std::filesystem::path& path, Mode08 mode08) {
-    if (!Open(path, mode08)) return -1;
+    if (Open(path, mode08) != Step::Done) return -1;
     return PlaceZeroLine();
 }
 
-bool TofdPPEngine::Open(const std::filesystem::path& path, Mode08 mode08) {
-    Release();
+TofdPPEngine::Step TofdPPEngine::Open(const std::filesystem::path& path, Mode08 mode08) {
+    // A handler that loaded a scan of its own in the release's event keeps it.
+    if (!Release()) return Step::Stopped;
     LoadResult<TofdScanHeader> file = LoadTofdScanFile(path, mode08);
-    if (!file.header) return false;
+    if (!file.header) return Step::Refused;
     // Once the header is read the processing and measurements of the previous scan are
     // gone, and the host hears so, even when the columns then fail.
     header_ = *file.header;
     rectified_ = false;
     linearized_ = false;
-    ClearMeasurements();
+    if (!ClearMeasurements()) return Step::Stopped;
     // The file's mode stands as written: every mode but 0 shows the colour table.
     colorMode_ = static_cast<std::uint16_t>(header_.colorMode);
     RebuildPalette();
-    if (file.error != LoadError::None) return false;
+    if (file.error != LoadError::None) return Step::Refused;
     LoadedScan<TofdScanHeader>& scan = *file.scan;
 
     base_ = header_.base;
@@ -133,15 +134,18 @@ bool TofdPPEngine::Open(const std::filesystem::path& path, Mode08 mode08) {
     viewTopTime_ = startTime_;
     zoom_ = 0;
     // The zero line is not known yet: the load announces it once it is.
-    ApplyZoom(0, false);
-    return true;
+    (void)ApplyZoom(0, false);  // not linearised and not announced: raises nothing
+    return Step::Done;
 }
 
 std::int16_t TofdPPEngine::PlaceZeroLine() {
     if (!loaded_) return -1;
     if (!(velocity_ > 0)) return 1;
-    const std::optional<std::int16_t> geometry = FindLateralSample();
-    return geometry ? *geometry : std::int16_t{1};
+    const ZeroLineFound found = FindLateralSample();
+    // A handler of its announcement that loaded a scan keeps that scan's geometry; the
+    // one this load began with was not checked.
+    if (!found.kept) return 1;
+    return found.geometry ? *found.geometry : std::int16_t{1};
 }
 
 double TofdPPEngine::DepthAtRow(std::int32_t row) const {
@@ -151,11 +155,11 @@ double TofdPPEngine::DepthAtRow(std::int32_t row) const {
     return v < 0 ? -1.0 : std::sqrt(v);
 }
 
-std::optional<std::int16_t> TofdPPEngine::FindLateralSample() {
-    if (!(velocity_ > 0)) return std::nullopt;
+TofdPPEngine::ZeroLineFound TofdPPEngine::FindLateralSample() {
+    if (!(velocity_ > 0)) return {};
     const double dd = header_.displayDelay;
     const double arrival = probeDelay_ + 1000.0 * base_ / velocity_;
-    if (arrival > dd + timeSpan_) return std::nullopt;
+    if (arrival > dd + timeSpan_) return {};
     const std::int32_t rp = header_.rangePoints;
     if (arrival < dd || rp < 2) {
         lateralSample_ = 0;
@@ -167,9 +171,9 @@ std::optional<std::int16_t> TofdPPEngine::FindLateralSample() {
         lateralSample_ = m;
         lateralRow_ = RowOfSample(m);
     }
-    events_.CanMeasureLength(CanMeasure());
-    if (lateralSample_ >= 0.875 * rp) return std::nullopt;
-    return CheckGeometry();
+    if (!Raise([this] { return events_.CanMeasureLength(CanMeasure()); })) return {std::nullopt, false};
+    if (lateralSample_ >= 0.875 * rp) return {};
+    return {CheckGeometry(), true};
 }
 
 std::int16_t TofdPPEngine::CheckGeometry() {
@@ -189,10 +193,11 @@ std::int16_t TofdPPEngine::CheckGeometry() {
     return 0;
 }
 
-bool TofdPPEngine::SetParams(float base, float velocity, float probeDelay, bool zeroLinePick) {
+TofdPPEngine::Step TofdPPEngine::SetParams(float base, float velocity, float probeDelay, bool zeroLinePick) {
     // A velocity of 0 or below gives no time scale at all: refused before anything changes.
-    if (!(velocity > 0) || !loaded_) return false;
-    ClearAll();
+    if (!(velocity > 0) || !loaded_) return Step::Refused;
+    // A handler of the cleared count may load another scan: these values are not its.
+    if (!ClearMeasurements()) return Step::Stopped;
     base_ = base;
     velocity_ = velocity;
     if (zeroLinePick) {
@@ -201,20 +206,16 @@ bool TofdPPEngine::SetParams(float base, float velocity, float probeDelay, bool 
                                          header_.displayDelay - 1000.0 * base_ / velocity_);
     } else {
         probeDelay_ = probeDelay;
-        if (!FindLateralSample()) {
-            if (linearized_) UnLinearize();
-            return false;
-        }
+        const ZeroLineFound found = FindLateralSample();
+        if (!found.kept) return Step::Stopped;
+        if (!found.geometry) return linearized_ && !UnLinearize() ? Step::Stopped : Step::Refused;
     }
-    if (CheckGeometry() != 0) {
-        if (linearized_) UnLinearize();
-        return false;
-    }
-    if (linearized_) Linearize();
-    return true;
+    if (CheckGeometry() != 0) return linearized_ && !UnLinearize() ? Step::Stopped : Step::Refused;
+    if (linearized_) return Linearize();
+    return Step::Done;
 }
 
-std::int16_t TofdPPEngine::PickZeroLine(std::int32_t row) {
+std::optional<std::int16_t> TofdPPEngine::PickZeroLine(std::int32_t row) {
     const std::int32_t keptSample = lateralSample_, keptRow = lateralRow_;
     lateralSample_ = SampleOfRow(row);
     lateralRow_ = RowOfSample(lateralSample_);
@@ -226,7 +227,15 @@ std::int16_t TofdPPEngine::PickZeroLine(std::int32_t row) {
         lateralRow_ = keptRow;
         return 2;
     }
-    return SetParams(base_, velocity_, static_cast<float>(p), true) ? 0 : 1;
+    switch (SetParams(base_, velocity_, static_cast<float>(p), true)) {
+        case Step::Done:
+            return 0;
+        case Step::Refused:
+            return 1;
+        case Step::Stopped:
+            break;
+    }
+    return std::nullopt;
 }
 
 bool TofdPPEngine::CanMeasure() const { return !(zoom_ != 0 && lateralRow_ - topRow_ >= 380); }
@@ -279,14 +288,14 @@ void TofdPPEngine::SetRowsForZoom() {
     viewTimeSpan_ = timeSpan_ * kImageRows / rows_;
 }
 
-void TofdPPEngine::SetZoom(std::int32_t zoom) { ApplyZoom(zoom, true); }
+bool TofdPPEngine::SetZoom(std::int32_t zoom) { return ApplyZoom(zoom, true); }
 
-void TofdPPEngine::ApplyZoom(std::int32_t zoom, bool announce) {
-    if (!loaded_) return;
+bool TofdPPEngine::ApplyZoom(std::int32_t zoom, bool announce) {
+    if (!loaded_) return true;
     // The depth image has its own 400 rows: a zoom shows the time image again.
     if (linearized_) {
         linearized_ = false;
-        ClearMeasurements();
+        if (!ClearMeasurements()) return false;
     }
     zoom_ = static_cast<std::int16_t>(std::clamp<std::int32_t>(zoom, 0, maxZoom_));
     SetRowsForZoom();
@@ -294,12 +303,13 @@ void TofdPPEngine::ApplyZoom(std::int32_t zoom, bool announce) {
     topRow_ = timeSpan_ > 0 ? RoundHalfAway((viewTopTime_ - startTime_) * (rows_ - 1) / timeSpan_) : 0;
     topRow_ = std::clamp(topRow_, 0, rows_ - kImageRows);
     if (lateralSample_ >= 0) lateralRow_ = RowOfSample(lateralSample_);
-    if (announce) events_.CanMeasureLength(CanMeasure());
+    if (announce && !Raise([this] { return events_.CanMeasureLength(CanMeasure()); })) return false;
     if (zoom_ == 0) PopupDetailMode() = false;
     ApplyBandRule();
     BuildRowTable();
     Render();
     LayoutLabels();
+    return true;
 }
 
 void TofdPPEngine::ApplyBandRule() {
@@ -341,7 +351,7 @@ bool TofdPPEngine::ScrollRows(std::int32_t d) {
     viewTopTime_ = startTime_ + topRow_ * timeSpan_ / (rows_ - 1);
     ApplyBandRule();
     events_.PopupBandMoved();
-    events_.CanMeasureLength(CanMeasure());
+    if (!Raise([this] { return events_.CanMeasureLength(CanMeasure()); })) return false;
     LayoutLabels();
     return true;
 }
@@ -457,31 +467,37 @@ bool TofdPPEngine::SetGain(float db) {
     return true;
 }
 
-bool TofdPPEngine::Align(const TofdWindow& rows, std::int32_t reference) {
-    if (linearized_) UnLinearize();
+TofdPPEngine::Step TofdPPEngine::Align(const TofdWindow& rows, std::int32_t reference) {
+    if (!UnLinearize()) return Step::Stopped;
     TofdWindow window = rows;
     if (!AlignColumns(working_, window, reference, SamplesOf(rows), shifts_)) {
         straightened_ = false;
-        return false;
+        return Step::Refused;
     }
     straightened_ = true;
     picked_ = {window, reference};
-    return true;
+    return Step::Done;
 }
 
-bool TofdPPEngine::StraightenPick(const TofdWindow& rows, std::int32_t reference) {
-    if (!Align(rows, reference)) return false;
+TofdPPEngine::Step TofdPPEngine::StraightenPick(const TofdWindow& rows, std::int32_t reference) {
+    if (const Step aligned = Align(rows, reference); aligned != Step::Done) return aligned;
     Render();
     events_.ShowProcessed();
-    events_.StraightChange();
-    return true;
+    return Raise([this] { return events_.StraightChange(); }) ? Step::Done : Step::Stopped;
 }
 
 TofdPPEngine::LateralPicked TofdPPEngine::LateralPick(const TofdWindow& rows, std::int32_t reference) {
-    if (!Align(rows, reference)) return LateralPicked::NothingAligned;
+    switch (Align(rows, reference)) {
+        case Step::Done:
+            break;
+        case Step::Refused:
+            return LateralPicked::NothingAligned;
+        case Step::Stopped:
+            return LateralPicked::ScanGone;
+    }
     Render();
     events_.ShowProcessed();
-    if (!Raise([&] { events_.StraightChange(); })) return LateralPicked::ScanGone;
+    if (!Raise([this] { return events_.StraightChange(); })) return LateralPicked::ScanGone;
     // The window keeps its rows; its columns are the ones aligned.
     lateral_ = picked_;
     LateralSubtract(working_, lateral_.window.left, lateral_.window.right, reference, SamplesOf(lateral_.window));
@@ -490,20 +506,20 @@ TofdPPEngine::LateralPicked TofdPPEngine::LateralPick(const TofdWindow& rows, st
     return LateralPicked::Removed;
 }
 
-void TofdPPEngine::RestoreLateralWave() {
-    if (!latRemoved_) return;
-    if (linearized_) UnLinearize();
+bool TofdPPEngine::RestoreLateralWave() {
+    if (!latRemoved_) return true;
+    if (linearized_ && !UnLinearize()) return false;
     latRemoved_ = false;
     if (gain_ == 0) {
         // The image is rendered before LatWave and shown after it.
         Rebuild();
         Render();
         events_.ShowPopupColumn();
-        events_.LatWave();
+        if (!Raise([this] { return events_.LatWave(); })) return false;
         events_.ShowImage();
-        return;
+        return true;
     }
-    events_.LatWave();
+    if (!Raise([this] { return events_.LatWave(); })) return false;
     // The gain in force is set again as the gain-change step sets it (the control is
     // marked modified), which rebuilds the columns without the subtraction. Where the
     // setter refuses (a handler linearised the image), they are rebuilt all the same.
@@ -512,55 +528,52 @@ void TofdPPEngine::RestoreLateralWave() {
         Render();
     }
     events_.ShowProcessed();
+    return true;
 }
 
-void TofdPPEngine::UndoStraightening() {
-    if (!straightened_) return;
-    if (linearized_) UnLinearize();
+bool TofdPPEngine::UndoStraightening() {
+    if (!straightened_) return true;
+    if (linearized_ && !UnLinearize()) return false;
     // One image, of the columns as recorded, rendered and shown before StraightChange.
     if (latRemoved_) {
-        const std::uint64_t scan = scans_;
         latRemoved_ = false;
-        events_.LatWave();
-        // The host's handler undid it already, or ended the window or loaded another scan.
-        if (!ScanKept(scan) || !straightened_) return;
+        if (!Raise([this] { return events_.LatWave(); })) return false;
+        // The host's handler undid it already.
+        if (!straightened_) return true;
     }
     straightened_ = false;
     std::fill(shifts_.begin(), shifts_.end(), std::int16_t{0});
     Rebuild();
     Render();
     events_.ShowProcessed();
-    events_.StraightChange();
+    return Raise([this] { return events_.StraightChange(); });
 }
 
-bool TofdPPEngine::Linearize() {
+TofdPPEngine::Step TofdPPEngine::Linearize() {
     // Without a valid depth range the rows would fall outside the image.
-    if (!loaded_ || !depthValid_ || !(depthBottom_ > depthTop_)) return false;
+    if (!loaded_ || !depthValid_ || !(depthBottom_ > depthTop_)) return Step::Refused;
     // Only the scan whose depth range was checked: the handlers may load another.
-    const std::uint64_t scan = scans_;
-    ClearMeasurements();
-    if (!ScanKept(scan)) return false;
-    events_.StopAScanRecovery();
-    if (!ScanKept(scan)) return false;
+    if (!ClearMeasurements()) return Step::Stopped;
+    if (!Raise([this] { return events_.StopAScanRecovery(); })) return Step::Stopped;
     linearized_ = true;
     topRow_ = 0;
     Render();
-    return true;
+    return Step::Done;
 }
 
-void TofdPPEngine::UnLinearize() {
-    if (!linearized_) return;
-    ClearMeasurements();
+bool TofdPPEngine::UnLinearize() {
+    if (!linearized_) return true;
+    if (!ClearMeasurements()) return false;
     linearized_ = false;
-    SetZoom(zoom_);
+    return SetZoom(zoom_);
 }
 
 // --- measurements -----------------------------------------------------------
 
-void TofdPPEngine::ClearMeasurements() {
-    if (meas_.empty()) return;
+bool TofdPPEngine::ClearMeasurements() {
+    if (meas_.empty()) return true;
     meas_.clear();
-    events_.MeasCountChanged();
+    return Raise([this] { return events_.MeasCountChanged(); });
 }
 
 bool TofdPPEngine::RecordHeight(std::int32_t column, std::int32_t r1, std::int32_t r2) {
@@ -592,20 +605,18 @@ bool TofdPPEngine::RecordLength(std::int32_t col1, std::int32_t sample1, std::in
 bool TofdPPEngine::ClearLast() {
     if (meas_.empty()) return false;
     meas_.pop_back();
-    events_.MeasCountChanged();
-    return true;
+    return Raise([this] { return events_.MeasCountChanged(); });
 }
 
-bool TofdPPEngine::ClearAll() {
-    if (meas_.empty()) return false;
-    ClearMeasurements();
-    return true;
+TofdPPEngine::Step TofdPPEngine::ClearAll() {
+    if (meas_.empty()) return Step::Refused;
+    return ClearMeasurements() ? Step::Done : Step::Stopped;
 }
 
-void TofdPPEngine::DeleteMeasurement(std::size_t index) {
-    if (index >= meas_.size()) return;
+bool TofdPPEngine::DeleteMeasurement(std::size_t index) {
+    if (index >= meas_.size()) return true;
     meas_.erase(meas_.begin() + static_cast<std::ptrdiff_t>(index));
-    events_.MeasCountChanged();
+    return Raise([this] { return events_.MeasCountChanged(); });
 }
 
 SegmentPoint TofdPPEngine::ViewPoint(std::int32_t column, std::int32_t sample) const {
@@ -631,8 +642,8 @@ void TofdPPEngine::LayoutLabels() {
 
 // --- snapshots --------------------------------------------------------------
 
-void TofdPPEngine::AddSnapshot(std::int32_t ascanColumn) {
-    if (SnapCount() >= kMaxSnapshots) return;
+bool TofdPPEngine::AddSnapshot(std::int32_t ascanColumn) {
+    if (SnapCount() >= kMaxSnapshots) return true;
     SnapshotRecord s;
     s.measurements = meas_;
     s.firstColumn = first_;
@@ -651,27 +662,24 @@ void TofdPPEngine::AddSnapshot(std::int32_t ascanColumn) {
     s.viewTopTime = viewTopTime_;
     s.detailMode = PopupDetailMode();
     snaps_.push_back(std::move(s));
-    events_.SnapCountChange();
+    return Raise([this] { return events_.SnapCountChange(); });
 }
 
-void TofdPPEngine::DeleteSnapshot(std::int32_t index) {
-    if (index < 1 || index > SnapCount()) return;
+bool TofdPPEngine::DeleteSnapshot(std::int32_t index) {
+    if (index < 1 || index > SnapCount()) return true;
     snaps_.erase(snaps_.begin() + (index - 1));
-    events_.SnapCountChange();
+    return Raise([this] { return events_.SnapCountChange(); });
 }
 
-void TofdPPEngine::RestoreSnapshot(std::int32_t index, const std::function<void(std::int32_t)>& popup) {
-    if (!loaded_ || index < 1 || index > SnapCount()) return;
+bool TofdPPEngine::RestoreSnapshot(std::int32_t index, bool zeroLinePick,
+                                   const std::function<bool(std::int32_t)>& popup) {
+    if (!loaded_ || index < 1 || index > SnapCount()) return true;
     const SnapshotRecord s = snaps_[static_cast<std::size_t>(index - 1)];
-    // A handler of any event on the way may end the window or load another scan: the
-    // snapshot belongs to the scan it was taken of and ends with it.
-    const std::uint64_t scan = scans_;
-    base_ = s.base;
-    velocity_ = s.velocity;
-    probeDelay_ = s.probeDelay;
+    // A handler of any event on the way may end the window, release the control or load
+    // another scan: the snapshot belongs to the scan it was taken of and ends with it.
+    // The zero sample stands for the zero-line pick's probe delay.
     lateralSample_ = s.zeroSample;
-    (void)SetParams(base_, velocity_, probeDelay_);
-    if (!ScanKept(scan)) return;
+    if (SetParams(s.base, s.velocity, s.probeDelay, zeroLinePick) == Step::Stopped) return false;
     const bool paramsOk = depthValid_;
 
     gain_ = s.gain;
@@ -689,8 +697,7 @@ void TofdPPEngine::RestoreSnapshot(std::int32_t index, const std::function<void(
     topRow_ = timeSpan_ > 0 ? RoundHalfAway((viewTopTime_ - startTime_) * (rows_ - 1) / timeSpan_) : 0;
     topRow_ = std::clamp(topRow_, 0, rows_ - kImageRows);
     if (lateralSample_ >= 0) lateralRow_ = RowOfSample(lateralSample_);
-    events_.CanMeasureLength(CanMeasure());
-    if (!ScanKept(scan)) return;
+    if (!Raise([this] { return events_.CanMeasureLength(CanMeasure()); })) return false;
     ApplyBandRule();
     BuildRowTable();
 
@@ -705,8 +712,7 @@ void TofdPPEngine::RestoreSnapshot(std::int32_t index, const std::function<void(
             // The aligned time image is the one StraightChange announces.
             RenderTime(working_);
             events_.ShowProcessed();
-            events_.StraightChange();
-            if (!ScanKept(scan)) return;
+            if (!Raise([this] { return events_.StraightChange(); })) return false;
             if (s.latRemoved) {
                 lateral_ = s.lateral;
                 LateralSubtract(working_, lateral_.window.left, lateral_.window.right, lateral_.reference,
@@ -725,14 +731,11 @@ void TofdPPEngine::RestoreSnapshot(std::int32_t index, const std::function<void(
         RenderTime(working_);
     }
     meas_ = s.measurements;
-    popup(s.ascanColumn);
-    if (!ScanKept(scan)) return;
+    if (!Raise([&] { return popup(s.ascanColumn); })) return false;
     linearized_ = linearized;
-    events_.MeasCountChanged();
-    if (!ScanKept(scan)) return;
-    events_.SnapshotRestored(linearized_, straightened_, latRemoved_, paramsOk);
-    if (!ScanKept(scan)) return;
-    events_.GainChangeEvent();
+    if (!Raise([this] { return events_.MeasCountChanged(); })) return false;
+    if (!Raise([&] { return events_.SnapshotRestored(linearized_, straightened_, latRemoved_, paramsOk); })) return false;
+    return Raise([this] { return events_.GainChangeEvent(); });
 }
 
 // --- display settings and scan direction --------------------------------------
@@ -742,7 +745,7 @@ void TofdPPEngine::SetTOFDRange(std::int16_t range) {
     if (auto t = TofdThresholds(range)) thresholds_ = *t;
     if (!loaded_) return;
     if (linearized_) {
-        Linearize();
+        (void)Linearize();  // the setting's last step
     } else {
         Render();
     }
@@ -767,28 +770,20 @@ void TofdPPEngine::SetRectified(bool on) {
 
 bool TofdPPEngine::Flip() {
     if (!loaded_) return false;
-    // Each step's handler may end the window or load another scan: only the scan the
-    // flip began on is flipped.
-    const std::uint64_t scan = scans_;
-    if (linearized_) UnLinearize();
-    if (!ScanKept(scan)) return false;
-    if (straightened_) UndoStraightening();
-    if (!ScanKept(scan)) return false;
-    ClearAll();
-    if (!ScanKept(scan)) return false;
-    events_.StopAScanRecovery();
-    if (!ScanKept(scan)) return false;
+    // Each step's handler may end the window, release the control or load another scan:
+    // only the scan the flip began on is flipped.
+    if (!UnLinearize() || !UndoStraightening() || ClearAll() == Step::Stopped) return false;
+    if (!Raise([this] { return events_.StopAScanRecovery(); })) return false;
     (void)SetGain(0.0f);
     events_.ShowProcessed();
-    events_.GainChangeEvent();
-    if (!ScanKept(scan)) return false;
+    if (!Raise([this] { return events_.GainChangeEvent(); })) return false;
     snaps_.clear();
-    events_.SnapCountChange();
-    if (!ScanKept(scan)) return false;
+    if (!Raise([this] { return events_.SnapCountChange(); })) return false;
     std::reverse(untouched_.begin(), untouched_.end());
     working_ = untouched_;
-    if (first_ > 0) ScrollColumns(-first_);
-    SetZoom(0);
+    if (first_ > 0) (void)ScrollColumns(-first_);
+    // Raises CanMeasureLength, the flip's last step.
+    (void)SetZoom(0);
     return true;
 }
 

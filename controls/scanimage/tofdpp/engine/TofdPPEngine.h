@@ -23,19 +23,26 @@
 
 namespace controls::scanimage {
 
-// What the engine tells its control; the control turns each into its event.
+// What the engine tells its control; the control turns each into its event. Each event
+// answers whether the member that raised it may go on: the control and its window are
+// the ones it raised it for, with the same scan (a handler may load another, end the
+// window or release the control).
 class TofdPPEvents {
 public:
     virtual ~TofdPPEvents() = default;
-    virtual void CanMeasureLength(bool) {}
-    virtual void MeasCountChanged() {}
-    virtual void LatWave() {}
-    virtual void StraightChange() {}
-    virtual void SnapCountChange() {}
-    virtual void GainChangeEvent() {}
-    virtual void SnapshotRestored(bool /*linearized*/, bool /*straightened*/, bool /*lateral*/, bool /*paramsOk*/) {}
-    // The engine needs the A-scan popup closed (the control's StopAScanRecovery).
-    virtual void StopAScanRecovery() {}
+    [[nodiscard]] virtual bool CanMeasureLength(bool) { return true; }
+    [[nodiscard]] virtual bool MeasCountChanged() { return true; }
+    [[nodiscard]] virtual bool LatWave() { return true; }
+    [[nodiscard]] virtual bool StraightChange() { return true; }
+    [[nodiscard]] virtual bool SnapCountChange() { return true; }
+    [[nodiscard]] virtual bool GainChangeEvent() { return true; }
+    [[nodiscard]] virtual bool SnapshotRestored(bool /*linearized*/, bool /*straightened*/, bool /*lateral*/,
+                                                bool /*paramsOk*/) {
+        return true;
+    }
+    // The engine needs the A-scan popup closed (the control's StopAScanRecovery, which
+    // raises AScanClosed when a popup was open).
+    [[nodiscard]] virtual bool StopAScanRecovery() { return true; }
     // A processing step rendered the image its event announces: the control shows it
     // (the popup column again, the view) before that event, where a host may read it.
     virtual void ShowProcessed() {}
@@ -97,20 +104,26 @@ public:
     explicit TofdPPEngine(TofdPPEvents& events);
     ~TofdPPEngine();
 
+    // What a member that raises events did: done, refused (nothing to do, or not
+    // possible), or stopped after an event whose handler ended the window, released the
+    // control or loaded another scan; the caller then goes no further either.
+    enum class Step { Done, Refused, Stopped };
+
     // −1 failed (nothing loaded afterwards), 0 loaded with depths, 1 loaded without a
     // usable zero line or depth scale. A file whose header reads brings its header and
     // colour table and drops rectification, linearisation and the measurements, also
     // when its columns then fail. Open and then PlaceZeroLine.
     [[nodiscard]] std::int16_t Load(const std::filesystem::path& path, Mode08 mode08);
     // Releases the scan held (Release) and reads the file up to its image at zoom 0;
-    // false when nothing is loaded afterwards.
-    [[nodiscard]] bool Open(const std::filesystem::path& path, Mode08 mode08);
+    // Refused when nothing is loaded afterwards.
+    [[nodiscard]] Step Open(const std::filesystem::path& path, Mode08 mode08);
     // The zero line of the scan just opened, announced by CanMeasureLength when it lies
     // within the window; the result as Load gives it.
     std::int16_t PlaceZeroLine();
     // Every load starts here: nothing loaded, no columns, shifts, image, snapshots
-    // (SnapCountChange) or zero line, and nothing derived from the scan before.
-    void Release();
+    // (SnapCountChange) or zero line, and nothing derived from the scan before. False:
+    // the event's handler ended the window, released the control or loaded a scan.
+    [[nodiscard]] bool Release();
     bool IsLoaded() const { return loaded_; }
     // What a control window starts with: nothing loaded, no columns, image or shifts,
     // no zero line or depth scale, no measurements or snapshots. The header, geometry,
@@ -142,10 +155,10 @@ public:
     // −1 nothing loaded, 0 depths valid, 1 the zero line lies beyond the window.
     std::int16_t CheckGeometry();
     // `zeroLinePick`: the probe delay follows from the picked zero line instead.
-    bool SetParams(float base, float velocity, float probeDelay, bool zeroLinePick = false);
+    [[nodiscard]] Step SetParams(float base, float velocity, float probeDelay, bool zeroLinePick = false);
     // The zero line picked at image row `row`: 0 applied, 1 refused, 2 a negative
-    // probe delay (undone).
-    std::int16_t PickZeroLine(std::int32_t row);
+    // probe delay (undone); nothing when an event on the way stopped it.
+    [[nodiscard]] std::optional<std::int16_t> PickZeroLine(std::int32_t row);
     // The rule of CanMeasureLength.
     bool CanMeasure() const;
     float PositionOf(std::int32_t column) const;  // scan position of a column
@@ -163,12 +176,14 @@ public:
     std::int16_t MaxZoom() const { return loaded_ ? maxZoom_ : 0; }
     std::int16_t ZoomIndex() const { return loaded_ ? zoom_ : 0; }
     std::int16_t GetZoomPercent(std::int16_t zoom) const;
-    void SetZoom(std::int32_t zoom);
+    // False: its event's handler ended the window, released the control or loaded a scan.
+    [[nodiscard]] bool SetZoom(std::int32_t zoom);
     std::int32_t Rows() const { return rows_; }
     std::int32_t TopRow() const { return topRow_; }
     double ViewTopTime() const { return viewTopTime_; }
     double ViewTimeSpan() const { return viewTimeSpan_; }
-    bool ScrollRows(std::int32_t d);
+    // False when the view did not move, or its event stopped the member.
+    [[nodiscard]] bool ScrollRows(std::int32_t d);
     bool UpEnabled() const { return topRow_ != 0; }
     bool DownEnabled() const { return topRow_ != rows_ - kImageRows; }
     bool VerticalButtonsShown() const { return loaded_ && zoom_ != 0 && !linearized_; }
@@ -191,18 +206,20 @@ public:
     float GainChange() const { return gain_; }
     // False when not applied (nothing loaded, linearised, outside −6..6 dB).
     bool SetGain(float db);
-    // The last click of a straightening pick; false when nothing aligned.
-    bool StraightenPick(const TofdWindow& rows, std::int32_t reference);
+    // The last click of a straightening pick; Refused when nothing aligned.
+    [[nodiscard]] Step StraightenPick(const TofdWindow& rows, std::int32_t reference);
     // The last click of a lateral-wave pick. Removed: the caller announces the removal
-    // (AnnounceLatWave) once its mode has ended. ScanGone: the handler of StraightChange
-    // ended the window or loaded a scan, which keeps what its load made.
+    // (AnnounceLatWave) once its mode has ended. ScanGone: the handler of an event on
+    // the way ended the window, released the control or loaded a scan, which keeps
+    // what its load made (the mode a handler started there too).
     enum class LateralPicked { Removed, NothingAligned, ScanGone };
-    LateralPicked LateralPick(const TofdWindow& rows, std::int32_t reference);
-    void AnnounceLatWave() { events_.LatWave(); }
-    void RestoreLateralWave();
-    void UndoStraightening();
-    bool Linearize();
-    void UnLinearize();
+    [[nodiscard]] LateralPicked LateralPick(const TofdWindow& rows, std::int32_t reference);
+    [[nodiscard]] bool AnnounceLatWave() { return Raise([this] { return events_.LatWave(); }); }
+    // These answer whether the caller may go on, as the events they raise do.
+    [[nodiscard]] bool RestoreLateralWave();
+    [[nodiscard]] bool UndoStraightening();
+    [[nodiscard]] Step Linearize();
+    [[nodiscard]] bool UnLinearize();
     const std::vector<std::int16_t>& Shifts() const { return shifts_; }
     const PickedWindow& Picked() const { return picked_; }
     const PickedWindow& Lateral() const { return lateral_; }
@@ -214,11 +231,12 @@ public:
     // The caller announces the new count (AnnounceMeasCount) once its mode has ended.
     bool RecordHeight(std::int32_t column, std::int32_t r1, std::int32_t r2);
     bool RecordLength(std::int32_t col1, std::int32_t sample1, std::int32_t col2, std::int32_t sample2);
-    [[nodiscard]] bool AnnounceMeasCount() { return Raise([this] { events_.MeasCountChanged(); }); }
-    // False when there was no measurement to clear.
-    bool ClearLast();
-    bool ClearAll();
-    void DeleteMeasurement(std::size_t index);
+    [[nodiscard]] bool AnnounceMeasCount() { return Raise([this] { return events_.MeasCountChanged(); }); }
+    // False when there was no measurement to clear, or its event stopped the member.
+    [[nodiscard]] bool ClearLast();
+    // Refused when there was no measurement to clear.
+    [[nodiscard]] Step ClearAll();
+    [[nodiscard]] bool DeleteMeasurement(std::size_t index);
     // Label sizes come from the control's font; a default keeps the engine usable alone.
     void SetLabelMeasure(std::function<LabelSize(int number)> measure) { labelMeasure_ = std::move(measure); }
     void LayoutLabels();
@@ -229,10 +247,14 @@ public:
     std::int16_t SnapCount() const { return static_cast<std::int16_t>(snaps_.size()); }
     const std::vector<SnapshotRecord>& Snapshots() const { return snaps_; }
     std::vector<SnapshotRecord>& Snapshots() { return snaps_; }
-    void AddSnapshot(std::int32_t ascanColumn);
-    void DeleteSnapshot(std::int32_t index);
-    // `popup` gets the record's A-scan column between the rebuild and the last events.
-    void RestoreSnapshot(std::int32_t index, const std::function<void(std::int32_t)>& popup);
+    [[nodiscard]] bool AddSnapshot(std::int32_t ascanColumn);
+    [[nodiscard]] bool DeleteSnapshot(std::int32_t index);
+    // `popup` gets the record's A-scan column between the rebuild and the last events and
+    // answers whether the restore may go on. `zeroLinePick`: the zero-line pick runs, so
+    // the probe delay follows from the record's zero sample, as SetParams has it.
+    // False when an event on the way stopped it.
+    [[nodiscard]] bool RestoreSnapshot(std::int32_t index, bool zeroLinePick,
+                                       const std::function<bool(std::int32_t)>& popup);
 
     // Display.
     std::int16_t TOFDLogic() const { return logic_; }
@@ -246,8 +268,9 @@ public:
     bool Rectified() const { return rectified_; }
     void SetRectified(bool on);
     const platform::gfx::Palette& Palette() const { return palette_; }
-    // Reverses the columns; the state of a freshly loaded file otherwise.
-    bool Flip();
+    // Reverses the columns; the state of a freshly loaded file otherwise. False when
+    // nothing is loaded or an event on the way stopped it.
+    [[nodiscard]] bool Flip();
 
     // Data and image.
     const std::vector<AScanSlot>& Working() const { return working_; }
@@ -265,35 +288,40 @@ public:
     const std::vector<std::int32_t>& Groups() const { return groups_; }
 
 private:
-    std::optional<std::int16_t> FindLateralSample();
+    // The zero line's geometry (as CheckGeometry; nothing without a zero line), unless
+    // the handler of its CanMeasureLength stopped the member (kept false).
+    struct ZeroLineFound {
+        std::optional<std::int16_t> geometry;
+        bool kept = true;
+    };
+    [[nodiscard]] ZeroLineFound FindLateralSample();
     void BuildRowTable();
     void Render();
-    bool Align(const TofdWindow& rows, std::int32_t reference);
+    [[nodiscard]] Step Align(const TofdWindow& rows, std::int32_t reference);
     bool PrepareImage(std::int32_t rows);
     void RenderTime(const std::vector<AScanSlot>& slots);
     void RenderDepth(const std::vector<AScanSlot>& slots);
     void RebuildPalette();
     void SetRowsForZoom();
-    void ApplyZoom(std::int32_t zoom, bool announce);
+    [[nodiscard]] bool ApplyZoom(std::int32_t zoom, bool announce);
     void ApplyBandRule();
     void ArrowsFollowView();
-    void ClearMeasurements();
+    [[nodiscard]] bool ClearMeasurements();
     void Rebuild();  // working from untouched: gain, shifts, subtraction
     SampleWindow SamplesOf(const TofdWindow& w) const;
 
     TofdPPEvents& events_;
     bool loaded_ = false;
-    // Counted up whenever a scan goes: a member that raised an event goes on only while
-    // the scan it began on is still the one loaded (ScanKept).
+    // Counted up whenever a scan goes (Raise compares it around each event).
     std::uint64_t scans_ = 0;
-    bool ScanKept(std::uint64_t scan) const { return loaded_ && scans_ == scan; }
     // Raises an event through `event` and answers whether the member that raised it may
-    // go on: the scan it began on is still the one loaded.
+    // go on: the event's own answer, and the scan it began on is still the one loaded
+    // (every unload counts scans_ up).
     template <class F>
     [[nodiscard]] bool Raise(F&& event) {
         const std::uint64_t scan = scans_;
-        std::forward<F>(event)();
-        return ScanKept(scan);
+        const bool kept = std::forward<F>(event)();
+        return kept && scans_ == scan;
     }
     TofdScanHeader header_{};
     ColumnLayout layout_{};

@@ -52,11 +52,11 @@ TEST_F(TofdPPEngineTest, ZoomLimitsAndPercentagesFollowTheSampleCount) {
         EXPECT_EQ(engine_.MaxZoom(), c.maxZoom);
         for (int z = 0; z < 3; ++z) EXPECT_EQ(engine_.GetZoomPercent(static_cast<std::int16_t>(z)), c.percent[static_cast<std::size_t>(z)]);
         for (std::size_t z = 0; z < c.rows.size(); ++z) {
-            engine_.SetZoom(static_cast<int>(z));
+            EXPECT_TRUE(engine_.SetZoom(static_cast<int>(z)));
             EXPECT_EQ(engine_.Rows(), c.rows[z]);
             EXPECT_EQ(engine_.Image().Height(), c.rows[z]);
         }
-        engine_.SetZoom(5);
+        EXPECT_TRUE(engine_.SetZoom(5));
         EXPECT_EQ(engine_.ZoomIndex(), c.maxZoom);
     }
 }
@@ -108,7 +108,7 @@ TEST_F(TofdPPEngineTest, AScanRecordedAtVelocity0ReopensWithoutADepthScale) {
     EXPECT_TRUE(engine_.IsLoaded());
     EXPECT_FALSE(engine_.DepthValid());
     EXPECT_EQ(engine_.LateralSample(), -1);
-    EXPECT_FALSE(engine_.Linearize());
+    EXPECT_EQ(engine_.Linearize(), TofdPPEngine::Step::Refused);
 }
 
 // A file whose lateral wave lies beyond its window has no zero line: none of the file
@@ -124,7 +124,7 @@ TEST_F(TofdPPEngineTest, AFileWithoutAZeroLineKeepsNoZeroLineOfTheFileBefore) {
     EXPECT_EQ(engine_.LateralRow(), -1);
     EXPECT_FALSE(engine_.DepthValid());
     events_.canMeasure.clear();
-    engine_.SetZoom(1);
+    EXPECT_TRUE(engine_.SetZoom(1));
     EXPECT_EQ(events_.canMeasure, std::vector<bool>{true});
 }
 
@@ -182,11 +182,11 @@ TEST_F(TofdPPEngineTest, SetParamsRefusesZeroLinesInTheLastEighthAndBadVelocitie
     const double t = 2000.0 * 40 / 5920;
     // Probe delay putting the lateral wave at sample 448 = 0.875 × 512.
     const auto pd = static_cast<float>(2 + 447.8 * t / 511 - 60000.0 / 5920);
-    EXPECT_FALSE(engine_.SetParams(60.0f, 5920.0f, pd));
+    EXPECT_EQ(engine_.SetParams(60.0f, 5920.0f, pd), TofdPPEngine::Step::Refused);
     EXPECT_EQ(engine_.LateralSample(), 448);
-    EXPECT_TRUE(engine_.SetParams(60.0f, 5920.0f, 1.0f));
-    EXPECT_FALSE(engine_.SetParams(60.0f, 0.0f, 1.0f));
-    EXPECT_FALSE(engine_.SetParams(60.0f, -5.0f, 1.0f));
+    EXPECT_EQ(engine_.SetParams(60.0f, 5920.0f, 1.0f), TofdPPEngine::Step::Done);
+    EXPECT_EQ(engine_.SetParams(60.0f, 0.0f, 1.0f), TofdPPEngine::Step::Refused);
+    EXPECT_EQ(engine_.SetParams(60.0f, -5.0f, 1.0f), TofdPPEngine::Step::Refused);
     EXPECT_EQ(engine_.USVelocity(), 5920.0f);
     // A pick above the lateral-wave time would need a negative probe delay.
     EXPECT_EQ(engine_.PickZeroLine(0), 2);
@@ -250,7 +250,7 @@ TEST_F(TofdPPEngineTest, StraighteningRealignsAndUndoKeepsTheGain) {
     ASSERT_EQ(engine_.Load(files_.Write({}, Wandering), Mode08::No), 0);
     const int ref = 100;
     // Rows 140..200 hold samples 179..256: the wavelets of every column.
-    ASSERT_TRUE(engine_.StraightenPick({60, 140, 160, 200}, ref));
+    ASSERT_EQ(engine_.StraightenPick({60, 140, 160, 200}, ref), TofdPPEngine::Step::Done);
     EXPECT_TRUE(engine_.Straightened());
     EXPECT_EQ(engine_.Picked().window.left, 60);
     EXPECT_EQ(engine_.Picked().window.right, 160);
@@ -262,7 +262,7 @@ TEST_F(TofdPPEngineTest, StraighteningRealignsAndUndoKeepsTheGain) {
         EXPECT_TRUE(std::equal(col.begin() + 180, col.begin() + 250, reference.begin() + 180));
     }
     ASSERT_TRUE(engine_.SetGain(3.0f));
-    engine_.UndoStraightening();
+    EXPECT_TRUE(engine_.UndoStraightening());
     EXPECT_FALSE(engine_.Straightened());
     for (int c : {0, 60, 130}) {
         auto expected = SamplesOf(engine_.Untouched()[static_cast<std::size_t>(c)]);
@@ -271,7 +271,7 @@ TEST_F(TofdPPEngineTest, StraighteningRealignsAndUndoKeepsTheGain) {
     }
     // A flat window aligns nothing.
     events_.fired.clear();
-    EXPECT_FALSE(engine_.StraightenPick({60, 350, 160, 390}, ref));
+    EXPECT_EQ(engine_.StraightenPick({60, 350, 160, 390}, ref), TofdPPEngine::Step::Refused);
     EXPECT_FALSE(engine_.Straightened());
     EXPECT_FALSE(events_.Fired("StraightChange"));
 }
@@ -317,7 +317,7 @@ TEST_F(TofdPPEngineTest, LateralSubtractionZeroesTheReferenceAndRestoreBringsThe
     for (int k = w.first; k < w.first + w.count; ++k) EXPECT_EQ(refSamples[static_cast<std::size_t>(k)], 511) << k;
     EXPECT_FALSE(events_.Fired("LatWave")) << "the pick's caller announces it once its mode has ended";
 
-    engine_.RestoreLateralWave();
+    EXPECT_TRUE(engine_.RestoreLateralWave());
     EXPECT_FALSE(engine_.LatRemoved());
     EXPECT_TRUE(engine_.Straightened());
     for (int c = 90; c <= 110; ++c) {
@@ -336,8 +336,8 @@ TEST_F(TofdPPEngineTest, LinearizationMapsTheZeroLineToTheTopAndTheLastSampleToT
                   return c < 3;
               }), Mode08::No), 0);
     ASSERT_EQ(engine_.LateralSample(), 0);
-    engine_.SetZoom(1);
-    ASSERT_TRUE(engine_.Linearize());
+    EXPECT_TRUE(engine_.SetZoom(1));
+    ASSERT_EQ(engine_.Linearize(), TofdPPEngine::Step::Done);
     EXPECT_EQ(engine_.Image().Height(), 400);
     EXPECT_EQ(engine_.TopRow(), 0);
     EXPECT_EQ(engine_.Image().PixelAt(0, 0), TofdGreyIndex(1000, engine_.Thresholds()));
@@ -345,14 +345,14 @@ TEST_F(TofdPPEngineTest, LinearizationMapsTheZeroLineToTheTopAndTheLastSampleToT
     EXPECT_EQ(engine_.Image().PixelAt(5, 200), 255);
     // Gain is refused while linearised; a zoom goes back to the time image.
     EXPECT_FALSE(engine_.SetGain(3.0f));
-    engine_.SetZoom(1);
+    EXPECT_TRUE(engine_.SetZoom(1));
     EXPECT_FALSE(engine_.Linearized());
     EXPECT_EQ(engine_.Image().Height(), 512);
 
     // Without a valid depth scale nothing happens.
     g.base = 100.0f;
     ASSERT_EQ(engine_.Load(files_.Write(g, Wandering), Mode08::No), 1);
-    EXPECT_FALSE(engine_.Linearize());
+    EXPECT_EQ(engine_.Linearize(), TofdPPEngine::Step::Refused);
     EXPECT_FALSE(engine_.Linearized());
 }
 
@@ -360,7 +360,7 @@ TEST_F(TofdPPEngineTest, AFailedDecompressionStillDropsTheProcessingAndMeasureme
     TofdFixtureGeometry g;
     g.base = 5.0f;  // zero line at 0: the scan can be linearised
     ASSERT_EQ(engine_.Load(files_.Write(g, Wandering), Mode08::No), 0);
-    ASSERT_TRUE(engine_.Linearize());
+    ASSERT_EQ(engine_.Linearize(), TofdPPEngine::Step::Done);
     engine_.SetRectified(true);
     ASSERT_TRUE(engine_.RecordHeight(50, 300, 120));
 
@@ -399,9 +399,9 @@ TEST_F(TofdPPEngineTest, MeasurementsRecordSamplesAndRefuseEqualRows) {
     EXPECT_FALSE(m.labelRect.IsEmpty());
     for (int i = 1; i < 12; ++i) (void)engine_.RecordLength(i, 100, i + 20, 100);
     EXPECT_EQ(engine_.MeasCount(), 10);
-    engine_.DeleteMeasurement(0);
+    EXPECT_TRUE(engine_.DeleteMeasurement(0));
     EXPECT_EQ(engine_.Measurements()[0].col1, 1);
-    engine_.ClearAll();
+    (void)engine_.ClearAll();
     EXPECT_EQ(engine_.MeasCount(), 0);
     // Depth of a row below the lateral wave, from the geometry.
     EXPECT_LT(engine_.DepthAtRow(100), 0);
@@ -413,27 +413,30 @@ TEST_F(TofdPPEngineTest, SnapshotsAreLimitedAndRestoreTheProcessedDepthImage) {
     g.rangePoints = 1024;
     ASSERT_EQ(engine_.Load(files_.Write(g, Wandering), Mode08::No), 0);
     // Processed and linearised at zoom 2, where the rows are the samples.
-    engine_.SetZoom(2);
+    EXPECT_TRUE(engine_.SetZoom(2));
     ASSERT_EQ(engine_.LateralPick({80, 180, 120, 330}, 100), TofdPPEngine::LateralPicked::Removed);
-    ASSERT_TRUE(engine_.Linearize());
-    engine_.AddSnapshot(-1);
-    for (int i = 0; i < 12; ++i) engine_.AddSnapshot(-1);
+    ASSERT_EQ(engine_.Linearize(), TofdPPEngine::Step::Done);
+    EXPECT_TRUE(engine_.AddSnapshot(-1));
+    for (int i = 0; i < 12; ++i) EXPECT_TRUE(engine_.AddSnapshot(-1));
     EXPECT_EQ(engine_.SnapCount(), 10);
     EXPECT_EQ(engine_.Snapshots()[0].zoom, 2);
 
-    engine_.UnLinearize();
-    engine_.UndoStraightening();
-    engine_.SetZoom(0);
+    EXPECT_TRUE(engine_.UnLinearize());
+    EXPECT_TRUE(engine_.UndoStraightening());
+    EXPECT_TRUE(engine_.SetZoom(0));
     events_.fired.clear();
     int popupColumn = 7;
-    engine_.RestoreSnapshot(1, [&](int c) { popupColumn = c; });
+    EXPECT_TRUE(engine_.RestoreSnapshot(1, false, [&](int c) {
+        popupColumn = c;
+        return true;
+    }));
     EXPECT_EQ(popupColumn, -1);
     EXPECT_EQ(events_.restored, (std::vector<bool>{true, true, true, true}));
     EXPECT_EQ(engine_.Image().Height(), 400);
     EXPECT_TRUE(engine_.Linearized());
     EXPECT_TRUE(engine_.LatRemoved());
-    engine_.DeleteSnapshot(1);
-    engine_.DeleteSnapshot(0);
+    EXPECT_TRUE(engine_.DeleteSnapshot(1));
+    EXPECT_TRUE(engine_.DeleteSnapshot(0));
     EXPECT_EQ(engine_.SnapCount(), 9);
 }
 
@@ -449,26 +452,35 @@ TEST_F(TofdPPEngineTest, InsideARestoresEventsTheFlagsHoldTheValuesOfTheirStep) 
             seen.push_back(event + " " + (engine->Linearized() ? "L" : "-") + (engine->Straightened() ? "S" : "-") +
                            (engine->LatRemoved() ? "R" : "-"));
         }
-        void CanMeasureLength(bool s) override {
-            RecordingEvents::CanMeasureLength(s);
+        bool CanMeasureLength(bool s) override {
             Note("CanMeasureLength");
+            return RecordingEvents::CanMeasureLength(s);
         }
-        void StraightChange() override { Note("StraightChange"); }
-        void MeasCountChanged() override { Note("MeasCountChanged"); }
+        bool StraightChange() override {
+            Note("StraightChange");
+            return true;
+        }
+        bool MeasCountChanged() override {
+            Note("MeasCountChanged");
+            return true;
+        }
     } flags;
     TofdPPEngine engine(flags);
     flags.engine = &engine;
     TofdFixtureGeometry g;
     g.rangePoints = 1024;
     ASSERT_EQ(engine.Load(files_.Write(g, Wandering), Mode08::No), 0);
-    engine.SetZoom(2);
-    engine.AddSnapshot(100);  // the time image as loaded
+    EXPECT_TRUE(engine.SetZoom(2));
+    EXPECT_TRUE(engine.AddSnapshot(100));  // the time image as loaded
     ASSERT_EQ(engine.LateralPick({80, 180, 120, 330}, 100), TofdPPEngine::LateralPicked::Removed);
-    ASSERT_TRUE(engine.Linearize());
-    engine.AddSnapshot(100);  // straightened, lateral wave removed, in depth
+    ASSERT_EQ(engine.Linearize(), TofdPPEngine::Step::Done);
+    EXPECT_TRUE(engine.AddSnapshot(100));  // straightened, lateral wave removed, in depth
     const auto restore = [&](std::int32_t index) {
         flags.seen.clear();
-        engine.RestoreSnapshot(index, [&](std::int32_t) { flags.Note("SnapAScan"); });
+        EXPECT_TRUE(engine.RestoreSnapshot(index, false, [&](std::int32_t) {
+            flags.Note("SnapAScan");
+            return true;
+        }));
         return flags.seen;
     };
     // SetParams announces the zero line first, then the restore's own step does.
@@ -490,7 +502,7 @@ TEST_F(TofdPPEngineTest, RangePresetsAndFlip) {
     EXPECT_EQ(engine_.Thresholds(), (GreyThresholds{638, 383}));
 
     const auto before = engine_.Untouched();
-    engine_.AddSnapshot(-1);
+    EXPECT_TRUE(engine_.AddSnapshot(-1));
     ASSERT_TRUE(engine_.Flip());
     EXPECT_EQ(engine_.SnapCount(), 0);
     const auto n = before.size();
@@ -514,7 +526,7 @@ TEST_F(TofdPPEngineTest, PicturesRenderWithoutTouchingTheState) {
     TofdFixtureGeometry g;
     g.rangePoints = 1024;
     ASSERT_EQ(engine_.Load(files_.Write(g, Wandering), Mode08::No), 0);
-    engine_.SetZoom(2);
+    EXPECT_TRUE(engine_.SetZoom(2));
     ASSERT_TRUE(engine_.RecordHeight(50, 100, 900));
     const auto image = engine_.Image().ToImage().bits;
     TofdPictures pics;
@@ -533,7 +545,7 @@ TEST_F(TofdPPEngineTest, PicturesRenderWithoutTouchingTheState) {
     EXPECT_EQ(pics.Measurement(engine_, 1), "");
     EXPECT_EQ(pics.Measurement(engine_, 0).rfind("L = ", 0), 0u);
 
-    engine_.AddSnapshot(-1);
+    EXPECT_TRUE(engine_.AddSnapshot(-1));
     pics.Render(engine_, 1, -1);
     EXPECT_EQ(pics.State().rows, 1024);
     EXPECT_EQ(pics.CurrentPic().Width(), 430);
@@ -541,5 +553,58 @@ TEST_F(TofdPPEngineTest, PicturesRenderWithoutTouchingTheState) {
     EXPECT_FALSE(pics.IsMeasVisible(1));
 }
 
+
+// Each member that raises events, its event answered as a released control answers (the
+// scan still there): the member raises nothing after it and changes nothing it would
+// have set after it.
+TEST_F(TofdPPEngineTest, AMemberWhoseEventAnswersNoGoesNoFurther) {
+    TofdFixtureGeometry g;
+    g.rangePoints = 1024;
+    const auto file = files_.Write(g, Wandering);
+    const auto prepared = [&] {
+        ASSERT_EQ(engine_.Load(file, Mode08::No), 0);
+        ASSERT_TRUE(engine_.SetZoom(1));
+        ASSERT_EQ(engine_.LateralPick({80, 180, 120, 330}, 100), TofdPPEngine::LateralPicked::Removed);
+        ASSERT_TRUE(engine_.RecordHeight(100, 150, 250));
+        ASSERT_TRUE(engine_.AddSnapshot(100));
+    };
+    struct Case {
+        const char* member;
+        std::string event;
+        std::function<void()> call;
+    };
+    const auto restore = [&] { EXPECT_FALSE(engine_.RestoreSnapshot(1, false, [](std::int32_t) { return true; })); };
+    const auto flip = [&] { EXPECT_FALSE(engine_.Flip()); };
+    const auto load = [&] { EXPECT_EQ(engine_.Load(file, Mode08::No), -1); };
+    const Case cases[] = {
+        {"RestoreSnapshot", "MeasCountChanged", restore},
+        {"RestoreSnapshot", "CanMeasureLength", restore},
+        {"RestoreSnapshot", "StraightChange", restore},
+        {"SetParams", "MeasCountChanged",
+         [&] { EXPECT_EQ(engine_.SetParams(50.0f, 5000.0f, 0.5f), TofdPPEngine::Step::Stopped); }},
+        {"Flip", "LatWave", flip},
+        {"Flip", "MeasCountChanged", flip},
+        {"Flip", "GainChangeEvent", flip},
+        {"Flip", "SnapCountChange", flip},
+        {"UndoStraightening", "LatWave", [&] { EXPECT_FALSE(engine_.UndoStraightening()); }},
+        {"Linearize", "MeasCountChanged", [&] { EXPECT_EQ(engine_.Linearize(), TofdPPEngine::Step::Stopped); }},
+        {"SetZoom", "CanMeasureLength", [&] { EXPECT_FALSE(engine_.SetZoom(0)); }},
+        {"Load", "SnapCountChange", load},
+        {"Load", "MeasCountChanged", load},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.member << " answered no at " << c.event);
+        prepared();
+        const float base = engine_.Base();
+        events_.fired.clear();
+        events_.handler = [&](const std::string& event) { return event != c.event; };
+        c.call();
+        events_.handler = nullptr;
+        ASSERT_FALSE(events_.fired.empty());
+        EXPECT_EQ(events_.fired.back(), c.event) << "raised after the answer no";
+        EXPECT_EQ(std::count(events_.fired.begin(), events_.fired.end(), c.event), 1);
+        if (std::string(c.member) == "SetParams") EXPECT_EQ(engine_.Base(), base);
+    }
+}
 }  // namespace
 }  // namespace controls::scanimage

@@ -82,21 +82,29 @@ private:
 struct RecordingEvents : TofdPPEvents {
     std::vector<std::string> fired;
     std::vector<bool> canMeasure;
-    void CanMeasureLength(bool s) override {
-        fired.push_back("CanMeasureLength");
+    bool CanMeasureLength(bool s) override {
         canMeasure.push_back(s);
+        return Fire("CanMeasureLength");
     }
-    void MeasCountChanged() override { fired.push_back("MeasCountChanged"); }
-    void LatWave() override { fired.push_back("LatWave"); }
-    void StraightChange() override { fired.push_back("StraightChange"); }
-    void SnapCountChange() override { fired.push_back("SnapCountChange"); }
-    void GainChangeEvent() override { fired.push_back("GainChangeEvent"); }
-    void SnapshotRestored(bool l, bool s, bool lat, bool ok) override {
-        fired.push_back("SnapshotRestored");
+    bool MeasCountChanged() override { return Fire("MeasCountChanged"); }
+    bool LatWave() override { return Fire("LatWave"); }
+    bool StraightChange() override { return Fire("StraightChange"); }
+    bool SnapCountChange() override { return Fire("SnapCountChange"); }
+    bool GainChangeEvent() override { return Fire("GainChangeEvent"); }
+    bool SnapshotRestored(bool l, bool s, bool lat, bool ok) override {
         restored = {l, s, lat, ok};
+        return Fire("SnapshotRestored");
     }
     std::vector<bool> restored;
     bool Fired(const std::string& name) const { return std::find(fired.begin(), fired.end(), name) != fired.end(); }
+    // Run by each event after it is recorded; its answer is the event's.
+    std::function<bool(const std::string&)> handler;
+
+private:
+    bool Fire(const std::string& name) {
+        fired.push_back(name);
+        return handler ? handler(name) : true;
+    }
 };
 
 }  // namespace controls::scanimage::testing

@@ -34,12 +34,14 @@ void Centre(TofdPPModeHost& host, const Rect& r) { host.PlaceCursor((r.left + r.
 }  // namespace
 
 void TofdPPModes::StartRecovery() {
+    ++starts_;
     mode_ = TofdMode::Recovery;
     Confine(kImageArea);
     Centre(host_, kImageArea);
 }
 
 void TofdPPModes::StartHeight() {
+    ++starts_;
     UnsetCursors();
     mode_ = TofdMode::Height;
     step_ = 0;
@@ -48,6 +50,7 @@ void TofdPPModes::StartHeight() {
 }
 
 void TofdPPModes::StartLength() {
+    ++starts_;
     UnsetCursors();
     step_ = 0;
     if (engine_.Linearized()) {
@@ -61,6 +64,7 @@ void TofdPPModes::StartLength() {
 }
 
 void TofdPPModes::StartPick(TofdMode mode) {
+    ++starts_;
     UnsetCursors();
     mode_ = mode;
     step_ = 0;
@@ -69,12 +73,14 @@ void TofdPPModes::StartPick(TofdMode mode) {
 }
 
 void TofdPPModes::StartGain() {
+    ++starts_;
     mode_ = TofdMode::Gain;
     Confine(kImageArea);
     Centre(host_, kImageArea);
 }
 
 void TofdPPModes::StartZeroLine() {
+    ++starts_;
     UnsetCursors();
     mode_ = TofdMode::ZeroLine;
     step_ = 0;
@@ -230,7 +236,7 @@ void TofdPPModes::LeftUp(int x, int y) {
                 (void)engine_.SetGain(gain);
                 if (shown) host_.ShowColumn(popupColumn_);
                 host_.RedrawImage();
-                host_.GainChangeEvent();
+                (void)host_.GainChangeEvent();  // the click's last step
             } else if (shown) {
                 host_.ShowColumn(popupColumn_);
             }
@@ -336,20 +342,23 @@ void TofdPPModes::LeftUp(int x, int y) {
                     engine_.ResetPopupBand();
                     if (mode_ == TofdMode::Lateral) {
                         const TofdPPEngine::LateralPicked picked = engine_.LateralPick(window, reference);
-                        if (picked == TofdPPEngine::LateralPicked::NothingAligned) host_.CannotLateral();
+                        // A handler that brought another scan keeps the mode it started.
+                        if (picked == TofdPPEngine::LateralPicked::ScanGone) return;
+                        if (picked == TofdPPEngine::LateralPicked::NothingAligned && !host_.CannotLateral()) return;
                         if (host_.PopupExists()) host_.DestroyPopup();
                         End();
                         UnsetCursors();
                         host_.RedrawImage();
                         // Last, so that a host acting on it finds the pick over.
-                        if (picked == TofdPPEngine::LateralPicked::Removed) engine_.AnnounceLatWave();
+                        if (picked == TofdPPEngine::LateralPicked::Removed) (void)engine_.AnnounceLatWave();
                     } else {
                         if (host_.PopupExists()) host_.DestroyPopup();
                         End();
-                        const bool ok = engine_.StraightenPick(window, reference);
+                        const TofdPPEngine::Step picked = engine_.StraightenPick(window, reference);
+                        if (picked == TofdPPEngine::Step::Stopped) return;
                         UnsetCursors();
                         host_.RedrawImage();
-                        if (!ok) host_.CannotStraighten();
+                        if (picked == TofdPPEngine::Step::Refused) (void)host_.CannotStraighten();
                     }
                     return;
                 }
@@ -361,17 +370,23 @@ void TofdPPModes::LeftUp(int x, int y) {
                 host_.RedrawImage();
                 return;
             }
-            if (!host_.NewZeroLine(engine_.PickZeroLine(Row(y)))) return;
+        {
+            const std::optional<std::int16_t> picked = engine_.PickZeroLine(Row(y));
+            if (!picked || !host_.NewZeroLine(*picked)) return;
             if (host_.PopupExists()) host_.DestroyPopup();
-            host_.CanMeasureLength(engine_.CanMeasure());
+            if (!host_.CanMeasureLength(engine_.CanMeasure())) return;
             End();
             UnsetCursors();
             host_.RedrawImage();
             return;
+        }
     }
 }
 
 void TofdPPModes::RightUp(int, int) {
+    // A mode the event's handler started, on this scan or another, stays as it started.
+    const std::uint64_t started = starts_;
+    const auto goesOn = [&](bool answer) { return answer && starts_ == started; };
     switch (mode_) {
         case TofdMode::Idle:
             return;
@@ -380,29 +395,29 @@ void TofdPPModes::RightUp(int, int) {
             popupColumn_ = -1;
             host_.RedrawImage();
             if (host_.PopupExists()) host_.DestroyPopup();
-            if (!host_.AScanClosed()) return;
+            if (!goesOn(host_.AScanClosed())) return;
             break;
         case TofdMode::Height:
             UnsetCursors();
-            if (!host_.MeasFinished()) return;
+            if (!goesOn(host_.MeasFinished())) return;
             if (!engine_.Linearized() && host_.PopupExists()) host_.DestroyPopup();
             break;
         case TofdMode::Arc:
             host_.StopTimer();
             if (host_.PopupExists()) host_.DestroyPopup();
-            if (!host_.MeasFinished()) return;
+            if (!goesOn(host_.MeasFinished())) return;
             break;
         case TofdMode::Straight:
             host_.StopTimer();
             UnsetCursors();
-            if (!host_.MeasFinished()) return;
+            if (!goesOn(host_.MeasFinished())) return;
             break;
         case TofdMode::Lateral:
         case TofdMode::Straighten:
             host_.StopTimer();
             UnsetCursors();
             engine_.ResetPopupBand();
-            if (!host_.MeasFinished()) return;
+            if (!goesOn(host_.MeasFinished())) return;
             if (host_.PopupExists()) host_.DestroyPopup();
             break;
         case TofdMode::ZeroLine:

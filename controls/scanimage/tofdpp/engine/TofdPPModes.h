@@ -35,20 +35,20 @@ public:
     virtual bool CtrlDown() const { return false; }
 
     // The event members answer whether the work goes on: false once a host's handler
-    // ended the window or brought another scan, and the mode then does nothing more.
+    // ended the window, released the control or brought another scan, and the mode then
+    // does nothing more.
     [[nodiscard]] virtual bool AScanClosed() { return true; }
     [[nodiscard]] virtual bool NewAScanPos(float) { return true; }
     [[nodiscard]] virtual bool NewHeightMeas(float, float, float, float, float) { return true; }
     [[nodiscard]] virtual bool MeasFinished() { return true; }
     [[nodiscard]] virtual bool NewLengthMeas(float, float) { return true; }
     [[nodiscard]] virtual bool NewZeroLine(std::int16_t) { return true; }
-    virtual void CannotLateral() {}
-    virtual void CannotStraighten() {}
-    // The host may change the gain; the control applies it when it is −6..6 dB. False
-    // when the host's handler ended the control's window: nothing more is done.
-    virtual bool GainChangeRequest(float& gain) = 0;
-    virtual void GainChangeEvent() {}
-    virtual void CanMeasureLength(bool) {}
+    [[nodiscard]] virtual bool CannotLateral() { return true; }
+    [[nodiscard]] virtual bool CannotStraighten() { return true; }
+    // The host may change the gain; the control applies it when it is −6..6 dB.
+    [[nodiscard]] virtual bool GainChangeRequest(float& gain) = 0;
+    [[nodiscard]] virtual bool GainChangeEvent() { return true; }
+    [[nodiscard]] virtual bool CanMeasureLength(bool) { return true; }
 };
 
 enum class TofdMode { Idle = -1, Recovery = 0, Height = 1, Arc = 2, Straight = 3, Lateral = 4, Straighten = 5,
@@ -116,6 +116,9 @@ private:
     TofdPPEngine& engine_;
     TofdPPModeHost& host_;
     TofdMode mode_ = TofdMode::Idle;
+    // Counts every start: a step compares it around an event whose handler may start a
+    // mode of its own, on the same scan too.
+    std::uint64_t starts_ = 0;
     int step_ = 0;
     platform::gfx::Rect confinement_{};
     std::int32_t popupColumn_ = -1;

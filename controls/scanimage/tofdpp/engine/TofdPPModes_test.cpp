@@ -153,7 +153,7 @@ TEST_F(TofdPPModesTest, GainClickAppliesTheHostsGainAndRightClickCloses) {
 
 TEST_F(TofdPPModesTest, DeletingTheFirstOfThreePointsRenumbersTheRest) {
     for (int c : {40, 80, 120}) ASSERT_TRUE(engine_.RecordHeight(c, 300, 350));
-    engine_.DeleteMeasurement(0);
+    EXPECT_TRUE(engine_.DeleteMeasurement(0));
     ASSERT_EQ(engine_.MeasCount(), 2);
     EXPECT_EQ(engine_.Measurements()[0].column, 80);
     EXPECT_EQ(engine_.Measurements()[1].column, 120);

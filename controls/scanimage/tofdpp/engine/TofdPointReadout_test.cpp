@@ -65,9 +65,9 @@ TEST(TofdPointReadout, EachKindSaysItsOwnLinesAndTheJoinSkipsTheEmptyOnes) {
                           Case{"height", column, true, TofdPointKind::Height, 3}}) {
         SCOPED_TRACE(c.name);
         if (c.linearize) {
-            ASSERT_TRUE(engine.Linearize());
+            ASSERT_EQ(engine.Linearize(), TofdPPEngine::Step::Done);
         } else {
-            engine.UnLinearize();
+            EXPECT_TRUE(engine.UnLinearize());
         }
         EXPECT_EQ(PointKindOf(c.m, engine.Linearized()), c.kind);
         const TofdPointTexts t = PointTexts(engine, c.m, 3, c.kind);
@@ -147,7 +147,7 @@ TEST_F(TofdMeasurementTexts, EveryKindWritesTheUsersSeparator) {
     for (const bool linearized : {false, true}) {
         SCOPED_TRACE(linearized ? "linearized" : "time image");
         if (linearized) {
-            ASSERT_TRUE(engine_.Linearize());
+            ASSERT_EQ(engine_.Linearize(), TofdPPEngine::Step::Done);
         }
         Measure();
         std::vector<std::string> point, comma;
