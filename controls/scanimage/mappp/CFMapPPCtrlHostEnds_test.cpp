@@ -596,12 +596,37 @@ TEST(CFMapPPCtrlHostEndsTest, AModesEndWhoseEventBringsAnotherLoadLeavesTheRecov
     };
     EachLoadedAtTheEvent(cases, file, handle, loadAndRecover, check);
     // A recovery started again on the same scan (a recovery needs no idle mode) stands
-    // as well: the right click's event answers yes, and its end is the handler's.
+    // as well: the right click's or the stored height's event answers yes, and what
+    // follows it is the handler's.
     const auto recoverAgain = [handle](CFMapPPCtrl& c, platform::DispId, platform::Args&) {
         c.RecoverAScan(handle, 0, 0);
         ASSERT_EQ(c.Mode(), MapMode::Recovery);
     };
     EachLoadedAtTheEvent(std::span(cases).first(3), file, handle, recoverAgain, check);
+    EachLoadedAtTheEvent(std::span(cases).subspan(4), file, handle, recoverAgain, check);
+    // Started at the stored height's MeasFinished, it keeps its windows too, and the count
+    // is still heard: the height stays stored on this scan.
+    QWidget form;
+    form.resize(900, 700);
+    platform::com::AmbientSite site{platform::com::UserMode::Run};
+    const auto control = CFMapPPCtrl::Create();
+    control->SetSite(&site);
+    QWidget* window = control->CreateControlWindow(&form);
+    ASSERT_NE(window, nullptr);
+    form.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(control->LoadFromFile(file.string()));
+    height(*control);
+    std::vector<platform::DispId> heard;
+    control->Events()->Connect([&](platform::DispId raised, platform::Args&) {
+        heard.push_back(raised);
+        if (raised == id::kMeasFinished) control->RecoverAScan(handle, 0, 0);
+    });
+    storeHeight(*control);
+    EXPECT_EQ(heard, (std::vector<platform::DispId>{id::kMeasFinished, id::kMeasCountChanged}));
+    EXPECT_EQ(control->MeasCount(), 1);
+    check(*control);
+    control->DestroyControlWindow();
 }
 
 }  // namespace
