@@ -207,7 +207,16 @@ private:
     std::int16_t paletteMode_ = 0;
     std::int32_t viewStart_ = 0;
 
+    // Sets `mode` and counts the start: a step that ends a mode compares the count around
+    // its event, whose handler may start a mode of its own (on the same scan too), and
+    // then leaves that mode, its windows and its hold on the cursor alone.
+    void EnterMode(Mode mode) {
+        ++starts_;
+        mode_ = mode;
+    }
+
     Mode mode_ = Mode::Idle;
+    std::uint64_t starts_ = 0;
     platform::gfx::Rect confinement_;
     int clicks_ = 0;
     Overlay overlay_;

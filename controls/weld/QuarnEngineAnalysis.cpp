@@ -22,7 +22,7 @@ void QuarnEngine::StartMeasurement(std::int32_t measMode) {
     site_.TakeFocus();
     confinement_ = Frame();
     clicks_ = 0;
-    mode_ = static_cast<Mode>(measMode);
+    EnterMode(static_cast<Mode>(measMode));
     auto& markers = measMode == 0 ? overlay_.lengthMarkers : overlay_.depthMarkers;
     markers[0] = markers[1] = -1;
     site_.ConfineCursor(confinement_, (confinement_.left + confinement_.right) / 2,
@@ -100,14 +100,17 @@ void QuarnEngine::RestoreAScan() {
         (void)CloseAScanAndLabel(true);
         return;
     }
-    mode_ = Mode::Pick;
+    EnterMode(Mode::Pick);
     site_.ConfineCursor(confinement_, (confinement_.left + confinement_.right) / 2, confinement_.top);
 }
 
 void QuarnEngine::StopAScanRestore() {
     if (!Loaded() || !aScanOpen_) return;
     overlay_.pickedColumn = -1;
+    const std::uint64_t started = starts_;
     const bool kept = CloseAScanAndLabel(true);
+    // A mode the handler of AScanClosed started, on this scan or another, is not this one's.
+    if (starts_ != started) return;
     // A pick still under way ends with its window: the cursor is free again.
     if (mode_ == Mode::Pick) {
         mode_ = Mode::Idle;
@@ -120,7 +123,7 @@ void QuarnEngine::StopAScanRestore() {
 
 void QuarnEngine::StartGainChange() {
     if (!Loaded() || !BeginPick(true, true)) return;
-    mode_ = Mode::Gain;
+    EnterMode(Mode::Gain);
     site_.ConfineCursor(confinement_, confinement_.left, confinement_.top);
 }
 
@@ -203,7 +206,7 @@ void QuarnEngine::SetGate(const RoiGate& gate) {
 
 void QuarnEngine::StartROI() {
     if (!Loaded() || !BeginPick(true, false)) return;
-    mode_ = Mode::RoiPick;
+    EnterMode(Mode::RoiPick);
     site_.ConfineCursor(confinement_, (confinement_.left + confinement_.right) / 2, confinement_.top);
 }
 

@@ -124,18 +124,19 @@ void QuarnEngine::OnLButtonUp(int, int) {
 
 void QuarnEngine::OnRButtonUp() {
     if (mode_ == Mode::Idle || work_ != Work::PostProcessing) return;
+    // A handler that ended the window or brought another scan, or started a mode of its
+    // own on this scan too, leaves this one's end nothing more to do.
+    const std::uint64_t started = starts_;
     if (mode_ == Mode::LengthMarkers || mode_ == Mode::DepthMarkers) {
         const std::int32_t measMode = static_cast<std::int32_t>(mode_);
         auto& markers = measMode == 0 ? overlay_.lengthMarkers : overlay_.depthMarkers;
         markers[0] = markers[1] = -1;
         ComposeImage(false);
         Redraw();
-        // A handler that ended the window or brought another scan may have started a
-        // mode of its own: this one's end is no more to do.
-        if (!Raise([this, measMode] { return site_.NewMeasurement(measMode); })) return;
+        if (!Raise([this, measMode] { return site_.NewMeasurement(measMode); }) || starts_ != started) return;
     } else {
         overlay_.pickedColumn = -1;
-        if (!CloseAScanAndLabel(true)) return;
+        if (!CloseAScanAndLabel(true) || starts_ != started) return;
         ComposeImage(false);
         Redraw();
     }

@@ -785,43 +785,77 @@ TEST_F(QuarnLoaded, AMouseStepWhoseEventBringsAnotherScanLeavesThatScanAlone) {
     }
 }
 
-// A right click whose event brings another scan, in which the handler starts a mode of
-// its own: that mode goes on with the cursor held.
-TEST_F(QuarnLoaded, ARightClickWhoseEventBringsAnotherScanLeavesTheModeTheHandlerStarted) {
+// A mode's end (a right click, Esc or a lost focus, the A-scan restore's stop) whose event
+// brings another scan, in which the handler starts a mode of its own, or whose handler
+// starts one again on the same scan (a pick, gain or region start needs no idle mode):
+// that mode goes on with its windows and the cursor held.
+TEST_F(QuarnLoaded, AModesEndWhoseHandlerStartsAModeLeavesThatMode) {
     const auto other = temp.Path() / "other.qrn";
     ASSERT_TRUE(RecordOneColumn(other));
     const auto f = weld.Frame();
     const int beam = f.left + weld.Layout().beamOffset - weld.ViewStart() + 14;
+    const auto atBeam = [&](void (QuarnEngine::*start)()) {
+        return [&, start] {
+            (weld.*start)();
+            weld.OnMouseMove(beam, f.top - 3);
+        };
+    };
+    const auto rightClick = [&] { weld.OnRButtonUp(); };
     struct Case {
         const char* what;
         std::function<void()> start;
         std::string event;
+        std::function<void()> end;
     };
     const Case cases[] = {
-        {"the length markers", [&] { weld.StartMeasurement(0); }, "NewMeasurement 0"},
-        {"the depth markers", [&] { weld.StartMeasurement(1); }, "NewMeasurement 1"},
-        {"a region pick", [&] {
-             weld.StartROI();
-             weld.OnMouseMove(beam, f.top - 3);
-         }, "AScanClosed"},
+        {"the length markers", [&] { weld.StartMeasurement(0); }, "NewMeasurement 0", rightClick},
+        {"the depth markers", [&] { weld.StartMeasurement(1); }, "NewMeasurement 1", rightClick},
+        {"a region pick", atBeam(&QuarnEngine::StartROI), "AScanClosed", rightClick},
+        {"a gain pick", atBeam(&QuarnEngine::StartGainChange), "AScanClosed", rightClick},
+        {"a column pick", atBeam(&QuarnEngine::RestoreAScan), "AScanClosed", rightClick},
+        {"a column pick's restore stopped", atBeam(&QuarnEngine::RestoreAScan), "AScanClosed",
+         [&] { weld.StopAScanRestore(); }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ASSERT_TRUE(weld.Load(temp.Path() / "weld.qrn", Mode08::No));
-        c.start();
-        ASSERT_NE(weld.InteractionMode(), Mode::Idle);
-        bool loaded = false;
-        site.onEvent = [&](const std::string& event) {
-            if (event != c.event || std::exchange(loaded, true)) return;
-            ASSERT_TRUE(weld.Load(other, Mode08::No));
-            weld.StartMeasurement(0);
-        };
-        weld.OnRButtonUp();
-        site.onEvent = nullptr;
-        ASSERT_TRUE(loaded);
-        EXPECT_EQ(weld.InteractionMode(), Mode::LengthMarkers);
-        EXPECT_TRUE(site.confined) << "the cursor was let go";
-        weld.OnRButtonUp();
+    struct Handler {
+        const char* what;
+        bool loadsOther;
+        std::function<void()> start;
+        Mode mode;
+    };
+    const auto lengthMarkers = [&] { weld.StartMeasurement(0); };
+    const auto columnPick = [&] { weld.RestoreAScan(); };
+    const Handler handlers[] = {
+        {"the other scan's length markers", true, lengthMarkers, Mode::LengthMarkers},
+        {"the other scan's column pick", true, columnPick, Mode::Pick},
+        {"a column pick on the same scan", false, columnPick, Mode::Pick},
+    };
+    for (const Handler& h : handlers) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.what << ", the handler starting " << h.what);
+            ASSERT_TRUE(weld.Load(temp.Path() / "weld.qrn", Mode08::No));
+            c.start();
+            ASSERT_NE(weld.InteractionMode(), Mode::Idle);
+            bool started = false;
+            site.onEvent = [&](const std::string& event) {
+                if (event != c.event || std::exchange(started, true)) return;
+                if (h.loadsOther) {
+                    ASSERT_TRUE(weld.Load(other, Mode08::No));
+                }
+                h.start();
+                ASSERT_EQ(weld.InteractionMode(), h.mode);
+            };
+            c.end();
+            site.onEvent = nullptr;
+            ASSERT_TRUE(started);
+            EXPECT_EQ(weld.InteractionMode(), h.mode);
+            EXPECT_TRUE(site.confined) << "the cursor was let go";
+            if (h.mode == Mode::Pick) {
+                EXPECT_TRUE(weld.AScanOpen()) << "the handler's A-scan window closed";
+                EXPECT_TRUE(weld.LabelOpen()) << "the handler's read-out closed";
+            }
+            weld.OnRButtonUp();
+            EXPECT_EQ(weld.InteractionMode(), Mode::Idle);
+        }
     }
 }
 

@@ -51,7 +51,7 @@ CFMapPPCtrl::CFMapPPCtrl()
     currentPicObject_ = std::make_shared<ScanPicture>(currentPic_);
     ascanPicObject_ = std::make_shared<ScanPicture>(ascanPic_);
     DrawEmptyFrame();
-    strip_.FilterLevel.Connect([this](int level) { OnFilterLevel(level); });
+    strip_.FilterLevel.Connect([this](int level) { (void)OnFilterLevel(level); });
 }
 
 CFMapPPCtrl::~CFMapPPCtrl() { DestroyControlWindow(); }
@@ -373,9 +373,11 @@ void CFMapPPCtrl::ClearLast() {
     RedrawView();
 }
 
-void CFMapPPCtrl::ClearAll() {
-    if (!engine_.ClearAll() || !FireEvent(id::kMeasCountChanged)) return;
+bool CFMapPPCtrl::ClearAll() {
+    if (!engine_.ClearAll()) return true;
+    if (!FireEvent(id::kMeasCountChanged)) return false;
     RedrawView();
+    return true;
 }
 
 void CFMapPPCtrl::OnMouseMove(int x, int y) { modes_.MouseMove(x, y); }
@@ -437,11 +439,11 @@ void CFMapPPCtrl::StartGainChange(std::int32_t parent, std::int16_t left, std::i
     modes_.Enter(MapMode::Gain);
 }
 
-void CFMapPPCtrl::StopGainChange() {
+bool CFMapPPCtrl::StopGainChange() {
     gainPermit_ = true;
     SetGain(0.0f);
     gainPermit_ = false;
-    (void)FireEvent(id::kGainChangeEvent);
+    return FireEvent(id::kGainChangeEvent);
 }
 
 bool CFMapPPCtrl::GainRequest() {
@@ -482,17 +484,17 @@ void CFMapPPCtrl::StartFiltering() {
     Window()->setFocus();
 }
 
-void CFMapPPCtrl::StopFiltering() {
-    if (!engine_.IsLoaded()) return;
+bool CFMapPPCtrl::StopFiltering() {
+    if (!engine_.IsLoaded()) return true;
     engine_.ResetFilter();
     RedrawView();
-    (void)FireEvent(id::kFilterChange);
+    return FireEvent(id::kFilterChange);
 }
 
-void CFMapPPCtrl::OnFilterLevel(int level) {
+bool CFMapPPCtrl::OnFilterLevel(int level) {
     engine_.SetFilterLevel(level);
     RedrawView();
-    (void)FireEvent(id::kFilterChange);
+    return FireEvent(id::kFilterChange);
 }
 
 void CFMapPPCtrl::SetDACNormalize(bool on) {
@@ -534,36 +536,33 @@ bool CFMapPPCtrl::RoiDialog() {
     return FireEvent(id::kROIChanged);
 }
 
-void CFMapPPCtrl::StopROI() {
+bool CFMapPPCtrl::StopROI() {
     engine_.ClearRoiState();
     // Another scan a handler loaded keeps its own region.
-    if (!FireEvent(id::kROIChanged)) return;
+    if (!FireEvent(id::kROIChanged)) return false;
     if (PopupOpen()) {
         popup_.DestroyWindow();
-        if (!FireEvent(id::kAScanClosed)) return;
+        if (!FireEvent(id::kAScanClosed)) return false;
     }
     label_.DestroyWindow();
     engine_.ClearRoi();
     modes_.SetAScanColumn(-1);
     engine_.RenderImage();
     RedrawView();
+    return true;
 }
 
 void CFMapPPCtrl::Flip() {
     if (!engine_.IsLoaded()) return;
-    // A handler of any step's event may end the window or load another scan: only the
-    // scan the flip began on is flipped.
+    // A handler of any step's event may end the window, release the control or load
+    // another scan: only the scan the flip began on is flipped, for the host that holds it.
     const auto kept = [this, scan = engine_.Scans()] { return engine_.IsLoaded() && engine_.Scans() == scan; };
-    ClearAll();
-    if (!kept()) return;
+    if (!ClearAll() || !kept()) return;
     engine_.ClearSnapshots();
     if (!FireEvent(id::kSnapCountChanged) || !kept()) return;
-    StopFiltering();
-    if (!kept()) return;
-    StopROI();
-    if (!kept()) return;
-    StopGainChange();
-    if (!kept()) return;
+    if (!StopFiltering() || !kept()) return;
+    if (!StopROI() || !kept()) return;
+    if (!StopGainChange() || !kept()) return;
     engine_.ClearNormalise();
     if (FirstColumn() > 0) ScrollBy(-FirstColumn());
     modes_.SetAScanColumn(-1);

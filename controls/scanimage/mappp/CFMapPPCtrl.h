@@ -75,13 +75,15 @@ public:
     [[nodiscard]] bool StopAScanRecovery();
     void AddMeasure(std::int32_t mode, std::int32_t parent, std::int16_t left, std::int16_t top);
     void ClearLast();
-    void ClearAll();
+    // These four answer whether their caller may go on: false when a handler of their
+    // events ended the window, released the control or brought another scan.
+    [[nodiscard]] bool ClearAll();
     void StartFiltering();
-    void StopFiltering();
+    [[nodiscard]] bool StopFiltering();
     void StartGainChange(std::int32_t parent, std::int16_t left, std::int16_t top);
-    void StopGainChange();
+    [[nodiscard]] bool StopGainChange();
     void StartROI(std::int32_t parent, std::int16_t left, std::int16_t top);
-    void StopROI();
+    [[nodiscard]] bool StopROI();
     void Flip();
 
     // --- Snapshots and pictures ---
@@ -109,7 +111,9 @@ public:
     void OnLButtonDblClk(int x, int y);
     void OnTimer();
     void OnHScroll(std::int32_t code);
-    void OnFilterLevel(int level);
+    // False when the handler of FilterChange ended the window, released the control or
+    // brought another scan.
+    [[nodiscard]] bool OnFilterLevel(int level);
     // Arrow keys, Enter and Esc as the control sees them before its window; true when used.
     bool PreTranslateKey(int key, bool pressed);
 

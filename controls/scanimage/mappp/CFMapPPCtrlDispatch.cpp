@@ -52,12 +52,12 @@ const platform::com::ControlDispatchTable<Ctl>& Members() {
             .Method(id::kAddMeasure, "AddMeasure", 4,
                     [](Ctl& c, Args& a) { c.AddMeasure(a[0].ToInt32(), a[1].ToInt32(), a[2].ToInt16(), a[3].ToInt16()); })
             .Method(id::kClearLast, "ClearLast", 0, [](Ctl& c, Args&) { c.ClearLast(); })
-            .Method(id::kClearAll, "ClearAll", 0, [](Ctl& c, Args&) { c.ClearAll(); })
+            .Method(id::kClearAll, "ClearAll", 0, [](Ctl& c, Args&) { (void)c.ClearAll(); })
             .Method(id::kStartFiltering, "StartFiltering", 0, [](Ctl& c, Args&) { c.StartFiltering(); })
-            .Method(id::kStopFiltering, "StopFiltering", 0, [](Ctl& c, Args&) { c.StopFiltering(); })
+            .Method(id::kStopFiltering, "StopFiltering", 0, [](Ctl& c, Args&) { (void)c.StopFiltering(); })
             .Method(id::kStartGainChange, "StartGainChange", 3,
                     [](Ctl& c, Args& a) { c.StartGainChange(a[0].ToInt32(), a[1].ToInt16(), a[2].ToInt16()); })
-            .Method(id::kStopGainChange, "StopGainChange", 0, [](Ctl& c, Args&) { c.StopGainChange(); })
+            .Method(id::kStopGainChange, "StopGainChange", 0, [](Ctl& c, Args&) { (void)c.StopGainChange(); })
             .Method(id::kAddSnapshot, "AddSnapshot", 0, [](Ctl& c, Args&) { c.AddSnapshot(); })
             .Method(id::kRestoreSnapshot, "RestoreSnapshot", 1, [](Ctl& c, Args& a) { c.RestoreSnapshot(a[0].ToInt16()); })
             .Method(id::kDeleteSnapshot, "DeleteSnapshot", 1, [](Ctl& c, Args& a) { c.DeleteSnapshot(a[0].ToInt16()); })
@@ -73,7 +73,7 @@ const platform::com::ControlDispatchTable<Ctl>& Members() {
                     [](Ctl& c, Args& a) { return c.IsSnapMeasVisible(a[0].ToInt16()); })
             .Method(id::kStartROI, "StartROI", 3,
                     [](Ctl& c, Args& a) { c.StartROI(a[0].ToInt32(), a[1].ToInt16(), a[2].ToInt16()); })
-            .Method(id::kStopROI, "StopROI", 0, [](Ctl& c, Args&) { c.StopROI(); })
+            .Method(id::kStopROI, "StopROI", 0, [](Ctl& c, Args&) { (void)c.StopROI(); })
             .ReadOnly(id::kROIState, "ROIState", Run, [](Ctl& c) { return c.ROIState(); })
             .Method(id::kFlip, "Flip", 0, [](Ctl& c, Args&) { c.Flip(); })
             .Property(id::kMode08, "Mode08", Any, Any, [](Ctl& c) { return c.Mode08(); },

@@ -407,6 +407,65 @@ TEST(CFMapPPCtrlHostEndsTest, AMemberWhoseEventBringsAnotherLoadGoesNoFurther) {
     });
 }
 
+// A flip whose step's event handler releases the control (the host's reference its only
+// one): the released flip raises nothing more to the host that let it go.
+TEST(CFMapPPCtrlHostEndsTest, AFlipWhoseEventReleasesTheControlRaisesNothingMore) {
+    const TwoScans scans;
+    const std::filesystem::path& file = scans.file;
+    const std::int32_t handle = scans.handle;
+    const auto measured = [handle](CFMapPPCtrl& c) {
+        c.AddMeasure(1, handle, 0, 0);
+        c.OnMouseMove(215, 300);
+        for (const int y : {321, 121, 121}) c.OnLButtonUp(215, y);
+        ASSERT_EQ(c.MeasCount(), 1);
+    };
+    // A column recovered and left shown, so the region's stop closes its window.
+    const auto shown = [handle](CFMapPPCtrl& c) {
+        c.RecoverAScan(handle, 0, 0);
+        c.OnMouseMove(100, 100);
+        c.OnLButtonUp(100, 100);
+        ASSERT_TRUE(c.PopupOpen());
+    };
+    struct Case {
+        platform::DispId event;
+        std::function<void(CFMapPPCtrl&)> prepare;
+    };
+    const Case cases[] = {
+        {id::kMeasCountChanged, measured},
+        {id::kFilterChange, shown},
+        {id::kROIChanged, shown},
+    };
+    QWidget form;
+    form.resize(900, 700);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "released at event " << c.event);
+        platform::com::AmbientSite site{platform::com::UserMode::Run};
+        auto control = CFMapPPCtrl::Create();
+        control->SetSite(&site);
+        QWidget* window = control->CreateControlWindow(&form);
+        ASSERT_NE(window, nullptr);
+        window->show();
+        form.show();
+        QApplication::processEvents();
+        ASSERT_TRUE(control->LoadFromFile(file.string()));
+        c.prepare(*control);
+        const std::weak_ptr<CFMapPPCtrl> weak = control;
+        std::vector<platform::DispId> heard;
+        std::size_t releasedAt = 0;
+        control->Events()->Connect([&](platform::DispId raised, platform::Args&) {
+            heard.push_back(raised);
+            if (raised != c.event || releasedAt != 0) return;
+            control.reset();
+            releasedAt = heard.size();
+        });
+        CFMapPPCtrl* const raw = control.get();
+        raw->Call(id::kFlip);
+        ASSERT_NE(releasedAt, 0u);
+        EXPECT_EQ(heard.size(), releasedAt) << "heard after the release: event " << heard.back();
+        EXPECT_TRUE(weak.expired());
+    }
+}
+
 // A handler of ShowMeasRequest, or a host's timer while the point box runs, that loads a
 // scan (the same file again or another) ends the double click there.
 TEST(CFMapPPCtrlHostEndsTest, APointBoxWhoseScanALoadReplacedPrintsNothing) {
@@ -468,11 +527,11 @@ TEST(CFMapPPCtrlHostEndsTest, AMemberWhoseEventBringsAnotherLoadLeavesTheNewScan
         };
     };
     const LoadCase cases[] = {
-        {"StopROI", id::kROIChanged, region, [](CFMapPPCtrl& c) { c.StopROI(); }},
-        {"StopROI", id::kAScanClosed, region, [](CFMapPPCtrl& c) { c.StopROI(); }},
+        {"StopROI", id::kROIChanged, region, [](CFMapPPCtrl& c) { (void)c.StopROI(); }},
+        {"StopROI", id::kAScanClosed, region, [](CFMapPPCtrl& c) { (void)c.StopROI(); }},
         {"a recovery's right click", id::kAScanClosed, recovery, [](CFMapPPCtrl& c) { c.OnRButtonUp(100, 100); }},
         {"ClearLast", id::kMeasCountChanged, measured, [](CFMapPPCtrl& c) { c.ClearLast(); }},
-        {"ClearAll", id::kMeasCountChanged, measured, [](CFMapPPCtrl& c) { c.ClearAll(); }},
+        {"ClearAll", id::kMeasCountChanged, measured, [](CFMapPPCtrl& c) { (void)c.ClearAll(); }},
         {"a point printed", id::kMeasPrintRequest, measured, pointBox(kit::CMeasPointDialog::kOutputId)},
         {"a point deleted", id::kMeasCountChanged, measured, pointBox(kit::CMeasPointDialog::kDeleteId)},
     };
@@ -537,12 +596,37 @@ TEST(CFMapPPCtrlHostEndsTest, AModesEndWhoseEventBringsAnotherLoadLeavesTheRecov
     };
     EachLoadedAtTheEvent(cases, file, handle, loadAndRecover, check);
     // A recovery started again on the same scan (a recovery needs no idle mode) stands
-    // as well: the right click's event answers yes, and its end is the handler's.
+    // as well: the right click's or the stored height's event answers yes, and what
+    // follows it is the handler's.
     const auto recoverAgain = [handle](CFMapPPCtrl& c, platform::DispId, platform::Args&) {
         c.RecoverAScan(handle, 0, 0);
         ASSERT_EQ(c.Mode(), MapMode::Recovery);
     };
     EachLoadedAtTheEvent(std::span(cases).first(3), file, handle, recoverAgain, check);
+    EachLoadedAtTheEvent(std::span(cases).subspan(4), file, handle, recoverAgain, check);
+    // Started at the stored height's MeasFinished, it keeps its windows too, and the count
+    // is still heard: the height stays stored on this scan.
+    QWidget form;
+    form.resize(900, 700);
+    platform::com::AmbientSite site{platform::com::UserMode::Run};
+    const auto control = CFMapPPCtrl::Create();
+    control->SetSite(&site);
+    QWidget* window = control->CreateControlWindow(&form);
+    ASSERT_NE(window, nullptr);
+    form.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(control->LoadFromFile(file.string()));
+    height(*control);
+    std::vector<platform::DispId> heard;
+    control->Events()->Connect([&](platform::DispId raised, platform::Args&) {
+        heard.push_back(raised);
+        if (raised == id::kMeasFinished) control->RecoverAScan(handle, 0, 0);
+    });
+    storeHeight(*control);
+    EXPECT_EQ(heard, (std::vector<platform::DispId>{id::kMeasFinished, id::kMeasCountChanged}));
+    EXPECT_EQ(control->MeasCount(), 1);
+    check(*control);
+    control->DestroyControlWindow();
 }
 
 }  // namespace

@@ -161,7 +161,7 @@ void CFMapPPCtrl::RestoreSnapshot(std::int16_t index) {
             modes_.SetAScanColumn(-1);
         }
     }
-    OnFilterLevel(engine_.FilterLevel());
+    if (!OnFilterLevel(engine_.FilterLevel())) return;
     RedrawView();
 }
 

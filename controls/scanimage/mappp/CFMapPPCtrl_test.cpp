@@ -220,7 +220,7 @@ TEST_F(MapPPTest, ALoadFailingInTheColumnsDropsTheWorkAndSaysSoOneFailingInTheHe
         ASSERT_TRUE(pp_->LoadFromFile(good.string()));
         Length(50, 100, 100);
         pp_->AddSnapshot();
-        pp_->OnFilterLevel(200);
+        (void)pp_->OnFilterLevel(200);
         std::vector<char> damaged = bytes;
         for (std::size_t k = c.at; k < c.at + 4; ++k) damaged[k] = static_cast<char>(damaged[k] ^ 0x5A);
         const fs::path bad = dir_ / "damaged.fmp";
@@ -599,7 +599,7 @@ TEST_F(MapPPTest, ANewWindowStartsUnloadedWithMode08OffAndTheFirstColourTable) {
     ASSERT_TRUE(pp_->LoadFromFile(Record(1000, false, 64, Flat(64, 200)).string()));
     Length(50, 100, 100);
     pp_->AddSnapshot();
-    pp_->OnFilterLevel(200);
+    (void)pp_->OnFilterLevel(200);
     pp_->SetColorMode(2);
     pp_->Put(id::kMode08, true);
     pp_->DestroyControlWindow();
@@ -644,7 +644,7 @@ TEST_F(MapPPTest, AfterTheWindowsEndNothingOfTheScanIsKept) {
     EXPECT_EQ(fullPic->Get(tervask::picture::kWidth).ToInt32(), 1) << "the picture a host still holds";
     for (std::int16_t i : {0, 1}) pp_->GetSnapshot(i);
     pp_->RestoreSnapshot(1);
-    pp_->ClearAll();
+    (void)pp_->ClearAll();
     pp_->Flip();
     nothingKept();
 }
@@ -667,14 +667,14 @@ TEST_F(MapPPTest, MembersCalledInsideARestoresOrALoadsEventsAreSafe) {
         Length(50, 120, 150);
         pp_->StartGainChange(handle_, 0, 0);
         click(100, 100);
-        pp_->StopGainChange();
+        (void)pp_->StopGainChange();
         pp_->StartFiltering();
-        pp_->OnFilterLevel(100);
-        pp_->StopFiltering();
+        (void)pp_->OnFilterLevel(100);
+        (void)pp_->StopFiltering();
         pp_->SetDACNormalize(true);
         pp_->StartROI(handle_, 0, 0);
         pp_->OnRButtonUp(100, 100);
-        pp_->StopROI();
+        (void)pp_->StopROI();
         for (int code : {3, 1, 0}) pp_->OnHScroll(code);
         pp_->OnTimer();
         for (std::int16_t i : {0, 1}) pp_->GetSnapshot(i);
@@ -804,13 +804,13 @@ TEST_F(MapPPTest, AfterALoadFailingInTheColumnsNoMemberReachesForTheColumnsDropp
          }},
         {"gain, filter, colour, region, flip", kBefore, [this] {
              pp_->SetTmpGainChange(3.0f);
-             pp_->StopGainChange();
+             (void)pp_->StopGainChange();
              pp_->StartFiltering();
-             pp_->OnFilterLevel(100);
-             pp_->StopFiltering();
+             (void)pp_->OnFilterLevel(100);
+             (void)pp_->StopFiltering();
              pp_->SetColorMode(1);
              pp_->SetDACNormalize(true);
-             pp_->StopROI();
+             (void)pp_->StopROI();
              (void)pp_->StopAScanRecovery();
              pp_->Flip();
          }},
@@ -991,7 +991,7 @@ TEST_F(MapPPTest, AMeasurementFinishedAfterAFullSnapshotWasRestoredStoresNothing
     // Started with room (the list cleared), finished with the restored ten in place.
     for (int mode : {0, 1}) {
         SCOPED_TRACE(mode);
-        pp_->ClearAll();
+        (void)pp_->ClearAll();
         pp_->AddMeasure(mode, handle_, 10, 10);
         pp_->OnLButtonUp(100, 121);
         pp_->OnLButtonUp(200, 321);
@@ -1055,20 +1055,20 @@ TEST_F(MapPPTest, GainScalesBelowSaturationAndRefusesAnswersOutsideSixDb) {
 
     // A host write of GainChange is refused even at run time.
     EXPECT_ANY_THROW(pp_->Put(id::kGainChange, 1.0f));
-    pp_->StopGainChange();
+    (void)pp_->StopGainChange();
     EXPECT_EQ(pp_->Working()[0].Samples()[0], 300);
 }
 
 TEST_F(MapPPTest, FilterLevelInDbFollowsNormalisation) {
     ASSERT_TRUE(pp_->LoadFromFile(Record(300, false, 64, Flat(64, 200), 100).string()));
     ASSERT_TRUE(pp_->HasDAC());
-    pp_->OnFilterLevel(254);
+    (void)pp_->OnFilterLevel(254);
     EXPECT_NEAR(pp_->FiltLevel(), 5.9, 0.05);
     pp_->SetDACNormalize(true);
-    pp_->OnFilterLevel(254);
+    (void)pp_->OnFilterLevel(254);
     EXPECT_EQ(pp_->FiltLevel(), -14.0f);
     EXPECT_EQ(pp_->WorkingPalette()[254], platform::gfx::RgbEntry(255, 255, 255));
-    pp_->OnFilterLevel(255);
+    (void)pp_->OnFilterLevel(255);
     EXPECT_EQ(pp_->FiltLevel(), -100.0f);
     EXPECT_NE(pp_->WorkingPalette()[254], platform::gfx::RgbEntry(255, 255, 255));
 }
@@ -1098,7 +1098,7 @@ TEST_F(MapPPTest, RegionOfInterestFromTheDialogBlanksTheRowsOutside) {
     pp_->StartROI(handle_, 0, 0);
     pp_->OnLButtonUp(100, 100);
     EXPECT_EQ(pp_->Roi(), roi);
-    pp_->StopROI();
+    (void)pp_->StopROI();
     EXPECT_FALSE(pp_->ROIState());
     EXPECT_EQ(pp_->Image().At(0, 0), 104);
 }
@@ -1173,7 +1173,7 @@ TEST_F(MapPPTest, SnapshotsKeepTenShiftOnDeleteAndRestoreTheirGain) {
     pp_->DeleteSnapshot(10);
     Gain(3.0f);
     pp_->AddSnapshot();
-    pp_->StopGainChange();
+    (void)pp_->StopGainChange();
     EXPECT_EQ(pp_->Working()[0].Samples()[0], 200);
     events_.clear();
     pp_->RestoreSnapshot(10);

@@ -116,8 +116,12 @@ bool FMapPPModes::CompleteMeasure(const MeasRecord& record) {
     host_.FreeMouse();
     host_.Relayout();
     host_.RedrawView();
+    const std::uint64_t entered = entries_;
     if (!host_.MeasFinished()) return false;
-    return !stored || host_.MeasCountChanged();
+    if (stored && !host_.MeasCountChanged()) return false;
+    // A mode either event's handler started on this scan keeps its windows; the count is
+    // heard all the same, as the measurement stays stored.
+    return entries_ == entered;
 }
 
 void FMapPPModes::LeftUp(int x, int y) {
