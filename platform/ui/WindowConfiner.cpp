@@ -33,9 +33,9 @@ bool BlockedByModal(const QWidget* top) {
 }
 
 // Another window of this application has the user's input: the user cannot reach it
-// with the pointer held in `top`. A window owned by `top` counts too (a modeless tool
-// of the same form), a pop-up does not take the input from it. No window with the input
-// is the application's state's to tell.
+// with the pointer held in `top`. A window `top` owns (a modeless tool of the same form)
+// is another window too; a pop-up takes no input from it. No window with the input is
+// the application's state's to tell.
 bool InputElsewhere(const QWindow* top) {
     const QWindow* focus = QGuiApplication::focusWindow();
     if (focus == nullptr || top == nullptr) return false;

@@ -1,7 +1,7 @@
 // A mode's hold on the cursor over a rectangle of its window. The pointer is held exactly
-// while the user can work in that window: it is on the screen and viewable, it (or a
-// window it owns or that owns it) has the user's input and no modal dialog or box
-// blocks it. The hold lets go when that ends (minimised, the desktop shown, another
+// while the user can work in that window: it is on the screen and viewable, its
+// top-level window has the user's input (a pop-up of its own aside) and no modal dialog
+// or box blocks it. The hold lets go when that ends (minimised, the desktop shown, another
 // program or another window of this one active, a dialog opened) and comes back when
 // it returns, until the mode frees it; it is always at the window's place, after every
 // move and resize too. A mode started on a form the host has not shown yet holds from the window's
