@@ -100,8 +100,11 @@ void CVistelCtrl::OnLButtonDown(int x, int y) {
     if (!gateMouse_.Press(gates_, p.x, p.y)) return;
     if (QWidget* w = Window()) w->grabMouse();  // the release arrives even outside the window
     // The plot's 400 × 200 logical pixels, as large as the zoom makes them.
-    fftView_.HoldForDrag(Window(), QRect(0, 0, RoundHalfAway(400 / static_cast<double>(zoomed_ ? zoomScaleX_ : 1.0f)),
-                                         RoundHalfAway(200 / static_cast<double>(zoomed_ ? zoomScaleY_ : 1.0f))));
+    // A release made while the user was away ends the drag without moving the gate.
+    fftView_.HoldForDrag(Window(),
+                         QRect(0, 0, RoundHalfAway(400 / static_cast<double>(zoomed_ ? zoomScaleX_ : 1.0f)),
+                               RoundHalfAway(200 / static_cast<double>(zoomed_ ? zoomScaleY_ : 1.0f))),
+                         [this] { AbandonDrag(); });
     OnMouseMove(x, y);
 }
 

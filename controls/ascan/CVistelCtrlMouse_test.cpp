@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "controls/ascan/views/CFreqLabel.h"
@@ -22,6 +23,8 @@
 #include "platform/ui/MouseConfinement.h"
 #include "platform/ui/WindowHandles.h"
 #include "testsupport/HostArguments.h"
+#include "testsupport/RealKeyboard.h"
+#include "testsupport/RealPointer.h"
 #include "testsupport/RunEvents.h"
 #include "testsupport/UsersMinimise.h"
 
@@ -135,6 +138,53 @@ TEST_F(CVistelCtrlMouseTest, DraggingTheRightEndReportsTheNewGate) {
     Mouse(QEvent::MouseMove, 200, 139);
     EXPECT_EQ(window_->cursor().shape(), Qt::ArrowCursor) << "the unzoomed spot is off the bar";
     ctl_->ZoomOut();
+}
+
+// A drag whose release the user makes while the window system shows the desktop ends
+// once the window is back: no gate moves, the pointer is free and a later click drags
+// nothing.
+TEST_F(CVistelCtrlMouseTest, AGateDragReleasedOverTheDesktopWithTheRealPointerEndsWithoutMovingTheGate) {
+    testsupport::RealPointer mouse;
+    testsupport::RealKeyboard keys;
+    if (!mouse.Connected() || !keys.Connected()) GTEST_SKIP() << "needs an X server";
+    form_.move(100, 100);
+    ASSERT_TRUE(testsupport::WaitForTheScreen(form_));
+    ASSERT_TRUE(testsupport::ActivateAsAUserDoes(form_));
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return form_.isActiveWindow(); }));
+    ctl_->Put(id::GateAVisible, true);  // columns 120..279, bar row 139
+    raised_.clear();
+    const auto reachesTheCorner = [&] { return mouse.MoveTo(1200, 1000) == platform::ui::ScreenPoint{1200, 1000}; };
+    // Over the bar, once the window has its place and shows it by the cursor.
+    int step = 0;
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] {
+        const QPoint at = window_->mapToGlobal(QPoint(200 + (++step % 2), 139));
+        mouse.MoveTo(at.x(), at.y());
+        QApplication::processEvents();
+        return window_->cursor().shape() == Qt::SizeAllCursor;
+    }));
+    const QPoint corner = window_->mapToGlobal(QPoint(0, 0));
+    mouse.Press(1);
+    ASSERT_TRUE(testsupport::RunEventsUntil([] { return platform::ui::MouseRestriction().has_value(); }));
+    mouse.MoveTowards(corner.x() + 150, corner.y() + 139);
+    keys.Stroke({testsupport::keysym::SuperL, testsupport::keysym::d});
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return !form_.windowHandle()->isExposed(); }));
+    mouse.MoveTo(1000, 900);
+    mouse.Release(1);
+    keys.Stroke({testsupport::keysym::SuperL, testsupport::keysym::d});
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return form_.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(testsupport::ActivateAsAUserDoes(form_));
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return form_.isActiveWindow(); }));
+    QApplication::processEvents();
+    EXPECT_FALSE(platform::ui::MouseRestriction()) << "the drag ended";
+    EXPECT_TRUE(testsupport::RunEventsUntil(reachesTheCorner));
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    // The window manager lets a click on a window through in its own time.
+    mouse.MoveTo(corner.x() + 300, corner.y() + 60);
+    mouse.Click(1);
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return mouse.MoveTo(corner.x() + 350, corner.y() + 80) == platform::ui::ScreenPoint{corner.x() + 350, corner.y() + 80}; }));
+    EXPECT_TRUE(Of(event::GateMouseMove).empty()) << "no gate moved";
+    EXPECT_FALSE(platform::ui::MouseRestriction());
+    EXPECT_TRUE(testsupport::RunEventsUntil(reachesTheCorner));
 }
 
 // The host may change the gate or the control under a resting pointer: the press then

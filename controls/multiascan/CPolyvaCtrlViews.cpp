@@ -170,7 +170,12 @@ void CPolyvaCtrl::Mouse(MouseAction action, int x, int y) {
     switch (action) {
         case MouseAction::Press:
             channel.OnLButtonDown(x, y);
-            if (channel.Dragging()) fftView_.HoldForDrag(Window(), plot);
+            // A release made while the user was away ends the drag without moving the gate.
+            if (channel.Dragging())
+                fftView_.HoldForDrag(Window(), plot, [this] {
+                    for (int i = 0; i < kMaxChannels; ++i) Channel(i).AbandonDrag();
+                    ShowCursor();
+                });
             break;
         case MouseAction::Move: channel.OnMouseMove(x, y); break;
         case MouseAction::Release: channel.OnLButtonUp(x, y); break;

@@ -25,6 +25,7 @@
 #include <QSize>
 #include <QWidget>
 #include <QDialog>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "controls/ascan/engine/AcquisitionTestSupport.h"
@@ -46,6 +47,7 @@
 #include "platform/ui/MouseConfinement.h"
 #include "platform/ui/WindowHandles.h"
 #include "testsupport/HostArguments.h"
+#include "testsupport/RealKeyboard.h"
 #include "testsupport/RealPointer.h"
 #include "testsupport/RunEvents.h"
 #include "testsupport/UsersMinimise.h"
@@ -680,6 +682,49 @@ TEST_F(CPolyvaCtrlTest, AGateDraggedWithTheRealPointerStaysInThePlotUntilItsRele
         EXPECT_FALSE(platform::ui::MouseRestriction());
         EXPECT_EQ(mouse.MoveTo(1200, 1000), (platform::ui::ScreenPoint{1200, 1000}));
     }
+}
+
+// A drag whose release the user makes while the window system shows the desktop ends
+// once the window is back: no gate moves, the pointer is free and a later click drags
+// nothing.
+TEST_F(CPolyvaCtrlTest, AGateDragReleasedOverTheDesktopWithTheRealPointerEndsWithoutMovingTheGate) {
+    testsupport::RealPointer mouse;
+    testsupport::RealKeyboard keys;
+    if (!mouse.Connected() || !keys.Connected()) GTEST_SKIP() << "needs an X server";
+    form_.setGeometry(100, 100, 600, 400);
+    form_.show();
+    ASSERT_TRUE(testsupport::WaitForTheScreen(form_));
+    ASSERT_TRUE(testsupport::ActivateAsAUserDoes(form_));
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return form_.isActiveWindow(); }));
+    ctl_->Put(id::MultiMode, false);
+    ctl_->Put(id::SingleChannel, std::int16_t{0});
+    ctl_->Put(id::GateAThreshold, std::int16_t{0}, std::int16_t{30});
+    ctl_->Put(id::GateAVisible, std::int16_t{0}, true);  // columns 120..279, bar row 139
+    raised_.clear();
+    const auto reachesTheCorner = [&] { return mouse.MoveTo(1200, 1000) == platform::ui::ScreenPoint{1200, 1000}; };
+    const QPoint corner = ctl_->Window()->mapToGlobal(QPoint(0, 0));
+    mouse.MoveTo(corner.x() + 200, corner.y() + 139);
+    mouse.Press(1);
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return ctl_->Channel(0).Dragging() && platform::ui::MouseRestriction(); }));
+    mouse.MoveTowards(corner.x() + 150, corner.y() + 139);
+    keys.Stroke({testsupport::keysym::SuperL, testsupport::keysym::d});
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return !form_.windowHandle()->isExposed(); }));
+    mouse.MoveTo(1000, 900);
+    mouse.Release(1);
+    keys.Stroke({testsupport::keysym::SuperL, testsupport::keysym::d});
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return form_.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(testsupport::ActivateAsAUserDoes(form_));
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return form_.isActiveWindow(); }));
+    EXPECT_TRUE(testsupport::RunEventsUntil([&] { return !ctl_->Channel(0).Dragging(); })) << "the drag ended";
+    EXPECT_FALSE(platform::ui::MouseRestriction());
+    EXPECT_TRUE(testsupport::RunEventsUntil(reachesTheCorner));
+    // The window manager lets a click on a window through in its own time.
+    mouse.MoveTo(corner.x() + 300, corner.y() + 60);
+    mouse.Click(1);
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return mouse.MoveTo(corner.x() + 350, corner.y() + 80) == platform::ui::ScreenPoint{corner.x() + 350, corner.y() + 80}; }));
+    EXPECT_FALSE(ctl_->Channel(0).Dragging());
+    EXPECT_EQ(std::count(raised_.begin(), raised_.end(), polyva::event::GateMouseMove), 0) << "no gate moved";
+    EXPECT_TRUE(testsupport::RunEventsUntil(reachesTheCorner));
 }
 
 // A release that cannot drop the drag ends it: with the channel's trace shown again, a

@@ -15,7 +15,9 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QRect>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -513,6 +515,48 @@ TEST_F(QuarnShell, TheRealPointerStaysInEveryModesRectangleUntilItsEnd) {
         EXPECT_EQ(mouse.MoveTowards(1200, 1000), (platform::ui::ScreenPoint{1200, 1000}));
         EXPECT_EQ(mouse.MoveTo(0, 0), (platform::ui::ScreenPoint{0, 0}));
     }
+}
+
+// A host's box opened from the strip's own event (its handler of the level's change,
+// called from the strip's mouse move) gets the real pointer: the user reaches every
+// corner of the box, and the strip holds again, its choice running, once the box goes.
+TEST_F(QuarnShell, ABoxOpenedFromTheStripsOwnMoveGetsTheRealPointer) {
+    testsupport::RealPointer mouse;
+    if (!mouse.Connected()) GTEST_SKIP() << "needs an X server";
+    QWidget* window = weld->Window();
+    window->move(100, 100);
+    ASSERT_TRUE(testsupport::WaitForTheScreen(*window));
+    ASSERT_TRUE(testsupport::ActivateAsAUserDoes(*window));
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return window->isActiveWindow(); }));
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Filter"), QStringLiteral("The filter changed"), QMessageBox::Ok, window);
+    bool opened = false;
+    bool freeInTheBox = false;
+    bool bottomReached = false;
+    weld->Events()->Connect([&](DispId event, Args&) {
+        if (event != quarn::kFilterChanged || opened) return;
+        opened = true;
+        QTimer::singleShot(0, &box, [&] {
+            freeInTheBox = testsupport::RunEventsUntil([&] { return box.isVisible() && !platform::ui::MouseRestriction(); }) &&
+                           mouse.MoveTo(1200, 1000) == platform::ui::ScreenPoint{1200, 1000};
+            const QPoint bottom = box.mapToGlobal(QPoint(box.width() / 2, box.height() - 1));
+            bottomReached = mouse.MoveTowards(bottom.x(), bottom.y()) == platform::ui::ScreenPoint{bottom.x(), bottom.y()};
+            box.accept();
+        });
+        box.exec();
+    });
+    weld->Call(quarn::kStartFiltering);
+    ASSERT_NE(weld->FilterStrip().Window(), nullptr);
+    const auto held = platform::ui::MouseRestriction();
+    ASSERT_TRUE(held);
+    mouse.MoveTowards(held->left + 20, (held->top + held->bottom) / 2);
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return opened && !box.isVisible(); }));
+    EXPECT_TRUE(freeInTheBox);
+    EXPECT_TRUE(bottomReached) << "the box's bottom row is within reach";
+    EXPECT_TRUE(testsupport::RunEventsUntil([&] { return platform::ui::MouseRestriction() == held; }));
+    EXPECT_NE(weld->FilterStrip().Window(), nullptr) << "the choice runs on";
+    EXPECT_EQ(mouse.MoveTo(1200, 1000), (platform::ui::ScreenPoint{held->right - 1, held->bottom - 1}));
+    weld->OnKey(platform::ui::keys::Escape, false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // A mode or a filter choice whose window the host hides, closes or takes off the

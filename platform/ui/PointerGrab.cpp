@@ -135,4 +135,18 @@ bool GrabPointerInside(const ScreenRect& rect) {
 
 void ReleasePointerGrab() { Release(Current()); }
 
+std::optional<bool> PointerButtonDown() {
+    xcb_connection_t* c = X11Connection();
+    if (c == nullptr) return std::nullopt;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (screen == nullptr) return std::nullopt;
+    xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, screen->root), nullptr);
+    if (reply == nullptr) return std::nullopt;
+    constexpr std::uint16_t kButtons =
+        XCB_KEY_BUT_MASK_BUTTON_1 | XCB_KEY_BUT_MASK_BUTTON_2 | XCB_KEY_BUT_MASK_BUTTON_3;
+    const bool down = (reply->mask & kButtons) != 0;
+    std::free(reply);
+    return down;
+}
+
 }  // namespace platform::ui

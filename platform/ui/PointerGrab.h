@@ -6,6 +6,8 @@
 //   if (GrabPointerInside(rect)) ...;  ...  ReleasePointerGrab();
 #pragma once
 
+#include <optional>
+
 #include "platform/ui/MouseConfinement.h"
 
 namespace platform::ui {
@@ -17,5 +19,8 @@ namespace platform::ui {
 bool GrabPointerInside(const ScreenRect& rect);
 // Lets the pointer go; harmless when there is no grab. The application's end does too.
 void ReleasePointerGrab();
+// Whether the X server finds a mouse button down now, whoever's window it was pressed
+// on; empty where the window system offers no such answer.
+std::optional<bool> PointerButtonDown();
 
 }  // namespace platform::ui

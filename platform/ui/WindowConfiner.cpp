@@ -13,6 +13,7 @@
 #include <QWindow>
 
 #include "platform/ui/OnScreen.h"
+#include "platform/ui/PointerGrab.h"
 
 namespace platform::ui {
 
@@ -29,6 +30,37 @@ bool BlockedByModal(const QWidget* top) {
     for (const QWidget* w = modal->parentWidget(); w != nullptr; w = w->parentWidget())
         if (w->window() == top) return true;
     return false;
+}
+
+// Another window of this application has the user's input: the user cannot reach it
+// with the pointer held in `top`. A window `top` owns (a modeless tool of the same form)
+// is another window too; a pop-up takes no input from it. No window with the input is
+// the application's state's to tell.
+bool InputElsewhere(const QWindow* top) {
+    const QWindow* focus = QGuiApplication::focusWindow();
+    if (focus == nullptr || top == nullptr) return false;
+    while (focus->parent() != nullptr) focus = focus->parent();  // a native child's form
+    if (focus->type() == Qt::Popup || focus->type() == Qt::ToolTip) return false;
+    return focus != top;
+}
+
+// The button that started a drag is up: the X server answers for the whole screen, as
+// the release may have gone to another window; elsewhere Qt's last word stands.
+bool ButtonsUp() {
+    if (const std::optional<bool> down = PointerButtonDown()) return !*down;
+    return QGuiApplication::mouseButtons() == Qt::NoButton;
+}
+
+ScreenRect OnTheScreen(const QWidget& window, const QRect& area) {
+    const QPoint origin = window.mapToGlobal(area.topLeft());
+    return {origin.x(), origin.y(), origin.x() + area.width(), origin.y() + area.height()};
+}
+
+// A move or resize of the window or of any window it sits in.
+bool Places(const QObject* watched, const QWidget* window, QEvent::Type type) {
+    if (type != QEvent::Move && type != QEvent::Resize) return false;
+    const auto* widget = qobject_cast<const QWidget*>(watched);
+    return widget != nullptr && (widget == window || widget->isAncestorOf(window));
 }
 
 bool Follows(QEvent::Type type) {
@@ -58,13 +90,15 @@ public:
             inactive_ = state != Qt::ApplicationActive;
             Changed();
         });
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { Changed(); });
     }
 
-    void Start(QWidget* window, const QRect& area, const QPoint* cursor) {
+    void Start(QWidget* window, const QRect& area, const QPoint* cursor, std::function<void()> releaseMissed) {
         Stop();
         window_ = window;
         area_ = area;
         cursor_ = cursor ? std::optional<QPoint>(*cursor) : std::nullopt;
+        releaseMissed_ = std::move(releaseMissed);
         // What the window system has settled: a window on the screen while another
         // program has the input. A window not shown yet holds from its first appearance,
         // once the window system has mapped and placed it.
@@ -84,6 +118,7 @@ public:
         held_ = false;
         window_ = nullptr;
         grabber_ = nullptr;
+        releaseMissed_ = nullptr;
     }
 
     bool Waits() const { return active_ && !everHeld_ && NotShownYet(window_); }
@@ -103,7 +138,21 @@ public:
             return;
         }
         const bool works = UserWorks();
+        if (works && held_) {
+            // The window moved or changed its size: the hold goes with it.
+            if (confiner.Holds() && MouseRestriction() != OnTheScreen(*window_, area_)) Hold();
+            return;
+        }
         if (works == held_) return;
+        if (works && everHeld_ && releaseMissed_ && ButtonsUp()) {
+            // The drag's release went to another window while the user was away: the drag
+            // ends, and nothing holds the pointer for it.
+            const std::function<void()> missed = std::move(releaseMissed_);
+            confiner.Free();
+            Stop();
+            missed();  // may end this confiner or its owner
+            return;
+        }
         if (works) Hold();
         else LetGo();
     }
@@ -121,7 +170,7 @@ public:
             Update();
             return false;
         }
-        if (Follows(event->type())) Changed();
+        if (Follows(event->type()) || Places(watched, window_, event->type())) Changed();
         return false;
     }
 
@@ -129,7 +178,7 @@ private:
     bool UserWorks() const {
         if (!IsOnScreen(window_)) return false;
         const QWidget* top = window_->window();
-        return !unexposed_ && !inactive_ && !BlockedByModal(top);
+        return !unexposed_ && !inactive_ && !BlockedByModal(top) && !InputElsewhere(top->windowHandle());
     }
 
     void Hold() {
@@ -137,8 +186,7 @@ private:
         // comes back first; the confinement then takes it over.
         if (grabber_ && QWidget::mouseGrabber() == nullptr) grabber_->grabMouse();
         grabber_ = nullptr;
-        const QPoint origin = window_->mapToGlobal(area_.topLeft());
-        owner_.confiner_.Restrict({origin.x(), origin.y(), origin.x() + area_.width(), origin.y() + area_.height()});
+        owner_.confiner_.Restrict(OnTheScreen(*window_, area_));
         held_ = true;
         if (!everHeld_ && cursor_) {
             const QPoint at = window_->mapToGlobal(*cursor_);
@@ -169,6 +217,7 @@ private:
     QRect area_;
     std::optional<QPoint> cursor_;
     QPointer<QWidget> grabber_;  // the window's widget grab, given up while let go
+    std::function<void()> releaseMissed_;  // a drag's end when its release went elsewhere
     bool active_ = false;        // a mode runs
     bool held_ = false;          // the confinement in force is the mode's
     bool everHeld_ = false;      // the cursor was placed
@@ -181,6 +230,14 @@ WindowConfiner::WindowConfiner() = default;
 WindowConfiner::~WindowConfiner() { Free(); }
 
 void WindowConfiner::Restrict(QWidget* window, const QRect& area, const QPoint* cursor) {
+    Start(window, area, cursor, nullptr);
+}
+
+void WindowConfiner::RestrictForDrag(QWidget* window, const QRect& area, std::function<void()> releaseMissed) {
+    Start(window, area, nullptr, std::move(releaseMissed));
+}
+
+void WindowConfiner::Start(QWidget* window, const QRect& area, const QPoint* cursor, std::function<void()> releaseMissed) {
     if (!follower_) follower_ = std::make_unique<Follower>(*this);
     follower_->Stop();
     // A window hidden or minimised after it was shown holds nothing, and neither does
@@ -189,7 +246,7 @@ void WindowConfiner::Restrict(QWidget* window, const QRect& area, const QPoint* 
         confiner_.Free();
         return;
     }
-    follower_->Start(window, area, cursor);
+    follower_->Start(window, area, cursor, std::move(releaseMissed));
     Update();
     if (!follower_->Held()) confiner_.Free();
 }

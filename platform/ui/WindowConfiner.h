@@ -1,15 +1,17 @@
 // A mode's hold on the cursor over a rectangle of its window. The pointer is held exactly
-// while the user can work in that window: it is on the screen and viewable, the
-// application has the user's input and no modal dialog or box blocks it. The hold lets
-// go when that ends (minimised, the desktop shown, another program active, a dialog
-// opened) and comes back, at the window's place then, when it returns, until the mode
-// frees it. A mode started on a form the host has not shown yet holds from the window's
+// while the user can work in that window: it is on the screen and viewable, its
+// top-level window has the user's input (a pop-up of its own aside) and no modal dialog
+// or box blocks it. The hold lets go when that ends (minimised, the desktop shown, another
+// program or another window of this one active, a dialog opened) and comes back when
+// it returns, until the mode frees it; it is always at the window's place, after every
+// move and resize too. A mode started on a form the host has not shown yet holds from the window's
 // first appearance; one started on a window hidden or minimised after it was shown holds
 // nothing (OnScreen.h).
 //   confiner.Restrict(window, QRect(0, 1, 400, 198), QPoint(200, 100));  ...  confiner.Free();
 // Destroying the confiner frees the cursor, as MouseConfiner does.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/ui/MouseConfinement.h"
@@ -31,6 +33,10 @@ public:
     // bottom edges outside) and, when given, puts it at `cursor` of the window the first
     // time it holds; replaces what this confiner held or waited for.
     void Restrict(QWidget* window, const QRect& area, const QPoint* cursor = nullptr);
+    // As Restrict, for a drag that a button's release ends: when the hold would be taken
+    // again (the user back in the window) and no button is down any more, the release
+    // went elsewhere; the hold ends and `releaseMissed` is called instead.
+    void RestrictForDrag(QWidget* window, const QRect& area, std::function<void()> releaseMissed);
     void Free();
     // Whether the confinement in force is this one's.
     bool Holds() const { return confiner_.Holds(); }
@@ -40,6 +46,7 @@ public:
 private:
     class Follower;
     friend class Follower;
+    void Start(QWidget* window, const QRect& area, const QPoint* cursor, std::function<void()> releaseMissed);
     // Holds or lets go as the window stands now.
     void Update();
 

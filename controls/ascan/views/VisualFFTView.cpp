@@ -1,5 +1,7 @@
 #include "controls/ascan/views/VisualFFTView.h"
 
+#include <utility>
+
 #include <QWidget>
 
 #include "controls/ascan/views/CFreqLabel.h"
@@ -50,6 +52,8 @@ void VisualFFTView::End() {
     delete label_.data();
 }
 
-void VisualFFTView::HoldForDrag(QWidget* control, const QRect& area) { dragConfiner_.Restrict(control, area); }
+void VisualFFTView::HoldForDrag(QWidget* control, const QRect& area, std::function<void()> releaseMissed) {
+    dragConfiner_.RestrictForDrag(control, area, std::move(releaseMissed));
+}
 
 }  // namespace controls::ascan

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include <QPointer>
 #include <QRect>
@@ -36,8 +37,10 @@ public:
     // Frees the cursor and removes the label.
     void End();
     // Holds the cursor in a rectangle of the control window, while it is shown, for a
-    // gate drag; EndDragHold ends that hold only, never a measurement's.
-    void HoldForDrag(QWidget* control, const QRect& area);
+    // gate drag; EndDragHold ends that hold only, never a measurement's. A release the
+    // control never saw (made while the user was away from the window) ends the hold and
+    // calls `releaseMissed` once the user is back.
+    void HoldForDrag(QWidget* control, const QRect& area, std::function<void()> releaseMissed);
     void EndDragHold() { dragConfiner_.Free(); }
     // Frees the cursor of a measurement and of a drag.
     void Free() {
