@@ -29,6 +29,7 @@
 #include "singlechannel/SingleChannelPolicy.h"
 #include "singlechannel/WarningBeep.h"
 #include "testsupport/DGSFixture.h"
+#include "testsupport/DGSPlaceRecorded.h"
 #include "testsupport/MonelaDouble.h"
 #include "testsupport/MotifHints.h"
 #include "testsupport/ObjectDouble.h"
@@ -302,21 +303,9 @@ TEST_F(SingleChannelFlowsTest, AMissingFileIsNotCreatedAndACancelledFrozenSaveKe
 // singlechannel_wm, under openbox, which frames it).
 TEST_F(SingleChannelFlowsTest, TheDialogGoesToTheScreensCornerByItsFrameUnderAWindowManager) {
     if (!testsupport::OnX11()) GTEST_SKIP() << "needs X11";
-    struct PlaceRecorded : dialogs::DGSSetupView {
-        void Move(float left, float top) override {
-            asked = {left, top};
-            DGSSetupView::Move(left, top);
-        }
-        std::pair<float, float> asked;
-    };
-    PlaceRecorded* shown = nullptr;
+    testsupport::DGSPlaceRecorded* shown = nullptr;
     engine::ChannelPolicy policy = singlechannel::SingleChannelPolicy();
-    dialogs::DGSSetupView::SupplyTo(policy);
-    policy.newDGSDialog = [&] {
-        auto dialog = std::make_unique<PlaceRecorded>();
-        shown = dialog.get();
-        return dialog;
-    };
+    testsupport::RecordDGSPlaces(policy, shown);
     engine::Kovra placed(policy);
     placed.Initialize(Variant("MyHost\\Tesvin"), Variant(std::int16_t{800}), Variant(std::int16_t{576}));
     placed.AScan(ascan);

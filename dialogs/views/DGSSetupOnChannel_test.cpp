@@ -24,6 +24,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalDialog.h"
 #include "testsupport/DGSFixture.h"
+#include "testsupport/DGSPlaceRecorded.h"
 #include "testsupport/MotifHints.h"
 #include "testsupport/ObjectDouble.h"
 #include "testsupport/PolyvaDouble.h"
@@ -177,21 +178,9 @@ TEST_F(DGSSetupOnChannelTest, TheAttenuationRowsStepWithTheirSpinButtonsAndMoveT
 // this under openbox, which frames it).
 TEST_F(DGSSetupOnChannelTest, TheDialogIsPlacedByItsFrameInTheScreensCornerUnderAWindowManager) {
     if (!testsupport::OnX11()) GTEST_SKIP() << "needs X11";
-    struct PlaceRecorded : DGSSetupView {
-        void Move(float left, float top) override {
-            asked = {left, top};
-            DGSSetupView::Move(left, top);
-        }
-        std::pair<float, float> asked;
-    };
-    PlaceRecorded* shown = nullptr;
+    testsupport::DGSPlaceRecorded* shown = nullptr;
     engine::ChannelPolicy policy = engine::DualChannelPolicy();
-    DGSSetupView::SupplyTo(policy);
-    policy.newDGSDialog = [&] {
-        auto dialog = std::make_unique<PlaceRecorded>();
-        shown = dialog.get();
-        return dialog;
-    };
+    testsupport::RecordDGSPlaces(policy, shown);
     auto placed = std::make_shared<engine::Kovra>(policy);
     placed->Initialize(platform::Variant("MyHost\\Tesvin\\Channel1"), platform::Variant::Missing(),
                        platform::Variant::Missing());
