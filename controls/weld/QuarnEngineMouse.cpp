@@ -100,9 +100,10 @@ void QuarnEngine::OnLButtonUp(int, int) {
             site_.FreeCursor();
             overlay_.pickedColumn = -1;
             // No dialog for a window the host's handler of AScanClosed ended, nor for a scan
-            // it replaced; a region chosen for this scan is none of another one loaded while
-            // the dialog ran.
-            if (!CloseAScanAndLabel(true)) return;
+            // it replaced, nor over a mode it started on this scan; a region chosen for this
+            // scan is none of another one loaded while the dialog ran.
+            const std::uint64_t started = starts_;
+            if (!CloseAScanAndLabel(true) || starts_ != started) return;
             ComposeImage(false);
             Redraw();
             std::optional<RoiGate> gate;

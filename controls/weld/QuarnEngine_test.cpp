@@ -815,6 +815,7 @@ TEST_F(QuarnLoaded, AModesEndWhoseHandlerStartsAModeLeavesThatMode) {
         {"a column pick", atBeam(&QuarnEngine::RestoreAScan), "AScanClosed", rightClick},
         {"a column pick's restore stopped", atBeam(&QuarnEngine::RestoreAScan), "AScanClosed",
          [&] { weld.StopAScanRestore(); }},
+        {"a region picked", atBeam(&QuarnEngine::StartROI), "AScanClosed", [&] { weld.OnLButtonUp(0, 0); }},
     };
     struct Handler {
         const char* what;
@@ -835,6 +836,7 @@ TEST_F(QuarnLoaded, AModesEndWhoseHandlerStartsAModeLeavesThatMode) {
             ASSERT_TRUE(weld.Load(temp.Path() / "weld.qrn", Mode08::No));
             c.start();
             ASSERT_NE(weld.InteractionMode(), Mode::Idle);
+            site.duringDialog = [] { ADD_FAILURE() << "the region dialog ran over the handler's mode"; };
             bool started = false;
             site.onEvent = [&](const std::string& event) {
                 if (event != c.event || std::exchange(started, true)) return;
@@ -846,6 +848,7 @@ TEST_F(QuarnLoaded, AModesEndWhoseHandlerStartsAModeLeavesThatMode) {
             };
             c.end();
             site.onEvent = nullptr;
+            site.duringDialog = nullptr;
             ASSERT_TRUE(started);
             EXPECT_EQ(weld.InteractionMode(), h.mode);
             EXPECT_TRUE(site.confined) << "the cursor was let go";

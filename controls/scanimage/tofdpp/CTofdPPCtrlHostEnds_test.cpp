@@ -449,24 +449,27 @@ TEST(CTofdPPCtrlHostEndsTest, AModesEndWhoseEventBringsAnotherScanLeavesTheRecov
         const char* what;
         platform::DispId event;
         std::function<void(CTofdPPCtrl&)> prepare, call;
+        // Also with a recovery started again on the same scan (a recovery needs no idle
+        // mode), after which what the step stored is still announced by `thenHeard`.
+        bool sameScan = false;
+        platform::DispId thenHeard = 0;
     };
     const Case cases[] = {
-        {"a recovery's right click", id::kAScanClosed, recovery, rightClick},
-        {"a height's right click", id::kMeasFinished, start(1), rightClick},
-        {"a length's right click", id::kMeasFinished, start(0), rightClick},
-        {"a height stored", id::kMeasFinished, start(1), storeHeight},
-        {"a height counted", id::kMeasCountChanged, start(1), storeHeight},
-        {"a zero line picked", id::kNewZeroLine, zeroLine, pickZeroLine},
-        {"a lateral-wave pick", id::kStraightChange, pickUpTo(true), clickAt(165, 180)},
-        {"a straightening pick", id::kStraightChange, pickUpTo(false), clickAt(165, 180)},
+        {"a recovery's right click", id::kAScanClosed, recovery, rightClick, true},
+        {"a height's right click", id::kMeasFinished, start(1), rightClick, true},
+        {"a length's right click", id::kMeasFinished, start(0), rightClick, true},
+        {"a height stored", id::kMeasFinished, start(1), storeHeight, true, id::kMeasCountChanged},
+        {"a height counted", id::kMeasCountChanged, start(1), storeHeight, true},
+        {"a zero line picked", id::kNewZeroLine, zeroLine, pickZeroLine, true, id::kCanMeasureLength},
+        {"a zero line's length answer", id::kCanMeasureLength, zeroLine, pickZeroLine, true},
+        {"a lateral-wave pick", id::kStraightChange, pickUpTo(true), clickAt(165, 180), true, id::kLatWave},
+        {"a straightening pick", id::kStraightChange, pickUpTo(false), clickAt(165, 180), true},
         // The new scan's list is empty: the label clicked is none of it.
         {"a label double-clicked over a shown column", id::kAScanClosed, measuredAndShown, labelDoubleClick},
     };
-    // The first three end with a right click: a recovery started again on the same scan
-    // (a recovery needs no idle mode) stands as well, as the right click's end is the
-    // handler's. The others load the other scan only.
     for (const bool sameScan : {false, true}) {
-        for (const Case& c : sameScan ? std::span(cases).first(3) : std::span(cases)) {
+        for (const Case& c : cases) {
+            if (sameScan && !c.sameScan) continue;
             SCOPED_TRACE(::testing::Message() << c.what << (sameScan ? ", a recovery started again" : ", the other scan loaded")
                                               << " at event " << c.event);
             platform::com::AmbientSite site{platform::com::UserMode::Run};
@@ -480,17 +483,24 @@ TEST(CTofdPPCtrlHostEndsTest, AModesEndWhoseEventBringsAnotherScanLeavesTheRecov
             control->Events()->Connect([&](platform::DispId raised, platform::Args&) {
                 heard.push_back(raised);
                 if (raised != c.event || std::exchange(loaded, true)) return;
-                if (!sameScan) ASSERT_EQ(control->LoadFromFile(other.string()), 0);
+                if (!sameScan) {
+                    ASSERT_EQ(control->LoadFromFile(other.string()), 0);
+                }
                 control->RecoverAScan(handle, 0, 0);
                 loadedAt = heard.size();
             });
             c.call(*control);
             ASSERT_NE(loadedAt, 0u);
-            EXPECT_EQ(heard.size(), loadedAt) << "heard after the handler's recovery: event " << heard.back();
+            const std::vector<platform::DispId> after(heard.begin() + static_cast<std::ptrdiff_t>(loadedAt), heard.end());
+            const std::vector<platform::DispId> announced =
+                sameScan && c.thenHeard != 0 ? std::vector<platform::DispId>{c.thenHeard} : std::vector<platform::DispId>{};
+            EXPECT_EQ(after, announced) << "heard after the handler's recovery";
             EXPECT_EQ(control->Modes().Mode(), TofdMode::Recovery);
             EXPECT_NE(control->Popup().Window(), nullptr) << "the new recovery's A-scan window closed";
             EXPECT_TRUE(platform::ui::MouseRestriction().has_value()) << "the pointer was let go";
-            if (!sameScan) EXPECT_EQ(control->Engine().MeasCount(), 0);
+            if (!sameScan) {
+                EXPECT_EQ(control->Engine().MeasCount(), 0);
+            }
             control->RightUp(115, 100);
             control->DestroyControlWindow();
         }

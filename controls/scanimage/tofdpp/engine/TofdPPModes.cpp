@@ -218,6 +218,9 @@ void TofdPPModes::MouseMove(int x, int y) {
 
 void TofdPPModes::LeftUp(int x, int y) {
     const std::int32_t f = engine_.FirstColumn(), top = engine_.TopRow();
+    // A mode an event's handler started on this scan keeps its window and pointer hold;
+    // what the step stored is still announced.
+    const std::uint64_t started = starts_;
     switch (mode_) {
         case TofdMode::Idle:
             return;
@@ -254,7 +257,7 @@ void TofdPPModes::LeftUp(int x, int y) {
             End();
             host_.RedrawImage();
             if (!host_.MeasFinished() || !engine_.AnnounceMeasCount()) return;
-            if (host_.PopupExists()) host_.DestroyPopup();
+            if (starts_ == started && host_.PopupExists()) host_.DestroyPopup();
             return;
         case TofdMode::Arc:
             if (step_ == 0) {
@@ -344,9 +347,13 @@ void TofdPPModes::LeftUp(int x, int y) {
                         const TofdPPEngine::LateralPicked picked = engine_.LateralPick(window, reference);
                         // A handler that brought another scan keeps the mode it started.
                         if (picked == TofdPPEngine::LateralPicked::ScanGone) return;
-                        if (picked == TofdPPEngine::LateralPicked::NothingAligned && !host_.CannotLateral()) return;
-                        if (host_.PopupExists()) host_.DestroyPopup();
-                        End();
+                        if (picked == TofdPPEngine::LateralPicked::NothingAligned &&
+                            (!host_.CannotLateral() || starts_ != started))
+                            return;
+                        if (starts_ == started) {
+                            if (host_.PopupExists()) host_.DestroyPopup();
+                            End();
+                        }
                         UnsetCursors();
                         host_.RedrawImage();
                         // Last, so that a host acting on it finds the pick over.
@@ -373,9 +380,9 @@ void TofdPPModes::LeftUp(int x, int y) {
         {
             const std::optional<std::int16_t> picked = engine_.PickZeroLine(Row(y));
             if (!picked || !host_.NewZeroLine(*picked)) return;
-            if (host_.PopupExists()) host_.DestroyPopup();
+            if (starts_ == started && host_.PopupExists()) host_.DestroyPopup();
             if (!host_.CanMeasureLength(engine_.CanMeasure())) return;
-            End();
+            if (starts_ == started) End();
             UnsetCursors();
             host_.RedrawImage();
             return;
