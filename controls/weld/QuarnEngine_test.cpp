@@ -243,6 +243,19 @@ protected:
         }));
         site.log.clear();
     }
+
+    // A snapshot with a picked column and a filter, its A-scan window closed.
+    void Analyse() {
+        const auto f = weld.Frame();
+        const int beam = f.left + weld.Layout().beamOffset - weld.ViewStart() + 14;
+        weld.RestoreAScan();
+        weld.OnMouseMove(beam, f.top - 3);
+        weld.OnLButtonUp(beam, f.top - 3);
+        ASSERT_TRUE(weld.FilterLevelChanged(120));
+        weld.AddSnapshot();
+        weld.StopAScanRestore();
+        ASSERT_TRUE(weld.FilterLevelChanged(kFilterOff));
+    }
 };
 
 TEST_F(QuarnLoaded, MarkersReadInLengthUnits) {
@@ -590,18 +603,6 @@ TEST_F(QuarnLoaded, AMemberWhoseEventEndsTheWindowGoesNoFurther) {
     const auto file = temp.Path() / "weld.qrn";
     const auto other = temp.Path() / "other.qrn";
     ASSERT_TRUE(RecordOneColumn(other));
-    // A snapshot with a picked column, a filter and markers, its A-scan window closed.
-    const auto analysed = [&] {
-        const auto f = weld.Frame();
-        const int beam = f.left + weld.Layout().beamOffset - weld.ViewStart() + 14;
-        weld.RestoreAScan();
-        weld.OnMouseMove(beam, f.top - 3);
-        weld.OnLButtonUp(beam, f.top - 3);
-        ASSERT_TRUE(weld.FilterLevelChanged(120));
-        weld.AddSnapshot();
-        weld.StopAScanRestore();
-        ASSERT_TRUE(weld.FilterLevelChanged(kFilterOff));
-    };
     struct Case {
         const char* member;
         std::string event;
@@ -651,21 +652,21 @@ TEST_F(QuarnLoaded, AMemberWhoseEventEndsTheWindowGoesNoFurther) {
             SCOPED_TRACE(::testing::Message() << c.member << " ended at " << c.event
                                               << (another ? ", another scan loaded" : ""));
             ASSERT_TRUE(weld.Load(file, Mode08::No));
-            analysed();
+            Analyse();
             site.log.clear();
             bool ended = false;
             std::size_t heard = 0;
             site.onEvent = [&](const std::string& event) {
                 if (event != c.event || std::exchange(ended, true)) return;
                 weld.DropImage();
-                if (another) ASSERT_TRUE(weld.Load(other, Mode08::No));
+                if (another) { ASSERT_TRUE(weld.Load(other, Mode08::No)); }
                 heard = site.log.size();
             };
             const bool result = c.call();
             site.onEvent = nullptr;
             ASSERT_TRUE(ended);
             EXPECT_EQ(site.log.size(), heard + 1) << "heard after the end: " << site.log.back();
-            if (std::string(c.member) == "Load") EXPECT_FALSE(result);
+            if (std::string(c.member) == "Load") { EXPECT_FALSE(result); }
             EXPECT_FALSE(weld.AScanOpen());
             if (!another) continue;
             EXPECT_EQ(weld.Markers().pickedColumn, -1);
@@ -682,17 +683,6 @@ TEST_F(QuarnLoaded, AMemberWhoseEventEndsTheWindowGoesNoFurther) {
 // scan still there): nothing more is heard or done by the member.
 TEST_F(QuarnLoaded, AMemberWhoseEventAnswersNoGoesNoFurther) {
     const auto file = temp.Path() / "weld.qrn";
-    const auto analysed = [&] {
-        const auto f = weld.Frame();
-        const int beam = f.left + weld.Layout().beamOffset - weld.ViewStart() + 14;
-        weld.RestoreAScan();
-        weld.OnMouseMove(beam, f.top - 3);
-        weld.OnLButtonUp(beam, f.top - 3);
-        ASSERT_TRUE(weld.FilterLevelChanged(120));
-        weld.AddSnapshot();
-        weld.StopAScanRestore();
-        ASSERT_TRUE(weld.FilterLevelChanged(kFilterOff));
-    };
     const auto restore = [&] { weld.RestoreSnapshot(1); };
     const auto snapshot = [&] {
         EXPECT_TRUE(weld.FilterLevelChanged(150));
@@ -715,7 +705,7 @@ TEST_F(QuarnLoaded, AMemberWhoseEventAnswersNoGoesNoFurther) {
     for (const auto& [event, call] : cases) {
         SCOPED_TRACE(event);
         ASSERT_TRUE(weld.Load(file, Mode08::No));
-        analysed();
+        Analyse();
         site.log.clear();
         site.answerNo = event;
         call();

@@ -603,7 +603,7 @@ TEST_F(TofdPPEngineTest, AMemberWhoseEventAnswersNoGoesNoFurther) {
         ASSERT_FALSE(events_.fired.empty());
         EXPECT_EQ(events_.fired.back(), c.event) << "raised after the answer no";
         EXPECT_EQ(std::count(events_.fired.begin(), events_.fired.end(), c.event), 1);
-        if (std::string(c.member) == "SetParams") EXPECT_EQ(engine_.Base(), base);
+        if (std::string(c.member) == "SetParams") { EXPECT_EQ(engine_.Base(), base); }
     }
 }
 }  // namespace
