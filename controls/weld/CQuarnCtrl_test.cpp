@@ -528,6 +528,12 @@ TEST_F(QuarnShell, ABoxOpenedFromTheStripsOwnMoveGetsTheRealPointer) {
     ASSERT_TRUE(testsupport::WaitForTheScreen(*window));
     ASSERT_TRUE(testsupport::ActivateAsAUserDoes(*window));
     ASSERT_TRUE(testsupport::RunEventsUntil([&] { return window->isActiveWindow(); }));
+    // On a loaded machine the window manager's placement comes late: the strip's place is
+    // taken once the window stands where it was put.
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] {
+        return window->geometry().topLeft() == QPoint(100, 100) && window->frameGeometry() != window->geometry();
+    })) << "placed at " << window->geometry().x() << "," << window->geometry().y();
+    const QPoint placed = window->mapToGlobal(QPoint(0, 0));
     QMessageBox box(QMessageBox::Information, QStringLiteral("Filter"), QStringLiteral("The filter changed"), QMessageBox::Ok, window);
     bool opened = false;
     bool freeInTheBox = false;
@@ -548,6 +554,7 @@ TEST_F(QuarnShell, ABoxOpenedFromTheStripsOwnMoveGetsTheRealPointer) {
     ASSERT_NE(weld->FilterStrip().Window(), nullptr);
     const auto held = platform::ui::MouseRestriction();
     ASSERT_TRUE(held);
+    ASSERT_EQ(window->mapToGlobal(QPoint(0, 0)), placed) << "the window stayed where it stands";
     mouse.MoveTowards(held->left + 20, (held->top + held->bottom) / 2);
     ASSERT_TRUE(testsupport::RunEventsUntil([&] { return opened && !box.isVisible(); }));
     EXPECT_TRUE(freeInTheBox);
