@@ -355,7 +355,10 @@ TEST_F(RegistryTest, LoadRefusesWhatIsNoHive) {
         {"missing", "", RegStatus::NotFound},
         {"text", std::string(9000, 'x'), RegStatus::BadHive},
         {"cut short", std::string(hive.begin(), hive.begin() + 4096 + 100), RegStatus::BadHive},
-        {"bad checksum", std::string(hive.begin(), hive.begin() + 12) + "\x01" + std::string(hive.begin() + 13, hive.end()),
+        // A header byte flipped, not set: the time stamp there may already hold any value.
+        {"bad checksum",
+         std::string(hive.begin(), hive.begin() + 12) + static_cast<char>(hive[12] ^ 0x01) +
+             std::string(hive.begin() + 13, hive.end()),
          RegStatus::BadHive},
         // A parameter file carries more data after the hive it holds.
         {"trailing data", std::string(hive.begin(), hive.end()) + "\x01\x02\x03\x04", RegStatus::Success},
