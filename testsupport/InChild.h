@@ -24,5 +24,5 @@ namespace testsupport {
 #define EXPECT_IN_CHILD(faults)                                                      \
     do {                                                                             \
         GTEST_FLAG_SET(death_test_style, "threadsafe");                             \
-        EXPECT_EXIT(testsupport::ExitWithFaults(faults), testing::ExitedWithCode(0), ""); \
+        EXPECT_EXIT(testsupport::ExitWithFaults(faults), ::testing::ExitedWithCode(0), ""); \
     } while (false)

@@ -202,10 +202,9 @@ bool CTofdPPCtrl::OnWindowEvent(QEvent& event) {
 // --- loading and geometry -------------------------------------------------------
 
 std::int16_t CTofdPPCtrl::LoadFromFile(const std::string& fileName) {
-    // A host's handler that ends the window inside the load's events ends the scan with
-    // it: nothing is loaded into, or drawn for, the window gone.
-    const QPointer<QWidget> window = Window();
-    const auto windowGone = [&, windowed = window != nullptr] { return windowed && (!window || window != Window()); };
+    // A host's handler that changes the engine inside the load's events (a recovery it
+    // starts, a scan it loads, the window it ends) keeps what it did: the load ends there
+    // and answers what is loaded.
     if (popup_.Window() && !StopAScanRecovery()) return -1;
     PopupDetailMode() = false;
     modes_.Abandon();
@@ -219,11 +218,6 @@ std::int16_t CTofdPPCtrl::LoadFromFile(const std::string& fileName) {
     } else {
         opened = engine_.Open(path, mode08_ ? Mode08::Yes : Mode08::No);
     }
-    if (windowGone()) {
-        engine_.DropImage();
-        return -1;
-    }
-    // A handler that loaded a scan of its own, or released the control, keeps what it did.
     if (opened == TofdPPEngine::Step::Stopped) return -1;
     if (opened == TofdPPEngine::Step::Refused) {
         UpdateButtons();
@@ -324,12 +318,18 @@ bool CTofdPPCtrl::TimerRunning() const { return timer_ && timer_->isActive(); }
 bool CTofdPPCtrl::CtrlDown() const { return (QApplication::keyboardModifiers() & Qt::ControlModifier) != 0; }
 
 void CTofdPPCtrl::RecoverAScan(std::int32_t parent, std::int16_t left, std::int16_t top) {
+    if (PopupExists()) engine_.NoteChange();
     DestroyPopup();
     if (!MayStart(Window()) || !OpenPopup(parent, left, top)) return;
     modes_.StartRecovery();
 }
 
 bool CTofdPPCtrl::StopAScanRecovery() {
+    if (PopupExists() || modes_.PopupColumn() >= 0) engine_.NoteChange();
+    return CloseAScanRecovery();
+}
+
+bool CTofdPPCtrl::CloseAScanRecovery() {
     modes_.SetPopupColumn(-1);
     if (PopupExists()) {
         DestroyPopup();
@@ -344,7 +344,7 @@ void CTofdPPCtrl::AddMeasure(std::int32_t mode, std::int32_t parent, std::int16_
     if ((mode != 0 && mode != 1) || engine_.MeasCount() >= kMaxMeasurements || !engine_.IsLoaded()) return;
     const QPointer<QWidget> window = Window();
     if (modes_.PopupColumn() >= 0 && !StopAScanRecovery()) return;
-    if (!engine_.IsLoaded() || !MayStart(window)) return;
+    if (!MayStart(window)) return;
     const bool lin = engine_.Linearized();
     if (mode == 1) {
         if (!lin) {
@@ -393,6 +393,7 @@ void CTofdPPCtrl::RestoreLateralWave() { (void)engine_.RestoreLateralWave(); }
 void CTofdPPCtrl::Straighten(std::int32_t parent, std::int16_t left, std::int16_t top) {
     const QPointer<QWidget> window = Window();
     if (PopupExists()) {
+        engine_.NoteChange();
         modes_.SetPopupColumn(-1);
         DestroyPopup();
         if (!AScanClosed()) return;
@@ -429,6 +430,7 @@ void CTofdPPCtrl::StopGainChange() {
 }
 
 void CTofdPPCtrl::StartGainChange(std::int32_t parent, std::int16_t left, std::int16_t top) {
+    if (PopupExists()) engine_.NoteChange();
     DestroyPopup();
     if (!engine_.IsLoaded() || !MayStart(Window()) || !OpenPopup(parent, left, top)) return;
     modes_.StartGain();
@@ -656,8 +658,9 @@ void CTofdPPCtrl::OnLeftDoubleClick(int x, int y) {
             break;
         }
     if (index == meas.size()) return;
-    // No box for a scan, window or control the host's handler of AScanClosed replaced
-    // or released: the list clicked may be another's.
+    // No box once the host's handler of AScanClosed changed the engine (cleared the list,
+    // started a recovery, loaded a scan) or ended the window: the label clicked may be
+    // gone, and the handler's work stands whole.
     if (PopupExists() && !StopAScanRecovery()) return;
     const TofdMeasRecord m = meas.at(index);
     const TofdPointKind kind = PointKindOf(m, engine_.Linearized());

@@ -39,7 +39,8 @@ public:
     std::int16_t LoadFromFile(const std::string& fileName);
     bool SetParams(float base, float velocity, float probeDelay);
     void RecoverAScan(std::int32_t parent, std::int16_t left, std::int16_t top);
-    [[nodiscard]] bool StopAScanRecovery() override;
+    // The host's call: a change of the engine when there was a recovery to stop.
+    [[nodiscard]] bool StopAScanRecovery();
     void AddMeasure(std::int32_t mode, std::int32_t parent, std::int16_t left, std::int16_t top);
     void ClearLast();
     void ClearAll();
@@ -91,7 +92,10 @@ public:
     const platform::gfx::Canvas& Composite() const { return composite_; }
     kit::CAScanWnd& Popup() { return popup_; }
     bool Mode08() const { return mode08_; }
-    void SetMode08(bool on) { mode08_ = on; }
+    void SetMode08(bool on) {
+        engine_.NoteChange();
+        mode08_ = on;
+    }
 
     // What the control does on its own window's input (client coordinates).
     void MouseMove(int x, int y) { modes_.MouseMove(x, y); }
@@ -105,8 +109,9 @@ protected:
     void OnDestroy() override;
     void OnDraw(QPainter& painter, const QRect& bounds) override;
     bool OnWindowEvent(QEvent& event) override;
-    // A load or release of a scan, of the same file or another, is new work.
-    std::uint64_t WorkLife() const override { return engine_.Scans(); }
+    // Every change a host or user makes to the engine, its modes and its A-scan window is
+    // new work: an event whose handler made one answers that its member goes no further.
+    std::uint64_t WorkLife() const override { return engine_.Changes(); }
 
 private:
     // Engine events: each answers as FireEvent does.
@@ -117,6 +122,8 @@ private:
     [[nodiscard]] bool SnapCountChange() override;
     [[nodiscard]] bool GainChangeEvent() override;
     [[nodiscard]] bool SnapshotRestored(bool linearized, bool straightened, bool lateral, bool paramsOk) override;
+    // StopAScanRecovery as a step of a member: no change of its own.
+    [[nodiscard]] bool CloseAScanRecovery() override;
     void ShowProcessed() override;
     void ShowPopupColumn() override { ShowPopupColumnAgain(); }
     void ShowImage() override { RedrawImage(); }

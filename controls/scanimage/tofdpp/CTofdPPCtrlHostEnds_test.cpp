@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -18,10 +19,12 @@
 #include "controls/scanimage/tofdpp/engine/TofdPPFixture.h"
 #include "controls/scanimage/kit/CMeasPointDialog.h"
 #include "platform/com/control/AmbientSite.h"
+#include "platform/ui/ModalDialog.h"
 #include "platform/ui/MouseConfinement.h"
 #include "platform/ui/WindowHandles.h"
 #include "testsupport/EndsUnderDialog.h"
 #include "testsupport/HostEndsWindow.h"
+#include "testsupport/InChild.h"
 #include "testsupport/PointBoxUnderALoad.h"
 
 namespace controls::scanimage {
@@ -382,9 +385,10 @@ TEST(CTofdPPCtrlHostEndsTest, AMemberWhoseEventBringsAnotherScanLeavesThatScanAl
     }
 }
 
-// A mode's last step whose event brings another scan, in which the handler starts a
-// recovery: the recovery goes on with its window and the pointer held, and nothing more
-// is heard of the measure.
+// A mode's last step, a label's double click or a load whose event's handler starts a
+// recovery, after loading another scan or on the same one: the recovery goes on whole,
+// with its mode, its window and the pointer held, and nothing more is heard of the
+// step; no box runs over it.
 TEST(CTofdPPCtrlHostEndsTest, AModesEndWhoseEventBringsAnotherScanLeavesTheRecoveryTheHandlerStarted) {
     testing::TofdFixtureFile files("host-ends-mode");
     const auto write = [&files](const char* name) {
@@ -445,27 +449,33 @@ TEST(CTofdPPCtrlHostEndsTest, AModesEndWhoseEventBringsAnotherScanLeavesTheRecov
         const auto label = c.Engine().Measurements()[0].labelRect;
         c.OnLeftDoubleClick(label.left + 1, label.top + 1);
     };
+    const auto shown = [handle](CTofdPPCtrl& c) {
+        c.RecoverAScan(handle, 0, 0);
+        c.MouseMove(115, 100);
+        c.LeftUp(115, 100);
+    };
+    const auto load = [&scan](CTofdPPCtrl& c) { EXPECT_EQ(c.LoadFromFile(scan.string()), -1); };
     struct Case {
         const char* what;
         platform::DispId event;
         std::function<void(CTofdPPCtrl&)> prepare, call;
         // Also with a recovery started again on the same scan (a recovery needs no idle
-        // mode), after which what the step stored is still announced by `thenHeard`.
+        // mode).
         bool sameScan = false;
-        platform::DispId thenHeard = 0;
     };
     const Case cases[] = {
         {"a recovery's right click", id::kAScanClosed, recovery, rightClick, true},
         {"a height's right click", id::kMeasFinished, start(1), rightClick, true},
         {"a length's right click", id::kMeasFinished, start(0), rightClick, true},
-        {"a height stored", id::kMeasFinished, start(1), storeHeight, true, id::kMeasCountChanged},
+        {"a height stored", id::kMeasFinished, start(1), storeHeight, true},
         {"a height counted", id::kMeasCountChanged, start(1), storeHeight, true},
-        {"a zero line picked", id::kNewZeroLine, zeroLine, pickZeroLine, true, id::kCanMeasureLength},
+        {"a zero line picked", id::kNewZeroLine, zeroLine, pickZeroLine, true},
         {"a zero line's length answer", id::kCanMeasureLength, zeroLine, pickZeroLine, true},
-        {"a lateral-wave pick", id::kStraightChange, pickUpTo(true), clickAt(165, 180), true, id::kLatWave},
+        {"a lateral-wave pick", id::kStraightChange, pickUpTo(true), clickAt(165, 180), true},
         {"a straightening pick", id::kStraightChange, pickUpTo(false), clickAt(165, 180), true},
         // The new scan's list is empty: the label clicked is none of it.
-        {"a label double-clicked over a shown column", id::kAScanClosed, measuredAndShown, labelDoubleClick},
+        {"a label double-clicked over a shown column", id::kAScanClosed, measuredAndShown, labelDoubleClick, true},
+        {"a load over a shown column", id::kAScanClosed, shown, load, true},
     };
     for (const bool sameScan : {false, true}) {
         for (const Case& c : cases) {
@@ -489,12 +499,13 @@ TEST(CTofdPPCtrlHostEndsTest, AModesEndWhoseEventBringsAnotherScanLeavesTheRecov
                 control->RecoverAScan(handle, 0, 0);
                 loadedAt = heard.size();
             });
+            // Any box is one the row does not expect: it is shown, counted and closed.
+            platform::ui::ScopedDialogAnswers boxes;
             c.call(*control);
             ASSERT_NE(loadedAt, 0u);
+            EXPECT_TRUE(boxes.Shown().empty()) << "a box ran over the handler's recovery";
             const std::vector<platform::DispId> after(heard.begin() + static_cast<std::ptrdiff_t>(loadedAt), heard.end());
-            const std::vector<platform::DispId> announced =
-                sameScan && c.thenHeard != 0 ? std::vector<platform::DispId>{c.thenHeard} : std::vector<platform::DispId>{};
-            EXPECT_EQ(after, announced) << "heard after the handler's recovery";
+            EXPECT_EQ(after, std::vector<platform::DispId>{}) << "heard after the handler's recovery";
             EXPECT_EQ(control->Modes().Mode(), TofdMode::Recovery);
             EXPECT_NE(control->Popup().Window(), nullptr) << "the new recovery's A-scan window closed";
             EXPECT_TRUE(platform::ui::MouseRestriction().has_value()) << "the pointer was let go";
@@ -596,6 +607,120 @@ TEST(CTofdPPCtrlHostEndsTest, APointBoxWhoseScanALoadReplacedPrintsNothing) {
         id::kMeasPrintRequest,
         kit::CMeasPointDialog::kOutputId};
     testsupport::ExpectNoPointOfAReplacedScan(c, {scan, other});
+}
+
+// A label's double click over a shown column whose AScanClosed handler empties the list
+// on the same scan, by any member that empties it: the click, posted through the event
+// loop as the user's, ends there, with no box and nothing thrown out of the loop.
+TEST(CTofdPPCtrlHostEndsTest, ALabelDoubleClickWhoseAScanClosedHandlerEmptiesTheListEndsThere) {
+    testing::TofdFixtureFile files("host-ends-emptied");
+    const auto scan = files.Write({}, [](int c, std::span<std::uint16_t> s) {
+        testing::Wavelet(s, 200 + (c % 5), 350);
+        s[40] = 700;
+        return true;
+    });
+    struct Emptying {
+        const char* member;
+        bool linearized;  // measured on the depth image
+        std::function<void(CTofdPPCtrl&)> call;
+    };
+    const Emptying members[] = {
+        {"ClearAll", false, [](CTofdPPCtrl& c) { c.ClearAll(); }},
+        {"ClearLast", false, [](CTofdPPCtrl& c) { c.ClearLast(); }},
+        {"Linearize", false, [](CTofdPPCtrl& c) { c.Linearize(); }},
+        {"UnLinearize", true, [](CTofdPPCtrl& c) { c.UnLinearize(); }},
+        {"SetParams", false, [](CTofdPPCtrl& c) { (void)c.SetParams(60.0f, 5920.0f, 1.0f); }},
+        {"Flip", false, [](CTofdPPCtrl& c) { c.Flip(); }},
+        {"RestoreSnapshot", false, [](CTofdPPCtrl& c) { c.RestoreSnapshot(1); }},  // taken before the measure
+    };
+    const auto faults = [&]() -> std::string {
+        std::string found;
+        QWidget form;
+        form.resize(900, 700);
+        QWidget popups(&form);
+        const std::int32_t handle = platform::ui::WindowHandle(&popups);
+        for (const Emptying& m : members) {
+            const std::string name = m.member;
+            platform::com::AmbientSite site{platform::com::UserMode::Run};
+            const auto control = ShownWithScan(form, site, scan);
+            if (!control) return name + ": not loaded\n";
+            control->AddSnapshot();
+            if (m.linearized) control->Linearize();
+            control->AddMeasure(1, handle, 0, 0);
+            control->MouseMove(115, 100);
+            for (const int y : {100, 200, 200}) control->LeftUp(115, y);
+            control->RecoverAScan(handle, 0, 0);
+            control->MouseMove(115, 100);
+            control->LeftUp(115, 100);
+            if (control->Engine().MeasCount() != 1 || !control->Popup().Window()) return name + ": not prepared\n";
+            bool emptied = false;
+            control->Events()->Connect([&](platform::DispId raised, platform::Args&) {
+                if (raised == id::kAScanClosed && !std::exchange(emptied, true)) m.call(*control);
+            });
+            platform::ui::ScopedDialogAnswers boxes;
+            const auto label = control->Engine().Measurements()[0].labelRect;
+            const QPoint at(label.left + 1, label.top + 1);
+            QApplication::postEvent(control->Window(),
+                                    new QMouseEvent(QEvent::MouseButtonDblClick, QPointF(at),
+                                                    control->Window()->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                                                    Qt::LeftButton, Qt::NoModifier));
+            QApplication::processEvents();
+            if (!emptied) found += name + ": no AScanClosed\n";
+            if (control->Engine().MeasCount() != 0) found += name + ": the list not emptied\n";
+            if (!boxes.Shown().empty()) found += name + ": a point box over the emptied list\n";
+            control->DestroyControlWindow();
+        }
+        return found;
+    };
+    EXPECT_IN_CHILD(faults());
+}
+
+// A load whose CanMeasureLength handler ends the window, loads a scan (another, or the
+// same file again) or changes the engine on the scan just loaded: the load answers −1
+// unless its own scan is the one loaded, and 1 then (its geometry went unchecked).
+TEST(CTofdPPCtrlHostEndsTest, ALoadWhoseZeroLineHandlerChangesTheEngineAnswersWhatIsLoaded) {
+    testing::TofdFixtureFile files("host-ends-load-answer");
+    const auto mark = [](int c, std::span<std::uint16_t> s) {
+        testing::Wavelet(s, 200 + (c % 5), 350);
+        s[40] = 700;
+        return true;
+    };
+    const auto scan = files.Write({}, mark);
+    const auto other = files.Write({}, mark, "other.tfd");
+    QWidget form;
+    form.resize(900, 700);
+    QWidget popups(&form);
+    const std::int32_t handle = platform::ui::WindowHandle(&popups);
+    struct Case {
+        const char* what;
+        std::function<void(CTofdPPCtrl&)> handler;
+        std::int16_t answer;
+    };
+    const Case cases[] = {
+        {"the window ended", [](CTofdPPCtrl& c) { c.DestroyControlWindow(); }, -1},
+        {"the window made again", [&form](CTofdPPCtrl& c) {
+             c.DestroyControlWindow();
+             ASSERT_NE(c.CreateControlWindow(&form), nullptr);
+         }, -1},
+        {"another scan loaded", [&other](CTofdPPCtrl& c) { EXPECT_NE(c.LoadFromFile(other.string()), -1); }, -1},
+        {"the same file loaded again", [&scan](CTofdPPCtrl& c) { EXPECT_NE(c.LoadFromFile(scan.string()), -1); }, -1},
+        {"a recovery started", [handle](CTofdPPCtrl& c) { c.RecoverAScan(handle, 0, 0); }, 1},
+        {"the zoom set", [](CTofdPPCtrl& c) { c.SetZoomIndex(1); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::com::AmbientSite site{platform::com::UserMode::Run};
+        const auto control = ShownWithScan(form, site, other);
+        ASSERT_NE(control, nullptr);
+        bool acted = false;
+        control->Events()->Connect([&](platform::DispId raised, platform::Args&) {
+            if (raised == id::kCanMeasureLength && !std::exchange(acted, true)) c.handler(*control);
+        });
+        EXPECT_EQ(control->LoadFromFile(scan.string()), c.answer);
+        EXPECT_TRUE(acted);
+        control->RightUp(115, 100);
+        control->DestroyControlWindow();
+    }
 }
 
 }  // namespace

@@ -824,7 +824,9 @@ TEST_F(CTofdPPCtrlTest, AProcessingStepDuringAHeightMeasurementLeavesThePopupsTr
     }
     pp_->Events()->Disconnect(cookie);
     EXPECT_FALSE(answer);
-    EXPECT_EQ(pp_->Engine().GainChange(), 3.0f);
+    // The handler that started a measurement changed the engine: the clicks applied none
+    // of its answers.
+    EXPECT_EQ(pp_->Engine().GainChange(), 0.0f);
 }
 
 // A load that fails before it reads anything releases the scan before all the same:
@@ -845,6 +847,24 @@ TEST_F(CTofdPPCtrlTest, ARestoreDuringTheZeroLinePickTakesTheModesProbeDelay) {
     ASSERT_GT(std::abs(formula - record.probeDelay), 1e-3) << "the fixture tells the two apart";
     EXPECT_NEAR(e.ProbeDelay(), formula, 1e-4);
     pp_->RightUp(115, 100);
+}
+
+// A restore's first event, the count its geometry clears, shows the snapshot's probe
+// separation, velocity and probe delay, not those set since.
+TEST_F(CTofdPPCtrlTest, ARestoresFirstEventShowsTheSnapshotsGeometry) {
+    ASSERT_TRUE(pp_->SetParams(60.0f, 5920.0f, 1.0f));
+    pp_->AddSnapshot();
+    ASSERT_TRUE(pp_->SetParams(55.0f, 6000.0f, 0.8f));
+    AddHeight();
+    std::vector<std::vector<float>> seen;
+    const TofdPPEngine& e = pp_->Engine();
+    const auto cookie = pp_->Events()->Connect([&](platform::DispId event, platform::Args&) {
+        if (event == id::kMeasCountChanged) seen.push_back({e.Base(), e.USVelocity(), e.ProbeDelay()});
+    });
+    pp_->RestoreSnapshot(1);
+    pp_->Events()->Disconnect(cookie);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), (std::vector<float>{60.0f, 5920.0f, 1.0f}));
 }
 
 TEST_F(CTofdPPCtrlTest, ALoadThatFindsNoFileStillReleasesTheScanBefore) {
@@ -911,8 +931,10 @@ TEST_F(CTofdPPCtrlTest, InsideTheLoadsCanMeasureLengthFullPicIsTheNewScans) {
     EXPECT_EQ(widths, std::vector<int>{1060});
 }
 
-// Inside every event of a restore or a load, whatever the host calls is safe, and the
-// load still ends with the file's scan and its columns whole.
+// Inside every event of a restore or a load, whatever the host calls is safe. The calls
+// change the engine, so the load goes no further than its first event and answers that
+// it loaded nothing; it leaves the columns as whole as the calls made them, and the next
+// load brings the file's scan whole.
 TEST_F(CTofdPPCtrlTest, MembersCalledInsideARestoresOrALoadsEventsAreSafe) {
     const std::int32_t handle = platform::ui::WindowHandle(host_.get());
     WorkOnTheScan();
@@ -936,10 +958,13 @@ TEST_F(CTofdPPCtrlTest, MembersCalledInsideARestoresOrALoadsEventsAreSafe) {
     pp_->RestoreSnapshot(1);
     EXPECT_FALSE(fired.empty());
     fired.clear();
-    EXPECT_NE(pp_->LoadFromFile(loaded_.string()), -1);
-    EXPECT_FALSE(fired.empty());
+    EXPECT_EQ(pp_->LoadFromFile(loaded_.string()), -1);
+    EXPECT_EQ(fired.size(), 1u);
     pp_->Events()->Disconnect(cookie);
     const TofdPPEngine& e = pp_->Engine();
+    EXPECT_EQ(e.Untouched().size(), static_cast<std::size_t>(e.Columns()));
+    EXPECT_EQ(e.Shifts().size(), static_cast<std::size_t>(e.Columns()));
+    EXPECT_EQ(pp_->LoadFromFile(loaded_.string()), 0);
     EXPECT_TRUE(e.IsLoaded());
     EXPECT_EQ(e.Columns(), 400);
     EXPECT_EQ(e.Untouched().size(), 400u);

@@ -45,6 +45,7 @@ void TofdPPEngine::Reset() {
 }
 
 void TofdPPEngine::DropImage() {
+    ++changes_;
     ++scans_;
     loaded_ = false;
     working_.clear();
@@ -55,6 +56,7 @@ void TofdPPEngine::DropImage() {
 }
 
 void TofdPPEngine::SetStoredValues(float gain, std::int32_t commentsCharset) {
+    ++changes_;
     gain_ = gain;
     header_.common.commentsCharset = commentsCharset;
 }
@@ -62,6 +64,7 @@ void TofdPPEngine::SetStoredValues(float gain, std::int32_t commentsCharset) {
 // --- loading and geometry -------------------------------------------------
 
 bool TofdPPEngine::Release() {
+    ++changes_;
     ++scans_;
     loaded_ = false;
     working_.clear();
@@ -84,7 +87,7 @@ std::int16_t TofdPPEngine::Load(const std::filesystem::path& path, Mode08 mode08
 }
 
 TofdPPEngine::Step TofdPPEngine::Open(const std::filesystem::path& path, Mode08 mode08) {
-    // A handler that loaded a scan of its own in the release's event keeps it.
+    // A handler of the release's event keeps what it did.
     if (!Release()) return Step::Stopped;
     LoadResult<TofdScanHeader> file = LoadTofdScanFile(path, mode08);
     if (!file.header) return Step::Refused;
@@ -141,10 +144,12 @@ TofdPPEngine::Step TofdPPEngine::Open(const std::filesystem::path& path, Mode08 
 std::int16_t TofdPPEngine::PlaceZeroLine() {
     if (!loaded_) return -1;
     if (!(velocity_ > 0)) return 1;
+    const std::uint64_t scan = scans_;
     const ZeroLineFound found = FindLateralSample();
-    // A handler of its announcement that loaded a scan keeps that scan's geometry; the
-    // one this load began with was not checked.
-    if (!found.kept) return 1;
+    // A handler of its announcement keeps what it did, and the geometry goes unchecked:
+    // this scan is loaded without a depth check, unless the handler's load replaced it,
+    // released it or ended the window.
+    if (!found.kept) return loaded_ && scans_ == scan ? std::int16_t{1} : std::int16_t{-1};
     return found.geometry ? *found.geometry : std::int16_t{1};
 }
 
@@ -171,7 +176,11 @@ TofdPPEngine::ZeroLineFound TofdPPEngine::FindLateralSample() {
         lateralSample_ = m;
         lateralRow_ = RowOfSample(m);
     }
-    if (!Raise([this] { return events_.CanMeasureLength(CanMeasure()); })) return {std::nullopt, false};
+    if (!Raise([this] { return events_.CanMeasureLength(CanMeasure()); })) {
+        // The depth scale follows the geometry the handler left, checked or not.
+        if (!loaded_ || lateralSample_ >= 0.875 * rp || CheckGeometry() != 0) depthValid_ = false;
+        return {std::nullopt, false};
+    }
     if (lateralSample_ >= 0.875 * rp) return {};
     return {CheckGeometry(), true};
 }
@@ -196,7 +205,8 @@ std::int16_t TofdPPEngine::CheckGeometry() {
 TofdPPEngine::Step TofdPPEngine::SetParams(float base, float velocity, float probeDelay, bool zeroLinePick) {
     // A velocity of 0 or below gives no time scale at all: refused before anything changes.
     if (!(velocity > 0) || !loaded_) return Step::Refused;
-    // A handler of the cleared count may load another scan: these values are not its.
+    ++changes_;
+    // A handler of the cleared count may change the engine: these values are not its.
     if (!ClearMeasurements()) return Step::Stopped;
     base_ = base;
     velocity_ = velocity;
@@ -216,6 +226,7 @@ TofdPPEngine::Step TofdPPEngine::SetParams(float base, float velocity, float pro
 }
 
 std::optional<std::int16_t> TofdPPEngine::PickZeroLine(std::int32_t row) {
+    ++changes_;
     const std::int32_t keptSample = lateralSample_, keptRow = lateralRow_;
     lateralSample_ = SampleOfRow(row);
     lateralRow_ = RowOfSample(lateralSample_);
@@ -262,6 +273,7 @@ bool TofdPPEngine::ScrollColumns(std::int32_t d) {
     if (!loaded_) return false;
     const std::int32_t target = std::clamp(first_ + d, 0, std::max(0, Columns() - kViewColumns));
     if (target == first_) return false;
+    ++changes_;
     first_ = target;
     ArrowsFollowView();
     LayoutLabels();
@@ -288,14 +300,19 @@ void TofdPPEngine::SetRowsForZoom() {
     viewTimeSpan_ = timeSpan_ * kImageRows / rows_;
 }
 
-bool TofdPPEngine::SetZoom(std::int32_t zoom) { return ApplyZoom(zoom, true); }
+bool TofdPPEngine::SetZoom(std::int32_t zoom) {
+    if (loaded_) ++changes_;
+    return ApplyZoom(zoom, true);
+}
 
 bool TofdPPEngine::ApplyZoom(std::int32_t zoom, bool announce) {
     if (!loaded_) return true;
     // The depth image has its own 400 rows: a zoom shows the time image again.
     if (linearized_) {
-        linearized_ = false;
+        // Cleared first, as UnLinearize clears them: a handler of the count that changes
+        // the engine stops the zoom on the depth image it still has.
         if (!ClearMeasurements()) return false;
+        linearized_ = false;
     }
     zoom_ = static_cast<std::int16_t>(std::clamp<std::int32_t>(zoom, 0, maxZoom_));
     SetRowsForZoom();
@@ -303,13 +320,14 @@ bool TofdPPEngine::ApplyZoom(std::int32_t zoom, bool announce) {
     topRow_ = timeSpan_ > 0 ? RoundHalfAway((viewTopTime_ - startTime_) * (rows_ - 1) / timeSpan_) : 0;
     topRow_ = std::clamp(topRow_, 0, rows_ - kImageRows);
     if (lateralSample_ >= 0) lateralRow_ = RowOfSample(lateralSample_);
-    if (announce && !Raise([this] { return events_.CanMeasureLength(CanMeasure()); })) return false;
+    // What follows from the rows is there before the event: a handler that changes the
+    // engine stops the member with its rows, table, image and labels agreeing.
     if (zoom_ == 0) PopupDetailMode() = false;
     ApplyBandRule();
     BuildRowTable();
     Render();
     LayoutLabels();
-    return true;
+    return !announce || Raise([this] { return events_.CanMeasureLength(CanMeasure()); });
 }
 
 void TofdPPEngine::ApplyBandRule() {
@@ -339,6 +357,7 @@ void TofdPPEngine::SetDetailMode(bool on) {
 
 void TofdPPEngine::ToggleDetailMode() {
     if (!loaded_ || zoom_ == 0) return;
+    ++changes_;
     PopupDetailMode() = !PopupDetailMode();
     ApplyBandRule();
 }
@@ -347,13 +366,13 @@ bool TofdPPEngine::ScrollRows(std::int32_t d) {
     if (!loaded_ || linearized_) return false;
     const std::int32_t top = std::clamp(topRow_ + d, 0, rows_ - kImageRows);
     if (top == topRow_) return false;
+    ++changes_;
     topRow_ = top;
     viewTopTime_ = startTime_ + topRow_ * timeSpan_ / (rows_ - 1);
     ApplyBandRule();
     events_.PopupBandMoved();
-    if (!Raise([this] { return events_.CanMeasureLength(CanMeasure()); })) return false;
     LayoutLabels();
-    return true;
+    return Raise([this] { return events_.CanMeasureLength(CanMeasure()); });
 }
 
 void TofdPPEngine::BuildRowTable() {
@@ -460,6 +479,7 @@ void TofdPPEngine::Rebuild() {
 
 bool TofdPPEngine::SetGain(float db) {
     if (!loaded_ || linearized_ || db < -6 || db > 6) return false;
+    ++changes_;
     gain_ = db;
     Rebuild();
     Render();
@@ -480,6 +500,7 @@ TofdPPEngine::Step TofdPPEngine::Align(const TofdWindow& rows, std::int32_t refe
 }
 
 TofdPPEngine::Step TofdPPEngine::StraightenPick(const TofdWindow& rows, std::int32_t reference) {
+    ++changes_;
     if (const Step aligned = Align(rows, reference); aligned != Step::Done) return aligned;
     Render();
     events_.ShowProcessed();
@@ -487,17 +508,18 @@ TofdPPEngine::Step TofdPPEngine::StraightenPick(const TofdWindow& rows, std::int
 }
 
 TofdPPEngine::LateralPicked TofdPPEngine::LateralPick(const TofdWindow& rows, std::int32_t reference) {
+    ++changes_;
     switch (Align(rows, reference)) {
         case Step::Done:
             break;
         case Step::Refused:
             return LateralPicked::NothingAligned;
         case Step::Stopped:
-            return LateralPicked::ScanGone;
+            return LateralPicked::Stopped;
     }
     Render();
     events_.ShowProcessed();
-    if (!Raise([this] { return events_.StraightChange(); })) return LateralPicked::ScanGone;
+    if (!Raise([this] { return events_.StraightChange(); })) return LateralPicked::Stopped;
     // The window keeps its rows; its columns are the ones aligned.
     lateral_ = picked_;
     LateralSubtract(working_, lateral_.window.left, lateral_.window.right, reference, SamplesOf(lateral_.window));
@@ -508,6 +530,7 @@ TofdPPEngine::LateralPicked TofdPPEngine::LateralPick(const TofdWindow& rows, st
 
 bool TofdPPEngine::RestoreLateralWave() {
     if (!latRemoved_) return true;
+    ++changes_;
     if (linearized_ && !UnLinearize()) return false;
     latRemoved_ = false;
     if (gain_ == 0) {
@@ -519,24 +542,27 @@ bool TofdPPEngine::RestoreLateralWave() {
         events_.ShowImage();
         return true;
     }
+    // The columns follow the flag before its event (the image after it): a handler that
+    // changes the engine there stops the member, and no column may keep the subtraction.
+    Rebuild();
     if (!Raise([this] { return events_.LatWave(); })) return false;
     // The gain in force is set again as the gain-change step sets it (the control is
-    // marked modified), which rebuilds the columns without the subtraction. Where the
-    // setter refuses (a handler linearised the image), they are rebuilt all the same.
-    if (!SetGain(gain_)) {
-        Rebuild();
-        Render();
-    }
+    // marked modified). Where the setter refuses (linearised), the columns stand rebuilt.
+    (void)SetGain(gain_);
     events_.ShowProcessed();
     return true;
 }
 
 bool TofdPPEngine::UndoStraightening() {
     if (!straightened_) return true;
+    ++changes_;
     if (linearized_ && !UnLinearize()) return false;
     // One image, of the columns as recorded, rendered and shown before StraightChange.
+    // The subtraction goes from the columns with its flag, before its event: a handler
+    // that changes the engine there stops the member with the columns as the flags say.
     if (latRemoved_) {
         latRemoved_ = false;
+        Rebuild();
         if (!Raise([this] { return events_.LatWave(); })) return false;
         // The host's handler undid it already.
         if (!straightened_) return true;
@@ -552,9 +578,10 @@ bool TofdPPEngine::UndoStraightening() {
 TofdPPEngine::Step TofdPPEngine::Linearize() {
     // Without a valid depth range the rows would fall outside the image.
     if (!loaded_ || !depthValid_ || !(depthBottom_ > depthTop_)) return Step::Refused;
-    // Only the scan whose depth range was checked: the handlers may load another.
+    ++changes_;
+    // Only the depth range checked: a handler may change it.
     if (!ClearMeasurements()) return Step::Stopped;
-    if (!Raise([this] { return events_.StopAScanRecovery(); })) return Step::Stopped;
+    if (!Raise([this] { return events_.CloseAScanRecovery(); })) return Step::Stopped;
     linearized_ = true;
     topRow_ = 0;
     Render();
@@ -563,6 +590,7 @@ TofdPPEngine::Step TofdPPEngine::Linearize() {
 
 bool TofdPPEngine::UnLinearize() {
     if (!linearized_) return true;
+    ++changes_;
     if (!ClearMeasurements()) return false;
     linearized_ = false;
     return SetZoom(zoom_);
@@ -572,12 +600,14 @@ bool TofdPPEngine::UnLinearize() {
 
 bool TofdPPEngine::ClearMeasurements() {
     if (meas_.empty()) return true;
+    ++changes_;
     meas_.clear();
     return Raise([this] { return events_.MeasCountChanged(); });
 }
 
 bool TofdPPEngine::RecordHeight(std::int32_t column, std::int32_t r1, std::int32_t r2) {
     if (r1 == r2 || MeasCount() >= kMaxMeasurements) return false;
+    ++changes_;
     const std::int32_t upper = std::min(r1, r2), lower = std::max(r1, r2);
     TofdMeasRecord m;
     m.column = static_cast<std::int16_t>(column);
@@ -591,6 +621,7 @@ bool TofdPPEngine::RecordHeight(std::int32_t column, std::int32_t r1, std::int32
 
 bool TofdPPEngine::RecordLength(std::int32_t col1, std::int32_t sample1, std::int32_t col2, std::int32_t sample2) {
     if (col1 == col2 || MeasCount() >= kMaxMeasurements) return false;
+    ++changes_;
     TofdMeasRecord m;
     m.column = -1;
     m.col1 = col1;
@@ -604,6 +635,7 @@ bool TofdPPEngine::RecordLength(std::int32_t col1, std::int32_t sample1, std::in
 
 bool TofdPPEngine::ClearLast() {
     if (meas_.empty()) return false;
+    ++changes_;
     meas_.pop_back();
     return Raise([this] { return events_.MeasCountChanged(); });
 }
@@ -615,6 +647,7 @@ TofdPPEngine::Step TofdPPEngine::ClearAll() {
 
 bool TofdPPEngine::DeleteMeasurement(std::size_t index) {
     if (index >= meas_.size()) return true;
+    ++changes_;
     meas_.erase(meas_.begin() + static_cast<std::ptrdiff_t>(index));
     return Raise([this] { return events_.MeasCountChanged(); });
 }
@@ -644,6 +677,7 @@ void TofdPPEngine::LayoutLabels() {
 
 bool TofdPPEngine::AddSnapshot(std::int32_t ascanColumn) {
     if (SnapCount() >= kMaxSnapshots) return true;
+    ++changes_;
     SnapshotRecord s;
     s.measurements = meas_;
     s.firstColumn = first_;
@@ -667,6 +701,7 @@ bool TofdPPEngine::AddSnapshot(std::int32_t ascanColumn) {
 
 bool TofdPPEngine::DeleteSnapshot(std::int32_t index) {
     if (index < 1 || index > SnapCount()) return true;
+    ++changes_;
     snaps_.erase(snaps_.begin() + (index - 1));
     return Raise([this] { return events_.SnapCountChange(); });
 }
@@ -674,10 +709,14 @@ bool TofdPPEngine::DeleteSnapshot(std::int32_t index) {
 bool TofdPPEngine::RestoreSnapshot(std::int32_t index, bool zeroLinePick,
                                    const std::function<bool(std::int32_t)>& popup) {
     if (!loaded_ || index < 1 || index > SnapCount()) return true;
+    ++changes_;
     const SnapshotRecord s = snaps_[static_cast<std::size_t>(index - 1)];
-    // A handler of any event on the way may end the window, release the control or load
-    // another scan: the snapshot belongs to the scan it was taken of and ends with it.
+    // The record's geometry first, as a host reads it in the events of SetParams; a
+    // handler there that changes the engine stops the restore, and its change stands.
     // The zero sample stands for the zero-line pick's probe delay.
+    base_ = s.base;
+    velocity_ = s.velocity;
+    probeDelay_ = s.probeDelay;
     lateralSample_ = s.zeroSample;
     if (SetParams(s.base, s.velocity, s.probeDelay, zeroLinePick) == Step::Stopped) return false;
     const bool paramsOk = depthValid_;
@@ -741,6 +780,7 @@ bool TofdPPEngine::RestoreSnapshot(std::int32_t index, bool zeroLinePick,
 // --- display settings and scan direction --------------------------------------
 
 void TofdPPEngine::SetTOFDRange(std::int16_t range) {
+    ++changes_;
     range_ = range;
     if (auto t = TofdThresholds(range)) thresholds_ = *t;
     if (!loaded_) return;
@@ -752,28 +792,31 @@ void TofdPPEngine::SetTOFDRange(std::int16_t range) {
 }
 
 void TofdPPEngine::SetTOFDLogic(std::int16_t logic) {
+    ++changes_;
     logic_ = logic;
     RebuildPalette();
 }
 
 bool TofdPPEngine::SetColorMode(std::int32_t mode) {
     if (mode != 0 && mode != 1) return false;
+    ++changes_;
     colorMode_ = static_cast<std::uint16_t>(mode);
     RebuildPalette();
     return true;
 }
 
 void TofdPPEngine::SetRectified(bool on) {
+    ++changes_;
     rectified_ = on;
     RebuildPalette();
 }
 
 bool TofdPPEngine::Flip() {
     if (!loaded_) return false;
-    // Each step's handler may end the window, release the control or load another scan:
-    // only the scan the flip began on is flipped.
+    ++changes_;
+    // A handler of any step's event that changes the engine stops the flip there.
     if (!UnLinearize() || !UndoStraightening() || ClearAll() == Step::Stopped) return false;
-    if (!Raise([this] { return events_.StopAScanRecovery(); })) return false;
+    if (!Raise([this] { return events_.CloseAScanRecovery(); })) return false;
     (void)SetGain(0.0f);
     events_.ShowProcessed();
     if (!Raise([this] { return events_.GainChangeEvent(); })) return false;

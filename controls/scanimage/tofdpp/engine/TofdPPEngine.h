@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "controls/scanimage/scanfile/AScanSlot.h"
@@ -24,9 +25,8 @@
 namespace controls::scanimage {
 
 // What the engine tells its control; the control turns each into its event. Each event
-// answers whether the member that raised it may go on: the control and its window are
-// the ones it raised it for, with the same scan (a handler may load another, end the
-// window or release the control).
+// answers whether the control and its window are the ones it raised it for (a handler may
+// end the window or release the control); the engine adds its own count of changes.
 class TofdPPEvents {
 public:
     virtual ~TofdPPEvents() = default;
@@ -40,9 +40,10 @@ public:
                                                 bool /*paramsOk*/) {
         return true;
     }
-    // The engine needs the A-scan popup closed (the control's StopAScanRecovery, which
-    // raises AScanClosed when a popup was open).
-    [[nodiscard]] virtual bool StopAScanRecovery() { return true; }
+    // The engine needs the A-scan popup closed, as the control's StopAScanRecovery closes
+    // it (AScanClosed when a popup was open), as a step of the member, not a change of
+    // the host's.
+    [[nodiscard]] virtual bool CloseAScanRecovery() { return true; }
     // A processing step rendered the image its event announces: the control shows it
     // (the popup column again, the view) before that event, where a host may read it.
     virtual void ShowProcessed() {}
@@ -105,12 +106,34 @@ public:
     ~TofdPPEngine();
 
     // What a member that raises events did: done, refused (nothing to do, or not
-    // possible), or stopped after an event whose handler ended the window, released the
-    // control or loaded another scan; the caller then goes no further either.
+    // possible), or stopped after an event whose handler changed the engine, ended the
+    // window or released the control; the caller then goes no further either.
     enum class Step { Done, Refused, Stopped };
 
-    // −1 failed (nothing loaded afterwards), 0 loaded with depths, 1 loaded without a
-    // usable zero line or depth scale. A file whose header reads brings its header and
+    // Counted up by every change a host or user makes: each public member that changes
+    // the scan, the measurement list, the snapshots, the mode, the view, the A-scan
+    // window or a setting, once it does (a refused call changes nothing). The control's
+    // and the modes' own steps inside a member are not changes; a host's answer to a
+    // request (a gain preview) is none either.
+    std::uint64_t Changes() const { return changes_; }
+    // A change the engine's members do not see: a mode started or ended, the A-scan
+    // window opened or closed by a host's call or the user.
+    void NoteChange() { ++changes_; }
+    // Raises an event through `event` and answers whether the member that raised it may
+    // go on: the event's own answer (the control and its window are the same), and
+    // nothing changed the engine meanwhile. The one rule of every member, the modes'
+    // included: a member stops at the first no and leaves what the handler did.
+    template <class F>
+    [[nodiscard]] bool Raise(F&& event) {
+        const std::uint64_t before = changes_;
+        const bool kept = std::forward<F>(event)();
+        return kept && changes_ == before;
+    }
+
+    // −1 failed (nothing loaded afterwards, or a handler of its events loaded another scan,
+    // released it or ended the window), 0 loaded with depths, 1 loaded without a usable
+    // zero line or depth scale (also when a handler of its CanMeasureLength changed the
+    // engine on this scan, so that nothing checked it). A file whose header reads brings its header and
     // colour table and drops rectification, linearisation and the measurements, also
     // when its columns then fail. Open and then PlaceZeroLine.
     [[nodiscard]] std::int16_t Load(const std::filesystem::path& path, Mode08 mode08);
@@ -118,11 +141,11 @@ public:
     // Refused when nothing is loaded afterwards.
     [[nodiscard]] Step Open(const std::filesystem::path& path, Mode08 mode08);
     // The zero line of the scan just opened, announced by CanMeasureLength when it lies
-    // within the window; the result as Load gives it.
+    // within the window; the result as Load gives it (−1 once that scan is gone).
     std::int16_t PlaceZeroLine();
     // Every load starts here: nothing loaded, no columns, shifts, image, snapshots
     // (SnapCountChange) or zero line, and nothing derived from the scan before. False:
-    // the event's handler ended the window, released the control or loaded a scan.
+    // the event's handler changed the engine, ended the window or released the control.
     [[nodiscard]] bool Release();
     bool IsLoaded() const { return loaded_; }
     // What a control window starts with: nothing loaded, no columns, image or shifts,
@@ -176,7 +199,7 @@ public:
     std::int16_t MaxZoom() const { return loaded_ ? maxZoom_ : 0; }
     std::int16_t ZoomIndex() const { return loaded_ ? zoom_ : 0; }
     std::int16_t GetZoomPercent(std::int16_t zoom) const;
-    // False: its event's handler ended the window, released the control or loaded a scan.
+    // False: its event's handler changed the engine, ended the window or released the control.
     [[nodiscard]] bool SetZoom(std::int32_t zoom);
     std::int32_t Rows() const { return rows_; }
     std::int32_t TopRow() const { return topRow_; }
@@ -188,9 +211,11 @@ public:
     bool DownEnabled() const { return topRow_ != rows_ - kImageRows; }
     bool VerticalButtonsShown() const { return loaded_ && zoom_ != 0 && !linearized_; }
     const PopupBand& Band() const { return band_; }
+    // Steps of the control's members: the band follows the A-scan window they close or
+    // the detail mode they keep.
     void ResetPopupBand();  // detail mode off, band by the rule
     void SetDetailMode(bool on);  // kept only while zoomed; band by the rule
-    void ToggleDetailMode();
+    void ToggleDetailMode();  // the user's double click in the A-scan window
 
     // Row ↔ sample at the current Rows.
     std::int32_t SampleOfRow(std::int32_t row) const;
@@ -198,9 +223,6 @@ public:
 
     // Processing.
     bool LatRemoved() const { return latRemoved_; }
-    // Counted up whenever a scan goes: a caller that raised an event compares it to tell
-    // whether the scan it began on is still the one loaded.
-    std::uint64_t Scans() const { return scans_; }
     bool Straightened() const { return straightened_; }
     bool Linearized() const { return linearized_; }
     float GainChange() const { return gain_; }
@@ -209,10 +231,10 @@ public:
     // The last click of a straightening pick; Refused when nothing aligned.
     [[nodiscard]] Step StraightenPick(const TofdWindow& rows, std::int32_t reference);
     // The last click of a lateral-wave pick. Removed: the caller announces the removal
-    // (AnnounceLatWave) once its mode has ended. ScanGone: the handler of an event on
-    // the way ended the window, released the control or loaded a scan, which keeps
-    // what its load made (the mode a handler started there too).
-    enum class LateralPicked { Removed, NothingAligned, ScanGone };
+    // (AnnounceLatWave) once its mode has ended. Stopped: the handler of an event on the
+    // way changed the engine, ended the window or released the control, and keeps what
+    // it did.
+    enum class LateralPicked { Removed, NothingAligned, Stopped };
     [[nodiscard]] LateralPicked LateralPick(const TofdWindow& rows, std::int32_t reference);
     [[nodiscard]] bool AnnounceLatWave() { return Raise([this] { return events_.LatWave(); }); }
     // These answer whether the caller may go on, as the events they raise do.
@@ -312,17 +334,10 @@ private:
 
     TofdPPEvents& events_;
     bool loaded_ = false;
-    // Counted up whenever a scan goes (Raise compares it around each event).
+    std::uint64_t changes_ = 0;
+    // Counted up whenever a scan goes: a load compares it to tell whether the scan it
+    // opened is still the one loaded.
     std::uint64_t scans_ = 0;
-    // Raises an event through `event` and answers whether the member that raised it may
-    // go on: the event's own answer, and the scan it began on is still the one loaded
-    // (every unload counts scans_ up).
-    template <class F>
-    [[nodiscard]] bool Raise(F&& event) {
-        const std::uint64_t scan = scans_;
-        const bool kept = std::forward<F>(event)();
-        return kept && scans_ == scan;
-    }
     TofdScanHeader header_{};
     ColumnLayout layout_{};
     bool buttonsShown_ = false, leftEnabled_ = false, rightEnabled_ = false;

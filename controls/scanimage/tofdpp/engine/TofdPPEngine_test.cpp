@@ -9,6 +9,7 @@
 #include "controls/scanimage/livetofd/engine/TofdEngine.h"
 #include "controls/scanimage/tofdpp/engine/TofdPPEngine.h"
 #include "controls/scanimage/tofdpp/engine/TofdPPFixture.h"
+#include "controls/scanimage/tofdpp/engine/TofdPPModes.h"
 #include "controls/scanimage/tofdpp/screen/TofdPictures.h"
 
 namespace controls::scanimage {
@@ -554,56 +555,141 @@ TEST_F(TofdPPEngineTest, PicturesRenderWithoutTouchingTheState) {
 }
 
 
-// Each member that raises events, its event answered as a released control answers (the
-// scan still there): the member raises nothing after it and changes nothing it would
-// have set after it.
+// A mode host that only records the modes' events, for a handler that starts a mode.
+struct QuietModeHost : TofdPPModeHost {
+    explicit QuietModeHost(RecordingEvents& e) : events(e) {}
+    RecordingEvents& events;
+    bool PopupExists() const override { return false; }
+    void DestroyPopup() override {}
+    void ShowColumn(std::int32_t) override {}
+    void MarkRows(std::int32_t, std::int32_t) override {}
+    void Confine(const platform::gfx::Rect&) override {}
+    void FreeMouse() override {}
+    void PlaceCursor(int, int) override {}
+    void StartTimer(int) override {}
+    void StopTimer() override {}
+    bool TimerRunning() const override { return false; }
+    void RedrawImage() override {}
+    bool MeasFinished() override { return events.Fire("MeasFinished"); }
+    bool AScanClosed() override { return events.Fire("AScanClosed"); }
+    bool NewZeroLine(std::int16_t) override { return events.Fire("NewZeroLine"); }
+    bool GainChangeRequest(float&) override { return events.Fire("GainChangeRequest"); }
+};
+
+// Each member that raises events, at each of its events (the nth time it is raised),
+// whose handler answers no as a released control answers, or changes the engine without
+// ending it: changes the measurement list, starts a mode, loads the file again. The
+// member raises nothing after the handler, answers that it stopped and leaves what the
+// handler did.
 TEST_F(TofdPPEngineTest, AMemberWhoseEventAnswersNoGoesNoFurther) {
     TofdFixtureGeometry g;
     g.rangePoints = 1024;
     const auto file = files_.Write(g, Wandering);
+    QuietModeHost host(events_);
+    TofdPPModes modes(engine_, host);
     const auto prepared = [&] {
         ASSERT_EQ(engine_.Load(file, Mode08::No), 0);
         ASSERT_TRUE(engine_.SetZoom(1));
         ASSERT_EQ(engine_.LateralPick({80, 180, 120, 330}, 100), TofdPPEngine::LateralPicked::Removed);
         ASSERT_TRUE(engine_.RecordHeight(100, 150, 250));
         ASSERT_TRUE(engine_.AddSnapshot(100));
+        modes.Reset();
+    };
+    struct Handler {
+        const char* what;
+        std::function<bool()> act;  // its answer
+        bool loads = false;
+    };
+    const Handler handlers[] = {
+        {"answers no", [] { return false; }},
+        {"changes the list",
+         [&] {
+             if (engine_.MeasCount() > 0) return engine_.ClearAll() != TofdPPEngine::Step::Refused;
+             return engine_.RecordHeight(100, 160, 260);
+         }},
+        {"starts a mode",
+         [&] {
+             modes.StartHeight();
+             return true;
+         }},
+        {"loads the file again", [&] { return engine_.Load(file, Mode08::No) != -1; }, true},
     };
     struct Case {
         const char* member;
         std::string event;
-        std::function<void()> call;
+        int nth;  // the handler acts the nth time the event is raised
+        std::function<void(const Handler&)> call;
     };
-    const auto restore = [&] { EXPECT_FALSE(engine_.RestoreSnapshot(1, false, [](std::int32_t) { return true; })); };
-    const auto flip = [&] { EXPECT_FALSE(engine_.Flip()); };
-    const auto load = [&] { EXPECT_EQ(engine_.Load(file, Mode08::No), -1); };
+    const auto restore = [&](const Handler&) {
+        EXPECT_FALSE(engine_.RestoreSnapshot(1, false, [](std::int32_t) { return true; }));
+    };
+    const auto flip = [&](const Handler&) { EXPECT_FALSE(engine_.Flip()); };
+    const auto load = [&](const Handler&) { EXPECT_EQ(engine_.Load(file, Mode08::No), -1); };
+    const auto stopped = [](TofdPPEngine::Step step) { EXPECT_EQ(step, TofdPPEngine::Step::Stopped); };
     const Case cases[] = {
-        {"RestoreSnapshot", "MeasCountChanged", restore},
-        {"RestoreSnapshot", "CanMeasureLength", restore},
-        {"RestoreSnapshot", "StraightChange", restore},
-        {"SetParams", "MeasCountChanged",
-         [&] { EXPECT_EQ(engine_.SetParams(50.0f, 5000.0f, 0.5f), TofdPPEngine::Step::Stopped); }},
-        {"Flip", "LatWave", flip},
-        {"Flip", "MeasCountChanged", flip},
-        {"Flip", "GainChangeEvent", flip},
-        {"Flip", "SnapCountChange", flip},
-        {"UndoStraightening", "LatWave", [&] { EXPECT_FALSE(engine_.UndoStraightening()); }},
-        {"Linearize", "MeasCountChanged", [&] { EXPECT_EQ(engine_.Linearize(), TofdPPEngine::Step::Stopped); }},
-        {"SetZoom", "CanMeasureLength", [&] { EXPECT_FALSE(engine_.SetZoom(0)); }},
-        {"Load", "SnapCountChange", load},
-        {"Load", "MeasCountChanged", load},
+        {"RestoreSnapshot", "MeasCountChanged", 1, restore},
+        {"RestoreSnapshot", "CanMeasureLength", 1, restore},
+        {"RestoreSnapshot", "CanMeasureLength", 2, restore},
+        {"RestoreSnapshot", "StraightChange", 1, restore},
+        {"RestoreSnapshot", "MeasCountChanged", 2, restore},
+        {"RestoreSnapshot", "SnapshotRestored", 1, restore},
+        {"SetParams", "MeasCountChanged", 1, [&](const Handler&) { stopped(engine_.SetParams(50.0f, 5000.0f, 0.5f)); }},
+        {"SetParams", "CanMeasureLength", 1, [&](const Handler&) { stopped(engine_.SetParams(60.0f, 5920.0f, 1.0f)); }},
+        {"Flip", "LatWave", 1, flip},
+        {"Flip", "StraightChange", 1, flip},
+        {"Flip", "MeasCountChanged", 1, flip},
+        {"Flip", "CloseAScanRecovery", 1, flip},
+        {"Flip", "GainChangeEvent", 1, flip},
+        {"Flip", "SnapCountChange", 1, flip},
+        {"UndoStraightening", "LatWave", 1, [&](const Handler&) { EXPECT_FALSE(engine_.UndoStraightening()); }},
+        {"RestoreLateralWave", "LatWave", 1, [&](const Handler&) { EXPECT_FALSE(engine_.RestoreLateralWave()); }},
+        {"LateralPick", "StraightChange", 1,
+         [&](const Handler&) {
+             // The subtraction left nothing to align at the reference: undone first.
+             ASSERT_TRUE(engine_.RestoreLateralWave());
+             EXPECT_EQ(engine_.LateralPick({80, 180, 120, 330}, 100), TofdPPEngine::LateralPicked::Stopped);
+         }},
+        {"StraightenPick", "StraightChange", 1,
+         [&](const Handler&) {
+             ASSERT_TRUE(engine_.RestoreLateralWave());
+             stopped(engine_.StraightenPick({80, 180, 120, 330}, 100));
+         }},
+        {"Linearize", "MeasCountChanged", 1, [&](const Handler&) { stopped(engine_.Linearize()); }},
+        {"Linearize", "CloseAScanRecovery", 1, [&](const Handler&) { stopped(engine_.Linearize()); }},
+        {"ClearAll", "MeasCountChanged", 1, [&](const Handler&) { stopped(engine_.ClearAll()); }},
+        {"SetZoom", "CanMeasureLength", 1, [&](const Handler&) { EXPECT_FALSE(engine_.SetZoom(0)); }},
+        {"ScrollRows", "CanMeasureLength", 1, [&](const Handler&) { EXPECT_FALSE(engine_.ScrollRows(30)); }},
+        {"Load", "SnapCountChange", 1, load},
+        {"Load", "MeasCountChanged", 1, load},
+        // The file is loaded unchecked, unless the handler's load replaced it.
+        {"Load", "CanMeasureLength", 1,
+         [&](const Handler& h) { EXPECT_EQ(engine_.Load(file, Mode08::No), h.loads ? -1 : 1); }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.member << " answered no at " << c.event);
-        prepared();
-        const float base = engine_.Base();
-        events_.fired.clear();
-        events_.handler = [&](const std::string& event) { return event != c.event; };
-        c.call();
-        events_.handler = nullptr;
-        ASSERT_FALSE(events_.fired.empty());
-        EXPECT_EQ(events_.fired.back(), c.event) << "raised after the answer no";
-        EXPECT_EQ(std::count(events_.fired.begin(), events_.fired.end(), c.event), 1);
-        if (std::string(c.member) == "SetParams") { EXPECT_EQ(engine_.Base(), base); }
+    for (const Handler& h : handlers) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.member << ", at " << c.event << " #" << c.nth << ", a handler that "
+                                              << h.what);
+            prepared();
+            const float base = engine_.Base();
+            events_.fired.clear();
+            std::size_t actedAt = 0;
+            events_.handler = [&](const std::string& event) {
+                if (actedAt != 0 || event != c.event ||
+                    std::count(events_.fired.begin(), events_.fired.end(), c.event) != c.nth)
+                    return true;
+                actedAt = events_.fired.size();  // the handler's own work raises on
+                const bool answer = h.act();
+                actedAt = events_.fired.size();
+                return answer;
+            };
+            c.call(h);
+            events_.handler = nullptr;
+            ASSERT_NE(actedAt, 0u) << "the event was not raised";
+            EXPECT_EQ(events_.fired.size(), actedAt) << "raised after the handler: " << events_.fired.back();
+            if (std::string(c.member) == "SetParams") {
+                EXPECT_EQ(engine_.Base(), base);
+            }
+        }
     }
 }
 }  // namespace

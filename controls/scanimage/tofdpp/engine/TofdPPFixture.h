@@ -95,12 +95,13 @@ struct RecordingEvents : TofdPPEvents {
         restored = {l, s, lat, ok};
         return Fire("SnapshotRestored");
     }
+    bool CloseAScanRecovery() override { return Fire("CloseAScanRecovery"); }
     std::vector<bool> restored;
     bool Fired(const std::string& name) const { return std::find(fired.begin(), fired.end(), name) != fired.end(); }
     // Run by each event after it is recorded; its answer is the event's.
     std::function<bool(const std::string&)> handler;
 
-private:
+    // Records `name` and answers as the handler does; a mode host's events too.
     bool Fire(const std::string& name) {
         fired.push_back(name);
         return handler ? handler(name) : true;

@@ -34,14 +34,14 @@ void Centre(TofdPPModeHost& host, const Rect& r) { host.PlaceCursor((r.left + r.
 }  // namespace
 
 void TofdPPModes::StartRecovery() {
-    ++starts_;
+    engine_.NoteChange();
     mode_ = TofdMode::Recovery;
     Confine(kImageArea);
     Centre(host_, kImageArea);
 }
 
 void TofdPPModes::StartHeight() {
-    ++starts_;
+    engine_.NoteChange();
     UnsetCursors();
     mode_ = TofdMode::Height;
     step_ = 0;
@@ -50,7 +50,7 @@ void TofdPPModes::StartHeight() {
 }
 
 void TofdPPModes::StartLength() {
-    ++starts_;
+    engine_.NoteChange();
     UnsetCursors();
     step_ = 0;
     if (engine_.Linearized()) {
@@ -64,7 +64,7 @@ void TofdPPModes::StartLength() {
 }
 
 void TofdPPModes::StartPick(TofdMode mode) {
-    ++starts_;
+    engine_.NoteChange();
     UnsetCursors();
     mode_ = mode;
     step_ = 0;
@@ -73,14 +73,14 @@ void TofdPPModes::StartPick(TofdMode mode) {
 }
 
 void TofdPPModes::StartGain() {
-    ++starts_;
+    engine_.NoteChange();
     mode_ = TofdMode::Gain;
     Confine(kImageArea);
     Centre(host_, kImageArea);
 }
 
 void TofdPPModes::StartZeroLine() {
-    ++starts_;
+    engine_.NoteChange();
     UnsetCursors();
     mode_ = TofdMode::ZeroLine;
     step_ = 0;
@@ -94,6 +94,7 @@ void TofdPPModes::StartZeroLine() {
 
 void TofdPPModes::Abandon() {
     if (mode_ == TofdMode::Idle) return;
+    engine_.NoteChange();
     host_.StopTimer();
     host_.FreeMouse();
     mode_ = TofdMode::Idle;
@@ -113,6 +114,10 @@ void TofdPPModes::End() {
     mode_ = TofdMode::Idle;
 }
 
+void TofdPPModes::Input() {
+    if (mode_ != TofdMode::Idle) engine_.NoteChange();
+}
+
 bool TofdPPModes::FireHeight() {
     const bool lin = engine_.Linearized();
     auto time = [&](std::int32_t r) -> float {
@@ -124,7 +129,7 @@ bool TofdPPModes::FireHeight() {
         if (lin) return static_cast<float>(engine_.DepthTop() + (engine_.DepthBottom() - engine_.DepthTop()) * r / 399);
         return static_cast<float>(engine_.DepthAtRow(r));
     };
-    return host_.NewHeightMeas(L(cc_), time(r1_), height(r1_), time(r2_), height(r2_));
+    return engine_.Raise([&] { return host_.NewHeightMeas(L(cc_), time(r1_), height(r1_), time(r2_), height(r2_)); });
 }
 
 void TofdPPModes::PickEdgeScroll(int x, std::int32_t& column, bool start) {
@@ -141,6 +146,7 @@ void TofdPPModes::PickEdgeScroll(int x, std::int32_t& column, bool start) {
 }
 
 void TofdPPModes::MouseMove(int x, int y) {
+    Input();
     const std::int32_t f = engine_.FirstColumn();
     switch (mode_) {
         case TofdMode::Idle:
@@ -149,7 +155,7 @@ void TofdPPModes::MouseMove(int x, int y) {
         case TofdMode::Gain:
             popupColumn_ = Column(x);
             host_.ShowColumn(popupColumn_);
-            if (!host_.NewAScanPos(L(popupColumn_))) return;
+            if (!engine_.Raise([&] { return host_.NewAScanPos(L(popupColumn_)); })) return;
             break;
         case TofdMode::Height:
         case TofdMode::Lateral:
@@ -175,7 +181,7 @@ void TofdPPModes::MouseMove(int x, int y) {
                 mx_ = x;
                 my_ = y;
                 host_.ShowColumn(Column(x));
-                if (!host_.NewLengthMeas(L(Column(x)), -1.0f)) return;
+                if (!engine_.Raise([&] { return host_.NewLengthMeas(L(Column(x)), -1.0f); })) return;
             } else {
                 int viewColumn = x - 15;
                 if (x >= 415 || x <= 14) {
@@ -191,7 +197,7 @@ void TofdPPModes::MouseMove(int x, int y) {
                 }
                 DrawArcCursor(viewColumn, Row(y), true);
                 host_.ShowColumn(f + mx_ - 15);
-                if (!host_.NewLengthMeas(L(ac_), L(f + mx_ - 15))) return;
+                if (!engine_.Raise([&] { return host_.NewLengthMeas(L(ac_), L(f + mx_ - 15)); })) return;
             }
             break;
         case TofdMode::Straight:
@@ -199,7 +205,7 @@ void TofdPPModes::MouseMove(int x, int y) {
                 r1_ = y - 21;
             } else if (step_ == 1) {
                 lc1_ = Column(x);
-                if (!host_.NewLengthMeas(L(lc1_), -1.0f)) return;
+                if (!engine_.Raise([&] { return host_.NewLengthMeas(L(lc1_), -1.0f); })) return;
             } else {
                 if (x >= 415 || x <= 14) {
                     lc2_ = f + 399;
@@ -209,7 +215,7 @@ void TofdPPModes::MouseMove(int x, int y) {
                     lc2_ = Column(x);
                     host_.StopTimer();
                 }
-                if (!host_.NewLengthMeas(L(lc1_), L(lc2_))) return;
+                if (!engine_.Raise([&] { return host_.NewLengthMeas(L(lc1_), L(lc2_)); })) return;
             }
             break;
     }
@@ -217,10 +223,10 @@ void TofdPPModes::MouseMove(int x, int y) {
 }
 
 void TofdPPModes::LeftUp(int x, int y) {
+    Input();
     const std::int32_t f = engine_.FirstColumn(), top = engine_.TopRow();
-    // A mode an event's handler started on this scan keeps its window and pointer hold;
-    // what the step stored is still announced.
-    const std::uint64_t started = starts_;
+    // A handler of any event on the way that changes the engine (a mode it starts, a
+    // list it clears, a scan it loads) keeps what it did: the step ends at its event.
     switch (mode_) {
         case TofdMode::Idle:
             return;
@@ -231,16 +237,14 @@ void TofdPPModes::LeftUp(int x, int y) {
             if (!engine_.HasData(popupColumn_)) return;
             End();
             float gain = engine_.GainChange();
-            if (!host_.GainChangeRequest(gain)) return;
-            // The host may have closed the A-scan or started a measurement meanwhile: the
-            // popup then no longer shows the column clicked.
-            const bool shown = engine_.HasData(popupColumn_);
+            // The host's answer (its gain, its previews) is no change of the engine.
+            if (!engine_.Raise([&] { return host_.GainChangeRequest(gain); })) return;
             if (gain >= -6 && gain <= 6) {
                 (void)engine_.SetGain(gain);
-                if (shown) host_.ShowColumn(popupColumn_);
+                host_.ShowColumn(popupColumn_);
                 host_.RedrawImage();
-                (void)host_.GainChangeEvent();  // the click's last step
-            } else if (shown) {
+                (void)engine_.Raise([this] { return host_.GainChangeEvent(); });  // the click's last step
+            } else {
                 host_.ShowColumn(popupColumn_);
             }
             return;
@@ -256,8 +260,8 @@ void TofdPPModes::LeftUp(int x, int y) {
             UnsetCursors();
             End();
             host_.RedrawImage();
-            if (!host_.MeasFinished() || !engine_.AnnounceMeasCount()) return;
-            if (starts_ == started && host_.PopupExists()) host_.DestroyPopup();
+            if (!engine_.Raise([this] { return host_.MeasFinished(); }) || !engine_.AnnounceMeasCount()) return;
+            if (host_.PopupExists()) host_.DestroyPopup();
             return;
         case TofdMode::Arc:
             if (step_ == 0) {
@@ -275,7 +279,7 @@ void TofdPPModes::LeftUp(int x, int y) {
             End();
             host_.RedrawImage();
             if (host_.PopupExists()) host_.DestroyPopup();
-            if (host_.MeasFinished()) (void)engine_.AnnounceMeasCount();
+            if (engine_.Raise([this] { return host_.MeasFinished(); })) (void)engine_.AnnounceMeasCount();
             return;
         case TofdMode::Straight:
             if (step_ == 0) {
@@ -297,7 +301,7 @@ void TofdPPModes::LeftUp(int x, int y) {
             UnsetCursors();
             End();
             host_.RedrawImage();
-            if (host_.MeasFinished()) (void)engine_.AnnounceMeasCount();
+            if (engine_.Raise([this] { return host_.MeasFinished(); })) (void)engine_.AnnounceMeasCount();
             return;
         case TofdMode::Lateral:
         case TofdMode::Straighten:
@@ -345,15 +349,12 @@ void TofdPPModes::LeftUp(int x, int y) {
                     engine_.ResetPopupBand();
                     if (mode_ == TofdMode::Lateral) {
                         const TofdPPEngine::LateralPicked picked = engine_.LateralPick(window, reference);
-                        // A handler that brought another scan keeps the mode it started.
-                        if (picked == TofdPPEngine::LateralPicked::ScanGone) return;
+                        if (picked == TofdPPEngine::LateralPicked::Stopped) return;
                         if (picked == TofdPPEngine::LateralPicked::NothingAligned &&
-                            (!host_.CannotLateral() || starts_ != started))
+                            !engine_.Raise([this] { return host_.CannotLateral(); }))
                             return;
-                        if (starts_ == started) {
-                            if (host_.PopupExists()) host_.DestroyPopup();
-                            End();
-                        }
+                        if (host_.PopupExists()) host_.DestroyPopup();
+                        End();
                         UnsetCursors();
                         host_.RedrawImage();
                         // Last, so that a host acting on it finds the pick over.
@@ -365,7 +366,8 @@ void TofdPPModes::LeftUp(int x, int y) {
                         if (picked == TofdPPEngine::Step::Stopped) return;
                         UnsetCursors();
                         host_.RedrawImage();
-                        if (picked == TofdPPEngine::Step::Refused) (void)host_.CannotStraighten();
+                        if (picked == TofdPPEngine::Step::Refused)
+                            (void)engine_.Raise([this] { return host_.CannotStraighten(); });  // the pick's last step
                     }
                     return;
                 }
@@ -379,10 +381,10 @@ void TofdPPModes::LeftUp(int x, int y) {
             }
         {
             const std::optional<std::int16_t> picked = engine_.PickZeroLine(Row(y));
-            if (!picked || !host_.NewZeroLine(*picked)) return;
-            if (starts_ == started && host_.PopupExists()) host_.DestroyPopup();
-            if (!host_.CanMeasureLength(engine_.CanMeasure())) return;
-            if (starts_ == started) End();
+            if (!picked || !engine_.Raise([&] { return host_.NewZeroLine(*picked); })) return;
+            if (host_.PopupExists()) host_.DestroyPopup();
+            if (!engine_.Raise([this] { return host_.CanMeasureLength(engine_.CanMeasure()); })) return;
+            End();
             UnsetCursors();
             host_.RedrawImage();
             return;
@@ -391,9 +393,9 @@ void TofdPPModes::LeftUp(int x, int y) {
 }
 
 void TofdPPModes::RightUp(int, int) {
-    // A mode the event's handler started, on this scan or another, stays as it started.
-    const std::uint64_t started = starts_;
-    const auto goesOn = [&](bool answer) { return answer && starts_ == started; };
+    Input();
+    // A handler that changed the engine (a mode it started, on this scan or another)
+    // keeps what it did.
     switch (mode_) {
         case TofdMode::Idle:
             return;
@@ -402,29 +404,29 @@ void TofdPPModes::RightUp(int, int) {
             popupColumn_ = -1;
             host_.RedrawImage();
             if (host_.PopupExists()) host_.DestroyPopup();
-            if (!goesOn(host_.AScanClosed())) return;
+            if (!engine_.Raise([this] { return host_.AScanClosed(); })) return;
             break;
         case TofdMode::Height:
             UnsetCursors();
-            if (!goesOn(host_.MeasFinished())) return;
+            if (!engine_.Raise([this] { return host_.MeasFinished(); })) return;
             if (!engine_.Linearized() && host_.PopupExists()) host_.DestroyPopup();
             break;
         case TofdMode::Arc:
             host_.StopTimer();
             if (host_.PopupExists()) host_.DestroyPopup();
-            if (!goesOn(host_.MeasFinished())) return;
+            if (!engine_.Raise([this] { return host_.MeasFinished(); })) return;
             break;
         case TofdMode::Straight:
             host_.StopTimer();
             UnsetCursors();
-            if (!goesOn(host_.MeasFinished())) return;
+            if (!engine_.Raise([this] { return host_.MeasFinished(); })) return;
             break;
         case TofdMode::Lateral:
         case TofdMode::Straighten:
             host_.StopTimer();
             UnsetCursors();
             engine_.ResetPopupBand();
-            if (!goesOn(host_.MeasFinished())) return;
+            if (!engine_.Raise([this] { return host_.MeasFinished(); })) return;
             if (host_.PopupExists()) host_.DestroyPopup();
             break;
         case TofdMode::ZeroLine:
@@ -452,12 +454,12 @@ void TofdPPModes::FollowScroll(std::int32_t d) {
         Confine({ac_ < f ? 0 : ac_ - f + 15, std::max(21, engine_.LateralRow() - top + 21), 430, 421});
         mx_ = 414;
         host_.ShowColumn(f + 399);
-        (void)host_.NewLengthMeas(L(ac_), L(f + 399));
+        (void)engine_.Raise([&] { return host_.NewLengthMeas(L(ac_), L(f + 399)); });
     } else if (mode_ == TofdMode::Straight && step_ == 2) {
         if (visible(lc1_) && d < 0) host_.StopTimer();
         Confine({lc1_ < f ? 0 : lc1_ - f + 15, 21, 430, 421});
         lc2_ = f + 399;
-        (void)host_.NewLengthMeas(L(lc1_), L(lc2_));
+        (void)engine_.Raise([&] { return host_.NewLengthMeas(L(lc1_), L(lc2_)); });
     } else if ((mode_ == TofdMode::Lateral || mode_ == TofdMode::Straighten) && step_ == 3) {
         lc1_ = f;
         if (visible(cc_) && d > 0) host_.StopTimer();

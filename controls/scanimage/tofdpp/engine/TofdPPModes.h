@@ -34,9 +34,10 @@ public:
     // The Ctrl key: the arc cursor is computed with the cursor free.
     virtual bool CtrlDown() const { return false; }
 
-    // The event members answer whether the work goes on: false once a host's handler
-    // ended the window, released the control or brought another scan, and the mode then
-    // does nothing more.
+    // The event members answer whether the control and its window are still the ones the
+    // mode raised them for; the modes raise each through the engine's Raise, so that a
+    // handler that changed the engine stops the mode's step too, and the step then does
+    // nothing more.
     [[nodiscard]] virtual bool AScanClosed() { return true; }
     [[nodiscard]] virtual bool NewAScanPos(float) { return true; }
     [[nodiscard]] virtual bool NewHeightMeas(float, float, float, float, float) { return true; }
@@ -65,14 +66,15 @@ public:
     void SetPopupColumn(std::int32_t c) { popupColumn_ = c; }
     const platform::gfx::Rect& Confinement() const { return confinement_; }
 
-    // Starting a mode: the popup was opened by the caller when the mode has one.
+    // Starting a mode: the popup was opened by the caller when the mode has one. Each
+    // start, end and input of a mode is a change of the engine (NoteChange).
     void StartRecovery();
     void StartHeight();
     void StartLength();
     void StartPick(TofdMode mode);  // Lateral or Straighten
     void StartGain();
     void StartZeroLine();
-    void UnsetCursors();
+    void UnsetCursors();  // a step of the control's own
     // Ends whatever mode runs without events: a control going away.
     void Abandon();
     // What a control window starts with: idle, no popup column, the cursors unset and
@@ -105,6 +107,8 @@ public:
 
 private:
     void End();
+    // The user's input reached a running mode.
+    void Input();
     [[nodiscard]] bool FireHeight();
     void MaskLine(int x0, int y0, int x1, int y1);
     void Confine(const platform::gfx::Rect& r);
@@ -116,9 +120,6 @@ private:
     TofdPPEngine& engine_;
     TofdPPModeHost& host_;
     TofdMode mode_ = TofdMode::Idle;
-    // Counts every start: a step compares it around an event whose handler may start a
-    // mode of its own, on the same scan too.
-    std::uint64_t starts_ = 0;
     int step_ = 0;
     platform::gfx::Rect confinement_{};
     std::int32_t popupColumn_ = -1;
