@@ -692,5 +692,88 @@ TEST_F(TofdPPEngineTest, AMemberWhoseEventAnswersNoGoesNoFurther) {
         }
     }
 }
+
+// A member stopped at its event by a handler that changes the engine on the same scan
+// (records a height) leaves its data as its state says: the columns as the flags, the
+// image and labels as the rows, the depth scale as the geometry. Each row compares the
+// data with what the engine rebuilds from its state afterwards.
+TEST_F(TofdPPEngineTest, AMemberStoppedAtItsEventLeavesItsDataAsItsStateSays) {
+    TofdFixtureGeometry g;
+    g.rangePoints = 1024;
+    const auto file = files_.Write(g, Wandering);
+    const auto columns = [&] {
+        std::vector<std::vector<std::uint16_t>> all;
+        for (const AScanSlot& slot : engine_.Working()) all.push_back(SamplesOf(slot));
+        return all;
+    };
+    const auto rebuiltColumns = [&] {
+        EXPECT_TRUE(engine_.SetGain(engine_.GainChange()));
+        return columns();
+    };
+    const auto image = [&] { return engine_.Image().ToImage().bits; };
+    const auto labels = [&] {
+        std::vector<platform::gfx::Rect> rects;
+        for (const TofdMeasRecord& m : engine_.Measurements()) rects.push_back(m.labelRect);
+        return rects;
+    };
+    const auto depth = [&] { return std::vector<double>{engine_.DepthValid() ? 1.0 : 0.0, engine_.DepthTop(), engine_.DepthBottom()}; };
+    struct Case {
+        const char* member;
+        std::string event;
+        std::function<void()> prepare, call;
+        // The data, before and after the engine rebuilds it from its state.
+        std::function<bool()> agrees;
+    };
+    const auto lateralRemoved = [&] {
+        ASSERT_TRUE(engine_.SetZoom(1));
+        ASSERT_EQ(engine_.LateralPick({80, 180, 120, 330}, 100), TofdPPEngine::LateralPicked::Removed);
+    };
+    const Case cases[] = {
+        {"RestoreLateralWave under a gain", "LatWave",
+         [&] {
+             lateralRemoved();
+             ASSERT_TRUE(engine_.SetGain(3.0f));
+         },
+         [&] { EXPECT_FALSE(engine_.RestoreLateralWave()); },
+         [&] { return !engine_.LatRemoved() && columns() == rebuiltColumns(); }},
+        {"UndoStraightening", "LatWave", lateralRemoved, [&] { EXPECT_FALSE(engine_.UndoStraightening()); },
+         [&] { return !engine_.LatRemoved() && columns() == rebuiltColumns(); }},
+        {"SetZoom", "CanMeasureLength", [] {}, [&] { EXPECT_FALSE(engine_.SetZoom(1)); },
+         [&] {
+             const auto shown = image();
+             EXPECT_TRUE(engine_.SetZoom(engine_.ZoomIndex()));
+             return engine_.Image().Height() == engine_.Rows() && shown == image();
+         }},
+        {"ScrollRows", "CanMeasureLength", [&] { ASSERT_TRUE(engine_.SetZoom(2)); },
+         [&] { EXPECT_FALSE(engine_.ScrollRows(100)); },
+         [&] {
+             const auto placed = labels();
+             engine_.LayoutLabels();
+             return placed == labels();
+         }},
+        {"SetParams", "CanMeasureLength", [&] { ASSERT_EQ(engine_.CheckGeometry(), 0); },
+         [&] { EXPECT_EQ(engine_.SetParams(50.0f, 5000.0f, 0.5f), TofdPPEngine::Step::Stopped); },
+         [&] {
+             const auto scale = depth();
+             (void)engine_.CheckGeometry();
+             return scale == depth();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.member << " stopped at " << c.event);
+        ASSERT_EQ(engine_.Load(file, Mode08::No), 0);
+        c.prepare();
+        ASSERT_TRUE(engine_.RecordHeight(100, 150, 250));
+        bool acted = false;
+        events_.handler = [&](const std::string& event) {
+            if (event == c.event && !std::exchange(acted, true)) EXPECT_TRUE(engine_.RecordHeight(120, 150, 250));
+            return true;
+        };
+        c.call();
+        events_.handler = nullptr;
+        ASSERT_TRUE(acted);
+        EXPECT_TRUE(c.agrees());
+    }
+}
 }  // namespace
 }  // namespace controls::scanimage
