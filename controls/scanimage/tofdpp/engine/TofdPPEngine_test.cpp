@@ -706,9 +706,11 @@ TEST_F(TofdPPEngineTest, AMemberStoppedAtItsEventLeavesItsDataAsItsStateSays) {
         for (const AScanSlot& slot : engine_.Working()) all.push_back(SamplesOf(slot));
         return all;
     };
-    const auto rebuiltColumns = [&] {
+    // The columns left, then as the flags rebuild them.
+    const auto columnsAgree = [&] {
+        const auto left = columns();
         EXPECT_TRUE(engine_.SetGain(engine_.GainChange()));
-        return columns();
+        return !engine_.LatRemoved() && left == columns();
     };
     const auto image = [&] { return engine_.Image().ToImage().bits; };
     const auto labels = [&] {
@@ -735,9 +737,9 @@ TEST_F(TofdPPEngineTest, AMemberStoppedAtItsEventLeavesItsDataAsItsStateSays) {
              ASSERT_TRUE(engine_.SetGain(3.0f));
          },
          [&] { EXPECT_FALSE(engine_.RestoreLateralWave()); },
-         [&] { return !engine_.LatRemoved() && columns() == rebuiltColumns(); }},
+         columnsAgree},
         {"UndoStraightening", "LatWave", lateralRemoved, [&] { EXPECT_FALSE(engine_.UndoStraightening()); },
-         [&] { return !engine_.LatRemoved() && columns() == rebuiltColumns(); }},
+         columnsAgree},
         {"SetZoom", "CanMeasureLength", [] {}, [&] { EXPECT_FALSE(engine_.SetZoom(1)); },
          [&] {
              const auto shown = image();
