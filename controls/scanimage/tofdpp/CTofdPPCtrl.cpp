@@ -667,7 +667,7 @@ void CTofdPPCtrl::OnLeftDoubleClick(int x, int y) {
     if (kind == TofdPointKind::Time) {
         std::int32_t parent = 0;
         std::int16_t left = 0, top = 0;
-        // No pop-up nor box for a window the host's handler destroyed.
+        // No pop-up nor box once the host's handler changed the engine or ended the window.
         if (!FireEvent(id::kShowMeasRequest, Variant::Ref(parent), Variant::Ref(left), Variant::Ref(top))) return;
         const std::int32_t rp = std::max(2, engine_.RangePoints());
         if (OpenPopup(parent, left, top)) {
@@ -686,8 +686,9 @@ void CTofdPPCtrl::OnLeftDoubleClick(int x, int y) {
         const QPoint o = w->mapToGlobal(QPoint(0, 0));
         box.centreOn = {o.x(), o.y(), o.x() + kSize.width, o.y() + kSize.height};
     }
-    // A host's timer may load a scan or end the window while the box runs: the box's
-    // answer is then none of the new scan's, and ends as its cancel does.
+    // A host's timer may change the engine (load a scan, clear the list) or end the window
+    // while the box runs: the box's answer then belongs to nothing, and ends as its cancel
+    // does.
     const Life life = CurrentLife();
     const int answer = box.DoModal(Window());
     if (!Kept(life)) {
@@ -712,7 +713,7 @@ void CTofdPPCtrl::OnLeftDoubleClick(int x, int y) {
 // --- events -------------------------------------------------------------------------
 
 // The engine and the modes raise these; the step that raised one goes on only on its
-// answer (the engine also compares its own scan count).
+// answer (the engine also compares its own count of changes).
 bool CTofdPPCtrl::CanMeasureLength(bool state) { return FireEvent(id::kCanMeasureLength, state); }
 bool CTofdPPCtrl::MeasCountChanged() { return FireEvent(id::kMeasCountChanged); }
 bool CTofdPPCtrl::LatWave() { return FireEvent(id::kLatWave); }
@@ -737,7 +738,7 @@ bool CTofdPPCtrl::GainChangeRequest(float& gain) {
     inRequest_ = true;
     const bool kept = FireEvent(id::kGainChangeRequest, Variant::Ref(gain));
     inRequest_ = false;
-    // The gain was asked for this scan: none for another the handler loaded.
+    // The gain was asked for the engine as it was: none once the handler changed it.
     return kept;
 }
 
