@@ -118,8 +118,8 @@ public:
     void SetTmpGainChange(float dB);
     float GainChange() const { return gainChange_; }
     void StartFiltering();
-    // Both false when the host's handler of FilterChanged ended the window or brought
-    // another scan: the caller goes no further.
+    // Both false when FilterChanged's answer ends the step (the window ended, the control
+    // released, the engine changed by the handler): the caller goes no further.
     [[nodiscard]] bool StopFiltering();
     [[nodiscard]] bool FilterLevelChanged(std::int32_t level);
     std::int32_t FilterLevel() const { return filterLevel_; }
