@@ -258,8 +258,8 @@ void CQuarnCtrl::GetSnapshot(std::int32_t index) {
 
 // --- Events and requests ---------------------------------------------------------
 
-// The engine raises these; it tells by its own scan count whether the step that raised
-// one goes on.
+// The engine raises these; it tells by its own count of changes whether the step that
+// raised one goes on.
 
 bool CQuarnCtrl::GeometryRequest(WeldGeometry& g) {
     return FireEvent(quarn::kGeometryRequest, Variant::Ref(g.measUnit), Variant::Ref(g.scanLength),
@@ -299,15 +299,22 @@ bool CQuarnCtrl::SnapshotInfo(bool normalized, float gainChange, float filtLevel
     return FireEvent(quarn::kSnapshotInfo, normalized, gainChange, filtLevel, position);
 }
 
-bool CQuarnCtrl::OpenAScanWindow() {
-    std::int32_t parent = 0;
-    std::int16_t left = 0, top = 0;
-    // No A-scan window for a control whose window the host's handler destroyed.
-    if (!FireEvent(quarn::kIHaveAScan, Variant::Ref(parent), Variant::Ref(left), Variant::Ref(top))) return false;
-    QWidget* window = platform::ui::WindowFromHandle(parent);
+bool CQuarnCtrl::IHaveAScan(WindowPlace& place) {
+    place = {};
+    return FireEvent(quarn::kIHaveAScan, Variant::Ref(place.parent), Variant::Ref(place.left), Variant::Ref(place.top));
+}
+
+bool CQuarnCtrl::IHaveLabel(WindowPlace& place) {
+    place = {};
+    return FireEvent(quarn::kIHaveLabel, Variant::Ref(place.parent), Variant::Ref(place.left), Variant::Ref(place.top),
+                     Variant::Ref(place.width), Variant::Ref(place.height));
+}
+
+bool CQuarnCtrl::OpenAScanWindow(const WindowPlace& place) {
+    QWidget* window = platform::ui::WindowFromHandle(place.parent);
     if (window == nullptr) return false;
     aScan_.SetRF(engine_->RFMode());
-    return aScan_.Create(window, left, top, {}, true);
+    return aScan_.Create(window, place.left, place.top, {}, true);
 }
 
 void CQuarnCtrl::CloseAScanWindow() { aScan_.DestroyWindow(); }
@@ -323,17 +330,12 @@ void CQuarnCtrl::ShowAScan(Samples samples) {
     aScan_.DrawAScan(samples ? *samples : std::span<const std::uint16_t>());
 }
 
-bool CQuarnCtrl::OpenLabel(bool straightBeam, bool withCurve) {
-    std::int32_t parent = 0;
-    std::int16_t left = 0, top = 0, width = 0, height = 0;
-    if (!FireEvent(quarn::kIHaveLabel, Variant::Ref(parent), Variant::Ref(left), Variant::Ref(top),
-                   Variant::Ref(width), Variant::Ref(height)))
-        return false;
-    QWidget* window = platform::ui::WindowFromHandle(parent);
+bool CQuarnCtrl::OpenLabel(const WindowPlace& place, bool straightBeam, bool withCurve) {
+    QWidget* window = platform::ui::WindowFromHandle(place.parent);
     if (window == nullptr) return false;
     label_.straightBeam = straightBeam;
     label_.withCurveField = withCurve;
-    return label_.Create(window, {left, top, left + width, top + height});
+    return label_.Create(window, {place.left, place.top, place.left + place.width, place.top + place.height});
 }
 
 void CQuarnCtrl::CloseLabel() { label_.DestroyWindow(); }

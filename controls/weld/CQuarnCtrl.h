@@ -86,6 +86,8 @@ private:
     [[nodiscard]] bool AScanInfoRequest(float requiredRange, bool& rfMode, std::int32_t& rangePoints) override;
     [[nodiscard]] bool DACRequest(std::int16_t& curveMode, Curve& curve) override;
     [[nodiscard]] bool GainChangeRequest(float& newGainChange) override;
+    [[nodiscard]] bool IHaveAScan(WindowPlace& place) override;
+    [[nodiscard]] bool IHaveLabel(WindowPlace& place) override;
     [[nodiscard]] bool NewMeasurement(std::int32_t measMode) override;
     [[nodiscard]] bool AScanClosed() override;
     [[nodiscard]] bool NewAScan(float position) override;
@@ -95,11 +97,11 @@ private:
     [[nodiscard]] bool SnapshotMeasurement(std::int32_t measMode, float pos1, float pos2) override;
     [[nodiscard]] bool SnapshotInfo(bool normalized, float gainChange, float filtLevel, float position) override;
     [[nodiscard]] bool ROIChanged() override;
-    bool OpenAScanWindow() override;
+    bool OpenAScanWindow(const WindowPlace& place) override;
     void CloseAScanWindow() override;
     void SetAScanGate(const RoiGate& gate, SampleKind kind, std::int16_t curveMode, const Curve* curve) override;
     void ShowAScan(Samples samples) override;
-    bool OpenLabel(bool straightBeam, bool withCurve) override;
+    bool OpenLabel(const WindowPlace& place, bool straightBeam, bool withCurve) override;
     void CloseLabel() override;
     void SetReadout(const ReadoutTexts& texts) override;
     std::optional<RoiGate> RunROIDialog(const RoiGate& gate, std::span<const std::uint16_t> samples) override;

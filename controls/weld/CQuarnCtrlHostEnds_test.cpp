@@ -100,22 +100,38 @@ TEST(CQuarnCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
 }
 
 // A pick whose events on the way end the window or hide the form starts nothing: no
-// A-scan window or label in the host's window, no mode, the pointer never held.
+// A-scan window or label in the host's window, no mode, the pointer never held; and a
+// window ended hears of no A-scan window closing (only a hidden form's pick, which
+// found no window to open it in, ends so). A snapshot's restore opens its A-scan window
+// in a hidden form too, as it starts no mode.
 TEST(CQuarnCtrlHostEndsTest, APickWhoseEventsEndOrHideTheWindowStartsNothing) {
     testsupport::TempFolder temp;
     ASSERT_TRUE(RecordOneColumn(temp.Path() / "weld.qrn"));
     QWidget popups;  // where the host shows the A-scan window and the label
     const auto call = [](DispId member) { return [member](Host& h) { h.Call([&](CQuarnCtrl& c) { c.Call(member); }); }; };
     const auto filtered = [](CQuarnCtrl& c) { EXPECT_TRUE(c.Engine().FilterLevelChanged(100)); };
+    static constexpr const char* restoredSnapshot = "a restored snapshot's A-scan window";
     const testsupport::EndingCase<CQuarnCtrl> cases[] = {
         {"a column pick's A-scan window", quarn::kIHaveAScan, [](CQuarnCtrl&) {}, call(quarn::kRestoreAScan)},
         {"a column pick's label", quarn::kIHaveLabel, [](CQuarnCtrl&) {}, call(quarn::kRestoreAScan)},
         {"a gain drag's filter off", quarn::kFilterChanged, filtered, call(quarn::kStartGainChange)},
         {"a gain drag's A-scan window", quarn::kIHaveAScan, [](CQuarnCtrl&) {}, call(quarn::kStartGainChange)},
         {"a region pick's A-scan window", quarn::kIHaveAScan, [](CQuarnCtrl&) {}, call(quarn::kStartROI)},
+        {restoredSnapshot, quarn::kIHaveAScan,
+         [](CQuarnCtrl& c) {
+             // A snapshot of a picked column, its A-scan window closed again.
+             c.Call(quarn::kRestoreAScan);
+             const QPoint at = InMode(c);
+             c.OnMouseMove(at.x(), at.y());
+             c.OnLButtonUp(at.x(), at.y());
+             c.Call(quarn::kAddSnapshot);
+             c.Call(quarn::kStopAScanRestore);
+         },
+         [](Host& h) { h.Call([](CQuarnCtrl& c) { c.Call(quarn::kRestoreSnapshot, std::int16_t{1}); }); }},
     };
     for (const auto& c : cases) {
         for (const testsupport::HostEnd end : testsupport::kHostEnds) {
+            if (c.name == restoredSnapshot && end == testsupport::HostEnd::HideForm) continue;
             SCOPED_TRACE(::testing::Message() << c.name << ", " << testsupport::NameOf(end));
             static platform::com::AmbientSite design(platform::com::UserMode::Design);
             auto weld = CQuarnCtrl::Create();
@@ -132,6 +148,10 @@ TEST(CQuarnCtrlHostEndsTest, APickWhoseEventsEndOrHideTheWindowStartsNothing) {
             c.input(host);
             const bool held = platform::ui::MouseRestriction().has_value();
             host.ExpectEnded();
+            if (end != testsupport::HostEnd::HideForm) {
+                for (const DispId heard : host.HeardAfterTheEnd())
+                    EXPECT_NE(heard, quarn::kAScanClosed) << "an A-scan window's close heard after the end";
+            }
             EXPECT_FALSE(held) << "the pointer held for a window gone or hidden";
             EXPECT_TRUE(popups.findChildren<QWidget*>().isEmpty()) << "a window in the host's window";
             if (!host.Control()) continue;

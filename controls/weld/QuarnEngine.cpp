@@ -29,6 +29,14 @@ QuarnEngine::QuarnEngine(QuarnSite& site, Work work) : site_(site), work_(work) 
     shown_ = palette_;
 }
 
+void QuarnEngine::Change() {
+    ++changes_;
+    if (rendering_) {
+        SwapRendered();
+        rendering_.reset();
+    }
+}
+
 void QuarnEngine::Reset() {
     DropImage();
     mode_ = Mode::Idle;
@@ -43,7 +51,12 @@ void QuarnEngine::Reset() {
 }
 
 void QuarnEngine::DropImage() {
+    Change();
     ++drops_;
+    if (mode_ != Mode::Idle) {
+        mode_ = Mode::Idle;
+        site_.FreeCursor();
+    }
     (void)CloseAScanAndLabel(false);
     ReleaseImage();
     initialized_ = false;
@@ -80,16 +93,14 @@ void QuarnEngine::ReleaseImage() {
 
 bool QuarnEngine::Initialize() {
     if (work_ == Work::PostProcessing) return false;
+    Change();
     buttonsVisible_ = false;
     WeldGeometry& g = header_.geometry;
     g = {-1, -1.0f, -1.0f, -1, -1};
     dirty_ = false;
     ReleaseImage();
     initialized_ = false;
-    // A handler that ends the window leaves nothing to build.
-    const std::uint64_t drops = drops_;
 
-    const bool geometryKept = site_.GeometryRequest(g);
     auto fail = [&] {
         initialized_ = false;
         g = {0, 0.0f, 0.0f, 0, 0};
@@ -100,18 +111,18 @@ bool QuarnEngine::Initialize() {
         Redraw();
         return false;
     };
-    // The answers of a handler that released the control, ended its window or began
-    // another initialisation are no more this one's.
-    if (!geometryKept || drops_ != drops || !GeometryAccepted(g)) return fail();
+    // A handler that released the control, ended its window or changed the engine (began
+    // another initialisation) leaves what it did: nothing more of this one.
+    if (!Raise([&] { return site_.GeometryRequest(g); })) return false;
+    if (!GeometryAccepted(g)) return fail();
     scanWidth_ = ScanWidthOf(g);
     header_.rangePoints = -1;
     header_.rfMode = false;
-    if (!site_.AScanInfoRequest(RequiredRange(g), header_.rfMode, header_.rangePoints) || drops_ != drops ||
-        header_.rangePoints <= 0)
-        return fail();
+    if (!Raise([&] { return site_.AScanInfoRequest(RequiredRange(g), header_.rfMode, header_.rangePoints); })) return false;
+    if (header_.rangePoints <= 0) return fail();
     if (!LayoutUsable(scanWidth_, LayOutWeld(g, scanWidth_, kControlHeight))) return fail();
     header_.curveMode = 0;
-    if (!site_.DACRequest(header_.curveMode, header_.curve) || drops_ != drops) return fail();
+    if (!Raise([&] { return site_.DACRequest(header_.curveMode, header_.curve); })) return false;
     if (header_.curveMode != 0 && header_.rfMode) header_.curveMode = 9;
     BuildWeldImage();
     initialized_ = true;
@@ -129,6 +140,7 @@ void QuarnEngine::BuildWeldImage() {
 
 void QuarnEngine::StartScan() {
     if (work_ == Work::PostProcessing || scanning_ || !initialized_) return;
+    Change();
     buttonsWereVisible_ = buttonsVisible_;
     buttonsVisible_ = false;
     scanning_ = true;
@@ -141,6 +153,7 @@ void QuarnEngine::SetAScan(float position, std::span<const std::int16_t> signal)
     // A signal shorter than the A-scan format has no whole A-scan to store. Inside
     // Initialize's requests the scan is still on but its image is gone.
     if (!scanning_ || !initialized_ || signal.size() < static_cast<std::size_t>(header_.rangePoints)) return;
+    Change();
     const std::int32_t n = Layout().columns;
     const std::int32_t c = RoundHalfAway((n - 1) * static_cast<double>(position) / header_.geometry.scanLength);
     const std::int32_t last = lastColumn_;
@@ -179,6 +192,7 @@ void QuarnEngine::SetAScan(float position, std::span<const std::int16_t> signal)
 
 void QuarnEngine::StopScan() {
     if (!scanning_) return;
+    Change();
     scanning_ = false;
     probeMarked_ = false;
     if (buttonsWereVisible_) buttonsVisible_ = true;
@@ -197,44 +211,41 @@ bool QuarnEngine::ResetAnalysis() {
         site_.FreeCursor();
     }
     buttonsVisible_ = false;
-    // Every step resets; the host hears of each only while the window and control it
-    // began with are there: an event's answer no ends the hearing.
-    bool heard = true;
-    const auto hear = [this, &heard, drops = drops_](auto&& event) {
-        heard = heard && drops_ == drops && event();
-    };
+    // Every step resets and the host hears of it; a handler that answers no, ends the
+    // window or changes the engine (loads a scan of its own) ends the reset there.
     snapshots_.clear();
-    hear([this] { return site_.SnapCountChanged(); });
+    if (!Raise([this] { return site_.SnapCountChanged(); })) return false;
     ReleaseImage();
     viewStart_ = 0;
-    if (aScanOpen_) hear([this, &heard] { return CloseAScanAndLabel(heard); });
+    if (aScanOpen_ && !CloseAScanAndLabel(true)) return false;
     // The region of interest went with the scan it was drawn on, also when no scan follows.
     gate_ = {};
     range_ = {};
     roiState_ = false;
-    hear([this] { return site_.ROIChanged(); });
+    if (!Raise([this] { return site_.ROIChanged(); })) return false;
     gainChange_ = 0.0f;
-    hear([this] { return site_.GainChangeEvent(); });
+    if (!Raise([this] { return site_.GainChangeEvent(); })) return false;
     overlay_ = {};
-    hear([this] { return site_.NewMeasurement(0); });
-    hear([this] { return site_.NewMeasurement(1); });
+    if (!Raise([this] { return site_.NewMeasurement(0); })) return false;
+    if (!Raise([this] { return site_.NewMeasurement(1); })) return false;
     normalized_ = false;
     initialized_ = false;
-    return heard;
+    return true;
 }
 
 bool QuarnEngine::Load(const std::filesystem::path& path, Mode08 mode08) {
     if (work_ == Work::Inspection) return false;
-    // A load a host starts inside this one's events leaves this one still under way.
+    Change();
+    // While the load is under way the analysis members find no scan to work on.
     const struct Done {
         bool& loading;
         bool was;
         ~Done() { loading = was; }
     } done{loading_, std::exchange(loading_, true)};
-    // A window the host's handler ends takes the load with it; so does an answer no (the
-    // control released, or a scan of the handler's own loaded).
-    const std::uint64_t drops = drops_;
-    if (!ResetAnalysis() || drops_ != drops) return false;
+    // A handler that answers no (the control released, the window ended) or changes the
+    // engine (a scan of its own loaded) ends this load: false, and what the handler
+    // loaded stays.
+    if (!ResetAnalysis()) return false;
     // The header fields are the file's as soon as they are read, as they stand, even
     // when the load fails after them; the colour mode reaches the palette only at the end.
     WeldScanHeader read = header_;
@@ -256,10 +267,14 @@ bool QuarnEngine::Load(const std::filesystem::path& path, Mode08 mode08) {
     ScrollTo(std::clamp(Layout().beamOffset - 300, 0, Layout().width - kViewWidth));
     ComposeImage(true);
     // The host hears of the filter going off while the scan is not yet shown.
-    // A load the handler starts leaves this one under way; only the window's end ends it.
-    (void)FilterLevelChanged(kFilterOff);
-    if (drops_ != drops) {
-        image_.Release();
+    const std::uint64_t scan = scans_;
+    if (!FilterLevelChanged(kFilterOff)) {
+        // The file read goes unshown; a scan the handler loaded stays as it is.
+        if (scans_ == scan) {
+            image_.Release();
+            buttonsVisible_ = false;
+            Redraw();
+        }
         return false;
     }
     initialized_ = true;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -57,8 +58,8 @@ public:
     // Dirty, no snapshots, the filter off, not normalised, idle, no markers or picked
     // column. The geometry, texts, colour mode, gain and region of interest stay.
     void Reset();
-    // The image and its stores go with the window, and with them the A-scan window and
-    // everything that reads them: not initialised, not scanning.
+    // The image and its stores go with the window, and with them the A-scan window, a
+    // mode under way and everything that reads them: not initialised, not scanning.
     void DropImage();
     bool Initialized() const { return initialized_; }
     bool Dirty() const { return dirty_; }
@@ -117,8 +118,8 @@ public:
     void SetTmpGainChange(float dB);
     float GainChange() const { return gainChange_; }
     void StartFiltering();
-    // Both false when the host's handler of FilterChanged ended the window or brought
-    // another scan: the caller goes no further.
+    // Both false when FilterChanged's answer ends the step (the window ended, the control
+    // released, the engine changed by the handler): the caller goes no further.
     [[nodiscard]] bool StopFiltering();
     [[nodiscard]] bool FilterLevelChanged(std::int32_t level);
     std::int32_t FilterLevel() const { return filterLevel_; }
@@ -164,8 +165,7 @@ private:
     [[nodiscard]] bool ResetAnalysis();
     void ApplyGainToColumns(float dB);
     void SetGate(const RoiGate& gate);
-    // False when the host's handler of AScanClosed ended the control's window or
-    // brought another scan.
+    // False when AScanClosed's answer ends the member that closes them.
     [[nodiscard]] bool CloseAScanAndLabel(bool fireClosed);
     bool BeginPick(bool closeLabel, bool filterOff);
     Samples ColumnSamples(std::int32_t column) const;
@@ -187,19 +187,29 @@ private:
     bool buttonsWereVisible_ = false;
     bool buttonsVisible_ = false;
     std::int32_t lastColumn_ = -1;
-    // Counted up whenever the image goes (any scan released) and whenever the window's
-    // end drops it: a member that raised an event goes on only with the scan and window
-    // it began with.
+    // Counted up whenever the image goes (any scan released): the shell's work life.
     std::uint64_t scans_ = 0;
+    // Counted up by every member with which a host or the user changes the engine (its
+    // scan, markers, snapshots, mode, windows or settings); a host's answer to a request
+    // is no change. Not the view and the colour mode: a step that shows the image reads
+    // them as they stand, and a load or restore sets its own. And counted up whenever
+    // the window's end drops the image.
+    std::uint64_t changes_ = 0;
     std::uint64_t drops_ = 0;
+    // The first step of every changing member, once it knows it will change something.
+    // A snapshot's values shown while the host hears of them give way to the live ones
+    // first, so the change lands on those.
+    void Change();
     // Raises a host's event through `event` and answers whether the member that raised
-    // it may go on: the scan it began on is still loaded, in the same window.
-    // The event's own answer (the control and window it was raised for) with the scan.
+    // it may go on: the event's own answer (the control and window it was raised for),
+    // and nothing changed by the handler, the window still the one it began with. The
+    // one check after an event: whatever the handler did, the member leaves to it.
     template <class F>
     [[nodiscard]] bool Raise(F&& event) {
-        const std::uint64_t scan = scans_;
+        const std::uint64_t changes = changes_;
+        const std::uint64_t drops = drops_;
         const bool kept = std::forward<F>(event)();
-        return kept && scans_ == scan;
+        return kept && changes_ == changes && drops_ == drops;
     }
     WeldImage image_;
     platform::gfx::Palette palette_{};
@@ -207,16 +217,7 @@ private:
     std::int16_t paletteMode_ = 0;
     std::int32_t viewStart_ = 0;
 
-    // Sets `mode` and counts the start: a step that ends a mode compares the count around
-    // its event, whose handler may start a mode of its own (on the same scan too), and
-    // then leaves that mode, its windows and its hold on the cursor alone.
-    void EnterMode(Mode mode) {
-        ++starts_;
-        mode_ = mode;
-    }
-
     Mode mode_ = Mode::Idle;
-    std::uint64_t starts_ = 0;
     platform::gfx::Rect confinement_;
     int clicks_ = 0;
     Overlay overlay_;
@@ -234,6 +235,17 @@ private:
     bool roiState_ = false;
 
     std::vector<SnapshotRecord> snapshots_;
+
+    // While GetSnapshot's events are heard, the snapshot's values stand in the live
+    // fields and the live ones here, until the member ends or a change comes first.
+    struct Rendering {
+        std::uint64_t at;  // the change count the rendering began at
+        SnapshotRecord held;
+        float filtLevel;
+        bool roiState;
+    };
+    std::optional<Rendering> rendering_;
+    void SwapRendered();
 };
 
 }  // namespace controls::weld

@@ -19,10 +19,11 @@ using platform::gfx::Rect;
 
 void QuarnEngine::StartMeasurement(std::int32_t measMode) {
     if (!Loaded() || mode_ != Mode::Idle || (measMode != 0 && measMode != 1) || !site_.MayStartMode()) return;
+    Change();
     site_.TakeFocus();
     confinement_ = Frame();
     clicks_ = 0;
-    EnterMode(static_cast<Mode>(measMode));
+    mode_ = static_cast<Mode>(measMode);
     auto& markers = measMode == 0 ? overlay_.lengthMarkers : overlay_.depthMarkers;
     markers[0] = markers[1] = -1;
     site_.ConfineCursor(confinement_, (confinement_.left + confinement_.right) / 2,
@@ -31,6 +32,7 @@ void QuarnEngine::StartMeasurement(std::int32_t measMode) {
 
 void QuarnEngine::ClearMeasurement(std::int32_t clearMode) {
     if (!Loaded() || clearMode < 0 || clearMode > 2) return;
+    Change();
     if (clearMode != 1) overlay_.lengthMarkers[0] = overlay_.lengthMarkers[1] = -1;
     if (clearMode != 0) overlay_.depthMarkers[0] = overlay_.depthMarkers[1] = -1;
     ComposeImage(false);
@@ -63,7 +65,7 @@ bool QuarnEngine::CloseAScanAndLabel(bool fireClosed) {
 }
 
 // RestoreAScan, StartGainChange and StartROI up to the open A-scan window and the
-// confinement row above the frame; false when the host named no window.
+// confinement row above the frame; false when the pick goes no further.
 bool QuarnEngine::BeginPick(bool closeLabel, bool filterOff) {
     if (aScanOpen_) site_.CloseAScanWindow();
     aScanOpen_ = false;
@@ -76,14 +78,12 @@ bool QuarnEngine::BeginPick(bool closeLabel, bool filterOff) {
         ScrollTo(std::clamp(Layout().beamOffset - 10, 0, Layout().width - kViewWidth));
     }
     if (filterOff && !StopFiltering()) return false;
-    // The events on the way may have ended or hidden the window: no pick then.
-    aScanOpen_ = site_.MayStartMode() && site_.OpenAScanWindow();
-    if (aScanOpen_ && !site_.MayStartMode()) {
-        site_.CloseAScanWindow();
-        aScanOpen_ = false;
-    }
+    WindowPlace place;
+    if (!Raise([&] { return site_.IHaveAScan(place); })) return false;
+    // No window named, or a form the handler hid: the pick ends here.
+    aScanOpen_ = site_.MayStartMode() && site_.OpenAScanWindow(place);
     if (!aScanOpen_) {
-        (void)site_.AScanClosed();  // the pick ends here either way
+        (void)site_.AScanClosed();  // the member's last step
         return false;
     }
     site_.SetAScanGate(gate_, image_.Kind(), header_.curveMode, HasDac() ? &header_.curve : nullptr);
@@ -93,37 +93,40 @@ bool QuarnEngine::BeginPick(bool closeLabel, bool filterOff) {
 }
 
 void QuarnEngine::RestoreAScan() {
-    if (!Loaded() || !BeginPick(false, false)) return;
+    if (!Loaded()) return;
+    Change();
+    if (!BeginPick(false, false)) return;
+    WindowPlace place;
+    if (!Raise([&] { return site_.IHaveLabel(place); })) return;
     if (labelOpen_) site_.CloseLabel();
-    labelOpen_ = site_.OpenLabel(header_.geometry.probeAngle == 0, HasDac());
+    labelOpen_ = site_.OpenLabel(place, header_.geometry.probeAngle == 0, HasDac());
     if (!site_.MayStartMode()) {
         (void)CloseAScanAndLabel(true);
         return;
     }
-    EnterMode(Mode::Pick);
+    mode_ = Mode::Pick;
     site_.ConfineCursor(confinement_, (confinement_.left + confinement_.right) / 2, confinement_.top);
 }
 
 void QuarnEngine::StopAScanRestore() {
     if (!Loaded() || !aScanOpen_) return;
+    Change();
     overlay_.pickedColumn = -1;
-    const std::uint64_t started = starts_;
-    const bool kept = CloseAScanAndLabel(true);
-    // A mode the handler of AScanClosed started, on this scan or another, is not this one's.
-    if (starts_ != started) return;
+    if (!CloseAScanAndLabel(true)) return;
     // A pick still under way ends with its window: the cursor is free again.
     if (mode_ == Mode::Pick) {
         mode_ = Mode::Idle;
         site_.FreeCursor();
     }
-    if (!kept) return;
     ComposeImage(false);
     Redraw();
 }
 
 void QuarnEngine::StartGainChange() {
-    if (!Loaded() || !BeginPick(true, true)) return;
-    EnterMode(Mode::Gain);
+    if (!Loaded()) return;
+    Change();
+    if (!BeginPick(true, true)) return;
+    mode_ = Mode::Gain;
     site_.ConfineCursor(confinement_, confinement_.left, confinement_.top);
 }
 
@@ -137,6 +140,7 @@ void QuarnEngine::ApplyGainToColumns(float dB) {
 
 void QuarnEngine::StopGainChange() {
     if (!Loaded()) return;
+    Change();
     site_.WaitCursor(true);
     if (!StopFiltering()) {
         site_.WaitCursor(false);
@@ -164,6 +168,7 @@ void QuarnEngine::SetTmpGainChange(float dB) {
 
 void QuarnEngine::StartFiltering() {
     if (!Loaded()) return;
+    Change();
     constexpr int kEdge = 2;  // the 3-D edge of the strip
     const int width = kFilterOff + 2 * kEdge;
     const int left = (kControlWidth - width) / 2;
@@ -172,6 +177,7 @@ void QuarnEngine::StartFiltering() {
 }
 
 bool QuarnEngine::FilterLevelChanged(std::int32_t level) {
+    Change();
     filterLevel_ = std::clamp(level, 0, kFilterOff);
     filtLevel_ = FilterLevelDb(filterLevel_, normalized_);
     shown_ = FilteredPalette(palette_, header_.colorMode, filterLevel_);
@@ -188,8 +194,8 @@ bool QuarnEngine::StopFiltering() {
 
 void QuarnEngine::SetNormalized(bool on) {
     if (!Loaded() || on == normalized_) return;
-    // Another scan the handler of FilterChanged loaded is none of this put's.
-    if (!StopFiltering() || !Loaded() || on == normalized_) return;
+    Change();
+    if (!StopFiltering()) return;
     normalized_ = on;
     ComposeImage(true);
     Redraw();
@@ -205,13 +211,16 @@ void QuarnEngine::SetGate(const RoiGate& gate) {
 }
 
 void QuarnEngine::StartROI() {
-    if (!Loaded() || !BeginPick(true, false)) return;
-    EnterMode(Mode::RoiPick);
+    if (!Loaded()) return;
+    Change();
+    if (!BeginPick(true, false)) return;
+    mode_ = Mode::RoiPick;
     site_.ConfineCursor(confinement_, (confinement_.left + confinement_.right) / 2, confinement_.top);
 }
 
 void QuarnEngine::StopROI() {
     if (!Loaded()) return;
+    Change();
     SetGate(RoiGate{});
     if (aScanOpen_ && !CloseAScanAndLabel(true)) return;
     ComposeImage(true);

@@ -14,6 +14,7 @@ using platform::gfx::Rect;
 
 void QuarnEngine::OnMouseMove(int x, int y) {
     if (mode_ == Mode::Idle) return;
+    Change();
     const Rect f = Frame();
     switch (mode_) {
         case Mode::LengthMarkers:
@@ -35,8 +36,8 @@ void QuarnEngine::OnMouseMove(int x, int y) {
             const Samples samples = ColumnSamples(column);
             site_.ShowAScan(samples);
             if (mode_ != Mode::RoiPick) {
-                // The samples are this scan's: a handler that ended the window or brought
-                // another scan leaves no label to read them into.
+                // The samples are this scan's: a handler that ended the window or changed
+                // the engine leaves no label to read them into.
                 if (Raise([&] { return site_.NewAScan(ColumnPosition(column, header_.geometry, Layout())); }) && labelOpen_) {
                     site_.SetReadout(Readout(samples, gate_, header_.geometry, header_.rangePoints, image_.Kind(),
                                              HasDac() ? &header_.curve : nullptr));
@@ -48,6 +49,10 @@ void QuarnEngine::OnMouseMove(int x, int y) {
 }
 
 void QuarnEngine::OnLButtonUp(int, int) {
+    if (mode_ == Mode::Idle) return;
+    // A region pick's click on a column without data changes nothing.
+    if (mode_ == Mode::RoiPick && !ColumnSamples(overlay_.pickedColumn)) return;
+    Change();
     switch (mode_) {
         case Mode::Idle:
             return;
@@ -74,11 +79,11 @@ void QuarnEngine::OnLButtonUp(int, int) {
             mode_ = Mode::Idle;
             site_.FreeCursor();
             float gain = 0.0f;
-            const std::uint64_t scan = scans_;
             gainRequest_ = true;
-            const bool kept = site_.GainChangeRequest(gain) && scans_ == scan;
+            // The gain was asked for the engine as it stands: none once the handler
+            // changed it (another scan loaded, a mode started).
+            const bool kept = Raise([&] { return site_.GainChangeRequest(gain); });
             gainRequest_ = false;
-            // The gain was asked for this scan: none for another the handler loaded.
             if (!kept || !(gain >= -6.0f && gain <= 6.0f)) return;
             site_.WaitCursor(true);
             gainChange_ = gain;
@@ -99,15 +104,14 @@ void QuarnEngine::OnLButtonUp(int, int) {
             mode_ = Mode::Idle;
             site_.FreeCursor();
             overlay_.pickedColumn = -1;
-            // No dialog for a window the host's handler of AScanClosed ended, nor for a scan
-            // it replaced, nor over a mode it started on this scan; a region chosen for this
-            // scan is none of another one loaded while the dialog ran.
-            const std::uint64_t started = starts_;
-            if (!CloseAScanAndLabel(true) || starts_ != started) return;
+            // No dialog once the host's handler of AScanClosed changed the engine or ended
+            // its window; a region chosen for this scan is none of an engine changed
+            // while the dialog ran.
+            if (!CloseAScanAndLabel(true)) return;
             ComposeImage(false);
             Redraw();
             std::optional<RoiGate> gate;
-            // A host's timer under the dialog may load another scan.
+            // A host's timer under the dialog may change the engine as a handler may.
             if (Raise([&] {
                     gate = site_.RunROIDialog(gate_, samples);
                     return true;
@@ -125,19 +129,19 @@ void QuarnEngine::OnLButtonUp(int, int) {
 
 void QuarnEngine::OnRButtonUp() {
     if (mode_ == Mode::Idle || work_ != Work::PostProcessing) return;
-    // A handler that ended the window or brought another scan, or started a mode of its
-    // own on this scan too, leaves this one's end nothing more to do.
-    const std::uint64_t started = starts_;
+    Change();
+    // A handler that ended the window or changed the engine (another scan, a mode of its
+    // own on this scan too) leaves this one's end nothing more to do.
     if (mode_ == Mode::LengthMarkers || mode_ == Mode::DepthMarkers) {
         const std::int32_t measMode = static_cast<std::int32_t>(mode_);
         auto& markers = measMode == 0 ? overlay_.lengthMarkers : overlay_.depthMarkers;
         markers[0] = markers[1] = -1;
         ComposeImage(false);
         Redraw();
-        if (!Raise([this, measMode] { return site_.NewMeasurement(measMode); }) || starts_ != started) return;
+        if (!Raise([this, measMode] { return site_.NewMeasurement(measMode); })) return;
     } else {
         overlay_.pickedColumn = -1;
-        if (!CloseAScanAndLabel(true) || starts_ != started) return;
+        if (!CloseAScanAndLabel(true)) return;
         ComposeImage(false);
         Redraw();
     }

@@ -11,27 +11,28 @@ namespace controls::weld {
 
 void QuarnEngine::AddSnapshot() {
     if (!Loaded() || snapshots_.size() >= kMaxSnapshots) return;
+    Change();
     snapshots_.push_back({normalized_ && HasDac(), filterLevel_, gainChange_, overlay_, viewStart_, gate_});
     (void)site_.SnapCountChanged();  // the member's last step
 }
 
 void QuarnEngine::DeleteSnapshot(std::int32_t index) {
     if (!Loaded() || index < 1 || index > SnapshotsCount()) return;
+    Change();
     snapshots_.erase(snapshots_.begin() + (index - 1));
     (void)site_.SnapCountChanged();  // the member's last step
 }
 
 void QuarnEngine::RestoreSnapshot(std::int32_t index) {
     if (!Loaded() || index < 1 || index > SnapshotsCount()) return;
+    Change();
     const SnapshotRecord r = snapshots_[static_cast<std::size_t>(index - 1)];
-    // A handler of any event on the way may end the window, release the control or load
-    // another scan: the rest of the snapshot belongs to the scan it was taken of, and
-    // ends with it.
-    const auto kept = [this, scan = scans_] { return Loaded() && scans_ == scan; };
+    // A handler of any event on the way may end the window, release the control or change
+    // the engine: the rest of the snapshot ends there.
     gainChange_ = r.gainChange;
     normalized_ = r.normalized;
     SetGate(r.gate);
-    if (!Raise([this] { return site_.ROIChanged(); }) || !kept()) return;
+    if (!Raise([this] { return site_.ROIChanged(); })) return;
     overlay_ = r.overlay;
     {
         site_.WaitCursor(true);
@@ -44,31 +45,28 @@ void QuarnEngine::RestoreSnapshot(std::int32_t index) {
         const std::int32_t column = overlay_.pickedColumn;
         if (column >= 0) {
             if (!aScanOpen_) {
-                const bool opened = site_.OpenAScanWindow();
-                if (!kept()) {
-                    if (opened) site_.CloseAScanWindow();
-                    return;
-                }
-                aScanOpen_ = opened;
+                WindowPlace place;
+                if (!Raise([&] { return site_.IHaveAScan(place); })) return;
+                aScanOpen_ = site_.OpenAScanWindow(place);
                 if (aScanOpen_)
                     site_.SetAScanGate(gate_, image_.Kind(), header_.curveMode, HasDac() ? &header_.curve : nullptr);
             }
-            if (!Raise([&] { return site_.NewAScan(ColumnPosition(column, header_.geometry, Layout())); }) || !kept())
-                return;
+            if (!Raise([&] { return site_.NewAScan(ColumnPosition(column, header_.geometry, Layout())); })) return;
             if (aScanOpen_) site_.ShowAScan(ColumnSamples(column));
         } else if (aScanOpen_) {
-            if (!CloseAScanAndLabel(true) || !kept()) return;
+            if (!CloseAScanAndLabel(true)) return;
         }
-        if (!Raise([this] { return site_.NewMeasurement(0); }) || !kept()) return;
-        if (!Raise([this] { return site_.NewMeasurement(1); }) || !kept()) return;
-        if (!FilterLevelChanged(r.filterLevel) || !kept()) return;
+        if (!Raise([this] { return site_.NewMeasurement(0); })) return;
+        if (!Raise([this] { return site_.NewMeasurement(1); })) return;
+        if (!FilterLevelChanged(r.filterLevel)) return;
     }
-    if (!Raise([this] { return site_.GainChangeEvent(); }) || !kept()) return;
+    if (!Raise([this] { return site_.GainChangeEvent(); })) return;
     ScrollTo(r.viewStart);
 }
 
 bool QuarnEngine::GetSnapshot(std::int32_t index, const std::function<void(const RenderedSnapshot&)>& draw) {
     if (!Loaded() || index < 0 || index > SnapshotsCount()) return false;
+    Change();  // the pictures
     const SnapshotRecord r = index == 0
                                  ? SnapshotRecord{normalized_, filterLevel_, gainChange_, overlay_, viewStart_, gate_}
                                  : snapshots_[static_cast<std::size_t>(index - 1)];
@@ -86,31 +84,19 @@ bool QuarnEngine::GetSnapshot(std::int32_t index, const std::function<void(const
     out.readout = Readout(out.samples, r.gate, header_.geometry, header_.rangePoints, image_.Kind(),
                           HasDac() ? &header_.curve : nullptr);
     // While the host hears of the snapshot its properties read the snapshot's values;
-    // the swap back at the end brings the live ones back.
-    SnapshotRecord held = r;
+    // the live ones come back at the end, or at a change the host makes before it.
     const float filtLevel = FilterLevelDb(r.filterLevel, r.normalized);
-    float heldFiltLevel = filtLevel;
-    bool heldState = !r.gate.IsDefault();
-    const auto swapState = [&] {
-        std::swap(normalized_, held.normalized);
-        std::swap(filterLevel_, held.filterLevel);
-        std::swap(filtLevel_, heldFiltLevel);
-        std::swap(gainChange_, held.gainChange);
-        std::swap(overlay_, held.overlay);
-        std::swap(viewStart_, held.viewStart);
-        std::swap(roiState_, heldState);
-    };
-    swapState();
-    // Back also when the drawing or a host's answer throws, but only into the scan the
-    // values came from: another scan a handler loaded, or none, keeps its own.
+    rendering_ = Rendering{changes_, r, filtLevel, !r.gate.IsDefault()};
+    SwapRendered();
     const struct SwapBack {
-        const decltype(swapState)& swap;
-        const std::uint64_t& scans;
-        const std::uint64_t scan;
+        QuarnEngine& engine;
+        std::uint64_t at;
         ~SwapBack() {
-            if (scans == scan) swap();
+            if (!engine.rendering_ || engine.rendering_->at != at) return;
+            engine.SwapRendered();
+            engine.rendering_.reset();
         }
-    } swapBack{swapState, scans_, scans_};
+    } swapBack{*this, changes_};
 
     // The pictures first: a host reads them beside the values it hears of next.
     draw(out);
@@ -134,6 +120,17 @@ bool QuarnEngine::GetSnapshot(std::int32_t index, const std::function<void(const
     // The member's last event.
     (void)site_.SnapshotInfo(r.normalized, r.gainChange, filtLevel, column >= 0 ? ColumnPosition(column, g, Layout()) : 1.0f);
     return true;
+}
+
+void QuarnEngine::SwapRendered() {
+    Rendering& r = *rendering_;
+    std::swap(normalized_, r.held.normalized);
+    std::swap(filterLevel_, r.held.filterLevel);
+    std::swap(filtLevel_, r.filtLevel);
+    std::swap(gainChange_, r.held.gainChange);
+    std::swap(overlay_, r.held.overlay);
+    std::swap(viewStart_, r.held.viewStart);
+    std::swap(roiState_, r.roiState);
 }
 
 }  // namespace controls::weld

@@ -475,6 +475,44 @@ TEST_F(QuarnLoaded, SnapshotEventsReadTheSnapshotsValues) {
     EXPECT_EQ(HostView(weld), live);
 }
 
+// A change the host makes while it hears of a snapshot lands on the live state: the
+// snapshot's values give way to the live ones first, and the change stands after.
+TEST_F(QuarnLoaded, AChangeMadeWhileTheHostHearsOfASnapshotStands) {
+    const auto f = weld.Frame();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"the markers cleared", [&] { weld.ClearMeasurement(2); },
+         [&] { EXPECT_FLOAT_EQ(weld.GetMeasMarker(0, 0), -201.0f); }},
+        {"a level chosen on the filter strip", [&] { EXPECT_TRUE(weld.FilterLevelChanged(100)); },
+         [&] { EXPECT_EQ(weld.FilterLevel(), 100); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(weld.Load(temp.Path() / "weld.qrn", Mode08::No));
+        // Length markers and a filter, in the snapshot and live, the filter off again.
+        weld.StartMeasurement(0);
+        for (const int x : {100, 200}) {
+            weld.OnMouseMove(f.left + x, f.top + 5);
+            weld.OnLButtonUp(0, 0);
+        }
+        ASSERT_TRUE(weld.FilterLevelChanged(150));
+        weld.AddSnapshot();
+        ASSERT_TRUE(weld.FilterLevelChanged(kFilterOff));
+        bool changed = false;
+        site.onEvent = [&](const std::string& event) {
+            if (event == "SnapshotMeasurement 0" && !std::exchange(changed, true)) c.change();
+        };
+        EXPECT_TRUE(weld.GetSnapshot(1, [](const RenderedSnapshot&) {}));
+        site.onEvent = nullptr;
+        ASSERT_TRUE(changed);
+        c.check();
+    }
+}
+
 // The host hears of the filter going off at a load while the scan is not yet shown.
 TEST_F(QuarnLoaded, ALoadSwitchesTheFilterOffBeforeTheScanIsShown) {
     std::vector<bool> initializedAtFilterChanged;
@@ -679,40 +717,117 @@ TEST_F(QuarnLoaded, AMemberWhoseEventEndsTheWindowGoesNoFurther) {
     }
 }
 
-// The same members, each event answered as a released control answers (its window and
-// scan still there): nothing more is heard or done by the member.
+// The members that raise events, each event answered as a released control answers (its
+// window and scan still there), or handled by a host that changes the engine without
+// replacing the scan (clears the markers, starts the length markers) or that loads
+// another scan: the member goes no further, nothing more is heard from it, and what the
+// handler did stands.
 TEST_F(QuarnLoaded, AMemberWhoseEventAnswersNoGoesNoFurther) {
     const auto file = temp.Path() / "weld.qrn";
-    const auto restore = [&] { weld.RestoreSnapshot(1); };
+    const auto other = temp.Path() / "other.qrn";
+    ASSERT_TRUE(RecordOneColumn(other));  // a straight beam, unlike the analysed scan
+    const auto then = [](std::function<void()> call) {
+        return [call] {
+            call();
+            return true;
+        };
+    };
+    const auto restore = then([&] { weld.RestoreSnapshot(1); });
     const auto snapshot = [&] {
         EXPECT_TRUE(weld.FilterLevelChanged(150));
         (void)weld.GetSnapshot(1, [](const RenderedSnapshot&) {});
+        return true;
     };
-    const std::pair<std::string, std::function<void()>> cases[] = {
-        {"SnapshotMeasurement 0", snapshot},
-        {"SnapshotMeasurement 1", snapshot},
-        {"ROIChanged", restore},
-        {"NewAScan", restore},
-        {"NewMeasurement 0", restore},
-        {"NewMeasurement 1", restore},
-        {"FilterChanged", restore},
-        {"NewMeasurement 0", [&] { weld.ClearMeasurement(2); }},
-        {"SnapCountChanged", [&] { (void)weld.Load(file, Mode08::No); }},
-        {"ROIChanged", [&] { (void)weld.Load(file, Mode08::No); }},
-        {"GainChangeEvent", [&] { (void)weld.Load(file, Mode08::No); }},
-        {"NewMeasurement 0", [&] { (void)weld.Load(file, Mode08::No); }},
+    const auto load = [&] { return weld.Load(file, Mode08::No); };
+    // A load of the analysed file with its A-scan window open, the pick ended.
+    const auto loadOverAPick = [&] {
+        weld.RestoreAScan();
+        weld.OnLButtonUp(0, 0);
+        return load();
     };
-    for (const auto& [event, call] : cases) {
-        SCOPED_TRACE(event);
-        ASSERT_TRUE(weld.Load(file, Mode08::No));
-        Analyse();
-        site.log.clear();
-        site.answerNo = event;
-        call();
-        site.answerNo.clear();
-        const auto at = std::find(site.log.begin(), site.log.end(), event);
-        ASSERT_NE(at, site.log.end());
-        EXPECT_EQ(at + 1, site.log.end()) << "heard after the answer no: " << site.log.back();
+    struct Row {
+        const char* member;
+        std::string event;
+        std::function<bool()> call;  // false: the member reported failure
+        bool loading;                // raised while the load is under way
+    };
+    const Row rows[] = {
+        {"GetSnapshot", "SnapshotMeasurement 0", snapshot, false},
+        {"GetSnapshot", "SnapshotMeasurement 1", snapshot, false},
+        {"RestoreSnapshot", "ROIChanged", restore, false},
+        {"RestoreSnapshot", "IHaveAScan", restore, false},
+        {"RestoreSnapshot", "NewAScan", restore, false},
+        {"RestoreSnapshot", "NewMeasurement 0", restore, false},
+        {"RestoreSnapshot", "NewMeasurement 1", restore, false},
+        {"RestoreSnapshot", "FilterChanged", restore, false},
+        {"RestoreSnapshot", "GainChangeEvent", restore, false},
+        {"ClearMeasurement(2)", "NewMeasurement 0", then([&] { weld.ClearMeasurement(2); }), false},
+        {"RestoreAScan", "IHaveAScan", then([&] { weld.RestoreAScan(); }), false},
+        {"RestoreAScan", "IHaveLabel", then([&] { weld.RestoreAScan(); }), false},
+        {"StartGainChange", "FilterChanged", then([&] { weld.StartGainChange(); }), false},
+        {"StartGainChange", "IHaveAScan", then([&] { weld.StartGainChange(); }), false},
+        {"StartROI", "IHaveAScan", then([&] { weld.StartROI(); }), false},
+        {"StopGainChange", "FilterChanged", then([&] { weld.StopGainChange(); }), false},
+        {"Normalized", "FilterChanged", then([&] { weld.SetNormalized(true); }), false},
+        {"Load", "SnapCountChanged", load, true},
+        {"Load", "AScanClosed", loadOverAPick, true},
+        {"Load", "ROIChanged", load, true},
+        {"Load", "GainChangeEvent", load, true},
+        {"Load", "NewMeasurement 0", load, true},
+        {"Load", "NewMeasurement 1", load, true},
+        {"Load", "FilterChanged", load, true},
+    };
+    enum class Does { AnswerNo, ClearMarkers, StartMarkers, LoadOther };
+    const std::pair<const char*, Does> handlers[] = {{"answers no", Does::AnswerNo},
+                                                     {"clears the markers", Does::ClearMarkers},
+                                                     {"starts the length markers", Does::StartMarkers},
+                                                     {"loads another scan", Does::LoadOther}};
+    for (const auto& [what, does] : handlers) {
+        for (const Row& row : rows) {
+            // Inside a load's events the analysis members find no scan: there is nothing
+            // to clear or start.
+            if (row.loading && (does == Does::ClearMarkers || does == Does::StartMarkers)) continue;
+            SCOPED_TRACE(::testing::Message() << row.member << " at " << row.event << ", the handler " << what);
+            ASSERT_TRUE(weld.Load(file, Mode08::No));
+            Analyse();
+            site.log.clear();
+            bool handled = false;
+            std::size_t heard = 0;
+            site.onEvent = [&](const std::string& event) {
+                if (event != row.event || does == Does::AnswerNo || std::exchange(handled, true)) return;
+                if (does == Does::ClearMarkers) weld.ClearMeasurement(2);
+                if (does == Does::StartMarkers) weld.StartMeasurement(0);
+                if (does == Does::LoadOther) { ASSERT_TRUE(weld.Load(other, Mode08::No)); }
+                heard = site.log.size() + 1;  // with the event itself
+            };
+            if (does == Does::AnswerNo) site.answerNo = row.event;
+            const bool result = row.call();
+            site.onEvent = nullptr;
+            site.answerNo.clear();
+            if (does == Does::AnswerNo) {
+                const auto at = std::find(site.log.begin(), site.log.end(), row.event);
+                ASSERT_NE(at, site.log.end());
+                heard = static_cast<std::size_t>(at - site.log.begin()) + 1;
+            } else {
+                ASSERT_TRUE(handled);
+            }
+            EXPECT_EQ(site.log.size(), heard) << "heard after the handler: " << site.log.back();
+            if (row.loading) { EXPECT_FALSE(result) << "the load answered that its file is loaded"; }
+            if (does == Does::StartMarkers) {
+                EXPECT_EQ(weld.InteractionMode(), Mode::LengthMarkers);
+                EXPECT_TRUE(site.confined) << "the handler's mode let the cursor go";
+            } else {
+                EXPECT_EQ(weld.InteractionMode(), Mode::Idle);
+                EXPECT_FALSE(site.confined) << "a mode left holding the cursor";
+            }
+            if (does == Does::LoadOther) {
+                EXPECT_TRUE(weld.Initialized()) << "the handler's scan let go";
+                EXPECT_EQ(weld.Geometry().probeAngle, 0) << "not the handler's scan";
+                EXPECT_FALSE(weld.AScanOpen());
+                EXPECT_EQ(weld.SnapshotsCount(), 0);
+                EXPECT_EQ(weld.FilterLevel(), kFilterOff);
+            }
+        }
     }
 }
 

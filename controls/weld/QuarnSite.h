@@ -17,6 +17,13 @@ namespace controls::weld {
 
 using Samples = std::optional<std::span<const std::uint16_t>>;
 
+// Where the host wants a kit window: one of its windows by handle (0: none) and the
+// rectangle in it (the A-scan window takes only the corner).
+struct WindowPlace {
+    std::int32_t parent = 0;
+    std::int16_t left = 0, top = 0, width = 0, height = 0;
+};
+
 class QuarnSite {
 public:
     virtual ~QuarnSite() = default;
@@ -31,6 +38,9 @@ public:
     }
     [[nodiscard]] virtual bool DACRequest(std::int16_t& /*curveMode*/, Curve& /*curve*/) { return true; }
     [[nodiscard]] virtual bool GainChangeRequest(float& /*newGainChange*/) { return true; }
+    // Where the A-scan window and the read-out label go.
+    [[nodiscard]] virtual bool IHaveAScan(WindowPlace& /*place*/) { return true; }
+    [[nodiscard]] virtual bool IHaveLabel(WindowPlace& /*place*/) { return true; }
 
     // Events.
     [[nodiscard]] virtual bool NewMeasurement(std::int32_t /*measMode*/) { return true; }
@@ -46,13 +56,14 @@ public:
     }
     [[nodiscard]] virtual bool ROIChanged() { return true; }
 
-    // The A-scan window: open where the host says (false: the host named no window).
-    virtual bool OpenAScanWindow() { return false; }
+    // The A-scan window: open at the place the host's answer named (false: it named no
+    // window of this program).
+    virtual bool OpenAScanWindow(const WindowPlace& /*place*/) { return false; }
     virtual void CloseAScanWindow() {}
     virtual void SetAScanGate(const RoiGate&, SampleKind, std::int16_t /*curveMode*/, const Curve* /*curve*/) {}
     virtual void ShowAScan(Samples) {}
-    // The read-out label (false: no window named).
-    virtual bool OpenLabel(bool /*straightBeam*/, bool /*withCurve*/) { return false; }
+    // The read-out label at the place the host's answer named (false: no window named).
+    virtual bool OpenLabel(const WindowPlace& /*place*/, bool /*straightBeam*/, bool /*withCurve*/) { return false; }
     virtual void CloseLabel() {}
     virtual void SetReadout(const ReadoutTexts&) {}
     // The modal region-of-interest dialog; nothing on Cancel.

@@ -74,16 +74,12 @@ public:
         return Log("SnapshotInfo");
     }
     bool ROIChanged() override { return Log("ROIChanged"); }
-    bool OpenAScanWindow() override {
-        Log("IHaveAScan");
-        return namesWindows;
-    }
+    bool IHaveAScan(WindowPlace&) override { return Log("IHaveAScan"); }
+    bool IHaveLabel(WindowPlace&) override { return Log("IHaveLabel"); }
+    bool OpenAScanWindow(const WindowPlace&) override { return namesWindows; }
     void CloseAScanWindow() override {}
     void ShowAScan(Samples s) override { shown = s; }
-    bool OpenLabel(bool, bool) override {
-        Log("IHaveLabel");
-        return namesWindows;
-    }
+    bool OpenLabel(const WindowPlace&, bool, bool) override { return namesWindows; }
     void SetReadout(const ReadoutTexts& t) override { readout = t; }
     std::optional<RoiGate> RunROIDialog(const RoiGate&, std::span<const std::uint16_t>) override {
         if (duringDialog) duringDialog();
