@@ -35,6 +35,23 @@ bool FileExists(const fs::path& path) {
     return fs::is_regular_file(path, ec);
 }
 
+// The file at `path`, or the one beside it whose name differs only in the case of its
+// last four characters (a parameter file saved with the extension as typed); else `path`.
+fs::path WithExtensionInAnyCase(const fs::path& path) {
+    if (FileExists(path)) return path;
+    const std::string name = path.filename().string();
+    if (name.size() <= 4) return path;
+    const std::string stem = name.substr(0, name.size() - 4);
+    std::error_code ec;
+    for (fs::directory_iterator it(path.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string candidate = it->path().filename().string();
+        if (candidate.size() == name.size() && candidate.starts_with(stem) && SameIgnoringCase(LastFour(candidate), LastFour(name)) &&
+            FileExists(it->path()))
+            return it->path();
+    }
+    return path;
+}
+
 }  // namespace
 
 SavOpnFrm::SavOpnFrm(fs::path startFolder) : folder_(std::move(startFolder)) {}
@@ -145,8 +162,12 @@ bool SavOpnFrm::Open() {
         Message(head + Text(211, " Non Correct File Name!") + Text(212, " Try Again Or Refer To Operating Manual"));
         return false;
     }
-    fs::path path = FullPath();
-    if (!FileExists(path)) path += LastFour(pattern_);
+    fs::path path = WithExtensionInAnyCase(FullPath());
+    if (!FileExists(path)) {
+        fs::path twice = FullPath();
+        twice += LastFour(pattern_);
+        path = WithExtensionInAnyCase(twice);
+    }
     if (!FileExists(path)) {
         Message(head + Text(216, " File Not Present"));
         return false;

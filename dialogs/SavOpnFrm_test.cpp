@@ -100,5 +100,29 @@ TEST_F(SavOpnTest, OpenTriesTheExtensionTwiceAndRemembersTheFolder) {
     EXPECT_EQ(instrument::Module().ParamFileName, (folder / "y.PAR").string());
 }
 
+// A file saved with the extension as typed is found by its name alone; the extension
+// as the form gives it comes first.
+TEST_F(SavOpnTest, OpenFindsTheExtensionInAnyCase) {
+    Touch("report.par");
+    Touch("both");
+    Touch("both.PAR");
+    Touch("both.par");
+    Touch("twice.PAR.Par");
+    Mode(false);
+    struct Case {
+        const char* typed;
+        const char* opened;
+    };
+    for (const Case c : {Case{"report", "report.par"}, Case{"report.PAR", "report.par"}, Case{"both", "both.PAR"},
+                         Case{"twice", "twice.PAR.Par"}}) {
+        SCOPED_TRACE(c.typed);
+        SavOpnFrm form = Opened();
+        form.TypeName(c.typed);
+        EXPECT_TRUE(form.Open());
+        EXPECT_EQ(instrument::Module().ParamFileName, (folder / c.opened).string());
+    }
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
 }  // namespace
 }  // namespace dialogs

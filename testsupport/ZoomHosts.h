@@ -224,6 +224,26 @@ inline std::ostream& operator<<(std::ostream& out, const HostLook& look) {
     return out << ", " << look.hidden.size() << " hidden";
 }
 
+// The window's shown menu bar; null when none.
+inline QMenuBar* ShownMenuBar(QWidget& window) {
+    for (QObject* child : window.children()) {
+        auto* bar = qobject_cast<QMenuBar*>(child);
+        if (bar && !bar->isWindow() && bar->isVisible()) return bar;
+    }
+    return nullptr;
+}
+
+// What a zoomed control covers: the window's inner area below its menu bar, which stays
+// across the whole top.
+inline QRect ZoomArea(QWidget& window) {
+    QRect area = window.rect();
+    if (QMenuBar* bar = ShownMenuBar(window)) {
+        if (bar->geometry().topLeft() != QPoint(0, 0) || bar->width() != window.width()) return {};
+        area.setTop(bar->geometry().bottom() + 1);
+    }
+    return area;
+}
+
 // The zoom read-out: the control's visible window 150 pixels wide.
 inline QWidget* ZoomReadoutIn(QWidget& control) {
     for (QWidget* w : control.findChildren<QWidget*>())
@@ -241,7 +261,8 @@ inline void ExpectZoomFillsAndGivesBack(QWidget& window, QWidget& control, QPoin
     const HostLook before = HostLook::Of(window);
     const QSize available = window.screen()->availableGeometry().size();
     auto doubleClick = [&] { DoubleClick(control, at); };
-    auto covers = [&] { return control.geometry() == window.rect() && control.isVisible(); };
+    auto covers = [&] { return control.geometry() == ZoomArea(window) && control.isVisible(); };
+    const QPointer<QMenuBar> menuBar = ShownMenuBar(window);
 
     doubleClick();
     // The maximise lands some time later: the window grows past its old size.
@@ -254,9 +275,12 @@ inline void ExpectZoomFillsAndGivesBack(QWidget& window, QWidget& control, QPoin
     EXPECT_TRUE(window.isMaximized());
     EXPECT_GT(window.width(), before.inner.width());
     EXPECT_GT(window.height(), before.inner.height());
-    EXPECT_EQ(control.geometry(), window.rect()) << "the control on the whole inner area";
+    EXPECT_EQ(control.geometry(), ZoomArea(window)) << "the control on the whole inner area below a menu bar";
+    if (menuBar) {
+        EXPECT_TRUE(menuBar->isVisible()) << "the host's menu bar stays";
+    }
     for (const auto& [w, place] : before.shown) {
-        if (w && w != &control && !control.isAncestorOf(w)) {
+        if (w && w != &control && !control.isAncestorOf(w) && !(menuBar && (w == menuBar || menuBar->isAncestorOf(w)))) {
             EXPECT_FALSE(w->isVisible()) << "the host's other windows hide";
         }
     }
@@ -331,12 +355,12 @@ inline void ExpectQuickZoomsEndAsAsked(QWidget& window, QWidget& control) {
         SCOPED_TRACE("in, out and in");
         const QSize available = window.screen()->availableGeometry().size();
         (void)RunEventsUntilSteady([&] {
-            return window.isMaximized() && window.width() > available.width() / 2 && control.geometry() == window.rect();
+            return window.isMaximized() && window.width() > available.width() / 2 && control.geometry() == ZoomArea(window);
         });
         EXPECT_TRUE(window.isMaximized());
         EXPECT_GT(window.width(), available.width() / 2);
         EXPECT_GT(window.height(), available.height() / 2);
-        EXPECT_EQ(control.geometry(), window.rect()) << "the control on the whole inner area";
+        EXPECT_EQ(control.geometry(), ZoomArea(window)) << "the control on the whole inner area below a menu bar";
     }
     doubleClick();
     {

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "testsupport/RunEvents.h"
+#include "testsupport/UsersMinimise.h"
 
 namespace testsupport {
 
@@ -33,8 +34,15 @@ inline void ExpectZoomedKeysBeforeTheHostsShortcuts(QWidget& window, QWidget& co
     QObject::connect(&arrow, &QAction::triggered, [&] { ++arrows; });
     window.addAction(&letter);
     window.addAction(&arrow);
-    window.activateWindow();
-    ASSERT_TRUE(RunEventsUntil([&] { return window.isActiveWindow(); }));
+    // A user types into the window that has the input. A zoom changes the window's frame,
+    // and the window manager hands the input back at its own pace, or leaves it to the
+    // user's click: the keys wait for it.
+    auto haveTheInput = [&] {
+        if (window.isActiveWindow()) return true;
+        if (!WaitForTheScreen(window) || !ActivateAsAUserDoes(window)) return false;
+        return RunEventsUntil([&] { return window.isActiveWindow(); });
+    };
+    ASSERT_TRUE(haveTheInput());
     auto type = [&](Qt::Key key) {
         QTest::keyClick(&control, key);
         QApplication::processEvents();
@@ -54,6 +62,7 @@ inline void ExpectZoomedKeysBeforeTheHostsShortcuts(QWidget& window, QWidget& co
     (void)zoomKeys();
 
     doubleClick();
+    ASSERT_TRUE(haveTheInput()) << "zoomed";
     type(Qt::Key_G);
     type(Qt::Key_Up);
     EXPECT_EQ(letters, 1) << "zoomed, the letter is the control's";
@@ -61,6 +70,7 @@ inline void ExpectZoomedKeysBeforeTheHostsShortcuts(QWidget& window, QWidget& co
     EXPECT_EQ(zoomKeys(), std::vector<int>{1}) << "the up arrow steps the zoom";
 
     doubleClick();
+    ASSERT_TRUE(haveTheInput()) << "zoomed out";
     type(Qt::Key_Up);
     EXPECT_EQ(arrows, 2) << "the keys are the host's again";
     EXPECT_TRUE(zoomKeys().empty());

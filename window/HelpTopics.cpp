@@ -49,7 +49,9 @@ std::uint32_t HelpTopics::Button(FormButtonId id) {
         case FormButtonId::CmdOpen: return 2380;
         case FormButtonId::CmdPrint: return 2400;
         case FormButtonId::CmdDGS: return 2430;
-        // The t-B-scan button's topic number is the help file's own and not known here.
+        // The t-B-scan topic: the help file's next number after the DGS button's.
+        case FormButtonId::CmdTbs: return kTbsTopic;
+        // The dialog and tool buttons and the channel choice have no topic.
         default: return 0;
     }
 }

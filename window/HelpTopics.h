@@ -12,6 +12,8 @@ namespace window {
 
 class HelpTopics {
 public:
+    static constexpr std::uint32_t kTbsTopic = 2440;
+
     struct SlotAsk {
         std::int16_t page = 0;  // MenuNo
         int slot = 1;           // 1..5

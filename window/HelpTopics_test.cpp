@@ -48,8 +48,8 @@ TEST(HelpTopics, ButtonsAndReadout) {
     const std::pair<FormButtonId, std::uint32_t> buttons[] = {
         {FormButtonId::CmdExit, 2260},     {FormButtonId::CmdFreeze, 2280}, {FormButtonId::CmdMenuLeft, 2340},
         {FormButtonId::CmdMenuRight, 2340}, {FormButtonId::CmdSave, 2360},  {FormButtonId::CmdOpen, 2380},
-        {FormButtonId::CmdPrint, 2400},    {FormButtonId::CmdDGS, 2430},    {FormButtonId::CmdAmp, 0},
-        {FormButtonId::optChannel1, 0},
+        {FormButtonId::CmdPrint, 2400},    {FormButtonId::CmdDGS, 2430},    {FormButtonId::CmdTbs, 2440},
+        {FormButtonId::CmdAmp, 0},         {FormButtonId::optChannel1, 0},
     };
     for (const auto& [id, topic] : buttons) {
         SCOPED_TRACE(static_cast<int>(id));

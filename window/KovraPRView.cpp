@@ -12,6 +12,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include "controls/ascan/ids/VistelIds.h"
 #include "controls/menu/LadrinIds.h"
@@ -334,11 +335,28 @@ void KovraPRView::ShowStatus(const std::string& text) {
     if (shown && status_->text().split('\n').contains(line)) return;
     status_->setText(shown ? status_->text() + "\n" + line : line);
     // As high as its lines, at the foot of the A-scan's place.
-    const QRect area = Place(120, 495, 6000, 3150);
+    const QRect area = StatusArea();
     const int height = std::min(area.height(), status_->heightForWidth(area.width()));
     status_->setGeometry(area.left(), area.bottom() + 1 - height, area.width(), height);
     status_->show();
     status_->raise();
+}
+
+QRect KovraPRView::StatusArea() const {
+    QRect area = Place(120, 495, 6000, 3150);
+    // The delta-s tool and the firing-level dialog stand at the window's bottom-right
+    // corner, over the message's right end: the lines keep left of them.
+    const QWindow* self = window()->windowHandle();
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top == window() || !top->isVisible()) continue;
+        const bool ours = (top->parentWidget() && top->parentWidget()->window() == window()) ||
+                          (self && top->windowHandle() && top->windowHandle()->transientParent() == self);
+        if (!ours) continue;
+        const QRect frame = top->frameGeometry();
+        const QRect over(mapFromGlobal(frame.topLeft()), frame.size());
+        if (over.intersects(area) && over.left() > area.left()) area.setRight(over.left() - 1);
+    }
+    return area;
 }
 
 void KovraPRView::ClearStatus() {

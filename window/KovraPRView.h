@@ -109,6 +109,9 @@ private:
     void AskHelpOn(QWidget& widget, HelpSpot spot);
     // A design place in twips, moved up where the layout has no channel row.
     QRect Place(double left, double top, double width, double height) const;
+    // Where the message line may lie: the foot of the A-scan's place, left of this window's
+    // own windows that stand over it.
+    QRect StatusArea() const;
 
     bool single_ = false;
     double rise_ = 0;

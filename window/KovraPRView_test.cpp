@@ -44,6 +44,7 @@
 #include "testsupport/ZoomHosts.h"
 #include "testsupport/RegisterTrace.h"
 #include "testsupport/TempFolder.h"
+#include "window/HelpTopics.h"
 #include "dialogs/views/AutomationComboBox.h"
 #include "dialogs/views/DGSSetupView.h"
 #include "dialogs/views/frmDeltaSView.h"
@@ -505,6 +506,11 @@ TEST_F(KovraPRViewTest, TheDeltaSToolsPrintWithoutAPrinterSavesTheReportAndSaysW
     EXPECT_TRUE(status->text().split('\n').contains(
         QString::fromStdString("No printer: the report was saved as " + ch1->printsPdf.string())))
         << status->text().toStdString();
+    // Every line of the message is read beside the tool, which keeps its corner.
+    const QRect line(status->mapToGlobal(QPoint(0, 0)), status->size());
+    EXPECT_FALSE(line.intersects(tool->frameGeometry()));
+    EXPECT_GE(status->height(), status->heightForWidth(status->width()));
+    EXPECT_EQ(tool->frameGeometry().bottomRight(), view->frameGeometry().bottomRight());
     EXPECT_TRUE(Module().DeltaSToolOpen);
     tool->Ok();
 }
@@ -1094,7 +1100,9 @@ TEST_F(KovraPRViewTest, RightClicksOnTheFormAskForTheirTopicsOverTheWindow) {
     rightClick(dynamic_cast<QWidget*>(view->Button(FormButtonId::CmdSave).get()));
     rightClick(dynamic_cast<QWidget*>(&view->MeasureCaption()));
     rightClick(dynamic_cast<QWidget*>(&view->Alarm(1)));
-    EXPECT_EQ(help.Topics(), (std::vector<std::uint32_t>{2450, 2360, 2330, 2310}));
+    view->Button(FormButtonId::CmdTbs)->PutByName("Enabled", true);
+    rightClick(dynamic_cast<QWidget*>(view->Button(FormButtonId::CmdTbs).get()));
+    EXPECT_EQ(help.Topics(), (std::vector<std::uint32_t>{2450, 2360, 2330, 2310, HelpTopics::kTbsTopic}));
     ASSERT_FALSE(help.Calls().empty());
     EXPECT_EQ(help.Calls()[0].owner, view);
 }

@@ -37,6 +37,7 @@
 #include "testsupport/RunEvents.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/TempRegistry.h"
+#include "testsupport/UsersMinimise.h"
 #include "testsupport/WindowSystemCloses.h"
 #include "window/KovraPR.h"
 #include "window/KovraPRView.h"
@@ -59,7 +60,7 @@ platform::DispatchPtr Controls(const char* progId) {
 }
 
 // Answers the real modal loops as they come up: each new dialog takes the next step, in
-// its own loop. A dialog still open long after the steps ran out is closed and counted.
+// its own loop. A dialog still open long after its step ran is closed and counted.
 class ModalSteps {
 public:
     using Step = std::function<void(QDialog&)>;
@@ -84,8 +85,10 @@ private:
         }
         last_ = modal;
         if (taken_ >= static_cast<int>(steps_.size())) return;
-        clock_.restart();
         steps_[static_cast<std::size_t>(taken_++)](*modal);
+        // The dialog's time to end counts from what its step asked: a step that first
+        // waits for the window manager (the focus for a key) has not asked anything yet.
+        clock_.restart();
     }
 
     std::vector<Step> steps_;
@@ -186,8 +189,11 @@ TEST_F(ModalLoopsEndTest, AHostEndingTheWindowInsideEachModalLoopEndsTheDialogIn
         w->SetMeasuringTools(std::make_shared<MeasuringToolViews>(*view));
         w->AttachVoxtra(single ? instrument::ChannelList{ch1} : instrument::ChannelList{ch1, ch2});
         view->show();
-        // The user's press makes it the active window, which owns the file dialogs.
-        view->activateWindow();
+        // The user's press makes it the active window, which owns the file dialogs. A user
+        // presses on what the screen shows, and the window manager obeys a press at once,
+        // whatever the window the last case closed left it to do.
+        ASSERT_TRUE(testsupport::WaitForTheScreen(*view));
+        ASSERT_TRUE(testsupport::ActivateAsAUserDoes(*view));
         ASSERT_TRUE(testsupport::RunEventsUntil([&] { return QApplication::activeWindow() == view; }));
         ASSERT_TRUE(notifier->Events()->HasSinks()) << "the loaded window has its hot keys";
         const std::weak_ptr<KovraPR> windowGone = w;

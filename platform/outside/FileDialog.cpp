@@ -40,7 +40,11 @@ public:
         if (files.size() != 1 || text.isEmpty() || text == ".." || text.contains('"') || HasWildcard(text) ||
             QFileInfo(files.front()).isDir())
             return QFileDialog::accept();
-        const QString typed = files.front();
+        // Blanks around a name are slips of the keyboard, never part of a file's name.
+        const QFileInfo typedInfo(files.front());
+        const QString name = WithoutBlanks(typedInfo.fileName());
+        if (name.isEmpty()) return;
+        const QString typed = QDir(typedInfo.path()).filePath(name);
         const QString file = Completed(typed);
         if (QFileInfo(file).isDir()) {
             Say(QDir::toNativeSeparators(file) + "\nis a folder.\nPlease give another file name.");
@@ -50,24 +54,49 @@ public:
             Say(QDir::toNativeSeparators(typed) + "\nFile not found.\nPlease verify the correct file name was given.");
             return;
         }
-        // The dialog takes the name from its name box: the completed name goes there.
-        if (file != typed) edit->setText(text + file.mid(typed.size()));
+        // The dialog answers what its list selects and its name box names: the name it
+        // completes to is selected in place of the one typed (which the list may show).
+        if (file != files.front()) selectFile(file);
         QFileDialog::accept();
     }
 
 private:
     QString Filter() const { return "Parameter Files (*" + extension_ + ")"; }
 
+    static QString WithoutBlanks(QString name) {
+        while (name.startsWith(' ')) name.remove(0, 1);
+        while (name.endsWith(' ')) name.chop(1);
+        return name;
+    }
+
     QString Completed(const QString& typed) const {
+        const bool byExtension = selectedNameFilter() == Filter();
+        const bool hasExtension = typed.endsWith(extension_, Qt::CaseInsensitive);
         if (save_) {
-            const bool byExtension = selectedNameFilter() == Filter();
-            const bool complete = byExtension ? typed.endsWith(extension_, Qt::CaseInsensitive)
-                                              : QFileInfo(typed).fileName().contains('.');
+            const bool complete = byExtension ? hasExtension : QFileInfo(typed).fileName().contains('.');
             return complete ? typed : typed + extension_;
         }
-        if (QFileInfo(typed).exists() || selectedNameFilter() != Filter() || typed.endsWith(extension_, Qt::CaseInsensitive))
-            return typed;
-        return QFileInfo(typed + extension_).isFile() ? typed + extension_ : typed;
+        if (!byExtension) return typed;
+        // A parameter file as saved: the extension as the save gives it, then in the case
+        // a user typed it when saving; the name as typed only when neither is there.
+        const QString base = hasExtension ? typed.left(typed.size() - extension_.size()) : typed;
+        if (QFileInfo(base + extension_).isFile()) return base + extension_;
+        if (const QString found = WithExtensionInAnyCase(base); !found.isEmpty()) return found;
+        return typed;
+    }
+
+    // The file of the folder named `base` and the extension in any case; "" when none.
+    QString WithExtensionInAnyCase(const QString& base) const {
+        const QFileInfo info(base);
+        const QString wanted = info.fileName() + extension_;
+        QDir folder(info.path());
+        const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        for (const QString& candidate : names) {
+            if (candidate.size() == wanted.size() && candidate.startsWith(info.fileName()) &&
+                candidate.endsWith(extension_, Qt::CaseInsensitive))
+                return folder.filePath(candidate);
+        }
+        return {};
     }
 
     void Say(const QString& text) {

@@ -41,6 +41,9 @@ TEST(WembraTest, UnderTheParameterFilterANameIsSavedAndFoundAsAParameterFile) {
     const testsupport::TempRegistry registry;
     const auto folder = temp.Path();
     std::ofstream(folder / "probe9.PAR") << "saved earlier";
+    std::ofstream(folder / "klein.par") << "saved as typed";
+    std::ofstream(folder / "both") << "no parameter file";
+    std::ofstream(folder / "both.PAR") << "saved as both";
     std::ofstream(folder / "Report 2026-12-15.pdf") << "a report";
     std::filesystem::create_directory(folder / "ordner.PAR");
     std::filesystem::create_directory(folder / "sub");
@@ -64,6 +67,8 @@ TEST(WembraTest, UnderTheParameterFilterANameIsSavedAndFoundAsAParameterFile) {
         {"a name with a dot", true, "probe.1", "probe.1.PAR"},
         {"a name with a blank and a dot", true, "Messung 3.5mm", "Messung 3.5mm.PAR"},
         {"a name with a version", true, "Blech v2.0", "Blech v2.0.PAR"},
+        {"blanks around a name", true, "  Blech v2.0 ", "Blech v2.0.PAR"},
+        {"blanks after the extension", true, "probe2.PAR  ", "probe2.PAR"},
         {"a name with another extension", true, "notes.txt", "notes.txt.PAR"},
         {"a folder in the way", true, "ordner", "", "ordner.PAR\nis a folder"},
         {"all files: a name with a dot", true, "notes.txt", "notes.txt", "", kAll},
@@ -72,6 +77,11 @@ TEST(WembraTest, UnderTheParameterFilterANameIsSavedAndFoundAsAParameterFile) {
         {"open", false, "probe9.PAR", "probe9.PAR"},
         {"open without the extension", false, "probe9", "probe9.PAR"},
         {"open a missing name", false, "probe8", "", "probe8\nFile not found"},
+        {"open a name saved with the extension in small letters", false, "klein", "klein.par"},
+        {"open with the extension in another case", false, "probe9.par", "probe9.PAR"},
+        {"open: the parameter file before the name as typed", false, "both", "both.PAR"},
+        {"open: a blank after the name", false, "probe9 ", "probe9.PAR"},
+        {"all files: open the name as typed", false, "both", "both", "", kAll},
         {"open: a folder of the name with the extension is no file", false, "ordner", "", "ordner\nFile not found"},
         {"all files: open as typed", false, "probe9", "", "probe9\nFile not found", kAll},
     };

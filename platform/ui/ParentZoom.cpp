@@ -6,6 +6,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -426,8 +427,25 @@ bool ParentZoom::eventFilter(QObject* watched, QEvent* event) {
 
 void ParentZoom::Place() {
     if (!control_ || !window_) return;
-    control_->setGeometry(window_->rect());
+    // The window's menu bar is part of its frame, not a window in it: it stays across the
+    // top while the window's layout rests, and the control takes the area below it.
+    QRect area = window_->rect();
+    if (QMenuBar* bar = MenuBarOf(*window_)) {
+        const int hinted = bar->heightForWidth(area.width());
+        const int height = hinted > 0 ? hinted : bar->sizeHint().height();
+        bar->setGeometry(0, 0, area.width(), height);
+        area.setTop(height);
+    }
+    control_->setGeometry(area);
     if (placed_) placed_(control_->rect());
+}
+
+QMenuBar* MenuBarOf(QWidget& window) {
+    for (QObject* child : window.children()) {
+        auto* bar = qobject_cast<QMenuBar*>(child);
+        if (bar && !bar->isWindow() && !bar->isHidden()) return bar;
+    }
+    return nullptr;
 }
 
 std::vector<QPointer<QWidget>> HideOtherWindows(QWidget& control) {
@@ -435,10 +453,11 @@ std::vector<QPointer<QWidget>> HideOtherWindows(QWidget& control) {
     QWidget* parent = control.parentWidget();
     if (!parent) return hidden;
     // The child windows only: a separate window the host owns there (a modeless dialog, a
-    // tool window) is its own and stays. A child hidden hides all inside it.
+    // tool window) is its own and stays, and so does a menu bar, which belongs to the
+    // window's frame. A child hidden hides all inside it.
     for (QObject* child : parent->children()) {
         auto* w = qobject_cast<QWidget*>(child);
-        if (!w || w == &control || w->isWindow() || !w->isVisible()) continue;
+        if (!w || w == &control || w->isWindow() || !w->isVisible() || qobject_cast<QMenuBar*>(w)) continue;
         w->hide();
         hidden.emplace_back(w);
     }

@@ -1,6 +1,6 @@
 // A control zoomed over the window it is drawn in, in any host: the window is maximised
 // without its caption, its layouts and fixed size give way, and the control covers the
-// window's whole inner area once the window manager has maximised it and after every later
+// window's whole inner area (below a menu bar) once the window manager has maximised it and after every later
 // resize, also from deep inside a host's frame (a group box, a scroll area, a dock). The
 // end gives the window, its layouts and the control back as they were.
 //   zoom_ = std::make_unique<platform::ui::ParentZoom>(*controlWindow);
@@ -17,6 +17,8 @@
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
+
+class QMenuBar;
 
 namespace platform::ui {
 
@@ -70,8 +72,11 @@ private:
 // Hides every visible child window of the control's parent other than the control; a
 // window hidden with its parent comes back with it, so only the top of each visible branch
 // is hidden. The separate windows the parent owns (a host's modeless dialog or tool
-// window) are not its child windows and stay. Returns those hidden, to show again.
+// window) are not its child windows and stay, nor is a menu bar, part of the window's
+// frame. Returns those hidden, to show again.
 std::vector<QPointer<QWidget>> HideOtherWindows(QWidget& control);
+// The window's shown menu bar, which the zoom leaves across its top; null when none.
+QMenuBar* MenuBarOf(QWidget& window);
 // Shows again each of `windows` its host has not deleted meanwhile, and empties the list.
 void ShowAgain(std::vector<QPointer<QWidget>>& windows);
 

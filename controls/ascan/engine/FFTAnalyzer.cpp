@@ -83,10 +83,12 @@ void FFTAnalyzer::Scale() {
         values_.fill(0);
         return;
     }
-    const float scale = static_cast<float>(kHeight) / (max - floor);
+    // Multiplied before dividing, in double: a factor 190 / span rounded first lets the
+    // largest magnitude truncate to 189, and a product in single precision can do the same.
+    const double span = max - floor;
     for (int k = 0; k < kPadded; ++k) {
         const float above = std::max(work_[k], floor) - floor;
-        values_[k] = static_cast<std::int16_t>(static_cast<int>(above * scale));
+        values_[k] = static_cast<std::int16_t>(static_cast<int>(kHeight * static_cast<double>(above) / span));
     }
 }
 

@@ -75,6 +75,24 @@ TEST(FFTAnalyzer, AFlatSpectrumHasNoPeak) {
     }
 }
 
+// The largest magnitude is the top of the picture, whatever the magnitude; a
+// magnitude halfway between the floor and the maximum is half of it.
+TEST(FFTAnalyzer, TheLargestMagnitudeScalesToTheFullHeight) {
+    for (float max : {109.0f, 189.0f, 203.0f, 211.0f, 218.0f, 379.0f, 1234.5f}) {
+        SCOPED_TRACE(max);
+        // M_0 below 10 counts as 0, so the minimum is 0 and the floor 0.2 × max.
+        std::vector<float> m(FFTAnalyzer::kBins, 0.0f);
+        m[300] = max;
+        m[301] = 0.6f * max;
+        FFTAnalyzer fft;
+        fft.ComputeSpectrum(m);
+        EXPECT_EQ(fft.Values()[300], 190);
+        EXPECT_EQ(fft.Values()[301], 95);
+        EXPECT_EQ(fft.Values()[302], 0);
+        EXPECT_FLOAT_EQ(fft.FindMax(0.0f, 10.0f, 10.0f), 300 / 1024.0f * 10);
+    }
+}
+
 // A triangle around bin 100: 190 at the top, 10 less per bin.
 std::vector<std::int16_t> Triangle() {
     std::vector<std::int16_t> bins(1024, 0);

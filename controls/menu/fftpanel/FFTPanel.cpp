@@ -136,9 +136,9 @@ void FFTPanel::RedrawPicture() {
 
 QAbstractButton* FFTPanel::Button(FFTButton button) const { return buttons_[Slot(button)]; }
 
-// A window made again starts as a new panel does: nothing to show, the buttons reset.
+// The window shows the results and buttons the panel holds: a host may give them
+// before the window is made, and a window made again keeps them.
 int FFTPanel::OnCreate() {
-    readout_ = FFTReadout();
     QWidget* window = Window();
     window->setEnabled(enabled_);
     for (const ButtonPlace& place : kPlaces) {

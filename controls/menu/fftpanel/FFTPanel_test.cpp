@@ -187,19 +187,33 @@ TEST_F(FFTPanelTest, OnlyANewMeasureRaisesAnEventAndOnlyItMovesTheButtons) {
     EXPECT_TRUE(Button(FFTButton::Band20dB).isChecked());
 }
 
-// A window made again starts as a new panel does: nothing to show, every measurement
-// button offered and none pressed.
-TEST_F(FFTPanelTest, AWindowMadeAgainStartsWithNothingToShow) {
-    panel_->Call(ladrin::fft::NewFFTMeasure, std::int16_t{1}, 4.5f, -2.0f);
-    WidgetInput(Button(FFTButton::Band3dB)).ClickCentre();
-    events_.clear();
-    window_ = running_.RemakeWindow();
-    EXPECT_EQ(panel_->Readout().Mode(), -1);
-    for (FFTButton b : {FFTButton::Peak, FFTButton::Frequency, FFTButton::Difference}) EXPECT_TRUE(Shows(b));
-    EXPECT_FALSE(Shows(FFTButton::Return));
-    EXPECT_FALSE(Button(FFTButton::Band3dB).isChecked());
-    EXPECT_EQ(InkRows(ShotThroughPng(*window_, "fft-remade"), 0, kPictureWidth).first, -1);
-    EXPECT_TRUE(events_.empty());
+// The results a host gives before the panel's first window, or before a window made
+// again, are what the window shows, with the buttons as the results left them.
+TEST(FFTPanelWindowTest, AWindowShowsTheResultsGivenBeforeIt) {
+    platform::com::AmbientSite site{platform::com::UserMode::Run};
+    QWidget form;
+    const auto panel = FFTPanel::Create();
+    panel->SetSite(&site);
+    int raised = 0;
+    panel->Events()->Connect([&](DispId, platform::Args&) { ++raised; });
+    panel->NewFFTMeasure(1, 4.5f, -2.0f);  // a peak: the band buttons are offered
+    struct Case {
+        const char* when;
+        std::int16_t mode;  // given to SetFFTResults before this window; the buttons stay
+    };
+    for (const Case c : {Case{"the first window", 1}, Case{"a window made again", 3}}) {
+        SCOPED_TRACE(c.when);
+        panel->SetFFTResults(c.mode, 3.25f, 6.1f);
+        raised = 0;
+        QWidget* window = panel->CreateControlWindow(&form);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(panel->Readout().Mode(), c.mode);
+        EXPECT_FALSE(panel->Button(FFTButton::Peak)->isVisibleTo(window));
+        EXPECT_TRUE(panel->Button(FFTButton::Return)->isVisibleTo(window));
+        EXPECT_NE(InkRows(ShotThroughPng(*window, "fft-before-window"), 0, kPictureWidth).first, -1);
+        EXPECT_EQ(raised, 0);
+        panel->DestroyControlWindow();
+    }
 }
 
 TEST_F(FFTPanelTest, EnabledAndSizeBelongToThePanel) {

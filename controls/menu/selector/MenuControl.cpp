@@ -83,9 +83,9 @@ void MenuControl::StartAfresh() {
     language_.Drop();
 }
 
-// A window made again starts as a new control does.
+// The window shows the menu and texts the control holds: a host may set them before
+// the window is made, and a window made again keeps them.
 int MenuControl::OnCreate() {
-    StartAfresh();
     QWidget* window = Window();
     window->setFocusPolicy(Qt::StrongFocus);
     window->setEnabled(enabled_);

@@ -183,21 +183,35 @@ TEST_F(MenuControlTest, MultilinIDPutsTheControlsOwnLibraryInPlaceOfTheBuiltInTe
     EXPECT_EQ(ctl_->Texts().cells[0], "BASICS");
 }
 
-// A window made again starts as a new control does: the first menu, no library of its
-// own and the built-in texts, without a MenuChanged.
-TEST_F(MenuControlTest, AWindowMadeAgainStartsAtTheFirstMenuWithTheBuiltInTexts) {
+// The menu and the texts a host sets before the control's first window, or before a
+// window made again, are what the window shows; making the window raises nothing.
+TEST(MenuControlWindowTest, AWindowShowsTheMenuAndTextsSetBeforeIt) {
     GermanMenuLibrary library;
     ASSERT_NE(library.Host(), 0u);
-    ctl_->SetMultilinID(library.Host());
-    ASSERT_EQ(ctl_->Texts().cells[0], "GRUNDLAGEN");
-    ctl_->SetMenuNo(4);
-    events_.clear();
-    window_ = running_.RemakeWindow();
-    EXPECT_EQ(ctl_->MenuNo(), 0);
-    EXPECT_EQ(ctl_->MultilinID(), 0u);
-    EXPECT_EQ(ctl_->Texts().cells[0], "BASICS");
-    EXPECT_EQ(Caption().Caption(), "&Menu Selection");
-    EXPECT_TRUE(events_.empty());
+    platform::com::AmbientSite site{platform::com::UserMode::Run};
+    QWidget form;
+    const auto ctl = MenuControl::Create();
+    ctl->SetSite(&site);
+    std::vector<DispId> events;
+    ctl->Events()->Connect([&](DispId id, platform::Args&) { events.push_back(id); });
+    ctl->SetMultilinID(library.Host());
+    ctl->SetMenuNo(5);
+    for (const char* when : {"the first window", "a window made again"}) {
+        SCOPED_TRACE(when);
+        events.clear();
+        QWidget* window = ctl->CreateControlWindow(&form);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(ctl->MenuNo(), 5);
+        EXPECT_NE(ctl->MultilinID(), 0u);
+        EXPECT_EQ(ctl->Texts().cells[0], "GRUNDLAGEN");
+        EXPECT_EQ(window->findChild<platform::ui::Label*>()->Caption(), "Men\xC3\xBC&auswahl");
+        // Cell 5: the lower row's second cell is the yellow one.
+        const QImage shot = ShotThroughPng(*window, "menu-before-window");
+        EXPECT_GT(Count(shot, QRect(82, 16, 76, 11), kYellow), 76 * 11 / 2);
+        EXPECT_LT(Count(shot, QRect(2, 2, 76, 11), kYellow), 76 * 11 / 2);
+        EXPECT_TRUE(events.empty());
+        ctl->DestroyControlWindow();
+    }
 }
 
 // The strip on its PNG: the selected cell filled yellow with black text, the others
