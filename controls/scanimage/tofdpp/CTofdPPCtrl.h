@@ -105,6 +105,7 @@ protected:
     void OnDestroy() override;
     void OnDraw(QPainter& painter, const QRect& bounds) override;
     bool OnWindowEvent(QEvent& event) override;
+    bool TakesKey(const QKeyEvent& key) const override;
     // A load or release of a scan, of the same file or another, is new work.
     std::uint64_t WorkLife() const override { return engine_.Scans(); }
 
