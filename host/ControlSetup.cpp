@@ -2,6 +2,7 @@
 
 #include "host/DemoBoard.h"
 #include "controls/ascan/ids/VistelIds.h"
+#include "platform/com/ConnectionPoint.h"
 
 namespace host {
 
@@ -18,6 +19,18 @@ void ControlSetup::Apply(platform::Dispatch& control) {
     control.Put(vistel::id::GateBWidth, kGateBWidthMm);
     control.Put(vistel::id::GateBThreshold, kGateBThreshold);
     control.Put(vistel::id::GateBVisible, true);
+}
+
+void ControlSetup::AnswerGateDrags(platform::Dispatch& control) {
+    platform::ConnectionPoint* events = control.Events();
+    if (events == nullptr) return;
+    events->Connect([&control](platform::DispId event, platform::Args& args) {
+        if (event != vistel::event::GateMouseMove || args.size() != 4) return;
+        const bool a = args[0].Value().ToInt16() == 0;
+        control.Put(a ? vistel::id::GateAStart : vistel::id::GateBStart, args[1].Value().ToSingle());
+        control.Put(a ? vistel::id::GateAWidth : vistel::id::GateBWidth, args[2].Value().ToSingle());
+        control.Put(a ? vistel::id::GateAThreshold : vistel::id::GateBThreshold, args[3].Value().ToInt16());
+    });
 }
 
 }  // namespace host

@@ -22,6 +22,9 @@ public:
 
     // Raises what the control raises (AutomationError).
     static void Apply(platform::Dispatch& control);
+    // Sets the gate a user's drag dropped, as a host answers GateMouseMove: the control
+    // moves no gate itself. For the control's life.
+    static void AnswerGateDrags(platform::Dispatch& control);
 };
 
 }  // namespace host

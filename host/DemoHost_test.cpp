@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 #include "host/ControlSetup.h"
@@ -95,6 +96,36 @@ TEST_F(DemoHostTest, TheLiveTraceShowsTheFlawAndTheBackWallWhereTheScreenPutsThe
     EXPECT_GT(*wall, ControlSetup::kGateBThreshold * 511 / 100);
     EXPECT_LT(*flaw, *wall);
     control_->Call(vistel::id::StopOperation);
+}
+
+// The demo answers GateMouseMove as a host does: a user's drag of gate A's bar moves it.
+TEST_F(DemoHostTest, AGateTheUserDragsMoves) {
+    DemoWindow window(control_);
+    ASSERT_TRUE(window.HasControl());
+    ControlSetup::Apply(*control_);
+    ControlSetup::AnswerGateDrags(*control_);
+    window.show();
+    QApplication::processEvents();
+    QWidget* w = control_->Window();
+    auto mouse = [&](QEvent::Type type, QPoint at) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+        QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      held, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    // Down the middle of gate A until the cursor shows its bar.
+    const int column = static_cast<int>(ColumnOf(ControlSetup::kGateAStartMm + ControlSetup::kGateAWidthMm / 2));
+    int row = 0;
+    for (; row < 200 && w->cursor().shape() != Qt::SizeAllCursor; ++row) mouse(QEvent::MouseMove, {column, row});
+    ASSERT_EQ(w->cursor().shape(), Qt::SizeAllCursor) << "no bar on column " << column;
+    const QPoint bar(column, row - 1);
+    mouse(QEvent::MouseButtonPress, bar);
+    mouse(QEvent::MouseMove, bar + QPoint(20, 0));
+    mouse(QEvent::MouseButtonRelease, bar + QPoint(20, 0));
+    EXPECT_NEAR(control_->Get(vistel::id::GateAStart).ToSingle(), ControlSetup::kGateAStartMm + 20 * ControlSetup::kRangeMm / 399, 0.2)
+        << "twenty columns on";
+    EXPECT_NEAR(control_->Get(vistel::id::GateAWidth).ToSingle(), ControlSetup::kGateAWidthMm, 0.2);
+    EXPECT_NEAR(control_->Get(vistel::id::GateAThreshold).ToInt16(), ControlSetup::kGateAThreshold, 1);
 }
 
 TEST_F(DemoHostTest, ThePictureIsTheWindowAsShown) {

@@ -97,6 +97,7 @@ int Run(const DemoOptions& options, QApplication& app, platform::board::VirtualB
             return 1;
         }
         host::ControlSetup::Apply(*control);
+        host::ControlSetup::AnswerGateDrags(*control);
         control->Call(vistel::id::StartOperation);
         window.show();
         if (options.view == host::DemoView::Dac) {

@@ -77,6 +77,8 @@ public:
 
     // --- Gate properties: the copies the host reads back and the control persists ------
     const GateProperties& Gate(GateIndex gate) const { return gateProps_[Slot(gate)]; }
+    // Whether a user's gate drag is in progress.
+    bool Dragging() const { return gateMouse_.Dragging(); }
     void SetGateStart(GateIndex gate, float mm);
     void SetGateWidth(GateIndex gate, float mm);
     void SetGateThreshold(GateIndex gate, std::int16_t percent);
@@ -231,6 +233,7 @@ protected:
     void OnSetExtent(platform::com::Extent& extent) override;
     void OnDraw(QPainter& painter, const QRect& bounds) override;
     bool OnWindowEvent(QEvent& event) override;
+    bool TakesKey(const QKeyEvent& key) const override;
 
 private:
     static std::size_t Slot(GateIndex gate) { return gate == GateIndex::A ? 0 : 1; }

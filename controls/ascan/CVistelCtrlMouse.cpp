@@ -31,28 +31,30 @@ bool CVistelCtrl::OnWindowEvent(QEvent& event) {
     switch (event.type()) {
         case QEvent::MouseMove: {
             const auto& e = static_cast<QMouseEvent&>(event);
+            fftView_.NoteDragPoint(e);
             OnMouseMove(e.position().toPoint().x(), e.position().toPoint().y());
             return false;
         }
         case QEvent::MouseButtonPress: {
             const auto& e = static_cast<QMouseEvent&>(event);
-            if (e.button() == Qt::LeftButton) OnLButtonDown(e.position().toPoint().x(), e.position().toPoint().y());
+            if (e.button() != Qt::LeftButton) return false;
+            fftView_.NoteDragPoint(e);
+            OnLButtonDown(e.position().toPoint().x(), e.position().toPoint().y());
             return false;
         }
         case QEvent::MouseButtonRelease: {
             const auto& e = static_cast<QMouseEvent&>(event);
-            if (e.button() == Qt::LeftButton) OnLButtonUp(e.position().toPoint().x(), e.position().toPoint().y());
+            if (e.button() == Qt::LeftButton) {
+                // A drag drops where its outline stands, also when the window moved under it.
+                const QPoint at = (gateMouse_.Dragging() ? fftView_.DropPoint(e) : e.position()).toPoint();
+                OnLButtonUp(at.x(), at.y());
+            }
             if (e.button() == Qt::RightButton) OnRButtonUp();
             return false;
         }
         case QEvent::MouseButtonDblClick:
             if (static_cast<QMouseEvent&>(event).button() == Qt::LeftButton) OnLButtonDblClk();
             return false;
-        case QEvent::ShortcutOverride:
-            // Zoomed, a key is the control's before it is any of the host's shortcuts.
-            if (!zoomed_) return false;
-            event.accept();
-            return true;
         case QEvent::KeyPress: {
             if (!zoomed_) return false;
             if (const std::int16_t key = ZoomKeyOf(static_cast<QKeyEvent&>(event).key()))
@@ -70,6 +72,9 @@ bool CVistelCtrl::OnWindowEvent(QEvent& event) {
             return false;
     }
 }
+
+// Zoomed, every key is the control's before it is any of the host's shortcuts.
+bool CVistelCtrl::TakesKey(const QKeyEvent&) const { return zoomed_; }
 
 CVistelCtrl::LogicalPoint CVistelCtrl::Logical(int x, int y) const {
     if (!zoomed_) return {x, y};

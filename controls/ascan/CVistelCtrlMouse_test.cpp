@@ -22,6 +22,7 @@
 #include "platform/com/control/AmbientSite.h"
 #include "platform/ui/MouseConfinement.h"
 #include "platform/ui/WindowHandles.h"
+#include "testsupport/DragAcrossAMove.h"
 #include "testsupport/HostArguments.h"
 #include "testsupport/RealKeyboard.h"
 #include "testsupport/RealPointer.h"
@@ -185,6 +186,68 @@ TEST_F(CVistelCtrlMouseTest, AGateDragReleasedOverTheDesktopWithTheRealPointerEn
     EXPECT_TRUE(Of(event::GateMouseMove).empty()) << "no gate moved";
     EXPECT_FALSE(platform::ui::MouseRestriction());
     EXPECT_TRUE(testsupport::RunEventsUntil(reachesTheCorner));
+}
+
+// A host that sets the gate from GateMouseMove, as the instrument window does.
+void AnswerGateDrags(CVistelCtrl& ctl, std::function<void(DispId)>& onEvent, const std::vector<Raised>& raised) {
+    onEvent = [&ctl, &raised](DispId id) {
+        if (id != event::GateMouseMove) return;
+        const std::vector<Variant>& a = raised.back().args;
+        ctl.Put(id::GateAStart, a[1].ToSingle());
+        ctl.Put(id::GateAWidth, a[2].ToSingle());
+        ctl.Put(id::GateAThreshold, a[3].ToInt16());
+    };
+}
+
+// The form moves 150 pixels under the held button (no pointer event comes): the release
+// drops the gate where its outline stands, not where the pointer meets the moved plot.
+TEST_F(CVistelCtrlMouseTest, AGateDragDropsWhereItsOutlineStandsWhenTheFormMovesUnderTheHeldButton) {
+    ctl_->Put(id::GateAVisible, true);  // columns 120..279, bar row 139
+    AnswerGateDrags(*ctl_, onEvent_, raised_);
+    Mouse(QEvent::MouseMove, 200, 139);
+    Mouse(QEvent::MouseButtonPress, 200, 139);
+    Mouse(QEvent::MouseMove, 210, 139);
+    const QPointF pointer = window_->mapToGlobal(QPointF(210, 139));
+    const QPoint corner = window_->mapToGlobal(QPoint(0, 0));
+    form_.move(form_.pos() + QPoint(150, 0));
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return window_->mapToGlobal(QPoint(0, 0)) == corner + QPoint(150, 0); }));
+    QMouseEvent release(QEvent::MouseButtonRelease, window_->mapFromGlobal(pointer), pointer, Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window_, &release);
+    const auto moves = Of(event::GateMouseMove);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_NEAR(moves[0].args[1].ToSingle(), 130 * 100.0 / 399, 1e-3) << "ten columns on, where the outline stood";
+    EXPECT_NEAR(ctl_->Gate(GateIndex::A).start, 130 * 100.0 / 399, 1e-3);
+    EXPECT_FALSE(ctl_->Dragging());
+    EXPECT_FALSE(platform::ui::MouseRestriction());
+}
+
+// The same with the real pointer, the form moved by the host or by the window manager at
+// a pager's request.
+TEST_F(CVistelCtrlMouseTest, AGateDragAcrossAFormMoveWithTheRealPointerDropsWhereTheOutlineStands) {
+    testsupport::RealPointer mouse;
+    if (!mouse.Connected()) GTEST_SKIP() << "needs an X server";
+    form_.move(100, 100);
+    ASSERT_TRUE(testsupport::WaitForTheScreen(form_));
+    ASSERT_TRUE(testsupport::ActivateAsAUserDoes(form_));
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return form_.isActiveWindow(); }));
+    ctl_->Put(id::GateAVisible, true);  // columns 120..279, bar row 139
+    AnswerGateDrags(*ctl_, onEvent_, raised_);
+    const GateProperties before = ctl_->Gate(GateIndex::A);
+    for (const testsupport::FormMove how : {testsupport::FormMove::ByTheHost, testsupport::FormMove::ByTheWindowManager}) {
+        SCOPED_TRACE(testsupport::NameOf(how));
+        ctl_->Put(id::GateAStart, before.start);
+        raised_.clear();
+        const auto dragged = testsupport::DragBarAcrossAMove(mouse, form_, *window_, how, [&] { return ctl_->Dragging(); });
+        ASSERT_TRUE(dragged.has_value());
+        const double expected = (120 + *dragged) * 100.0 / 399;
+        const auto moves = Of(event::GateMouseMove);
+        ASSERT_EQ(moves.size(), 1u);
+        EXPECT_NEAR(moves[0].args[1].ToSingle(), expected, 1e-3) << "where the outline stood";
+        EXPECT_NEAR(ctl_->Gate(GateIndex::A).start, expected, 1e-3);
+        EXPECT_FALSE(platform::ui::MouseRestriction());
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    }
 }
 
 // The host may change the gate or the control under a resting pointer: the press then

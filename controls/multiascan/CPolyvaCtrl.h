@@ -137,6 +137,9 @@ protected:
     void OnSetExtent(platform::com::Extent& extent) override;
     void OnDraw(QPainter& painter, const QRect& bounds) override;
     bool OnWindowEvent(QEvent& event) override;
+    bool TakesKey(const QKeyEvent& key) const override;
+    // Whether a channel's gate drag is in progress.
+    bool Dragging() const;
 
 private:
     void ChannelFrameReady(int channel) override;

@@ -272,6 +272,15 @@ void CPolyvaCtrl::Unzoom() {
     InvalidateControl();
 }
 
+bool CPolyvaCtrl::Dragging() const {
+    for (int i = 0; i < kMaxChannels; ++i)
+        if (Channel(i).Dragging()) return true;
+    return false;
+}
+
+// Zoomed, every key is the control's before it is any of the host's shortcuts.
+bool CPolyvaCtrl::TakesKey(const QKeyEvent&) const { return zoomed_; }
+
 bool CPolyvaCtrl::OnWindowEvent(QEvent& event) {
     switch (event.type()) {
         case QEvent::MouseButtonPress:
@@ -284,7 +293,11 @@ bool CPolyvaCtrl::OnWindowEvent(QEvent& event) {
                                        : event.type() == QEvent::MouseButtonPress ? MouseAction::Press
                                        : event.type() == QEvent::MouseMove        ? MouseAction::Move
                                                                                   : MouseAction::Release;
-            Mouse(action, static_cast<int>(mouse.position().x()), static_cast<int>(mouse.position().y()));
+            QPointF at = mouse.position();
+            if (action == MouseAction::Press || action == MouseAction::Move) fftView_.NoteDragPoint(mouse);
+            // A drag drops where its outline stands, also when the window moved under it.
+            if (action == MouseAction::Release && Dragging()) at = fftView_.DropPoint(mouse);
+            Mouse(action, static_cast<int>(at.x()), static_cast<int>(at.y()));
             return false;
         }
         case QEvent::MouseButtonDblClick:
@@ -294,11 +307,6 @@ bool CPolyvaCtrl::OnWindowEvent(QEvent& event) {
             if (zoomed_) Unzoom();
             else Zoom();
             return false;
-        case QEvent::ShortcutOverride:
-            // Zoomed, a key is the control's before it is any of the host's shortcuts.
-            if (!zoomed_) return false;
-            event.accept();
-            return true;
         case QEvent::Hide:
             OnHidden();
             return false;

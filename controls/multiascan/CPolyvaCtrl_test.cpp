@@ -46,6 +46,7 @@
 #include "platform/portio/ScopedPortBus.h"
 #include "platform/ui/MouseConfinement.h"
 #include "platform/ui/WindowHandles.h"
+#include "testsupport/DragAcrossAMove.h"
 #include "testsupport/HostArguments.h"
 #include "testsupport/RealKeyboard.h"
 #include "testsupport/RealPointer.h"
@@ -681,6 +682,81 @@ TEST_F(CPolyvaCtrlTest, AGateDraggedWithTheRealPointerStaysInThePlotUntilItsRele
         EXPECT_EQ(std::count(raised_.begin(), raised_.end(), polyva::event::GateMouseMove), 1);
         EXPECT_FALSE(platform::ui::MouseRestriction());
         EXPECT_EQ(mouse.MoveTo(1200, 1000), (platform::ui::ScreenPoint{1200, 1000}));
+    }
+}
+
+// A host that sets the gate from GateMouseMove, as the instrument window does.
+void AnswerGateDrags(CPolyvaCtrl& ctl, std::function<void(DispId, Args&)>& answer) {
+    answer = [&ctl](DispId id, Args& a) {
+        if (id != polyva::event::GateMouseMove || a[1].Value().ToInt16() != 0) return;
+        const std::int16_t channel = a[0].Value().ToInt16();
+        ctl.Put(id::GateAStart, channel, a[2].Value().ToSingle());
+        ctl.Put(id::GateAWidth, channel, a[3].Value().ToSingle());
+        ctl.Put(id::GateAThreshold, channel, a[4].Value().ToInt16());
+    };
+}
+
+// The form moves 150 pixels under the held button (no pointer event comes): the release
+// drops the gate where its outline stands, not where the pointer meets the moved plot.
+TEST_F(CPolyvaCtrlTest, AGateDragDropsWhereItsOutlineStandsWhenTheFormMovesUnderTheHeldButton) {
+    form_.show();
+    ctl_->Put(id::MultiMode, false);
+    ctl_->Put(id::SingleChannel, std::int16_t{0});
+    ctl_->Put(id::GateAThreshold, std::int16_t{0}, std::int16_t{30});
+    ctl_->Put(id::GateAVisible, std::int16_t{0}, true);  // columns 120..279, bar row 139
+    AnswerGateDrags(*ctl_, answer_);
+    QWidget* window = ctl_->Window();
+    const double mmPerColumn = ctl_->Get(id::Range, std::int16_t{0}).ToSingle() / 399.0;
+    auto send = [&](QEvent::Type type, QPointF global) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+        QMouseEvent e(type, window->mapFromGlobal(global), global, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      held, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &e);
+    };
+    send(QEvent::MouseMove, window->mapToGlobal(QPointF(200, 139)));
+    send(QEvent::MouseButtonPress, window->mapToGlobal(QPointF(200, 139)));
+    const QPointF pointer = window->mapToGlobal(QPointF(210, 139));
+    send(QEvent::MouseMove, pointer);
+    const QPoint corner = window->mapToGlobal(QPoint(0, 0));
+    form_.move(form_.pos() + QPoint(150, 0));
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return window->mapToGlobal(QPoint(0, 0)) == corner + QPoint(150, 0); }));
+    send(QEvent::MouseButtonRelease, pointer);
+    ASSERT_EQ(std::count(raised_.begin(), raised_.end(), polyva::event::GateMouseMove), 1);
+    EXPECT_NEAR(ctl_->Get(id::GateAStart, std::int16_t{0}).ToSingle(), 130 * mmPerColumn, 1e-3)
+        << "ten columns on, where the outline stood";
+    EXPECT_FALSE(ctl_->Channel(0).Dragging());
+    EXPECT_FALSE(platform::ui::MouseRestriction());
+}
+
+// The same with the real pointer, the form moved by the host or by the window manager at
+// a pager's request.
+TEST_F(CPolyvaCtrlTest, AGateDragAcrossAFormMoveWithTheRealPointerDropsWhereTheOutlineStands) {
+    testsupport::RealPointer mouse;
+    if (!mouse.Connected()) GTEST_SKIP() << "needs an X server";
+    form_.setGeometry(100, 100, 600, 400);
+    form_.show();
+    ASSERT_TRUE(testsupport::WaitForTheScreen(form_));
+    ASSERT_TRUE(testsupport::ActivateAsAUserDoes(form_));
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return form_.isActiveWindow(); }));
+    ctl_->Put(id::MultiMode, false);
+    ctl_->Put(id::SingleChannel, std::int16_t{0});
+    ctl_->Put(id::GateAThreshold, std::int16_t{0}, std::int16_t{30});
+    ctl_->Put(id::GateAVisible, std::int16_t{0}, true);  // columns 120..279, bar row 139
+    AnswerGateDrags(*ctl_, answer_);
+    const float start = ctl_->Get(id::GateAStart, std::int16_t{0}).ToSingle();
+    const double mmPerColumn = ctl_->Get(id::Range, std::int16_t{0}).ToSingle() / 399.0;
+    for (const testsupport::FormMove how : {testsupport::FormMove::ByTheHost, testsupport::FormMove::ByTheWindowManager}) {
+        SCOPED_TRACE(testsupport::NameOf(how));
+        ctl_->Put(id::GateAStart, std::int16_t{0}, start);
+        raised_.clear();
+        const auto dragged = testsupport::DragBarAcrossAMove(mouse, form_, *ctl_->Window(), how,
+                                                             [&] { return ctl_->Channel(0).Dragging(); });
+        ASSERT_TRUE(dragged.has_value());
+        ASSERT_EQ(std::count(raised_.begin(), raised_.end(), polyva::event::GateMouseMove), 1);
+        EXPECT_NEAR(ctl_->Get(id::GateAStart, std::int16_t{0}).ToSingle(), (120 + *dragged) * mmPerColumn, 1e-3)
+            << "where the outline stood";
+        EXPECT_FALSE(platform::ui::MouseRestriction());
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
     }
 }
 

@@ -473,6 +473,11 @@ bool CQuarnCtrl::OnKey(int key, bool down) {
     return false;
 }
 
+// While the filter strip chooses or a mode runs, every key-down is theirs.
+bool CQuarnCtrl::TakesKey(const QKeyEvent&) const {
+    return filter_.Window() != nullptr || engine_->InteractionMode() != Mode::Idle;
+}
+
 bool CQuarnCtrl::OnWindowEvent(QEvent& event) {
     switch (event.type()) {
         case QEvent::MouseMove: {

@@ -77,6 +77,7 @@ protected:
     int OnCreate() override;
     void OnDestroy() override;
     bool OnWindowEvent(QEvent& event) override;
+    bool TakesKey(const QKeyEvent& key) const override;
     // A load or release of a scan, of the same file or another, is new work.
     std::uint64_t WorkLife() const override { return engine_ ? engine_->Scans() : 0; }
 

@@ -33,6 +33,7 @@
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/WindowHandles.h"
 #include "testsupport/HeldRectangle.h"
+#include "testsupport/ModeKeys.h"
 #include "testsupport/RealPointer.h"
 #include "testsupport/RunEvents.h"
 #include "testsupport/UsersMinimise.h"
@@ -483,6 +484,28 @@ TEST_F(QuarnShell, OneArrowPressOneReportInEveryMode) {
         weld->OnKey(platform::ui::keys::Escape, false);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_FALSE(Held());
+    }
+}
+
+// A host's form with shortcuts of its own and a button that had the focus: while a mode or
+// the filter strip runs, every key-down is theirs (no shortcut fires, the arrow steps the
+// cursor), typed Qt's way and, under a window manager, on the real keyboard.
+TEST_F(QuarnShell, EveryKeyIsTheModesBeforeTheHostsShortcuts) {
+    for (const testsupport::Typing typing : {testsupport::Typing::Simulated, testsupport::Typing::RealKeyboard}) {
+        SCOPED_TRACE(testsupport::NameOf(typing));
+        testsupport::ShortcutForm form(typing);
+        if (!form.CanType()) continue;
+        weld->DestroyControlWindow();
+        ASSERT_NE(weld->CreateControlWindow(&form.Form()), nullptr);
+        ASSERT_TRUE(weld->Call(quarn::kLoadFromFile, (temp.Path() / "weld.qrn").string()).ToBool());
+        answer = platform::ui::WindowHandle(&form.Form());
+        ASSERT_TRUE(form.Activate());
+        for (const HeldMode& m : HeldModes()) {
+            SCOPED_TRACE(m.name);
+            form.ExpectTheModesKeys(m.start, [this] { return Held(); }, m.dx);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        weld->DestroyControlWindow();
     }
 }
 

@@ -33,4 +33,10 @@ bool ActivateIfFocusable(QWidget& widget) {
     return true;
 }
 
+void FocusWithin(QWidget& widget) {
+    const QWidget* focus = widget.window()->focusWidget();
+    if (focus == &widget || (focus && widget.isAncestorOf(focus))) return;
+    widget.setFocus(Qt::OtherFocusReason);
+}
+
 }  // namespace platform::ui

@@ -15,4 +15,9 @@ bool CanTakeFocus(const QWidget& window);
 // is not already active; returns whether that window can take the focus.
 bool ActivateIfFocusable(QWidget& widget);
 
+// Gives the focus of `widget`'s form to `widget` unless a window inside it has it (a
+// strip it opened), so that the keys typed into the form reach it once the form has the
+// input. Activates nothing.
+void FocusWithin(QWidget& widget);
+
 }  // namespace platform::ui

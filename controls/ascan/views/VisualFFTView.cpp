@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include <QMouseEvent>
 #include <QWidget>
 
 #include "controls/ascan/views/CFreqLabel.h"
@@ -50,6 +51,24 @@ void VisualFFTView::Follow(QWidget* control, int x, const CursorOnLine& at) {
 void VisualFFTView::End() {
     Free();
     delete label_.data();
+}
+
+namespace {
+
+// The window's top-left on the screen as the event's window system saw it.
+QPoint OriginOf(const QMouseEvent& event) { return event.globalPosition().toPoint() - event.position().toPoint(); }
+
+}  // namespace
+
+void VisualFFTView::NoteDragPoint(const QMouseEvent& event) {
+    lastPoint_ = event.position();
+    lastOrigin_ = OriginOf(event);
+    noted_ = true;
+}
+
+QPointF VisualFFTView::DropPoint(const QMouseEvent& release) const {
+    if (noted_ && OriginOf(release) != lastOrigin_) return lastPoint_;
+    return release.position();
 }
 
 void VisualFFTView::HoldForDrag(QWidget* control, const QRect& area, std::function<void()> releaseMissed) {

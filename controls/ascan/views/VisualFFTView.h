@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 
+#include <QPoint>
+#include <QPointF>
 #include <QPointer>
 #include <QRect>
 
@@ -15,6 +17,8 @@
 #include "controls/ascan/engine/GateMouse.h"
 #include "controls/ascan/views/CFreqLabel.h"
 #include "platform/ui/WindowConfiner.h"
+
+class QMouseEvent;
 
 namespace controls::ascan {
 
@@ -42,6 +46,13 @@ public:
     // calls `releaseMissed` once the user is back.
     void HoldForDrag(QWidget* control, const QRect& area, std::function<void()> releaseMissed);
     void EndDragHold() { dragConfiner_.Free(); }
+    // Where a gate drag's points lie in the control window. The window may move on the
+    // screen under the held button (the host's move, the window manager's) with no
+    // pointer event: the outline stays where the last press or move put it, and the
+    // release drops it there, not where the pointer meets the moved plot. Each press and
+    // move is noted with the window's place as the event saw it.
+    void NoteDragPoint(const QMouseEvent& event);
+    QPointF DropPoint(const QMouseEvent& release) const;
     // Frees the cursor of a measurement and of a drag.
     void Free() {
         confiner_.Free();
@@ -54,6 +65,9 @@ private:
     QPointer<CFreqLabel> label_;
     platform::ui::WindowConfiner confiner_;      // the measurement's
     platform::ui::WindowConfiner dragConfiner_;  // a gate drag's
+    QPointF lastPoint_;       // the last press's or move's point in the window
+    QPoint lastOrigin_;       // the window's top-left on the screen at that event
+    bool noted_ = false;
 };
 
 }  // namespace controls::ascan

@@ -116,6 +116,12 @@ void MenuControl::OnSetExtent(platform::com::Extent& extent) {
 
 void MenuControl::OnDraw(QPainter& painter, const QRect&) { painter.drawImage(0, 0, strip_.Image()); }
 
+// The arrows move the selection, before any shortcut of the host's on them.
+bool MenuControl::TakesKey(const QKeyEvent& key) const {
+    const int code = platform::ui::KeyCodeFromQt(key.key(), key.modifiers());
+    return enabled_ && code >= platform::ui::keys::Left && code <= platform::ui::keys::Down;
+}
+
 bool MenuControl::OnWindowEvent(QEvent& event) {
     // The window sees its events before Qt drops the input of a disabled widget.
     if (!enabled_) return false;

@@ -56,6 +56,7 @@ protected:
     void OnSetExtent(platform::com::Extent& extent) override;
     void OnDraw(QPainter& painter, const QRect& bounds) override;
     bool OnWindowEvent(QEvent& event) override;
+    bool TakesKey(const QKeyEvent& key) const override;
 
 private:
     // The first menu, no library of its own, the built-in texts; nothing raised.

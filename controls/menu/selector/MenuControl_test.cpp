@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QShortcut>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "platform/text/LanguageLibrary.h"
 #include "platform/ui/Label.h"
 #include "testsupport/HostEndsWindow.h"
+#include "testsupport/RunEvents.h"
 #include "testsupport/RunningControl.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/WidgetInput.h"
@@ -101,6 +103,30 @@ TEST_F(MenuControlTest, ArrowKeysAndLeftClicksMoveTheSelection) {
         EXPECT_EQ(ctl_->MenuNo(), c.to);
         EXPECT_EQ(events_.size(), c.changed ? 1u : 0u);
     }
+}
+
+// A host's shortcuts on the arrows and a letter: with the focus on the control the arrows
+// move the selection and no shortcut of theirs fires; the letter stays the host's.
+TEST_F(MenuControlTest, TheArrowsMoveTheSelectionBeforeTheHostsShortcuts) {
+    QWidget& form = *window_->window();
+    int arrows = 0, letters = 0;
+    QShortcut right(QKeySequence(Qt::Key_Right), &form), down(QKeySequence(Qt::Key_Down), &form),
+        letter(QKeySequence(Qt::Key_G), &form);
+    QObject::connect(&right, &QShortcut::activated, [&] { ++arrows; });
+    QObject::connect(&down, &QShortcut::activated, [&] { ++arrows; });
+    QObject::connect(&letter, &QShortcut::activated, [&] { ++letters; });
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return form.isActiveWindow(); }));
+    window_->setFocus();
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return QApplication::focusWidget() == window_; }));
+    ctl_->SetMenuNo(1);
+    QTest::keyClick(window_, Qt::Key_Right);
+    QTest::keyClick(window_, Qt::Key_Down);
+    QTest::keyClick(window_, Qt::Key_G);
+    EXPECT_EQ(ctl_->MenuNo(), 6) << "right, then down a row";
+    EXPECT_EQ(arrows, 0);
+    EXPECT_EQ(letters, 1) << "the letter is the host's";
 }
 
 TEST_F(MenuControlTest, ADisabledControlTakesNoInput) {

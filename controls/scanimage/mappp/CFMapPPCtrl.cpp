@@ -17,6 +17,7 @@
 #include "controls/scanimage/ids/TervaskIds.h"
 #include "controls/scanimage/kit/CMeasPointDialog.h"
 #include "controls/scanimage/kit/CROIDialog.h"
+#include "platform/ui/Activation.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/OnScreen.h"
 #include "platform/ui/QtInput.h"
@@ -111,6 +112,9 @@ void CFMapPPCtrl::OnDraw(QPainter& painter, const QRect&) {
     }
     painter.drawImage(0, 0, view_canvas_->Image());
 }
+
+// While the filter strip chooses or a mode runs, every key-down is theirs.
+bool CFMapPPCtrl::TakesKey(const QKeyEvent&) const { return strip_.Window() != nullptr || modes_.Mode() != MapMode::Idle; }
 
 bool CFMapPPCtrl::OnWindowEvent(QEvent& event) {
     switch (event.type()) {
@@ -324,6 +328,8 @@ void CFMapPPCtrl::ConfineMouse(const Rect& client, bool centre) {
     const QRect area(client.left, client.top, client.right - client.left, client.bottom - client.top);
     const QPoint middle((client.left + client.right) / 2, (client.top + client.bottom) / 2);
     confiner_.Restrict(Window(), area, centre ? &middle : nullptr);
+    // The mode reads the form's keys, and every key-down is its own.
+    if (QWidget* w = Window()) platform::ui::FocusWithin(*w);
 }
 
 void CFMapPPCtrl::FreeMouse() { confiner_.Free(); }

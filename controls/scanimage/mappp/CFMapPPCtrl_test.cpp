@@ -30,6 +30,7 @@
 #include "testsupport/FreedObjectsPoisoned.h"
 #include "testsupport/HeldRectangle.h"
 #include "testsupport/InChild.h"
+#include "testsupport/ModeKeys.h"
 #include "testsupport/RunEvents.h"
 #include "testsupport/UsersMinimise.h"
 #include "testsupport/WidgetInput.h"
@@ -346,6 +347,38 @@ TEST_F(MapPPTest, OneArrowPressIsOneStepInTheStripAndInAMode) {
         EXPECT_EQ(Count(c.reported), 1);
         pp_->PreTranslateKey(keys::Escape, false);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A host's form with shortcuts of its own and a button that had the focus: while a mode or
+// the filter strip runs, every key-down is theirs (no shortcut fires, the arrow steps the
+// cursor), typed Qt's way and, under a window manager, on the real keyboard.
+TEST_F(MapPPTest, EveryKeyIsTheModesBeforeTheHostsShortcuts) {
+    const fs::path file = Record(1000, false, 64, Flat(64, 200));
+    for (const testsupport::Typing typing : {testsupport::Typing::Simulated, testsupport::Typing::RealKeyboard}) {
+        SCOPED_TRACE(testsupport::NameOf(typing));
+        testsupport::ShortcutForm form(typing);
+        if (!form.CanType()) continue;
+        const std::int32_t panel = OnNewForm(form.Form(), file);
+        ASSERT_TRUE(form.Activate());
+        struct Case {
+            const char* name;
+            std::function<void()> start;
+            int dx;
+        };
+        const Case cases[] = {{"A-scan recovery", [&] { pp_->RecoverAScan(panel, 0, 0); }, 1},
+                              {"length", [&] { pp_->AddMeasure(0, panel, 0, 0); }, 1},
+                              {"height", [&] { pp_->AddMeasure(1, panel, 0, 0); }, 1},
+                              {"gain change", [&] { pp_->StartGainChange(panel, 0, 0); }, 1},
+                              {"region of interest", [&] { pp_->StartROI(panel, 0, 0); }, 1},
+                              {"filter strip", [&] { pp_->StartFiltering(); }, -1}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            form.ExpectTheModesKeys(
+                c.start, [&] { return pp_->Mode() != MapMode::Idle || pp_->FilterStrip().Window() != nullptr; }, c.dx);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        pp_->DestroyControlWindow();
     }
 }
 

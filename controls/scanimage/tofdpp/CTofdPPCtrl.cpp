@@ -20,6 +20,7 @@
 #include "controls/scanimage/kit/TofdSettings.h"
 #include "controls/scanimage/kit/CMeasPointDialog.h"
 #include "platform/base/Rounding.h"
+#include "platform/ui/Activation.h"
 #include "platform/ui/OnScreen.h"
 #include "platform/ui/WindowHandles.h"
 
@@ -136,6 +137,9 @@ void CTofdPPCtrl::OnDraw(QPainter& painter, const QRect& bounds) {
     }
     painter.drawImage(0, 0, composite_.Image());
 }
+
+// While a mode runs, every key-down is the mode's.
+bool CTofdPPCtrl::TakesKey(const QKeyEvent&) const { return modes_.Mode() != TofdMode::Idle; }
 
 bool CTofdPPCtrl::OnWindowEvent(QEvent& event) {
     const auto type = event.type();
@@ -294,6 +298,8 @@ void CTofdPPCtrl::MarkRows(std::int32_t a, std::int32_t b) {
 
 void CTofdPPCtrl::Confine(const Rect& client) {
     confiner_.Restrict(Window(), QRect(client.left, client.top, client.right - client.left, client.bottom - client.top));
+    // The mode reads the form's keys, and every key-down is its own.
+    if (QWidget* w = Window()) platform::ui::FocusWithin(*w);
 }
 
 void CTofdPPCtrl::FreeMouse() { confiner_.Free(); }

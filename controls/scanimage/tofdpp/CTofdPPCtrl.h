@@ -109,6 +109,7 @@ protected:
     void OnDestroy() override;
     void OnDraw(QPainter& painter, const QRect& bounds) override;
     bool OnWindowEvent(QEvent& event) override;
+    bool TakesKey(const QKeyEvent& key) const override;
     // Every change a host or user makes to the engine, its modes and its A-scan window is
     // new work: an event whose handler made one answers that its member goes no further.
     std::uint64_t WorkLife() const override { return engine_.Changes(); }

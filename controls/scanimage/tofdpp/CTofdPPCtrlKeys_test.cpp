@@ -3,6 +3,7 @@
 #include "controls/scanimage/tofdpp/CTofdPPCtrl.h"
 #include "controls/scanimage/tofdpp/engine/TofdPPFixture.h"
 
+#include <functional>
 #include <memory>
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/WindowHandles.h"
+#include "testsupport/ModeKeys.h"
 #include "testsupport/RealKeyboard.h"
 #include "testsupport/RunEvents.h"
 #include "testsupport/WidgetInput.h"
@@ -29,11 +31,11 @@ protected:
         pp_ = CTofdPPCtrl::Create();
         ASSERT_NE(pp_->CreateControlWindow(form_.get()), nullptr);
         form_->show();
-        const auto scan = files_.Write({}, [](int c, std::span<std::uint16_t> s) {
+        scan_ = files_.Write({}, [](int c, std::span<std::uint16_t> s) {
             testing::Wavelet(s, 200 + (c % 5), 350);
             return true;
         });
-        ASSERT_EQ(pp_->LoadFromFile(scan.string()), 0);
+        ASSERT_EQ(pp_->LoadFromFile(scan_.string()), 0);
     }
     void TearDown() override { pp_->DestroyControlWindow(); }
 
@@ -47,6 +49,7 @@ protected:
     std::unique_ptr<QWidget> form_;
     std::unique_ptr<QWidget> host_;
     std::shared_ptr<CTofdPPCtrl> pp_;
+    std::filesystem::path scan_;
 };
 
 TEST_F(TofdKeysTest, AHeldEnterPicksOnePointOnItsRealRelease) {
@@ -85,6 +88,38 @@ TEST_F(TofdKeysTest, ARealHeldEnterPicksOnePointUnderAWindowManager) {
     window->removeEventFilter(&keys);
     EXPECT_EQ(keys.releases, 1) << "the real release alone";
     EXPECT_EQ(pp_->Modes().Mode(), TofdMode::ZeroLine) << "one point, the second still to come";
+}
+
+// A host's form with shortcuts of its own and a button that had the focus: while a mode
+// runs, every key-down is its own (no shortcut fires, the arrow steps the cursor), typed
+// Qt's way and, under a window manager, on the real keyboard.
+TEST_F(TofdKeysTest, EveryKeyIsTheModesBeforeTheHostsShortcuts) {
+    for (const testsupport::Typing typing : {testsupport::Typing::Simulated, testsupport::Typing::RealKeyboard}) {
+        SCOPED_TRACE(testsupport::NameOf(typing));
+        testsupport::ShortcutForm form(typing);
+        if (!form.CanType()) continue;
+        auto* panel = new QWidget(&form.Form());
+        panel->setGeometry(450, 30, 300, 300);
+        pp_->DestroyControlWindow();
+        ASSERT_NE(pp_->CreateControlWindow(&form.Form()), nullptr);
+        ASSERT_EQ(pp_->LoadFromFile(scan_.string()), 0);
+        ASSERT_TRUE(form.Activate());
+        const std::int32_t parent = platform::ui::WindowHandle(panel);
+        struct Case {
+            const char* name;
+            std::function<void()> start;
+        };
+        const Case cases[] = {{"A-scan recovery", [&] { pp_->RecoverAScan(parent, 0, 0); }},
+                              {"height", [&] { pp_->AddMeasure(1, parent, 0, 0); }},
+                              {"length", [&] { pp_->AddMeasure(0, parent, 0, 0); }},
+                              {"gain change", [&] { pp_->StartGainChange(parent, 0, 0); }},
+                              {"zero line", [&] { pp_->SetZeroLine(parent, 0, 0); }}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            form.ExpectTheModesKeys(c.start, [&] { return pp_->Modes().Mode() != TofdMode::Idle; }, 1);
+        }
+        pp_->DestroyControlWindow();
+    }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/com/control/PropExchange.h"
 
 class QEvent;
+class QKeyEvent;
 class QPainter;
 class QRect;
 class QWidget;
@@ -86,6 +87,10 @@ protected:
     virtual void OnDraw(QPainter& painter, const QRect& bounds) {}
     // Mouse, keyboard and focus events of the window; true when handled.
     virtual bool OnWindowEvent(QEvent& event) { return false; }
+    // Whether the key-down is the control's now, before any shortcut of its host's (a
+    // mode or a zoom reads every key, a selector its arrows). The window asks it for the
+    // keys typed into it or into a window inside it, and takes those from the shortcuts.
+    virtual bool TakesKey(const QKeyEvent& key) const { return false; }
 
     enum class Modified { No, Yes };
     void SetModifiedFlag(Modified modified = Modified::Yes) { modified_ = modified == Modified::Yes; }

@@ -64,6 +64,11 @@ bool ControlWindow::event(QEvent* event) {
     // the control lives until the event is handled, and nothing of a deleted window is
     // touched after it. An event whose window went counts as taken, so that the
     // application hands it to no parent either.
+    if (event->type() == QEvent::ShortcutOverride && control_->TakesKey(static_cast<const QKeyEvent&>(*event))) {
+        // The key goes on to the window with the focus as a key-down, no shortcut's.
+        event->accept();
+        return true;
+    }
     auto hold = control_->Hold();
     const QPointer<ControlWindow> alive(this);
     bool handled = control_->OnWindowEvent(*event);
