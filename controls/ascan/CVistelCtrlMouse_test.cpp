@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <QApplication>
@@ -45,6 +46,16 @@ using platform::com::UserMode;
 struct Raised {
     DispId id;
     std::vector<Variant> args;
+};
+
+// Where the last mouse move a window received was, in its coordinates.
+class MovesSeen : public QObject {
+public:
+    std::optional<QPoint> last;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseMove) last = static_cast<QMouseEvent*>(event)->position().toPoint();
+        return false;
+    }
 };
 
 // A control at run time in a shown form, with no board: the trace stays still.
@@ -179,6 +190,15 @@ TEST_F(CVistelCtrlMouseTest, AGateDragReleasedOverTheDesktopWithTheRealPointerEn
     EXPECT_FALSE(platform::ui::MouseRestriction()) << "the drag ended";
     EXPECT_TRUE(testsupport::RunEventsUntil(reachesTheCorner));
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    // A move over the plot with the button up, once the window has it, drags no outline.
+    MovesSeen moves;
+    window_->installEventFilter(&moves);
+    const QPoint over(240, 100);
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] {
+        mouse.MoveTo(corner.x() + over.x(), corner.y() + over.y());
+        return moves.last == over;
+    }));
+    EXPECT_EQ(testing_support::InkPixels(ctl_->ShownFrame(), ink::kDraggedGate), 0) << "no outline follows the pointer";
     // The window manager lets a click on a window through in its own time.
     mouse.MoveTo(corner.x() + 300, corner.y() + 60);
     mouse.Click(1);

@@ -7,6 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QProcess>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -198,6 +201,53 @@ TEST(CQuarnCtrlHostEndsTest, ARegionDialogWhoseWindowEndsWhileItRunsEndsAsItsCan
             }
         }};
     testsupport::EndEachWayUnderTheDialog(make, c);
+}
+
+// What a host that ends with the control alive leaves behind: the filter strip choosing
+// and the control's last reference in the release queued by a move on the strip. Run in
+// a process of its own by the case below, which ends with the application.
+TEST(CQuarnCtrlAppEndTest, DISABLED_TheStripsLastMoveHoldsTheControl) {
+    static testsupport::TempFolder temp;
+    ASSERT_TRUE(RecordOneColumn(temp.Path() / "weld.qrn"));
+    static platform::com::AmbientSite site(platform::com::UserMode::Design);
+    auto weld = CQuarnCtrl::Create();
+    weld->SetSite(&site);
+    weld->Put(quarn::kWorkingMode, 1);  // analysing
+    site.SetUserMode(platform::com::UserMode::Run);
+    ASSERT_NE(weld->CreateControlWindow(nullptr), nullptr);
+    weld->Window()->show();
+    ASSERT_TRUE(weld->Call(quarn::kLoadFromFile, (temp.Path() / "weld.qrn").string()).ToBool());
+    weld->Call(quarn::kStartFiltering);
+    QWidget* strip = weld->FilterStrip().Window();
+    ASSERT_NE(strip, nullptr);
+    QMouseEvent move(QEvent::MouseMove, QPointF(40, 10), strip->mapToGlobal(QPointF(40, 10)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(strip, &move);
+}
+
+// A program whose control outlives its host's last reference, held by an event still
+// queued as the application ends, ends: each case alone in a process, as ctest runs one.
+TEST(CQuarnCtrlAppEndTest, AProgramEndsWithTheControlAliveAlsoWithTheRealPointer) {
+    const char* const cases[] = {"CQuarnCtrlAppEndTest.DISABLED_TheStripsLastMoveHoldsTheControl",
+                                 "QuarnShell.ABoxOpenedFromTheStripsOwnMoveGetsTheRealPointer"};
+    for (const char* name : cases) {
+        SCOPED_TRACE(name);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + QString::fromUtf8(name)});
+        ASSERT_TRUE(child.waitForStarted());
+        const bool ended = child.waitForFinished(60000);
+        if (!ended) {
+            child.kill();
+            child.waitForFinished();
+        }
+        const QByteArray output = child.readAll();
+        EXPECT_TRUE(ended) << "the process never ends:\n" << output.toStdString();
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QByteArray("[ RUN      ] ") + name)) << output.toStdString();
+    }
 }
 
 }  // namespace

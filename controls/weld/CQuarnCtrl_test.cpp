@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRect>
 #include <QTimer>
 #include <QWidget>
@@ -587,6 +588,91 @@ TEST_F(QuarnShell, ABoxOpenedFromTheStripsOwnMoveGetsTheRealPointer) {
     EXPECT_EQ(mouse.MoveTo(1200, 1000), (platform::ui::ScreenPoint{held->right - 1, held->bottom - 1}));
     weld->OnKey(platform::ui::keys::Escape, false);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A marker mode started while the user works elsewhere holds the pointer once the user
+// clicks into the control, and that click counts where the user made it: the pointer is
+// not put at the mode's start between the press and its release.
+TEST_F(QuarnShell, TheClickThatTakesTheUserBackToAWaitingModeCountsWhereItIsMadeWithTheRealPointer) {
+    testsupport::RealPointer mouse;
+    if (!mouse.Connected()) GTEST_SKIP() << "needs an X server";
+    QWidget* window = weld->Window();
+    window->move(100, 100);
+    ASSERT_TRUE(testsupport::WaitForTheScreen(*window));
+    QWidget panel;  // the host's own panel window, where the user works
+    panel.setGeometry(800, 100, 200, 120);
+    panel.show();
+    ASSERT_TRUE(testsupport::WaitForTheScreen(panel));
+    ASSERT_TRUE(testsupport::ActivateAsAUserDoes(panel));
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return panel.isActiveWindow(); }));
+    weld->Call(quarn::kStartMeasurement, quarn::qrnMeasW);
+    ASSERT_EQ(weld->Engine().InteractionMode(), Mode::DepthMarkers);
+    ASSERT_FALSE(platform::ui::MouseRestriction()) << "the mode waits for the user";
+    // The user points at depth row 20, far from the middle, and clicks there.
+    const platform::gfx::Rect f = weld->Engine().Frame();
+    const QPoint at = window->mapToGlobal(QPoint(f.left + 40, f.top + 20));
+    ASSERT_EQ(mouse.MoveTo(at.x(), at.y()), (platform::ui::ScreenPoint{at.x(), at.y()}));
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return weld->Engine().Markers().depthMarkers[0] == 20; }));
+    mouse.Press(1);
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return window->isActiveWindow() && platform::ui::MouseRestriction(); }));
+    mouse.Release(1);
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return weld->Engine().Markers().depthMarkers[1] >= 0; }));
+    EXPECT_EQ(weld->Engine().Markers().depthMarkers[0], 20) << "the first marker where the user clicked";
+    EXPECT_EQ(mouse.Position(), (platform::ui::ScreenPoint{at.x(), at.y()}));
+    weld->OnKey(platform::ui::keys::Escape, false);
+    ASSERT_FALSE(Held());
+}
+
+// A filter choice started from the host's panel window leaves the panel to the user:
+// its button gets the click, moves over it choose no level, and the strip waits, not
+// holding the mouse, until the user is back in the control's window.
+TEST_F(QuarnShell, AStripStartedFromTheHostsPanelLeavesThePanelItsClicksWithTheRealPointer) {
+    testsupport::RealPointer mouse;
+    if (!mouse.Connected()) GTEST_SKIP() << "needs an X server";
+    QWidget* window = weld->Window();
+    window->move(100, 100);
+    ASSERT_TRUE(testsupport::WaitForTheScreen(*window));
+    QWidget panel;
+    panel.setGeometry(800, 100, 200, 120);
+    QPushButton start(QStringLiteral("Filter"), &panel);
+    start.setGeometry(10, 10, 180, 40);
+    QPushButton other(QStringLiteral("Other"), &panel);
+    other.setGeometry(10, 60, 180, 40);
+    int clicks = 0;
+    QObject::connect(&start, &QPushButton::clicked, [this] { weld->Call(quarn::kStartFiltering); });
+    QObject::connect(&other, &QPushButton::clicked, [&clicks] { ++clicks; });
+    panel.show();
+    ASSERT_TRUE(testsupport::WaitForTheScreen(panel));
+    ASSERT_TRUE(testsupport::ActivateAsAUserDoes(panel));
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return panel.isActiveWindow(); }));
+    const auto clickOn = [&](QWidget& button) {
+        const QPoint at = button.mapToGlobal(button.rect().center());
+        mouse.MoveTo(at.x(), at.y());
+        mouse.Click(1);
+    };
+    clickOn(start);
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return weld->FilterStrip().Window() != nullptr; }));
+    const float level = weld->Engine().FiltLevel();
+    events.clear();
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    for (const QPoint p : {QPoint(20, 70), QPoint(150, 90), QPoint(100, 110)}) {
+        const QPoint at = panel.mapToGlobal(p);
+        EXPECT_EQ(mouse.MoveTo(at.x(), at.y()), (platform::ui::ScreenPoint{at.x(), at.y()}));
+    }
+    clickOn(other);
+    EXPECT_TRUE(testsupport::RunEventsUntil([&] { return clicks == 1; })) << "the panel's button got the click";
+    EXPECT_EQ(std::count(events.begin(), events.end(), quarn::kFilterChanged), 0) << "no level chosen from the panel";
+    EXPECT_EQ(weld->Engine().FiltLevel(), level);
+    EXPECT_NE(weld->FilterStrip().Window(), nullptr) << "the choice waits for the user";
+    EXPECT_FALSE(platform::ui::MouseRestriction());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    // Back in the control's window, the strip holds the pointer and the mouse again.
+    ASSERT_TRUE(testsupport::ActivateAsAUserDoes(*window));
+    EXPECT_TRUE(testsupport::RunEventsUntil([&] { return platform::ui::MouseRestriction().has_value(); }));
+    EXPECT_EQ(QWidget::mouseGrabber(), weld->FilterStrip().Window());
+    weld->OnKey(platform::ui::keys::Escape, false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
 }
 
 // A mode or a filter choice whose window the host hides, closes or takes off the

@@ -93,11 +93,12 @@ public:
         connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { Changed(); });
     }
 
-    void Start(QWidget* window, const QRect& area, const QPoint* cursor, std::function<void()> releaseMissed) {
+    void Start(QWidget* window, const QRect& area, const QPoint* cursor, bool grabsMouse, std::function<void()> releaseMissed) {
         Stop();
         window_ = window;
         area_ = area;
         cursor_ = cursor ? std::optional<QPoint>(*cursor) : std::nullopt;
+        grabsMouse_ = grabsMouse;
         releaseMissed_ = std::move(releaseMissed);
         // What the window system has settled: a window on the screen while another
         // program has the input. A window not shown yet holds from its first appearance,
@@ -108,17 +109,27 @@ public:
         unexposed_ = !IsOnScreen(window);
         held_ = false;
         everHeld_ = false;
+        clicked_ = false;
         active_ = true;
         qApp->installEventFilter(this);
     }
 
     void Stop() {
         if (active_) qApp->removeEventFilter(this);
+        if (active_ && grabsMouse_ && window_ && QWidget::mouseGrabber() == window_) window_->releaseMouse();
         active_ = false;
         held_ = false;
         window_ = nullptr;
         grabber_ = nullptr;
+        grabsMouse_ = false;
         releaseMissed_ = nullptr;
+    }
+
+    // The hold a mode's start takes at once, or defers to the user's return.
+    void StartHolding() {
+        starting_ = true;
+        Update();
+        starting_ = false;
     }
 
     bool Waits() const { return active_ && !everHeld_ && NotShownYet(window_); }
@@ -162,6 +173,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!active_ || !window_) return false;
         const QWindow* top = window_->window()->windowHandle();
+        if (IsPress(event->type()) && InForm(watched)) clicked_ = true;
         if (event->type() == QEvent::Expose && watched == top) {
             unexposed_ = !top->isExposed();
         } else if (event->type() == QEvent::Paint && watched == window_) {
@@ -181,14 +193,38 @@ private:
         return !unexposed_ && !inactive_ && !BlockedByModal(top) && !InputElsewhere(top->windowHandle());
     }
 
+    // A press the user made in the form the mode works in.
+    bool InForm(const QObject* watched) const {
+        const auto* widget = qobject_cast<const QWidget*>(watched);
+        return widget != nullptr && widget->window() == window_->window();
+    }
+
+    static bool IsPress(QEvent::Type type) {
+        return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+    }
+
+    // The cursor goes to the mode's point when the mode starts. A hold deferred to the
+    // user's return places it only when the user came back without a click: placed
+    // between a press and its release, or after them, it would move the click the user
+    // made to the mode's point.
+    bool PlacesCursor() const {
+        if (everHeld_ || !cursor_) return false;
+        return starting_ || (!clicked_ && ButtonsUp());
+    }
+
     void Hold() {
+        const bool place = PlacesCursor();
         // The window's own hold on the mouse, given up while the user worked elsewhere,
         // comes back first; the confinement then takes it over.
-        if (grabber_ && QWidget::mouseGrabber() == nullptr) grabber_->grabMouse();
+        if (grabsMouse_) {
+            if (QWidget::mouseGrabber() != window_) window_->grabMouse();
+        } else if (grabber_ && QWidget::mouseGrabber() == nullptr) {
+            grabber_->grabMouse();
+        }
         grabber_ = nullptr;
         owner_.confiner_.Restrict(OnTheScreen(*window_, area_));
         held_ = true;
-        if (!everHeld_ && cursor_) {
+        if (place) {
             const QPoint at = window_->mapToGlobal(*cursor_);
             SetCursorPos(at.x(), at.y());
         }
@@ -220,7 +256,10 @@ private:
     std::function<void()> releaseMissed_;  // a drag's end when its release went elsewhere
     bool active_ = false;        // a mode runs
     bool held_ = false;          // the confinement in force is the mode's
-    bool everHeld_ = false;      // the cursor was placed
+    bool everHeld_ = false;      // the mode held once: its cursor was placed or a click stood for it
+    bool starting_ = false;      // the mode's start takes its first hold now
+    bool clicked_ = false;       // the user pressed a button in the form since the start
+    bool grabsMouse_ = false;    // the window takes Qt's mouse grab while held
     bool unexposed_ = false;     // the window system took the window off the screen
     bool inactive_ = false;      // another program has the user's input
 };
@@ -230,14 +269,19 @@ WindowConfiner::WindowConfiner() = default;
 WindowConfiner::~WindowConfiner() { Free(); }
 
 void WindowConfiner::Restrict(QWidget* window, const QRect& area, const QPoint* cursor) {
-    Start(window, area, cursor, nullptr);
+    Start(window, area, cursor, false, nullptr);
+}
+
+void WindowConfiner::RestrictAndGrab(QWidget* window, const QRect& area, const QPoint* cursor) {
+    Start(window, area, cursor, true, nullptr);
 }
 
 void WindowConfiner::RestrictForDrag(QWidget* window, const QRect& area, std::function<void()> releaseMissed) {
-    Start(window, area, nullptr, std::move(releaseMissed));
+    Start(window, area, nullptr, false, std::move(releaseMissed));
 }
 
-void WindowConfiner::Start(QWidget* window, const QRect& area, const QPoint* cursor, std::function<void()> releaseMissed) {
+void WindowConfiner::Start(QWidget* window, const QRect& area, const QPoint* cursor, bool grabsMouse,
+                           std::function<void()> releaseMissed) {
     if (!follower_) follower_ = std::make_unique<Follower>(*this);
     follower_->Stop();
     // A window hidden or minimised after it was shown holds nothing, and neither does
@@ -246,8 +290,8 @@ void WindowConfiner::Start(QWidget* window, const QRect& area, const QPoint* cur
         confiner_.Free();
         return;
     }
-    follower_->Start(window, area, cursor, std::move(releaseMissed));
-    Update();
+    follower_->Start(window, area, cursor, grabsMouse, std::move(releaseMissed));
+    follower_->StartHolding();
     if (!follower_->Held()) confiner_.Free();
 }
 

@@ -31,8 +31,12 @@ public:
 
     // Confines the cursor to `area` of `window` (the window's coordinates, right and
     // bottom edges outside) and, when given, puts it at `cursor` of the window the first
-    // time it holds; replaces what this confiner held or waited for.
+    // time it holds, unless that hold waited for a user who came back with a click;
+    // replaces what this confiner held or waited for.
     void Restrict(QWidget* window, const QRect& area, const QPoint* cursor = nullptr);
+    // As Restrict, and `window` takes Qt's mouse grab while the cursor is held, so that its
+    // moves and clicks reach it alone; given back whenever the hold lets go.
+    void RestrictAndGrab(QWidget* window, const QRect& area, const QPoint* cursor);
     // As Restrict, for a drag that a button's release ends: when the hold would be taken
     // again (the user back in the window) and no button is down any more, the release
     // went elsewhere; the hold ends and `releaseMissed` is called instead.
@@ -46,7 +50,7 @@ public:
 private:
     class Follower;
     friend class Follower;
-    void Start(QWidget* window, const QRect& area, const QPoint* cursor, std::function<void()> releaseMissed);
+    void Start(QWidget* window, const QRect& area, const QPoint* cursor, bool grabsMouse, std::function<void()> releaseMissed);
     // Holds or lets go as the window stands now.
     void Update();
 

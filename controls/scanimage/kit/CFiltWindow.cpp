@@ -112,8 +112,9 @@ void CFiltWindow::StartTracking(int level) {
     window_->setFocus();
     level_ = std::clamp(level, 0, style_.levels - 1);
     const QPoint point(kEdge + level_, kEdge + pixels_.Height() / 2);
-    window_->grabMouse();
-    confiner_.Restrict(window_.Get(), QRect(kEdge, kEdge, style_.levels, pixels_.Height()), &point);
+    // The strip's mouse capture goes with the cursor's hold: only while its form has the
+    // user's input.
+    confiner_.RestrictAndGrab(window_.Get(), QRect(kEdge, kEdge, style_.levels, pixels_.Height()), &point);
 }
 
 void CFiltWindow::OnMouseMove(int x) {
@@ -172,8 +173,7 @@ void CFiltWindow::Close() {
 }
 
 void CFiltWindow::End() {
-    confiner_.Free();
-    if (window_) window_->releaseMouse();
+    confiner_.Free();  // and the mouse capture
     window_.DestroyLater();  // we may be inside the window's own handler
 }
 

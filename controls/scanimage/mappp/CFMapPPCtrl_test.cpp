@@ -4,13 +4,17 @@
 #include <fstream>
 #include <iterator>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -31,6 +35,7 @@
 #include "testsupport/HeldRectangle.h"
 #include "testsupport/InChild.h"
 #include "testsupport/ModeKeys.h"
+#include "testsupport/RealPointer.h"
 #include "testsupport/RunEvents.h"
 #include "testsupport/UsersMinimise.h"
 #include "testsupport/WidgetInput.h"
@@ -321,6 +326,104 @@ TEST_F(MapPPTest, ArrowKeysStepTheCursorAllFourWaysWithinTheFilterStrip) {
         EXPECT_EQ(platform::ui::CursorPos(), (platform::ui::ScreenPoint{before.x + c.dx, before.y + c.dy}));
     }
     pp_->PreTranslateKey(keys::Escape, false);
+}
+
+// A recovery or a measurement started while the user works elsewhere holds the pointer
+// once the user clicks into the map, and that click picks the column where the user
+// made it: the pointer is not put at the mode's start between the press and its release.
+TEST_F(MapPPTest, TheClickThatTakesTheUserBackToAWaitingModeCountsWhereItIsMadeWithTheRealPointer) {
+    testsupport::RealPointer mouse;
+    if (!mouse.Connected()) GTEST_SKIP() << "needs an X server";
+    ASSERT_TRUE(pp_->LoadFromFile(Record(1000, false, 64, Flat(64, 200)).string()));
+    host_->move(100, 100);
+    ASSERT_TRUE(testsupport::WaitForTheScreen(*host_));
+    QWidget panel;  // the host's own panel window, where the user works
+    panel.setGeometry(1050, 100, 200, 120);
+    panel.show();
+    ASSERT_TRUE(testsupport::WaitForTheScreen(panel));
+    struct Start {
+        const char* name;
+        std::function<void()> start;
+        std::function<std::int32_t()> column;  // the column the mode has picked
+    };
+    const Start starts[] = {{"A-scan recovery", [this] { pp_->RecoverAScan(handle_, 0, 0); }, [this] { return pp_->AScanColumn(); }}};
+    for (const Start& m : starts) {
+        SCOPED_TRACE(m.name);
+        ASSERT_TRUE(testsupport::ActivateAsAUserDoes(panel));
+        ASSERT_TRUE(testsupport::RunEventsUntil([&] { return panel.isActiveWindow(); }));
+        m.start();
+        ASSERT_NE(pp_->Mode(), MapMode::Idle);
+        ASSERT_FALSE(platform::ui::MouseRestriction()) << "the mode waits for the user";
+        // The user points at column 40, far from the middle, from over the panel.
+        const QPoint at = pp_->Window()->mapToGlobal(QPoint(15 + 40, 300));
+        const QPoint away = panel.mapToGlobal(panel.rect().center());
+        mouse.MoveTo(away.x(), away.y());
+        ASSERT_EQ(mouse.MoveTo(at.x(), at.y()), (platform::ui::ScreenPoint{at.x(), at.y()}));
+        ASSERT_TRUE(testsupport::RunEventsUntil([&] { return m.column() == 40; }));
+        const int stage = pp_->Stage();
+        const MapMode mode = pp_->Mode();
+        mouse.Press(1);
+        ASSERT_TRUE(testsupport::RunEventsUntil([&] { return host_->isActiveWindow() && platform::ui::MouseRestriction(); }));
+        mouse.Release(1);
+        ASSERT_TRUE(testsupport::RunEventsUntil([&] { return pp_->Stage() != stage || pp_->Mode() != mode; }));
+        EXPECT_EQ(m.column(), 40) << "the column where the user clicked";
+        EXPECT_EQ(mouse.Position(), (platform::ui::ScreenPoint{at.x(), at.y()}));
+        pp_->PreTranslateKey(platform::ui::keys::Escape, false);
+        if (pp_->Mode() != MapMode::Idle) pp_->StopAScanRecovery();
+        ASSERT_EQ(pp_->Mode(), MapMode::Idle);
+    }
+}
+
+// A filter choice started from the host's panel window leaves the panel to the user:
+// its button gets the click, moves over it choose no level, and the strip waits, not
+// holding the mouse, until the user is back in the control's window.
+TEST_F(MapPPTest, AStripStartedFromTheHostsPanelLeavesThePanelItsClicksWithTheRealPointer) {
+    testsupport::RealPointer mouse;
+    if (!mouse.Connected()) GTEST_SKIP() << "needs an X server";
+    ASSERT_TRUE(pp_->LoadFromFile(Record(1000, false, 64, Flat(64, 200)).string()));
+    host_->move(100, 100);
+    ASSERT_TRUE(testsupport::WaitForTheScreen(*host_));
+    QWidget panel;
+    panel.setGeometry(1050, 100, 200, 120);
+    QPushButton start(QStringLiteral("Filter"), &panel);
+    start.setGeometry(10, 10, 180, 40);
+    QPushButton other(QStringLiteral("Other"), &panel);
+    other.setGeometry(10, 60, 180, 40);
+    int clicks = 0;
+    QObject::connect(&start, &QPushButton::clicked, [this] { pp_->StartFiltering(); });
+    QObject::connect(&other, &QPushButton::clicked, [&clicks] { ++clicks; });
+    panel.show();
+    ASSERT_TRUE(testsupport::WaitForTheScreen(panel));
+    ASSERT_TRUE(testsupport::ActivateAsAUserDoes(panel));
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return panel.isActiveWindow(); }));
+    const auto clickOn = [&](QWidget& button) {
+        const QPoint at = button.mapToGlobal(button.rect().center());
+        mouse.MoveTo(at.x(), at.y());
+        mouse.Click(1);
+    };
+    clickOn(start);
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return pp_->FilterStrip().Window() != nullptr; }));
+    const float level = pp_->FiltLevel();
+    events_.clear();
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    for (const QPoint p : {QPoint(20, 70), QPoint(150, 90), QPoint(100, 110)}) {
+        const QPoint at = panel.mapToGlobal(p);
+        EXPECT_EQ(mouse.MoveTo(at.x(), at.y()), (platform::ui::ScreenPoint{at.x(), at.y()}));
+    }
+    clickOn(other);
+    EXPECT_TRUE(testsupport::RunEventsUntil([&] { return clicks == 1; })) << "the panel's button got the click";
+    EXPECT_EQ(Count(id::kFilterChange), 0) << "no level chosen from the panel";
+    EXPECT_EQ(pp_->FiltLevel(), level);
+    EXPECT_NE(pp_->FilterStrip().Window(), nullptr) << "the choice waits for the user";
+    EXPECT_FALSE(platform::ui::MouseRestriction());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    // Back in the control's window, the strip holds the pointer and the mouse again.
+    ASSERT_TRUE(testsupport::ActivateAsAUserDoes(*host_));
+    EXPECT_TRUE(testsupport::RunEventsUntil([&] { return platform::ui::MouseRestriction().has_value(); }));
+    EXPECT_EQ(QWidget::mouseGrabber(), pp_->FilterStrip().Window());
+    pp_->PreTranslateKey(platform::ui::keys::Escape, false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
 }
 
 // One arrow press is one step: the move the window system reports for the stepped

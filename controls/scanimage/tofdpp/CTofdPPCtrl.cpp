@@ -305,6 +305,8 @@ void CTofdPPCtrl::Confine(const Rect& client) {
 void CTofdPPCtrl::FreeMouse() { confiner_.Free(); }
 
 void CTofdPPCtrl::PlaceCursor(int x, int y) {
+    // The pointer is the user's while a mode waits for them in another window or program.
+    if (!confiner_.Holds()) return;
     if (QWidget* w = Window()) {
         const QPoint p = w->mapToGlobal(QPoint(x, y));
         platform::ui::SetCursorPos(p.x(), p.y());

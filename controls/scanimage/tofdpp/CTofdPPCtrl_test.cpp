@@ -27,6 +27,7 @@
 #include "platform/ui/WindowHandles.h"
 #include "testsupport/PaintCount.h"
 #include "testsupport/HeldRectangle.h"
+#include "testsupport/RealPointer.h"
 #include "testsupport/RunEvents.h"
 #include "testsupport/UsersMinimise.h"
 
@@ -1260,6 +1261,40 @@ TEST_F(CTofdPPCtrlTest, InsideAScrollsCanMeasureLengthThePopupHasItsBand) {
         EXPECT_EQ(*inside, after);
     }
     pp_->Events()->Disconnect(cookie);
+}
+
+// A mode started while the user works in the host's own panel window leaves the pointer
+// where the user has it: the mode's start puts it in the image only once it holds.
+TEST_F(CTofdPPCtrlTest, AModeStartedFromTheHostsPanelLeavesThePointerWhereTheUserHasItWithTheRealPointer) {
+    testsupport::RealPointer mouse;
+    if (!mouse.Connected()) GTEST_SKIP() << "needs an X server";
+    form_->move(100, 100);
+    ASSERT_TRUE(testsupport::WaitForTheScreen(*form_));
+    QWidget panel;  // the host's own panel window, where the user works
+    panel.setGeometry(950, 100, 200, 120);
+    panel.show();
+    ASSERT_TRUE(testsupport::WaitForTheScreen(panel));
+    ASSERT_TRUE(testsupport::ActivateAsAUserDoes(panel));
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return panel.isActiveWindow(); }));
+    const QPoint over = panel.mapToGlobal(panel.rect().center());
+    ASSERT_EQ(mouse.MoveTo(over.x(), over.y()), (platform::ui::ScreenPoint{over.x(), over.y()}));
+    const std::int32_t handle = platform::ui::WindowHandle(host_.get());
+    struct Start {
+        const char* name;
+        std::function<void()> start;
+    };
+    const Start starts[] = {{"A-scan recovery", [&] { pp_->RecoverAScan(handle, 0, 0); }},
+                            {"height measurement", [&] { pp_->AddMeasure(1, handle, 0, 0); }}};
+    for (const Start& m : starts) {
+        SCOPED_TRACE(m.name);
+        m.start();
+        ASSERT_NE(pp_->Modes().Mode(), TofdMode::Idle);
+        EXPECT_FALSE(platform::ui::MouseRestriction()) << "the mode waits for the user";
+        EXPECT_EQ(mouse.Position(), (platform::ui::ScreenPoint{over.x(), over.y()}));
+        pp_->RightUp(115, 100);
+        if (pp_->Modes().Mode() != TofdMode::Idle) (void)pp_->StopAScanRecovery();
+        ASSERT_EQ(pp_->Modes().Mode(), TofdMode::Idle);
+    }
 }
 
 }  // namespace

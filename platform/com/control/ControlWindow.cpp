@@ -1,5 +1,9 @@
 #include "platform/com/control/ControlWindow.h"
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include <QChildEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -42,6 +46,30 @@ bool TakeRepeatedRelease(QEvent& event) {
     event.accept();  // not offered to the parents either
     return true;
 }
+
+// A hold the event loop lets go once the events queued before it are handled. One
+// that Qt discards unrun as the application ends stays to the process's end: its object
+// would go under the lock on the event queue that Qt holds then, and every widget or
+// timer of the object with an event still queued waits on that lock for ever.
+class LoopRelease {
+public:
+    explicit LoopRelease(std::shared_ptr<void> hold) : hold_(std::move(hold)) {}
+    LoopRelease(LoopRelease&&) noexcept = default;
+    LoopRelease& operator=(LoopRelease&&) noexcept = default;
+    LoopRelease(const LoopRelease&) = default;
+    LoopRelease& operator=(const LoopRelease&) = default;
+    ~LoopRelease() {
+        if (hold_ && QCoreApplication::instance() == nullptr) {
+            static auto* const kept = new std::vector<std::shared_ptr<void>>;
+            kept->push_back(std::move(hold_));
+        }
+    }
+
+    void operator()() { hold_.reset(); }
+
+private:
+    std::shared_ptr<void> hold_;
+};
 
 }  // namespace
 
@@ -89,7 +117,7 @@ bool ControlWindow::eventFilter(QObject* watched, QEvent* event) {
         // window's sight: a control its host released there goes once the event loop
         // has the thread again.
         if (auto hold = control_->Hold())
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [hold = std::move(hold)] {}, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(QCoreApplication::instance(), LoopRelease(std::move(hold)), Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
 }
