@@ -85,7 +85,7 @@ void EachLoadedAtTheEvent(std::span<const LoadCase> cases, const std::filesystem
     QWidget form;
     form.resize(900, 700);
     for (const LoadCase& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.what << ", another scan loaded at event " << c.event);
+        SCOPED_TRACE(::testing::Message() << c.what << ", the handler at event " << c.event);
         auto control = CFMapPPCtrl::Create();
         platform::com::AmbientSite site{platform::com::UserMode::Run};
         control->SetSite(&site);
@@ -602,10 +602,9 @@ TEST(CFMapPPCtrlHostEndsTest, AModesEndWhoseEventBringsAnotherLoadLeavesTheRecov
         c.RecoverAScan(handle, 0, 0);
         ASSERT_EQ(c.Mode(), MapMode::Recovery);
     };
-    EachLoadedAtTheEvent(std::span(cases).first(3), file, handle, recoverAgain, check);
-    EachLoadedAtTheEvent(std::span(cases).subspan(4), file, handle, recoverAgain, check);
-    // Started at the stored height's MeasFinished, it keeps its windows too, and the count
-    // is still heard: the height stays stored on this scan.
+    EachLoadedAtTheEvent(cases, file, handle, recoverAgain, check);
+    // Started at the stored height's MeasFinished, it keeps its windows too; the height
+    // stays stored on this scan, and the count, after the handler's change, is not heard.
     QWidget form;
     form.resize(900, 700);
     platform::com::AmbientSite site{platform::com::UserMode::Run};
@@ -623,10 +622,191 @@ TEST(CFMapPPCtrlHostEndsTest, AModesEndWhoseEventBringsAnotherLoadLeavesTheRecov
         if (raised == id::kMeasFinished) control->RecoverAScan(handle, 0, 0);
     });
     storeHeight(*control);
-    EXPECT_EQ(heard, (std::vector<platform::DispId>{id::kMeasFinished, id::kMeasCountChanged}));
+    EXPECT_EQ(heard, (std::vector<platform::DispId>{id::kMeasFinished}));
     EXPECT_EQ(control->MeasCount(), 1);
     check(*control);
     control->DestroyControlWindow();
+}
+
+// A member whose event's handler starts a recovery on the same scan: the region pick's
+// click runs no region dialog over it, and a stop or a measure's start over a shown
+// column leaves it, with its windows and the pointer held.
+TEST(CFMapPPCtrlHostEndsTest, AMemberWhoseHandlerStartsARecoveryOnTheSameScanLeavesThatRecovery) {
+    const TwoScans scans;
+    const std::filesystem::path& file = scans.file;
+    const std::int32_t handle = scans.handle;
+    const auto region = [handle](CFMapPPCtrl& c) {
+        c.StartROI(handle, 0, 0);
+        c.OnMouseMove(100, 100);
+    };
+    // Column 85 recovered and left shown.
+    const auto shown = [handle](CFMapPPCtrl& c) {
+        c.RecoverAScan(handle, 0, 0);
+        c.OnMouseMove(100, 100);
+        c.OnLButtonUp(100, 100);
+        ASSERT_TRUE(c.PopupOpen());
+    };
+    const LoadCase cases[] = {
+        {"a region picked", id::kAScanClosed, region, [](CFMapPPCtrl& c) { c.OnLButtonUp(100, 100); }},
+        {"a recovery stopped", id::kAScanClosed, shown, [](CFMapPPCtrl& c) { EXPECT_FALSE(c.StopAScanRecovery()); }},
+        {"a height started over a shown column", id::kAScanClosed, shown,
+         [handle](CFMapPPCtrl& c) { c.AddMeasure(1, handle, 0, 0); }},
+        {"a length started over a shown column", id::kAScanClosed, shown, [](CFMapPPCtrl& c) { c.AddMeasure(0, 0, 0, 0); }},
+    };
+    platform::ui::ScopedDialogAnswers answers;  // no answers: a dialog that runs is listed
+    const auto recover = [handle](CFMapPPCtrl& c, platform::DispId, platform::Args&) {
+        c.RecoverAScan(handle, 0, 0);
+        ASSERT_EQ(c.Mode(), MapMode::Recovery);
+    };
+    EachLoadedAtTheEvent(cases, file, handle, recover, [&answers](CFMapPPCtrl& c) {
+        EXPECT_TRUE(answers.Shown().empty()) << "a dialog ran over the handler's recovery";
+        EXPECT_EQ(c.Mode(), MapMode::Recovery);
+        EXPECT_TRUE(c.PopupOpen()) << "the handler's A-scan window closed";
+        EXPECT_NE(c.ReadoutLabel().Window(), nullptr) << "the handler's read-out closed";
+        EXPECT_TRUE(platform::ui::MouseRestriction().has_value()) << "the pointer was let go";
+        c.OnRButtonUp(100, 100);
+    });
+}
+
+// A label's double click whose AScanClosed (over a shown column) or ShowMeasRequest
+// handler empties the list on the same scan: no point box for a measure gone, and nothing
+// more heard.
+TEST(CFMapPPCtrlHostEndsTest, ADoubleClickWhoseHandlerEmptiesTheListShowsNoPoint) {
+    const TwoScans scans;
+    const std::filesystem::path& file = scans.file;
+    const std::int32_t handle = scans.handle;
+    const auto measured = [handle](CFMapPPCtrl& c) {
+        c.AddMeasure(1, handle, 0, 0);
+        c.OnMouseMove(215, 300);
+        for (const int y : {321, 121, 121}) c.OnLButtonUp(215, y);
+        ASSERT_EQ(c.MeasCount(), 1);
+    };
+    const auto shown = [measured, handle](CFMapPPCtrl& c) {
+        measured(c);
+        c.RecoverAScan(handle, 0, 0);
+        c.OnMouseMove(100, 100);
+        c.OnLButtonUp(100, 100);
+        ASSERT_TRUE(c.PopupOpen());
+    };
+    const auto doubleClick = [](CFMapPPCtrl& c) {
+        const platform::gfx::Rect label = c.Measure(0).label;
+        c.OnLButtonDblClk(label.left + 1, label.top + 1);
+    };
+    const LoadCase cases[] = {
+        {"over a shown column", id::kAScanClosed, shown, doubleClick},
+        {"the height's A-scan asked for", id::kShowMeasRequest, measured, doubleClick},
+    };
+    struct Emptying {
+        const char* what;
+        std::function<void(CFMapPPCtrl&)> call;
+    };
+    const Emptying emptyings[] = {
+        {"ClearAll", [](CFMapPPCtrl& c) { ASSERT_TRUE(c.ClearAll()); }},
+        {"ClearLast", [](CFMapPPCtrl& c) { c.ClearLast(); }},
+        {"Flip", [](CFMapPPCtrl& c) { c.Flip(); }},
+    };
+    for (const Emptying& e : emptyings) {
+        SCOPED_TRACE(e.what);
+        platform::ui::ScopedDialogAnswers answers;  // no answers: a box that runs is listed
+        EachLoadedAtTheEvent(
+            cases, file, handle, [&e](CFMapPPCtrl& c, platform::DispId, platform::Args&) { e.call(c); },
+            [&answers](CFMapPPCtrl& c) {
+                EXPECT_TRUE(answers.Shown().empty()) << "a point box for a measure the handler cleared";
+                EXPECT_EQ(c.MeasCount(), 0);
+                EXPECT_TRUE(c.Initialized());
+            });
+    }
+}
+
+// Every member whose event's handler changes the control without replacing its scan (a
+// setting, here the colour mode) goes no further: nothing more is heard, no dialog runs,
+// and the handler's change and the scan stand.
+TEST(CFMapPPCtrlHostEndsTest, AMemberWhoseHandlerChangesTheControlGoesNoFurther) {
+    const TwoScans scans;
+    const std::filesystem::path& file = scans.file;
+    const std::int32_t handle = scans.handle;
+    const auto measured = [handle](CFMapPPCtrl& c) {
+        c.AddMeasure(1, handle, 0, 0);
+        c.OnMouseMove(215, 300);
+        for (const int y : {321, 121, 121}) c.OnLButtonUp(215, y);
+        ASSERT_EQ(c.MeasCount(), 1);
+    };
+    const auto shown = [handle](CFMapPPCtrl& c) {
+        c.RecoverAScan(handle, 0, 0);
+        c.OnMouseMove(100, 100);
+        c.OnLButtonUp(100, 100);
+        ASSERT_TRUE(c.PopupOpen());
+    };
+    const auto snapshot = [shown](CFMapPPCtrl& c) {
+        shown(c);
+        c.AddSnapshot();
+        ASSERT_EQ(c.SnapCount(), 1);
+    };
+    const auto measuredAndShown = [measured, shown](CFMapPPCtrl& c) {
+        measured(c);
+        shown(c);
+    };
+    const auto load = [&file](CFMapPPCtrl& c) { EXPECT_FALSE(c.LoadFromFile(file.string())); };
+    const auto restore = [](CFMapPPCtrl& c) { c.RestoreSnapshot(1); };
+    const auto flip = [](CFMapPPCtrl& c) { c.Flip(); };
+    const auto doubleClick = [](CFMapPPCtrl& c) {
+        const platform::gfx::Rect label = c.Measure(0).label;
+        c.OnLButtonDblClk(label.left + 1, label.top + 1);
+    };
+    const LoadCase cases[] = {
+        {"RestoreSnapshot", id::kROIChanged, snapshot, restore},
+        {"RestoreSnapshot", id::kGainChangeEvent, snapshot, restore},
+        {"RestoreSnapshot", id::kMeasCountChanged, snapshot, restore},
+        {"RestoreSnapshot", id::kSnapAScan, snapshot, restore},
+        {"RestoreSnapshot", id::kNewAScanPos, snapshot, restore},
+        {"Flip", id::kMeasCountChanged, measured, flip},
+        {"Flip", id::kSnapCountChanged, snapshot, flip},
+        {"Flip", id::kFilterChange, snapshot, flip},
+        {"Flip", id::kROIChanged, snapshot, flip},
+        {"StopROI", id::kROIChanged, shown, [](CFMapPPCtrl& c) { (void)c.StopROI(); }},
+        {"the gain asked", id::kGainChangeRequest, [handle](CFMapPPCtrl& c) { c.StartGainChange(handle, 0, 0); },
+         [](CFMapPPCtrl& c) { c.OnLButtonUp(100, 100); }},
+        {"a region picked", id::kAScanClosed,
+         [handle](CFMapPPCtrl& c) {
+             c.StartROI(handle, 0, 0);
+             c.OnMouseMove(100, 100);
+         },
+         [](CFMapPPCtrl& c) { c.OnLButtonUp(100, 100); }},
+        {"a height stored", id::kMeasFinished,
+         [handle](CFMapPPCtrl& c) {
+             c.AddMeasure(1, handle, 0, 0);
+             c.OnMouseMove(215, 300);
+         },
+         [](CFMapPPCtrl& c) {
+             for (const int y : {321, 121, 121}) c.OnLButtonUp(215, y);
+         }},
+        {"a label double-clicked over a shown column", id::kAScanClosed, measuredAndShown, doubleClick},
+        {"a height's label double-clicked", id::kShowMeasRequest, measured, doubleClick},
+        // A load stops, and answers that nothing is loaded.
+        {"LoadFromFile", id::kROIChanged, measured, load},
+        {"LoadFromFile", id::kMeasCountChanged, measured, load},
+        {"LoadFromFile", id::kFilterChange, measured, load},
+        {"LoadFromFile", id::kSnapCountChanged, measured, load},
+    };
+    constexpr std::size_t kLoads = 4;
+    platform::ui::ScopedDialogAnswers answers;  // no answers: a dialog that runs is listed
+    std::int32_t colorMode = 0;
+    const auto change = [&colorMode](CFMapPPCtrl& c, platform::DispId raised, platform::Args& a) {
+        if (raised == id::kGainChangeRequest) a[0].Assign(3.0f);
+        colorMode = c.ColorMode() == 0 ? 1 : 0;
+        c.SetColorMode(colorMode);
+    };
+    const auto check = [&](bool loaded) {
+        return [&, loaded](CFMapPPCtrl& c) {
+            EXPECT_TRUE(answers.Shown().empty()) << "a dialog ran after the handler's change";
+            EXPECT_EQ(c.Initialized(), loaded);
+            EXPECT_EQ(c.ColorMode(), colorMode);
+            EXPECT_EQ(c.GainChange(), 0.0f) << "the gain asked before the change was set";
+        };
+    };
+    const std::span<const LoadCase> all(cases);
+    EachLoadedAtTheEvent(all.first(all.size() - kLoads), file, handle, change, check(true));
+    EachLoadedAtTheEvent(all.last(kLoads), file, handle, change, check(false));
 }
 
 }  // namespace
