@@ -4,14 +4,17 @@
 #include "controls/scanimage/mappp/CFMapPPCtrl.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -26,6 +29,7 @@
 #include "platform/ui/WindowHandles.h"
 #include "testsupport/EndsUnderDialog.h"
 #include "testsupport/HostEndsWindow.h"
+#include "testsupport/InChild.h"
 #include "testsupport/PointBoxUnderALoad.h"
 #include "testsupport/RunEvents.h"
 #include "testsupport/TempFolder.h"
@@ -807,6 +811,92 @@ TEST(CFMapPPCtrlHostEndsTest, AMemberWhoseHandlerChangesTheControlGoesNoFurther)
     const std::span<const LoadCase> all(cases);
     EachLoadedAtTheEvent(all.first(all.size() - kLoads), file, handle, change, check(true));
     EachLoadedAtTheEvent(all.last(kLoads), file, handle, change, check(false));
+}
+
+// A host's handler that throws inside an event raised from a real input or timer event,
+// run through the event loop: the failure stops at the control's window, the program goes
+// on and the control still works: the same input raises the event again.
+struct ThrowCase {
+    const char* what;
+    platform::DispId event;
+    std::function<void(CFMapPPCtrl&, std::int32_t handle)> prepare;
+    // Posts the input, or nothing for the control's own timer.
+    std::function<void(CFMapPPCtrl&)> post;
+};
+
+void PostMouse(QWidget* to, QEvent::Type type, QPoint at) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QApplication::postEvent(to, new QMouseEvent(type, at, to->mapToGlobal(at), button,
+                                                type == QEvent::MouseMove ? Qt::NoButton : button, Qt::NoModifier));
+}
+
+std::string FaultsOfAThrowingHandler(const ThrowCase& c, const std::filesystem::path& file) {
+    QWidget form;
+    form.resize(900, 700);
+    QWidget popups;
+    const std::int32_t handle = platform::ui::WindowHandle(&popups);
+    platform::com::AmbientSite site{platform::com::UserMode::Run};
+    platform::ui::ScopedDialogAnswers answers;  // a point box ends as its cancel does
+    auto control = CFMapPPCtrl::Create();
+    control->SetSite(&site);
+    QWidget* window = control->CreateControlWindow(&form);
+    if (window == nullptr) return "no window\n";
+    form.show();
+    QApplication::processEvents();
+    if (!control->LoadFromFile(file.string())) return "not loaded\n";
+    c.prepare(*control, handle);
+    int raised = 0;
+    control->Events()->Connect([&](platform::DispId event, platform::Args& a) {
+        if (event == id::kShowMeasRequest) a[0].Assign(handle);
+        if (event != c.event) return;
+        if (++raised == 1) throw std::runtime_error("the host's handler failed");
+    });
+    std::string faults;
+    c.post(*control);
+    if (!testsupport::RunEventsUntil([&] { return raised >= 1; })) faults += "the event was never raised\n";
+    testsupport::RunEventsUntil([] { return false; }, std::chrono::milliseconds(100));
+    c.post(*control);
+    if (!testsupport::RunEventsUntil([&] { return raised >= 2; })) faults += "the control raised nothing after the failure\n";
+    if (control->Window() != window) faults += "the window went with the failure\n";
+    control->DestroyControlWindow();
+    return faults;
+}
+
+TEST(CFMapPPCtrlHostEndsTest, AHandlerThatThrowsInsideARealInputLeavesTheProgramAndTheControlWorking) {
+    testsupport::TempFolder temp;
+    const auto file = RecordMap(temp.Path());
+    const auto measured = [](CFMapPPCtrl& c, std::int32_t handle) {
+        c.AddMeasure(1, handle, 0, 0);
+        c.OnMouseMove(215, 300);
+        for (const int y : {321, 121, 121}) c.OnLButtonUp(215, y);
+    };
+    const ThrowCase cases[] = {
+        {"a recovery's move", id::kNewAScanPos,
+         [](CFMapPPCtrl& c, std::int32_t handle) { c.RecoverAScan(handle, 0, 0); },
+         [](CFMapPPCtrl& c) { PostMouse(c.Window(), QEvent::MouseMove, {100, 100}); }},
+        {"a label's double click", id::kShowMeasRequest, measured,
+         [](CFMapPPCtrl& c) {
+             const platform::gfx::Rect label = c.Measure(0).label;
+             PostMouse(c.Window(), QEvent::MouseButtonDblClick, {label.left + 1, label.top + 1});
+         }},
+        {"the filter strip's move", id::kFilterChange, [](CFMapPPCtrl& c, std::int32_t) { c.StartFiltering(); },
+         [](CFMapPPCtrl& c) {
+             static int x = 40;
+             PostMouse(c.FilterStrip().Window(), QEvent::MouseMove, {x++, 10});
+         }},
+        {"the length's auto-scroll", id::kNewLengthMeas,
+         [](CFMapPPCtrl& c, std::int32_t) {
+             c.AddMeasure(0, 0, 0, 0);
+             c.OnLButtonUp(100, 200);
+             c.OnLButtonUp(150, 200);
+             c.OnMouseMove(420, 200);
+         },
+         [](CFMapPPCtrl&) {}},
+    };
+    for (const ThrowCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_IN_CHILD(FaultsOfAThrowingHandler(c, file));
+    }
 }
 
 }  // namespace
