@@ -23,7 +23,7 @@ public:
     virtual bool PopupOpen() const = 0;
     virtual void ShowAScan(std::int32_t column) = 0;
     virtual void ClosePopupAndLabel() = 0;
-    // The recovery popup goes: the popup, the AScanClosed event, then its label.
+    // The recovery popup and its label go, then the AScanClosed event.
     // The event members answer whether the work goes on: false once a host's handler
     // ended the window or changed the control (another scan, a mode of its own), and
     // the mode then does nothing more.
