@@ -16,9 +16,9 @@
 #include "platform/com/control/ControlDispatchTable.h"
 #include "platform/gfx/IndexedImageQt.h"
 #include "platform/gfx/QtColor.h"
+#include "platform/ui/EventBoundary.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/WindowHandles.h"
-#include "platform/ui/EventBoundary.h"
 
 namespace controls::menu {
 

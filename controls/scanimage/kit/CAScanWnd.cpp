@@ -9,8 +9,8 @@
 #include <QWidget>
 
 #include "platform/gfx/IndexedImageQt.h"
-#include "platform/ui/ModalDialog.h"
 #include "platform/ui/EventBoundary.h"
+#include "platform/ui/ModalDialog.h"
 
 namespace controls::scanimage::kit {
 

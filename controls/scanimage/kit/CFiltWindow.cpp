@@ -7,11 +7,11 @@
 #include <algorithm>
 
 #include "platform/gfx/IndexedImageQt.h"
+#include "platform/ui/EventBoundary.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/OnScreen.h"
 #include "platform/ui/QtInput.h"
-#include "platform/ui/EventBoundary.h"
 
 namespace controls::scanimage::kit {
 

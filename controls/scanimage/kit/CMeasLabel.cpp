@@ -3,8 +3,8 @@
 #include <QPainter>
 #include <QWidget>
 
-#include "platform/ui/ModalDialog.h"
 #include "platform/ui/EventBoundary.h"
+#include "platform/ui/ModalDialog.h"
 
 namespace controls::scanimage::kit {
 

@@ -5,8 +5,8 @@
 
 #include "platform/base/Rounding.h"
 #include "platform/gfx/IndexedImageQt.h"
-#include "platform/ui/ModalDialog.h"
 #include "platform/ui/EventBoundary.h"
+#include "platform/ui/ModalDialog.h"
 
 namespace controls::scanimage::kit {
 

@@ -5,9 +5,9 @@
 
 #include "controls/scanimage/kit/KitPictures.h"
 #include "controls/scanimage/kit/PictureButton.h"
+#include "platform/ui/EventBoundary.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/OuterGeometry.h"
-#include "platform/ui/EventBoundary.h"
 
 namespace controls::scanimage::kit {
 

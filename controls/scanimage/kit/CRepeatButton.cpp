@@ -7,8 +7,8 @@
 
 #include "controls/scanimage/kit/KitPictures.h"
 #include "platform/gfx/IndexedImageQt.h"
-#include "platform/ui/ModalDialog.h"
 #include "platform/ui/EventBoundary.h"
+#include "platform/ui/ModalDialog.h"
 
 namespace controls::scanimage::kit {
 
