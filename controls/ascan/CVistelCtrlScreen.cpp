@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "platform/gfx/IndexedImageQt.h"
+#include "platform/ui/EventBoundary.h"
 
 namespace controls::ascan {
 
@@ -17,9 +18,9 @@ namespace {
 QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 
 // The state icon's window: paints the icon's picture and takes no input.
-class StateIconView final : public QWidget {
+class StateIconView final : public platform::ui::EventBoundary<QWidget> {
 public:
-    StateIconView(const CStateIcon& icon, QWidget* parent) : QWidget(parent), icon_(icon) {}
+    StateIconView(const CStateIcon& icon, QWidget* parent) : EventBoundary(parent), icon_(icon) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {

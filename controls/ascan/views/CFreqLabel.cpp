@@ -6,7 +6,7 @@
 
 namespace controls::ascan {
 
-CFreqLabel::CFreqLabel(QWidget* picture) : QWidget(picture) {
+CFreqLabel::CFreqLabel(QWidget* picture) : EventBoundary(picture) {
     setObjectName("FFTScreen");
     if (picture) setGeometry(picture->rect());
     show();

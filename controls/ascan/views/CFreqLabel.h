@@ -9,10 +9,11 @@
 #include <QWidget>
 
 #include "controls/ascan/engine/FFTMeasurement.h"
+#include "platform/ui/EventBoundary.h"
 
 namespace controls::ascan {
 
-class CFreqLabel final : public QWidget {
+class CFreqLabel final : public platform::ui::EventBoundary<QWidget> {
 public:
     explicit CFreqLabel(QWidget* picture);
     void SetFrequency(double mhz, FreqSign sign);

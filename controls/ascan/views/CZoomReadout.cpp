@@ -10,6 +10,7 @@
 
 #include "platform/base/RegionalNumbers.h"
 #include "platform/gfx/FontResolver.h"
+#include "platform/ui/EventBoundary.h"
 
 namespace controls::ascan {
 
@@ -93,11 +94,11 @@ void DrawMeasureCaption(QPainter& p, int width, int top, int h, const std::strin
 
 // The read-out's window: a dialog frame (a raised edge and a line of the face colour)
 // round a sunken client edge, and the read-out drawn in the client area inside.
-class ReadoutWindow final : public QWidget {
+class ReadoutWindow final : public platform::ui::EventBoundary<QWidget> {
 public:
     static constexpr int kDialogFrame = 3, kClientEdge = 2;
 
-    ReadoutWindow(QWidget* parent, const CZoomReadout& readout) : QWidget(parent), readout_(readout) {
+    ReadoutWindow(QWidget* parent, const CZoomReadout& readout) : EventBoundary(parent), readout_(readout) {
         setObjectName("ZoomReadout");
         setEnabled(false);
         const int edge = kDialogFrame + kClientEdge;

@@ -11,7 +11,7 @@
 namespace controls::ascan {
 
 FFTPopupView::FFTPopupView(QWidget* control, PopupPlacement placement)
-    : QWidget(placement == PopupPlacement::InParent && control ? control->parentWidget() : nullptr,
+    : EventBoundary(placement == PopupPlacement::InParent && control ? control->parentWidget() : nullptr,
               placement == PopupPlacement::Floating
                   ? Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
                   : Qt::Widget),

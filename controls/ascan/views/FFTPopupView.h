@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
+#include "platform/ui/EventBoundary.h"
 
 namespace controls::ascan {
 
@@ -16,7 +17,7 @@ class CFFTPopupDlg;
 // with its bottom row over the control's top row.
 enum class PopupPlacement { InParent, Floating };
 
-class FFTPopupView final : public QWidget {
+class FFTPopupView final : public platform::ui::EventBoundary<QWidget> {
 public:
     FFTPopupView(QWidget* control, PopupPlacement placement);
     ~FFTPopupView() override;

@@ -16,6 +16,7 @@
 #include "platform/com/control/ControlDispatchTable.h"
 #include "platform/gfx/IndexedImageQt.h"
 #include "platform/gfx/QtColor.h"
+#include "platform/ui/EventBoundary.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/WindowHandles.h"
 
@@ -53,9 +54,9 @@ std::size_t Slot(FFTButton button) { return static_cast<std::size_t>(button); }
 
 // A graphical option button: it acts when the left button, pressed on it, is released
 // over it. Sliding off it, coming back, or a key acts on nothing, and one press acts once.
-class OptionButton final : public QToolButton {
+class OptionButton final : public platform::ui::EventBoundary<QToolButton> {
 public:
-    OptionButton(QWidget* parent, std::function<void()> act) : QToolButton(parent), act_(std::move(act)) {}
+    OptionButton(QWidget* parent, std::function<void()> act) : EventBoundary(parent), act_(std::move(act)) {}
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override {

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "platform/gfx/IndexedImageQt.h"
+#include "platform/ui/EventBoundary.h"
 #include "platform/ui/ModalDialog.h"
 
 namespace controls::scanimage::kit {
@@ -21,9 +22,9 @@ QPointer<QWidget>& NotifyWindow() {
 }
 
 // Paints the popup's last finished picture 1:1.
-class AScanView : public QWidget {
+class AScanView : public platform::ui::EventBoundary<QWidget> {
 public:
-    AScanView(const CAScanWnd& owner, QWidget* parent) : QWidget(parent), owner_(owner) {
+    AScanView(const CAScanWnd& owner, QWidget* parent) : EventBoundary(parent), owner_(owner) {
         setWindowTitle(QStringLiteral("AScanWnd"));
         platform::ui::SetControlId(*this, CAScanWnd::kControlId);
         setFixedSize(AScanPlot::kWidth, AScanPlot::kHeight);

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/gfx/IndexedImageQt.h"
+#include "platform/ui/EventBoundary.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/OnScreen.h"
@@ -21,9 +22,9 @@ using platform::gfx::RgbEntry;
 constexpr platform::gfx::PaletteEntry kMarkerColour = RgbEntry(255, 0, 255);
 
 // The strip's window: a sunken edge around the pixels, input handed to the object.
-class FilterStripView : public QWidget {
+class FilterStripView : public platform::ui::EventBoundary<QWidget> {
 public:
-    FilterStripView(CFiltWindow& owner, QWidget* parent) : QWidget(parent), owner_(owner) {
+    FilterStripView(CFiltWindow& owner, QWidget* parent) : EventBoundary(parent), owner_(owner) {
         setWindowTitle(QStringLiteral("FiltWindow"));
         platform::ui::SetControlId(*this, CFiltWindow::kControlId);
         setMouseTracking(true);

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include "platform/ui/EventBoundary.h"
 #include "platform/ui/ModalDialog.h"
 
 namespace controls::scanimage::kit {
@@ -19,9 +20,9 @@ constexpr platform::gfx::Color kGreen = platform::gfx::Rgb(0, 255, 0);
 const FontDesc& FontOf(const CaptionPiece& piece) { return piece.symbol ? kSymbolFont : kTextFont; }
 
 // The label's window: a sunken edge around the composed picture.
-class LabelView : public QWidget {
+class LabelView : public platform::ui::EventBoundary<QWidget> {
 public:
-    LabelView(const CMeasLabel& owner, QWidget* parent) : QWidget(parent), owner_(owner) {
+    LabelView(const CMeasLabel& owner, QWidget* parent) : EventBoundary(parent), owner_(owner) {
         platform::ui::SetControlId(*this, CMeasLabel::kControlId);
     }
 

@@ -9,6 +9,7 @@
 
 #include "controls/scanimage/kit/KitPictures.h"
 #include "platform/gfx/IndexedImageQt.h"
+#include "platform/ui/EventBoundary.h"
 #include "platform/ui/ModalDialog.h"
 
 namespace controls::scanimage::kit {
@@ -54,9 +55,9 @@ QIcon MakeIcon(Icon icon) {
 }
 
 // The client area: the drawn text above the buttons.
-class PointClient : public QWidget {
+class PointClient : public platform::ui::EventBoundary<QWidget> {
 public:
-    PointClient(const platform::gfx::Canvas& text, QWidget* parent) : QWidget(parent), text_(text) {}
+    PointClient(const platform::gfx::Canvas& text, QWidget* parent) : EventBoundary(parent), text_(text) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -70,9 +71,9 @@ private:
 };
 
 // No caption, a thin border; Esc ends it with 2.
-class PointDialogView : public QDialog {
+class PointDialogView : public platform::ui::EventBoundary<QDialog> {
 public:
-    explicit PointDialogView(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {}
+    explicit PointDialogView(QWidget* parent) : EventBoundary(parent, Qt::Dialog | Qt::FramelessWindowHint) {}
     void reject() override { done(CMeasPointDialog::kEscape); }
 
 protected:

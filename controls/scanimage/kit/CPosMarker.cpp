@@ -5,6 +5,7 @@
 
 #include "platform/base/Rounding.h"
 #include "platform/gfx/IndexedImageQt.h"
+#include "platform/ui/EventBoundary.h"
 #include "platform/ui/ModalDialog.h"
 
 namespace controls::scanimage::kit {
@@ -41,9 +42,9 @@ void DrawIcon(IndexedCanvas& c, int x, int state) {
     }
 }
 
-class PosMarkerView : public QWidget {
+class PosMarkerView : public platform::ui::EventBoundary<QWidget> {
 public:
-    PosMarkerView(const CPosMarker& owner, QWidget* parent) : QWidget(parent), owner_(owner) {
+    PosMarkerView(const CPosMarker& owner, QWidget* parent) : EventBoundary(parent), owner_(owner) {
         setWindowTitle(QStringLiteral("PosMarker"));
         platform::ui::SetControlId(*this, CPosMarker::kControlId);
     }

@@ -5,6 +5,7 @@
 
 #include "controls/scanimage/kit/KitPictures.h"
 #include "controls/scanimage/kit/PictureButton.h"
+#include "platform/ui/EventBoundary.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/OuterGeometry.h"
 
@@ -56,9 +57,9 @@ IndexedImage Picture(Glyph glyph, bool pressed) {
 }
 
 // The dialog's window: black behind its children; Esc cancels.
-class RoiDialogView : public QDialog {
+class RoiDialogView : public platform::ui::EventBoundary<QDialog> {
 public:
-    explicit RoiDialogView(QWidget* parent) : QDialog(parent) { setWindowTitle(QStringLiteral("ROI")); }
+    explicit RoiDialogView(QWidget* parent) : EventBoundary(parent) { setWindowTitle(QStringLiteral("ROI")); }
     void reject() override { done(CROIDialog::kCancel); }
 
 protected:

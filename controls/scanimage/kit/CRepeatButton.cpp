@@ -7,6 +7,7 @@
 
 #include "controls/scanimage/kit/KitPictures.h"
 #include "platform/gfx/IndexedImageQt.h"
+#include "platform/ui/EventBoundary.h"
 #include "platform/ui/ModalDialog.h"
 
 namespace controls::scanimage::kit {
@@ -38,9 +39,9 @@ void MakePicture(IndexedCanvas& c, Direction d, int back, int arrow) {
 
 // The owner-drawn button: paints the picture of its state and tells the object of
 // every change of state.
-class RepeatButtonView : public QAbstractButton {
+class RepeatButtonView : public platform::ui::EventBoundary<QAbstractButton> {
 public:
-    RepeatButtonView(CRepeatButton& owner, QWidget* parent) : QAbstractButton(parent), owner_(owner) {
+    RepeatButtonView(CRepeatButton& owner, QWidget* parent) : EventBoundary(parent), owner_(owner) {
         setFixedSize(CRepeatButton::kSize, CRepeatButton::kSize);
         setFocusPolicy(Qt::NoFocus);
         connect(this, &QAbstractButton::pressed, [this] { owner_.DrawItem(CRepeatButton::ItemState::Pressed); });

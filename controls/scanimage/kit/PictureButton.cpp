@@ -7,7 +7,7 @@
 namespace controls::scanimage::kit {
 
 PictureButton::PictureButton(platform::gfx::IndexedImage normal, platform::gfx::IndexedImage pressed, QWidget* parent)
-    : QAbstractButton(parent), normal_(std::move(normal)), pressed_(std::move(pressed)) {
+    : EventBoundary(parent), normal_(std::move(normal)), pressed_(std::move(pressed)) {
     setFixedSize(normal_.width, normal_.height);
     setFocusPolicy(Qt::NoFocus);
 }

@@ -7,10 +7,11 @@
 #include <QAbstractButton>
 
 #include "platform/gfx/IndexedCanvas.h"
+#include "platform/ui/EventBoundary.h"
 
 namespace controls::scanimage::kit {
 
-class PictureButton : public QAbstractButton {
+class PictureButton : public platform::ui::EventBoundary<QAbstractButton> {
 public:
     PictureButton(platform::gfx::IndexedImage normal, platform::gfx::IndexedImage pressed, QWidget* parent);
 

@@ -89,32 +89,38 @@ void CFMapCtrl::DoPropExchange(platform::com::PropExchange& px) {
 }
 
 void CFMapCtrl::SetColorMode(std::int32_t mode) {
+    map_.NoteChange();
     map_.SetColorMode(mode);
     SetModifiedFlag();
     Redraw();
 }
 
 void CFMapCtrl::SetTime(std::int16_t v) {
+    map_.NoteChange();
     map_.Common().time = v;
     SetModifiedFlag();
 }
 
 void CFMapCtrl::SetTimeOut(std::int16_t v) {
+    map_.NoteChange();
     map_.Common().timeOut = v;
     SetModifiedFlag();
 }
 
 void CFMapCtrl::SetEncoderName(std::string v) {
+    map_.NoteChange();
     map_.Common().encoderName = std::move(v);
     SetModifiedFlag();
 }
 
 void CFMapCtrl::SetComments(std::string v) {
+    map_.NoteChange();
     map_.Common().comments = std::move(v);
     SetModifiedFlag();
 }
 
 void CFMapCtrl::SetCommentsCharset(std::int32_t v) {
+    map_.NoteChange();
     map_.Common().commentsCharset = v;
     SetModifiedFlag();
 }
@@ -126,11 +132,13 @@ float CFMapCtrl::Instrument(std::int16_t index) const {
 
 void CFMapCtrl::SetInstrument(std::int16_t index, float value) {
     if (index < 0 || index >= kInstrumentValues) return;
+    map_.NoteChange();
     map_.Common().instrument[static_cast<std::size_t>(index)] = value;
     SetModifiedFlag();
 }
 
 void CFMapCtrl::SetDACNormalize(bool on) {
+    map_.NoteChange();
     map_.SetDACNormalize(on);
     Redraw();
 }
@@ -154,19 +162,23 @@ bool CFMapCtrl::Initialize(std::int32_t measUnit, std::int32_t regionLength, flo
 }
 
 void CFMapCtrl::StartScan() {
+    map_.NoteChange();
     map_.StartScan();
     map_.View().Buttons().shown = false;
     Redraw();
 }
 
 void CFMapCtrl::StopScan() {
+    map_.NoteChange();
     map_.StopScan();
     map_.View().Buttons().shown = true;
     Redraw();
 }
 
 void CFMapCtrl::SetAScan(float position, std::span<const std::int16_t> samples) {
-    if (map_.SetAScan(position, samples) != Recorded::Nothing) Redraw();
+    if (map_.SetAScan(position, samples) == Recorded::Nothing) return;
+    map_.NoteChange();
+    Redraw();
 }
 
 void CFMapCtrl::SaveToFile(const std::string& fileName) {
@@ -177,7 +189,9 @@ void CFMapCtrl::SaveToFile(const std::string& fileName) {
 }
 
 void CFMapCtrl::OnHScroll(std::int32_t code) {
-    if (map_.Scroll(code)) Redraw();
+    if (!map_.Scroll(code)) return;
+    map_.NoteChange();
+    Redraw();
 }
 
 // The columns and the images go with the window: a control kept for another window

@@ -178,6 +178,7 @@ void CFMapPPCtrl::Release() {
 }
 
 bool CFMapPPCtrl::LoadFromFile(const std::string& fileName) {
+    engine_.NoteChange();
     engine_.Unload();
     // A handler that loaded a scan of its own, or released the control, keeps what it did.
     if (PopupOpen() && !StopAScanRecovery()) return false;
@@ -234,6 +235,7 @@ bool CFMapPPCtrl::LoadFromFile(const std::string& fileName) {
 // --- Rendering and the view ---
 
 void CFMapPPCtrl::SetColorMode(std::int32_t mode) {
+    engine_.NoteChange();
     if (!engine_.SetColorMode(mode)) return;
     if (engine_.IsLoaded()) RedrawView();
     SetModifiedFlag();
@@ -259,11 +261,13 @@ void CFMapPPCtrl::ScrollBy(std::int32_t delta) {
 }
 
 void CFMapPPCtrl::OnHScroll(std::int32_t code) {
+    engine_.NoteChange();
     static constexpr std::int32_t kSteps[] = {-30, 30, -100, 100};
     if (code >= 0 && code <= 3) ScrollBy(kSteps[code]);
 }
 
 void CFMapPPCtrl::OnTimer() {
+    engine_.NoteChange();
     if (modes_.AutoScrolling()) ScrollBy(modes_.AutoScrollStep());
 }
 
@@ -289,12 +293,16 @@ bool CFMapPPCtrl::MayStart(const QWidget* window) const {
 }
 
 bool CFMapPPCtrl::CloseRecovery() {
-    const std::uint64_t entered = modes_.Entries();
-    popup_.DestroyWindow();
-    // A recovery the handler started keeps its label.
-    if (!FireEvent(id::kAScanClosed) || modes_.Entries() != entered) return false;
-    label_.DestroyWindow();
-    return true;
+    ClosePopupAndLabel();
+    return FireEvent(id::kAScanClosed);
+}
+
+bool CFMapPPCtrl::CloseAScanWindow() {
+    if (!PopupOpen()) return true;
+    // The label goes with its pop-up, before the event: a window the handler opens is
+    // the handler's.
+    ClosePopupAndLabel();
+    return FireEvent(id::kAScanClosed);
 }
 
 void CFMapPPCtrl::ShowAScan(std::int32_t column) { ShowColumn(column); }
@@ -345,26 +353,21 @@ void CFMapPPCtrl::StopTimer() {
 }
 
 void CFMapPPCtrl::RecoverAScan(std::int32_t parent, std::int16_t left, std::int16_t top) {
+    engine_.NoteChange();
     if (!engine_.IsLoaded() || !MayStart(Window()) || !OpenPopup(parent, left, top, true)) return;
     modes_.Enter(MapMode::Recovery);
 }
 
 bool CFMapPPCtrl::StopAScanRecovery() {
+    engine_.NoteChange();
     modes_.SetAScanColumn(-1);
-    if (PopupOpen()) {
-        const std::uint64_t entered = modes_.Entries();
-        popup_.DestroyWindow();
-        const bool kept = FireEvent(id::kAScanClosed);
-        // A recovery the handler started keeps its label.
-        if (modes_.Entries() != entered) return false;
-        label_.DestroyWindow();
-        if (!kept) return false;
-    }
+    if (!CloseAScanWindow()) return false;
     RedrawView();
     return true;
 }
 
 void CFMapPPCtrl::AddMeasure(std::int32_t mode, std::int32_t parent, std::int16_t left, std::int16_t top) {
+    engine_.NoteChange();
     if (!engine_.IsLoaded() || (mode != 0 && mode != 1) || engine_.MeasureCount() >= kMaxMeasures) return;
     const QPointer<QWidget> window = Window();
     if (modes_.AScanColumn() >= 0 && !StopAScanRecovery()) return;
@@ -375,11 +378,13 @@ void CFMapPPCtrl::AddMeasure(std::int32_t mode, std::int32_t parent, std::int16_
 }
 
 void CFMapPPCtrl::ClearLast() {
+    engine_.NoteChange();
     if (!engine_.ClearLast() || !FireEvent(id::kMeasCountChanged)) return;
     RedrawView();
 }
 
 bool CFMapPPCtrl::ClearAll() {
+    engine_.NoteChange();
     if (!engine_.ClearAll()) return true;
     if (!FireEvent(id::kMeasCountChanged)) return false;
     RedrawView();
@@ -389,9 +394,15 @@ bool CFMapPPCtrl::ClearAll() {
 void CFMapPPCtrl::OnMouseMove(int x, int y) { modes_.MouseMove(x, y); }
 
 
-void CFMapPPCtrl::OnLButtonUp(int x, int y) { modes_.LeftUp(x, y); }
+void CFMapPPCtrl::OnLButtonUp(int x, int y) {
+    engine_.NoteChange();
+    modes_.LeftUp(x, y);
+}
 
-void CFMapPPCtrl::OnRButtonUp(int, int) { modes_.RightUp(); }
+void CFMapPPCtrl::OnRButtonUp(int, int) {
+    engine_.NoteChange();
+    modes_.RightUp();
+}
 
 bool CFMapPPCtrl::PreTranslateKey(int key, bool pressed) {
     const bool arrow = key == keys::Left || key == keys::Up || key == keys::Right || key == keys::Down;
@@ -441,11 +452,13 @@ void CFMapPPCtrl::SetGain(float db) {
 }
 
 void CFMapPPCtrl::StartGainChange(std::int32_t parent, std::int16_t left, std::int16_t top) {
+    engine_.NoteChange();
     if (!engine_.IsLoaded() || !MayStart(Window()) || !OpenPopup(parent, left, top, true)) return;
     modes_.Enter(MapMode::Gain);
 }
 
 bool CFMapPPCtrl::StopGainChange() {
+    engine_.NoteChange();
     gainPermit_ = true;
     SetGain(0.0f);
     gainPermit_ = false;
@@ -481,6 +494,7 @@ void CFMapPPCtrl::SetTmpGainChange(float db) {
 }
 
 void CFMapPPCtrl::StartFiltering() {
+    engine_.NoteChange();
     if (!engine_.IsLoaded() || !MayStart(Window())) return;
     const int width = 255 + 2 * kit::CFiltWindow::kEdge;
     const int left = (kSize.width - width) / 2;
@@ -491,6 +505,7 @@ void CFMapPPCtrl::StartFiltering() {
 }
 
 bool CFMapPPCtrl::StopFiltering() {
+    engine_.NoteChange();
     if (!engine_.IsLoaded()) return true;
     engine_.ResetFilter();
     RedrawView();
@@ -498,17 +513,20 @@ bool CFMapPPCtrl::StopFiltering() {
 }
 
 bool CFMapPPCtrl::OnFilterLevel(int level) {
+    engine_.NoteChange();
     engine_.SetFilterLevel(level);
     RedrawView();
     return FireEvent(id::kFilterChange);
 }
 
 void CFMapPPCtrl::SetDACNormalize(bool on) {
+    engine_.NoteChange();
     if (!engine_.SetNormalise(on)) return;
     RedrawView();
 }
 
 void CFMapPPCtrl::StartROI(std::int32_t parent, std::int16_t left, std::int16_t top) {
+    engine_.NoteChange();
     if (!engine_.IsLoaded() || !MayStart(Window()) || !OpenPopup(parent, left, top, true)) return;
     modes_.Enter(MapMode::Roi);
 }
@@ -543,13 +561,10 @@ bool CFMapPPCtrl::RoiDialog() {
 }
 
 bool CFMapPPCtrl::StopROI() {
+    engine_.NoteChange();
     engine_.ClearRoiState();
     // Another scan a handler loaded keeps its own region.
-    if (!FireEvent(id::kROIChanged)) return false;
-    if (PopupOpen()) {
-        popup_.DestroyWindow();
-        if (!FireEvent(id::kAScanClosed)) return false;
-    }
+    if (!FireEvent(id::kROIChanged) || !CloseAScanWindow()) return false;
     label_.DestroyWindow();
     engine_.ClearRoi();
     modes_.SetAScanColumn(-1);
@@ -559,25 +574,17 @@ bool CFMapPPCtrl::StopROI() {
 }
 
 void CFMapPPCtrl::Flip() {
+    engine_.NoteChange();
     if (!engine_.IsLoaded()) return;
-    // A handler of any step's event may end the window, release the control or load
-    // another scan: only the scan the flip began on is flipped, for the host that holds it.
-    const auto kept = [this, scan = engine_.Scans()] { return engine_.IsLoaded() && engine_.Scans() == scan; };
-    if (!ClearAll() || !kept()) return;
+    // A handler of any step's event may end the window, release the control, load another
+    // scan or change this one: only the scan as the flip found it is flipped.
+    if (!ClearAll()) return;
     engine_.ClearSnapshots();
-    if (!FireEvent(id::kSnapCountChanged) || !kept()) return;
-    if (!StopFiltering() || !kept()) return;
-    if (!StopROI() || !kept()) return;
-    if (!StopGainChange() || !kept()) return;
+    if (!FireEvent(id::kSnapCountChanged) || !StopFiltering() || !StopROI() || !StopGainChange()) return;
     engine_.ClearNormalise();
     if (FirstColumn() > 0) ScrollBy(-FirstColumn());
     modes_.SetAScanColumn(-1);
-    if (PopupOpen()) {
-        popup_.DestroyWindow();
-        const bool closed = FireEvent(id::kAScanClosed);
-        label_.DestroyWindow();
-        if (!closed || !kept()) return;
-    }
+    if (!CloseAScanWindow()) return;
     engine_.FlipColumns();
     RedrawView();
 }

@@ -65,18 +65,21 @@ public:
     float Instrument(std::int16_t index) const;
     bool ROIState() const { return engine_.RoiState(); }
     bool Mode08() const { return mode08_; }
-    void SetMode08(bool on) { mode08_ = on; }
+    void SetMode08(bool on) {
+        engine_.NoteChange();
+        mode08_ = on;
+    }
     void SetTmpGainChange(float db);
 
     // --- Methods ---
     bool LoadFromFile(const std::string& fileName);
     void RecoverAScan(std::int32_t parent, std::int16_t left, std::int16_t top);
-    // False when the host's handler of AScanClosed ended the window.
+    // False when the host's handler of AScanClosed ended the window or changed the control.
     [[nodiscard]] bool StopAScanRecovery();
     void AddMeasure(std::int32_t mode, std::int32_t parent, std::int16_t left, std::int16_t top);
     void ClearLast();
     // These four answer whether their caller may go on: false when a handler of their
-    // events ended the window, released the control or brought another scan.
+    // events ended the window, released the control or changed it.
     [[nodiscard]] bool ClearAll();
     void StartFiltering();
     [[nodiscard]] bool StopFiltering();
@@ -112,7 +115,7 @@ public:
     void OnTimer();
     void OnHScroll(std::int32_t code);
     // False when the handler of FilterChange ended the window, released the control or
-    // brought another scan.
+    // changed it.
     [[nodiscard]] bool OnFilterLevel(int level);
     // Arrow keys, Enter and Esc as the control sees them before its window; true when used.
     bool PreTranslateKey(int key, bool pressed);
@@ -153,14 +156,18 @@ protected:
     void OnDestroy() override;
     bool OnWindowEvent(QEvent& event) override;
     bool TakesKey(const QKeyEvent& key) const override;
-    // A load or release of a scan, of the same file or another, is new work.
-    std::uint64_t WorkLife() const override { return engine_.Scans(); }
+    // Any change a host's or user's call made to the control, a load or release included:
+    // every event answers no once its handler made one.
+    std::uint64_t WorkLife() const override { return engine_.Changes(); }
 
 private:
     // Mode host.
     void ShowAScan(std::int32_t column) override;
     void ClosePopupAndLabel() override;
     bool CloseRecovery() override;
+    // Closes the pop-up and its label and, when the pop-up was open, raises AScanClosed;
+    // answers as the event does.
+    [[nodiscard]] bool CloseAScanWindow();
     void ConfineMouse(const platform::gfx::Rect& client, bool centre) override;
     void FreeMouse() override;
     void StartTimer() override;

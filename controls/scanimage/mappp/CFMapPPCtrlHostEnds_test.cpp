@@ -4,14 +4,17 @@
 #include "controls/scanimage/mappp/CFMapPPCtrl.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -26,6 +29,7 @@
 #include "platform/ui/WindowHandles.h"
 #include "testsupport/EndsUnderDialog.h"
 #include "testsupport/HostEndsWindow.h"
+#include "testsupport/InChild.h"
 #include "testsupport/PointBoxUnderALoad.h"
 #include "testsupport/RunEvents.h"
 #include "testsupport/TempFolder.h"
@@ -85,7 +89,7 @@ void EachLoadedAtTheEvent(std::span<const LoadCase> cases, const std::filesystem
     QWidget form;
     form.resize(900, 700);
     for (const LoadCase& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.what << ", another scan loaded at event " << c.event);
+        SCOPED_TRACE(::testing::Message() << c.what << ", the handler at event " << c.event);
         auto control = CFMapPPCtrl::Create();
         platform::com::AmbientSite site{platform::com::UserMode::Run};
         control->SetSite(&site);
@@ -602,10 +606,9 @@ TEST(CFMapPPCtrlHostEndsTest, AModesEndWhoseEventBringsAnotherLoadLeavesTheRecov
         c.RecoverAScan(handle, 0, 0);
         ASSERT_EQ(c.Mode(), MapMode::Recovery);
     };
-    EachLoadedAtTheEvent(std::span(cases).first(3), file, handle, recoverAgain, check);
-    EachLoadedAtTheEvent(std::span(cases).subspan(4), file, handle, recoverAgain, check);
-    // Started at the stored height's MeasFinished, it keeps its windows too, and the count
-    // is still heard: the height stays stored on this scan.
+    EachLoadedAtTheEvent(cases, file, handle, recoverAgain, check);
+    // Started at the stored height's MeasFinished, it keeps its windows too; the height
+    // stays stored on this scan, and the count, after the handler's change, is not heard.
     QWidget form;
     form.resize(900, 700);
     platform::com::AmbientSite site{platform::com::UserMode::Run};
@@ -623,10 +626,277 @@ TEST(CFMapPPCtrlHostEndsTest, AModesEndWhoseEventBringsAnotherLoadLeavesTheRecov
         if (raised == id::kMeasFinished) control->RecoverAScan(handle, 0, 0);
     });
     storeHeight(*control);
-    EXPECT_EQ(heard, (std::vector<platform::DispId>{id::kMeasFinished, id::kMeasCountChanged}));
+    EXPECT_EQ(heard, (std::vector<platform::DispId>{id::kMeasFinished}));
     EXPECT_EQ(control->MeasCount(), 1);
     check(*control);
     control->DestroyControlWindow();
+}
+
+// A member whose event's handler starts a recovery on the same scan: the region pick's
+// click runs no region dialog over it, and a stop or a measure's start over a shown
+// column leaves it, with its windows and the pointer held.
+TEST(CFMapPPCtrlHostEndsTest, AMemberWhoseHandlerStartsARecoveryOnTheSameScanLeavesThatRecovery) {
+    const TwoScans scans;
+    const std::filesystem::path& file = scans.file;
+    const std::int32_t handle = scans.handle;
+    const auto region = [handle](CFMapPPCtrl& c) {
+        c.StartROI(handle, 0, 0);
+        c.OnMouseMove(100, 100);
+    };
+    // Column 85 recovered and left shown.
+    const auto shown = [handle](CFMapPPCtrl& c) {
+        c.RecoverAScan(handle, 0, 0);
+        c.OnMouseMove(100, 100);
+        c.OnLButtonUp(100, 100);
+        ASSERT_TRUE(c.PopupOpen());
+    };
+    const LoadCase cases[] = {
+        {"a region picked", id::kAScanClosed, region, [](CFMapPPCtrl& c) { c.OnLButtonUp(100, 100); }},
+        {"a recovery stopped", id::kAScanClosed, shown, [](CFMapPPCtrl& c) { EXPECT_FALSE(c.StopAScanRecovery()); }},
+        {"a height started over a shown column", id::kAScanClosed, shown,
+         [handle](CFMapPPCtrl& c) { c.AddMeasure(1, handle, 0, 0); }},
+        {"a length started over a shown column", id::kAScanClosed, shown, [](CFMapPPCtrl& c) { c.AddMeasure(0, 0, 0, 0); }},
+    };
+    platform::ui::ScopedDialogAnswers answers;  // no answers: a dialog that runs is listed
+    const auto recover = [handle](CFMapPPCtrl& c, platform::DispId, platform::Args&) {
+        c.RecoverAScan(handle, 0, 0);
+        ASSERT_EQ(c.Mode(), MapMode::Recovery);
+    };
+    EachLoadedAtTheEvent(cases, file, handle, recover, [&answers](CFMapPPCtrl& c) {
+        EXPECT_TRUE(answers.Shown().empty()) << "a dialog ran over the handler's recovery";
+        EXPECT_EQ(c.Mode(), MapMode::Recovery);
+        EXPECT_TRUE(c.PopupOpen()) << "the handler's A-scan window closed";
+        EXPECT_NE(c.ReadoutLabel().Window(), nullptr) << "the handler's read-out closed";
+        EXPECT_TRUE(platform::ui::MouseRestriction().has_value()) << "the pointer was let go";
+        c.OnRButtonUp(100, 100);
+    });
+}
+
+// A label's double click whose AScanClosed (over a shown column) or ShowMeasRequest
+// handler empties the list on the same scan: no point box for a measure gone, and nothing
+// more heard.
+TEST(CFMapPPCtrlHostEndsTest, ADoubleClickWhoseHandlerEmptiesTheListShowsNoPoint) {
+    const TwoScans scans;
+    const std::filesystem::path& file = scans.file;
+    const std::int32_t handle = scans.handle;
+    const auto measured = [handle](CFMapPPCtrl& c) {
+        c.AddMeasure(1, handle, 0, 0);
+        c.OnMouseMove(215, 300);
+        for (const int y : {321, 121, 121}) c.OnLButtonUp(215, y);
+        ASSERT_EQ(c.MeasCount(), 1);
+    };
+    const auto shown = [measured, handle](CFMapPPCtrl& c) {
+        measured(c);
+        c.RecoverAScan(handle, 0, 0);
+        c.OnMouseMove(100, 100);
+        c.OnLButtonUp(100, 100);
+        ASSERT_TRUE(c.PopupOpen());
+    };
+    const auto doubleClick = [](CFMapPPCtrl& c) {
+        const platform::gfx::Rect label = c.Measure(0).label;
+        c.OnLButtonDblClk(label.left + 1, label.top + 1);
+    };
+    const LoadCase cases[] = {
+        {"over a shown column", id::kAScanClosed, shown, doubleClick},
+        {"the height's A-scan asked for", id::kShowMeasRequest, measured, doubleClick},
+    };
+    struct Emptying {
+        const char* what;
+        std::function<void(CFMapPPCtrl&)> call;
+    };
+    const Emptying emptyings[] = {
+        {"ClearAll", [](CFMapPPCtrl& c) { ASSERT_TRUE(c.ClearAll()); }},
+        {"ClearLast", [](CFMapPPCtrl& c) { c.ClearLast(); }},
+        {"Flip", [](CFMapPPCtrl& c) { c.Flip(); }},
+    };
+    for (const Emptying& e : emptyings) {
+        SCOPED_TRACE(e.what);
+        platform::ui::ScopedDialogAnswers answers;  // no answers: a box that runs is listed
+        EachLoadedAtTheEvent(
+            cases, file, handle, [&e](CFMapPPCtrl& c, platform::DispId, platform::Args&) { e.call(c); },
+            [&answers](CFMapPPCtrl& c) {
+                EXPECT_TRUE(answers.Shown().empty()) << "a point box for a measure the handler cleared";
+                EXPECT_EQ(c.MeasCount(), 0);
+                EXPECT_TRUE(c.Initialized());
+            });
+    }
+}
+
+// Every member whose event's handler changes the control without replacing its scan (a
+// setting, here the colour mode) goes no further: nothing more is heard, no dialog runs,
+// and the handler's change and the scan stand.
+TEST(CFMapPPCtrlHostEndsTest, AMemberWhoseHandlerChangesTheControlGoesNoFurther) {
+    const TwoScans scans;
+    const std::filesystem::path& file = scans.file;
+    const std::int32_t handle = scans.handle;
+    const auto measured = [handle](CFMapPPCtrl& c) {
+        c.AddMeasure(1, handle, 0, 0);
+        c.OnMouseMove(215, 300);
+        for (const int y : {321, 121, 121}) c.OnLButtonUp(215, y);
+        ASSERT_EQ(c.MeasCount(), 1);
+    };
+    const auto shown = [handle](CFMapPPCtrl& c) {
+        c.RecoverAScan(handle, 0, 0);
+        c.OnMouseMove(100, 100);
+        c.OnLButtonUp(100, 100);
+        ASSERT_TRUE(c.PopupOpen());
+    };
+    const auto snapshot = [shown](CFMapPPCtrl& c) {
+        shown(c);
+        c.AddSnapshot();
+        ASSERT_EQ(c.SnapCount(), 1);
+    };
+    const auto measuredAndShown = [measured, shown](CFMapPPCtrl& c) {
+        measured(c);
+        shown(c);
+    };
+    const auto load = [&file](CFMapPPCtrl& c) { EXPECT_FALSE(c.LoadFromFile(file.string())); };
+    const auto restore = [](CFMapPPCtrl& c) { c.RestoreSnapshot(1); };
+    const auto flip = [](CFMapPPCtrl& c) { c.Flip(); };
+    const auto doubleClick = [](CFMapPPCtrl& c) {
+        const platform::gfx::Rect label = c.Measure(0).label;
+        c.OnLButtonDblClk(label.left + 1, label.top + 1);
+    };
+    const LoadCase cases[] = {
+        {"RestoreSnapshot", id::kROIChanged, snapshot, restore},
+        {"RestoreSnapshot", id::kGainChangeEvent, snapshot, restore},
+        {"RestoreSnapshot", id::kMeasCountChanged, snapshot, restore},
+        {"RestoreSnapshot", id::kSnapAScan, snapshot, restore},
+        {"RestoreSnapshot", id::kNewAScanPos, snapshot, restore},
+        {"Flip", id::kMeasCountChanged, measured, flip},
+        {"Flip", id::kSnapCountChanged, snapshot, flip},
+        {"Flip", id::kFilterChange, snapshot, flip},
+        {"Flip", id::kROIChanged, snapshot, flip},
+        {"StopROI", id::kROIChanged, shown, [](CFMapPPCtrl& c) { (void)c.StopROI(); }},
+        {"the gain asked", id::kGainChangeRequest, [handle](CFMapPPCtrl& c) { c.StartGainChange(handle, 0, 0); },
+         [](CFMapPPCtrl& c) { c.OnLButtonUp(100, 100); }},
+        {"a region picked", id::kAScanClosed,
+         [handle](CFMapPPCtrl& c) {
+             c.StartROI(handle, 0, 0);
+             c.OnMouseMove(100, 100);
+         },
+         [](CFMapPPCtrl& c) { c.OnLButtonUp(100, 100); }},
+        {"a height stored", id::kMeasFinished,
+         [handle](CFMapPPCtrl& c) {
+             c.AddMeasure(1, handle, 0, 0);
+             c.OnMouseMove(215, 300);
+         },
+         [](CFMapPPCtrl& c) {
+             for (const int y : {321, 121, 121}) c.OnLButtonUp(215, y);
+         }},
+        {"a label double-clicked over a shown column", id::kAScanClosed, measuredAndShown, doubleClick},
+        {"a height's label double-clicked", id::kShowMeasRequest, measured, doubleClick},
+        // A load stops, and answers that nothing is loaded.
+        {"LoadFromFile", id::kROIChanged, measured, load},
+        {"LoadFromFile", id::kMeasCountChanged, measured, load},
+        {"LoadFromFile", id::kFilterChange, measured, load},
+        {"LoadFromFile", id::kSnapCountChanged, measured, load},
+    };
+    constexpr std::size_t kLoads = 4;
+    platform::ui::ScopedDialogAnswers answers;  // no answers: a dialog that runs is listed
+    std::int32_t colorMode = 0;
+    const auto change = [&colorMode](CFMapPPCtrl& c, platform::DispId raised, platform::Args& a) {
+        if (raised == id::kGainChangeRequest) a[0].Assign(3.0f);
+        colorMode = c.ColorMode() == 0 ? 1 : 0;
+        c.SetColorMode(colorMode);
+    };
+    const auto check = [&](bool loaded) {
+        return [&, loaded](CFMapPPCtrl& c) {
+            EXPECT_TRUE(answers.Shown().empty()) << "a dialog ran after the handler's change";
+            EXPECT_EQ(c.Initialized(), loaded);
+            EXPECT_EQ(c.ColorMode(), colorMode);
+            EXPECT_EQ(c.GainChange(), 0.0f) << "the gain asked before the change was set";
+        };
+    };
+    const std::span<const LoadCase> all(cases);
+    EachLoadedAtTheEvent(all.first(all.size() - kLoads), file, handle, change, check(true));
+    EachLoadedAtTheEvent(all.last(kLoads), file, handle, change, check(false));
+}
+
+// A host's handler that throws inside an event raised from a real input or timer event,
+// run through the event loop: the failure stops at the control's window, the program goes
+// on and the control still works: the same input raises the event again.
+struct ThrowCase {
+    const char* what;
+    platform::DispId event;
+    std::function<void(CFMapPPCtrl&, std::int32_t handle)> prepare;
+    // Posts the input, or nothing for the control's own timer.
+    std::function<void(CFMapPPCtrl&)> post;
+};
+
+void PostMouse(QWidget* to, QEvent::Type type, QPoint at) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QApplication::postEvent(to, new QMouseEvent(type, at, to->mapToGlobal(at), button,
+                                                type == QEvent::MouseMove ? Qt::NoButton : button, Qt::NoModifier));
+}
+
+std::string FaultsOfAThrowingHandler(const ThrowCase& c, const std::filesystem::path& file) {
+    QWidget form;
+    form.resize(900, 700);
+    QWidget popups;
+    const std::int32_t handle = platform::ui::WindowHandle(&popups);
+    platform::com::AmbientSite site{platform::com::UserMode::Run};
+    platform::ui::ScopedDialogAnswers answers;  // a point box ends as its cancel does
+    auto control = CFMapPPCtrl::Create();
+    control->SetSite(&site);
+    QWidget* window = control->CreateControlWindow(&form);
+    if (window == nullptr) return "no window\n";
+    form.show();
+    QApplication::processEvents();
+    if (!control->LoadFromFile(file.string())) return "not loaded\n";
+    c.prepare(*control, handle);
+    int raised = 0;
+    control->Events()->Connect([&](platform::DispId event, platform::Args& a) {
+        if (event == id::kShowMeasRequest) a[0].Assign(handle);
+        if (event != c.event) return;
+        if (++raised == 1) throw std::runtime_error("the host's handler failed");
+    });
+    std::string faults;
+    c.post(*control);
+    if (!testsupport::RunEventsUntil([&] { return raised >= 1; })) faults += "the event was never raised\n";
+    testsupport::RunEventsUntil([] { return false; }, std::chrono::milliseconds(100));
+    c.post(*control);
+    if (!testsupport::RunEventsUntil([&] { return raised >= 2; })) faults += "the control raised nothing after the failure\n";
+    if (control->Window() != window) faults += "the window went with the failure\n";
+    control->DestroyControlWindow();
+    return faults;
+}
+
+TEST(CFMapPPCtrlHostEndsTest, AHandlerThatThrowsInsideARealInputLeavesTheProgramAndTheControlWorking) {
+    testsupport::TempFolder temp;
+    const auto file = RecordMap(temp.Path());
+    const auto measured = [](CFMapPPCtrl& c, std::int32_t handle) {
+        c.AddMeasure(1, handle, 0, 0);
+        c.OnMouseMove(215, 300);
+        for (const int y : {321, 121, 121}) c.OnLButtonUp(215, y);
+    };
+    const ThrowCase cases[] = {
+        {"a recovery's move", id::kNewAScanPos,
+         [](CFMapPPCtrl& c, std::int32_t handle) { c.RecoverAScan(handle, 0, 0); },
+         [](CFMapPPCtrl& c) { PostMouse(c.Window(), QEvent::MouseMove, {100, 100}); }},
+        {"a label's double click", id::kShowMeasRequest, measured,
+         [](CFMapPPCtrl& c) {
+             const platform::gfx::Rect label = c.Measure(0).label;
+             PostMouse(c.Window(), QEvent::MouseButtonDblClick, {label.left + 1, label.top + 1});
+         }},
+        {"the filter strip's move", id::kFilterChange, [](CFMapPPCtrl& c, std::int32_t) { c.StartFiltering(); },
+         [](CFMapPPCtrl& c) {
+             static int x = 40;
+             PostMouse(c.FilterStrip().Window(), QEvent::MouseMove, {x++, 10});
+         }},
+        {"the length's auto-scroll", id::kNewLengthMeas,
+         [](CFMapPPCtrl& c, std::int32_t) {
+             c.AddMeasure(0, 0, 0, 0);
+             c.OnLButtonUp(100, 200);
+             c.OnLButtonUp(150, 200);
+             c.OnMouseMove(420, 200);
+         },
+         [](CFMapPPCtrl&) {}},
+    };
+    for (const ThrowCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_IN_CHILD(FaultsOfAThrowingHandler(c, file));
+    }
 }
 
 }  // namespace

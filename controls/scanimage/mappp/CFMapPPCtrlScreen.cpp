@@ -115,16 +115,19 @@ void CFMapPPCtrl::RedrawView() {
 // --- Snapshots ---
 
 void CFMapPPCtrl::AddSnapshot() {
+    engine_.NoteChange();
     if (!engine_.IsLoaded() || !engine_.AddSnapshot(LiveState())) return;
     (void)FireEvent(id::kSnapCountChanged);
 }
 
 void CFMapPPCtrl::DeleteSnapshot(std::int16_t index) {
+    engine_.NoteChange();
     if (!engine_.DeleteSnapshot(index)) return;
     (void)FireEvent(id::kSnapCountChanged);
 }
 
 void CFMapPPCtrl::RestoreSnapshot(std::int16_t index) {
+    engine_.NoteChange();
     if (!engine_.IsLoaded() || index < 1 || index > engine_.SnapCount()) return;
     const MapSnapshot k = engine_.Snapshot(index);
     engine_.RestoreMeasures(k);
@@ -138,12 +141,7 @@ void CFMapPPCtrl::RestoreSnapshot(std::int16_t index) {
     DrawScale(true);
     engine_.RenderImage();
     if (k.ascanColumn < 0) {
-        if (PopupOpen()) {
-            popup_.DestroyWindow();
-            const bool closed = FireEvent(id::kAScanClosed);
-            label_.DestroyWindow();
-            if (!closed) return;
-        }
+        if (!CloseAScanWindow()) return;
     } else {
         std::int32_t parent = 0;
         std::int16_t left = 0, top = 0;
@@ -153,10 +151,7 @@ void CFMapPPCtrl::RestoreSnapshot(std::int16_t index) {
             if (!FireEvent(id::kNewAScanPos, Scale().Position(modes_.AScanColumn()))) return;
             if (OpenPopup(parent, left, top, false)) ShowColumn(modes_.AScanColumn());
         } else {
-            if (PopupOpen()) {
-                popup_.DestroyWindow();
-                if (!FireEvent(id::kAScanClosed)) return;
-            }
+            if (!CloseAScanWindow()) return;
             label_.DestroyWindow();
             modes_.SetAScanColumn(-1);
         }
@@ -166,6 +161,7 @@ void CFMapPPCtrl::RestoreSnapshot(std::int16_t index) {
 }
 
 void CFMapPPCtrl::GetSnapshot(std::int16_t index) {
+    engine_.NoteChange();
     if (!engine_.IsLoaded()) return;
     // Any number that names no snapshot pictures the current state.
     chosen_ = index >= 1 && index <= engine_.SnapCount() ? index : 0;
@@ -335,6 +331,7 @@ void CFMapPPCtrl::DrawPointPicture(int index) {
 }
 
 void CFMapPPCtrl::OnLButtonDblClk(int x, int y) {
+    engine_.NoteChange();
     if (!engine_.IsLoaded() || engine_.MeasureCount() <= 0 || modes_.Mode() != MapMode::Idle) return;
     int index = -1;
     for (int i = 0; i < engine_.MeasureCount(); ++i) {

@@ -785,8 +785,9 @@ TEST_F(MapPPTest, AfterTheWindowsEndNothingOfTheScanIsKept) {
     nothingKept();
 }
 
-// Inside every event of a restore or a load, whatever the host calls is safe, and the
-// load still ends with the file's scan and its columns whole.
+// Inside every event of a restore or a load, whatever the host calls is safe; a load
+// whose handler changed the control goes no further and answers what is loaded, and once
+// the host is done a load ends with the file's scan and its columns whole.
 TEST_F(MapPPTest, MembersCalledInsideARestoresOrALoadsEventsAreSafe) {
     const fs::path file = Record(1000, false, 64, Flat(64, 300), 200);
     ASSERT_TRUE(pp_->LoadFromFile(file.string()));
@@ -838,9 +839,11 @@ TEST_F(MapPPTest, MembersCalledInsideARestoresOrALoadsEventsAreSafe) {
     pp_->RestoreSnapshot(1);
     EXPECT_FALSE(fired.empty());
     fired.clear();
-    ASSERT_TRUE(pp_->LoadFromFile(file.string()));
+    const bool loaded = pp_->LoadFromFile(file.string());
     EXPECT_FALSE(fired.empty());
+    EXPECT_EQ(loaded, pp_->Initialized());
     inside = true;  // the host is done
+    ASSERT_TRUE(pp_->LoadFromFile(file.string()));
     EXPECT_TRUE(pp_->Initialized());
     EXPECT_EQ(pp_->Working().size(), 1000u);
     EXPECT_EQ(pp_->Untouched().size(), 1000u);

@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include "platform/com/control/Control.h"
+#include "platform/ui/EventBoundary.h"
 #include "platform/ui/KeyRepeats.h"
 
 namespace platform::com {
@@ -86,6 +87,12 @@ ControlWindow::~ControlWindow() {
 bool ControlWindow::event(QEvent* event) {
     if (event->type() == QEvent::ChildAdded) Watch(static_cast<QChildEvent*>(event)->child());
     if (TakeRepeatedRelease(*event)) return true;
+    // A failure of the control's or its host's handler ends this event only: the window
+    // stays, usable, with whatever the handler left.
+    return platform::ui::CatchAtEventBoundary([&] { return Handle(event); });
+}
+
+bool ControlWindow::Handle(QEvent* event) {
     if (!control_ || event->type() == QEvent::Paint) return QWidget::event(event);
     // A host's handler of an event the control raises here (or in a task posted to the
     // window) may destroy this window, or release the control and with it the window:
@@ -119,6 +126,8 @@ bool ControlWindow::eventFilter(QObject* watched, QEvent* event) {
         if (auto hold = control_->Hold())
             QMetaObject::invokeMethod(QCoreApplication::instance(), LoopRelease(std::move(hold)), Qt::QueuedConnection);
     }
+    // The windows and timers inside handle their events inside this window's guard.
+    if (platform::ui::HandleInsideTheGuard(*watched, *event)) return true;
     return QWidget::eventFilter(watched, event);
 }
 

@@ -55,7 +55,7 @@ std::string ScanDateText() {
 FMapEngine::FMapEngine() { BuildFMapTable(palette_, colorMode_); }
 
 void FMapEngine::Clear() {
-    ++clears_;
+    ++changes_;
     initialized_ = false;
     dirty_ = false;
     scanning_ = false;
@@ -76,10 +76,11 @@ bool FMapEngine::Initialize(const FMapSetup& s, const CurveRequest& request) {
 
     curveMode_ = 0;
     if (request) {
-        const std::uint64_t clears = clears_;
+        const std::uint64_t changes = changes_;
         const std::optional<CurveAnswer> answer = request();
-        // The window's end or a new Initialize inside the request stored the map it left.
-        if (!answer || clears_ != clears) return initialized_;
+        // The window's end, a new Initialize or any change inside the request stored the
+        // map it left.
+        if (!answer || changes_ != changes) return initialized_;
         curveMode_ = answer->curveMode;
         curve_ = answer->curve;
     }

@@ -52,6 +52,11 @@ public:
     bool IsInitialized() const { return initialized_; }
     // Drops the map: not initialized, not scanning, not Dirty, no columns or images.
     void Clear();
+    // One count of the changes made to the map: every Clear and Initialize, and every
+    // call of the host that changes the map or its settings (NoteChange). Initialize
+    // goes on after its curve request only while the count is as it was before.
+    std::uint64_t Changes() const { return changes_; }
+    void NoteChange() { ++changes_; }
     void StartScan() { scanning_ = true; }
     void StopScan() { scanning_ = false; }
     bool IsScanning() const { return scanning_; }
@@ -95,7 +100,7 @@ private:
     ColumnLayout layout_{};
     LiveView view_;
     bool initialized_ = false;
-    std::uint64_t clears_ = 0;  // counted up by every Clear
+    std::uint64_t changes_ = 0;
     bool scanning_ = false;
     bool dirty_ = false;
     bool dacNormalize_ = false;

@@ -56,7 +56,7 @@ void FMapPPEngine::Start() {
 }
 
 void FMapPPEngine::Release() {
-    ++scans_;
+    ++changes_;
     working_.clear();
     untouched_.clear();
     scratch_.clear();

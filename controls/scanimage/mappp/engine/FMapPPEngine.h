@@ -57,9 +57,12 @@ public:
     // Drops the columns and images, and the view over them but not its arrows.
     void Release();
     bool IsLoaded() const { return loaded_; }
-    // Counted up by every Release: a member that raised an event goes on only with the
-    // scan it began on.
-    std::uint64_t Scans() const { return scans_; }
+    // One count of the changes made to the control: every Release, and every call of the
+    // host or input of the user that changes the scan, the measurements, the mode, the
+    // windows or the settings (NoteChange). A member that raised an event goes on only
+    // while the count is as it was before the handler.
+    std::uint64_t Changes() const { return changes_; }
+    void NoteChange() { ++changes_; }
     const MapScanHeader& Header() const { return header_; }
     void SetCommentsCharset(std::int32_t charset) { header_.common.commentsCharset = charset; }
     bool HasDAC() const { return header_.curveMode != 0; }
@@ -142,7 +145,7 @@ private:
 
     MapScanHeader header_;
     bool loaded_ = false;
-    std::uint64_t scans_ = 0;
+    std::uint64_t changes_ = 0;
     std::int32_t colorMode_ = 0;
     std::array<std::int16_t, kMapRows> rows_{};
     std::vector<AScanSlot> working_, untouched_, scratch_;

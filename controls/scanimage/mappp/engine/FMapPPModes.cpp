@@ -11,7 +11,6 @@ constexpr platform::gfx::Rect kImageRect{15, 21, 415, 421};
 }  // namespace
 
 void FMapPPModes::Enter(MapMode mode) {
-    ++entries_;
     mode_ = mode;
     stage_ = 0;
     Confine(kImageRect, true);
@@ -108,20 +107,15 @@ void FMapPPModes::MouseMove(int x, int y) {
     }
 }
 
-bool FMapPPModes::CompleteMeasure(const MeasRecord& record) {
-    // With the list full the measurement ends as a cancelled one: nothing stored.
+void FMapPPModes::CompleteMeasure(const MeasRecord& record) {
+    // With the list full the measurement ends as a cancelled one: nothing stored. The
+    // measure ends whole before its events.
     const bool stored = engine_.AddMeasure(record);
     ResetCursors();
-    mode_ = MapMode::Idle;
-    host_.FreeMouse();
+    End();
     host_.Relayout();
     host_.RedrawView();
-    const std::uint64_t entered = entries_;
-    if (!host_.MeasFinished()) return false;
-    if (stored && !host_.MeasCountChanged()) return false;
-    // A mode either event's handler started on this scan keeps its windows; the count is
-    // heard all the same, as the measurement stays stored.
-    return entries_ == entered;
+    if (host_.MeasFinished() && stored) (void)host_.MeasCountChanged();
 }
 
 void FMapPPModes::LeftUp(int x, int y) {
@@ -148,7 +142,8 @@ void FMapPPModes::LeftUp(int x, int y) {
                 m.kind = m.col1 = m.col2 = heightColumn_;
                 m.row1 = std::min(row1_, row2_);
                 m.row2 = std::max(row1_, row2_);
-                if (CompleteMeasure(m)) host_.ClosePopupAndLabel();
+                host_.ClosePopupAndLabel();
+                CompleteMeasure(m);
             }
             return;
         case MapMode::Length:
@@ -170,7 +165,7 @@ void FMapPPModes::LeftUp(int x, int y) {
                 m.col1 = lengthColumn1_;
                 m.col2 = lengthColumn2_;
                 m.row1 = m.row2 = row1_;
-                (void)CompleteMeasure(m);
+                CompleteMeasure(m);
             }
             return;
         case MapMode::Gain:
@@ -187,31 +182,36 @@ void FMapPPModes::LeftUp(int x, int y) {
 }
 
 void FMapPPModes::RightUp() {
-    // A mode the event's handler started, on this scan or another, stays as it started.
-    const std::uint64_t entered = entries_;
-    const auto goesOn = [&](bool answer) { return answer && entries_ == entered; };
+    // The mode ends whole before its event, which is the right click's last step: a
+    // handler's change, a mode it starts included, stands as the handler left it.
     switch (mode_) {
         case MapMode::Idle: return;
         case MapMode::Recovery:
         case MapMode::Gain:
         case MapMode::Roi:
             ascanColumn_ = -1;
+            End();
             host_.RedrawView();
-            if (!goesOn(host_.CloseRecovery())) return;
-            break;
+            (void)host_.CloseRecovery();
+            return;
         case MapMode::Height:
             ResetCursors();
-            if (!goesOn(host_.MeasFinished())) return;
+            End();
             host_.ClosePopupAndLabel();
             host_.RedrawView();
-            break;
+            (void)host_.MeasFinished();
+            return;
         case MapMode::Length:
             if (autoScroll_ != 0) StopAutoScroll();
             ResetCursors();
-            if (!goesOn(host_.MeasFinished())) return;
+            End();
             host_.RedrawView();
-            break;
+            (void)host_.MeasFinished();
+            return;
     }
+}
+
+void FMapPPModes::End() {
     host_.FreeMouse();
     mode_ = MapMode::Idle;
 }

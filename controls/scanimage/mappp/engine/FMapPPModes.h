@@ -23,9 +23,10 @@ public:
     virtual bool PopupOpen() const = 0;
     virtual void ShowAScan(std::int32_t column) = 0;
     virtual void ClosePopupAndLabel() = 0;
-    // The recovery popup goes: the popup, the AScanClosed event, then its label.
+    // The recovery popup and its label go, then the AScanClosed event.
     // The event members answer whether the work goes on: false once a host's handler
-    // ended the window or brought another scan, and the mode then does nothing more.
+    // ended the window or changed the control (another scan, a mode of its own), and
+    // the mode then does nothing more.
     [[nodiscard]] virtual bool CloseRecovery() = 0;
     virtual void ConfineMouse(const platform::gfx::Rect& client, bool centre) = 0;
     virtual void FreeMouse() = 0;
@@ -65,9 +66,6 @@ public:
 
     // Starts `mode` at its first stage with the cursor held, centred, in the image.
     void Enter(MapMode mode);
-    // Counts every Enter: a step compares it around an event, whose handler may start a
-    // mode of its own (on the same scan too), which the step then leaves alone.
-    std::uint64_t Entries() const { return entries_; }
     void SetIdle() { mode_ = MapMode::Idle; }
     void ResetCursors();
     void StartAutoScroll();
@@ -84,13 +82,15 @@ public:
 private:
     std::int32_t First() const { return engine_.View().ViewStart(); }
     void Confine(const platform::gfx::Rect& client, bool centre);
-    // False once an event's handler ended the window or brought another scan.
-    [[nodiscard]] bool CompleteMeasure(const MeasRecord& record);
+    // Stores the measure and ends the mode, then raises MeasFinished and, for a stored
+    // one, MeasCountChanged.
+    void CompleteMeasure(const MeasRecord& record);
+    // Lets the pointer go and leaves the mode.
+    void End();
 
     FMapPPEngine& engine_;
     FMapPPModeHost& host_;
     MapMode mode_ = MapMode::Idle;
-    std::uint64_t entries_ = 0;
     int stage_ = 0;
     std::int32_t heightColumn_ = -1, row1_ = -1, row2_ = -1, lengthColumn1_ = -1, lengthColumn2_ = -1;
     std::int32_t ascanColumn_ = -1;

@@ -73,14 +73,16 @@ TEST_F(FMapPPModesTest, AHeightMeasureTakesItsColumnAndTwoRowsThenEndsIdle) {
     EXPECT_EQ(engine_.Measure(0).row2, 139);
     EXPECT_EQ(modes_.Mode(), MapMode::Idle);
     EXPECT_EQ(modes_.HeightColumn(), -1);
-    EXPECT_EQ(host_.calls, (std::vector<std::string>{"free", "finished", "count", "close"}));
+    // The measure ends whole, its pop-up closed and the pointer free, before its events.
+    EXPECT_EQ(host_.calls, (std::vector<std::string>{"close", "free", "finished", "count"}));
 }
 
 TEST_F(FMapPPModesTest, EachModeEndsAsItShouldOnTheRightButtonOrTheClick) {
+    // Every mode ends whole before the event that ends the right click or the click.
     struct Case { MapMode mode; bool right; std::vector<std::string> calls; };
-    for (const Case& c : {Case{MapMode::Recovery, true, {"close recovery", "free"}},
-                          Case{MapMode::Height, true, {"finished", "close", "free"}},
-                          Case{MapMode::Length, true, {"finished", "free"}},
+    for (const Case& c : {Case{MapMode::Recovery, true, {"free", "close recovery"}},
+                          Case{MapMode::Height, true, {"free", "close", "finished"}},
+                          Case{MapMode::Length, true, {"free", "finished"}},
                           Case{MapMode::Recovery, false, {"free"}},
                           Case{MapMode::Gain, false, {"free", "gain request"}},
                           Case{MapMode::Roi, false, {"free", "roi dialog"}}}) {
