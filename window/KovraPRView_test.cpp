@@ -867,6 +867,88 @@ TEST_F(KovraPRViewTest, AWindowSystemCloseGoesThroughClose) {
     EXPECT_NE(std::find(log.begin(), log.end(), "ch2:SaveToRegistry"), log.end());
 }
 
+// Enter and the keypad's Enter on a focused command button of either build's window click
+// it, as in the dialogs; Space still does; a held Enter clicks once.
+TEST(InstrumentWindowKeys, EnterClicksTheFocusedCommandButton) {
+    Module() = {};
+    for (const auto layout : {KovraPRView::Layout::DualChannel, KovraPRView::Layout::SingleChannel}) {
+        SCOPED_TRACE(layout == KovraPRView::Layout::DualChannel ? "dual" : "single");
+        KovraPRView form(Controls, layout);
+        form.show();
+        auto& right = dynamic_cast<QAbstractButton&>(*form.Button(FormButtonId::CmdMenuRight));
+        auto& close = dynamic_cast<QAbstractButton&>(*form.Button(FormButtonId::CmdExit));
+        int clicks = 0, closes = 0;
+        QObject::connect(&right, &QAbstractButton::clicked, [&] { ++clicks; });
+        QObject::connect(&close, &QAbstractButton::clicked, [&] { ++closes; });
+        right.setFocus();
+        testsupport::WidgetInput input(right);
+        const std::pair<const char*, std::function<void()>> keys[] = {
+            {"Return", [&] { input.KeyStroke(Qt::Key_Return); }},
+            {"keypad Enter", [&] { input.Key(Qt::Key_Enter, Qt::KeypadModifier); }},
+            {"Space", [&] { input.KeyStroke(Qt::Key_Space); }},
+            {"held Return", [&] { input.HeldKey(Qt::Key_Return, 3); }},
+        };
+        for (const auto& [name, press] : keys) {
+            SCOPED_TRACE(name);
+            clicks = 0;
+            press();
+            QApplication::processEvents();
+            EXPECT_EQ(clicks, 1);
+        }
+        EXPECT_EQ(closes, 0) << "only the focused button";
+    }
+    Module() = {};
+}
+
+// The same from the X server's keyboard: Enter and the keypad's Enter on the focused ">"
+// turn the menu's page.
+class InstrumentWindowsUnderAWindowManager : public KovraPRViewTest {};
+
+TEST_F(InstrumentWindowsUnderAWindowManager, EnterOnTheFocusedButtonByRealKeys) {
+    testsupport::RealKeyboard keyboard;
+    if (!keyboard.Connected()) GTEST_SKIP() << "needs an X server";
+    window->AttachVoxtra({ch1, ch2});
+    view->show();
+    ASSERT_TRUE(testsupport::WaitForTheScreen(*view));
+    ASSERT_TRUE(testsupport::ActivateAsAUserDoes(*view));
+    auto& right = dynamic_cast<QAbstractButton&>(*view->Button(FormButtonId::CmdMenuRight));
+    right.setFocus();
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return view->isActiveWindow() && right.hasFocus(); },
+                                            testsupport::kWindowManagerAnswers));
+    const auto page = [&] { return view->Menu()->Get(ladrin::menu::MenuNo).ToInt16(); };
+    for (const auto key : {testsupport::keysym::Return, testsupport::keysym::KeypadEnter}) {
+        SCOPED_TRACE(key);
+        const int next = (page() + 1) % 8;
+        keyboard.Stroke(key);
+        EXPECT_TRUE(testsupport::RunEventsUntil([&] { return page() == next; }, testsupport::kWindowManagerAnswers));
+    }
+}
+
+// Both builds' instrument and small windows tell the window manager to keep them out of
+// the desktop's task bar, and it keeps that while it manages them.
+TEST_F(InstrumentWindowsUnderAWindowManager, StayOutOfTheTaskBar) {
+    if (!testsupport::OnX11()) GTEST_SKIP() << "needs X11";
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<QWidget>()> make;
+    } cases[] = {
+        {"instrument window", [] { return std::make_unique<KovraPRView>(Controls); }},
+        {"single-channel window",
+         [] { return std::make_unique<KovraPRView>(Controls, KovraPRView::Layout::SingleChannel); }},
+        {"small window", [] { return std::make_unique<SmallKovraPRView>(Controls, SmallKovraPR::Build::Dual); }},
+        {"single-channel small window",
+         [] { return std::make_unique<SmallKovraPRView>(Controls, SmallKovraPR::Build::Single); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto form = c.make();
+        form->show();
+        ASSERT_TRUE(testsupport::WaitForTheScreen(*form));
+        EXPECT_TRUE(testsupport::RunEventsUntil(
+            [&] { return testsupport::HasWindowState(*form, "_NET_WM_STATE_SKIP_TASKBAR"); }));
+    }
+}
+
 // While a modal dialog is open, a close from the window system is refused: the window
 // neither saves nor asks to be unloaded, then or later, and the dialog stays open.
 TEST_F(KovraPRViewTest, AWindowSystemCloseWithAModalDialogUpLeavesTheWindowAndTheDialog) {
