@@ -33,8 +33,12 @@
 #include "platform/gfx/Color.h"
 #include "platform/print/PrinterPage.h"
 #include "platform/ui/ContextHelp.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/PictureBox.h"
+#include "testsupport/FileSizeLimit.h"
+#include "testsupport/TempRegistry.h"
+#include "testsupport/WindowSystemCloses.h"
 #include "testsupport/MotifHints.h"
 #include "testsupport/OtherProgram.h"
 #include "testsupport/RealKeyboard.h"
@@ -947,6 +951,61 @@ TEST_F(InstrumentWindowsUnderAWindowManager, StayOutOfTheTaskBar) {
         EXPECT_TRUE(testsupport::RunEventsUntil(
             [&] { return testsupport::HasWindowState(*form, "_NET_WM_STATE_SKIP_TASKBAR"); }));
     }
+}
+
+// With the settings store on a full disk, Close and the window system's close say why in
+// a box: No keeps the window, the reason on its message line; Yes ends it without the
+// settings the store refused, though the disk is still full.
+TEST_F(KovraPRViewTest, CloseOnAFullDiskSaysWhyAndEndsTheWindowOnlyWhenTheUserLetsTheSettingsGo) {
+    testsupport::TempRegistry registry;
+    ch1->storesSettings = ch2->storesSettings = true;
+    window->AttachVoxtra({ch1, ch2});
+    view->show();
+    int requests = 0;
+    auto connection = window->UnloadRequest.Connect([&] {
+        ++requests;
+        window->Unload();  // as the instrument answers it
+    });
+    std::vector<testsupport::WindowSystemClose> closes{{"Close", [&](QWidget&) {
+        view->Button(FormButtonId::CmdExit)->Events()->Raise(window_member::kClickEvent);
+        return true;
+    }}};
+    for (const auto& close : testsupport::WindowSystemCloses()) closes.push_back(close);
+    auto* status = view->findChild<QLabel*>("status");
+    using platform::ui::MsgResult;
+    for (const MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
+        for (const auto& close : closes) {
+            if (answer == MsgResult::Yes && !window->Loaded()) break;
+            SCOPED_TRACE(std::string(close.name) + (answer == MsgResult::Yes ? ", Yes" : ", No"));
+            platform::ui::ScopedMessageBoxRecorder boxes;
+            boxes.Answer(answer);
+            {
+                testsupport::FileSizeLimit noRoom(4096);  // less than any hive
+                ASSERT_TRUE(close.ask(*view));
+                ASSERT_TRUE(testsupport::RunEventsUntil([&] { return !boxes.Shown().empty(); }));
+                QApplication::processEvents();
+            }
+            ASSERT_EQ(boxes.Shown().size(), 1u);
+            const std::string& text = boxes.Shown()[0].text;
+            EXPECT_NE(text.find("The settings could not be saved: cannot write to " + registry.Folder().string()),
+                      std::string::npos) << text;
+            EXPECT_NE(text.find(".hive: File too large"), std::string::npos) << text;
+            EXPECT_EQ(boxes.Shown()[0].buttons, platform::ui::MsgButtons::YesNo);
+            if (answer == MsgResult::No) {
+                EXPECT_EQ(requests, 0);
+                EXPECT_TRUE(window->Loaded());
+                EXPECT_TRUE(view->isVisible());
+                EXPECT_TRUE(status->isVisible());
+                EXPECT_TRUE(status->text().contains("The settings could not be saved: cannot write to"))
+                    << status->text().toStdString();
+            } else {
+                EXPECT_EQ(requests, 1);
+                EXPECT_FALSE(window->Loaded());
+                EXPECT_FALSE(view->isVisible());
+            }
+        }
+    }
+    EXPECT_EQ(requests, 1);
 }
 
 // While a modal dialog is open, a close from the window system is refused: the window
