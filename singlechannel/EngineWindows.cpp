@@ -12,6 +12,7 @@
 #include "platform/ui/WaitCursor.h"
 #include "window/KovraPR.h"
 #include "window/SmallKovraPR.h"
+#include "window/UnsavedSettings.h"
 
 namespace singlechannel {
 
@@ -170,9 +171,19 @@ void EngineWindows::CalibrateZero() {
 }
 
 void EngineWindows::OnUnloadRequest() {
-    {
+    // A store that refuses the settings is the user's to know of: the window stays unless
+    // the user lets them go.
+    std::string why;
+    const auto save = [this] {
         platform::ui::WaitCursor busy;
         engine_.SaveToRegistry();
+    };
+    if (!window::SavedOrLetGo(save, "Close without saving them?", why)) {
+        if (PRForm_) PRForm_->Surface().ShowStatus(window::NotSavedText(why));
+        return;
+    }
+    {
+        platform::ui::WaitCursor busy;
         engine_.FreezeButton(nullptr);
         engine_.SpecialButton(nullptr);
         engine_.Fire(false);

@@ -12,11 +12,14 @@
 #include "controls/ascan/ids/VistelIds.h"
 #include "instrument/PRModule.h"
 #include "platform/fs/DrivePaths.h"
+#include "platform/ui/MessageBox.h"
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/MotifHints.h"
 #include "testsupport/RegisterTrace.h"
 #include "testsupport/RunEvents.h"
 #include "testsupport/WindowSystemCloses.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/TempRegistry.h"
 #include "window/KovraPR.h"
 #include "window/SmallKovraPR.h"
 #include "window/SmallKovraPRView.h"
@@ -169,6 +172,39 @@ TEST_F(EngineWindowsTest, TheLargeWindowsCloseButtonSavesStopsAndNotifies) {
     EXPECT_FALSE(engine->firing);
     EXPECT_EQ(log, (window::test::Log{"eng:SaveToRegistry", "eng:AScan(Nothing)"}));
     EXPECT_EQ(sink->codes, (std::vector<std::int16_t>{EngineWindows::kWindowClosed}));
+}
+
+// With the settings store on a full disk, Close says why in a box: No keeps the window,
+// the reason on its message line; Yes ends it without the settings, and the host hears.
+TEST_F(EngineWindowsTest, CloseOnAFullDiskSaysWhyAndEndsTheWindowOnlyWhenTheUserLetsTheSettingsGo) {
+    testsupport::TempRegistry registry;
+    engine->storesSettings = true;
+    windows->ShowLargeWindow();
+    const std::string notSaved = "The settings could not be saved: cannot write to " + registry.Folder().string();
+    using platform::ui::MsgResult;
+    for (const MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
+        SCOPED_TRACE(answer == MsgResult::Yes ? "Yes" : "No");
+        large->status.clear();
+        platform::ui::ScopedMessageBoxRecorder boxes;
+        boxes.Answer(answer);
+        {
+            testsupport::FileSizeLimit noRoom(4096);  // less than any hive
+            large->Btn(window::FormButtonId::CmdExit).click();
+        }
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_TRUE(boxes.Shown()[0].text.starts_with(notSaved)) << boxes.Shown()[0].text;
+        if (answer == MsgResult::No) {
+            EXPECT_NE(windows->PRForm(), nullptr);
+            EXPECT_TRUE(engine->firing);
+            ASSERT_EQ(large->status.size(), 1u);
+            EXPECT_TRUE(large->status[0].starts_with(notSaved)) << large->status[0];
+            EXPECT_TRUE(sink->codes.empty());
+        } else {
+            EXPECT_EQ(windows->PRForm(), nullptr);
+            EXPECT_FALSE(engine->firing);
+            EXPECT_EQ(sink->codes, (std::vector<std::int16_t>{EngineWindows::kWindowClosed}));
+        }
+    }
 }
 
 TEST_F(EngineWindowsTest, HidingTheLargeWindowSavesWithoutNotifying) {

@@ -16,6 +16,7 @@ namespace testsupport {
 
 namespace keysym {
 inline constexpr std::uint32_t Return = 0xff0d;
+inline constexpr std::uint32_t KeypadEnter = 0xff8d;
 inline constexpr std::uint32_t Escape = 0xff1b;
 inline constexpr std::uint32_t F4 = 0xffc1;
 inline constexpr std::uint32_t AltL = 0xffe9;

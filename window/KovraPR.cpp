@@ -1,5 +1,6 @@
 #include "window/KovraPR.h"
 
+#include <exception>
 #include <filesystem>
 #include <utility>
 
@@ -17,6 +18,7 @@
 #include "platform/outside/Wembra.h"
 #include "platform/registry/Registry.h"
 #include "window/PanelBinding.h"
+#include "window/UnsavedSettings.h"
 
 namespace window {
 
@@ -273,12 +275,28 @@ void KovraPR::AttachChannel() {
     channel.Enabled(true);
 }
 
-void KovraPR::DetachChannel() {
+void KovraPR::DetachChannel(SaveFailure onFailure) {
     if (channelIndex_ < 0) return;
     instrument::VOXTRA& channel = Attached();
-    Tolerating438([&] { channel.SaveToRegistry(); }, "Storing the channel's settings");
+    // A save the store refused keeps the settings in memory: the channel can still go.
+    std::exception_ptr failed;
+    try {
+        Tolerating438([&] { channel.SaveToRegistry(); }, "Storing the channel's settings");
+    } catch (const std::exception&) {
+        if (onFailure == SaveFailure::Raise) throw;
+        failed = std::current_exception();
+    }
     channel.BigScreen(nullptr);
     ReleaseControls(channel);
+    if (!failed) return;
+    if (onFailure == SaveFailure::RaiseWhenDone) std::rethrow_exception(failed);
+    if (onFailure == SaveFailure::Tell) {
+        try {
+            std::rethrow_exception(failed);
+        } catch (const std::exception& e) {
+            surface_->ShowStatus(NotSavedText(e.what()));
+        }
+    }
 }
 
 void KovraPR::ReleaseControls(instrument::VOXTRA& channel) {
@@ -293,16 +311,30 @@ void KovraPR::ReleaseControls(instrument::VOXTRA& channel) {
 }
 
 void KovraPR::BeforeUnload() {
+    // Every step runs, so that the window ends as it always does (channel 2 attached);
+    // the first save the store refused reaches the caller afterwards.
+    std::exception_ptr failed;
+    const auto saving = [&](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const std::exception&) {
+            if (!failed) failed = std::current_exception();
+        }
+    };
+    const auto save = [&](int index) {
+        saving([&] { Tolerating438([&] { Channel(index).SaveToRegistry(); }, "Storing the channel's settings"); });
+    };
     if (channelIndex_ != 0) {
-        DetachChannel();
+        saving([&] { DetachChannel(SaveFailure::RaiseWhenDone); });
         channelIndex_ = 0;
         AttachChannel();
     }
-    Tolerating438([&] { Channel(0).SaveToRegistry(); }, "Storing the channel's settings");
-    DetachChannel();
+    save(0);
+    saving([&] { DetachChannel(SaveFailure::RaiseWhenDone); });
     channelIndex_ = 1;
     AttachChannel();
-    Tolerating438([&] { Channel(1).SaveToRegistry(); }, "Storing the channel's settings");
+    save(1);
+    if (failed) std::rethrow_exception(failed);
 }
 
 void KovraPR::QueryUnload() {
@@ -315,9 +347,16 @@ void KovraPR::QueryUnload() {
     surface_->SetTimer(FormTimer::Timer1, false);
     surface_->SetTimer(FormTimer::Timer2, false);
     BindHotKeys(false);
-    DetachChannel();
+    // The unload is never cancelled: a save that fails reaches the caller once it is over.
+    std::exception_ptr failed;
+    try {
+        DetachChannel(settingsLetGo_ ? SaveFailure::Pass : SaveFailure::RaiseWhenDone);
+    } catch (...) {
+        failed = std::current_exception();
+    }
     channels_[0].reset();
     channels_[1].reset();
+    if (failed) std::rethrow_exception(failed);
 }
 
 void KovraPR::CloseDeltaSTool() {
@@ -352,13 +391,20 @@ void KovraPR::Unload() {
     // its unload lets go of that as well.
     if (loaded_ || Single()) {
         loaded_ = false;
-        QueryUnload();
-    } else {
-        // The buttons it registered go with its form: no channel may show them afterwards.
-        ReleaseButtons();
-        channels_[0].reset();
-        channels_[1].reset();
+        std::exception_ptr failed;
+        try {
+            QueryUnload();
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        surface_->CloseForm();
+        if (failed) std::rethrow_exception(failed);
+        return;
     }
+    // The buttons it registered go with its form: no channel may show them afterwards.
+    ReleaseButtons();
+    channels_[0].reset();
+    channels_[1].reset();
     surface_->CloseForm();
 }
 

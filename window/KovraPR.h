@@ -114,7 +114,11 @@ private:
     void Load();
     void CreateResultsFolders();
     void AttachChannel();
-    void DetachChannel();
+    // What a failed save of the channel being let go does: reach the caller before
+    // anything is let go, reach it once the channel is let go, go to the message line, or
+    // nothing (the user chose to close without the settings).
+    enum class SaveFailure { Raise, RaiseWhenDone, Tell, Pass };
+    void DetachChannel(SaveFailure onFailure = SaveFailure::Raise);
     void QueryUnload();
     // The single-channel build's load, attach and unload (KovraPRSingle.cpp).
     void LoadSingle();
@@ -177,7 +181,11 @@ private:
     void SelectChannel2();
     void SelectBoth();
     void MenuStep(int delta);
-    void SaveBothAndRaise(platform::Signal<>& event);
+    // Saves both channels, then raises `event`; when the save fails the user reads why and
+    // chooses between going on without the settings (`question`) and staying.
+    void SaveBothAndRaise(platform::Signal<>& event, const char* question);
+    // The Close button and the window system's close.
+    void Close();
     // Modal steps (KovraPRDialogs.cpp).
     void RunParameterFile(bool open);
     // The user learns why a file or print step failed ("Open failed: ..."); the window
@@ -215,6 +223,7 @@ private:
     bool loaded_ = false;
     bool zoomed_ = false;
     bool multiView_ = false;
+    bool settingsLetGo_ = false;  // the user closes without the settings the store refused
     std::int16_t pendingAction_ = 0;
     PRFGuard guard_;
     std::string lastReadout_;

@@ -89,7 +89,7 @@ void KovraPR::OnAScanEvent(platform::DispId event, platform::Args& a) {
     if (event == n.ActiveChannelChanged) {
         const auto active = surface_->AScanControl()->Get(polyva::id::ActiveChannel).ToInt16();
         if (active == channelIndex_) return;
-        DetachChannel();
+        DetachChannel(SaveFailure::Tell);
         channelIndex_ = active;
         AttachChannel();
     } else if (event == n.HighestFFTChanged) {

@@ -13,6 +13,7 @@
 #include "platform/ui/PictureSurface.h"
 #include "window/KovraPR.h"
 #include "window/KovraPRShared.h"
+#include "window/UnsavedSettings.h"
 
 namespace window {
 
@@ -90,16 +91,8 @@ void KovraPR::Click(FormButtonId id) {
     // click handler runs before the channel's.
     TakeButtons();
     switch (id) {
-    case FormButtonId::CmdExit:
-        if (Single()) {
-            // The engine saves its settings and unloads the window.
-            auto self = shared_from_this();
-            UnloadRequest.Emit();
-        } else {
-            SaveBothAndRaise(UnloadRequest);
-        }
-        break;
-    case FormButtonId::CmdTBSM: SaveBothAndRaise(IPressedD); break;
+    case FormButtonId::CmdExit: Close(); break;
+    case FormButtonId::CmdTBSM: SaveBothAndRaise(IPressedD, "Go on to the t-B-scan without them?"); break;
     case FormButtonId::CmdMenuLeft: MenuStep(-1); break;
     case FormButtonId::CmdMenuRight: MenuStep(1); break;
     case FormButtonId::CmdOpen: RunParameterFile(true); break;
@@ -134,9 +127,25 @@ void KovraPR::Click(FormButtonId id) {
     }
 }
 
-void KovraPR::SaveBothAndRaise(platform::Signal<>& event) {
+void KovraPR::Close() {
     auto self = shared_from_this();
-    BeforeUnload();
+    // The single-channel engine saves its settings (asking the same) and unloads the window.
+    if (Single()) {
+        UnloadRequest.Emit();
+        return;
+    }
+    SaveBothAndRaise(UnloadRequest, "Close without saving them?");
+}
+
+void KovraPR::SaveBothAndRaise(platform::Signal<>& event, const char* question) {
+    auto self = shared_from_this();
+    std::string why;
+    if (!SavedOrLetGo([this] { BeforeUnload(); }, question, why)) {
+        surface_->ShowStatus(NotSavedText(why));
+        return;
+    }
+    // What the store refused stays in memory; the unload's own save would only fail again.
+    if (!why.empty() && &event == &UnloadRequest) settingsLetGo_ = true;
     event.Emit();
 }
 
@@ -152,7 +161,7 @@ void KovraPR::MenuStep(int delta) {
 void KovraPR::SelectChannel1() {
     auto ascan = surface_->AScanControl();
     SetButton(FormButtonId::CmdTbs, "Enabled", true);
-    DetachChannel();
+    DetachChannel(loaded_ ? SaveFailure::Tell : SaveFailure::Raise);
     if (ascan) ascan->Put(polyva::id::MultiMode, false);
     channelIndex_ = 0;
     AttachChannel();
@@ -165,7 +174,7 @@ void KovraPR::SelectChannel1() {
 void KovraPR::SelectChannel2() {
     auto ascan = surface_->AScanControl();
     SetButton(FormButtonId::CmdTbs, "Enabled", false);
-    DetachChannel();
+    DetachChannel(loaded_ ? SaveFailure::Tell : SaveFailure::Raise);
     channelIndex_ = 1;
     AttachChannel();
     Channel(1).Fire(true);
@@ -177,7 +186,7 @@ void KovraPR::SelectChannel2() {
 
 void KovraPR::SelectBoth() {
     auto ascan = surface_->AScanControl();
-    DetachChannel();
+    DetachChannel(loaded_ ? SaveFailure::Tell : SaveFailure::Raise);
     for (int i = 0; i < 2; ++i) {
         if (ShowsFFT(&Channel(i))) Channel(i).Display()->SetValue(kRFDisplay);
     }

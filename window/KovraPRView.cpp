@@ -34,6 +34,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/NotMovable.h"
+#include "platform/ui/OffTheTaskBar.h"
 #include "platform/ui/OuterGeometry.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/QtInput.h"
@@ -97,6 +98,7 @@ const ButtonPlace kButtons[] = {
 KovraPRView::KovraPRView(const FormLayout::ControlSource& source, Layout layout)
     : single_(layout == Layout::SingleChannel), rise_(single_ ? kChannelRowHeight : 0) {
     dialogs::MarkLibraryWindow(*this);
+    platform::ui::KeepOffTheTaskBar(*this);
     setWindowTitle(QString::fromUtf8(single_ ? kSingleCaption : "ORVEX 2007"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     platform::ui::MakeNotMovable(*this);

@@ -33,8 +33,12 @@
 #include "platform/gfx/Color.h"
 #include "platform/print/PrinterPage.h"
 #include "platform/ui/ContextHelp.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/PictureBox.h"
+#include "testsupport/FileSizeLimit.h"
+#include "testsupport/TempRegistry.h"
+#include "testsupport/WindowSystemCloses.h"
 #include "testsupport/MotifHints.h"
 #include "testsupport/OtherProgram.h"
 #include "testsupport/RealKeyboard.h"
@@ -871,6 +875,143 @@ TEST_F(KovraPRViewTest, AWindowSystemCloseGoesThroughClose) {
     EXPECT_EQ(requests, 1);
     EXPECT_NE(std::find(log.begin(), log.end(), "ch1:SaveToRegistry"), log.end());
     EXPECT_NE(std::find(log.begin(), log.end(), "ch2:SaveToRegistry"), log.end());
+}
+
+// Enter and the keypad's Enter on a focused command button of either build's window click
+// it, as in the dialogs; Space still does; a held Enter clicks once.
+TEST(InstrumentWindowKeys, EnterClicksTheFocusedCommandButton) {
+    Module() = {};
+    for (const auto layout : {KovraPRView::Layout::DualChannel, KovraPRView::Layout::SingleChannel}) {
+        SCOPED_TRACE(layout == KovraPRView::Layout::DualChannel ? "dual" : "single");
+        KovraPRView form(Controls, layout);
+        form.show();
+        auto& right = dynamic_cast<QAbstractButton&>(*form.Button(FormButtonId::CmdMenuRight));
+        auto& close = dynamic_cast<QAbstractButton&>(*form.Button(FormButtonId::CmdExit));
+        int clicks = 0, closes = 0;
+        QObject::connect(&right, &QAbstractButton::clicked, [&] { ++clicks; });
+        QObject::connect(&close, &QAbstractButton::clicked, [&] { ++closes; });
+        right.setFocus();
+        testsupport::WidgetInput input(right);
+        const std::pair<const char*, std::function<void()>> keys[] = {
+            {"Return", [&] { input.KeyStroke(Qt::Key_Return); }},
+            {"keypad Enter", [&] { input.Key(Qt::Key_Enter, Qt::KeypadModifier); }},
+            {"Space", [&] { input.KeyStroke(Qt::Key_Space); }},
+            {"held Return", [&] { input.HeldKey(Qt::Key_Return, 3); }},
+        };
+        for (const auto& [name, press] : keys) {
+            SCOPED_TRACE(name);
+            clicks = 0;
+            press();
+            QApplication::processEvents();
+            EXPECT_EQ(clicks, 1);
+        }
+        EXPECT_EQ(closes, 0) << "only the focused button";
+    }
+    Module() = {};
+}
+
+// The same from the X server's keyboard: Enter and the keypad's Enter on the focused ">"
+// turn the menu's page.
+class InstrumentWindowsUnderAWindowManager : public KovraPRViewTest {};
+
+TEST_F(InstrumentWindowsUnderAWindowManager, EnterOnTheFocusedButtonByRealKeys) {
+    testsupport::RealKeyboard keyboard;
+    if (!keyboard.Connected()) GTEST_SKIP() << "needs an X server";
+    window->AttachVoxtra({ch1, ch2});
+    view->show();
+    ASSERT_TRUE(testsupport::WaitForTheScreen(*view));
+    ASSERT_TRUE(testsupport::ActivateAsAUserDoes(*view));
+    auto& right = dynamic_cast<QAbstractButton&>(*view->Button(FormButtonId::CmdMenuRight));
+    right.setFocus();
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return view->isActiveWindow() && right.hasFocus(); },
+                                            testsupport::kWindowManagerAnswers));
+    const auto page = [&] { return view->Menu()->Get(ladrin::menu::MenuNo).ToInt16(); };
+    for (const auto key : {testsupport::keysym::Return, testsupport::keysym::KeypadEnter}) {
+        SCOPED_TRACE(key);
+        const int next = (page() + 1) % 8;
+        keyboard.Stroke(key);
+        EXPECT_TRUE(testsupport::RunEventsUntil([&] { return page() == next; }, testsupport::kWindowManagerAnswers));
+    }
+}
+
+// Both builds' instrument and small windows tell the window manager to keep them out of
+// the desktop's task bar, and it keeps that while it manages them.
+TEST_F(InstrumentWindowsUnderAWindowManager, StayOutOfTheTaskBar) {
+    if (!testsupport::OnX11()) GTEST_SKIP() << "needs X11";
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<QWidget>()> make;
+    } cases[] = {
+        {"instrument window", [] { return std::make_unique<KovraPRView>(Controls); }},
+        {"single-channel window",
+         [] { return std::make_unique<KovraPRView>(Controls, KovraPRView::Layout::SingleChannel); }},
+        {"small window", [] { return std::make_unique<SmallKovraPRView>(Controls, SmallKovraPR::Build::Dual); }},
+        {"single-channel small window",
+         [] { return std::make_unique<SmallKovraPRView>(Controls, SmallKovraPR::Build::Single); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto form = c.make();
+        form->show();
+        ASSERT_TRUE(testsupport::WaitForTheScreen(*form));
+        EXPECT_TRUE(testsupport::RunEventsUntil(
+            [&] { return testsupport::HasWindowState(*form, "_NET_WM_STATE_SKIP_TASKBAR"); }));
+    }
+}
+
+// With the settings store on a full disk, Close and the window system's close say why in
+// a box: No keeps the window, the reason on its message line; Yes ends it without the
+// settings the store refused, though the disk is still full.
+TEST_F(KovraPRViewTest, CloseOnAFullDiskSaysWhyAndEndsTheWindowOnlyWhenTheUserLetsTheSettingsGo) {
+    testsupport::TempRegistry registry;
+    ch1->storesSettings = ch2->storesSettings = true;
+    window->AttachVoxtra({ch1, ch2});
+    view->show();
+    int requests = 0;
+    auto connection = window->UnloadRequest.Connect([&] {
+        ++requests;
+        window->Unload();  // as the instrument answers it
+    });
+    std::vector<testsupport::WindowSystemClose> closes{{"Close", [&](QWidget&) {
+        view->Button(FormButtonId::CmdExit)->Events()->Raise(window_member::kClickEvent);
+        return true;
+    }}};
+    for (const auto& close : testsupport::WindowSystemCloses()) closes.push_back(close);
+    auto* status = view->findChild<QLabel*>("status");
+    using platform::ui::MsgResult;
+    for (const MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
+        for (const auto& close : closes) {
+            if (answer == MsgResult::Yes && !window->Loaded()) break;
+            SCOPED_TRACE(std::string(close.name) + (answer == MsgResult::Yes ? ", Yes" : ", No"));
+            platform::ui::ScopedMessageBoxRecorder boxes;
+            boxes.Answer(answer);
+            {
+                testsupport::FileSizeLimit noRoom(4096);  // less than any hive
+                ASSERT_TRUE(close.ask(*view));
+                ASSERT_TRUE(testsupport::RunEventsUntil([&] { return !boxes.Shown().empty(); }));
+                QApplication::processEvents();
+            }
+            ASSERT_EQ(boxes.Shown().size(), 1u);
+            const std::string& text = boxes.Shown()[0].text;
+            EXPECT_NE(text.find("The settings could not be saved: cannot write to " + registry.Folder().string()),
+                      std::string::npos) << text;
+            EXPECT_NE(text.find(".hive: File too large"), std::string::npos) << text;
+            EXPECT_EQ(boxes.Shown()[0].buttons, platform::ui::MsgButtons::YesNo);
+            if (answer == MsgResult::No) {
+                EXPECT_EQ(requests, 0);
+                EXPECT_TRUE(window->Loaded());
+                EXPECT_TRUE(view->isVisible());
+                EXPECT_TRUE(status->isVisible());
+                EXPECT_TRUE(status->text().contains("The settings could not be saved: cannot write to"))
+                    << status->text().toStdString();
+            } else {
+                EXPECT_EQ(requests, 1);
+                EXPECT_FALSE(window->Loaded());
+                EXPECT_FALSE(view->isVisible());
+            }
+        }
+    }
+    EXPECT_EQ(requests, 1);
 }
 
 // While a modal dialog is open, a close from the window system is refused: the window

@@ -23,6 +23,8 @@
 #include "testsupport/RegisterTrace.h"
 #include "platform/registry/Registry.h"
 #include "platform/text/LanguageLibrary.h"
+#include "platform/ui/MessageBox.h"
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/SaveLeftovers.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/TempRegistry.h"
@@ -566,6 +568,51 @@ TEST_F(KovraPRTest, CloseSavesBothChannelsThenAsksToUnload) {
     EXPECT_EQ(requests, 1);
     EXPECT_EQ(window->ChannelIndex(), 1);
     EXPECT_EQ(std::count(log.begin(), log.end(), "ch1:SaveToRegistry"), 2);
+}
+
+// With the settings store on a full disk, the steps that save on the user's way on say
+// why: a channel switch goes ahead (the settings stay in memory) with the reason on the
+// message line; the two-view t-B-scan button asks, and raises its request only on Yes.
+TEST_F(KovraPRTest, StepsThatSaveOnAFullDiskSayWhy) {
+    testsupport::TempRegistry registry;
+    ch1->storesSettings = ch2->storesSettings = true;
+    Load();
+    int tbscan = 0;
+    platform::ScopedConnection c = window->IPressedD.Connect([&] { ++tbscan; });
+    const std::string notSaved = "The settings could not be saved: cannot write to " + registry.Folder().string();
+    using platform::ui::MsgResult;
+    struct Case {
+        const char* name;
+        FormButtonId button;
+        std::optional<MsgResult> answer;  // the box's, when one is asked
+        std::int16_t channelIndex;
+        int tbscans;
+    };
+    const Case cases[] = {
+        {"CH 2", FormButtonId::optChannel2, std::nullopt, 1, 0},
+        {"CH 1", FormButtonId::optChannel1, std::nullopt, 0, 0},
+        {"CH 1+2", FormButtonId::optChannelBoth, std::nullopt, -1, 0},
+        {"t-B-scan, No", FormButtonId::CmdTBSM, MsgResult::No, 1, 0},
+        {"t-B-scan, Yes", FormButtonId::CmdTBSM, MsgResult::Yes, 1, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        surface->status.clear();
+        platform::ui::ScopedMessageBoxRecorder boxes;
+        if (k.answer) boxes.Answer(*k.answer);
+        {
+            testsupport::FileSizeLimit noRoom(4096);  // less than any hive
+            Click(k.button);
+        }
+        EXPECT_EQ(boxes.Shown().size(), k.answer ? 1u : 0u);
+        if (!boxes.Shown().empty()) EXPECT_TRUE(boxes.Shown()[0].text.starts_with(notSaved)) << boxes.Shown()[0].text;
+        EXPECT_EQ(window->ChannelIndex(), k.channelIndex);
+        EXPECT_EQ(tbscan, k.tbscans);
+        if (k.answer == MsgResult::Yes) continue;
+        ASSERT_FALSE(surface->status.empty());
+        EXPECT_TRUE(surface->status[0].starts_with(notSaved)) << surface->status[0];
+        EXPECT_TRUE(surface->status[0].ends_with(".hive: File too large")) << surface->status[0];
+    }
 }
 
 TEST_F(KovraPRTest, TheTBScanRequestReachesTheHostOnlyFromChannelOne) {

@@ -1,6 +1,12 @@
 #include "window/MeasuringToolViews.h"
 
+#include <set>
+
+#include <QCoreApplication>
 #include <QDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "controls/ascan/ids/VistelIds.h"
@@ -13,10 +19,12 @@
 #include "instrument/PRProperty.h"
 #include "platform/com/control/Control.h"
 #include "platform/fs/DrivePaths.h"
+#include "platform/ui/KeyRepeats.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalDialog.h"
 #include "testsupport/RegisterTrace.h"
+#include "testsupport/RunEvents.h"
 #include "testsupport/TempFolder.h"
 #include "window/KovraPRView.h"
 #include "window/WindowForms.h"
@@ -134,6 +142,35 @@ TEST_F(SingleWindowFormsTest, MeasuringToolTwoOpensTheCalibrationOverThePanel) {
     EXPECT_EQ(boxes.Shown()[0].title, "ORVEX 2007");
     notifier->Press(7);
     EXPECT_EQ(MenuPage(), 1) << "the window's hot keys are back";
+}
+
+// Enter held on the measuring-tool menu's curved-object entry opens the dialog and stops
+// there: the key's repeats, which reach the dialog without releases between as the X
+// server sends them, do not apply its values unseen.
+TEST_F(SingleWindowFormsTest, AHeldEnterOnTheCurvedObjectEntryDoesNotApplyTheDialog) {
+    std::set<std::uint32_t> held;  // the keys down, as the server's keyboard holds them
+    const auto telling = platform::ui::TellKeyRepeatsBy([&](std::uint32_t code) { return held.contains(code); });
+    constexpr std::uint32_t kReturnCode = 36;
+    const auto press = [&](QDialog& d) {
+        ASSERT_TRUE(testsupport::RunEventsUntil([&] { return QGuiApplication::focusWindow() == d.windowHandle(); }));
+        QKeyEvent event(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, kReturnCode, 0, 0, QStringLiteral("\r"));
+        QCoreApplication::sendEvent(d.windowHandle(), &event);
+    };
+    engine->Angle()->SetValue(45);
+    held.insert(kReturnCode);
+    platform::ui::ScopedDialogAnswers answers;
+    bool stillOpen = false;
+    answers.Add([&](QDialog& menu) {
+        platform::ui::FindControl(menu, 1)->setFocus();
+        press(menu);
+    });
+    answers.Add([&](QDialog& curved) {
+        for (int i = 0; i < 3; ++i) press(curved);
+        stillOpen = curved.isVisible();
+    });
+    window->Click(FormButtonId::CmdDelta);
+    EXPECT_EQ(answers.Shown().size(), 2u) << "the menu, then the curved-object dialog";
+    EXPECT_TRUE(stillOpen) << "not applied by the held key";
 }
 
 // The single-channel control holds one dB/mm value: the dialog reaches it by its own

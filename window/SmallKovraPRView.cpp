@@ -10,6 +10,7 @@
 #include "platform/com/control/Control.h"
 #include "platform/outside/ControlSupport.h"
 #include "platform/ui/NotMovable.h"
+#include "platform/ui/OffTheTaskBar.h"
 #include "platform/ui/OuterGeometry.h"
 #include "window/FormLayout.h"
 #include "window/HostedControl.h"
@@ -33,6 +34,7 @@ platform::com::PropertyBag SingleDesign() {
 SmallKovraPRView::SmallKovraPRView(const FormLayout::ControlSource& source, SmallKovraPR::Build build) {
     const bool single = build == SmallKovraPR::Build::Single;
     dialogs::MarkLibraryWindow(*this);
+    platform::ui::KeepOffTheTaskBar(*this);
     setWindowTitle(QStringLiteral("A-Scan"));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     platform::ui::MakeNotMovable(*this);

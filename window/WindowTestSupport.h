@@ -106,7 +106,11 @@ public:
     std::function<void()> whilePrinting;  // runs once, inside the next PrintResults
     std::function<void()> onFiringLevel;  // runs once, after the next firing level is set
 
-    void SaveToRegistry() override { log_->push_back(name_ + ":SaveToRegistry"); }
+    bool storesSettings = false;  // SaveToRegistry also writes the store, as the engine does
+    void SaveToRegistry() override {
+        log_->push_back(name_ + ":SaveToRegistry");
+        if (storesSettings) engine::Kovra::SaveToRegistry();
+    }
     void InitializeFromRegistry(Object&) override {
         log_->push_back(name_ + ":InitializeFromRegistry");
         if (registryLoadFails) throw platform::AutomationError(platform::err::InvalidCall);

@@ -27,6 +27,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/NotMovable.h"
+#include "platform/ui/OffTheTaskBar.h"
 #include "platform/ui/OuterGeometry.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/RefusedPress.h"
@@ -157,6 +158,7 @@ DGSSetupView::~DGSSetupView() { setup_.Close(); }
 
 void DGSSetupView::Build() {
     MarkLibraryWindow(*this);
+    platform::ui::KeepOffTheTaskBar(*this);
     setWindowTitle(QStringLiteral("DGS Setup"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     platform::ui::MakeNotMovable(*this);

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/ui/CancelButton.h"
+
 namespace dialogs {
 
 namespace {
@@ -19,7 +21,11 @@ quintptr ThisLibrary() { return reinterpret_cast<quintptr>(&kThisLibrary); }
 
 }  // namespace
 
-void MarkLibraryWindow(QWidget& window) { window.setProperty(kMark, QVariant::fromValue(ThisLibrary())); }
+void MarkLibraryWindow(QWidget& window) {
+    window.setProperty(kMark, QVariant::fromValue(ThisLibrary()));
+    // Modeless or modal, dialog or not, its command buttons take Enter as the dialogs' do.
+    platform::ui::EnterOnCommandButtons(window);
+}
 
 bool IsLibraryWindow(const QWindow* window) {
     if (window == nullptr) return false;

@@ -1,5 +1,6 @@
 // The library's own windows among the process's: a dialog that closes when another of
-// the library's windows becomes active must not close for a window of the host.
+// the library's windows becomes active must not close for a window of the host. A marked
+// window answers Enter on its focused command button, as every dialog does.
 //   MarkLibraryWindow(*this);                       // in each form's constructor
 //   if (IsLibraryWindow(QGuiApplication::focusWindow())) close();
 #pragma once

@@ -19,6 +19,7 @@
 #include "platform/fs/DrivePaths.h"
 #include "platform/ui/CancelButton.h"
 #include "platform/ui/ModalDialog.h"
+#include "platform/ui/OffTheTaskBar.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/OuterGeometry.h"
 #include "platform/ui/RefusedPress.h"
@@ -64,6 +65,7 @@ std::optional<char> DriveOf(const fs::path& folder) {
 SavOpnFrmView::SavOpnFrmView(fs::path startFolder, QWidget* parent)
     : QDialog(parent), logic_(std::move(startFolder)) {
     MarkLibraryWindow(*this);
+    platform::ui::KeepOffTheTaskBar(*this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(platform::ui::TwipsPx(4890), platform::ui::TwipsPx(4725));
     drivesLabel_ = CaptionLabel(this);

@@ -10,6 +10,7 @@
 #include "platform/ui/CancelButton.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/NotMovable.h"
+#include "platform/ui/OffTheTaskBar.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/RefusedPress.h"
 
@@ -17,6 +18,7 @@ namespace dialogs {
 
 frmAutoCal2View::frmAutoCal2View(dialogs::frmAutoCal2& result, QWidget* parent) : QDialog(parent), result_(result) {
     MarkLibraryWindow(*this);
+    platform::ui::KeepOffTheTaskBar(*this);
     setWindowTitle(QString());
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     platform::ui::MakeNotMovable(*this);

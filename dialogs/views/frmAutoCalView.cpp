@@ -19,6 +19,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/NotMovable.h"
+#include "platform/ui/OffTheTaskBar.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/RefusedPress.h"
 
@@ -50,6 +51,7 @@ protected:
 frmAutoCalView::frmAutoCalView(QWidget* parent, std::string warningTitle)
     : QDialog(parent), cal_([this](dialogs::frmAutoCal2& result) { ShowResult(result); }, std::move(warningTitle)) {
     MarkLibraryWindow(*this);
+    platform::ui::KeepOffTheTaskBar(*this);
     setWindowTitle(QString());
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     platform::ui::MakeNotMovable(*this);

@@ -9,6 +9,7 @@
 #include "platform/ui/CancelButton.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ModalDialog.h"
+#include "platform/ui/OffTheTaskBar.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/RefusedPress.h"
@@ -35,6 +36,7 @@ QPushButton* Button(QWidget* form, const char* text, double left, int id) {
 frmDBMMView::frmDBMMView(QWidget* parent, frmDBMM::Control kind)
     : QDialog(parent), logic_(kind), panel_(*this, 105, StepValuePanel::StepPart::Offered) {
     MarkLibraryWindow(*this);
+    platform::ui::KeepOffTheTaskBar(*this);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(platform::ui::TwipsPx(3330), platform::ui::TwipsPx(1245));
     setAutoFillBackground(true);

@@ -10,6 +10,7 @@
 #include "platform/ui/CancelButton.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ModalDialog.h"
+#include "platform/ui/OffTheTaskBar.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/Twips.h"
 
@@ -22,6 +23,7 @@ frmPulseAmpView::frmPulseAmpView(std::shared_ptr<instrument::VOXTRA> channel, st
       unloaded_(std::move(unloaded)),
       door_(std::move(door)) {
     MarkLibraryWindow(*this);
+    platform::ui::KeepOffTheTaskBar(*this);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setFixedSize(platform::ui::TwipsPx(3330), platform::ui::TwipsPx(1245));
     setAutoFillBackground(true);

@@ -13,6 +13,7 @@
 #include "platform/outside/ControlSupport.h"
 #include "platform/ui/CancelButton.h"
 #include "platform/ui/ModalDialog.h"
+#include "platform/ui/OffTheTaskBar.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/OuterGeometry.h"
 #include "platform/ui/RefusedPress.h"
@@ -37,6 +38,7 @@ QPushButton* Button(QWidget* form, const char* text, double left, int id) {
 
 frmZeroCalibView::frmZeroCalibView(const ControlHost& host, QWidget* parent) : QDialog(parent) {
     MarkLibraryWindow(*this);
+    platform::ui::KeepOffTheTaskBar(*this);
     setWindowTitle(QStringLiteral("ORVEX 2007 Zero Calibration"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(platform::ui::TwipsPx(6000), platform::ui::TwipsPx(6945));

@@ -32,6 +32,7 @@ protected:
         if (button && button->isEnabled() && button->isVisible()) button->click();
     }
 
+    QWidget& form_;
     QPointer<QAbstractButton> button_;
 
 private:
@@ -43,8 +44,6 @@ private:
         if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) Press(*widget);
         return true;
     }
-
-    QWidget& form_;
 };
 
 class CancelKey : public FormKey {
@@ -60,7 +59,11 @@ private:
 class DefaultKey : public FormKey {
 public:
     static constexpr const char* kName = "platform_ui_default_button";
-    DefaultKey(QWidget& form, QAbstractButton* button) : FormKey(form, button, kName) {}
+    // Where `button` comes from: SetDefaultButton named it, or it is the form's own
+    // default as the runner found it, or none yet (a window's from its making).
+    enum class From { Named, FormsOwn, NoneYet };
+    DefaultKey(QWidget& form, QAbstractButton* button, From from) : FormKey(form, button, kName), from_(from) {}
+    From Source() const { return from_; }
 
 private:
     bool Takes(const QKeyEvent& key) const override {
@@ -80,12 +83,18 @@ private:
         auto* focused = qobject_cast<QAbstractButton*>(&control);
         ClickIfUsable(focused && !focused->isCheckable() ? focused : button_.data());
     }
+
+    From from_;
 };
 
-template <class Key>
-void Replace(QWidget& form, QAbstractButton* button) {
+DefaultKey* DefaultKeyOf(QWidget& form) {
+    return form.findChild<DefaultKey*>(QString::fromLatin1(DefaultKey::kName), Qt::FindDirectChildrenOnly);
+}
+
+template <class Key, class... Args>
+void Replace(QWidget& form, QAbstractButton* button, Args... args) {
     delete form.findChild<Key*>(QString::fromLatin1(Key::kName), Qt::FindDirectChildrenOnly);
-    new Key(form, button);
+    new Key(form, button, args...);
 }
 
 }  // namespace
@@ -93,19 +102,24 @@ void Replace(QWidget& form, QAbstractButton* button) {
 void SetCancelButton(QWidget& form, QAbstractButton* button) { Replace<CancelKey>(form, button); }
 
 void SetDefaultButton(QWidget& form, QAbstractButton* button) {
-    Replace<DefaultKey>(form, button);
+    Replace<DefaultKey>(form, button, DefaultKey::From::Named);
     if (auto* push = qobject_cast<QPushButton*>(button)) push->setDefault(true);
 }
 
 void KeepEnterOnCommandButtons(QWidget& form) {
-    if (form.findChild<DefaultKey*>(QString::fromLatin1(DefaultKey::kName), Qt::FindDirectChildrenOnly)) return;
-    // Without a default of its own, a dialog's auto-default buttons would make the first
-    // button that ever had the focus the default for Enter anywhere on the form.
-    QPushButton* named = nullptr;
+    if (const auto* key = DefaultKeyOf(form); key && key->Source() != DefaultKey::From::NoneYet) return;
+    // The form's own default as it is now: once shown, a dialog's auto-default buttons
+    // would make the first button that ever had the focus the default for Enter anywhere
+    // on the form.
+    QPushButton* own = nullptr;
     for (QPushButton* push : form.findChildren<QPushButton*>()) {
-        if (push->window() == &form && push->isDefault()) named = push;
+        if (push->window() == &form && push->isDefault()) own = push;
     }
-    new DefaultKey(form, named);
+    Replace<DefaultKey>(form, own, DefaultKey::From::FormsOwn);
+}
+
+void EnterOnCommandButtons(QWidget& window) {
+    if (!DefaultKeyOf(window)) Replace<DefaultKey>(window, nullptr, DefaultKey::From::NoneYet);
 }
 
 }  // namespace platform::ui

@@ -32,4 +32,9 @@ void SetDefaultButton(QWidget& form, QAbstractButton* button);
 // The modal runner does this for every dialog it runs.
 void KeepEnterOnCommandButtons(QWidget& form);
 
+// Gives a window, from its making, the Enter of SetDefaultButton with no default yet:
+// Enter clicks its focused command button. SetDefaultButton names a default later, and
+// the modal runner takes the form's own when it runs it.
+void EnterOnCommandButtons(QWidget& window);
+
 }  // namespace platform::ui

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <set>
 #include <sys/uio.h>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -69,12 +70,25 @@ bool AskForDetectableRepeats(xcb_connection_t* c) {
     return on;
 }
 
-// With no release between, a press of a key already down is its repeat. Keys held when
-// the input went elsewhere come up there: they are forgotten then.
+// Whether the server holds the key of `code` down now.
+bool DownOnTheServer(xcb_connection_t* c, std::uint32_t code) {
+    xcb_query_keymap_reply_t* reply = xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr);
+    const bool down = reply != nullptr && code < 256 && (reply->keys[code / 8] & (1u << (code % 8))) != 0;
+    std::free(reply);
+    return down;
+}
+
+// With no release between, a press of a key already down is its repeat. When the input
+// goes to another window the key is still down there and its repeats come there: one
+// held from a window that closed (a dialog's button, a menu's entry) must not act again
+// in the next. A key let go while another program had the input comes up there: the
+// keys that are no longer down are forgotten whenever the input moves.
 class RepeatedPresses : public QObject {
 public:
-    RepeatedPresses() {
-        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] { down_.clear(); });
+    explicit RepeatedPresses(KeyDownNow down) : downNow_(std::move(down)) {
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] {
+            for (auto it = down_.begin(); it != down_.end();) it = downNow_(*it) ? std::next(it) : down_.erase(it);
+        });
     }
 
     bool eventFilter(QObject* receiver, QEvent* event) override {
@@ -96,8 +110,16 @@ public:
     }
 
 private:
+    KeyDownNow downNow_;
     std::set<std::uint32_t> down_;  // by the key's code, as the server sends it
 };
+
+RepeatedPresses* Install(KeyDownNow down) {
+    auto* presses = new RepeatedPresses(std::move(down));
+    presses->setParent(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(presses);
+    return presses;
+}
 
 }  // namespace
 
@@ -106,10 +128,13 @@ bool TellKeyRepeatsByTheServer() {
     if (presses) return true;
     xcb_connection_t* c = X11Connection();
     if (c == nullptr || !AskForDetectableRepeats(c)) return false;
-    presses = new RepeatedPresses;
-    presses->setParent(QCoreApplication::instance());
-    QCoreApplication::instance()->installEventFilter(presses);
+    presses = Install([c](std::uint32_t code) { return DownOnTheServer(c, code); });
     return true;
+}
+
+std::shared_ptr<void> TellKeyRepeatsBy(KeyDownNow down) {
+    QPointer<RepeatedPresses> presses = Install(std::move(down));
+    return std::shared_ptr<void>(nullptr, [presses](void*) { delete presses.data(); });
 }
 
 }  // namespace platform::ui

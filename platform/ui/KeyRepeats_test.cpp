@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QWidget>
 #include <QWindow>
 #include <chrono>
+#include <set>
 #include <vector>
 
+#include "platform/ui/CancelButton.h"
 #include "testsupport/RealKeyboard.h"
 #include "testsupport/RunEvents.h"
 #include "testsupport/UsersMinimise.h"
@@ -71,6 +77,106 @@ TEST(KeyRepeatsTest, AHeldKeyGivesTheRealKeyboardsOneReleaseUnderAWindowManager)
         EXPECT_FALSE(window.keys.back().press);
         EXPECT_FALSE(window.keys.back().repeat) << "the real release";
     }
+}
+
+// Two dialogs as a calibration and its result: the first's command button hides it and
+// shows the second, whose default applies the result.
+struct NextDialog {
+    QDialog first, next;
+    QPushButton* open = new QPushButton("Autocal", &first);
+    QPushButton* apply = new QPushButton("Apply", &next);
+    int applied = 0;
+    int nextKeys = 0;  // the Enter presses that reached the second dialog's window
+
+    NextDialog() {
+        KeepEnterOnCommandButtons(first);
+        SetDefaultButton(next, apply);
+        QObject::connect(apply, &QPushButton::clicked, [this] { ++applied; });
+        QObject::connect(open, &QPushButton::clicked, [this] {
+            first.hide();
+            next.show();
+            next.activateWindow();
+        });
+        first.setGeometry(100, 100, 200, 100);
+        next.setGeometry(150, 150, 200, 100);
+    }
+    bool NextHasTheInput() const { return QGuiApplication::focusWindow() == next.windowHandle(); }
+};
+
+// A key held on a button that opens the next window acts once: its repeats reach the next
+// window without releases between, as the X server sends them, and are repeats there too
+// until the key comes up.
+TEST(KeyRepeatsTest, AKeyHeldIntoTheNextWindowActsOnceUntilItComesUp) {
+    std::set<std::uint32_t> held;  // the keys down, as the server's keyboard holds them
+    const auto telling = TellKeyRepeatsBy([&](std::uint32_t code) { return held.contains(code); });
+    NextDialog d;
+    d.first.show();
+    d.first.activateWindow();
+    d.open->setFocus();
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return QGuiApplication::focusWindow() == d.first.windowHandle(); }));
+    constexpr std::uint32_t kReturnCode = 36;
+    const auto key = [&](QEvent::Type type, QWidget& window) {
+        QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, kReturnCode, 0, 0, QStringLiteral("\r"));
+        QCoreApplication::sendEvent(window.windowHandle(), &event);
+    };
+    held.insert(kReturnCode);
+    key(QEvent::KeyPress, d.first);
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return d.NextHasTheInput(); }));
+    for (int i = 0; i < 3; ++i) key(QEvent::KeyPress, d.next);
+    EXPECT_EQ(d.applied, 0) << "the held key's repeats";
+    held.erase(kReturnCode);
+    key(QEvent::KeyRelease, d.next);
+    held.insert(kReturnCode);
+    key(QEvent::KeyPress, d.next);
+    EXPECT_EQ(d.applied, 1) << "a new press";
+    held.erase(kReturnCode);
+    key(QEvent::KeyRelease, d.next);
+    held.insert(kReturnCode);
+    key(QEvent::KeyPress, d.next);
+    EXPECT_EQ(d.applied, 2);
+    // Let go while another window had the input: its release never came here.
+    held.erase(kReturnCode);
+    d.next.hide();
+    d.first.show();
+    d.first.activateWindow();
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return QGuiApplication::focusWindow() == d.first.windowHandle(); }));
+    d.open->setFocus();
+    held.insert(kReturnCode);
+    key(QEvent::KeyPress, d.first);
+    EXPECT_TRUE(d.next.isVisible()) << "the key came up elsewhere: this press opens the next window";
+}
+
+// The same with the X server's own auto-repeat under a window manager.
+TEST(KeyRepeatsTest, AKeyHeldIntoTheNextWindowActsOnceOnTheRealKeyboardUnderAWindowManager) {
+    testsupport::RealKeyboard keyboard;
+    if (!keyboard.Connected()) GTEST_SKIP() << "needs an X server";
+    ASSERT_TRUE(TellKeyRepeatsByTheServer());
+    NextDialog d;
+    struct Counter : QObject {
+        int* count;
+        QWidget* window;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            auto* w = qobject_cast<QWidget*>(watched);
+            if (event->type() == QEvent::KeyPress && w && w->window() == window) ++*count;
+            return false;
+        }
+    } counter;
+    counter.count = &d.nextKeys;
+    counter.window = &d.next;
+    QApplication::instance()->installEventFilter(&counter);
+    d.first.show();
+    ASSERT_TRUE(testsupport::WaitForTheScreen(d.first));
+    ASSERT_TRUE(testsupport::ActivateAsAUserDoes(d.first));
+    d.open->setFocus();
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return d.open->hasFocus() && d.first.isActiveWindow(); }));
+    keyboard.Press(testsupport::keysym::Return);
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return d.NextHasTheInput() && d.nextKeys >= 4; }));
+    keyboard.Release(testsupport::keysym::Return);
+    QApplication::processEvents();
+    EXPECT_EQ(d.applied, 0) << "the held key's repeats";
+    keyboard.Stroke(testsupport::keysym::Return);
+    EXPECT_TRUE(testsupport::RunEventsUntil([&] { return d.applied == 1; })) << "a new press";
+    QApplication::instance()->removeEventFilter(&counter);
 }
 
 }  // namespace
