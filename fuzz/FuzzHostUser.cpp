@@ -403,14 +403,24 @@ constexpr PanelMember kPanelMembers[] = {
 constexpr int kShortcutKeys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,    Qt::Key_Down, Qt::Key_Return,
                                  Qt::Key_Escape, Qt::Key_Delete, Qt::Key_Plus, Qt::Key_A,  Qt::Key_Space};
 
-// Counts the presses that reach a widget.
+// Where the presses go, as the application sees them: to `target`, or else first where.
 class PressCounter : public QObject {
 public:
+    explicit PressCounter(QObject* target) : target_(target) { qApp->installEventFilter(this); }
+    ~PressCounter() override { qApp->removeEventFilter(this); }
     int presses = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::MouseButtonPress) ++presses;
+    std::string elsewhere;
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::MouseButtonPress || !watched->isWidgetType()) return false;
+        if (watched == target_) ++presses;
+        else if (elsewhere.empty())
+            elsewhere = std::string(watched->metaObject()->className()) + " in " +
+                        static_cast<QWidget*>(watched)->window()->windowTitle().toStdString();
         return false;
     }
+
+private:
+    QObject* target_;
 };
 
 }  // namespace
@@ -494,16 +504,21 @@ void FuzzHost::PanelClick() {
     const bool free = !QApplication::activePopupWidget() && !QApplication::activeModalWidget() &&
                       panel_->windowHandle() && QGuiApplication::focusWindow() == panel_->windowHandle();
     QWidget* grabber = QWidget::mouseGrabber();
-    PressCounter counter;
-    button->installEventFilter(&counter);
     const QPoint centre = button->rect().center();
-    UserMouse(button, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
-    if (button) button->removeEventFilter(&counter);
-    if (free && button && button->isVisible() && counter.presses == 0)
-        Fault("the press went elsewhere" + std::string(grabber ? std::string(" (the mouse grabbed by ") +
-                                                                      grabber->metaObject()->className() + " in " +
-                                                                      grabber->window()->windowTitle().toStdString() + ")"
-                                                                : ""));
+    const bool there = panel_->childAt(button->mapTo(panel_.data(), centre)) == button;
+    std::string elsewhere;
+    int presses = 0;
+    {
+        PressCounter counter(button);
+        UserMouse(button, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
+        presses = counter.presses;
+        elsewhere = counter.elsewhere;
+    }
+    if (free && there && button && button->isVisible() && presses == 0)
+        Fault("the press went " + (elsewhere.empty() ? std::string("nowhere") : "to " + elsewhere) +
+              (grabber ? std::string(" (the mouse grabbed by ") + grabber->metaObject()->className() + " in " +
+                             grabber->window()->windowTitle().toStdString() + ")"
+                       : std::string()));
     UserMouse(button, QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton);
     ++Sum().panelClicks;
     if (Tracing()) std::fprintf(stderr, "%s\n", current_.c_str());
