@@ -501,7 +501,10 @@ void FuzzHost::PanelClick() {
     current_ = "the user's click on the panel's button " + name;
     // Where nothing of Qt's own stands between the user and the panel, the press is the
     // button's.
+    // (A release the host never delivered, its widget gone under the press, leaves Qt
+    // holding the button down: a press then is no new click.)
     const bool free = !QApplication::activePopupWidget() && !QApplication::activeModalWidget() &&
+                      QGuiApplication::mouseButtons() == Qt::NoButton &&
                       panel_->windowHandle() && QGuiApplication::focusWindow() == panel_->windowHandle();
     QWidget* grabber = QWidget::mouseGrabber();
     const QPoint centre = button->rect().center();
