@@ -38,6 +38,7 @@
 #include "platform/fs/SystemFolders.h"
 #include "platform/portio/ScopedPortBus.h"
 #include "platform/ui/MouseConfinement.h"
+#include "platform/ui/WindowHandles.h"
 #include "singlechannel/SolvanIds.h"
 #include "platform/registry/Registry.h"
 #include "testsupport/TempFolder.h"
@@ -137,6 +138,9 @@ std::vector<QWidget*> ShownTopLevels() {
     return shown;
 }
 
+// The host whose input runs, for a fault found outside its own steps.
+const FuzzHost* running = nullptr;
+
 platform::com::AmbientSite& RunSite() {
     static platform::com::AmbientSite site(platform::com::UserMode::Run);
     return site;
@@ -205,7 +209,8 @@ void FuzzHost::CloseByWindowSystem(QWidget& window) {
 FuzzHost::Totals& FuzzHost::Sum() {
     static Totals totals{.madePerKind = std::vector<std::size_t>(kKinds),
                          .inputsByKind = std::vector<std::size_t>(UserInputKindNames().size()),
-                         .dialogCloses = std::vector<std::size_t>(DialogCloseNames().size())};
+                         .dialogCloses = std::vector<std::size_t>(DialogCloseNames().size()),
+                         .endsByWay = std::vector<std::size_t>(kEndWays)};
     return totals;
 }
 
@@ -218,14 +223,23 @@ const std::vector<const char*>& FuzzHost::ProgIds() {
     return ids;
 }
 
+const std::vector<const char*>& FuzzHost::EndWayNames() {
+    static const std::vector<const char*> names = {"the host keeps every reference",
+                                                   "the host lets go as its main returns",
+                                                   "a static holder keeps a control past the application"};
+    return names;
+}
+
 void FuzzHost::SetScanFolder(std::string folder) { scanFolder = std::move(folder); }
 
 void FuzzHost::SetServers(std::vector<std::string> libraries) { serverLibraries = std::move(libraries); }
 
 FuzzHost::FuzzHost(const std::uint8_t* data, std::size_t size)
     : data_(data), size_(size), end_(size), timers_(std::make_unique<QObject>()), closer_(std::make_unique<QObject>()) {
+    running = this;
     threadsBefore_ = WorkerThreads();
-    userDoor_ = size >= 2 && data[0] == kUserDoor[0] && data[1] == kUserDoor[1];
+    writer_ = size >= 2 && data[0] == kWriterDoor[0] && data[1] == kWriterDoor[1];
+    userDoor_ = writer_ || (size >= 2 && data[0] == kUserDoor[0] && data[1] == kUserDoor[1]);
     if (userDoor_) {
         // The mark, the tail's length, then the host's layout; the tail closes the input.
         at_ = 3;
@@ -248,6 +262,14 @@ FuzzHost::FuzzHost(const std::uint8_t* data, std::size_t size)
         gates_ = flags & 32;
         dacUpdate_ = flags & 64;
         LoadLanguageLibrary();
+    }
+    if (writer_) {
+        // A quarter of the inputs end the program too: each end is a process of its own.
+        const std::uint8_t end = Byte();
+        if ((end & 0xC0) == 0xC0) {
+            endWay_ = end % kEndWays;
+            endKept_ = (end >> 2) % 16u;
+        }
     }
     owners_.assign(static_cast<std::size_t>(board_->board->ChannelCount()), -1);
     ++Sum().runs;
@@ -282,6 +304,7 @@ FuzzHost::~FuzzHost() {
     for (auto& h : objects_) h.ref.reset();
     for (auto& f : ownedForms_) delete f.data();
     hotKeyNotifier_.reset();
+    running = nullptr;
 }
 
 std::uint8_t FuzzHost::Byte() { return at_ < end_ ? data_[at_++] : 0; }
@@ -294,7 +317,7 @@ std::uint16_t FuzzHost::Word() {
 FuzzHost::Plan FuzzHost::ReadPlan(std::uint8_t (FuzzHost::*next)()) {
     Plan plan;
     plan.code = (this->*next)();
-    plan.act = static_cast<Act>(plan.code % static_cast<std::uint8_t>(Act::Count));
+    plan.act = static_cast<Act>(plan.code % (writer_ ? static_cast<std::uint8_t>(Act::Count) : kOlderActs));
     const std::uint8_t target = (this->*next)();
     // 0x80 + k names object k in the user's-door layout; the host's own layout keeps its
     // older reading.
@@ -308,7 +331,7 @@ FuzzHost::Plan FuzzHost::ReadPlan(std::uint8_t (FuzzHost::*next)()) {
 void FuzzHost::Run() {
     // Handlers armed before the first step other than an arming run at creation too.
     for (std::size_t step = 0; step < kMostSteps && at_ < end_; ++step) {
-        const std::uint8_t op = Byte() % (userDoor_ ? 14 : 10);
+        const std::uint8_t op = Byte() % (writer_ ? 16 : userDoor_ ? 14 : 10);
         // A loop that runs inside a step is a nested one; the host's own (6) is not.
         struct Stepping {
             int& depth;
@@ -359,6 +382,8 @@ void FuzzHost::Run() {
             case 11: UserInput(); break;
             case 12: HotKey(); break;
             case 13: ButtonClick(); break;
+            case 14: PanelClick(); break;
+            case 15: ActivateWindow(); break;
         }
         CheckBoards();
     }
@@ -374,6 +399,7 @@ void FuzzHost::MakeObjects() {
         else if (k == kDravon || k == kSolvan) MakeInstrument(k);
         else if (!(mask_ & (1u << (k - 1)))) MakeInstrument(k);  // a notifier without its instrument
     }
+    if (writer_) MakePanel();
     QCoreApplication::processEvents();
 }
 
@@ -421,6 +447,7 @@ void FuzzHost::MakeControl(int kind, int formKind) {
         if (h.form && box && layout && ControlOf(h) && ControlOf(h)->Window()) layout->addWidget(ControlOf(h)->Window());
         if (h.form && box && layout && formKind == 1) layout->addWidget(new QLabel("read-out line", h.form));
     }
+    if (h.form && writer_) AddShortcuts(*h.form, static_cast<std::size_t>(kind));
     if (h.form) h.form->show();
     // First states a host gives: a scan set up or loaded.
     if (h.ref) InitializeAgain(h);
@@ -609,6 +636,7 @@ void FuzzHost::Do(const Plan& plan, std::size_t who) {
             if (h.form) h.form->hide();
             break;
         case Act::CallBack: CallBack(h, plan); break;
+        case Act::CallAny: CallAny(h, plan); break;
         case Act::InitializeAgain: InitializeAgain(h); break;
         case Act::LoadScan: LoadScan(h, plan.member); break;
         case Act::HidePRWindow: {
@@ -631,6 +659,11 @@ void FuzzHost::Do(const Plan& plan, std::size_t who) {
 Variant FuzzHost::Argument(std::uint8_t pick, Arena& arena) {
     const auto& hostile = testsupport::HostileArguments::Values();
     if (pick < 0x60) return hostile[pick % hostile.size()].make(arena);
+    // The writer's host names its windows: the panel, or a form.
+    if (writer_ && pick >= 0xF8) {
+        QWidget* window = (pick & 7) == 0 || ownedForms_.empty() ? panel_.data() : ownedForms_[(pick & 7) % ownedForms_.size()].data();
+        return std::int32_t{platform::ui::WindowHandle(window)};
+    }
     const int p = pick - 0x60;
     switch (p % 16) {
         case 0: return std::int16_t{0};
@@ -732,6 +765,28 @@ void FuzzHost::CallBack(Hosted& h, const Plan& plan) {
             return;
         }
     }
+}
+
+// A member of the target's dispatch table, as the plan picks it: its index the plan's
+// member byte, the way it is called the act's high bits, the arguments the plan's.
+void FuzzHost::CallAny(Hosted& h, const Plan& plan) {
+    if (!h.ref || !h.table) return;
+    const auto members = h.table->Members();
+    if (members.empty()) return;
+    const auto& m = members[plan.member % members.size()];
+    std::vector<InvokeKind> kinds;
+    for (int k = 0; k < 4; ++k)
+        if (m.params[static_cast<std::size_t>(k)] >= 0) kinds.push_back(static_cast<InvokeKind>(k));
+    if (kinds.empty()) return;
+    const InvokeKind kind = kinds[static_cast<std::size_t>(plan.code >> 5) % kinds.size()];
+    const bool put = kind == InvokeKind::PropertyPut || kind == InvokeKind::PropertyPutRef;
+    const int n = m.params[static_cast<std::size_t>(kind)] + (put ? 1 : 0);
+    Arena arena;
+    Args args;
+    for (int a = 0; a < n; ++a)
+        args.push_back(Argument(plan.args.empty() ? std::uint8_t{0x61} : plan.args[static_cast<std::size_t>(a) % plan.args.size()], arena));
+    ++Sum().anyCalls;
+    Invoke(h, m.id, kind, args, m.name);
 }
 
 void FuzzHost::InitializeAgain(Hosted& h) {
@@ -911,6 +966,39 @@ void FuzzHost::Finish() {
         if (auto alive = h.weak.lock())
             if (platform::ConnectionPoint* events = alive->Events()) events->Disconnect(h.cookie);
     }
+}
+
+void FuzzHost::End() {
+    if (!made_) MakeObjects();
+    finishing_ = true;  // the host's handlers hear no more
+    const int way = endWay_ < 0 ? kReleasesAtEnd : endWay_;
+    current_ = std::string("the program's end: ") + EndWayNames()[static_cast<std::size_t>(way)];
+    arms_.clear();
+    if (way != kKeepsAll) {
+        // Released at the process's static destruction, after the application.
+        static DispatchPtr kept;
+        for (std::size_t i = 0; way == kStaticHolder && !kept && i < objects_.size(); ++i) {
+            const Hosted& h = objects_[(endKept_ + i) % objects_.size()];
+            if (h.ref && ControlOf(h)) kept = h.ref;
+        }
+        // The host's main returns: its timers, references and forms go, with no more
+        // turns of the event loop.
+        timers_.reset();
+        closer_.reset();
+        for (auto& h : objects_) h.ref.reset();
+        for (auto& f : ownedForms_) delete f.data();
+        hotKeyNotifier_.reset();
+    }
+    // Then the application, then the process.
+    delete qApp;
+    std::exit(0);
+}
+
+void FuzzHost::EscapedEvent(const char* receiver, int eventType, const std::string& exception) {
+    std::fprintf(stderr, "\nhost fuzz: %s left %s's handler of event %d through Qt's event loop during %s\n",
+                 exception.c_str(), receiver, eventType, running ? running->current_.c_str() : "no input");
+    std::fflush(stderr);
+    std::abort();
 }
 
 void FuzzHost::Owns(int kind, bool initialised) {

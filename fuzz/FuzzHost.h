@@ -14,6 +14,12 @@
 // nested loop, both drawn from the input's tail; each dialog is closed one of the ways a
 // user closes it. The tail is a region of its own at the input's end (its length follows
 // the mark), read round and round, so handlers never run out and never eat the steps.
+// An input that opens with kWriterDoor is the user's door in the shape a host writer
+// gives a program: a panel window of its own whose buttons start the controls' modes
+// and strips, shortcuts on the forms and the panel, handlers that may call any member of
+// any object from its dispatch table, and the user's clicks and keys coming through the
+// window system to the window they activate. A byte after the flags asks for the
+// program's end with a control still alive (End(), run in a child process).
 // After each step the board channels agree with the instrument that owns them.
 // Finish() lets everything go and checks what must then be over; a fault aborts.
 //   FuzzHost host(data, size);  host.Run();  host.Finish();
@@ -26,8 +32,11 @@
 #include <string>
 #include <vector>
 
+#include <QEvent>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
+#include <QString>
 
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/Dispatch.h"
@@ -52,9 +61,18 @@ public:
         std::vector<std::size_t> dialogCloses;   // by DialogCloseName()
         std::map<std::string, std::size_t> dialogsByClass = {};  // modal dialogs a user met
         std::size_t userEvents = 0, userEventsActed = 0;        // in the user's-door inputs
+        // The writer's door: panel buttons clicked, the host's shortcuts fired, handlers'
+        // calls of any member, windows the user gave the input, program ends checked.
+        std::size_t panelClicks = 0, shortcuts = 0, anyCalls = 0, activations = 0;
+        std::vector<std::size_t> endsByWay;  // by EndWayNames()
     };
     // The first two bytes of an input that drives the user's door too.
     static constexpr std::uint8_t kUserDoor[2] = {0xD5, 0x52};
+    // The first two bytes of an input of the host writer's shape (the user's door too).
+    static constexpr std::uint8_t kWriterDoor[2] = {0xD5, 0x57};
+    // How a program ends with a control still alive.
+    enum EndWay : int { kKeepsAll, kReleasesAtEnd, kStaticHolder, kEndWays };
+    static const std::vector<const char*>& EndWayNames();
     static const std::vector<const char*>& UserInputKindNames();
     static const std::vector<const char*>& DialogCloseNames();
     static Totals& Sum();
@@ -71,6 +89,13 @@ public:
 
     void Run();
     void Finish();
+    // The way this input's program ends, or -1: no end asked for.
+    int EndAsked() const { return endWay_; }
+    // The program's end after Run(), in a process of its own: the host lets go as
+    // EndAsked() says, the application goes, then the process; it exits 0 when all of that ends.
+    [[noreturn]] void End();
+    // An exception that left an event's handler through Qt's event loop.
+    [[noreturn]] static void EscapedEvent(const char* receiver, int eventType, const std::string& exception);
 
 private:
     enum class Act : std::uint8_t {
@@ -86,8 +111,11 @@ private:
         LoadScan,
         HidePRWindow,
         CloseTopLevels,
+        CallAny,  // any member of the target's dispatch table (the writer's door only)
         Count
     };
+    // The doors before the writer's read the acts before CallAny.
+    static constexpr std::uint8_t kOlderActs = static_cast<std::uint8_t>(Act::CallAny);
     struct Plan {
         Act act = Act::Nothing;
         std::uint8_t code = 0;  // the byte the act was read from
@@ -128,6 +156,7 @@ private:
     void Do(const Plan& plan, std::size_t who);
     void CallMember();
     void CallBack(Hosted& h, const Plan& plan);
+    void CallAny(Hosted& h, const Plan& plan);
     void InitializeAgain(Hosted& h);
     void LoadScan(Hosted& h, std::uint8_t which);
     void WindowSystem();
@@ -146,6 +175,17 @@ private:
     void NestedTimer();
     void LoadLanguageLibrary();
     void GiveHotKeys(Hosted& instrument, bool single);
+    // The writer's door (FuzzHostUser.cpp).
+    void MakePanel();
+    void PanelCall(std::size_t object, platform::DispId id);
+    void PanelClick();
+    void AddShortcuts(QWidget& window, std::size_t object);
+    void ShortcutFired(std::size_t object);
+    void Activate(QWidget* window);
+    void ActivateWindow();
+    void UserMouse(QPointer<QWidget>& w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+                   Qt::KeyboardModifiers mods = Qt::NoModifier);
+    void UserKey(QPointer<QWidget>& w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {});
     // The board channels' registers against the instrument that owns each.
     void CheckBoards();
     void Owns(int kind, bool initialised);
@@ -162,6 +202,11 @@ private:
     std::size_t tailAt_ = 0, timerAt_ = 0, closeAt_ = 0;  // the tail's readers
     int endings_ = 0;         // acts from the tail that ended something
     bool userDoor_ = false;
+    bool writer_ = false;
+    int endWay_ = -1;
+    std::size_t endKept_ = 0;  // the control a static holder keeps past the application
+    QPointer<QWidget> panel_;
+    int mouseTime_ = 0;  // the window system's time stamp of the user's mouse input
     bool gates_ = false;
     bool dacUpdate_ = false;
     bool language_ = false;

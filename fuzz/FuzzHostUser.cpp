@@ -9,9 +9,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGridLayout>
+#include <QPushButton>
+#include <QShortcut>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWheelEvent>
@@ -22,7 +26,18 @@
 #include "instrument/InstrumentIds.h"
 #include "platform/outside/ControlSupport.h"
 #include "platform/outside/Quillop.h"
+#include "platform/com/AutomationError.h"
+#include "platform/ui/WindowHandles.h"
 #include "singlechannel/SolvanIds.h"
+
+// Qt's GUI library hands these to its test library: input as the window system delivers
+// it, through shortcuts, mouse grabs and the window's focus widget.
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global, Qt::MouseButtons state,
+                                      Qt::MouseButton button, QEvent::Type type, Qt::KeyboardModifiers mods, int timestamp);
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* w, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
+                                    const QString& text = QString(), bool autorep = false, ushort count = 1);
+QT_END_NAMESPACE
 
 namespace fuzz {
 
@@ -131,10 +146,20 @@ FuzzHost::Plan FuzzHost::ReadTailPlan(std::uint8_t (FuzzHost::*next)()) {
         Act::Nothing,      Act::HidePRWindow,   Act::ReleaseThis, Act::ReleaseAll,    Act::InitializeAgain,
         Act::HideWindow,   Act::HideForm,       Act::LoadScan,   Act::DestroyWindow,  Act::CloseTopLevels,
         Act::DeleteForm};
+    // The writer's handlers call any member of any object as often as the listed ones.
+    static constexpr Act kWriterActs[32] = {
+        Act::CallBack,    Act::CallBack,     Act::CallBack,    Act::CallBack,        Act::CallBack,
+        Act::CallBack,    Act::CallAny,      Act::CallAny,     Act::CallAny,         Act::CallAny,
+        Act::CallAny,     Act::CallAny,      Act::CallAny,     Act::CallAny,         Act::CallAny,
+        Act::CallAny,     Act::CallAny,      Act::CallAny,     Act::CallAny,         Act::Nothing,
+        Act::Nothing,     Act::HidePRWindow, Act::ReleaseThis, Act::ReleaseAll,      Act::InitializeAgain,
+        Act::HideWindow,  Act::HideForm,     Act::LoadScan,    Act::LoadScan,        Act::DestroyWindow,
+        Act::CloseTopLevels, Act::DeleteForm};
     constexpr int kMostEndings = 3;
     Plan plan = ReadPlan(next);
-    plan.act = kActs[plan.code % 16];
-    const bool ends = plan.act != Act::CallBack && plan.act != Act::Nothing && plan.act != Act::LoadScan;
+    plan.act = writer_ ? kWriterActs[plan.code % 32] : kActs[plan.code % 16];
+    const bool ends = plan.act != Act::CallBack && plan.act != Act::CallAny && plan.act != Act::Nothing &&
+                      plan.act != Act::LoadScan;
     if (ends && ++endings_ > kMostEndings) plan.act = Act::CallBack;
     return plan;
 }
@@ -169,25 +194,25 @@ void FuzzHost::UserInput() {
         case kClick:
         case kCentreClick: {
             const QPoint p = kind == kClick ? at : w->rect().center();
-            Mouse(w, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, mods);
-            Mouse(w, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, mods);
+            UserMouse(w, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, mods);
+            UserMouse(w, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, mods);
             break;
         }
         case kDoubleClick:
-            Mouse(w, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-            Mouse(w, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-            Mouse(w, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
-            Mouse(w, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+            UserMouse(w, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+            UserMouse(w, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+            UserMouse(w, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+            UserMouse(w, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
             break;
         case kRightClick:
-            Mouse(w, QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
-            Mouse(w, QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+            UserMouse(w, QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+            UserMouse(w, QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
             break;
         case kKey: {
             const int key = kUserKeys[x % (sizeof kUserKeys / sizeof kUserKeys[0])];
             if (key >= Qt::Key_F1 && key <= Qt::Key_F12) kind = kHotKey;
             if (w) w->setFocus();
-            Key(w, key, mods);
+            UserKey(w, key, mods);
             break;
         }
         case kDrag:
@@ -204,18 +229,22 @@ void FuzzHost::UserInput() {
             if (!from) kind = kDrag;
             const QPoint start = from.value_or(at);
             const QPoint by((static_cast<int>(y) - 128) / 2, (static_cast<int>(x) - 128) / 4);
-            Mouse(w, QEvent::MouseMove, start, Qt::NoButton, Qt::NoButton);
-            Mouse(w, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
-            for (int i = 1; i <= 3; ++i) Mouse(w, QEvent::MouseMove, start + by * i / 3, Qt::NoButton, Qt::LeftButton);
-            Mouse(w, QEvent::MouseButtonRelease, start + by, Qt::LeftButton, Qt::NoButton);
+            UserMouse(w, QEvent::MouseMove, start, Qt::NoButton, Qt::NoButton);
+            UserMouse(w, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+            for (int i = 1; i <= 3; ++i) {
+                // The writer's host moves its form with the button held, now and then.
+                if (writer_ && i == 3 && (x & 3) == 3 && w) w->window()->move(w->window()->pos() + QPoint(150, 0));
+                UserMouse(w, QEvent::MouseMove, start + by * i / 3, Qt::NoButton, Qt::LeftButton);
+            }
+            UserMouse(w, QEvent::MouseButtonRelease, start + by, Qt::LeftButton, Qt::NoButton);
             break;
         }
         case kTyping: {
             // A value typed into a field and entered.
             if (w) w->setFocus();
             const QString digits = QString::number(x % 120);
-            for (const QChar c : digits) Key(w, c.unicode(), Qt::NoModifier, QString(c));
-            Key(w, y & 1 ? Qt::Key_Return : Qt::Key_Tab);
+            for (const QChar c : digits) UserKey(w, c.unicode(), Qt::NoModifier, QString(c));
+            UserKey(w, y & 1 ? Qt::Key_Return : Qt::Key_Tab);
             break;
         }
         default: {
@@ -245,8 +274,8 @@ void FuzzHost::ButtonClick() {
     current_ = "the user's click on " + window->windowTitle().toStdString() + "'s button " +
                static_cast<QAbstractButton*>(button.data())->text().toStdString();
     const QPoint centre = button->rect().center();
-    Mouse(button, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
-    Mouse(button, QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton);
+    UserMouse(button, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
+    UserMouse(button, QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton);
     ++Sum().inputsByKind[kWindowButton];
     if (Tracing()) std::fprintf(stderr, "%s\n", current_.c_str());
 }
@@ -259,7 +288,7 @@ void FuzzHost::HotKey() {
     if (!to && !windows.empty()) to = windows[key / 12 % windows.size()];
     if (!to) return;
     current_ = "the hot key F" + std::to_string(key % 12 + 1);
-    Key(to, Qt::Key_F1 + key % 12);
+    UserKey(to, Qt::Key_F1 + key % 12);
     ++Sum().inputsByKind[kHotKey];
 }
 
@@ -349,6 +378,236 @@ void FuzzHost::NestedTimer() {
     Do(plan, kSelf);
     --handlerDepth_;
     --inStep_;
+}
+
+// The writer's door.
+
+namespace {
+
+// The members a host writer's panel offers as buttons, where a control has them, and
+// the argument that names the A-scan's parent window (-1: none).
+struct PanelMember {
+    const char* name;
+    int handleAt;
+};
+constexpr PanelMember kPanelMembers[] = {
+    {"StartMeasurement", -1}, {"ClearMeasurement", -1}, {"RestoreAScan", -1}, {"StopAScanRestore", -1},
+    {"StartFiltering", -1},   {"StopFiltering", -1},    {"RecoverAScan", 0},  {"StopAScanRecovery", -1},
+    {"AddMeasure", 1},        {"StartGainChange", 0},   {"StopGainChange", -1}, {"StartROI", 0},
+    {"StopROI", -1},          {"SetZeroLine", 0},       {"RemoveLateral", 0}, {"Straighten", 0},
+    {"ClearLast", -1},        {"ClearAll", -1},         {"AddSnapshot", -1},  {"RestoreSnapshot", -1},
+    {"Flip", -1},             {"StartScan", -1},        {"StopScan", -1},     {"StartVisualFFT", -1},
+    {"Freeze", -1},           {"Unfreeze", -1},         {"LoadFromFile", -1}};
+
+// The host's shortcuts on its forms and its panel: the arrows and keys a mode reads too.
+constexpr int kShortcutKeys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,    Qt::Key_Down, Qt::Key_Return,
+                                 Qt::Key_Escape, Qt::Key_Delete, Qt::Key_Plus, Qt::Key_A,  Qt::Key_Space};
+
+// Where the presses go, as the application sees them: to `target`, or else first where.
+class PressCounter : public QObject {
+public:
+    explicit PressCounter(QObject* target) : target_(target) { qApp->installEventFilter(this); }
+    ~PressCounter() override { qApp->removeEventFilter(this); }
+    int presses = 0;
+    std::string elsewhere;
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::MouseButtonPress || !watched->isWidgetType()) return false;
+        if (watched == target_) ++presses;
+        else if (elsewhere.empty())
+            elsewhere = std::string(watched->metaObject()->className()) + " in " +
+                        static_cast<QWidget*>(watched)->window()->windowTitle().toStdString();
+        return false;
+    }
+
+private:
+    QObject* target_;
+};
+
+}  // namespace
+
+// A top-level window of the host's own, shown after its forms: a button for each mode,
+// strip and list member a control has.
+void FuzzHost::MakePanel() {
+    auto* panel = new QWidget;
+    panel->setWindowTitle("panel");
+    ownedForms_.emplace_back(panel);
+    panel_ = panel;
+    auto* grid = new QGridLayout(panel);
+    int n = 0;
+    for (std::size_t k = 0; k < objects_.size(); ++k) {
+        const Hosted& h = objects_[k];
+        if (!h.ref || !h.table || !ControlOf(h)) continue;
+        for (const auto& m : h.table->Members()) {
+            if (m.params[static_cast<std::size_t>(InvokeKind::Method)] < 0) continue;
+            const bool listed = std::any_of(std::begin(kPanelMembers), std::end(kPanelMembers),
+                                            [&](const PanelMember& p) { return m.name == p.name; });
+            if (!listed) continue;
+            auto* button = new QPushButton(QString::fromStdString(h.name + " " + m.name), panel);
+            const platform::DispId id = m.id;
+            QObject::connect(button, &QPushButton::clicked, [this, k, id] { PanelCall(k, id); });
+            grid->addWidget(button, n / 4, n % 4);
+            ++n;
+        }
+    }
+    AddShortcuts(*panel, objects_.size());
+    panel->show();
+}
+
+// A panel button's call: the A-scan's parent is the control's form, now and then the
+// panel; the other arguments small numbers, as a host passes them.
+void FuzzHost::PanelCall(std::size_t object, platform::DispId id) {
+    if (finishing_ || object >= objects_.size()) return;
+    Hosted& h = objects_[object];
+    if (!h.ref || !h.table) return;
+    for (const auto& m : h.table->Members()) {
+        if (m.id != id) continue;
+        if (m.name == "LoadFromFile") {
+            LoadScan(h, Tail());
+            return;
+        }
+        int handleAt = -1;
+        for (const auto& p : kPanelMembers)
+            if (m.name == p.name) handleAt = p.handleAt;
+        testsupport::HostileArguments::Arena arena;
+        Args args;
+        const int n = m.params[static_cast<std::size_t>(InvokeKind::Method)];
+        for (int i = 0; i < n; ++i) {
+            const std::uint8_t b = Tail();
+            if (i == handleAt) {
+                QWidget* parent = (b & 3) == 0 || !h.form ? panel_.data() : h.form.data();
+                args.push_back(std::int32_t{platform::ui::WindowHandle(parent)});
+            } else {
+                args.push_back(Argument(static_cast<std::uint8_t>(0x60 + b % 5), arena));
+            }
+        }
+        Invoke(h, id, InvokeKind::Method, args, m.name + " from the panel");
+        return;
+    }
+}
+
+// The user clicks one of the panel's buttons: the panel takes the input and the press
+// lands on the button, whatever mode or strip a control runs in another window.
+void FuzzHost::PanelClick() {
+    const std::uint8_t pick = Byte();
+    if (!panel_ || !panel_->isVisible()) return;
+    Activate(panel_);
+    if (!panel_) return;
+    std::vector<QAbstractButton*> buttons;
+    for (QAbstractButton* b : panel_->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->isEnabled()) buttons.push_back(b);
+    if (buttons.empty()) return;
+    QPointer<QWidget> button = buttons[pick % buttons.size()];
+    const std::string name = static_cast<QAbstractButton*>(button.data())->text().toStdString();
+    current_ = "the user's click on the panel's button " + name;
+    // Where nothing of Qt's own stands between the user and the panel, the press is the
+    // button's.
+    // (A release the host never delivered, its widget gone under the press, leaves Qt
+    // holding the button down: a press then is no new click.)
+    const bool free = !QApplication::activePopupWidget() && !QApplication::activeModalWidget() &&
+                      QGuiApplication::mouseButtons() == Qt::NoButton &&
+                      panel_->windowHandle() && QGuiApplication::focusWindow() == panel_->windowHandle();
+    QWidget* grabber = QWidget::mouseGrabber();
+    const QPoint centre = button->rect().center();
+    const bool there = panel_->childAt(button->mapTo(panel_.data(), centre)) == button;
+    std::string elsewhere;
+    int presses = 0;
+    {
+        PressCounter counter(button);
+        UserMouse(button, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
+        presses = counter.presses;
+        elsewhere = counter.elsewhere;
+    }
+    if (free && there && button && button->isVisible() && presses == 0)
+        Fault("the press went " + (elsewhere.empty() ? std::string("nowhere") : "to " + elsewhere) +
+              (grabber ? std::string(" (the mouse grabbed by ") + grabber->metaObject()->className() + " in " +
+                             grabber->window()->windowTitle().toStdString() + ")"
+                       : std::string()));
+    UserMouse(button, QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton);
+    ++Sum().panelClicks;
+    if (Tracing()) std::fprintf(stderr, "%s\n", current_.c_str());
+}
+
+void FuzzHost::AddShortcuts(QWidget& window, std::size_t object) {
+    for (const int key : kShortcutKeys) {
+        auto* shortcut = new QShortcut(QKeySequence(key), &window);
+        QObject::connect(shortcut, &QShortcut::activated, [this, object] { ShortcutFired(object); });
+    }
+}
+
+// The host's shortcut does what the tail says, as a handler does; the panel's acts on
+// the first control.
+void FuzzHost::ShortcutFired(std::size_t object) {
+    ++Sum().shortcuts;
+    if (finishing_ || handlerDepth_ >= 3 || tailSize_ == 0) return;
+    if (object >= objects_.size()) {
+        object = 0;
+        while (object + 1 < objects_.size() && !ControlOf(objects_[object])) ++object;
+    }
+    const std::string was = current_;
+    current_ = "the host's shortcut on " + objects_[object].name + " during " + was;
+    const Plan plan = ReadTailPlan(&FuzzHost::Tail);
+    ++handlerDepth_;
+    Do(plan, object);
+    --handlerDepth_;
+    if (Tracing()) std::fprintf(stderr, "%s\n", current_.c_str());
+}
+
+// The window system gives `window` the input, as a user's click on it or a switch to it
+// does; the activation arrives through the event loop, as the window system's does.
+void FuzzHost::Activate(QWidget* window) {
+    if (!writer_ || !window || !window->isVisible() || !window->windowHandle()) return;
+    if (QGuiApplication::focusWindow() == window->windowHandle()) return;
+    QPointer<QWidget> w = window;
+    w->activateWindow();
+    ++Sum().activations;
+    for (int i = 0; i < 8 && w && w->windowHandle() && QGuiApplication::focusWindow() != w->windowHandle(); ++i)
+        QCoreApplication::processEvents();
+}
+
+// The user switches to one of the shown windows.
+void FuzzHost::ActivateWindow() {
+    const std::uint8_t which = Byte();
+    const auto windows = Windows();
+    if (windows.empty()) return;
+    current_ = "the user's switch to " + windows[which % windows.size()]->windowTitle().toStdString();
+    Activate(windows[which % windows.size()]);
+}
+
+// A user's mouse input: in the writer's door through the window system to the window
+// (a press gives the window the input first), elsewhere straight to the widget.
+void FuzzHost::UserMouse(QPointer<QWidget>& w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+                         Qt::KeyboardModifiers mods) {
+    if (!w) return;
+    if (!writer_ || !w->window()->windowHandle()) {
+        Mouse(w, type, at, button, held, mods);
+        return;
+    }
+    // A double click is a second press soon after the first, at the same place.
+    const bool second = type == QEvent::MouseButtonDblClick;
+    if (second) type = QEvent::MouseButtonPress;
+    if (type == QEvent::MouseButtonPress && !second) Activate(w->window());
+    if (!w || !w->window()->windowHandle()) return;
+    QWidget* window = w->window();
+    mouseTime_ += type == QEvent::MouseButtonPress && !second ? 1000 : 10;
+    const QPointF local = w->mapTo(window, QPointF(at));
+    qt_handleMouseEvent(window->windowHandle(), local, window->mapToGlobal(local), held, button, type, mods, mouseTime_);
+}
+
+// A user's key: in the writer's door to the focus widget of the window with the input,
+// through its shortcuts first, as the window system delivers it.
+void FuzzHost::UserKey(QPointer<QWidget>& w, int key, Qt::KeyboardModifiers mods, const QString& text) {
+    if (!w) return;
+    if (!writer_ || !w->window()->windowHandle()) {
+        Key(w, key, mods, text);
+        return;
+    }
+    Activate(w->window());
+    if (!w) return;
+    w->setFocus();
+    const QPointer<QWindow> window = w->window()->windowHandle();
+    if (!window) return;
+    qt_handleKeyEvent(window, QEvent::KeyPress, key, mods, text);
+    if (window) qt_handleKeyEvent(window, QEvent::KeyRelease, key, mods, text);
 }
 
 }  // namespace fuzz

@@ -170,3 +170,71 @@ for name, act, first in (('release', 'release', []), ('detach', 'hidepr', []), (
     user_seed(f'user-dravon-channel-choice-{name}', ['dravon', 'dravonnotify'],
               [run(0)] + first + [arm(GAIN_SETTING, act, target=K['dravon'], member=HIDEPR), button(10), run(7)],
               tail=[0] * 8, flags=LARGE | LANGUAGE)
+
+# Inputs of a host writer's shape: the user's door with a panel window of the host's own
+# whose buttons start the controls' modes and strips, shortcuts on the forms and the
+# panel, handlers that call any member of any object, the user's input through the window
+# system, and now and then the program's end with a control still alive. Layout: the two
+# opening bytes, the tail's length, mask, forms, flags, the end byte (0xC0 | way, way
+# 0 keeps every reference, 1 lets go as main returns, 2 keeps a control in a static
+# holder; bits 2-5 pick that control), the steps, the tail.
+WRITER = bytes([0xD5, 0x57])
+# A writer's tail plan's act is its byte % 32 in this table; a call of any member takes
+# its way of calling (method, get, put) from the byte's top three bits.
+WRITER_ACTS = (['callback'] * 6 + ['callany'] * 13 + ['nothing'] * 2 +
+               ['hidepr', 'release', 'releaseall', 'init', 'hidewin', 'hideform', 'load', 'load', 'destroy', 'close', 'deleteform'])
+def writer_plan(act, target=None, member=0, args=(), way=0):
+    return [0xff, WRITER_ACTS.index(act) | way << 5, 0 if target is None else 0x80 + target, member, len(args)] + list(args)
+def panel_click(n): return [14, n]
+def activate(which): return [15, which]
+def wuser(which, pick, gesture, x=128, y=128): return [10, which, pick & 0xff, pick >> 8, gesture, x, y]
+KEY, CLICK, DOUBLE, DRAG = 4, 0, 2, 6
+# Keys by their place in the user's key list (FuzzHostUser.cpp).
+UP, DOWN, LEFT_KEY, RIGHT_KEY, ESCAPE, RETURN_KEY, LETTER_A = 0, 1, 2, 3, 6, 7, 22
+def writer_seed(name, kinds, ops, tail=(), forms=0, flags=0, end=0):
+    mask = 0
+    for k in kinds: mask |= 1 << K[k]
+    tail = bytes(tail)[:255]
+    data = (WRITER + bytes([len(tail)]) + struct.pack('<HBBB', mask, forms, flags, end) +
+            bytes(b & 0xff for op in ops for b in op) + tail)
+    open(os.path.join(out, name), 'wb').write(data)
+def any_member_tail(n, salt=0, target=None):
+    # Calls of members by their place in the table, values in range, a get now and then.
+    t = []
+    for i in range(n):
+        t += writer_plan('callany', target, member=(i * 7 + salt) % 64, args=[0x61 + (i + salt) % 5, 0x66, 0x60],
+                         way=1 if i % 4 == 3 else 0)
+    return t
+# The windows the user's input chooses among are sorted by title: the control's form, then
+# the panel. In the form, widget 1 is the control's window.
+FORM, PANEL = 0, 1
+for kind in ('quarn', 'fmappp', 'tofdpp', 'fmap', 'tofd'):
+    k = K[kind]
+    # Each panel button in turn, a click into the form's control and the arrows and Esc
+    # between (the shortcuts the form holds), handlers calling any member.
+    writer_seed(f'writer-{kind}-panel', [kind],
+                [op for n in range(0, 24) for op in (panel_click(n), wuser(FORM, 1, CLICK, 40 + n * 7, 100), run(2),
+                                                     wuser(FORM, 1, KEY, [LEFT_KEY, RIGHT_KEY, UP, ESCAPE][n % 4]),
+                                                     wuser(FORM, 1, CLICK, 128, 128), run(2))],
+                tail=timer_aligned(any_member_tail(10, salt=k, target=k), any_member_tail(6, salt=k + 3, target=k)))
+    # A mode or strip started from the panel while the panel keeps the input, moves and
+    # clicks over the panel, then the user back in the form.
+    writer_seed(f'writer-{kind}-panel-keeps-input', [kind],
+                [op for n in range(0, 12) for op in (panel_click(n), wuser(PANEL, 0, DRAG, 60, 200), panel_click(n + 1),
+                                                     activate(FORM), wuser(FORM, 1, DOUBLE, 90, 90), run(3))],
+                tail=timer_aligned(any_member_tail(8, salt=2 * k), any_member_tail(4, salt=k)))
+    # The program ends with the mode running and a control alive: the weld each way, the
+    # post-processing maps as a host's main returns (each end a process of its own).
+    for way in (range(3) if kind == 'quarn' else [1] if kind in ('fmappp', 'tofdpp') else []):
+        writer_seed(f'writer-{kind}-end-{way}', [kind], [panel_click(0), panel_click(1), wuser(FORM, 1, CLICK), run(4)],
+                    tail=any_member_tail(4, salt=way), end=0xC0 | way)
+# Handlers of every object's events that call any member, the instruments' windows shown
+# and their buttons clicked through the window system.
+for inst, notify in (('dravon', 'dravonnotify'), ('solvan', 'solvannotify')):
+    k = K[inst]
+    writer_seed(f'writer-{inst}-any-member', [inst, notify, 'vistel'],
+                [op for p in range(0, 12) for op in (button(p), run(3), wuser(0, p, KEY, [UP, DOWN, RETURN_KEY][p % 3]))],
+                tail=timer_aligned(any_member_tail(12, salt=k), any_member_tail(8, salt=k + 1)), flags=LARGE | GATES)
+    if inst == 'dravon':
+        writer_seed(f'writer-{inst}-end', [inst, notify, 'polyva'], [panel_click(0), run(4)],
+                    tail=any_member_tail(4), flags=SMALL, end=0xC0 | 1)
