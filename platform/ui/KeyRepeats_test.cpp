@@ -154,10 +154,13 @@ TEST(KeyRepeatsTest, AKeyHeldIntoTheNextWindowActsOnceOnTheRealKeyboardUnderAWin
     NextDialog d;
     struct Counter : QObject {
         int* count;
+        int releases = 0;
         QWidget* window;
         bool eventFilter(QObject* watched, QEvent* event) override {
             auto* w = qobject_cast<QWidget*>(watched);
-            if (event->type() == QEvent::KeyPress && w && w->window() == window) ++*count;
+            if (!w || w->window() != window) return false;
+            if (event->type() == QEvent::KeyPress) ++*count;
+            if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) ++releases;
             return false;
         }
     } counter;
@@ -172,7 +175,9 @@ TEST(KeyRepeatsTest, AKeyHeldIntoTheNextWindowActsOnceOnTheRealKeyboardUnderAWin
     keyboard.Press(testsupport::keysym::Return);
     ASSERT_TRUE(testsupport::RunEventsUntil([&] { return d.NextHasTheInput() && d.nextKeys >= 4; }));
     keyboard.Release(testsupport::keysym::Return);
-    QApplication::processEvents();
+    // Qt takes a release followed at once by a press as a repeat: the next press waits
+    // for this release to be delivered, as a user's finger would.
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return counter.releases > 0; }));
     EXPECT_EQ(d.applied, 0) << "the held key's repeats";
     keyboard.Stroke(testsupport::keysym::Return);
     EXPECT_TRUE(testsupport::RunEventsUntil([&] { return d.applied == 1; })) << "a new press";
