@@ -592,7 +592,9 @@ TEST_F(QuarnShell, ABoxOpenedFromTheStripsOwnMoveGetsTheRealPointer) {
 
 // A marker mode started while the user works elsewhere holds the pointer once the user
 // clicks into the control, and that click counts where the user made it: the pointer is
-// not put at the mode's start between the press and its release.
+// not put at the mode's start between the press and its release. The modes run one after
+// the other in one process, the user coming back each time to the point of the last
+// click, where the window system reports no move.
 TEST_F(QuarnShell, TheClickThatTakesTheUserBackToAWaitingModeCountsWhereItIsMadeWithTheRealPointer) {
     testsupport::RealPointer mouse;
     if (!mouse.Connected()) GTEST_SKIP() << "needs an X server";
@@ -603,24 +605,41 @@ TEST_F(QuarnShell, TheClickThatTakesTheUserBackToAWaitingModeCountsWhereItIsMade
     panel.setGeometry(800, 100, 200, 120);
     panel.show();
     ASSERT_TRUE(testsupport::WaitForTheScreen(panel));
-    ASSERT_TRUE(testsupport::ActivateAsAUserDoes(panel));
-    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return panel.isActiveWindow(); }));
-    weld->Call(quarn::kStartMeasurement, quarn::qrnMeasW);
-    ASSERT_EQ(weld->Engine().InteractionMode(), Mode::DepthMarkers);
-    ASSERT_FALSE(platform::ui::MouseRestriction()) << "the mode waits for the user";
-    // The user points at depth row 20, far from the middle, and clicks there.
-    const platform::gfx::Rect f = weld->Engine().Frame();
-    const QPoint at = window->mapToGlobal(QPoint(f.left + 40, f.top + 20));
-    ASSERT_EQ(mouse.MoveTo(at.x(), at.y()), (platform::ui::ScreenPoint{at.x(), at.y()}));
-    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return weld->Engine().Markers().depthMarkers[0] == 20; }));
-    mouse.Press(1);
-    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return window->isActiveWindow() && platform::ui::MouseRestriction(); }));
-    mouse.Release(1);
-    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return weld->Engine().Markers().depthMarkers[1] >= 0; }));
-    EXPECT_EQ(weld->Engine().Markers().depthMarkers[0], 20) << "the first marker where the user clicked";
-    EXPECT_EQ(mouse.Position(), (platform::ui::ScreenPoint{at.x(), at.y()}));
-    weld->OnKey(platform::ui::keys::Escape, false);
-    ASSERT_FALSE(Held());
+    struct Start {
+        const char* name;
+        quarn::quarnMeasMode mode;
+        Mode engineMode;
+        std::int32_t clicked;  // the marker where the user clicks
+    };
+    const std::int32_t column = weld->Engine().ViewStart() + 40;
+    const Start starts[] = {{"depth markers", quarn::qrnMeasW, Mode::DepthMarkers, 20},
+                            {"length markers", quarn::qrnMeasL, Mode::LengthMarkers, column}};
+    for (const Start& m : starts) {
+        SCOPED_TRACE(m.name);
+        const auto markers = [&] {
+            return m.mode == quarn::qrnMeasW ? weld->Engine().Markers().depthMarkers : weld->Engine().Markers().lengthMarkers;
+        };
+        ASSERT_TRUE(testsupport::ActivateAsAUserDoes(panel));
+        ASSERT_TRUE(testsupport::RunEventsUntil([&] { return panel.isActiveWindow(); }));
+        weld->Call(quarn::kStartMeasurement, m.mode);
+        ASSERT_EQ(weld->Engine().InteractionMode(), m.engineMode);
+        ASSERT_FALSE(platform::ui::MouseRestriction()) << "the mode waits for the user";
+        // The user points at depth row 20 and column 40, far from the middle, and clicks there.
+        const platform::gfx::Rect f = weld->Engine().Frame();
+        const QPoint at = window->mapToGlobal(QPoint(f.left + 40, f.top + 20));
+        const QPoint away = panel.mapToGlobal(panel.rect().center());
+        mouse.MoveTo(away.x(), away.y());
+        ASSERT_EQ(mouse.MoveTo(at.x(), at.y()), (platform::ui::ScreenPoint{at.x(), at.y()}));
+        ASSERT_TRUE(testsupport::RunEventsUntil([&] { return window->underMouse(); }));
+        mouse.Press(1);
+        ASSERT_TRUE(testsupport::RunEventsUntil([&] { return window->isActiveWindow() && platform::ui::MouseRestriction(); }));
+        mouse.Release(1);
+        ASSERT_TRUE(testsupport::RunEventsUntil([&] { return markers()[1] >= 0; }));
+        EXPECT_EQ(markers()[0], m.clicked) << "the first marker where the user clicked";
+        EXPECT_EQ(mouse.Position(), (platform::ui::ScreenPoint{at.x(), at.y()}));
+        weld->OnKey(platform::ui::keys::Escape, false);
+        ASSERT_FALSE(Held());
+    }
 }
 
 // A filter choice started from the host's panel window leaves the panel to the user:

@@ -3,7 +3,9 @@
 #include <optional>
 
 #include <QApplication>
+#include <QCursor>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -110,6 +112,7 @@ public:
         held_ = false;
         everHeld_ = false;
         clicked_ = false;
+        lastMove_.reset();
         active_ = true;
         qApp->installEventFilter(this);
     }
@@ -174,6 +177,8 @@ public:
         if (!active_ || !window_) return false;
         const QWindow* top = window_->window()->windowHandle();
         if (IsPress(event->type()) && InForm(watched)) clicked_ = true;
+        if (event->type() == QEvent::MouseMove && watched == window_)
+            lastMove_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
         if (event->type() == QEvent::Expose && watched == top) {
             unexposed_ = !top->isExposed();
         } else if (event->type() == QEvent::Paint && watched == window_) {
@@ -224,11 +229,29 @@ private:
         grabber_ = nullptr;
         owner_.confiner_.Restrict(OnTheScreen(*window_, area_));
         held_ = true;
+        // A mode's hold deferred to the user's return; a drag follows its button instead.
+        const bool returns = !everHeld_ && !starting_ && !releaseMissed_;
         if (place) {
             const QPoint at = window_->mapToGlobal(*cursor_);
             SetCursorPos(at.x(), at.y());
         }
         everHeld_ = true;
+        if (returns && !place) ReportPointer();
+    }
+
+    // The mode's cursor follows the pointer's moves; placed, the cursor moves and the
+    // mode sees it go. A first hold that leaves the pointer where the user has it tells
+    // the window where it stands, as the window system does not when the pointer came
+    // back to the point it last reported, or never moved while the mode waited. Last:
+    // the move's handler may end the mode and this confiner with it.
+    void ReportPointer() {
+        const QPoint global = QCursor::pos();
+        const QPoint local = window_->mapFromGlobal(global);
+        if (!area_.contains(local) || lastMove_ == global) return;
+        QMouseEvent move(QEvent::MouseMove, QPointF(local), QPointF(window_->window()->mapFromGlobal(global)),
+                         QPointF(global), Qt::NoButton, QGuiApplication::mouseButtons(),
+                         QGuiApplication::keyboardModifiers());
+        QCoreApplication::sendEvent(window_, &move);
     }
 
     void LetGo() {
@@ -244,8 +267,9 @@ private:
     }
 
     void Changed() {
+        const QPointer<Follower> alive(this);
         Update();
-        QTimer::singleShot(0, this, [this] { Update(); });
+        if (alive) QTimer::singleShot(0, this, [this] { Update(); });
     }
 
     WindowConfiner& owner_;
@@ -259,6 +283,7 @@ private:
     bool everHeld_ = false;      // the mode held once: its cursor was placed or a click stood for it
     bool starting_ = false;      // the mode's start takes its first hold now
     bool clicked_ = false;       // the user pressed a button in the form since the start
+    std::optional<QPoint> lastMove_;  // where the window's last move since the start put the pointer
     bool grabsMouse_ = false;    // the window takes Qt's mouse grab while held
     bool unexposed_ = false;     // the window system took the window off the screen
     bool inactive_ = false;      // another program has the user's input

@@ -31,8 +31,10 @@ public:
 
     // Confines the cursor to `area` of `window` (the window's coordinates, right and
     // bottom edges outside) and, when given, puts it at `cursor` of the window the first
-    // time it holds, unless that hold waited for a user who came back with a click;
-    // replaces what this confiner held or waited for.
+    // time it holds, unless that hold waited for a user who came back with a click. A
+    // hold that waited and places nothing sends `window` a mouse move where the pointer
+    // stands inside `area`, unless its last move was there. Replaces what this confiner
+    // held or waited for.
     void Restrict(QWidget* window, const QRect& area, const QPoint* cursor = nullptr);
     // As Restrict, and `window` takes Qt's mouse grab while the cursor is held, so that its
     // moves and clicks reach it alone; given back whenever the hold lets go.

@@ -331,6 +331,8 @@ TEST_F(MapPPTest, ArrowKeysStepTheCursorAllFourWaysWithinTheFilterStrip) {
 // A recovery or a measurement started while the user works elsewhere holds the pointer
 // once the user clicks into the map, and that click picks the column where the user
 // made it: the pointer is not put at the mode's start between the press and its release.
+// The modes run one after the other in one process, the user coming back each time to
+// the point of the last click, where the window system reports no move.
 TEST_F(MapPPTest, TheClickThatTakesTheUserBackToAWaitingModeCountsWhereItIsMadeWithTheRealPointer) {
     testsupport::RealPointer mouse;
     if (!mouse.Connected()) GTEST_SKIP() << "needs an X server";
@@ -346,7 +348,11 @@ TEST_F(MapPPTest, TheClickThatTakesTheUserBackToAWaitingModeCountsWhereItIsMadeW
         std::function<void()> start;
         std::function<std::int32_t()> column;  // the column the mode has picked
     };
-    const Start starts[] = {{"A-scan recovery", [this] { pp_->RecoverAScan(handle_, 0, 0); }, [this] { return pp_->AScanColumn(); }}};
+    const auto recover = [this] { pp_->RecoverAScan(handle_, 0, 0); };
+    const auto recovered = [this] { return pp_->AScanColumn(); };
+    const Start starts[] = {{"A-scan recovery", recover, recovered},
+                            {"height measure", [this] { pp_->AddMeasure(1, handle_, 0, 0); }, [this] { return pp_->HeightColumn(); }},
+                            {"A-scan recovery again", recover, recovered}};
     for (const Start& m : starts) {
         SCOPED_TRACE(m.name);
         ASSERT_TRUE(testsupport::ActivateAsAUserDoes(panel));
@@ -359,7 +365,7 @@ TEST_F(MapPPTest, TheClickThatTakesTheUserBackToAWaitingModeCountsWhereItIsMadeW
         const QPoint away = panel.mapToGlobal(panel.rect().center());
         mouse.MoveTo(away.x(), away.y());
         ASSERT_EQ(mouse.MoveTo(at.x(), at.y()), (platform::ui::ScreenPoint{at.x(), at.y()}));
-        ASSERT_TRUE(testsupport::RunEventsUntil([&] { return m.column() == 40; }));
+        ASSERT_TRUE(testsupport::RunEventsUntil([&] { return pp_->Window()->underMouse(); }));
         const int stage = pp_->Stage();
         const MapMode mode = pp_->Mode();
         mouse.Press(1);
@@ -369,7 +375,7 @@ TEST_F(MapPPTest, TheClickThatTakesTheUserBackToAWaitingModeCountsWhereItIsMadeW
         EXPECT_EQ(m.column(), 40) << "the column where the user clicked";
         EXPECT_EQ(mouse.Position(), (platform::ui::ScreenPoint{at.x(), at.y()}));
         pp_->PreTranslateKey(platform::ui::keys::Escape, false);
-        if (pp_->Mode() != MapMode::Idle) pp_->StopAScanRecovery();
+        if (pp_->Mode() != MapMode::Idle) (void)pp_->StopAScanRecovery();
         ASSERT_EQ(pp_->Mode(), MapMode::Idle);
     }
 }

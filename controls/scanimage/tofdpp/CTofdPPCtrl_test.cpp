@@ -1297,5 +1297,35 @@ TEST_F(CTofdPPCtrlTest, AModeStartedFromTheHostsPanelLeavesThePointerWhereTheUse
     }
 }
 
+// A recovery started from the host's panel while the pointer rests over the image,
+// where the window system last reported it: the user's click, with no move before it,
+// picks the column it is made at.
+TEST_F(CTofdPPCtrlTest, ARecoveryStartedFromTheHostsPanelPicksTheColumnOfTheFirstClickWithTheRealPointer) {
+    testsupport::RealPointer mouse;
+    if (!mouse.Connected()) GTEST_SKIP() << "needs an X server";
+    form_->move(100, 100);
+    ASSERT_TRUE(testsupport::WaitForTheScreen(*form_));
+    QWidget panel;  // the host's own panel window, where the user works
+    panel.setGeometry(950, 100, 200, 120);
+    panel.show();
+    ASSERT_TRUE(testsupport::WaitForTheScreen(panel));
+    ASSERT_TRUE(testsupport::ActivateAsAUserDoes(panel));
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return panel.isActiveWindow(); }));
+    QWidget* window = pp_->Window();
+    const QPoint at = window->mapToGlobal(QPoint(15 + 40, 100));  // column 40, far from the middle
+    ASSERT_EQ(mouse.MoveTo(at.x(), at.y()), (platform::ui::ScreenPoint{at.x(), at.y()}));
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return window->underMouse(); }));
+    pp_->RecoverAScan(platform::ui::WindowHandle(host_.get()), 0, 0);
+    ASSERT_EQ(pp_->Modes().Mode(), TofdMode::Recovery);
+    ASSERT_FALSE(platform::ui::MouseRestriction()) << "the mode waits for the user";
+    mouse.Press(1);
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return window->isActiveWindow() && platform::ui::MouseRestriction(); }));
+    mouse.Release(1);
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return pp_->Modes().Mode() == TofdMode::Idle; }));
+    EXPECT_EQ(pp_->Modes().PopupColumn(), pp_->Engine().FirstColumn() + 40) << "the column where the user clicked";
+    EXPECT_EQ(mouse.Position(), (platform::ui::ScreenPoint{at.x(), at.y()}));
+    (void)pp_->StopAScanRecovery();
+}
+
 }  // namespace
 }  // namespace controls::scanimage
