@@ -50,10 +50,12 @@ inline std::optional<int> DragBarAcrossAMove(RealPointer& mouse, QWidget& form, 
         ~Uninstall() { w.removeEventFilter(&f); }
     } uninstall{control, seen};
 
-    const QPoint corner = control.mapToGlobal(QPoint(0, 0));
-    // Over the bar, once the window has its place and shows it by the cursor.
+    QPoint corner = control.mapToGlobal(QPoint(0, 0));
+    // Over the bar, once the window has its place and shows it by the cursor: a window
+    // manager may still place the window while this waits, so the corner is read anew.
     int step = 0;
     if (!RunEventsUntil([&] {
+            corner = control.mapToGlobal(QPoint(0, 0));
             const QPoint at = corner + QPoint(200 + (++step % 2), 139);
             mouse.MoveTo(at.x(), at.y());
             QApplication::processEvents();
