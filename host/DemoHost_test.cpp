@@ -14,6 +14,7 @@
 #include "host/ControlSetup.h"
 #include "host/DemoBoard.h"
 #include "host/DemoWindow.h"
+#include "host/LiveDemo.h"
 #include "controls/ascan/ids/VistelIds.h"
 #include "platform/com/control/AmbientSite.h"
 #include "platform/com/control/Control.h"
@@ -98,15 +99,15 @@ TEST_F(DemoHostTest, TheLiveTraceShowsTheFlawAndTheBackWallWhereTheScreenPutsThe
     control_->Call(vistel::id::StopOperation);
 }
 
-// The demo answers GateMouseMove as a host does: a user's drag of gate A's bar moves it.
+// The demo's live view answers GateMouseMove as a host does: a user's drag of gate A's
+// bar moves it.
 TEST_F(DemoHostTest, AGateTheUserDragsMoves) {
-    DemoWindow window(control_);
-    ASSERT_TRUE(window.HasControl());
-    ControlSetup::Apply(*control_);
-    ControlSetup::AnswerGateDrags(*control_);
-    window.show();
+    LiveDemo demo(site_);
+    ASSERT_EQ(demo.Failure(), std::nullopt);
+    platform::com::Control& control = demo.Control();
+    demo.Window().show();
     QApplication::processEvents();
-    QWidget* w = control_->Window();
+    QWidget* w = control.Window();
     auto mouse = [&](QEvent::Type type, QPoint at) {
         const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
         QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
@@ -122,10 +123,11 @@ TEST_F(DemoHostTest, AGateTheUserDragsMoves) {
     mouse(QEvent::MouseButtonPress, bar);
     mouse(QEvent::MouseMove, bar + QPoint(20, 0));
     mouse(QEvent::MouseButtonRelease, bar + QPoint(20, 0));
-    EXPECT_NEAR(control_->Get(vistel::id::GateAStart).ToSingle(), ControlSetup::kGateAStartMm + 20 * ControlSetup::kRangeMm / 399, 0.2)
+    EXPECT_NEAR(control.Get(vistel::id::GateAStart).ToSingle(), ControlSetup::kGateAStartMm + 20 * ControlSetup::kRangeMm / 399, 0.2)
         << "twenty columns on";
-    EXPECT_NEAR(control_->Get(vistel::id::GateAWidth).ToSingle(), ControlSetup::kGateAWidthMm, 0.2);
-    EXPECT_NEAR(control_->Get(vistel::id::GateAThreshold).ToInt16(), ControlSetup::kGateAThreshold, 1);
+    EXPECT_NEAR(control.Get(vistel::id::GateAWidth).ToSingle(), ControlSetup::kGateAWidthMm, 0.2);
+    EXPECT_NEAR(control.Get(vistel::id::GateAThreshold).ToInt16(), ControlSetup::kGateAThreshold, 1);
+    demo.Stop();
 }
 
 TEST_F(DemoHostTest, ThePictureIsTheWindowAsShown) {

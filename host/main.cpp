@@ -17,15 +17,14 @@
 #include <QThread>
 #include <QTimer>
 
-#include "controls/ascan/ids/VistelIds.h"
 #include "controls/multiascan/ids/PolyvaIds.h"
 #include "host/CommandLine.h"
-#include "host/ControlSetup.h"
 #include "host/DemoBoard.h"
 #include "host/DemoOptions.h"
 #include "host/DemoViews.h"
 #include "host/DemoWindow.h"
 #include "host/HostPaths.h"
+#include "host/LiveDemo.h"
 #include "host/MapReviewDemo.h"
 #include "host/MultiDemo.h"
 #include "host/ScanDemo.h"
@@ -81,40 +80,28 @@ void SaveAndQuitLater(const DemoOptions& options, QApplication& app, host::DemoW
 }
 
 int Run(const DemoOptions& options, QApplication& app, platform::board::VirtualBoard& board) {
-    using namespace platform::com;
-    auto control = std::dynamic_pointer_cast<Control>(CreateObject(vistel::kVistelProgId));
-    if (!control) {
-        std::cerr << vistel::kVistelProgId << " is not a control\n";
+    platform::com::AmbientSite site(platform::com::UserMode::Run);
+    host::LiveDemo demo(site);
+    if (const auto& why = demo.Failure()) {
+        std::cerr << *why << "\n";
         return 1;
     }
-    AmbientSite site(UserMode::Run);
-    control->SetSite(&site);
+    platform::com::Control& control = demo.Control();
+    host::DemoWindow& window = demo.Window();
     int status = 0;
-    {
-        host::DemoWindow window(control);
-        if (!window.HasControl()) {
-            std::cerr << "the control did not create its window\n";
-            return 1;
-        }
-        host::ControlSetup::Apply(*control);
-        host::ControlSetup::AnswerGateDrags(*control);
-        control->Call(vistel::id::StartOperation);
-        window.show();
-        if (options.view == host::DemoView::Dac) {
-            window.SetCaption("Virtual board: DAC curve recorded on a flaw at 8, 14 and 20 mm, 0.25 dB/mm");
-            window.ShowReadout(host::DemoViews::RecordDac(*control, board, Wait));
-        } else if (options.view == host::DemoView::Spectrum) {
-            window.SetCaption("Virtual board: spectrum of the echoes, 5 MHz probe, 0 .. 10 MHz");
-            window.ShowReadout(host::DemoViews::ShowSpectrum(*control, Wait));
-        }
-        if (options.presentation == Presentation::Offscreen) {
-            SaveAndQuitLater(options, app, window, status, [&window] { window.RefreshReadout(); });
-        }
-        app.exec();
-        control->Call(vistel::id::StopOperation);
-        control->DestroyControlWindow();
+    window.show();
+    if (options.view == host::DemoView::Dac) {
+        window.SetCaption("Virtual board: DAC curve recorded on a flaw at 8, 14 and 20 mm, 0.25 dB/mm");
+        window.ShowReadout(host::DemoViews::RecordDac(control, board, Wait));
+    } else if (options.view == host::DemoView::Spectrum) {
+        window.SetCaption("Virtual board: spectrum of the echoes, 5 MHz probe, 0 .. 10 MHz");
+        window.ShowReadout(host::DemoViews::ShowSpectrum(control, Wait));
     }
-    control->SetSite(nullptr);
+    if (options.presentation == Presentation::Offscreen) {
+        SaveAndQuitLater(options, app, window, status, [&window] { window.RefreshReadout(); });
+    }
+    app.exec();
+    demo.Stop();
     return status;
 }
 

@@ -43,6 +43,7 @@
 #include "testsupport/OtherProgram.h"
 #include "testsupport/RealKeyboard.h"
 #include "testsupport/RunEvents.h"
+#include "testsupport/ScreenPixels.h"
 #include "testsupport/UsersMinimise.h"
 #include "testsupport/WidgetInput.h"
 #include "testsupport/ZoomHosts.h"
@@ -956,6 +957,59 @@ TEST_F(InstrumentWindowsUnderAWindowManager, StayOutOfTheTaskBar) {
         ASSERT_TRUE(testsupport::WaitForTheScreen(*form));
         EXPECT_TRUE(testsupport::RunEventsUntil(
             [&] { return testsupport::HasWindowState(*form, "_NET_WM_STATE_SKIP_TASKBAR"); }));
+    }
+}
+
+// The boxes that open over an instrument window show on the screen as they paint
+// themselves, read from the screen's pixels while each box runs: the message boxes (a
+// damaged parameter file, a failed save at Close, a name not found), the measuring-tool
+// menu of both builds and the curved-object dialog.
+TEST_F(InstrumentWindowsUnderAWindowManager, BoxesOverItShowOnTheScreen) {
+    if (!testsupport::OnX11()) GTEST_SKIP() << "needs X11";
+    window->AttachVoxtra({ch1, ch2});
+    auto engine = std::make_shared<test::LoggedChannel>("eng", &log);
+    engine->Initialize(Variant("K\\Tesvin"), Variant(std::int16_t{800}), Variant(std::int16_t{576}));
+    engine->keepsNoControl = true;
+    auto singleForm = std::make_unique<KovraPRView>(Controls, KovraPRView::Layout::SingleChannel);
+    KovraPRView& single = *singleForm;
+    const auto singleWindow = KovraPR::Create(std::move(singleForm), KovraPR::Build::Single);
+    singleWindow->AttachVoxtra({engine});
+    const auto box = [](const char* text, const char* title, platform::ui::MsgButtons buttons) {
+        return [=] { platform::ui::ShowMessageBox({text, title, buttons, platform::ui::MsgIcon::Exclamation}); };
+    };
+    const struct {
+        const char* name;
+        KovraPRView* over;
+        std::function<void()> open;
+    } cases[] = {
+        {"damaged parameter file", view, box("Stored Data is Partialy Damaged!!!", "Attention", platform::ui::MsgButtons::Ok)},
+        {"failed save at Close", view,
+         box("The settings could not be saved.\r\rClose without saving them?", "Attention!", platform::ui::MsgButtons::YesNo)},
+        {"name not found", view, box("klein.par\nFile not found.", "Open", platform::ui::MsgButtons::Ok)},
+        {"measuring-tool menu", view, [&] { MeasuringToolViews(*view).RunMenu(); }},
+        {"curved-object dialog", view, [&] { MeasuringToolViews(*view).RunCurveThick(ch1); }},
+        {"single build's measuring-tool menu", &single, [&] { MeasuringToolViews(single).RunMenu(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.over->show();
+        ASSERT_TRUE(testsupport::WaitForTheScreen(*c.over));
+        ASSERT_TRUE(testsupport::ActivateAsAUserDoes(*c.over));
+        QPointer<QWidget> shown;
+        double share = -1;
+        // Looked at from inside the box's own loop, as the user sees it while it waits.
+        QTimer::singleShot(0, [&] {
+            EXPECT_TRUE(testsupport::RunEventsUntil([&] {
+                shown = QApplication::activeModalWidget();
+                return shown && shown->isVisible();
+            }));
+            if (!shown) return;
+            (void)testsupport::RunEventsUntil([&] { return testsupport::ScreenShows(*shown); });
+            share = testsupport::ShareOnTheScreen(*shown);
+            if (auto* dialog = qobject_cast<QDialog*>(shown.data())) dialog->reject();
+        });
+        c.open();
+        EXPECT_GE(share, 0.95) << "of the box's pixels on the screen";
     }
 }
 
