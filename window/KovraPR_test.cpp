@@ -611,7 +611,7 @@ TEST_F(KovraPRTest, StepsThatSaveOnAFullDiskSayWhy) {
         if (k.answer) boxes.Answer(*k.answer);
         {
             testsupport::FileSizeLimit noRoom(4096);  // less than any hive
-            k.act();
+            EXPECT_NO_THROW(k.act());
         }
         EXPECT_EQ(boxes.Shown().size(), k.answer ? 1u : 0u);
         if (!boxes.Shown().empty()) EXPECT_TRUE(boxes.Shown()[0].text.starts_with(notSaved)) << boxes.Shown()[0].text;
