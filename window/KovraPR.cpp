@@ -349,7 +349,6 @@ void KovraPR::BackToChannel(std::int16_t index, std::int16_t page) {
         channelIndex_ = index;
         if (index < 0) {
             // The two-channel view again: the attaches showed the menu over the traces.
-            surface_->SetCaption(kDesignCaption);
             for (const auto& shown : {surface_->Menu(), surface_->FFTPanel()}) {
                 if (shown) shown->PutByName(window_member::kVisible, false);
             }
@@ -357,7 +356,7 @@ void KovraPR::BackToChannel(std::int16_t index, std::int16_t page) {
         }
         AttachChannel();
     }
-    // The attach opened page 0; the FFT display keeps its own page.
+    // The attach opened page 0; the FFT display keeps its own page (8).
     if (page >= 0 && page <= 7 && MenuNo() != page) SetMenuNo(page);
 }
 
