@@ -13,6 +13,7 @@
 #include "instrument/PRModule.h"
 #include "instrument/PRProperty.h"
 #include "platform/fs/DrivePaths.h"
+#include "platform/outside/ParamControl.h"
 #include "platform/ui/MessageBox.h"
 #include "testsupport/FileSizeLimit.h"
 #include "testsupport/MotifHints.h"
@@ -21,6 +22,7 @@
 #include "testsupport/WindowSystemCloses.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/TempRegistry.h"
+#include "testsupport/WidgetInput.h"
 #include "window/KovraPR.h"
 #include "window/SmallKovraPR.h"
 #include "window/SmallKovraPRView.h"
@@ -187,7 +189,8 @@ TEST_F(EngineWindowsTest, CloseOnAFullDiskSaysWhyAndEndsTheWindowOnlyWhenTheUser
     const auto saves = [&] { return std::count(log.begin(), log.end(), "eng:SaveToRegistry"); };
     const auto panelStepsTheEngine = [&] {
         const float gain = engine->Gain()->Value();
-        large->paramButtons[0]->StepUp.Emit();
+        auto& gainUp = *large->paramButtons[0];
+        testsupport::WidgetInput(gainUp).Click(gainUp.PartRect(platform::outside::ParamControl::Part::Up).center());
         return engine->Gain()->Value() != gain;
     };
     {
