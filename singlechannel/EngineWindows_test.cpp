@@ -11,7 +11,9 @@
 #include "controls/ascan/CVistelCtrl.h"
 #include "controls/ascan/ids/VistelIds.h"
 #include "instrument/PRModule.h"
+#include "instrument/PRProperty.h"
 #include "platform/fs/DrivePaths.h"
+#include "platform/outside/ParamControl.h"
 #include "platform/ui/MessageBox.h"
 #include "testsupport/FileSizeLimit.h"
 #include "testsupport/MotifHints.h"
@@ -20,6 +22,7 @@
 #include "testsupport/WindowSystemCloses.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/TempRegistry.h"
+#include "testsupport/WidgetInput.h"
 #include "window/KovraPR.h"
 #include "window/SmallKovraPR.h"
 #include "window/SmallKovraPRView.h"
@@ -174,31 +177,50 @@ TEST_F(EngineWindowsTest, TheLargeWindowsCloseButtonSavesStopsAndNotifies) {
     EXPECT_EQ(sink->codes, (std::vector<std::int16_t>{EngineWindows::kWindowClosed}));
 }
 
-// With the settings store on a full disk, Close says why in a box: No keeps the window,
-// the reason on its message line; Yes ends it without the settings, and the host hears.
+// With the settings store on a full disk, Close says why in a box: No keeps the window as
+// the user had it, the reason on its message line, and the panel steps the engine; Yes
+// ends it without the settings and without trying them again, and the host hears. The
+// host's hide reports the failure and leaves the window as it was too.
 TEST_F(EngineWindowsTest, CloseOnAFullDiskSaysWhyAndEndsTheWindowOnlyWhenTheUserLetsTheSettingsGo) {
     testsupport::TempRegistry registry;
     engine->storesSettings = true;
     windows->ShowLargeWindow();
     const std::string notSaved = "The settings could not be saved: cannot write to " + registry.Folder().string();
+    const auto saves = [&] { return std::count(log.begin(), log.end(), "eng:SaveToRegistry"); };
+    const auto panelStepsTheEngine = [&] {
+        const float gain = engine->Gain()->Value();
+        auto& gainUp = *large->paramButtons[0];
+        testsupport::WidgetInput(gainUp).Click(gainUp.PartRect(platform::outside::ParamControl::Part::Up).center());
+        return engine->Gain()->Value() != gain;
+    };
+    {
+        SCOPED_TRACE("the host's hide");
+        testsupport::FileSizeLimit noRoom(4096);  // less than any hive
+        EXPECT_THROW(windows->HidePRWindow(), platform::AutomationError);
+    }
+    ASSERT_NE(windows->PRForm(), nullptr);
+    EXPECT_TRUE(panelStepsTheEngine());
     using platform::ui::MsgResult;
     for (const MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
         SCOPED_TRACE(answer == MsgResult::Yes ? "Yes" : "No");
         large->status.clear();
         platform::ui::ScopedMessageBoxRecorder boxes;
         boxes.Answer(answer);
+        const auto savesBefore = saves();
         {
             testsupport::FileSizeLimit noRoom(4096);  // less than any hive
             large->Btn(window::FormButtonId::CmdExit).click();
         }
         ASSERT_EQ(boxes.Shown().size(), 1u);
         EXPECT_TRUE(boxes.Shown()[0].text.starts_with(notSaved)) << boxes.Shown()[0].text;
+        EXPECT_EQ(saves(), savesBefore + 1) << "one save, before the box";
         if (answer == MsgResult::No) {
             EXPECT_NE(windows->PRForm(), nullptr);
             EXPECT_TRUE(engine->firing);
             ASSERT_EQ(large->status.size(), 1u);
             EXPECT_TRUE(large->status[0].starts_with(notSaved)) << large->status[0];
             EXPECT_TRUE(sink->codes.empty());
+            EXPECT_TRUE(panelStepsTheEngine());
         } else {
             EXPECT_EQ(windows->PRForm(), nullptr);
             EXPECT_FALSE(engine->firing);

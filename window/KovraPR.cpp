@@ -281,7 +281,7 @@ void KovraPR::DetachChannel(SaveFailure onFailure) {
     // A save the store refused keeps the settings in memory: the channel can still go.
     std::exception_ptr failed;
     try {
-        Tolerating438([&] { channel.SaveToRegistry(); }, "Storing the channel's settings");
+        if (onFailure != SaveFailure::Skip) Tolerating438([&] { channel.SaveToRegistry(); }, "Storing the channel's settings");
     } catch (const std::exception&) {
         if (onFailure == SaveFailure::Raise) throw;
         failed = std::current_exception();
@@ -311,8 +311,11 @@ void KovraPR::ReleaseControls(instrument::VOXTRA& channel) {
 }
 
 void KovraPR::BeforeUnload() {
-    // Every step runs, so that the window ends as it always does (channel 2 attached);
-    // the first save the store refused reaches the caller afterwards.
+    // Every step runs, so that a save the store refuses does not keep the next one from
+    // being tried; the window then ends as it always does (channel 2 attached), unless a
+    // save failed: then the user may stay, and finds the channel and page they had.
+    const std::int16_t hadChannel = channelIndex_;
+    const std::int16_t hadPage = MenuNo();
     std::exception_ptr failed;
     const auto saving = [&](const std::function<void()>& step) {
         try {
@@ -334,7 +337,27 @@ void KovraPR::BeforeUnload() {
     channelIndex_ = 1;
     AttachChannel();
     save(1);
-    if (failed) std::rethrow_exception(failed);
+    if (!failed) return;
+    BackToChannel(hadChannel, hadPage);
+    std::rethrow_exception(failed);
+}
+
+void KovraPR::BackToChannel(std::int16_t index, std::int16_t page) {
+    if (channelIndex_ != index) {
+        // The channel let go was just saved, or refused: nothing to save again.
+        DetachChannel(SaveFailure::Skip);
+        channelIndex_ = index;
+        if (index < 0) {
+            // The two-channel view again: the attaches showed the menu over the traces.
+            for (const auto& shown : {surface_->Menu(), surface_->FFTPanel()}) {
+                if (shown) shown->PutByName(window_member::kVisible, false);
+            }
+            return;
+        }
+        AttachChannel();
+    }
+    // The attach opened page 0; the FFT display keeps its own page (8).
+    if (page >= 0 && page <= 7 && MenuNo() != page) SetMenuNo(page);
 }
 
 void KovraPR::QueryUnload() {
@@ -350,7 +373,7 @@ void KovraPR::QueryUnload() {
     // The unload is never cancelled: a save that fails reaches the caller once it is over.
     std::exception_ptr failed;
     try {
-        DetachChannel(settingsLetGo_ ? SaveFailure::Pass : SaveFailure::RaiseWhenDone);
+        DetachChannel(settingsLetGo_ ? SaveFailure::Skip : SaveFailure::RaiseWhenDone);
     } catch (...) {
         failed = std::current_exception();
     }

@@ -115,10 +115,14 @@ private:
     void CreateResultsFolders();
     void AttachChannel();
     // What a failed save of the channel being let go does: reach the caller before
-    // anything is let go, reach it once the channel is let go, go to the message line, or
-    // nothing (the user chose to close without the settings).
-    enum class SaveFailure { Raise, RaiseWhenDone, Tell, Pass };
+    // anything is let go, reach it once the channel is let go, or go to the message line.
+    // Skip saves nothing (the user chose to close without the settings the store refused,
+    // or they were just saved).
+    enum class SaveFailure { Raise, RaiseWhenDone, Tell, Skip };
     void DetachChannel(SaveFailure onFailure = SaveFailure::Raise);
+    // After a failed save: channel `index` (-1: none, the two-channel view) bound again,
+    // on menu page `page`, as the user had the window before the save.
+    void BackToChannel(std::int16_t index, std::int16_t page);
     void QueryUnload();
     // The single-channel build's load, attach and unload (KovraPRSingle.cpp).
     void LoadSingle();

@@ -31,6 +31,7 @@
 #include "instrument/PRProperty.h"
 #include "platform/fs/DrivePaths.h"
 #include "platform/gfx/Color.h"
+#include "platform/outside/ParamControl.h"
 #include "platform/print/PrinterPage.h"
 #include "platform/ui/ContextHelp.h"
 #include "platform/ui/MessageBox.h"
@@ -1013,9 +1014,16 @@ TEST_F(InstrumentWindowsUnderAWindowManager, BoxesOverItShowOnTheScreen) {
     }
 }
 
+// The saves the channels made so far.
+std::size_t Saves(const test::Log& log) {
+    return static_cast<std::size_t>(
+        std::count_if(log.begin(), log.end(), [](const std::string& e) { return e.ends_with(":SaveToRegistry"); }));
+}
+
 // With the settings store on a full disk, Close and the window system's close say why in
-// a box: No keeps the window, the reason on its message line; Yes ends it without the
-// settings the store refused, though the disk is still full.
+// a box: No keeps the window as the user had it, the reason on its message line, and the
+// panel's step button steps the channel the window shows; Yes ends it without the
+// settings the store refused and without trying them again, though the disk is still full.
 TEST_F(KovraPRViewTest, CloseOnAFullDiskSaysWhyAndEndsTheWindowOnlyWhenTheUserLetsTheSettingsGo) {
     testsupport::TempRegistry registry;
     ch1->storesSettings = ch2->storesSettings = true;
@@ -1032,12 +1040,29 @@ TEST_F(KovraPRViewTest, CloseOnAFullDiskSaysWhyAndEndsTheWindowOnlyWhenTheUserLe
     }}};
     for (const auto& close : testsupport::WindowSystemCloses()) closes.push_back(close);
     auto* status = view->findChild<QLabel*>("status");
+    auto* gainUp = dynamic_cast<platform::outside::ParamControl*>(view->Slot(1).button);
+    ASSERT_NE(gainUp, nullptr);
+    const auto stepGainUp = [&] {
+        testsupport::WidgetInput(*gainUp).Click(gainUp->PartRect(platform::outside::ParamControl::Part::Up).center());
+    };
+    // The box, counting the saves made before it asks.
+    struct Boxes : platform::ui::ScopedMessageBoxRecorder {
+        const test::Log* log = nullptr;
+        std::size_t savesBefore = 0;
+        platform::ui::MsgResult Show(const platform::ui::MessageBoxRequest& request) override {
+            savesBefore = Saves(*log);
+            return ScopedMessageBoxRecorder::Show(request);
+        }
+    };
     using platform::ui::MsgResult;
     for (const MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
         for (const auto& close : closes) {
             if (answer == MsgResult::Yes && !window->Loaded()) break;
             SCOPED_TRACE(std::string(close.name) + (answer == MsgResult::Yes ? ", Yes" : ", No"));
-            platform::ui::ScopedMessageBoxRecorder boxes;
+            stepGainUp();  // channel 1's gain raised
+            const float gains[] = {ch1->Gain()->Value(), ch2->Gain()->Value()};
+            Boxes boxes;
+            boxes.log = &log;
             boxes.Answer(answer);
             {
                 testsupport::FileSizeLimit noRoom(4096);  // less than any hive
@@ -1058,14 +1083,87 @@ TEST_F(KovraPRViewTest, CloseOnAFullDiskSaysWhyAndEndsTheWindowOnlyWhenTheUserLe
                 EXPECT_TRUE(status->isVisible());
                 EXPECT_TRUE(status->text().contains("The settings could not be saved: cannot write to"))
                     << status->text().toStdString();
+                EXPECT_EQ(window->ChannelIndex(), 0);
+                EXPECT_TRUE(view->Button(FormButtonId::optChannel1)->GetByName("Value").ToBool());
+                stepGainUp();
+                EXPECT_GT(ch1->Gain()->Value(), gains[0]);
+                EXPECT_EQ(ch2->Gain()->Value(), gains[1]);
             } else {
                 EXPECT_EQ(requests, 1);
                 EXPECT_FALSE(window->Loaded());
                 EXPECT_FALSE(view->isVisible());
+                EXPECT_EQ(Saves(log), boxes.savesBefore) << "saved again after Yes";
             }
         }
     }
     EXPECT_EQ(requests, 1);
+}
+
+// The same over real channels and the real multichannel control, which load their
+// settings from the store on every attach: after No the window shows what it showed
+// before Close or the t-B-scan button, in the one-channel view channel 1 with the gain
+// the user raised (the store keeps what it could not write), in the two-channel view no
+// control of the panel over the two traces.
+TEST_F(KovraPRViewTest, NoAfterAFailedSaveShowsTheWindowAsItWasOverRealChannels) {
+    testsupport::TempRegistry registry;
+    std::shared_ptr<engine::Kovra> channels[2];
+    for (std::int16_t i = 0; i < 2; ++i) {
+        channels[i] = std::make_shared<engine::Kovra>(engine::DualChannelPolicy());
+        channels[i]->Initialize(Variant(i == 0 ? "K1" : "K2"), Variant(std::int16_t{800 + 32 * i}),
+                                Variant(std::int16_t{576 + 32 * i}));
+        channels[i]->ChannelID(i);
+    }
+    auto form = std::make_unique<KovraPRView>(WithPolyva);
+    KovraPRView* real = form.get();
+    auto realWindow = KovraPR::Create(std::move(form));
+    realWindow->AttachVoxtra({channels[0], channels[1]});
+    real->show();
+    const auto shownControls = [&] {
+        std::vector<std::string> shown;
+        for (QWidget* w : real->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible() && w->objectName() != "status")  // the message line says why
+                shown.push_back(w->objectName().toStdString() + ":" + w->metaObject()->className() + ":" +
+                                std::to_string(w->x()) + "," + std::to_string(w->y()));
+        return shown;
+    };
+    const auto click = [&](FormButtonId id) { dynamic_cast<QAbstractButton&>(*real->Button(id)).click(); };
+    auto* gainUp = dynamic_cast<platform::outside::ParamControl*>(real->Slot(1).button);
+    ASSERT_NE(gainUp, nullptr);
+    const auto stepGainUp = [&] {
+        testsupport::WidgetInput(*gainUp).Click(gainUp->PartRect(platform::outside::ParamControl::Part::Up).center());
+    };
+    struct Case {
+        const char* name;
+        FormButtonId view, step;
+        std::int16_t channelIndex;
+    };
+    const Case cases[] = {{"CH 1, Close", FormButtonId::optChannel1, FormButtonId::CmdExit, 0},
+                          {"CH 1+2, t-B-scan", FormButtonId::optChannelBoth, FormButtonId::CmdTBSM, -1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        click(k.view);
+        if (k.channelIndex == 0) stepGainUp();
+        const float gains[] = {channels[0]->Gain()->Value(), channels[1]->Gain()->Value()};
+        const auto shown = shownControls();
+        const std::string caption = real->Caption();
+        platform::ui::ScopedMessageBoxRecorder boxes;
+        boxes.Answer(platform::ui::MsgResult::No);
+        {
+            testsupport::FileSizeLimit noRoom(4096);  // less than any hive
+            click(k.step);
+        }
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(realWindow->ChannelIndex(), k.channelIndex);
+        EXPECT_EQ(real->Caption(), caption);
+        EXPECT_EQ(shownControls(), shown);
+        EXPECT_EQ(channels[0]->Gain()->Value(), gains[0]);
+        EXPECT_EQ(channels[1]->Gain()->Value(), gains[1]);
+        if (k.channelIndex < 0) continue;
+        stepGainUp();
+        EXPECT_GT(channels[0]->Gain()->Value(), gains[0]);
+        EXPECT_EQ(channels[1]->Gain()->Value(), gains[1]);
+    }
+    realWindow->Unload();
 }
 
 // While a modal dialog is open, a close from the window system is refused: the window

@@ -572,7 +572,9 @@ TEST_F(KovraPRTest, CloseSavesBothChannelsThenAsksToUnload) {
 
 // With the settings store on a full disk, the steps that save on the user's way on say
 // why: a channel switch goes ahead (the settings stay in memory) with the reason on the
-// message line; the two-view t-B-scan button asks, and raises its request only on Yes.
+// message line, from an option button as from a channel picked in the control; the
+// two-view t-B-scan button asks, and raises its request only on Yes. Afterwards the
+// panel steps the channel the window shows, or none in the two-channel view.
 TEST_F(KovraPRTest, StepsThatSaveOnAFullDiskSayWhy) {
     testsupport::TempRegistry registry;
     ch1->storesSettings = ch2->storesSettings = true;
@@ -581,19 +583,26 @@ TEST_F(KovraPRTest, StepsThatSaveOnAFullDiskSayWhy) {
     platform::ScopedConnection c = window->IPressedD.Connect([&] { ++tbscan; });
     const std::string notSaved = "The settings could not be saved: cannot write to " + registry.Folder().string();
     using platform::ui::MsgResult;
+    const auto click = [&](FormButtonId id) { return [this, id] { Click(id); }; };
     struct Case {
         const char* name;
-        FormButtonId button;
+        std::function<void()> act;
         std::optional<MsgResult> answer;  // the box's, when one is asked
         std::int16_t channelIndex;
         int tbscans;
     };
     const Case cases[] = {
-        {"CH 2", FormButtonId::optChannel2, std::nullopt, 1, 0},
-        {"CH 1", FormButtonId::optChannel1, std::nullopt, 0, 0},
-        {"CH 1+2", FormButtonId::optChannelBoth, std::nullopt, -1, 0},
-        {"t-B-scan, No", FormButtonId::CmdTBSM, MsgResult::No, 1, 0},
-        {"t-B-scan, Yes", FormButtonId::CmdTBSM, MsgResult::Yes, 1, 1},
+        {"CH 2", click(FormButtonId::optChannel2), std::nullopt, 1, 0},
+        {"CH 1", click(FormButtonId::optChannel1), std::nullopt, 0, 0},
+        {"channel 2 picked in the control",
+         [&] {
+             ascan->activeChannel = 1;
+             Raise(polyva::event::ActiveChannelChanged);
+         },
+         std::nullopt, 1, 0},
+        {"CH 1+2", click(FormButtonId::optChannelBoth), std::nullopt, -1, 0},
+        {"t-B-scan, No", click(FormButtonId::CmdTBSM), MsgResult::No, -1, 0},
+        {"t-B-scan, Yes", click(FormButtonId::CmdTBSM), MsgResult::Yes, -1, 1},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -602,17 +611,109 @@ TEST_F(KovraPRTest, StepsThatSaveOnAFullDiskSayWhy) {
         if (k.answer) boxes.Answer(*k.answer);
         {
             testsupport::FileSizeLimit noRoom(4096);  // less than any hive
-            Click(k.button);
+            EXPECT_NO_THROW(k.act());
         }
         EXPECT_EQ(boxes.Shown().size(), k.answer ? 1u : 0u);
         if (!boxes.Shown().empty()) EXPECT_TRUE(boxes.Shown()[0].text.starts_with(notSaved)) << boxes.Shown()[0].text;
         EXPECT_EQ(window->ChannelIndex(), k.channelIndex);
         EXPECT_EQ(tbscan, k.tbscans);
+        const float gains[] = {ch1->Gain()->Value(), ch2->Gain()->Value()};
+        surface->paramButtons[0]->StepUp.Emit();
+        for (int i = 0; i < 2; ++i) {
+            const float now = (i == 0 ? ch1 : ch2)->Gain()->Value();
+            EXPECT_EQ(now != gains[i], i == k.channelIndex) << "channel " << i + 1 << "'s gain";
+        }
         if (k.answer == MsgResult::Yes) continue;
         ASSERT_FALSE(surface->status.empty());
         EXPECT_TRUE(surface->status[0].starts_with(notSaved)) << surface->status[0];
         EXPECT_TRUE(surface->status[0].ends_with(".hive: File too large")) << surface->status[0];
     }
+}
+
+// A save the store refuses leaves the window as the user had it when they stay (Close or
+// the t-B-scan button answered No) or when the host's hide reports it: the channel they
+// chose bound to the panel on the page they were on, its raised gain kept, and the next
+// panel step changing that channel alone.
+TEST_F(KovraPRTest, AFailedSaveLeavesTheWindowAsTheUserHadIt) {
+    testsupport::TempRegistry registry;
+    ch1->storesSettings = ch2->storesSettings = true;
+    Load();
+    using platform::ui::MsgResult;
+    const auto click = [&](FormButtonId id) { return [this, id] { Click(id); }; };
+    struct Case {
+        const char* name;
+        FormButtonId view;
+        std::function<void()> act;
+        std::int16_t channelIndex;
+    };
+    const Case cases[] = {
+        {"CH 1, Close", FormButtonId::optChannel1, click(FormButtonId::CmdExit), 0},
+        {"CH 2, Close", FormButtonId::optChannel2, click(FormButtonId::CmdExit), 1},
+        {"CH 1, the host's hide", FormButtonId::optChannel1,
+         [&] { EXPECT_THROW(window->BeforeUnload(), platform::AutomationError); }, 0},
+        {"CH 1+2, t-B-scan", FormButtonId::optChannelBoth, click(FormButtonId::CmdTBSM), -1},
+        {"CH 1+2, t-B-scan key", FormButtonId::optChannelBoth, [&] {
+             notifier->Press(8);
+             window->Timer2Tick();
+         },
+         -1},
+    };
+    constexpr std::int16_t kReceiver = 2;
+    int requests = 0;
+    platform::ScopedConnection r = window->UnloadRequest.Connect([&] { ++requests; });
+    platform::ScopedConnection t = window->IPressedD.Connect([&] { ++requests; });
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Click(k.view);
+        const bool one = k.channelIndex >= 0;
+        LoggedChannel* shown = one ? (k.channelIndex == 0 ? ch1 : ch2).get() : nullptr;
+        if (one) {
+            menu->Put(ladrin::menu::MenuNo, kReceiver);
+            surface->paramButtons[0]->StepUp.Emit();  // the gain raised
+        }
+        const std::string caption = surface->Caption();
+        const float gains[] = {ch1->Gain()->Value(), ch2->Gain()->Value()};
+        platform::ui::ScopedMessageBoxRecorder boxes;
+        boxes.Answer(MsgResult::No);
+        {
+            testsupport::FileSizeLimit noRoom(4096);  // less than any hive
+            k.act();
+        }
+        EXPECT_EQ(requests, 0);
+        EXPECT_EQ(window->ChannelIndex(), k.channelIndex);
+        EXPECT_EQ(surface->Caption(), caption);
+        EXPECT_EQ(ch1->BigScreen() != nullptr, k.channelIndex == 0);
+        EXPECT_EQ(ch2->BigScreen() != nullptr, k.channelIndex == 1);
+        if (one) {
+            EXPECT_EQ(menu->Prop("MenuNo").ToInt16(), kReceiver);
+            EXPECT_EQ(ActiveSettings(*shown)[0], "Gain");
+        }
+        EXPECT_EQ(ch1->Gain()->Value(), gains[0]);
+        EXPECT_EQ(ch2->Gain()->Value(), gains[1]);
+        surface->paramButtons[0]->StepUp.Emit();
+        EXPECT_EQ(ch1->Gain()->Value() != gains[0], k.channelIndex == 0);
+        EXPECT_EQ(ch2->Gain()->Value() != gains[1], k.channelIndex == 1);
+    }
+}
+
+// Unloaded on a full disk by any other way than Close (the host's hide after its own
+// save, a failed load undone): the unload completes, the form closed and the channel let
+// go, and then the failed save reaches the caller.
+TEST_F(KovraPRTest, AnUnloadOnAFullDiskCompletesThenReportsTheFailedSave) {
+    testsupport::TempRegistry registry;
+    ch1->storesSettings = ch2->storesSettings = true;
+    Load();
+    const float gain = ch1->Gain()->Value();
+    {
+        testsupport::FileSizeLimit noRoom(4096);  // less than any hive
+        EXPECT_THROW(window->Unload(), platform::AutomationError);
+    }
+    EXPECT_FALSE(window->Loaded());
+    EXPECT_EQ(surface->log.back(), "CloseForm");
+    EXPECT_FALSE(surface->TimerOn(FormTimer::Timer1));
+    EXPECT_EQ(ch1->BigScreen(), nullptr);
+    surface->paramButtons[0]->StepUp.Emit();
+    EXPECT_EQ(ch1->Gain()->Value(), gain);
 }
 
 TEST_F(KovraPRTest, TheTBScanRequestReachesTheHostOnlyFromChannelOne) {

@@ -65,6 +65,7 @@ public:
     std::map<int, bool> logic;  // by gate
     Measurement measurement;
     float highestFFT = 0;
+    std::int16_t activeChannel = 0;  // the channel picked in the control
 
     platform::Variant InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
     std::vector<std::string> CallsTo(const std::string& name) const;
@@ -345,7 +346,7 @@ inline platform::Variant WindowAScan::InvokeMember(platform::DispId id, platform
         args.at(2).Assign(measurement.value);
         args.at(3).Assign(measurement.flag);
         return {};
-    case pid::ActiveChannel: return platform::Variant(std::int16_t{0});
+    case pid::ActiveChannel: return platform::Variant(activeChannel);
     case pid::HighestFFTFreq: return platform::Variant(highestFFT);
     default: return {};
     }
