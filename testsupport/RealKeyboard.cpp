@@ -16,7 +16,7 @@ RealKeyboard::~RealKeyboard() {
     if (connection_) xcb_disconnect(connection_);
 }
 
-std::uint8_t RealKeyboard::Keycode(std::uint32_t keysym) const {
+std::uint8_t RealKeyboard::Keycode(std::uint32_t keysym, bool* shifted) const {
     const xcb_setup_t* setup = xcb_get_setup(connection_);
     const int count = setup->max_keycode - setup->min_keycode + 1;
     xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
@@ -26,7 +26,10 @@ std::uint8_t RealKeyboard::Keycode(std::uint32_t keysym) const {
     std::uint8_t code = 0;
     for (int k = 0; k < count && code == 0; ++k)
         for (int i = 0; i < map->keysyms_per_keycode; ++i)
-            if (syms[k * map->keysyms_per_keycode + i] == keysym) code = static_cast<std::uint8_t>(setup->min_keycode + k);
+            if (code == 0 && syms[k * map->keysyms_per_keycode + i] == keysym) {
+                code = static_cast<std::uint8_t>(setup->min_keycode + k);
+                if (shifted != nullptr) *shifted = i % 2 == 1;
+            }
     std::free(map);
     return code;
 }
@@ -41,6 +44,19 @@ void RealKeyboard::Fake(std::uint8_t type, std::uint32_t keysym) {
 void RealKeyboard::Press(std::uint32_t keysym) { Fake(XCB_KEY_PRESS, keysym); }
 
 void RealKeyboard::Release(std::uint32_t keysym) { Fake(XCB_KEY_RELEASE, keysym); }
+
+void RealKeyboard::Type(std::string_view text) {
+    for (const char c : text) {
+        const auto keysym = static_cast<std::uint32_t>(static_cast<unsigned char>(c));  // Latin-1 keysyms are their codes
+        bool shifted = false;
+        if (connection_ != nullptr) (void)Keycode(keysym, &shifted);
+        if (shifted) {
+            Stroke({keysym::ShiftL, keysym});
+        } else {
+            Stroke(keysym);
+        }
+    }
+}
 
 void RealKeyboard::Stroke(std::initializer_list<std::uint32_t> keysyms) {
     for (std::uint32_t k : keysyms) Press(k);

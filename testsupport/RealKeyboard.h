@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string_view>
 
 struct xcb_connection_t;
 
@@ -20,6 +21,7 @@ inline constexpr std::uint32_t KeypadEnter = 0xff8d;
 inline constexpr std::uint32_t Escape = 0xff1b;
 inline constexpr std::uint32_t F4 = 0xffc1;
 inline constexpr std::uint32_t AltL = 0xffe9;
+inline constexpr std::uint32_t ShiftL = 0xffe1;
 inline constexpr std::uint32_t Tab = 0xff09;
 inline constexpr std::uint32_t SuperL = 0xffeb;
 inline constexpr std::uint32_t d = 0x0064;
@@ -40,10 +42,13 @@ public:
     // The keys pressed in order and released in reverse: Stroke({AltL, F4}).
     void Stroke(std::initializer_list<std::uint32_t> keysyms);
     void Stroke(std::uint32_t keysym) { Stroke({keysym}); }
+    // Types printable ASCII text key by key, with Shift held for a character on a key's
+    // shifted level.
+    void Type(std::string_view text);
 
 private:
     void Fake(std::uint8_t type, std::uint32_t keysym);
-    std::uint8_t Keycode(std::uint32_t keysym) const;
+    std::uint8_t Keycode(std::uint32_t keysym, bool* shifted = nullptr) const;
 
     xcb_connection_t* connection_ = nullptr;
 };

@@ -280,7 +280,8 @@ void CChannel::SetDisplayMode(std::int16_t mode) {
 }
 
 void CChannel::StartAcquisition() {
-    if (worker_.joinable() || !BoardPresent()) return;
+    // A released channel keeps the board it found, but has no window to shoot for.
+    if (worker_.joinable() || !initialised_ || !BoardPresent()) return;
     if (master_) WritePrfDivider();
     // The TOFD registers were written with its time window, and an 80 MHz spectrum shot
     // clears the decimation enable itself: neither needs more before the first shot.

@@ -145,6 +145,7 @@ std::uint32_t CChannel::TraceSnapshot(std::span<std::uint16_t> out) const {
 
 void CChannel::CalibrateZero() {
     std::int16_t value;
+    bool measured = false;
     {
         auto lock = Lock();
         std::int32_t mean = ascan::TraceReader::kZeroLine;
@@ -154,11 +155,17 @@ void CChannel::CalibrateZero() {
             double sum = 0;
             for (std::size_t i = 0; i < n; ++i) sum += trace[i];
             mean = ascan::RoundHalfAway(sum / static_cast<double>(n));
+            measured = true;
         }
         value = static_cast<std::int16_t>(corVal_ + ascan::TraceReader::kZeroLine - mean);
         corVal_ = value;
     }
-    (void)ascan::ZeroCorrection::Store(value, CorValName());  // a failed write keeps the correction in effect
+    // A failed write keeps the correction in effect.
+    if (measured) {
+        (void)ascan::ZeroCorrection::Store(value, CorValName());
+    } else {
+        (void)ascan::ZeroCorrection::StoreUnmeasured(value, CorValName());
+    }
 }
 
 }  // namespace controls::multiascan

@@ -366,8 +366,11 @@ void CPolyvaCtrl::StopOperation() {
     running_ = false;
 }
 
+// A channel not set up, or released with the window, has no correction of its own in
+// effect: calibrating it would write over the one stored.
 void CPolyvaCtrl::CalibrateZero() {
-    for (int i = 0; i < layout_.channels; ++i) Channel(i).CalibrateZero();
+    for (int i = 0; i < layout_.channels; ++i)
+        if (Channel(i).IsInitialised()) Channel(i).CalibrateZero();
 }
 
 void CPolyvaCtrl::SetGainValue(float db) {

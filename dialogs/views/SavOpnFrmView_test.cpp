@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -10,6 +11,8 @@
 #include "instrument/PRModule.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalDialog.h"
+#include "testsupport/RealKeyboard.h"
+#include "testsupport/RunEvents.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/WidgetInput.h"
 
@@ -137,6 +140,44 @@ TEST_F(SavOpnViewTest, CancelLeavesTheChosenFileAndKeepsTheFolder) {
     EXPECT_EQ(platform::ui::RunModal(view), QDialog::Rejected);
     EXPECT_EQ(instrument::Module().ParamFileName, "untouched");
     EXPECT_EQ(instrument::Module().SaveOpenFolder, temp.Path().string());
+}
+
+
+// The name typed on the X server's keyboard and the form left with Enter or keypad Enter
+// in the name box: the same name as its button takes, completed the same way.
+TEST_F(SavOpnViewTest, ANameTypedAndEnteredIsCompletedAsByTheButtonUnderAWindowManager) {
+    testsupport::RealKeyboard keyboard;
+    if (!keyboard.Connected()) GTEST_SKIP() << "needs an X server";
+    Touch("r2.PAR");
+    struct Case {
+        bool save;
+        const char* typed;
+        const char* chosen;
+    };
+    for (const std::uint32_t enter : {testsupport::keysym::Return, testsupport::keysym::KeypadEnter}) {
+        for (const Case& c : {Case{true, "MYSET", "MYSET.PAR"}, Case{false, "r2", "r2.PAR"}, Case{false, "r2.par", "r2.PAR"}}) {
+            SCOPED_TRACE(std::string(c.save ? "save " : "open ") + c.typed + (enter == testsupport::keysym::Return ? " Enter" : " keypad Enter"));
+            Mode(c.save);
+            answers.Add([&](QDialog& dialog) {
+                auto& view = static_cast<SavOpnFrmView&>(dialog);
+                view.raise();
+                view.activateWindow();
+                view.NameBox().setFocus();
+                ASSERT_TRUE(testsupport::RunEventsUntil(
+                    [&] { return view.isActiveWindow() && QApplication::focusWidget() == &view.NameBox(); }));
+                view.NameBox().selectAll();
+                keyboard.Type(c.typed);
+                ASSERT_TRUE(testsupport::RunEventsUntil([&] { return view.NameBox().text() == c.typed; }));
+                keyboard.Stroke(enter);
+                EXPECT_TRUE(testsupport::RunEventsUntil([&] { return !view.isVisible(); }));
+            });
+            SavOpnFrmView view(temp.Path());
+            view.Load();
+            EXPECT_EQ(platform::ui::RunModal(view), QDialog::Accepted);
+            EXPECT_EQ(instrument::Module().ParamFileName, (temp.Path() / c.chosen).string());
+            EXPECT_TRUE(boxes.Shown().empty());
+        }
+    }
 }
 
 }  // namespace

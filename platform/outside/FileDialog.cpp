@@ -56,7 +56,12 @@ public:
         }
         // The dialog answers what its list selects and its name box names: the name it
         // completes to is selected in place of the one typed (which the list may show).
-        if (file != files.front()) selectFile(file);
+        // selectFile leaves a name box that has the focus as it is (Enter pressed there),
+        // so the box is given the name itself.
+        if (file != files.front()) {
+            selectFile(file);
+            if (edit != nullptr) edit->setText(QFileInfo(file).fileName());
+        }
         QFileDialog::accept();
     }
 

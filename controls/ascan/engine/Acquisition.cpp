@@ -377,6 +377,7 @@ void Acquisition::SetTcgTable(const TcgTable& table) {
 // no live trace, or none displayed yet, the correction stays as it is.
 bool Acquisition::CalibrateZero() {
     std::int16_t value;
+    bool measured = false;
     {
         std::lock_guard lock(mutex_);
         std::int32_t mean = TraceReader::kZeroLine;
@@ -386,11 +387,12 @@ bool Acquisition::CalibrateZero() {
             double sum = 0;
             for (std::size_t i = 0; i < n; ++i) sum += trace[i];
             mean = platform::RoundHalfAway(sum / static_cast<double>(n));
+            measured = true;
         }
         value = static_cast<std::int16_t>(corVal_ + TraceReader::kZeroLine - mean);
         corVal_ = value;
     }
-    return ZeroCorrection::Store(value);
+    return measured ? ZeroCorrection::Store(value) : ZeroCorrection::StoreUnmeasured(value);
 }
 
 }  // namespace controls::ascan

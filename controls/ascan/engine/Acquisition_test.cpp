@@ -427,6 +427,19 @@ TEST_F(AcquisitionTest, CalibrateZeroCentresTheDisplayedTraceAndPersists) {
     std::filesystem::remove(plain);
 }
 
+// Without a live trace the calibration measures nothing: it keeps its correction and
+// leaves one the multichannel control's first channel stored since it was read.
+TEST_F(AcquisitionTest, CalibrateZeroWhileStoppedLeavesACorrectionStoredSince) {
+    ASSERT_TRUE(ZeroCorrection::Store(25));
+    Acquisition acq;
+    acq.Initialize(RunMode::Run);
+    ASSERT_EQ(acq.CorVal(), 25);
+    ASSERT_TRUE(ZeroCorrection::Store(40));
+    EXPECT_TRUE(acq.CalibrateZero());
+    EXPECT_EQ(acq.CorVal(), 25);
+    EXPECT_EQ(ZeroCorrection::Load(), 40);
+}
+
 TEST_F(AcquisitionTest, CalibrateZeroWithoutDisplayedPointsKeepsTheCorrection) {
     Acquisition acq;
     acq.Initialize(RunMode::Run);
