@@ -328,6 +328,160 @@ TEST(LiveControls, AfterAFailedInitializeDuringAScanNoCallReachesTheScanBefore) 
     EXPECT_EQ(tofd->Engine().Marker(), PositionMarker{});
 }
 
+}  // namespace
+}  // namespace controls::scanimage
+
+namespace controls::scanimage {
+namespace {
+
+TEST(LiveArrows, FollowTheMapsViewAndScrollIt) {
+    QWidget host;
+    auto map = CFMapCtrl::Create();
+    ASSERT_NE(map->CreateControlWindow(&host), nullptr);
+    ASSERT_TRUE(map->Initialize(0, 1000, 25.0f, false, 64));
+    QWidget* left = map->Arrows().Left();
+    QWidget* right = map->Arrows().Right();
+    ASSERT_NE(right, nullptr);
+    EXPECT_TRUE(right->isVisibleTo(&host));
+    EXPECT_TRUE(right->isEnabled());
+    EXPECT_FALSE(left->isEnabled());
+    map->StartScan();
+    EXPECT_FALSE(right->isVisibleTo(&host));
+    map->StopScan();
+    // A press of the right arrow is one line step; the left one comes alive.
+    ASSERT_TRUE(platform::ui::ClickControl(*map->Window(), ScrollArrows::kRightId));
+    EXPECT_EQ(map->Engine().View().ViewStart(), 30);
+    EXPECT_TRUE(left->isEnabled());
+    // A window made again starts without a map; once it has one again, a press is
+    // still one step.
+    map->DestroyControlWindow();
+    ASSERT_NE(map->CreateControlWindow(&host), nullptr);
+    ASSERT_TRUE(map->Initialize(0, 1000, 25.0f, false, 64));
+    ASSERT_TRUE(platform::ui::ClickControl(*map->Window(), ScrollArrows::kRightId));
+    EXPECT_EQ(map->Engine().View().ViewStart(), 30);
+    map->DestroyControlWindow();
+}
+
+TEST(LiveArrows, AsTheControlMakesThemAndUntouchedByAnInchInitialize) {
+    struct Arrows {
+        bool shown, leftEnabled, rightEnabled;
+    };
+    struct Case {
+        const char* name;
+        std::shared_ptr<platform::com::Control> control;
+        std::function<const ScrollArrows&()> arrows;
+        std::function<bool()> initializeInches;  // 100 in: more columns than the view
+        Arrows made;
+    };
+    auto map = CFMapCtrl::Create();
+    auto tofd = CTofdCtrl::Create();
+    const Case cases[] = {
+        {"map", map, [&]() -> const ScrollArrows& { return map->Arrows(); },
+         [&] { return map->Initialize(1, 100, 2.0f, false, 64); }, {false, false, false}},
+        {"TOFD", tofd, [&]() -> const ScrollArrows& { return tofd->Arrows(); },
+         [&] { return tofd->Initialize({1, 2.0f, 3.0f, 1.2f, 256, 0.5f, 3230.0f, 100}); }, {true, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget host;
+        ASSERT_NE(c.control->CreateControlWindow(&host), nullptr);
+        const auto expect = [&](const char* when) {
+            SCOPED_TRACE(when);
+            const ScrollArrows& a = c.arrows();
+            ASSERT_NE(a.Left(), nullptr);
+            EXPECT_EQ(a.Left()->isVisibleTo(&host), c.made.shown);
+            EXPECT_EQ(a.Right()->isVisibleTo(&host), c.made.shown);
+            EXPECT_EQ(a.Left()->isEnabled(), c.made.leftEnabled);
+            EXPECT_EQ(a.Right()->isEnabled(), c.made.rightEnabled);
+        };
+        expect("made");
+        ASSERT_TRUE(c.initializeInches());
+        expect("inch Initialize");
+        c.control->DestroyControlWindow();
+    }
+}
+
+TEST(LiveArrows, TheDiscreteTofdShowsItsMarkerStripWhileScanning) {
+    QWidget host;
+    auto tofd = CTofdCtrl::Create();
+    tofd->SetDiscrete(true);
+    ASSERT_NE(tofd->CreateControlWindow(&host), nullptr);
+    ASSERT_TRUE(tofd->Initialize({0, 50.0f, 3.0f, 30.0f, 256, 0.5f, 3230.0f, 300}));
+    QWidget* strip = tofd->MarkerStrip().Window();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_FALSE(strip->isVisibleTo(&host));
+    tofd->StartScan();
+    EXPECT_TRUE(strip->isVisibleTo(&host));
+    EXPECT_FALSE(tofd->Arrows().Right()->isVisibleTo(&host));
+    tofd->StopScan();
+    EXPECT_FALSE(strip->isVisibleTo(&host));
+    EXPECT_TRUE(tofd->Arrows().Right()->isVisibleTo(&host));
+    tofd->DestroyControlWindow();
+}
+
+// An Initialize that fails during a scan leaves nothing of the scan before: the control
+// is not initialised, shows the picture of one never initialised, and every later
+// call finds no columns to record into, scroll through or save; the discrete marker
+// of the old scan is gone.
+TEST(LiveControls, AfterAFailedInitializeDuringAScanNoCallReachesTheScanBefore) {
+    const std::vector<std::int16_t> samples(256, 600);
+    const auto file = std::filesystem::temp_directory_path() / ("live-" + std::to_string(::getpid()) + ".scan");
+    QWidget host;
+    auto tofd = CTofdCtrl::Create();
+    tofd->SetDiscrete(true);
+    auto map = CFMapCtrl::Create();
+    struct Case {
+        const char* name;
+        std::shared_ptr<platform::com::Control> control, fresh;
+        std::function<bool(bool)> initialize;  // a good or a refused setup
+        std::function<void()> calls;
+        std::function<bool()> initialized;
+        std::function<QImage()> picture, freshPicture;
+    };
+    auto freshTofd = CTofdCtrl::Create();
+    freshTofd->SetDiscrete(true);
+    auto freshMap = CFMapCtrl::Create();
+    const Case cases[] = {
+        {"TOFD", tofd, freshTofd,
+         [&](bool good) { return tofd->Initialize({0, 50.0f, 3.0f, 30.0f, 256, 0.5f, 3230.0f, good ? std::int16_t{1000} : std::int16_t{0}}); },
+         [&] {
+             tofd->SetDiscreteAScan(600.0f, 0.7f, samples);
+             tofd->SetDiscreteAScan(700.0f, 0.0f, samples);
+             tofd->SetAScan(10.0f, samples);
+             for (int code : {3, 1, 2, 0}) tofd->OnHScroll(code);
+             tofd->SaveToFile(file.string());
+         },
+         [&] { return tofd->Engine().IsInitialized() || !tofd->Engine().Slots().empty() || tofd->Dirty(); },
+         [&] { return tofd->Picture().Image(); }, [&] { return freshTofd->Picture().Image(); }},
+        {"map", map, freshMap, [&](bool good) { return map->Initialize(0, good ? 1000 : 0, 25.0f, false, 256); },
+         [&] {
+             map->SetAScan(10.0f, samples);
+             for (int code : {3, 1, 2, 0}) map->OnHScroll(code);
+             map->SaveToFile(file.string());
+         },
+         [&] { return map->Engine().IsInitialized() || !map->Engine().Slots().empty() || map->Dirty(); },
+         [&] { return map->Picture().Image(); }, [&] { return freshMap->Picture().Image(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.control->CreateControlWindow(&host), nullptr);
+        ASSERT_NE(c.fresh->CreateControlWindow(&host), nullptr);
+        ASSERT_TRUE(c.initialize(true));
+        c.control->Call(c.name == std::string("TOFD") ? tervask::tofd::kStartScan : tervask::fmap::kStartScan);
+        c.calls();
+        std::filesystem::remove(file);
+        ASSERT_TRUE(c.initialized());
+        EXPECT_FALSE(c.initialize(false));
+        c.calls();
+        EXPECT_FALSE(c.initialized());
+        EXPECT_FALSE(std::filesystem::exists(file));
+        EXPECT_EQ(c.picture(), c.freshPicture());
+        c.control->DestroyControlWindow();
+        c.fresh->DestroyControlWindow();
+    }
+    EXPECT_EQ(tofd->Engine().Marker(), PositionMarker{});
+}
+
 // A curve request whose handler changes the map (its settings, its scan) goes no
 // further: the curve it answered is not taken, and Initialize answers that no map is
 // made.
