@@ -402,6 +402,34 @@ void SnapshotWithAColumn(Rig& r) {
     (void)r.C().ClearAll();
 }
 
+// A mode one step before its end.
+void RecoveryMoved(Rig& r) {
+    r.C().RecoverAScan(r.Handle(), 0, 0);
+    r.C().OnMouseMove(120, 100);
+}
+void HeightMoved(Rig& r) {
+    r.C().AddMeasure(1, r.Handle(), 0, 0);
+    r.C().OnMouseMove(215, 300);
+}
+void HeightBeforeItsLastClick(Rig& r) {
+    HeightMoved(r);
+    r.C().OnLButtonUp(215, 321);
+    r.C().OnLButtonUp(215, 121);
+}
+// A length's first end at x 100, its second being dragged from x 150.
+void LengthDragged(Rig& r) {
+    r.C().AddMeasure(0, 0, 0, 0);
+    r.C().OnLButtonUp(100, 200);
+    r.C().OnLButtonUp(150, 200);
+}
+void LengthBeforeItsLastClick(Rig& r) {
+    r.C().AddMeasure(0, 0, 0, 0);
+    r.C().OnMouseMove(100, 200);
+    r.C().OnLButtonUp(100, 200);
+    r.C().OnLButtonUp(150, 200);
+    r.C().OnMouseMove(150, 200);
+}
+
 struct Member {
     const char* what;
     std::function<void(Rig&)> prepare;
@@ -435,44 +463,13 @@ std::vector<Member> Members() {
         {"StopAScanRecovery", Worked, m([](CFMapPPCtrl& c) { (void)c.StopAScanRecovery(); })},
         {"AddMeasure over a shown column", Worked, [](Rig& r) { return Void([&r](CFMapPPCtrl& c) { c.AddMeasure(0, r.Handle(), 0, 0); }, r); }},
         {"a recovery's move", [](Rig& r) { r.C().RecoverAScan(r.Handle(), 0, 0); }, m([](CFMapPPCtrl& c) { c.OnMouseMove(120, 100); })},
-        {"a recovery's right click",
-         [](Rig& r) {
-             r.C().RecoverAScan(r.Handle(), 0, 0);
-             r.C().OnMouseMove(120, 100);
-         },
-         m([](CFMapPPCtrl& c) { c.OnRButtonUp(120, 100); })},
+        {"a recovery's right click", RecoveryMoved, m([](CFMapPPCtrl& c) { c.OnRButtonUp(120, 100); })},
         {"a height's move", [](Rig& r) { r.C().AddMeasure(1, r.Handle(), 0, 0); }, m([](CFMapPPCtrl& c) { c.OnMouseMove(215, 300); })},
-        {"a height stored",
-         [](Rig& r) {
-             r.C().AddMeasure(1, r.Handle(), 0, 0);
-             r.C().OnMouseMove(215, 300);
-             r.C().OnLButtonUp(215, 321);
-             r.C().OnLButtonUp(215, 121);
-         },
-         m([](CFMapPPCtrl& c) { c.OnLButtonUp(215, 121); })},
-        {"a height cancelled",
-         [](Rig& r) {
-             r.C().AddMeasure(1, r.Handle(), 0, 0);
-             r.C().OnMouseMove(215, 300);
-         },
-         m([](CFMapPPCtrl& c) { c.OnRButtonUp(215, 300); })},
+        {"a height stored", HeightBeforeItsLastClick, m([](CFMapPPCtrl& c) { c.OnLButtonUp(215, 121); })},
+        {"a height cancelled", HeightMoved, m([](CFMapPPCtrl& c) { c.OnRButtonUp(215, 300); })},
         {"a length's move", [](Rig& r) { r.C().AddMeasure(0, 0, 0, 0); }, m([](CFMapPPCtrl& c) { c.OnMouseMove(100, 200); })},
-        {"a length stored",
-         [](Rig& r) {
-             r.C().AddMeasure(0, 0, 0, 0);
-             r.C().OnMouseMove(100, 200);
-             r.C().OnLButtonUp(100, 200);
-             r.C().OnLButtonUp(150, 200);
-             r.C().OnMouseMove(150, 200);
-         },
-         m([](CFMapPPCtrl& c) { c.OnLButtonUp(150, 200); })},
-        {"a length scrolled by an arrow",
-         [](Rig& r) {
-             r.C().AddMeasure(0, 0, 0, 0);
-             r.C().OnLButtonUp(100, 200);
-             r.C().OnLButtonUp(150, 200);
-         },
-         m([](CFMapPPCtrl& c) { c.OnHScroll(3); })},
+        {"a length stored", LengthBeforeItsLastClick, m([](CFMapPPCtrl& c) { c.OnLButtonUp(150, 200); })},
+        {"a length scrolled by an arrow", LengthDragged, m([](CFMapPPCtrl& c) { c.OnHScroll(3); })},
         {"the gain's click",
          [](Rig& r) {
              r.C().StartGainChange(r.Handle(), 0, 0);
@@ -604,34 +601,15 @@ TEST(MapPPRuleTest, AHandlerOfAModesLastEventFindsTheModeOver) {
         int measures;    // the count the handler should find
     };
     const Case cases[] = {
-        {"a recovery's right click", [](Rig& r) { r.C().RecoverAScan(r.Handle(), 0, 0); r.C().OnMouseMove(120, 100); },
-         [](CFMapPPCtrl& c) { c.OnRButtonUp(120, 100); }, id::kAScanClosed, 120, 0},
+        {"a recovery's right click", RecoveryMoved, [](CFMapPPCtrl& c) { c.OnRButtonUp(120, 100); }, id::kAScanClosed, 120, 0},
         {"a gain mode's right click", [](Rig& r) { r.C().StartGainChange(r.Handle(), 0, 0); r.C().OnMouseMove(120, 100); },
          [](CFMapPPCtrl& c) { c.OnRButtonUp(120, 100); }, id::kAScanClosed, 120, 0},
-        {"a height stored",
-         [](Rig& r) {
-             r.C().AddMeasure(1, r.Handle(), 0, 0);
-             r.C().OnMouseMove(215, 300);
-             r.C().OnLButtonUp(215, 321);
-             r.C().OnLButtonUp(215, 121);
-         },
-         [](CFMapPPCtrl& c) { c.OnLButtonUp(215, 121); }, id::kMeasFinished, -1, 1},
-        {"a height cancelled", [](Rig& r) { r.C().AddMeasure(1, r.Handle(), 0, 0); r.C().OnMouseMove(215, 300); },
-         [](CFMapPPCtrl& c) { c.OnRButtonUp(215, 300); }, id::kMeasFinished, 215, 0},
-        {"a length stored",
-         [](Rig& r) {
-             r.C().AddMeasure(0, 0, 0, 0);
-             r.C().OnMouseMove(100, 200);
-             r.C().OnLButtonUp(100, 200);
-             r.C().OnLButtonUp(150, 200);
-             r.C().OnMouseMove(150, 200);
-         },
-         [](CFMapPPCtrl& c) { c.OnLButtonUp(150, 200); }, id::kMeasFinished, -1, 1},
+        {"a height stored", HeightBeforeItsLastClick, [](CFMapPPCtrl& c) { c.OnLButtonUp(215, 121); }, id::kMeasFinished, -1, 1},
+        {"a height cancelled", HeightMoved, [](CFMapPPCtrl& c) { c.OnRButtonUp(215, 300); }, id::kMeasFinished, 215, 0},
+        {"a length stored", LengthBeforeItsLastClick, [](CFMapPPCtrl& c) { c.OnLButtonUp(150, 200); }, id::kMeasFinished, -1, 1},
         {"a length cancelled while it scrolls",
          [](Rig& r) {
-             r.C().AddMeasure(0, 0, 0, 0);
-             r.C().OnLButtonUp(100, 200);
-             r.C().OnLButtonUp(150, 200);
+             LengthDragged(r);
              r.C().OnMouseMove(420, 200);
          },
          [](CFMapPPCtrl& c) { c.OnRButtonUp(420, 200); }, id::kMeasFinished, 100, 0},
