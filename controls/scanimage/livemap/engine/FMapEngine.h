@@ -53,12 +53,13 @@ public:
     // Drops the map: not initialized, not scanning, not Dirty, no columns or images.
     // Dropping a map already dropped changes nothing.
     void Clear();
-    // Initialize goes on after its curve request only while the handler changed nothing
-    // a member reads afterwards: the count moves when the map is dropped or begun, a
-    // column recorded, the view scrolled, the scan started or stopped, or the colour
-    // mode or the normalisation set to another value. It does not move for reads, for a
-    // value written equal to the one held, nor for what only a save reads (the texts,
-    // Instrument, Mode08) or for the save itself.
+    // The rule: Initialize goes on after its curve request only while the handler changed
+    // nothing it reads afterwards.
+    //   Counts: the map dropped or begun (Clear, Initialize), a column recorded, the view
+    //   scrolled, the scan started or stopped, the colour mode or the normalisation set to
+    //   another value.
+    //   Does not count: reads; a value written equal to the one held; what only a save
+    //   reads, at once (the texts, Instrument, Mode08); the save itself.
     std::uint64_t Changes() const { return changes_; }
     void NoteChange() { ++changes_; }
     void StartScan() {

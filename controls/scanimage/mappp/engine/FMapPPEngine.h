@@ -61,14 +61,16 @@ public:
     // Drops the columns and images, and the view over them but not its arrows.
     void Release();
     bool IsLoaded() const { return loaded_; }
-    // A member goes on after its event only while the handler changed nothing a member
-    // reads afterwards: the count moves for every Release (a load), and for a call that
-    // changes the scan and its columns, the windows, the mode and its hold, the
-    // measurements, the snapshots, the view or the processing state (gain, filter,
-    // normalisation, region, colour table). It does not move for reads, for pictures
-    // taken for the host (GetSnapshot: the pictures, the picture state and palette, the
-    // snapshot image, the scratch columns), for a value written equal to the one held,
-    // for a value refused, nor for Mode08, which only the next load reads.
+    // The rule: a member goes on after an event only while the handler changed nothing a
+    // member reads afterwards.
+    //   Counts: a load or release; the columns (gain, flip); the windows (pop-up, label,
+    //   filter strip); the mode, its stage and its hold; the measurements; the snapshots;
+    //   the view (first column, colour table, filter); the processing state (gain,
+    //   normalisation, region).
+    //   Does not count: reads; pictures taken for the host (GetSnapshot: the pictures,
+    //   their state and palette, the snapshot image, the scratch columns); a value written
+    //   equal to the one held; a value refused; Mode08 (a load reads it as it is called);
+    //   the cursors' moves.
     // Each setter here notes its own change; the control notes its windows' and mode's.
     std::uint64_t Changes() const { return changes_; }
     void NoteChange() { ++changes_; }

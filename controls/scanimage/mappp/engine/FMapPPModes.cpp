@@ -124,8 +124,12 @@ void FMapPPModes::CompleteMeasure(const MeasRecord& record) {
 
 void FMapPPModes::LeftUp(int x, int y) {
     if (!engine_.IsLoaded() || mode_ == MapMode::Idle) return;
-    // Every click of a mode moves it on: a stage, its end or its request.
-    engine_.NoteChange();
+    // A click moves its mode on (a stage, its end or its request), except a measure's last
+    // click on its first point, which stores nothing.
+    const bool nothing = mode_ == MapMode::Height ? stage_ == 2 && row2_ == row1_
+                         : mode_ == MapMode::Length ? stage_ == 2 && lengthColumn2_ == lengthColumn1_
+                                                    : false;
+    if (!nothing) engine_.NoteChange();
     switch (mode_) {
         case MapMode::Idle: return;
         case MapMode::Recovery:
