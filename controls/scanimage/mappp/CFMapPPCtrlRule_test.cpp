@@ -567,6 +567,12 @@ TEST(MapPPRuleTest, APictureOrAStoreNoMemberReadsLeavesALoadAFlipAndARestoreWhol
     EXPECT_EQ(firstSample(0), (static_cast<std::size_t>(rig.C().Columns() - 1) * 7) % 480);
     for (const DispId e : {id::kFilterChange, id::kROIChanged, id::kGainChangeEvent})
         EXPECT_NE(std::ranges::find(flip.heard, e), flip.heard.end()) << e;
+    // A picture of snapshot 1 whose SnapROI handler takes one of the current state: the
+    // properties and the view picture are snapshot 1's.
+    (void)rig.Run(Worked, [](Rig& r) { return Void([](CFMapPPCtrl& c) { c.GetSnapshot(1); }, r); }, id::kSnapROI, picture);
+    EXPECT_EQ(rig.C().SnapGainChange(), 0.0f);
+    EXPECT_EQ(rig.C().SnapMeasCount(), 1);
+    EXPECT_EQ(rig.C().SnapVisibleMeasures(), 1);
     // A restore of a +3 dB snapshot, and one stopped by a change: either way the image
     // shows the gain GainChange reads.
     for (const bool change : {false, true}) {
