@@ -89,38 +89,32 @@ void CFMapCtrl::DoPropExchange(platform::com::PropExchange& px) {
 }
 
 void CFMapCtrl::SetColorMode(std::int32_t mode) {
-    map_.NoteChange();
     map_.SetColorMode(mode);
     SetModifiedFlag();
     Redraw();
 }
 
 void CFMapCtrl::SetTime(std::int16_t v) {
-    map_.NoteChange();
     map_.Common().time = v;
     SetModifiedFlag();
 }
 
 void CFMapCtrl::SetTimeOut(std::int16_t v) {
-    map_.NoteChange();
     map_.Common().timeOut = v;
     SetModifiedFlag();
 }
 
 void CFMapCtrl::SetEncoderName(std::string v) {
-    map_.NoteChange();
     map_.Common().encoderName = std::move(v);
     SetModifiedFlag();
 }
 
 void CFMapCtrl::SetComments(std::string v) {
-    map_.NoteChange();
     map_.Common().comments = std::move(v);
     SetModifiedFlag();
 }
 
 void CFMapCtrl::SetCommentsCharset(std::int32_t v) {
-    map_.NoteChange();
     map_.Common().commentsCharset = v;
     SetModifiedFlag();
 }
@@ -132,13 +126,11 @@ float CFMapCtrl::Instrument(std::int16_t index) const {
 
 void CFMapCtrl::SetInstrument(std::int16_t index, float value) {
     if (index < 0 || index >= kInstrumentValues) return;
-    map_.NoteChange();
     map_.Common().instrument[static_cast<std::size_t>(index)] = value;
     SetModifiedFlag();
 }
 
 void CFMapCtrl::SetDACNormalize(bool on) {
-    map_.NoteChange();
     map_.SetDACNormalize(on);
     Redraw();
 }
@@ -162,22 +154,21 @@ bool CFMapCtrl::Initialize(std::int32_t measUnit, std::int32_t regionLength, flo
 }
 
 void CFMapCtrl::StartScan() {
-    map_.NoteChange();
     map_.StartScan();
+    if (map_.View().Buttons().shown) map_.NoteChange();
     map_.View().Buttons().shown = false;
     Redraw();
 }
 
 void CFMapCtrl::StopScan() {
-    map_.NoteChange();
     map_.StopScan();
+    if (!map_.View().Buttons().shown) map_.NoteChange();
     map_.View().Buttons().shown = true;
     Redraw();
 }
 
 void CFMapCtrl::SetAScan(float position, std::span<const std::int16_t> samples) {
     if (map_.SetAScan(position, samples) == Recorded::Nothing) return;
-    map_.NoteChange();
     Redraw();
 }
 
@@ -190,7 +181,6 @@ void CFMapCtrl::SaveToFile(const std::string& fileName) {
 
 void CFMapCtrl::OnHScroll(std::int32_t code) {
     if (!map_.Scroll(code)) return;
-    map_.NoteChange();
     Redraw();
 }
 

@@ -46,10 +46,8 @@ public:
     bool DACNormalize() const { return map_.DACNormalize(); }
     void SetDACNormalize(bool on);
     bool Mode08() const { return mode08_; }
-    void SetMode08(bool on) {
-        map_.NoteChange();
-        mode08_ = on;
-    }
+    // Read only by SaveToFile, at once: no member's work depends on it.
+    void SetMode08(bool on) { mode08_ = on; }
 
     bool Initialize(std::int32_t measUnit, std::int32_t regionLength, float regionWidth, bool rfMode,
                     std::int32_t rangePoints);
@@ -71,7 +69,8 @@ protected:
     void OnDraw(QPainter& painter, const QRect& bounds) override;
     int OnCreate() override;
     void OnDestroy() override;
-    // Every change to the map: the curve request answers no once its handler made one.
+    // The map's count of changes (FMapEngine::Changes): the curve request answers no once
+    // its handler changed what Initialize reads afterwards.
     std::uint64_t WorkLife() const override { return map_.Changes(); }
 
 private:

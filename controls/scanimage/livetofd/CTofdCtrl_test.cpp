@@ -328,35 +328,5 @@ TEST(LiveControls, AfterAFailedInitializeDuringAScanNoCallReachesTheScanBefore) 
     EXPECT_EQ(tofd->Engine().Marker(), PositionMarker{});
 }
 
-// A curve request whose handler changes the map (its settings, its scan) goes no
-// further: the curve it answered is not taken, and Initialize answers that no map is
-// made.
-TEST(CFMapCtrl, ACurveRequestWhoseHandlerChangesTheMapMakesNoMap) {
-    struct Case {
-        const char* what;
-        std::function<void(CFMapCtrl&)> change;
-    };
-    const Case cases[] = {
-        {"the colour mode", [](CFMapCtrl& m) { m.SetColorMode(2); }},
-        {"the scan started", [](CFMapCtrl& m) { m.StartScan(); }},
-        {"the comments", [](CFMapCtrl& m) { m.SetComments("plate 7"); }},
-    };
-    QWidget host;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        auto map = CFMapCtrl::Create();
-        ASSERT_NE(map->CreateControlWindow(&host), nullptr);
-        map->Events()->Connect([&](platform::DispId event, platform::Args& a) {
-            if (event != tervask::fmap::kCurveRequest) return;
-            a[0].Assign(std::int16_t{1});
-            c.change(*map);
-        });
-        EXPECT_FALSE(map->Initialize(0, 1000, 25.0f, false, 64));
-        EXPECT_FALSE(map->Engine().IsInitialized());
-        EXPECT_EQ(map->Engine().CurveMode(), 0) << "the curve of the request taken";
-        map->DestroyControlWindow();
-    }
-}
-
 }  // namespace
 }  // namespace controls::scanimage

@@ -178,64 +178,65 @@ void CFMapPPCtrl::Release() {
 }
 
 bool CFMapPPCtrl::LoadFromFile(const std::string& fileName) {
-    engine_.NoteChange();
-    engine_.Unload();
+    // The load ends whole before its events: a handler that changes the control stops
+    // it with the file's scan loaded, drawn and shown, or with what the handler made.
+    // The file generation is the one asked for with the call: Mode08 is no member's work.
+    const auto generation = mode08_ ? Mode08::Yes : Mode08::No;
     // A handler that loaded a scan of its own, or released the control, keeps what it did.
-    if (PopupOpen() && !StopAScanRecovery()) return false;
+    if (PopupOpen() && !StopAScanRecovery()) return Initialized();
     // A mode in progress, and a filter choice on the old palette, end with the scan
     // they worked on.
     strip_.Close();
     modes_.SetIdle();
     modes_.StopAutoScroll();
     FreeMouse();
+    engine_.Unload();
     engine_.View().Buttons().shown = false;
     SyncButtons();
     Release();
     engine_.ClearRoi();
-    engine_.ClearRoiState();
-    // A host's handler that ends the window inside the load's events ends the scan with
-    // it: nothing is loaded into, or drawn for, the window gone.
-    if (!FireEvent(id::kROIChanged)) return false;
 
     const auto path = HostPath(fileName);
     const bool hadMeasures = engine_.MeasureCount() > 0;
-    const LoadError error = path.empty() ? LoadError::Open : engine_.Load(path, mode08_ ? Mode08::Yes : Mode08::No);
+    const LoadError error = path.empty() ? LoadError::Open : engine_.Load(path, generation);
     // Once the header is read the previous work is gone, and the host hears so even
     // when the columns then fail.
-    if (FMapPPEngine::HeaderRead(error)) {
+    const bool headerRead = FMapPPEngine::HeaderRead(error);
+    if (headerRead) {
         modes_.SetAScanColumn(-1);
         chosen_ = 0;
         liveLaidOut_ = false;
-        if (hadMeasures && !FireEvent(id::kMeasCountChanged)) return false;
-        if (!FireEvent(id::kFilterChange)) return false;
     }
-    if (error != LoadError::None) {
+    if (error == LoadError::None) {
+        const std::int32_t n = Columns();
+        modes_.ResetCursors();
+        fullPic_ = std::make_shared<Canvas>(n + 60, 445);
+        PostFrames::MapFullPicAxes(*fullPic_, {n, ScanLength(), engine_.View().Layout().tickStep, MeasUnit() != 0}, RegionWidth());
+        fullPicObject_ = std::make_shared<ScanPicture>(fullPic_);
+        engine_.Start();
+        PostFrames::MapFrame(background_, true, MeasUnit() != 0, RegionWidth());
+        *view_canvas_ = Canvas(kSize.width, kSize.height);
+        PostFrames::MapFrame(*view_canvas_, true, MeasUnit() != 0, RegionWidth());
+        DrawScale(false);
+        SyncButtons();
+        RedrawView();
+    } else {
         InvalidateControl();
-        return false;
     }
 
-    const std::int32_t n = Columns();
-    modes_.SetIdle();
-    modes_.ResetCursors();
-    fullPic_ = std::make_shared<Canvas>(n + 60, 445);
-    PostFrames::MapFullPicAxes(*fullPic_, {n, ScanLength(), engine_.View().Layout().tickStep, MeasUnit() != 0}, RegionWidth());
-    fullPicObject_ = std::make_shared<ScanPicture>(fullPic_);
-
-    if (!FireEvent(id::kSnapCountChanged) || !FireEvent(id::kGainChangeEvent)) return false;
-    engine_.Start();
-    PostFrames::MapFrame(background_, true, MeasUnit() != 0, RegionWidth());
-    *view_canvas_ = Canvas(kSize.width, kSize.height);
-    PostFrames::MapFrame(*view_canvas_, true, MeasUnit() != 0, RegionWidth());
-    DrawScale(false);
-    SyncButtons();
-    RedrawView();
+    if (!FireEvent(id::kROIChanged)) return Initialized();
+    if (headerRead) {
+        if (hadMeasures && !FireEvent(id::kMeasCountChanged)) return Initialized();
+        if (!FireEvent(id::kFilterChange)) return Initialized();
+    }
+    if (error != LoadError::None) return false;
+    if (!FireEvent(id::kSnapCountChanged) || !FireEvent(id::kGainChangeEvent)) return Initialized();
     return true;
 }
 
 // --- Rendering and the view ---
 
 void CFMapPPCtrl::SetColorMode(std::int32_t mode) {
-    engine_.NoteChange();
     if (!engine_.SetColorMode(mode)) return;
     if (engine_.IsLoaded()) RedrawView();
     SetModifiedFlag();
@@ -253,21 +254,21 @@ void CFMapPPCtrl::Relayout() {
 void CFMapPPCtrl::ScrollBy(std::int32_t delta) {
     if (!engine_.IsLoaded()) return;
     if (!engine_.View().MoveTo(FirstColumn() + delta)) return;
+    engine_.NoteChange();
     SyncButtons();
     DrawScale(true);
     Relayout();
-    modes_.FollowScroll(delta);
     RedrawView();
+    // A length's second end follows, shown before its event.
+    modes_.FollowScroll(delta);
 }
 
 void CFMapPPCtrl::OnHScroll(std::int32_t code) {
-    engine_.NoteChange();
     static constexpr std::int32_t kSteps[] = {-30, 30, -100, 100};
     if (code >= 0 && code <= 3) ScrollBy(kSteps[code]);
 }
 
 void CFMapPPCtrl::OnTimer() {
-    engine_.NoteChange();
     if (modes_.AutoScrolling()) ScrollBy(modes_.AutoScrollStep());
 }
 
@@ -278,6 +279,7 @@ bool CFMapPPCtrl::OpenPopup(std::int32_t parent, int x, int y, bool withCurve) {
     QWidget* p = platform::ui::WindowFromHandle(parent);
     if (p == nullptr) return false;
     if (!popup_.Create(p, x, y, {}, engine_.Header().rfMode, true)) return false;
+    engine_.NoteChange();
     if (platform::ui::WindowFromHandle(parent) != nullptr) {
         label_.withCurveField = HasDAC();
         (void)label_.Create(p, {x, y + 160, x + 202, y + 160 + (HasDAC() ? 60 : 40)});
@@ -299,9 +301,10 @@ bool CFMapPPCtrl::CloseRecovery() {
 
 bool CFMapPPCtrl::CloseAScanWindow() {
     if (!PopupOpen()) return true;
-    // The label goes with its pop-up, before the event: a window the handler opens is
-    // the handler's.
+    // The label goes with its pop-up, and the view shows them gone, before the event: a
+    // window the handler opens is the handler's.
     ClosePopupAndLabel();
+    RedrawView();
     return FireEvent(id::kAScanClosed);
 }
 
@@ -314,6 +317,7 @@ bool CFMapPPCtrl::MeasFinished() { return FireEvent(id::kMeasFinished); }
 bool CFMapPPCtrl::MeasCountChanged() { return FireEvent(id::kMeasCountChanged); }
 
 void CFMapPPCtrl::ClosePopupAndLabel() {
+    if (popup_.Window() != nullptr || label_.Window() != nullptr) engine_.NoteChange();
     popup_.DestroyWindow();
     label_.DestroyWindow();
 }
@@ -353,21 +357,17 @@ void CFMapPPCtrl::StopTimer() {
 }
 
 void CFMapPPCtrl::RecoverAScan(std::int32_t parent, std::int16_t left, std::int16_t top) {
-    engine_.NoteChange();
     if (!engine_.IsLoaded() || !MayStart(Window()) || !OpenPopup(parent, left, top, true)) return;
     modes_.Enter(MapMode::Recovery);
 }
 
 bool CFMapPPCtrl::StopAScanRecovery() {
-    engine_.NoteChange();
     modes_.SetAScanColumn(-1);
-    if (!CloseAScanWindow()) return false;
     RedrawView();
-    return true;
+    return CloseAScanWindow();
 }
 
 void CFMapPPCtrl::AddMeasure(std::int32_t mode, std::int32_t parent, std::int16_t left, std::int16_t top) {
-    engine_.NoteChange();
     if (!engine_.IsLoaded() || (mode != 0 && mode != 1) || engine_.MeasureCount() >= kMaxMeasures) return;
     const QPointer<QWidget> window = Window();
     if (modes_.AScanColumn() >= 0 && !StopAScanRecovery()) return;
@@ -378,31 +378,23 @@ void CFMapPPCtrl::AddMeasure(std::int32_t mode, std::int32_t parent, std::int16_
 }
 
 void CFMapPPCtrl::ClearLast() {
-    engine_.NoteChange();
-    if (!engine_.ClearLast() || !FireEvent(id::kMeasCountChanged)) return;
+    if (!engine_.ClearLast()) return;
     RedrawView();
+    (void)FireEvent(id::kMeasCountChanged);
 }
 
 bool CFMapPPCtrl::ClearAll() {
-    engine_.NoteChange();
     if (!engine_.ClearAll()) return true;
-    if (!FireEvent(id::kMeasCountChanged)) return false;
     RedrawView();
-    return true;
+    return FireEvent(id::kMeasCountChanged);
 }
 
 void CFMapPPCtrl::OnMouseMove(int x, int y) { modes_.MouseMove(x, y); }
 
 
-void CFMapPPCtrl::OnLButtonUp(int x, int y) {
-    engine_.NoteChange();
-    modes_.LeftUp(x, y);
-}
+void CFMapPPCtrl::OnLButtonUp(int x, int y) { modes_.LeftUp(x, y); }
 
-void CFMapPPCtrl::OnRButtonUp(int, int) {
-    engine_.NoteChange();
-    modes_.RightUp();
-}
+void CFMapPPCtrl::OnRButtonUp(int, int) { modes_.RightUp(); }
 
 bool CFMapPPCtrl::PreTranslateKey(int key, bool pressed) {
     const bool arrow = key == keys::Left || key == keys::Up || key == keys::Right || key == keys::Down;
@@ -452,13 +444,11 @@ void CFMapPPCtrl::SetGain(float db) {
 }
 
 void CFMapPPCtrl::StartGainChange(std::int32_t parent, std::int16_t left, std::int16_t top) {
-    engine_.NoteChange();
     if (!engine_.IsLoaded() || !MayStart(Window()) || !OpenPopup(parent, left, top, true)) return;
     modes_.Enter(MapMode::Gain);
 }
 
 bool CFMapPPCtrl::StopGainChange() {
-    engine_.NoteChange();
     gainPermit_ = true;
     SetGain(0.0f);
     gainPermit_ = false;
@@ -494,18 +484,17 @@ void CFMapPPCtrl::SetTmpGainChange(float db) {
 }
 
 void CFMapPPCtrl::StartFiltering() {
-    engine_.NoteChange();
     if (!engine_.IsLoaded() || !MayStart(Window())) return;
     const int width = 255 + 2 * kit::CFiltWindow::kEdge;
     const int left = (kSize.width - width) / 2;
     if (!strip_.Create(Window(), {left, kSize.height - 25, left + width, kSize.height - 5})) return;
+    engine_.NoteChange();
     strip_.SetPalette(engine_.Master());
     strip_.StartTracking(std::min(engine_.FilterLevel(), 254));
     Window()->setFocus();
 }
 
 bool CFMapPPCtrl::StopFiltering() {
-    engine_.NoteChange();
     if (!engine_.IsLoaded()) return true;
     engine_.ResetFilter();
     RedrawView();
@@ -513,20 +502,17 @@ bool CFMapPPCtrl::StopFiltering() {
 }
 
 bool CFMapPPCtrl::OnFilterLevel(int level) {
-    engine_.NoteChange();
     engine_.SetFilterLevel(level);
     RedrawView();
     return FireEvent(id::kFilterChange);
 }
 
 void CFMapPPCtrl::SetDACNormalize(bool on) {
-    engine_.NoteChange();
     if (!engine_.SetNormalise(on)) return;
     RedrawView();
 }
 
 void CFMapPPCtrl::StartROI(std::int32_t parent, std::int16_t left, std::int16_t top) {
-    engine_.NoteChange();
     if (!engine_.IsLoaded() || !MayStart(Window()) || !OpenPopup(parent, left, top, true)) return;
     modes_.Enter(MapMode::Roi);
 }
@@ -561,32 +547,37 @@ bool CFMapPPCtrl::RoiDialog() {
 }
 
 bool CFMapPPCtrl::StopROI() {
-    engine_.NoteChange();
-    engine_.ClearRoiState();
-    // Another scan a handler loaded keeps its own region.
-    if (!FireEvent(id::kROIChanged) || !CloseAScanWindow()) return false;
-    label_.DestroyWindow();
+    // The region, the pop-up and the image end whole before the events.
     engine_.ClearRoi();
     modes_.SetAScanColumn(-1);
-    engine_.RenderImage();
+    const bool popupWasOpen = PopupOpen();
+    ClosePopupAndLabel();
     RedrawView();
-    return true;
+    return FireEvent(id::kROIChanged) && (!popupWasOpen || FireEvent(id::kAScanClosed));
 }
 
 void CFMapPPCtrl::Flip() {
-    engine_.NoteChange();
     if (!engine_.IsLoaded()) return;
-    // A handler of any step's event may end the window, release the control, load another
-    // scan or change this one: only the scan as the flip found it is flipped.
-    if (!ClearAll()) return;
+    // The flip ends whole before its events: a handler that changes the control stops
+    // them with the scan flipped and shown, and its own change standing.
+    const bool hadMeasures = engine_.ClearAll();
     engine_.ClearSnapshots();
-    if (!FireEvent(id::kSnapCountChanged) || !StopFiltering() || !StopROI() || !StopGainChange()) return;
+    engine_.ResetFilter();
+    engine_.ClearRoi();
+    gainPermit_ = true;
+    SetGain(0.0f);
+    gainPermit_ = false;
     engine_.ClearNormalise();
     if (FirstColumn() > 0) ScrollBy(-FirstColumn());
     modes_.SetAScanColumn(-1);
-    if (!CloseAScanWindow()) return;
+    const bool popupWasOpen = PopupOpen();
+    ClosePopupAndLabel();
     engine_.FlipColumns();
     RedrawView();
+    if (hadMeasures && !FireEvent(id::kMeasCountChanged)) return;
+    if (!FireEvent(id::kSnapCountChanged) || !FireEvent(id::kFilterChange) || !FireEvent(id::kROIChanged)) return;
+    if (popupWasOpen && !FireEvent(id::kAScanClosed)) return;
+    (void)FireEvent(id::kGainChangeEvent);
 }
 
 }  // namespace controls::scanimage

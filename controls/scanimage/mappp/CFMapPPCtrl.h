@@ -65,10 +65,8 @@ public:
     float Instrument(std::int16_t index) const;
     bool ROIState() const { return engine_.RoiState(); }
     bool Mode08() const { return mode08_; }
-    void SetMode08(bool on) {
-        engine_.NoteChange();
-        mode08_ = on;
-    }
+    // Only the next load reads it: no member's work depends on it.
+    void SetMode08(bool on) { mode08_ = on; }
     void SetTmpGainChange(float db);
 
     // --- Methods ---
@@ -157,8 +155,8 @@ protected:
     void OnDestroy() override;
     bool OnWindowEvent(QEvent& event) override;
     bool TakesKey(const QKeyEvent& key) const override;
-    // Any change a host's or user's call made to the control, a load or release included:
-    // every event answers no once its handler made one.
+    // The engine's count of changes (FMapPPEngine::Changes): every event answers no once
+    // its handler changed what a member reads afterwards.
     std::uint64_t WorkLife() const override { return engine_.Changes(); }
 
 private:

@@ -750,7 +750,7 @@ TEST(CFMapPPCtrlHostEndsTest, AMemberWhoseHandlerChangesTheControlGoesNoFurther)
         measured(c);
         shown(c);
     };
-    const auto load = [&file](CFMapPPCtrl& c) { EXPECT_FALSE(c.LoadFromFile(file.string())); };
+    const auto load = [&file](CFMapPPCtrl& c) { EXPECT_TRUE(c.LoadFromFile(file.string())); };
     const auto restore = [](CFMapPPCtrl& c) { c.RestoreSnapshot(1); };
     const auto flip = [](CFMapPPCtrl& c) { c.Flip(); };
     const auto doubleClick = [](CFMapPPCtrl& c) {
@@ -786,13 +786,12 @@ TEST(CFMapPPCtrlHostEndsTest, AMemberWhoseHandlerChangesTheControlGoesNoFurther)
          }},
         {"a label double-clicked over a shown column", id::kAScanClosed, measuredAndShown, doubleClick},
         {"a height's label double-clicked", id::kShowMeasRequest, measured, doubleClick},
-        // A load stops, and answers that nothing is loaded.
+        // A load stops with the file's scan whole, and answers that it is loaded.
         {"LoadFromFile", id::kROIChanged, measured, load},
         {"LoadFromFile", id::kMeasCountChanged, measured, load},
         {"LoadFromFile", id::kFilterChange, measured, load},
         {"LoadFromFile", id::kSnapCountChanged, measured, load},
     };
-    constexpr std::size_t kLoads = 4;
     platform::ui::ScopedDialogAnswers answers;  // no answers: a dialog that runs is listed
     std::int32_t colorMode = 0;
     const auto change = [&colorMode](CFMapPPCtrl& c, platform::DispId raised, platform::Args& a) {
@@ -800,17 +799,13 @@ TEST(CFMapPPCtrlHostEndsTest, AMemberWhoseHandlerChangesTheControlGoesNoFurther)
         colorMode = c.ColorMode() == 0 ? 1 : 0;
         c.SetColorMode(colorMode);
     };
-    const auto check = [&](bool loaded) {
-        return [&, loaded](CFMapPPCtrl& c) {
-            EXPECT_TRUE(answers.Shown().empty()) << "a dialog ran after the handler's change";
-            EXPECT_EQ(c.Initialized(), loaded);
-            EXPECT_EQ(c.ColorMode(), colorMode);
-            EXPECT_EQ(c.GainChange(), 0.0f) << "the gain asked before the change was set";
-        };
+    const auto check = [&](CFMapPPCtrl& c) {
+        EXPECT_TRUE(answers.Shown().empty()) << "a dialog ran after the handler's change";
+        EXPECT_TRUE(c.Initialized());
+        EXPECT_EQ(c.ColorMode(), colorMode);
+        EXPECT_EQ(c.GainChange(), 0.0f) << "the gain asked before the change was set";
     };
-    const std::span<const LoadCase> all(cases);
-    EachLoadedAtTheEvent(all.first(all.size() - kLoads), file, handle, change, check(true));
-    EachLoadedAtTheEvent(all.last(kLoads), file, handle, change, check(false));
+    EachLoadedAtTheEvent(cases, file, handle, change, check);
 }
 
 // A host's handler that throws inside an event raised from a real input or timer event,

@@ -115,65 +115,70 @@ void CFMapPPCtrl::RedrawView() {
 // --- Snapshots ---
 
 void CFMapPPCtrl::AddSnapshot() {
-    engine_.NoteChange();
     if (!engine_.IsLoaded() || !engine_.AddSnapshot(LiveState())) return;
     (void)FireEvent(id::kSnapCountChanged);
 }
 
 void CFMapPPCtrl::DeleteSnapshot(std::int16_t index) {
-    engine_.NoteChange();
     if (!engine_.DeleteSnapshot(index)) return;
     (void)FireEvent(id::kSnapCountChanged);
 }
 
 void CFMapPPCtrl::RestoreSnapshot(std::int16_t index) {
-    engine_.NoteChange();
     if (!engine_.IsLoaded() || index < 1 || index > engine_.SnapCount()) return;
+    // The snapshot's state is taken back and shown whole before the events; only where
+    // its A-scan goes waits for the host's answer. A handler that changes the control
+    // stops the restore with the state and the view agreeing.
     const MapSnapshot k = engine_.Snapshot(index);
-    engine_.RestoreMeasures(k);
-    // A host's handler that ended the window ended the scan with it, and one that loaded
-    // another scan ended this one's snapshot: the restore stops.
-    if (!FireEvent(id::kROIChanged)) return;
-    engine_.RestoreSettings(k);
+    engine_.Restore(k);
     modes_.SetAScanColumn(k.ascanColumn);
     SyncButtons();
-    if (!FireEvent(id::kGainChangeEvent) || !FireEvent(id::kMeasCountChanged)) return;
     DrawScale(true);
-    engine_.RenderImage();
-    if (k.ascanColumn < 0) {
-        if (!CloseAScanWindow()) return;
-    } else {
+    // The pop-up of before shows no column of the snapshot's.
+    const bool popupWasOpen = PopupOpen();
+    ClosePopupAndLabel();
+    RedrawView();
+    if (!FireEvent(id::kROIChanged) || !FireEvent(id::kGainChangeEvent) || !FireEvent(id::kMeasCountChanged)) return;
+    if (k.ascanColumn >= 0) {
         std::int32_t parent = 0;
         std::int16_t left = 0, top = 0;
         if (!FireEvent(id::kSnapAScan, Variant::Ref(parent), Variant::Ref(left), Variant::Ref(top))) return;
-        if (platform::ui::WindowFromHandle(parent) != nullptr) {
-            ClosePopupAndLabel();
+        if (platform::ui::WindowFromHandle(parent) != nullptr && OpenPopup(parent, left, top, false)) {
+            ShowColumn(modes_.AScanColumn());
             if (!FireEvent(id::kNewAScanPos, Scale().Position(modes_.AScanColumn()))) return;
-            if (OpenPopup(parent, left, top, false)) ShowColumn(modes_.AScanColumn());
         } else {
-            if (!CloseAScanWindow()) return;
-            label_.DestroyWindow();
+            // No window to show it in: the restored state has no A-scan column.
             modes_.SetAScanColumn(-1);
+            RedrawView();
+            if (popupWasOpen && !FireEvent(id::kAScanClosed)) return;
         }
+    } else if (popupWasOpen && !FireEvent(id::kAScanClosed)) {
+        return;
     }
-    if (!OnFilterLevel(engine_.FilterLevel())) return;
-    RedrawView();
+    (void)FireEvent(id::kFilterChange);
 }
 
 void CFMapPPCtrl::GetSnapshot(std::int16_t index) {
-    engine_.NoteChange();
     if (!engine_.IsLoaded()) return;
+    // The pictures are the host's: choosing and drawing them changes nothing a member
+    // reads. A handler of SnapROI that chose another state leaves this call's choice to
+    // be made again, so the pictures drawn are the state the properties tell.
+    const std::int32_t chosen = index >= 1 && index <= engine_.SnapCount() ? index : 0;
+    const auto choose = [this, chosen] {
+        chosen_ = chosen;
+        if (chosen_ == 0) {
+            chosenState_ = LiveState();
+        } else {
+            pictureFirst_ = engine_.Snapshot(chosen_).firstColumn;
+            pictureStart_ = Scale().Position(pictureFirst_);
+        }
+    };
     // Any number that names no snapshot pictures the current state.
-    chosen_ = index >= 1 && index <= engine_.SnapCount() ? index : 0;
-    MapSnapshot& state = chosen_ == 0 ? chosenState_ : engine_.Snapshot(chosen_);
-    if (chosen_ == 0) {
-        chosenState_ = LiveState();
-    } else {
-        pictureFirst_ = state.firstColumn;
-        pictureStart_ = Scale().Position(pictureFirst_);
-    }
+    choose();
     // A scan a handler loaded took the snapshots with it: nothing of them to draw.
-    if (!FireEvent(id::kSnapROI, !state.roi.IsDefault())) return;
+    if (!FireEvent(id::kSnapROI, !(chosen == 0 ? chosenState_ : engine_.Snapshot(chosen)).roi.IsDefault())) return;
+    choose();
+    MapSnapshot& state = chosen_ == 0 ? chosenState_ : engine_.Snapshot(chosen_);
     engine_.RenderPicture(state);
     // A number that names no snapshot chooses the current state but draws the view
     // picture, at the picture's first column of before.
@@ -331,7 +336,6 @@ void CFMapPPCtrl::DrawPointPicture(int index) {
 }
 
 void CFMapPPCtrl::OnLButtonDblClk(int x, int y) {
-    engine_.NoteChange();
     if (!engine_.IsLoaded() || engine_.MeasureCount() <= 0 || modes_.Mode() != MapMode::Idle) return;
     int index = -1;
     for (int i = 0; i < engine_.MeasureCount(); ++i) {
@@ -372,9 +376,9 @@ void CFMapPPCtrl::OnLButtonDblClk(int x, int y) {
     }
     if (answer == kit::CMeasPointDialog::kDelete) {
         if (engine_.DeleteMeasure(index)) {
+            RedrawView();
             // A scan a handler loaded keeps its own pop-up.
             if (!FireEvent(id::kMeasCountChanged)) return;
-            RedrawView();
         }
     } else if (answer == kit::CMeasPointDialog::kOutput) {
         float position = -1.0f;

@@ -55,7 +55,7 @@ std::string ScanDateText() {
 FMapEngine::FMapEngine() { BuildFMapTable(palette_, colorMode_); }
 
 void FMapEngine::Clear() {
-    ++changes_;
+    if (initialized_ || scanning_ || dirty_ || !slots_.empty() || image_.Width() > 0 || dac_) ++changes_;
     initialized_ = false;
     dirty_ = false;
     scanning_ = false;
@@ -71,6 +71,8 @@ bool FMapEngine::Initialize(const FMapSetup& s, const CurveRequest& request) {
     if (!unitOk || s.rangePoints <= 0 || s.rangePoints > 32767 || s.regionLength <= 0 || !(s.regionWidth > 0) ||
         s.regionLength > MaxScanLength(UnitOf(static_cast<std::uint32_t>(s.measUnit)), ScanRule::Map))
         return false;
+    // A new map begins.
+    ++changes_;
     setup_ = s;
     dacNormalize_ = false;
 
@@ -131,6 +133,7 @@ Recorded FMapEngine::SetAScan(float position, std::span<const std::int16_t> samp
         (void)slots_[static_cast<std::size_t>(col)].Store(values);
         RenderColumn(col);
     }
+    ++changes_;
     lastColumn_ = c;
     const bool moved = view_.FollowColumn(c);
     dirty_ = true;
@@ -160,6 +163,7 @@ void RenderMapColumn(platform::gfx::IndexedCanvas& image, platform::gfx::Indexed
 }
 
 void FMapEngine::SetColorMode(std::int32_t mode) {
+    if (mode != colorMode_) ++changes_;
     colorMode_ = mode;
     BuildFMapTable(palette_, mode);
 }

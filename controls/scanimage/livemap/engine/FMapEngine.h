@@ -51,26 +51,44 @@ public:
     [[nodiscard]] bool Initialize(const FMapSetup& setup, const CurveRequest& request);
     bool IsInitialized() const { return initialized_; }
     // Drops the map: not initialized, not scanning, not Dirty, no columns or images.
+    // Dropping a map already dropped changes nothing.
     void Clear();
-    // One count of the changes made to the map: every Clear and Initialize, and every
-    // call of the host that changes the map or its settings (NoteChange). Initialize
-    // goes on after its curve request only while the count is as it was before.
+    // The rule: Initialize goes on after its curve request only while the handler changed
+    // nothing it reads afterwards.
+    //   Counts: the map dropped or begun (Clear, Initialize), a column recorded, the view
+    //   scrolled, the scan started or stopped, the colour mode or the normalisation set to
+    //   another value.
+    //   Does not count: reads; a value written equal to the one held; what only a save
+    //   reads, at once (the texts, Instrument, Mode08); the save itself.
     std::uint64_t Changes() const { return changes_; }
     void NoteChange() { ++changes_; }
-    void StartScan() { scanning_ = true; }
-    void StopScan() { scanning_ = false; }
+    void StartScan() {
+        if (!scanning_) ++changes_;
+        scanning_ = true;
+    }
+    void StopScan() {
+        if (scanning_) ++changes_;
+        scanning_ = false;
+    }
     bool IsScanning() const { return scanning_; }
     bool Dirty() const { return dirty_; }
 
     // `samples` is the host's array; one shorter than RangePoints is ignored.
     Recorded SetAScan(float position, std::span<const std::int16_t> samples);
-    bool Scroll(std::int32_t code) { return initialized_ && view_.Scroll(code); }
+    bool Scroll(std::int32_t code) {
+        if (!initialized_ || !view_.Scroll(code)) return false;
+        ++changes_;
+        return true;
+    }
 
     std::int32_t ColorMode() const { return colorMode_; }
     // Stores any value; only 0..3 rebuild the table.
     void SetColorMode(std::int32_t mode);
     bool DACNormalize() const { return dacNormalize_; }
-    void SetDACNormalize(bool on) { dacNormalize_ = on; }
+    void SetDACNormalize(bool on) {
+        if (on != dacNormalize_) ++changes_;
+        dacNormalize_ = on;
+    }
     std::int16_t CurveMode() const { return curveMode_; }
 
     ScanCommon& Common() { return common_; }

@@ -62,8 +62,8 @@ TEST(FMapEngine, AnAScanInsideTheCurveRequestIsIgnored) {
 }
 
 // A host that initialises the map again inside the curve request, or ends the window
-// there (the map cleared), leaves the map it made: the outer call answers for that map,
-// and a scan recorded into it saves into a file that opens with its columns.
+// there, leaves the map it made: the outer call answers for that map, and a scan recorded
+// into it saves into a file that opens with its columns. A refused one changes nothing.
 TEST(FMapEngine, ACallInsideTheCurveRequestLeavesTheMapItMade) {
     const auto dir = std::filesystem::temp_directory_path() / ("fmap-inside-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
@@ -76,22 +76,27 @@ TEST(FMapEngine, ACallInsideTheCurveRequestLeavesTheMapItMade) {
     struct Case {
         const char* what;
         std::function<void(FMapEngine&)> inside;
+        bool windowEnds;  // the request reports the window's end
         bool initialised;
         std::int16_t curveMode;  // the map's, as the handler left it
+        std::int32_t length, points;
     };
     const Case cases[] = {
-        {"Initialize again", [](FMapEngine& m) { ASSERT_TRUE(m.Initialize({0, 300, 20, false, 100}, {})); }, true, 0},
+        {"Initialize again", [](FMapEngine& m) { ASSERT_TRUE(m.Initialize({0, 300, 20, false, 100}, {})); }, false, true, 0, 300, 100},
         {"Initialize again with a curve",
-         [&](FMapEngine& m) { ASSERT_TRUE(m.Initialize({0, 300, 20, false, 100}, withCurve)); }, true, 1},
+         [&](FMapEngine& m) { ASSERT_TRUE(m.Initialize({0, 300, 20, false, 100}, withCurve)); }, false, true, 1, 300, 100},
+        // A refused one finds the map the request dropped and changes nothing: the first
+        // goes on with the curve answered.
         {"Initialize again, refused",
-         [](FMapEngine& m) { ASSERT_FALSE(m.Initialize({0, 300, 20, false, 0}, {})); }, false, 0},
-        {"the window ended", [](FMapEngine& m) { m.Clear(); }, false, 0},
+         [](FMapEngine& m) { ASSERT_FALSE(m.Initialize({0, 300, 20, false, 0}, {})); }, false, true, 2, 1000, 400},
+        {"the window ended", [](FMapEngine&) {}, true, false, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FMapEngine map;
-        const bool answered = map.Initialize({0, 1000, 20, false, 400}, [&] {
+        const bool answered = map.Initialize({0, 1000, 20, false, 400}, [&]() -> std::optional<CurveAnswer> {
             c.inside(map);
+            if (c.windowEnds) return std::nullopt;
             CurveAnswer answer;
             answer.curveMode = 2;
             answer.curve.fill(100);
@@ -108,13 +113,13 @@ TEST(FMapEngine, ACallInsideTheCurveRequestLeavesTheMapItMade) {
             continue;
         }
         EXPECT_EQ(map.CurveMode(), c.curveMode);
-        EXPECT_NE(map.SetAScan(10.0f, Flat(100, 42)), Recorded::Nothing);
+        EXPECT_NE(map.SetAScan(10.0f, Flat(c.points, 42)), Recorded::Nothing);
         EXPECT_TRUE(map.Save(path, Mode08::No));
         auto loaded = LoadMapScanFile(path, Mode08::No);
         EXPECT_EQ(loaded.error, LoadError::None) << "the saved scan opens";
         if (!loaded.scan) continue;
-        EXPECT_EQ(loaded.scan->header.regionLength, 300);
-        EXPECT_EQ(loaded.scan->header.rangePoints, 100);
+        EXPECT_EQ(loaded.scan->header.regionLength, c.length);
+        EXPECT_EQ(loaded.scan->header.rangePoints, c.points);
         EXPECT_EQ(loaded.scan->slots.size(), map.Slots().size());
         EXPECT_EQ(loaded.scan->slots[0].Samples()[0], 42);
     }

@@ -49,6 +49,7 @@ LoadError FMapPPEngine::Load(const std::filesystem::path& path, Mode08 mode08) {
 }
 
 void FMapPPEngine::Start() {
+    ++changes_;
     gain_ = 0.0f;
     renderer_.Configure(header_.rfMode, header_.curve);
     RenderImage();
@@ -82,6 +83,16 @@ void FMapPPEngine::RenderImage() {
     renderer_.Render(working_, rows_, {normalise_ && HasDAC(), roi_}, image_);
 }
 
+namespace {
+
+bool SameColumns(const std::vector<AScanSlot>& a, const std::vector<AScanSlot>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const AScanSlot& x, const AScanSlot& y) {
+        return x.Present() == y.Present() && std::ranges::equal(x.Samples(), y.Samples());
+    });
+}
+
+}  // namespace
+
 void FMapPPEngine::FlipColumns() {
     const std::size_t n = working_.size();
     for (std::size_t k = 0; k < n; ++k) {
@@ -93,6 +104,8 @@ void FMapPPEngine::FlipColumns() {
         }
     }
     RenderImage();
+    // A scan that reads the same both ways is as it was.
+    if (!SameColumns(untouched_, working_)) ++changes_;
     untouched_ = working_;
 }
 
@@ -112,6 +125,7 @@ void FMapPPEngine::RebuildPalette() { FilteredPalette(master_, filterLevel_, pal
 
 bool FMapPPEngine::SetColorMode(std::int32_t mode) {
     if (mode < 0 || mode > 3) return false;
+    if (mode != colorMode_) ++changes_;
     colorMode_ = mode;
     BuildFMapPPTable(master_, mode);
     RebuildPalette();
@@ -119,19 +133,24 @@ bool FMapPPEngine::SetColorMode(std::int32_t mode) {
 }
 
 bool FMapPPEngine::SetGain(float db) {
-    if (!loaded_ || db < -6.0f || db > 6.0f) return false;
+    // The working columns always hold the untouched ones at the gain in force.
+    if (!loaded_ || db < -6.0f || db > 6.0f || db == gain_) return false;
+    ++changes_;
     gain_ = db;
     ApplyGainFactor(GainFactor(db), header_.rfMode, working_, untouched_, working_);
     return true;
 }
 
 void FMapPPEngine::SetFilterLevel(int level) {
+    const float db = FilterLevelDb(level, normalise_);
+    if (level != filterLevel_ || db != filterDb_) ++changes_;
     filterLevel_ = level;
     RebuildPalette();
-    filterDb_ = FilterLevelDb(level, normalise_);
+    filterDb_ = db;
 }
 
 void FMapPPEngine::ResetFilter() {
+    if (filterLevel_ != 255 || filterDb_ != -100.0f) ++changes_;
     filterLevel_ = 255;
     filterDb_ = -100.0f;
     palette_ = master_;
@@ -139,20 +158,25 @@ void FMapPPEngine::ResetFilter() {
 
 bool FMapPPEngine::SetNormalise(bool on) {
     if (!loaded_ || !HasDAC() || on == normalise_) return false;
+    ++changes_;
     normalise_ = on;
     RenderImage();
     return true;
 }
 
 void FMapPPEngine::SetRoi(const MapRoi& roi) {
+    if (!(roi == roi_) || roiState_ != !roi.IsDefault()) ++changes_;
     roi_ = roi;
     roiState_ = !roi_.IsDefault();
     RenderImage();
 }
 
+void FMapPPEngine::ClearRoi() { SetRoi({}); }
+
 bool FMapPPEngine::AddMeasure(const MeasRecord& record) {
     // A measurement started with room can end after a restored snapshot filled the list.
     if (measCount_ >= kMaxMeasures) return false;
+    ++changes_;
     measures_[static_cast<std::size_t>(measCount_)] = record;
     ++measCount_;
     return true;
@@ -160,12 +184,14 @@ bool FMapPPEngine::AddMeasure(const MeasRecord& record) {
 
 bool FMapPPEngine::ClearLast() {
     if (measCount_ <= 0) return false;
+    ++changes_;
     --measCount_;
     return true;
 }
 
 bool FMapPPEngine::ClearAll() {
     if (measCount_ <= 0) return false;
+    ++changes_;
     measCount_ = 0;
     return true;
 }
@@ -173,6 +199,7 @@ bool FMapPPEngine::ClearAll() {
 bool FMapPPEngine::DeleteMeasure(int index) {
     // A load while the measurement's dialog was up can have taken the list away.
     if (index < 0 || index >= measCount_) return false;
+    ++changes_;
     std::move(measures_.begin() + index + 1, measures_.begin() + measCount_, measures_.begin() + index);
     --measCount_;
     return true;
@@ -198,6 +225,7 @@ MapSnapshot FMapPPEngine::LiveState(std::int32_t firstColumn, std::int32_t ascan
 
 bool FMapPPEngine::AddSnapshot(const MapSnapshot& state) {
     if (snapCount_ >= kMaxSnapshots) return false;
+    ++changes_;
     snapshots_[static_cast<std::size_t>(snapCount_)] = state;
     ++snapCount_;
     return true;
@@ -205,25 +233,29 @@ bool FMapPPEngine::AddSnapshot(const MapSnapshot& state) {
 
 bool FMapPPEngine::DeleteSnapshot(int index) {
     if (index < 1 || index > snapCount_) return false;
+    ++changes_;
     std::move(snapshots_.begin() + index, snapshots_.begin() + snapCount_, snapshots_.begin() + index - 1);
     --snapCount_;
     return true;
 }
 
-void FMapPPEngine::RestoreMeasures(const MapSnapshot& k) {
+void FMapPPEngine::Restore(const MapSnapshot& k) {
+    // The popup's column is the control's; the rest of the state the snapshot brings back.
+    const MapSnapshot before = LiveState(view_.ViewStart(), -1);
+    const bool roiStateBefore = roiState_;
     measures_ = k.measures;
     measCount_ = k.count;
     roi_ = k.roi;
     roiState_ = !roi_.IsDefault();
-}
-
-void FMapPPEngine::RestoreSettings(const MapSnapshot& k) {
     (void)view_.MoveTo(k.firstColumn);
     gain_ = k.gain;
     filterLevel_ = k.filterLevel;
     normalise_ = k.normalised && HasDAC();
     RebuildPalette();
+    filterDb_ = FilterLevelDb(filterLevel_, normalise_);
     ApplyGainFactor(GainFactor(gain_), header_.rfMode, working_, untouched_, working_);
+    RenderImage();
+    if (!(LiveState(view_.ViewStart(), -1) == before) || roiState_ != roiStateBefore) ++changes_;
 }
 
 void FMapPPEngine::RenderPicture(const MapSnapshot& state) {

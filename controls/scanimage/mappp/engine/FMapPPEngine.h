@@ -31,6 +31,7 @@ struct MapSnapshot {
     bool normalised = false;
     float filterDb = -100.0f;
     MapRoi roi;
+    bool operator==(const MapSnapshot&) const = default;
 };
 
 class FMapPPEngine {
@@ -53,14 +54,24 @@ public:
     static bool HeaderRead(LoadError e) { return e == LoadError::None || e == LoadError::OutOfRange || e == LoadError::Decompress; }
     // Gain back to 0, the image rendered, the scan loaded.
     void Start();
-    void Unload() { loaded_ = false; }
+    void Unload() {
+        if (loaded_) ++changes_;
+        loaded_ = false;
+    }
     // Drops the columns and images, and the view over them but not its arrows.
     void Release();
     bool IsLoaded() const { return loaded_; }
-    // One count of the changes made to the control: every Release, and every call of the
-    // host or input of the user that changes the scan, the measurements, the mode, the
-    // windows or the settings (NoteChange). A member that raised an event goes on only
-    // while the count is as it was before the handler.
+    // The rule: a member goes on after an event only while the handler changed nothing a
+    // member reads afterwards.
+    //   Counts: a load or release; the columns (gain, flip); the windows (pop-up, label,
+    //   filter strip); the mode, its stage and its hold; the measurements; the snapshots;
+    //   the view (first column, colour table, filter); the processing state (gain,
+    //   normalisation, region).
+    //   Does not count: reads; pictures taken for the host (GetSnapshot: the pictures,
+    //   their state and palette, the snapshot image, the scratch columns); a value written
+    //   equal to the one held; a value refused; Mode08 (a load reads it as it is called);
+    //   the cursors' moves.
+    // Each setter here notes its own change; the control notes its windows' and mode's.
     std::uint64_t Changes() const { return changes_; }
     void NoteChange() { ++changes_; }
     const MapScanHeader& Header() const { return header_; }
@@ -90,10 +101,12 @@ public:
 
     // --- Settings ---
     std::int32_t ColorMode() const { return colorMode_; }
-    // False (nothing changed) outside 0..3.
+    // False (nothing changed) outside 0..3; a mode equal to the one held rebuilds the same
+    // tables and changes nothing.
     bool SetColorMode(std::int32_t mode);
     float Gain() const { return gain_; }
-    // False (nothing changed) without a scan or outside ±6 dB; the image is not rendered.
+    // False (nothing changed) without a scan, outside ±6 dB or at the gain in force; the
+    // image is not rendered.
     bool SetGain(float db);
     std::int32_t FilterLevel() const { return filterLevel_; }
     float FilterDb() const { return filterDb_; }
@@ -102,12 +115,15 @@ public:
     bool Normalised() const { return normalise_; }
     // False (nothing changed) without a scan, without a curve or when already so; renders.
     bool SetNormalise(bool on);
-    void ClearNormalise() { normalise_ = false; }
+    void ClearNormalise() {
+        if (normalise_) ++changes_;
+        normalise_ = false;
+    }
     const MapRoi& Roi() const { return roi_; }
     bool RoiState() const { return roiState_; }
     void SetRoi(const MapRoi& roi);
-    void ClearRoiState() { roiState_ = false; }
-    void ClearRoi() { roi_ = {}; }
+    // The region back to the whole A-scan, rendered.
+    void ClearRoi();
 
     // --- Measures ---
     std::int32_t MeasureCount() const { return measCount_; }
@@ -131,11 +147,13 @@ public:
     bool AddSnapshot(const MapSnapshot& state);
     // False when `number` (1..SnapCount) names none.
     bool DeleteSnapshot(int number);
-    void ClearSnapshots() { snapCount_ = 0; }
-    // Takes back a snapshot's measures and region.
-    void RestoreMeasures(const MapSnapshot& k);
-    // Takes back a snapshot's view, gain, filter and normalisation, without rendering.
-    void RestoreSettings(const MapSnapshot& k);
+    void ClearSnapshots() {
+        if (snapCount_ > 0) ++changes_;
+        snapCount_ = 0;
+    }
+    // Takes back a snapshot's measures, region, view, gain, filter and normalisation, and
+    // renders the image for them.
+    void Restore(const MapSnapshot& k);
     // Renders `state` from the untouched columns into the third array, the snapshot
     // image and the picture palette, leaving the working state alone.
     void RenderPicture(const MapSnapshot& state);

@@ -11,6 +11,7 @@ constexpr platform::gfx::Rect kImageRect{15, 21, 415, 421};
 }  // namespace
 
 void FMapPPModes::Enter(MapMode mode) {
+    engine_.NoteChange();
     mode_ = mode;
     stage_ = 0;
     Confine(kImageRect, true);
@@ -21,7 +22,10 @@ void FMapPPModes::Confine(const platform::gfx::Rect& client, bool centre) {
     host_.ConfineMouse(client, centre);
 }
 
-void FMapPPModes::ResetCursors() { heightColumn_ = row1_ = row2_ = lengthColumn1_ = lengthColumn2_ = -1; }
+void FMapPPModes::ResetCursors() {
+    if (heightColumn_ >= 0 || row1_ >= 0 || row2_ >= 0 || lengthColumn1_ >= 0 || lengthColumn2_ >= 0) engine_.NoteChange();
+    heightColumn_ = row1_ = row2_ = lengthColumn1_ = lengthColumn2_ = -1;
+}
 
 void FMapPPModes::StartAutoScroll() {
     if (autoScroll_ != 0) return;
@@ -44,6 +48,7 @@ void FMapPPModes::FollowScroll(std::int32_t delta) {
         if (delta < 0) StopAutoScroll();  // the first end is back in view
     }
     lengthColumn2_ = s + 399;
+    host_.RedrawView();
     const MapScale sc = engine_.Scale();
     (void)host_.NewLengthMeas(sc.Position(lengthColumn1_), sc.Position(lengthColumn2_));
 }
@@ -59,8 +64,8 @@ void FMapPPModes::MouseMove(int x, int y) {
         case MapMode::Roi:
             ascanColumn_ = column;
             host_.ShowAScan(column);
-            if (!host_.NewAScanPos(sc.Position(column))) return;
             host_.RedrawView();
+            (void)host_.NewAScanPos(sc.Position(column));
             return;
         case MapMode::Height:
             if (stage_ == 0) {
@@ -78,15 +83,14 @@ void FMapPPModes::MouseMove(int x, int y) {
         case MapMode::Length:
             if (stage_ == 0) {
                 row1_ = y - 21;
-                if (!host_.NewLengthMeas(-1.0f, static_cast<float>(static_cast<float>(420 - y) * engine_.Header().regionWidth / 399)))
-                    return;
                 host_.RedrawView();
+                (void)host_.NewLengthMeas(-1.0f, static_cast<float>(static_cast<float>(420 - y) * engine_.Header().regionWidth / 399));
                 return;
             }
             if (stage_ == 1) {
                 lengthColumn1_ = column;
-                if (!host_.NewLengthMeas(sc.Position(lengthColumn1_), -1.0f)) return;
                 host_.RedrawView();
+                (void)host_.NewLengthMeas(sc.Position(lengthColumn1_), -1.0f);
                 return;
             }
             if (x >= 415) {
@@ -119,7 +123,13 @@ void FMapPPModes::CompleteMeasure(const MeasRecord& record) {
 }
 
 void FMapPPModes::LeftUp(int x, int y) {
-    if (!engine_.IsLoaded()) return;
+    if (!engine_.IsLoaded() || mode_ == MapMode::Idle) return;
+    // A click moves its mode on (a stage, its end or its request), except a measure's last
+    // click on its first point, which stores nothing.
+    const bool nothing = mode_ == MapMode::Height ? stage_ == 2 && row2_ == row1_
+                         : mode_ == MapMode::Length ? stage_ == 2 && lengthColumn2_ == lengthColumn1_
+                                                    : false;
+    if (!nothing) engine_.NoteChange();
     switch (mode_) {
         case MapMode::Idle: return;
         case MapMode::Recovery:
@@ -212,6 +222,7 @@ void FMapPPModes::RightUp() {
 }
 
 void FMapPPModes::End() {
+    if (mode_ != MapMode::Idle) engine_.NoteChange();
     host_.FreeMouse();
     mode_ = MapMode::Idle;
 }

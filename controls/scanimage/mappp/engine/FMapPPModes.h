@@ -53,7 +53,10 @@ public:
     MapMode Mode() const { return mode_; }
     int Stage() const { return stage_; }
     std::int32_t AScanColumn() const { return ascanColumn_; }
-    void SetAScanColumn(std::int32_t column) { ascanColumn_ = column; }
+    void SetAScanColumn(std::int32_t column) {
+        if (column != ascanColumn_) engine_.NoteChange();
+        ascanColumn_ = column;
+    }
     std::int32_t HeightColumn() const { return heightColumn_; }
     std::int32_t Row1() const { return row1_; }
     std::int32_t Row2() const { return row2_; }
@@ -64,9 +67,14 @@ public:
     // The columns the timer scrolls by.
     std::int32_t AutoScrollStep() const { return 5 * direction_; }
 
-    // Starts `mode` at its first stage with the cursor held, centred, in the image.
+    // Starts `mode` at its first stage with the cursor held, centred, in the image. The
+    // mode's start, its stages and its end count as changes to the engine; the cursors'
+    // moves do not.
     void Enter(MapMode mode);
-    void SetIdle() { mode_ = MapMode::Idle; }
+    void SetIdle() {
+        if (mode_ != MapMode::Idle) engine_.NoteChange();
+        mode_ = MapMode::Idle;
+    }
     void ResetCursors();
     void StartAutoScroll();
     void StopAutoScroll();
