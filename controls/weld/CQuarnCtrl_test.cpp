@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
@@ -36,6 +37,7 @@
 #include "testsupport/HeldRectangle.h"
 #include "testsupport/ModeKeys.h"
 #include "testsupport/RealPointer.h"
+#include "testsupport/ReturnClick.h"
 #include "testsupport/RunEvents.h"
 #include "testsupport/UsersMinimise.h"
 #include "testsupport/TempFolder.h"
@@ -590,11 +592,10 @@ TEST_F(QuarnShell, ABoxOpenedFromTheStripsOwnMoveGetsTheRealPointer) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// A marker mode started while the user works elsewhere holds the pointer once the user
-// clicks into the control, and that click counts where the user made it: the pointer is
-// not put at the mode's start between the press and its release. The modes run one after
-// the other in one process, the user coming back each time to the point of the last
-// click, where the window system reports no move.
+// A marker mode started while the user works in the host's panel window holds the pointer
+// once the user clicks into the control, and that click counts where the user made it,
+// whatever its timing: the pointer stays there, so the next marker, stepped by an arrow,
+// lands next to the first. The modes run one after the other in one process.
 TEST_F(QuarnShell, TheClickThatTakesTheUserBackToAWaitingModeCountsWhereItIsMadeWithTheRealPointer) {
     testsupport::RealPointer mouse;
     if (!mouse.Connected()) GTEST_SKIP() << "needs an X server";
@@ -605,40 +606,49 @@ TEST_F(QuarnShell, TheClickThatTakesTheUserBackToAWaitingModeCountsWhereItIsMade
     panel.setGeometry(800, 100, 200, 120);
     panel.show();
     ASSERT_TRUE(testsupport::WaitForTheScreen(panel));
+    testsupport::LongDoubleClickTime longDoubleClicks;
+    testsupport::DoubleClicks doubleClicks(*window);
     struct Start {
         const char* name;
         quarn::quarnMeasMode mode;
         Mode engineMode;
-        std::int32_t clicked;  // the marker where the user clicks
+        int key;  // the arrow that steps the next marker by one
     };
-    const std::int32_t column = weld->Engine().ViewStart() + 40;
-    const Start starts[] = {{"depth markers", quarn::qrnMeasW, Mode::DepthMarkers, 20},
-                            {"length markers", quarn::qrnMeasL, Mode::LengthMarkers, column}};
-    for (const Start& m : starts) {
-        SCOPED_TRACE(m.name);
-        const auto markers = [&] {
-            return m.mode == quarn::qrnMeasW ? weld->Engine().Markers().depthMarkers : weld->Engine().Markers().lengthMarkers;
-        };
-        ASSERT_TRUE(testsupport::ActivateAsAUserDoes(panel));
-        ASSERT_TRUE(testsupport::RunEventsUntil([&] { return panel.isActiveWindow(); }));
-        weld->Call(quarn::kStartMeasurement, m.mode);
-        ASSERT_EQ(weld->Engine().InteractionMode(), m.engineMode);
-        ASSERT_FALSE(platform::ui::MouseRestriction()) << "the mode waits for the user";
-        // The user points at depth row 20 and column 40, far from the middle, and clicks there.
-        const platform::gfx::Rect f = weld->Engine().Frame();
-        const QPoint at = window->mapToGlobal(QPoint(f.left + 40, f.top + 20));
-        const QPoint away = panel.mapToGlobal(panel.rect().center());
-        mouse.MoveTo(away.x(), away.y());
-        ASSERT_EQ(mouse.MoveTo(at.x(), at.y()), (platform::ui::ScreenPoint{at.x(), at.y()}));
-        ASSERT_TRUE(testsupport::RunEventsUntil([&] { return window->underMouse(); }));
-        mouse.Press(1);
-        ASSERT_TRUE(testsupport::RunEventsUntil([&] { return window->isActiveWindow() && platform::ui::MouseRestriction(); }));
-        mouse.Release(1);
-        ASSERT_TRUE(testsupport::RunEventsUntil([&] { return markers()[1] >= 0; }));
-        EXPECT_EQ(markers()[0], m.clicked) << "the first marker where the user clicked";
-        EXPECT_EQ(mouse.Position(), (platform::ui::ScreenPoint{at.x(), at.y()}));
-        weld->OnKey(platform::ui::keys::Escape, false);
-        ASSERT_FALSE(Held());
+    const Start starts[] = {{"depth markers", quarn::qrnMeasW, Mode::DepthMarkers, platform::ui::keys::Down},
+                            {"length markers", quarn::qrnMeasL, Mode::LengthMarkers, platform::ui::keys::Right}};
+    const platform::gfx::Rect f = weld->Engine().Frame();
+    // Far from the frame's middle, where the mode's start would put the pointer.
+    const QPoint a(f.left + 40, f.top + 20);
+    const QPoint b(f.left + 60, f.top + 35);
+    int n = 0;
+    for (const testsupport::ReturnClick& click : testsupport::kReturnClicks) {
+        for (int t = 0; t < testsupport::kReturnTries; ++t) {
+            for (const Start& m : starts) {
+                SCOPED_TRACE(std::string(click.name) + ", try " + std::to_string(t + 1) + ", " + m.name);
+                const bool depth = m.mode == quarn::qrnMeasW;
+                const auto markers = [&] {
+                    return depth ? weld->Engine().Markers().depthMarkers : weld->Engine().Markers().lengthMarkers;
+                };
+                const QPoint at = click.Point(n++, a, b);
+                ASSERT_TRUE(click.Before(mouse, panel, *window, at));
+                ASSERT_TRUE(testsupport::WorkIn(panel));
+                weld->Call(quarn::kStartMeasurement, m.mode);
+                ASSERT_EQ(weld->Engine().InteractionMode(), m.engineMode);
+                ASSERT_FALSE(platform::ui::MouseRestriction()) << "the mode waits for the user";
+                const std::int32_t clicked = depth ? at.y() - f.top : weld->Engine().ViewStart() + at.x() - f.left;
+                const int doubled = doubleClicks.count;
+                ASSERT_TRUE(click.ClickAt(mouse, panel, *window, at));
+                ASSERT_TRUE(testsupport::RunEventsUntil([&] { return markers()[1] >= 0 && platform::ui::MouseRestriction(); }))
+                    << "the first marker: " << markers()[0];
+                EXPECT_EQ(doubleClicks.count > doubled, click.again) << "Qt made the click a double click";
+                EXPECT_EQ(markers()[0], clicked) << "the first marker where the user clicked";
+                EXPECT_EQ(QCursor::pos(), window->mapToGlobal(at)) << "the pointer where the user clicked";
+                weld->OnKey(m.key, true);
+                EXPECT_EQ(markers()[1], clicked + 1) << "the second marker one step from the first";
+                weld->OnKey(platform::ui::keys::Escape, false);
+                ASSERT_FALSE(Held());
+            }
+        }
     }
 }
 
