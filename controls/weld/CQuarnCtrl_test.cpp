@@ -592,7 +592,8 @@ TEST_F(QuarnShell, ABoxOpenedFromTheStripsOwnMoveGetsTheRealPointer) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// A marker mode started while the user works in the host's panel window holds the pointer
+// A marker mode started in the window the user works in puts the pointer at the frame's
+// middle. One started while the user works in the host's panel window holds the pointer
 // once the user clicks into the control, and that click counts where the user made it,
 // whatever its timing: the pointer stays there, so the next marker, stepped by an arrow,
 // lands next to the first. The modes run one after the other in one process.
@@ -616,6 +617,16 @@ TEST_F(QuarnShell, TheClickThatTakesTheUserBackToAWaitingModeCountsWhereItIsMade
     };
     const Start starts[] = {{"depth markers", quarn::qrnMeasW, Mode::DepthMarkers, platform::ui::keys::Down},
                             {"length markers", quarn::qrnMeasL, Mode::LengthMarkers, platform::ui::keys::Right}};
+    for (const Start& m : starts) {
+        SCOPED_TRACE(std::string("started in the user's window, ") + m.name);
+        ASSERT_TRUE(testsupport::WorkIn(*window));
+        weld->Call(quarn::kStartMeasurement, m.mode);
+        const platform::gfx::Rect& r = weld->Engine().Confinement();
+        EXPECT_EQ(testsupport::HeldRectangle(*window), QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+        EXPECT_EQ(QCursor::pos(), window->mapToGlobal(QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2)));
+        weld->OnKey(platform::ui::keys::Escape, false);
+        ASSERT_FALSE(Held());
+    }
     const platform::gfx::Rect f = weld->Engine().Frame();
     // Far from the frame's middle, where the mode's start would put the pointer.
     const QPoint a(f.left + 40, f.top + 20);

@@ -330,7 +330,8 @@ TEST_F(MapPPTest, ArrowKeysStepTheCursorAllFourWaysWithinTheFilterStrip) {
     pp_->PreTranslateKey(keys::Escape, false);
 }
 
-// A recovery or a measurement started while the user works in the host's panel window
+// A recovery or a measurement started in the window the user works in puts the pointer
+// at the image's middle. One started while the user works in the host's panel window
 // holds the pointer once the user clicks into the map, and that click counts where the
 // user made it, whatever its timing: the pointer stays there, so the mode's next step,
 // made by an arrow, goes on one pixel from the click. The modes run one after the other
@@ -363,6 +364,17 @@ TEST_F(MapPPTest, TheClickThatTakesTheUserBackToAWaitingModeCountsWhereItIsMadeW
         {"length measure", [this] { pp_->AddMeasure(0, handle_, 0, 0); }, [&] { return QPoint(modes.LengthColumn1(), modes.Row1()); },
          true, platform::ui::keys::Right},
     };
+    for (const Start& m : starts) {
+        SCOPED_TRACE(std::string("started in the user's window, ") + m.name);
+        ASSERT_TRUE(testsupport::WorkIn(*host_));
+        m.start();
+        const platform::gfx::Rect& r = modes.Confinement();
+        EXPECT_EQ(testsupport::HeldRectangle(*window), QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+        EXPECT_EQ(QCursor::pos(), window->mapToGlobal(QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2)));
+        pp_->PreTranslateKey(platform::ui::keys::Escape, false);
+        ASSERT_EQ(pp_->Mode(), MapMode::Idle);
+        (void)pp_->StopAScanRecovery();
+    }
     // Far from the image's middle, where the mode's start would put the pointer, and
     // below the pop-up the modes open over the map's corner.
     const QPoint a(15 + 40, 300);
