@@ -95,11 +95,11 @@ inline bool WorkIn(QWidget& panel) {
     return ActivateAsAUserDoes(panel) && RunEventsUntil([&] { return panel.isActiveWindow(); });
 }
 
-// Counts the double clicks `window` gets, so that a test of a click made again sees that
-// Qt made it one.
+// Counts the double clicks `watched` gets (the application: all of them), so that a test
+// of a click made again sees that Qt made it one.
 class DoubleClicks : public QObject {
 public:
-    explicit DoubleClicks(QWidget& window) { window.installEventFilter(this); }
+    explicit DoubleClicks(QObject& watched) { watched.installEventFilter(this); }
     int count = 0;
 
 protected:

@@ -663,6 +663,50 @@ TEST_F(QuarnShell, TheClickThatTakesTheUserBackToAWaitingModeCountsWhereItIsMade
     }
 }
 
+// A filter choice started from the host's panel window, which the user comes back to
+// with a click on the strip, whatever its timing, takes the level clicked, and the
+// pointer stays where the user clicked.
+TEST_F(QuarnShell, TheClickThatTakesTheUserBackToAWaitingStripTakesTheLevelClickedWithTheRealPointer) {
+    testsupport::RealPointer mouse;
+    if (!mouse.Connected()) GTEST_SKIP() << "needs an X server";
+    QWidget* window = weld->Window();
+    window->move(100, 100);
+    ASSERT_TRUE(testsupport::WaitForTheScreen(*window));
+    QWidget panel;  // the host's own panel window, where the user works
+    panel.setGeometry(800, 100, 200, 120);
+    panel.show();
+    ASSERT_TRUE(testsupport::WaitForTheScreen(panel));
+    testsupport::LongDoubleClickTime longDoubleClicks;
+    testsupport::DoubleClicks doubleClicks(*qApp);
+    // Where the strip stands in the control's window.
+    weld->Call(quarn::kStartFiltering);
+    ASSERT_NE(weld->FilterStrip().Window(), nullptr);
+    const QRect strip = weld->FilterStrip().Window()->geometry();
+    weld->OnKey(platform::ui::keys::Escape, false);
+    // Levels far from the one the strip starts at, where its start would put the pointer.
+    const auto onLevel = [&](int level) { return strip.topLeft() + QPoint(scanimage::kit::CFiltWindow::kEdge + level, strip.height() / 2); };
+    const int levels[] = {100, 120};
+    int n = 0;
+    for (const testsupport::ReturnClick& click : testsupport::kReturnClicks) {
+        for (int t = 0; t < testsupport::kReturnTries; ++t) {
+            SCOPED_TRACE(std::string(click.name) + ", try " + std::to_string(t + 1));
+            const QPoint at = click.Point(n++, onLevel(levels[0]), onLevel(levels[1]));
+            ASSERT_TRUE(click.Before(mouse, panel, *window, at));
+            ASSERT_TRUE(testsupport::WorkIn(panel));
+            weld->Call(quarn::kStartFiltering);
+            ASSERT_NE(weld->FilterStrip().Window(), nullptr);
+            ASSERT_FALSE(platform::ui::MouseRestriction()) << "the strip waits for the user";
+            const int doubled = doubleClicks.count;
+            ASSERT_TRUE(click.ClickAt(mouse, panel, *window, at));
+            ASSERT_TRUE(testsupport::RunEventsUntil([&] { return weld->FilterStrip().Window() == nullptr; }));
+            EXPECT_EQ(doubleClicks.count > doubled, click.again) << "Qt made the click a double click";
+            EXPECT_EQ(weld->Engine().FilterLevel(), at.x() - strip.left() - scanimage::kit::CFiltWindow::kEdge) << "the level clicked";
+            EXPECT_EQ(QCursor::pos(), window->mapToGlobal(at)) << "the pointer where the user clicked";
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
+
 // A filter choice started from the host's panel window leaves the panel to the user:
 // its button gets the click, moves over it choose no level, and the strip waits, not
 // holding the mouse, until the user is back in the control's window.
