@@ -14,15 +14,23 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
+#include <functional>
+#include <string>
 
 #include <QEvent>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QObject>
 #include <QPoint>
 #include <QStyleHints>
+#include <QRect>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
 #include "platform/ui/MouseConfinement.h"
+#include "testsupport/HeldRectangle.h"
 #include "testsupport/RealPointer.h"
 #include "testsupport/RunEvents.h"
 #include "testsupport/UsersMinimise.h"
@@ -108,5 +116,68 @@ protected:
         return false;
     }
 };
+
+// The host's panel window beside a control's `window`, and the user going between them:
+// every return click, `kReturnTries` times, into modes the panel starts.
+//   testsupport::ReturnToAMode user(*window, QPoint(800, 100));
+//   user.ForEach(std::size(starts), a, b, [&](const testsupport::ReturnClick& click, std::size_t row, QPoint at) {
+//       ASSERT_NO_FATAL_FAILURE(user.ComeBack(click, at, start, [&] { return recorded; }));  ...
+//   });
+class ReturnToAMode {
+public:
+    ReturnToAMode(QWidget& window, QPoint panelAt) : window_(window), doubleClicks_(*qApp) {
+        panel.setGeometry(panelAt.x(), panelAt.y(), 200, 120);
+        panel.show();
+        shown_ = WaitForTheScreen(panel);
+    }
+    bool Ready() const { return mouse.Connected() && shown_; }
+
+    // `body` for each return click, try and one of `rows` modes; the point `at` the
+    // click's turn of `a` and `b`.
+    void ForEach(std::size_t rows, QPoint a, QPoint b, const std::function<void(const ReturnClick&, std::size_t row, QPoint at)>& body) {
+        int n = 0;
+        for (const ReturnClick& click : kReturnClicks) {
+            for (int t = 0; t < kReturnTries; ++t) {
+                for (std::size_t row = 0; row < rows; ++row) {
+                    SCOPED_TRACE(std::string(click.name) + ", try " + std::to_string(t + 1));
+                    body(click, row, click.Point(n++, a, b));
+                }
+            }
+        }
+    }
+
+    // The user, working in the panel, starts a mode there with `start`: it waits, holding
+    // nothing. The user comes back with `click` at `at` of the window; once `recorded`
+    // holds, the click was a double click exactly when it was made again, and the pointer
+    // stands where the user clicked.
+    void ComeBack(const ReturnClick& click, QPoint at, const std::function<void()>& start, const std::function<bool()>& recorded) {
+        ASSERT_TRUE(click.Before(mouse, panel, window_, at));
+        ASSERT_TRUE(WorkIn(panel));
+        start();
+        ASSERT_FALSE(platform::ui::MouseRestriction()) << "the mode waits for the user";
+        const int doubled = doubleClicks_.count;
+        ASSERT_TRUE(click.ClickAt(mouse, panel, window_, at));
+        ASSERT_TRUE(RunEventsUntil(recorded)) << "the click was never recorded";
+        EXPECT_EQ(doubleClicks_.count > doubled, click.again) << "Qt made the click a double click";
+        EXPECT_EQ(QCursor::pos(), window_.mapToGlobal(at)) << "the pointer where the user clicked";
+    }
+
+    RealPointer mouse;
+    QWidget panel;  // the host's own panel window, where the user works
+
+private:
+    QWidget& window_;
+    LongDoubleClickTime longDoubleClicks_;
+    DoubleClicks doubleClicks_;
+    bool shown_ = false;
+};
+
+// A mode started in the window the user works in holds the pointer in `area` of
+// `window` (right and bottom edges outside) and puts it at the area's middle.
+inline void ExpectHeldAtTheMiddle(const QWidget& window, const QRect& area) {
+    EXPECT_EQ(HeldRectangle(window), area);
+    const QPoint middle(area.left() + area.width() / 2, area.top() + area.height() / 2);
+    EXPECT_EQ(QCursor::pos(), window.mapToGlobal(middle)) << "the pointer at the middle";
+}
 
 }  // namespace testsupport

@@ -598,32 +598,24 @@ TEST_F(QuarnShell, ABoxOpenedFromTheStripsOwnMoveGetsTheRealPointer) {
 // whatever its timing: the pointer stays there, so the next marker, stepped by an arrow,
 // lands next to the first. The modes run one after the other in one process.
 TEST_F(QuarnShell, TheClickThatTakesTheUserBackToAWaitingModeCountsWhereItIsMadeWithTheRealPointer) {
-    testsupport::RealPointer mouse;
-    if (!mouse.Connected()) GTEST_SKIP() << "needs an X server";
     QWidget* window = weld->Window();
     window->move(100, 100);
     ASSERT_TRUE(testsupport::WaitForTheScreen(*window));
-    QWidget panel;  // the host's own panel window, where the user works
-    panel.setGeometry(800, 100, 200, 120);
-    panel.show();
-    ASSERT_TRUE(testsupport::WaitForTheScreen(panel));
-    testsupport::LongDoubleClickTime longDoubleClicks;
-    testsupport::DoubleClicks doubleClicks(*window);
+    testsupport::ReturnToAMode user(*window, QPoint(800, 100));
+    if (!user.Ready()) GTEST_SKIP() << "needs an X server";
     struct Start {
         const char* name;
         quarn::quarnMeasMode mode;
-        Mode engineMode;
         int key;  // the arrow that steps the next marker by one
     };
-    const Start starts[] = {{"depth markers", quarn::qrnMeasW, Mode::DepthMarkers, platform::ui::keys::Down},
-                            {"length markers", quarn::qrnMeasL, Mode::LengthMarkers, platform::ui::keys::Right}};
+    const Start starts[] = {{"depth markers", quarn::qrnMeasW, platform::ui::keys::Down},
+                            {"length markers", quarn::qrnMeasL, platform::ui::keys::Right}};
     for (const Start& m : starts) {
         SCOPED_TRACE(std::string("started in the user's window, ") + m.name);
         ASSERT_TRUE(testsupport::WorkIn(*window));
         weld->Call(quarn::kStartMeasurement, m.mode);
         const platform::gfx::Rect& r = weld->Engine().Confinement();
-        EXPECT_EQ(testsupport::HeldRectangle(*window), QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
-        EXPECT_EQ(QCursor::pos(), window->mapToGlobal(QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2)));
+        testsupport::ExpectHeldAtTheMiddle(*window, QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
         weld->OnKey(platform::ui::keys::Escape, false);
         ASSERT_FALSE(Held());
     }
@@ -631,80 +623,47 @@ TEST_F(QuarnShell, TheClickThatTakesTheUserBackToAWaitingModeCountsWhereItIsMade
     // Far from the frame's middle, where the mode's start would put the pointer.
     const QPoint a(f.left + 40, f.top + 20);
     const QPoint b(f.left + 60, f.top + 35);
-    int n = 0;
-    for (const testsupport::ReturnClick& click : testsupport::kReturnClicks) {
-        for (int t = 0; t < testsupport::kReturnTries; ++t) {
-            for (const Start& m : starts) {
-                SCOPED_TRACE(std::string(click.name) + ", try " + std::to_string(t + 1) + ", " + m.name);
-                const bool depth = m.mode == quarn::qrnMeasW;
-                const auto markers = [&] {
-                    return depth ? weld->Engine().Markers().depthMarkers : weld->Engine().Markers().lengthMarkers;
-                };
-                const QPoint at = click.Point(n++, a, b);
-                ASSERT_TRUE(click.Before(mouse, panel, *window, at));
-                ASSERT_TRUE(testsupport::WorkIn(panel));
-                weld->Call(quarn::kStartMeasurement, m.mode);
-                ASSERT_EQ(weld->Engine().InteractionMode(), m.engineMode);
-                ASSERT_FALSE(platform::ui::MouseRestriction()) << "the mode waits for the user";
-                const std::int32_t clicked = depth ? at.y() - f.top : weld->Engine().ViewStart() + at.x() - f.left;
-                const int doubled = doubleClicks.count;
-                ASSERT_TRUE(click.ClickAt(mouse, panel, *window, at));
-                ASSERT_TRUE(testsupport::RunEventsUntil([&] { return markers()[1] >= 0 && platform::ui::MouseRestriction(); }))
-                    << "the first marker: " << markers()[0];
-                EXPECT_EQ(doubleClicks.count > doubled, click.again) << "Qt made the click a double click";
-                EXPECT_EQ(markers()[0], clicked) << "the first marker where the user clicked";
-                EXPECT_EQ(QCursor::pos(), window->mapToGlobal(at)) << "the pointer where the user clicked";
-                weld->OnKey(m.key, true);
-                EXPECT_EQ(markers()[1], clicked + 1) << "the second marker one step from the first";
-                weld->OnKey(platform::ui::keys::Escape, false);
-                ASSERT_FALSE(Held());
-            }
-        }
-    }
+    user.ForEach(std::size(starts), a, b, [&](const testsupport::ReturnClick& click, std::size_t row, QPoint at) {
+        const Start& m = starts[row];
+        SCOPED_TRACE(m.name);
+        const bool depth = m.mode == quarn::qrnMeasW;
+        const auto markers = [&] {
+            return depth ? weld->Engine().Markers().depthMarkers : weld->Engine().Markers().lengthMarkers;
+        };
+        const std::int32_t clicked = depth ? at.y() - f.top : weld->Engine().ViewStart() + at.x() - f.left;
+        ASSERT_NO_FATAL_FAILURE(user.ComeBack(click, at, [&] { weld->Call(quarn::kStartMeasurement, m.mode); },
+                                              [&] { return markers()[1] >= 0 && platform::ui::MouseRestriction(); }));
+        EXPECT_EQ(markers()[0], clicked) << "the first marker where the user clicked";
+        weld->OnKey(m.key, true);
+        EXPECT_EQ(markers()[1], clicked + 1) << "the second marker one step from the first";
+        weld->OnKey(platform::ui::keys::Escape, false);
+        ASSERT_FALSE(Held());
+    });
 }
 
 // A filter choice started from the host's panel window, which the user comes back to
 // with a click on the strip, whatever its timing, takes the level clicked, and the
 // pointer stays where the user clicked.
 TEST_F(QuarnShell, TheClickThatTakesTheUserBackToAWaitingStripTakesTheLevelClickedWithTheRealPointer) {
-    testsupport::RealPointer mouse;
-    if (!mouse.Connected()) GTEST_SKIP() << "needs an X server";
     QWidget* window = weld->Window();
     window->move(100, 100);
     ASSERT_TRUE(testsupport::WaitForTheScreen(*window));
-    QWidget panel;  // the host's own panel window, where the user works
-    panel.setGeometry(800, 100, 200, 120);
-    panel.show();
-    ASSERT_TRUE(testsupport::WaitForTheScreen(panel));
-    testsupport::LongDoubleClickTime longDoubleClicks;
-    testsupport::DoubleClicks doubleClicks(*qApp);
+    testsupport::ReturnToAMode user(*window, QPoint(800, 100));
+    if (!user.Ready()) GTEST_SKIP() << "needs an X server";
     // Where the strip stands in the control's window.
     weld->Call(quarn::kStartFiltering);
     ASSERT_NE(weld->FilterStrip().Window(), nullptr);
     const QRect strip = weld->FilterStrip().Window()->geometry();
     weld->OnKey(platform::ui::keys::Escape, false);
+    constexpr int kEdge = scanimage::kit::CFiltWindow::kEdge;
     // Levels far from the one the strip starts at, where its start would put the pointer.
-    const auto onLevel = [&](int level) { return strip.topLeft() + QPoint(scanimage::kit::CFiltWindow::kEdge + level, strip.height() / 2); };
-    const int levels[] = {100, 120};
-    int n = 0;
-    for (const testsupport::ReturnClick& click : testsupport::kReturnClicks) {
-        for (int t = 0; t < testsupport::kReturnTries; ++t) {
-            SCOPED_TRACE(std::string(click.name) + ", try " + std::to_string(t + 1));
-            const QPoint at = click.Point(n++, onLevel(levels[0]), onLevel(levels[1]));
-            ASSERT_TRUE(click.Before(mouse, panel, *window, at));
-            ASSERT_TRUE(testsupport::WorkIn(panel));
-            weld->Call(quarn::kStartFiltering);
-            ASSERT_NE(weld->FilterStrip().Window(), nullptr);
-            ASSERT_FALSE(platform::ui::MouseRestriction()) << "the strip waits for the user";
-            const int doubled = doubleClicks.count;
-            ASSERT_TRUE(click.ClickAt(mouse, panel, *window, at));
-            ASSERT_TRUE(testsupport::RunEventsUntil([&] { return weld->FilterStrip().Window() == nullptr; }));
-            EXPECT_EQ(doubleClicks.count > doubled, click.again) << "Qt made the click a double click";
-            EXPECT_EQ(weld->Engine().FilterLevel(), at.x() - strip.left() - scanimage::kit::CFiltWindow::kEdge) << "the level clicked";
-            EXPECT_EQ(QCursor::pos(), window->mapToGlobal(at)) << "the pointer where the user clicked";
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
+    const auto onLevel = [&](int level) { return strip.topLeft() + QPoint(kEdge + level, strip.height() / 2); };
+    user.ForEach(1, onLevel(100), onLevel(120), [&](const testsupport::ReturnClick& click, std::size_t, QPoint at) {
+        ASSERT_NO_FATAL_FAILURE(user.ComeBack(click, at, [&] { weld->Call(quarn::kStartFiltering); },
+                                              [&] { return weld->FilterStrip().Window() == nullptr; }));
+        EXPECT_EQ(weld->Engine().FilterLevel(), at.x() - strip.left() - kEdge) << "the level clicked";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
 }
 
 // A filter choice started from the host's panel window leaves the panel to the user:

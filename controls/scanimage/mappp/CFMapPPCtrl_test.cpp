@@ -337,18 +337,12 @@ TEST_F(MapPPTest, ArrowKeysStepTheCursorAllFourWaysWithinTheFilterStrip) {
 // made by an arrow, goes on one pixel from the click. The modes run one after the other
 // in one process.
 TEST_F(MapPPTest, TheClickThatTakesTheUserBackToAWaitingModeCountsWhereItIsMadeWithTheRealPointer) {
-    testsupport::RealPointer mouse;
-    if (!mouse.Connected()) GTEST_SKIP() << "needs an X server";
     ASSERT_TRUE(pp_->LoadFromFile(Record(1000, false, 64, Flat(64, 200)).string()));
     host_->move(100, 100);
     ASSERT_TRUE(testsupport::WaitForTheScreen(*host_));
-    QWidget panel;  // the host's own panel window, where the user works
-    panel.setGeometry(1050, 100, 200, 120);
-    panel.show();
-    ASSERT_TRUE(testsupport::WaitForTheScreen(panel));
     QWidget* window = pp_->Window();
-    testsupport::LongDoubleClickTime longDoubleClicks;
-    testsupport::DoubleClicks doubleClicks(*window);
+    testsupport::ReturnToAMode user(*window, QPoint(1050, 100));
+    if (!user.Ready()) GTEST_SKIP() << "needs an X server";
     const FMapPPModes& modes = pp_->Modes();
     struct Start {
         const char* name;
@@ -364,57 +358,39 @@ TEST_F(MapPPTest, TheClickThatTakesTheUserBackToAWaitingModeCountsWhereItIsMadeW
         {"length measure", [this] { pp_->AddMeasure(0, handle_, 0, 0); }, [&] { return QPoint(modes.LengthColumn1(), modes.Row1()); },
          true, platform::ui::keys::Right},
     };
+    const auto end = [&] {
+        pp_->PreTranslateKey(platform::ui::keys::Escape, false);
+        ASSERT_EQ(pp_->Mode(), MapMode::Idle);
+        (void)pp_->StopAScanRecovery();
+    };
     for (const Start& m : starts) {
         SCOPED_TRACE(std::string("started in the user's window, ") + m.name);
         ASSERT_TRUE(testsupport::WorkIn(*host_));
         m.start();
         const platform::gfx::Rect& r = modes.Confinement();
-        EXPECT_EQ(testsupport::HeldRectangle(*window), QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
-        EXPECT_EQ(QCursor::pos(), window->mapToGlobal(QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2)));
-        pp_->PreTranslateKey(platform::ui::keys::Escape, false);
-        ASSERT_EQ(pp_->Mode(), MapMode::Idle);
-        (void)pp_->StopAScanRecovery();
+        testsupport::ExpectHeldAtTheMiddle(*window, QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+        end();
     }
     // Far from the image's middle, where the mode's start would put the pointer, and
     // below the pop-up the modes open over the map's corner.
     const QPoint a(15 + 40, 300);
     const QPoint b(15 + 60, 340);
-    int n = 0;
-    for (const testsupport::ReturnClick& click : testsupport::kReturnClicks) {
-        for (int t = 0; t < testsupport::kReturnTries; ++t) {
-            for (const Start& m : starts) {
-                SCOPED_TRACE(std::string(click.name) + ", try " + std::to_string(t + 1) + ", " + m.name);
-                const QPoint at = click.Point(n++, a, b);
-                const std::int32_t column = pp_->FirstColumn() + at.x() - 15;
-                const std::int32_t row = at.y() - 21;
-                ASSERT_TRUE(click.Before(mouse, panel, *window, at));
-                ASSERT_TRUE(testsupport::WorkIn(panel));
-                m.start();
-                ASSERT_NE(pp_->Mode(), MapMode::Idle);
-                ASSERT_FALSE(platform::ui::MouseRestriction()) << "the mode waits for the user";
-                const int stage = pp_->Stage();
-                const MapMode mode = pp_->Mode();
-                const int doubled = doubleClicks.count;
-                ASSERT_TRUE(click.ClickAt(mouse, panel, *window, at));
-                ASSERT_TRUE(testsupport::RunEventsUntil([&] { return pp_->Stage() != stage || pp_->Mode() != mode; }));
-                EXPECT_EQ(doubleClicks.count > doubled, click.again) << "Qt made the click a double click";
-                if (m.key != 0) {
-                    ASSERT_TRUE(testsupport::RunEventsUntil([] { return platform::ui::MouseRestriction().has_value(); }));
-                }
-                const QPoint clicked(column, m.fixesRow ? row : -1);
-                EXPECT_EQ(m.fixed(), clicked) << "where the user clicked";
-                EXPECT_EQ(QCursor::pos(), window->mapToGlobal(at)) << "the pointer where the user clicked";
-                if (m.key != 0) {
-                    EXPECT_TRUE(pp_->PreTranslateKey(m.key, true));
-                    const QPoint step = m.key == platform::ui::keys::Down ? QPoint(0, 1) : QPoint(1, 0);
-                    EXPECT_EQ(m.fixed(), clicked + step) << "the next step one pixel from the click";
-                }
-                pp_->PreTranslateKey(platform::ui::keys::Escape, false);
-                ASSERT_EQ(pp_->Mode(), MapMode::Idle);
-                (void)pp_->StopAScanRecovery();
-            }
+    user.ForEach(std::size(starts), a, b, [&](const testsupport::ReturnClick& click, std::size_t row, QPoint at) {
+        const Start& m = starts[row];
+        SCOPED_TRACE(m.name);
+        const QPoint clicked(pp_->FirstColumn() + at.x() - 15, m.fixesRow ? at.y() - 21 : -1);
+        const auto recorded = [&] {
+            return m.key == 0 ? pp_->Mode() == MapMode::Idle : pp_->Stage() == 1 && platform::ui::MouseRestriction();
+        };
+        ASSERT_NO_FATAL_FAILURE(user.ComeBack(click, at, m.start, recorded));
+        EXPECT_EQ(m.fixed(), clicked) << "where the user clicked";
+        if (m.key != 0) {
+            EXPECT_TRUE(pp_->PreTranslateKey(m.key, true));
+            const QPoint step = m.key == platform::ui::keys::Down ? QPoint(0, 1) : QPoint(1, 0);
+            EXPECT_EQ(m.fixed(), clicked + step) << "the next step one pixel from the click";
         }
-    }
+        end();
+    });
 }
 
 // A filter choice started from the host's panel window leaves the panel to the user:

@@ -1307,17 +1307,11 @@ TEST_F(CTofdPPCtrlTest, AModeStartedFromTheHostsPanelLeavesThePointerWhereTheUse
 // an arrow, goes on one pixel from the click. The modes run one after the other in one
 // process.
 TEST_F(CTofdPPCtrlTest, TheClickThatTakesTheUserBackToAWaitingModeCountsWhereItIsMadeWithTheRealPointer) {
-    testsupport::RealPointer mouse;
-    if (!mouse.Connected()) GTEST_SKIP() << "needs an X server";
     form_->move(100, 100);
     ASSERT_TRUE(testsupport::WaitForTheScreen(*form_));
-    QWidget panel;  // the host's own panel window, where the user works
-    panel.setGeometry(950, 100, 200, 120);
-    panel.show();
-    ASSERT_TRUE(testsupport::WaitForTheScreen(panel));
     QWidget* window = pp_->Window();
-    testsupport::LongDoubleClickTime longDoubleClicks;
-    testsupport::DoubleClicks doubleClicks(*window);
+    testsupport::ReturnToAMode user(*window, QPoint(950, 100));
+    if (!user.Ready()) GTEST_SKIP() << "needs an X server";
     const TofdPPModes& modes = pp_->Modes();
     const std::int32_t handle = platform::ui::WindowHandle(host_.get());
     struct Start {
@@ -1336,60 +1330,40 @@ TEST_F(CTofdPPCtrlTest, TheClickThatTakesTheUserBackToAWaitingModeCountsWhereItI
          [&] { return QPoint(modes.AnchorColumn(), modes.AnchorRow()); }, true, Qt::Key_Right,
          [&] { return QPoint(pp_->Engine().FirstColumn() + modes.MouseX() - 15, pp_->Engine().TopRow() + modes.MouseY() - 21); }},
     };
-    const platform::gfx::Rect image{15, 21, 415, 421};
+    const auto end = [&] {
+        testsupport::WidgetInput(*window).KeyStroke(Qt::Key_Escape);
+        ASSERT_EQ(modes.Mode(), TofdMode::Idle);
+        (void)pp_->StopAScanRecovery();
+    };
     for (const Start& m : starts) {
         SCOPED_TRACE(std::string("started in the user's window, ") + m.name);
         ASSERT_TRUE(testsupport::WorkIn(*form_));
         m.start();
-        ASSERT_NE(modes.Mode(), TofdMode::Idle);
         const platform::gfx::Rect& r = modes.Confinement();
-        EXPECT_EQ(testsupport::HeldRectangle(*window), QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
-        EXPECT_EQ(QCursor::pos(), window->mapToGlobal(QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2)));
-        testsupport::WidgetInput(*window).KeyStroke(Qt::Key_Escape);
-        ASSERT_EQ(modes.Mode(), TofdMode::Idle);
-        (void)pp_->StopAScanRecovery();
+        testsupport::ExpectHeldAtTheMiddle(*window, QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+        end();
     }
     // Far from the image's middle, where the mode's start would put the pointer, and
     // below the lateral wave, above which the arc length holds no pointer.
-    const QPoint a(image.left + 40, image.top + 300);
-    const QPoint b(image.left + 60, image.top + 340);
-    int n = 0;
-    for (const testsupport::ReturnClick& click : testsupport::kReturnClicks) {
-        for (int t = 0; t < testsupport::kReturnTries; ++t) {
-            for (const Start& m : starts) {
-                SCOPED_TRACE(std::string(click.name) + ", try " + std::to_string(t + 1) + ", " + m.name);
-                const QPoint at = click.Point(n++, a, b);
-                const std::int32_t column = pp_->Engine().FirstColumn() + at.x() - 15;
-                const std::int32_t row = pp_->Engine().TopRow() + at.y() - 21;
-                ASSERT_TRUE(click.Before(mouse, panel, *window, at));
-                ASSERT_TRUE(testsupport::WorkIn(panel));
-                m.start();
-                ASSERT_NE(modes.Mode(), TofdMode::Idle);
-                ASSERT_FALSE(platform::ui::MouseRestriction()) << "the mode waits for the user";
-                const int step = modes.Step();
-                const TofdMode mode = modes.Mode();
-                const int doubled = doubleClicks.count;
-                ASSERT_TRUE(click.ClickAt(mouse, panel, *window, at));
-                ASSERT_TRUE(testsupport::RunEventsUntil([&] { return modes.Step() != step || modes.Mode() != mode; }));
-                EXPECT_EQ(doubleClicks.count > doubled, click.again) << "Qt made the click a double click";
-                if (m.key != 0) {
-                    ASSERT_TRUE(testsupport::RunEventsUntil([] { return platform::ui::MouseRestriction().has_value(); }));
-                }
-                const QPoint clicked(column, m.fixesRow ? row : -1);
-                EXPECT_EQ(m.fixed(), clicked) << "where the user clicked";
-                EXPECT_EQ(QCursor::pos(), window->mapToGlobal(at)) << "the pointer where the user clicked";
-                if (m.key != 0) {
-                    testsupport::WidgetInput(*window).Key(m.key);
-                    const QPoint next = clicked + (m.key == Qt::Key_Down ? QPoint(0, 1) : QPoint(1, 0));
-                    EXPECT_TRUE(testsupport::RunEventsUntil([&] { return m.stepped() == next; }))
-                        << "the next step one pixel from the click, not at " << m.stepped().x() << "," << m.stepped().y();
-                }
-                testsupport::WidgetInput(*window).KeyStroke(Qt::Key_Escape);
-                ASSERT_EQ(modes.Mode(), TofdMode::Idle);
-                (void)pp_->StopAScanRecovery();
-            }
+    const QPoint a(15 + 40, 21 + 300);
+    const QPoint b(15 + 60, 21 + 340);
+    user.ForEach(std::size(starts), a, b, [&](const testsupport::ReturnClick& click, std::size_t row, QPoint at) {
+        const Start& m = starts[row];
+        SCOPED_TRACE(m.name);
+        const QPoint clicked(pp_->Engine().FirstColumn() + at.x() - 15, m.fixesRow ? pp_->Engine().TopRow() + at.y() - 21 : -1);
+        const auto recorded = [&] {
+            return m.key == 0 ? modes.Mode() == TofdMode::Idle : modes.Step() == 1 && platform::ui::MouseRestriction();
+        };
+        ASSERT_NO_FATAL_FAILURE(user.ComeBack(click, at, m.start, recorded));
+        EXPECT_EQ(m.fixed(), clicked) << "where the user clicked";
+        if (m.key != 0) {
+            testsupport::WidgetInput(*window).Key(m.key);
+            const QPoint next = clicked + (m.key == Qt::Key_Down ? QPoint(0, 1) : QPoint(1, 0));
+            EXPECT_TRUE(testsupport::RunEventsUntil([&] { return m.stepped() == next; }))
+                << "the next step one pixel from the click, not at " << m.stepped().x() << "," << m.stepped().y();
         }
-    }
+        end();
+    });
 }
 
 }  // namespace
