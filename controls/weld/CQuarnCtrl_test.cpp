@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
@@ -36,6 +37,7 @@
 #include "testsupport/HeldRectangle.h"
 #include "testsupport/ModeKeys.h"
 #include "testsupport/RealPointer.h"
+#include "testsupport/ReturnClick.h"
 #include "testsupport/RunEvents.h"
 #include "testsupport/UsersMinimise.h"
 #include "testsupport/TempFolder.h"
@@ -590,56 +592,78 @@ TEST_F(QuarnShell, ABoxOpenedFromTheStripsOwnMoveGetsTheRealPointer) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// A marker mode started while the user works elsewhere holds the pointer once the user
-// clicks into the control, and that click counts where the user made it: the pointer is
-// not put at the mode's start between the press and its release. The modes run one after
-// the other in one process, the user coming back each time to the point of the last
-// click, where the window system reports no move.
+// A marker mode started in the window the user works in puts the pointer at the frame's
+// middle. One started while the user works in the host's panel window holds the pointer
+// once the user clicks into the control, and that click counts where the user made it,
+// whatever its timing: the pointer stays there, so the next marker, stepped by an arrow,
+// lands next to the first. The modes run one after the other in one process.
 TEST_F(QuarnShell, TheClickThatTakesTheUserBackToAWaitingModeCountsWhereItIsMadeWithTheRealPointer) {
-    testsupport::RealPointer mouse;
-    if (!mouse.Connected()) GTEST_SKIP() << "needs an X server";
     QWidget* window = weld->Window();
     window->move(100, 100);
     ASSERT_TRUE(testsupport::WaitForTheScreen(*window));
-    QWidget panel;  // the host's own panel window, where the user works
-    panel.setGeometry(800, 100, 200, 120);
-    panel.show();
-    ASSERT_TRUE(testsupport::WaitForTheScreen(panel));
+    testsupport::ReturnToAMode user(*window, QPoint(800, 100));
+    if (!user.Ready()) GTEST_SKIP() << "needs an X server";
     struct Start {
         const char* name;
         quarn::quarnMeasMode mode;
-        Mode engineMode;
-        std::int32_t clicked;  // the marker where the user clicks
+        int key;  // the arrow that steps the next marker by one
     };
-    const std::int32_t column = weld->Engine().ViewStart() + 40;
-    const Start starts[] = {{"depth markers", quarn::qrnMeasW, Mode::DepthMarkers, 20},
-                            {"length markers", quarn::qrnMeasL, Mode::LengthMarkers, column}};
+    const Start starts[] = {{"depth markers", quarn::qrnMeasW, platform::ui::keys::Down},
+                            {"length markers", quarn::qrnMeasL, platform::ui::keys::Right}};
     for (const Start& m : starts) {
-        SCOPED_TRACE(m.name);
-        const auto markers = [&] {
-            return m.mode == quarn::qrnMeasW ? weld->Engine().Markers().depthMarkers : weld->Engine().Markers().lengthMarkers;
-        };
-        ASSERT_TRUE(testsupport::ActivateAsAUserDoes(panel));
-        ASSERT_TRUE(testsupport::RunEventsUntil([&] { return panel.isActiveWindow(); }));
+        SCOPED_TRACE(std::string("started in the user's window, ") + m.name);
+        ASSERT_TRUE(testsupport::WorkIn(*window));
         weld->Call(quarn::kStartMeasurement, m.mode);
-        ASSERT_EQ(weld->Engine().InteractionMode(), m.engineMode);
-        ASSERT_FALSE(platform::ui::MouseRestriction()) << "the mode waits for the user";
-        // The user points at depth row 20 and column 40, far from the middle, and clicks there.
-        const platform::gfx::Rect f = weld->Engine().Frame();
-        const QPoint at = window->mapToGlobal(QPoint(f.left + 40, f.top + 20));
-        const QPoint away = panel.mapToGlobal(panel.rect().center());
-        mouse.MoveTo(away.x(), away.y());
-        ASSERT_EQ(mouse.MoveTo(at.x(), at.y()), (platform::ui::ScreenPoint{at.x(), at.y()}));
-        ASSERT_TRUE(testsupport::RunEventsUntil([&] { return window->underMouse(); }));
-        mouse.Press(1);
-        ASSERT_TRUE(testsupport::RunEventsUntil([&] { return window->isActiveWindow() && platform::ui::MouseRestriction(); }));
-        mouse.Release(1);
-        ASSERT_TRUE(testsupport::RunEventsUntil([&] { return markers()[1] >= 0; }));
-        EXPECT_EQ(markers()[0], m.clicked) << "the first marker where the user clicked";
-        EXPECT_EQ(mouse.Position(), (platform::ui::ScreenPoint{at.x(), at.y()}));
+        const platform::gfx::Rect& r = weld->Engine().Confinement();
+        testsupport::ExpectHeldAtTheMiddle(*window, QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
         weld->OnKey(platform::ui::keys::Escape, false);
         ASSERT_FALSE(Held());
     }
+    const platform::gfx::Rect f = weld->Engine().Frame();
+    // Far from the frame's middle, where the mode's start would put the pointer.
+    const QPoint a(f.left + 40, f.top + 20);
+    const QPoint b(f.left + 60, f.top + 35);
+    user.ForEach(std::size(starts), a, b, [&](const testsupport::ReturnClick& click, std::size_t row, QPoint at) {
+        const Start& m = starts[row];
+        SCOPED_TRACE(m.name);
+        const bool depth = m.mode == quarn::qrnMeasW;
+        const auto markers = [&] {
+            return depth ? weld->Engine().Markers().depthMarkers : weld->Engine().Markers().lengthMarkers;
+        };
+        const std::int32_t clicked = depth ? at.y() - f.top : weld->Engine().ViewStart() + at.x() - f.left;
+        ASSERT_NO_FATAL_FAILURE(user.ComeBack(click, at, [&] { weld->Call(quarn::kStartMeasurement, m.mode); },
+                                              [&] { return markers()[1] >= 0 && platform::ui::MouseRestriction(); }));
+        EXPECT_EQ(markers()[0], clicked) << "the first marker where the user clicked";
+        weld->OnKey(m.key, true);
+        EXPECT_EQ(markers()[1], clicked + 1) << "the second marker one step from the first";
+        weld->OnKey(platform::ui::keys::Escape, false);
+        ASSERT_FALSE(Held());
+    });
+}
+
+// A filter choice started from the host's panel window, which the user comes back to
+// with a click on the strip, whatever its timing, takes the level clicked, and the
+// pointer stays where the user clicked.
+TEST_F(QuarnShell, TheClickThatTakesTheUserBackToAWaitingStripTakesTheLevelClickedWithTheRealPointer) {
+    QWidget* window = weld->Window();
+    window->move(100, 100);
+    ASSERT_TRUE(testsupport::WaitForTheScreen(*window));
+    testsupport::ReturnToAMode user(*window, QPoint(800, 100));
+    if (!user.Ready()) GTEST_SKIP() << "needs an X server";
+    // Where the strip stands in the control's window.
+    weld->Call(quarn::kStartFiltering);
+    ASSERT_NE(weld->FilterStrip().Window(), nullptr);
+    const QRect strip = weld->FilterStrip().Window()->geometry();
+    weld->OnKey(platform::ui::keys::Escape, false);
+    constexpr int kEdge = scanimage::kit::CFiltWindow::kEdge;
+    // Levels far from the one the strip starts at, where its start would put the pointer.
+    const auto onLevel = [&](int level) { return strip.topLeft() + QPoint(kEdge + level, strip.height() / 2); };
+    user.ForEach(1, onLevel(100), onLevel(120), [&](const testsupport::ReturnClick& click, std::size_t, QPoint at) {
+        ASSERT_NO_FATAL_FAILURE(user.ComeBack(click, at, [&] { weld->Call(quarn::kStartFiltering); },
+                                              [&] { return weld->FilterStrip().Window() == nullptr; }));
+        EXPECT_EQ(weld->Engine().FilterLevel(), at.x() - strip.left() - kEdge) << "the level clicked";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
 }
 
 // A filter choice started from the host's panel window leaves the panel to the user:

@@ -109,6 +109,7 @@ public:
         inactive_ = handle != nullptr && handle->isExposed() &&
                     QGuiApplication::applicationState() != Qt::ApplicationActive;
         unexposed_ = !IsOnScreen(window);
+        appears_ = NotShownYet(window);
         held_ = false;
         everHeld_ = false;
         clicked_ = false;
@@ -208,13 +209,14 @@ private:
         return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
     }
 
-    // The cursor goes to the mode's point when the mode starts. A hold deferred to the
-    // user's return places it only when the user came back without a click: placed
-    // between a press and its release, or after them, it would move the click the user
-    // made to the mode's point.
+    // The cursor goes to the mode's point when the mode starts, or when the window it
+    // started on first appears. A hold deferred to the user's return places nothing: the
+    // user comes back with the pointer where they want it, and the return may be a
+    // click whose press and release the window system has already sent, so that a
+    // cursor placed now would move the click, or the moves after it, to the mode's point.
     bool PlacesCursor() const {
         if (everHeld_ || !cursor_) return false;
-        return starting_ || (!clicked_ && ButtonsUp());
+        return starting_ || (appears_ && !clicked_ && ButtonsUp());
     }
 
     void Hold() {
@@ -282,6 +284,7 @@ private:
     bool held_ = false;          // the confinement in force is the mode's
     bool everHeld_ = false;      // the mode held once: its cursor was placed or a click stood for it
     bool starting_ = false;      // the mode's start takes its first hold now
+    bool appears_ = false;       // the mode started before its window's first appearance
     bool clicked_ = false;       // the user pressed a button in the form since the start
     std::optional<QPoint> lastMove_;  // where the window's last move since the start put the pointer
     bool grabsMouse_ = false;    // the window takes Qt's mouse grab while held

@@ -30,11 +30,11 @@ public:
     WindowConfiner& operator=(const WindowConfiner&) = delete;
 
     // Confines the cursor to `area` of `window` (the window's coordinates, right and
-    // bottom edges outside) and, when given, puts it at `cursor` of the window the first
-    // time it holds, unless that hold waited for a user who came back with a click. A
-    // hold that waited and places nothing sends `window` a mouse move where the pointer
-    // stands inside `area`, unless its last move was there. Replaces what this confiner
-    // held or waited for.
+    // bottom edges outside) and, when given, puts it at `cursor` of the window when the
+    // hold is in force at once, or at the window's first appearance. A hold that waited
+    // for the user's return places nothing, however the user came back; it sends
+    // `window` a mouse move where the pointer stands inside `area`, unless its last move
+    // was there. Replaces what this confiner held or waited for.
     void Restrict(QWidget* window, const QRect& area, const QPoint* cursor = nullptr);
     // As Restrict, and `window` takes Qt's mouse grab while the cursor is held, so that its
     // moves and clicks reach it alone; given back whenever the hold lets go.

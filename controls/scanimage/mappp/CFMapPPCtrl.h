@@ -125,6 +125,7 @@ public:
     std::int32_t Columns() const { return engine_.Columns(); }
     std::int32_t AScanColumn() const { return modes_.AScanColumn(); }
     std::int32_t HeightColumn() const { return modes_.HeightColumn(); }
+    const FMapPPModes& Modes() const { return modes_; }
     const ScrollButtons& Buttons() const { return engine_.View().Buttons(); }
     const MapRoi& Roi() const { return engine_.Roi(); }
     std::int32_t FilterLevel() const { return engine_.FilterLevel(); }

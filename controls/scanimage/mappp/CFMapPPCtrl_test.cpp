@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -36,6 +37,7 @@
 #include "testsupport/InChild.h"
 #include "testsupport/ModeKeys.h"
 #include "testsupport/RealPointer.h"
+#include "testsupport/ReturnClick.h"
 #include "testsupport/RunEvents.h"
 #include "testsupport/UsersMinimise.h"
 #include "testsupport/WidgetInput.h"
@@ -328,56 +330,67 @@ TEST_F(MapPPTest, ArrowKeysStepTheCursorAllFourWaysWithinTheFilterStrip) {
     pp_->PreTranslateKey(keys::Escape, false);
 }
 
-// A recovery or a measurement started while the user works elsewhere holds the pointer
-// once the user clicks into the map, and that click picks the column where the user
-// made it: the pointer is not put at the mode's start between the press and its release.
-// The modes run one after the other in one process, the user coming back each time to
-// the point of the last click, where the window system reports no move.
+// A recovery or a measurement started in the window the user works in puts the pointer
+// at the image's middle. One started while the user works in the host's panel window
+// holds the pointer once the user clicks into the map, and that click counts where the
+// user made it, whatever its timing: the pointer stays there, so the mode's next step,
+// made by an arrow, goes on one pixel from the click. The modes run one after the other
+// in one process.
 TEST_F(MapPPTest, TheClickThatTakesTheUserBackToAWaitingModeCountsWhereItIsMadeWithTheRealPointer) {
-    testsupport::RealPointer mouse;
-    if (!mouse.Connected()) GTEST_SKIP() << "needs an X server";
     ASSERT_TRUE(pp_->LoadFromFile(Record(1000, false, 64, Flat(64, 200)).string()));
     host_->move(100, 100);
     ASSERT_TRUE(testsupport::WaitForTheScreen(*host_));
-    QWidget panel;  // the host's own panel window, where the user works
-    panel.setGeometry(1050, 100, 200, 120);
-    panel.show();
-    ASSERT_TRUE(testsupport::WaitForTheScreen(panel));
+    QWidget* window = pp_->Window();
+    testsupport::ReturnToAMode user(*window, QPoint(1050, 100));
+    if (!user.Ready()) GTEST_SKIP() << "needs an X server";
+    const FMapPPModes& modes = pp_->Modes();
     struct Start {
         const char* name;
         std::function<void()> start;
-        std::function<std::int32_t()> column;  // the column the mode has picked
+        std::function<QPoint()> fixed;  // the column and row the mode holds, -1 for none
+        bool fixesRow;
+        int key;  // the arrow of the next step; 0: the click ends the mode
     };
-    const auto recover = [this] { pp_->RecoverAScan(handle_, 0, 0); };
-    const auto recovered = [this] { return pp_->AScanColumn(); };
-    const Start starts[] = {{"A-scan recovery", recover, recovered},
-                            {"height measure", [this] { pp_->AddMeasure(1, handle_, 0, 0); }, [this] { return pp_->HeightColumn(); }},
-                            {"A-scan recovery again", recover, recovered}};
-    for (const Start& m : starts) {
-        SCOPED_TRACE(m.name);
-        ASSERT_TRUE(testsupport::ActivateAsAUserDoes(panel));
-        ASSERT_TRUE(testsupport::RunEventsUntil([&] { return panel.isActiveWindow(); }));
-        m.start();
-        ASSERT_NE(pp_->Mode(), MapMode::Idle);
-        ASSERT_FALSE(platform::ui::MouseRestriction()) << "the mode waits for the user";
-        // The user points at column 40, far from the middle, from over the panel.
-        const QPoint at = pp_->Window()->mapToGlobal(QPoint(15 + 40, 300));
-        const QPoint away = panel.mapToGlobal(panel.rect().center());
-        mouse.MoveTo(away.x(), away.y());
-        ASSERT_EQ(mouse.MoveTo(at.x(), at.y()), (platform::ui::ScreenPoint{at.x(), at.y()}));
-        ASSERT_TRUE(testsupport::RunEventsUntil([&] { return pp_->Window()->underMouse(); }));
-        const int stage = pp_->Stage();
-        const MapMode mode = pp_->Mode();
-        mouse.Press(1);
-        ASSERT_TRUE(testsupport::RunEventsUntil([&] { return host_->isActiveWindow() && platform::ui::MouseRestriction(); }));
-        mouse.Release(1);
-        ASSERT_TRUE(testsupport::RunEventsUntil([&] { return pp_->Stage() != stage || pp_->Mode() != mode; }));
-        EXPECT_EQ(m.column(), 40) << "the column where the user clicked";
-        EXPECT_EQ(mouse.Position(), (platform::ui::ScreenPoint{at.x(), at.y()}));
+    const Start starts[] = {
+        {"A-scan recovery", [this] { pp_->RecoverAScan(handle_, 0, 0); }, [&] { return QPoint(modes.AScanColumn(), -1); }, false, 0},
+        {"height measure", [this] { pp_->AddMeasure(1, handle_, 0, 0); }, [&] { return QPoint(modes.HeightColumn(), modes.Row1()); },
+         true, platform::ui::keys::Down},
+        {"length measure", [this] { pp_->AddMeasure(0, handle_, 0, 0); }, [&] { return QPoint(modes.LengthColumn1(), modes.Row1()); },
+         true, platform::ui::keys::Right},
+    };
+    const auto end = [&] {
         pp_->PreTranslateKey(platform::ui::keys::Escape, false);
-        if (pp_->Mode() != MapMode::Idle) (void)pp_->StopAScanRecovery();
         ASSERT_EQ(pp_->Mode(), MapMode::Idle);
+        (void)pp_->StopAScanRecovery();
+    };
+    for (const Start& m : starts) {
+        SCOPED_TRACE(std::string("started in the user's window, ") + m.name);
+        ASSERT_TRUE(testsupport::WorkIn(*host_));
+        m.start();
+        const platform::gfx::Rect& r = modes.Confinement();
+        testsupport::ExpectHeldAtTheMiddle(*window, QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+        end();
     }
+    // Far from the image's middle, where the mode's start would put the pointer, and
+    // below the pop-up the modes open over the map's corner.
+    const QPoint a(15 + 40, 300);
+    const QPoint b(15 + 60, 340);
+    user.ForEach(std::size(starts), a, b, [&](const testsupport::ReturnClick& click, std::size_t row, QPoint at) {
+        const Start& m = starts[row];
+        SCOPED_TRACE(m.name);
+        const QPoint clicked(pp_->FirstColumn() + at.x() - 15, m.fixesRow ? at.y() - 21 : -1);
+        const auto recorded = [&] {
+            return m.key == 0 ? pp_->Mode() == MapMode::Idle : pp_->Stage() == 1 && platform::ui::MouseRestriction();
+        };
+        ASSERT_NO_FATAL_FAILURE(user.ComeBack(click, at, m.start, recorded));
+        EXPECT_EQ(m.fixed(), clicked) << "where the user clicked";
+        if (m.key != 0) {
+            EXPECT_TRUE(pp_->PreTranslateKey(m.key, true));
+            const QPoint step = m.key == platform::ui::keys::Down ? QPoint(0, 1) : QPoint(1, 0);
+            EXPECT_EQ(m.fixed(), clicked + step) << "the next step one pixel from the click";
+        }
+        end();
+    });
 }
 
 // A filter choice started from the host's panel window leaves the panel to the user:

@@ -296,8 +296,12 @@ void CTofdPPCtrl::MarkRows(std::int32_t a, std::int32_t b) {
     popup_.SetMarkers(place(a), place(b));
 }
 
-void CTofdPPCtrl::Confine(const Rect& client) {
-    confiner_.Restrict(Window(), QRect(client.left, client.top, client.right - client.left, client.bottom - client.top));
+void CTofdPPCtrl::Confine(const Rect& client, bool centre) {
+    // The confiner puts the cursor at the middle only when it holds at once: a mode that
+    // waits for the user leaves the pointer where the user has it.
+    const QPoint middle((client.left + client.right) / 2, (client.top + client.bottom) / 2);
+    confiner_.Restrict(Window(), QRect(client.left, client.top, client.right - client.left, client.bottom - client.top),
+                       centre ? &middle : nullptr);
     // The mode reads the form's keys, and every key-down is its own.
     if (QWidget* w = Window()) platform::ui::FocusWithin(*w);
 }
@@ -305,7 +309,8 @@ void CTofdPPCtrl::Confine(const Rect& client) {
 void CTofdPPCtrl::FreeMouse() { confiner_.Free(); }
 
 void CTofdPPCtrl::PlaceCursor(int x, int y) {
-    // The pointer is the user's while a mode waits for them in another window or program.
+    // A step's cursor (an arrow, a window pick's next edge): the pointer is the user's
+    // while the mode waits for them in another window or program.
     if (!confiner_.Holds()) return;
     if (QWidget* w = Window()) {
         const QPoint p = w->mapToGlobal(QPoint(x, y));

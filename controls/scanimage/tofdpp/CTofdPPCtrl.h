@@ -135,7 +135,7 @@ private:
     void DestroyPopup() override;
     void ShowColumn(std::int32_t column) override;
     void MarkRows(std::int32_t a, std::int32_t b) override;
-    void Confine(const platform::gfx::Rect& client) override;
+    void Confine(const platform::gfx::Rect& client, bool centre) override;
     void FreeMouse() override;
     void PlaceCursor(int x, int y) override;
     void StartTimer(int milliseconds) override;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -28,8 +29,10 @@
 #include "testsupport/PaintCount.h"
 #include "testsupport/HeldRectangle.h"
 #include "testsupport/RealPointer.h"
+#include "testsupport/ReturnClick.h"
 #include "testsupport/RunEvents.h"
 #include "testsupport/UsersMinimise.h"
+#include "testsupport/WidgetInput.h"
 
 namespace controls::scanimage {
 namespace {
@@ -1297,34 +1300,70 @@ TEST_F(CTofdPPCtrlTest, AModeStartedFromTheHostsPanelLeavesThePointerWhereTheUse
     }
 }
 
-// A recovery started from the host's panel while the pointer rests over the image,
-// where the window system last reported it: the user's click, with no move before it,
-// picks the column it is made at.
-TEST_F(CTofdPPCtrlTest, ARecoveryStartedFromTheHostsPanelPicksTheColumnOfTheFirstClickWithTheRealPointer) {
-    testsupport::RealPointer mouse;
-    if (!mouse.Connected()) GTEST_SKIP() << "needs an X server";
+// A mode started in the window the user works in puts the pointer at its rectangle's
+// middle. One started from the host's panel window holds the pointer once the user clicks
+// into the image, and that click counts where the user made it, whatever its timing,
+// also with no move before it: the pointer stays there, so the mode's next step, made by
+// an arrow, goes on one pixel from the click. The modes run one after the other in one
+// process.
+TEST_F(CTofdPPCtrlTest, TheClickThatTakesTheUserBackToAWaitingModeCountsWhereItIsMadeWithTheRealPointer) {
     form_->move(100, 100);
     ASSERT_TRUE(testsupport::WaitForTheScreen(*form_));
-    QWidget panel;  // the host's own panel window, where the user works
-    panel.setGeometry(950, 100, 200, 120);
-    panel.show();
-    ASSERT_TRUE(testsupport::WaitForTheScreen(panel));
-    ASSERT_TRUE(testsupport::ActivateAsAUserDoes(panel));
-    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return panel.isActiveWindow(); }));
     QWidget* window = pp_->Window();
-    const QPoint at = window->mapToGlobal(QPoint(15 + 40, 100));  // column 40, far from the middle
-    ASSERT_EQ(mouse.MoveTo(at.x(), at.y()), (platform::ui::ScreenPoint{at.x(), at.y()}));
-    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return window->underMouse(); }));
-    pp_->RecoverAScan(platform::ui::WindowHandle(host_.get()), 0, 0);
-    ASSERT_EQ(pp_->Modes().Mode(), TofdMode::Recovery);
-    ASSERT_FALSE(platform::ui::MouseRestriction()) << "the mode waits for the user";
-    mouse.Press(1);
-    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return window->isActiveWindow() && platform::ui::MouseRestriction(); }));
-    mouse.Release(1);
-    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return pp_->Modes().Mode() == TofdMode::Idle; }));
-    EXPECT_EQ(pp_->Modes().PopupColumn(), pp_->Engine().FirstColumn() + 40) << "the column where the user clicked";
-    EXPECT_EQ(mouse.Position(), (platform::ui::ScreenPoint{at.x(), at.y()}));
-    (void)pp_->StopAScanRecovery();
+    testsupport::ReturnToAMode user(*window, QPoint(950, 100));
+    if (!user.Ready()) GTEST_SKIP() << "needs an X server";
+    const TofdPPModes& modes = pp_->Modes();
+    const std::int32_t handle = platform::ui::WindowHandle(host_.get());
+    struct Start {
+        const char* name;
+        std::function<void()> start;
+        std::function<QPoint()> fixed;  // the column and row the mode holds, -1 for none
+        bool fixesRow;
+        int key;  // the arrow of the next step; 0: the click ends the mode
+        std::function<QPoint()> stepped;  // the point the next step moves
+    };
+    const Start starts[] = {
+        {"A-scan recovery", [&] { pp_->RecoverAScan(handle, 0, 0); }, [&] { return QPoint(modes.PopupColumn(), -1); }, false, 0, nullptr},
+        {"height measurement", [&] { pp_->AddMeasure(1, handle, 0, 0); }, [&] { return QPoint(modes.CursorColumn(), modes.Row1()); },
+         true, Qt::Key_Down, [&] { return QPoint(modes.CursorColumn(), modes.Row1()); }},
+        {"arc length measurement", [&] { pp_->AddMeasure(0, handle, 0, 0); },
+         [&] { return QPoint(modes.AnchorColumn(), modes.AnchorRow()); }, true, Qt::Key_Right,
+         [&] { return QPoint(pp_->Engine().FirstColumn() + modes.MouseX() - 15, pp_->Engine().TopRow() + modes.MouseY() - 21); }},
+    };
+    const auto end = [&] {
+        testsupport::WidgetInput(*window).KeyStroke(Qt::Key_Escape);
+        ASSERT_EQ(modes.Mode(), TofdMode::Idle);
+        (void)pp_->StopAScanRecovery();
+    };
+    for (const Start& m : starts) {
+        SCOPED_TRACE(std::string("started in the user's window, ") + m.name);
+        ASSERT_TRUE(testsupport::WorkIn(*form_));
+        m.start();
+        const platform::gfx::Rect& r = modes.Confinement();
+        testsupport::ExpectHeldAtTheMiddle(*window, QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+        end();
+    }
+    // Far from the image's middle, where the mode's start would put the pointer, and
+    // below the lateral wave, above which the arc length holds no pointer.
+    const QPoint a(15 + 40, 21 + 300);
+    const QPoint b(15 + 60, 21 + 340);
+    user.ForEach(std::size(starts), a, b, [&](const testsupport::ReturnClick& click, std::size_t row, QPoint at) {
+        const Start& m = starts[row];
+        SCOPED_TRACE(m.name);
+        const QPoint clicked(pp_->Engine().FirstColumn() + at.x() - 15, m.fixesRow ? pp_->Engine().TopRow() + at.y() - 21 : -1);
+        const auto recorded = [&] {
+            return m.key == 0 ? modes.Mode() == TofdMode::Idle : modes.Step() == 1 && platform::ui::MouseRestriction();
+        };
+        ASSERT_NO_FATAL_FAILURE(user.ComeBack(click, at, m.start, recorded));
+        EXPECT_EQ(m.fixed(), clicked) << "where the user clicked";
+        if (m.key != 0) {
+            testsupport::WidgetInput(*window).Key(m.key);
+            const QPoint next = clicked + (m.key == Qt::Key_Down ? QPoint(0, 1) : QPoint(1, 0));
+            EXPECT_TRUE(testsupport::RunEventsUntil([&] { return m.stepped() == next; }))
+                << "the next step one pixel from the click, not at " << m.stepped().x() << "," << m.stepped().y();
+        }
+        end();
+    });
 }
 
 }  // namespace

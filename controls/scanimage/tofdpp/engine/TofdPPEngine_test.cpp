@@ -563,7 +563,7 @@ struct QuietModeHost : TofdPPModeHost {
     void DestroyPopup() override {}
     void ShowColumn(std::int32_t) override {}
     void MarkRows(std::int32_t, std::int32_t) override {}
-    void Confine(const platform::gfx::Rect&) override {}
+    void Confine(const platform::gfx::Rect&, bool) override {}
     void FreeMouse() override {}
     void PlaceCursor(int, int) override {}
     void StartTimer(int) override {}

@@ -22,22 +22,15 @@ TofdPPModes::TofdPPModes(TofdPPEngine& engine, TofdPPModeHost& host)
 
 void TofdPPModes::UnsetCursors() { cc_ = r1_ = r2_ = lc1_ = lc2_ = -1; }
 
-void TofdPPModes::Confine(const Rect& r) {
+void TofdPPModes::Confine(const Rect& r, bool centre) {
     confinement_ = r;
-    host_.Confine(r);
+    host_.Confine(r, centre);
 }
-
-namespace {
-
-void Centre(TofdPPModeHost& host, const Rect& r) { host.PlaceCursor((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
-
-}  // namespace
 
 void TofdPPModes::StartRecovery() {
     engine_.NoteChange();
     mode_ = TofdMode::Recovery;
-    Confine(kImageArea);
-    Centre(host_, kImageArea);
+    Confine(kImageArea, true);
 }
 
 void TofdPPModes::StartHeight() {
@@ -45,8 +38,7 @@ void TofdPPModes::StartHeight() {
     UnsetCursors();
     mode_ = TofdMode::Height;
     step_ = 0;
-    Confine(kImageArea);
-    Centre(host_, kImageArea);
+    Confine(kImageArea, true);
 }
 
 void TofdPPModes::StartLength() {
@@ -55,12 +47,11 @@ void TofdPPModes::StartLength() {
     step_ = 0;
     if (engine_.Linearized()) {
         mode_ = TofdMode::Straight;
-        Confine(kImageArea);
+        Confine(kImageArea, true);
     } else {
         mode_ = TofdMode::Arc;
-        Confine({15, std::max(21, engine_.LateralRow() - engine_.TopRow() + 21), 415, 421});
+        Confine({15, std::max(21, engine_.LateralRow() - engine_.TopRow() + 21), 415, 421}, true);
     }
-    Centre(host_, confinement_);
 }
 
 void TofdPPModes::StartPick(TofdMode mode) {
@@ -68,15 +59,13 @@ void TofdPPModes::StartPick(TofdMode mode) {
     UnsetCursors();
     mode_ = mode;
     step_ = 0;
-    Confine(kImageArea);
-    Centre(host_, kImageArea);
+    Confine(kImageArea, true);
 }
 
 void TofdPPModes::StartGain() {
     engine_.NoteChange();
     mode_ = TofdMode::Gain;
-    Confine(kImageArea);
-    Centre(host_, kImageArea);
+    Confine(kImageArea, true);
 }
 
 void TofdPPModes::StartZeroLine() {
@@ -88,8 +77,7 @@ void TofdPPModes::StartZeroLine() {
     const std::int32_t rows = engine_.Rows(), top = engine_.TopRow();
     // Only the upper seven eighths of the A-scan can hold the zero line.
     if (static_cast<double>(top + 399) / rows > 0.875) r.bottom = std::min(421, RoundHalfAway(0.875 * rows - top) + 21);
-    Confine(r);
-    Centre(host_, r);
+    Confine(r, true);
 }
 
 void TofdPPModes::Abandon() {
@@ -533,7 +521,7 @@ void TofdPPModes::DrawArcCursor(int a, std::int32_t row, bool right) {
         py = r;
     }
     arcBox_.bottom = std::min(400, 1 + last.value_or(y + 4));
-    if (freed) host_.Confine(confinement_);
+    if (freed) host_.Confine(confinement_, false);
 }
 
 }  // namespace controls::scanimage

@@ -23,7 +23,9 @@ public:
     virtual void DestroyPopup() = 0;
     virtual void ShowColumn(std::int32_t column) = 0;
     virtual void MarkRows(std::int32_t a, std::int32_t b) = 0;
-    virtual void Confine(const platform::gfx::Rect& client) = 0;
+    // Holds the cursor in `client`; `centre`: a mode's start, which puts the cursor at
+    // the rectangle's middle.
+    virtual void Confine(const platform::gfx::Rect& client, bool centre) = 0;
     virtual void FreeMouse() = 0;
     virtual void PlaceCursor(int x, int y) = 0;
     virtual void StartTimer(int milliseconds) = 0;
@@ -111,7 +113,7 @@ private:
     void Input();
     [[nodiscard]] bool FireHeight();
     void MaskLine(int x0, int y0, int x1, int y1);
-    void Confine(const platform::gfx::Rect& r);
+    void Confine(const platform::gfx::Rect& r, bool centre = false);
     float L(std::int32_t c) const { return engine_.PositionOf(c); }
     std::int32_t Row(int y) const { return engine_.TopRow() + y - 21; }
     std::int32_t Column(int x) const { return engine_.FirstColumn() + x - 15; }

@@ -26,7 +26,7 @@ struct FakeHost : TofdPPModeHost {
     void DestroyPopup() override { popup = false; }
     void ShowColumn(std::int32_t) override {}
     void MarkRows(std::int32_t, std::int32_t) override {}
-    void Confine(const platform::gfx::Rect& r) override { confined = r; }
+    void Confine(const platform::gfx::Rect& r, bool) override { confined = r; }
     void FreeMouse() override { confined = {}; }
     void PlaceCursor(int, int) override {}
     void StartTimer(int) override { timer = true; }
