@@ -206,9 +206,10 @@ bool CTofdPPCtrl::OnWindowEvent(QEvent& event) {
 // --- loading and geometry -------------------------------------------------------
 
 std::int16_t CTofdPPCtrl::LoadFromFile(const std::string& fileName) {
-    // A host's handler that changes the engine inside the load's events (a recovery it
-    // starts, a scan it loads, the window it ends) keeps what it did: the load ends there
-    // and answers what is loaded.
+    // A host's handler that changes the engine where the old scan still stands (the
+    // closed recovery's event), brings a scan before the file is in, or ends the window,
+    // keeps what it did: the load ends there and answers what is loaded. Before the file
+    // is in, any other change stands and the file comes in over it.
     // The generation is the one asked for at the call: a handler's write is for the next load.
     const auto generation = mode08_ ? controls::scanimage::Mode08::Yes : controls::scanimage::Mode08::No;
     if (popup_.Window() && !StopAScanRecovery()) return -1;

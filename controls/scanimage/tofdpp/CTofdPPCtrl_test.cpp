@@ -1239,8 +1239,9 @@ TEST_F(CTofdPPCtrlTest, ALateralWaveRestoredUnderAGainLeavesNoSubtractionWhateve
 
 // A handler that writes a display setting, Mode08 or the zoom with the value it holds
 // changes nothing a member reads: an undo of the straightening, a lateral wave restored
-// under a gain and a lateral pick run whole under it, with every event and the state
-// and picture of a run without it.
+// under a gain (whose last step, the gain set again, marks the control modified) and a
+// lateral pick run whole under it, with every event and the state and picture of a run
+// without it.
 TEST_F(CTofdPPCtrlTest, AProcessingStepWhoseHandlerWritesAValueItHoldsRunsWhole) {
     const std::int32_t handle = platform::ui::WindowHandle(host_.get());
     const platform::DispId writes[] = {id::kTOFDLogic, id::kTOFDRange, id::kRectified, id::kMode08, id::kZoomIndex};
@@ -1278,7 +1279,7 @@ TEST_F(CTofdPPCtrlTest, AProcessingStepWhoseHandlerWritesAValueItHoldsRunsWhole)
     struct Run {
         std::vector<platform::DispId> heard;
         platform::DispId at = 0;  // the event the handler writes in, 0 once it did
-        bool straightened = false, latRemoved = false;
+        bool straightened = false, latRemoved = false, modified = false;
         QImage view;
     };
     std::optional<platform::DispId> write;
@@ -1298,6 +1299,8 @@ TEST_F(CTofdPPCtrlTest, AProcessingStepWhoseHandlerWritesAValueItHoldsRunsWhole)
         const auto ran = [&](std::optional<platform::DispId> w) {
             EXPECT_EQ(pp_->LoadFromFile(loaded_.string()), 0);
             step.lead();
+            platform::com::PropertyBag saved;
+            pp_->Save(saved);  // unmodified
             run = {};
             run.at = step.at;
             write = w;
@@ -1305,6 +1308,7 @@ TEST_F(CTofdPPCtrlTest, AProcessingStepWhoseHandlerWritesAValueItHoldsRunsWhole)
             write.reset();
             run.straightened = pp_->Engine().Straightened();
             run.latRemoved = pp_->Engine().LatRemoved();
+            run.modified = pp_->IsModified();
             run.view = pp_->Composite().Image().copy();
             return run;
         };
@@ -1316,6 +1320,7 @@ TEST_F(CTofdPPCtrlTest, AProcessingStepWhoseHandlerWritesAValueItHoldsRunsWhole)
             EXPECT_EQ(written.heard, plain.heard);
             EXPECT_EQ(written.straightened, plain.straightened);
             EXPECT_EQ(written.latRemoved, plain.latRemoved);
+            EXPECT_EQ(written.modified, plain.modified);
             EXPECT_TRUE(written.view == plain.view) << "the picture differs";
         }
     }

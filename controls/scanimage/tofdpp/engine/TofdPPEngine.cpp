@@ -117,7 +117,7 @@ std::int16_t TofdPPEngine::Load(const std::filesystem::path& path, Mode08 mode08
 }
 
 TofdPPEngine::Step TofdPPEngine::Open(const std::filesystem::path& path, Mode08 mode08) {
-    // A handler of the release's event keeps what it did.
+    // A handler of the release's event that brought a scan keeps what it did.
     if (!Release()) return Step::Stopped;
     LoadResult<TofdScanHeader> file = LoadTofdScanFile(path, mode08);
     if (!file.header) return Step::Refused;

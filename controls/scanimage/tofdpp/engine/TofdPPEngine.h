@@ -171,7 +171,8 @@ public:
     std::int16_t PlaceZeroLine();
     // Every load starts here: nothing loaded, no columns, shifts, image, snapshots
     // (SnapCountChange) or zero line, and nothing derived from the scan before. False:
-    // the event's handler changed the engine, ended the window or released the control.
+    // the event's handler brought or released a scan, ended the window or released the
+    // control.
     [[nodiscard]] bool Release();
     bool IsLoaded() const { return loaded_; }
     // What a control window starts with: nothing loaded, no columns, image or shifts,

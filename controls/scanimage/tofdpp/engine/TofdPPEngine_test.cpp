@@ -787,5 +787,34 @@ TEST_F(TofdPPEngineTest, AMemberStoppedAtItsEventLeavesItsDataAsItsStateSays) {
         EXPECT_TRUE(c.agrees());
     }
 }
+
+// A restore stopped at its own CanMeasureLength by a handler that changes the engine on
+// the same scan keeps the processing its flags still name: the columns stay as they
+// were, not raw under straightened and subtracted flags.
+TEST_F(TofdPPEngineTest, ARestoreStoppedBeforeItsProcessingKeepsTheColumnsItsFlagsName) {
+    TofdFixtureGeometry g;
+    g.rangePoints = 1024;
+    ASSERT_EQ(engine_.Load(files_.Write(g, Wandering), Mode08::No), 0);
+    ASSERT_TRUE(engine_.AddSnapshot(-1));  // raw, at 0 dB
+    ASSERT_TRUE(engine_.SetZoom(1));
+    ASSERT_EQ(engine_.LateralPick({80, 180, 120, 330}, 100), TofdPPEngine::LateralPicked::Removed);
+    ASSERT_TRUE(engine_.SetGain(3.0f));
+    std::vector<std::vector<std::uint16_t>> before;
+    for (const AScanSlot& slot : engine_.Working()) before.push_back(SamplesOf(slot));
+    int heard = 0;
+    events_.handler = [&](const std::string& event) {
+        if (event == "CanMeasureLength" && ++heard == 2) engine_.SetTOFDLogic(engine_.TOFDLogic() == 0 ? 1 : 0);
+        return true;
+    };
+    EXPECT_FALSE(engine_.RestoreSnapshot(1, false, [](std::int32_t) { return true; }));
+    events_.handler = nullptr;
+    ASSERT_EQ(heard, 2);
+    EXPECT_TRUE(engine_.Straightened() && engine_.LatRemoved());
+    EXPECT_EQ(engine_.GainChange(), 3.0f);
+    std::vector<std::vector<std::uint16_t>> after;
+    for (const AScanSlot& slot : engine_.Working()) after.push_back(SamplesOf(slot));
+    EXPECT_TRUE(after == before) << "the columns no longer carry the processing their flags name";
+}
+
 }  // namespace
 }  // namespace controls::scanimage
