@@ -1293,6 +1293,8 @@ TEST_F(CTofdPPCtrlTest, AProcessingStepWhoseHandlerWritesAValueItHoldsRunsWhole)
         run.at = 0;
         nested = true;
         pp_->Put(*write, pp_->Get(*write));
+        platform::com::PropertyBag saved;
+        pp_->Save(saved);  // a host's write marks the control modified: what follows is the member's
         nested = false;
     });
     for (const Step& step : steps) {
