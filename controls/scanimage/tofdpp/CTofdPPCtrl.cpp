@@ -206,9 +206,12 @@ bool CTofdPPCtrl::OnWindowEvent(QEvent& event) {
 // --- loading and geometry -------------------------------------------------------
 
 std::int16_t CTofdPPCtrl::LoadFromFile(const std::string& fileName) {
-    // A host's handler that changes the engine inside the load's events (a recovery it
-    // starts, a scan it loads, the window it ends) keeps what it did: the load ends there
-    // and answers what is loaded.
+    // A host's handler that changes the engine where the old scan still stands (the
+    // closed recovery's event), brings a scan before the file is in, or ends the window,
+    // keeps what it did: the load ends there and answers what is loaded. Before the file
+    // is in, any other change stands and the file comes in over it.
+    // The generation is the one asked for at the call: a handler's write is for the next load.
+    const auto generation = mode08_ ? controls::scanimage::Mode08::Yes : controls::scanimage::Mode08::No;
     if (popup_.Window() && !StopAScanRecovery()) return -1;
     PopupDetailMode() = false;
     modes_.Abandon();
@@ -220,7 +223,7 @@ std::int16_t CTofdPPCtrl::LoadFromFile(const std::string& fileName) {
     if (path.empty()) {
         if (!engine_.Release()) return -1;
     } else {
-        opened = engine_.Open(path, mode08_ ? Mode08::Yes : Mode08::No);
+        opened = engine_.Open(path, generation);
     }
     if (opened == TofdPPEngine::Step::Stopped) return -1;
     if (opened == TofdPPEngine::Step::Refused) {
@@ -338,8 +341,9 @@ void CTofdPPCtrl::RecoverAScan(std::int32_t parent, std::int16_t left, std::int1
 }
 
 bool CTofdPPCtrl::StopAScanRecovery() {
-    if (PopupExists() || modes_.PopupColumn() >= 0) engine_.NoteChange();
-    return CloseAScanRecovery();
+    if (RecoveryOpen()) engine_.NoteChange();
+    // Through the engine's rule: a stop there still shows the state it leaves.
+    return engine_.Raise([this] { return CloseAScanRecovery(); });
 }
 
 bool CTofdPPCtrl::CloseAScanRecovery() {
@@ -409,7 +413,7 @@ void CTofdPPCtrl::Straighten(std::int32_t parent, std::int16_t left, std::int16_
         engine_.NoteChange();
         modes_.SetPopupColumn(-1);
         DestroyPopup();
-        if (!AScanClosed()) return;
+        if (!engine_.Raise([this] { return AScanClosed(); })) return;
     }
     if (engine_.ClearAll() == TofdPPEngine::Step::Stopped || !engine_.IsLoaded()) return;
     // Each undo shows its image, whether or not the pick can start.
@@ -524,6 +528,11 @@ void CTofdPPCtrl::RestoreSnapshot(std::int16_t index) {
         if (OpenPopup(parent, left, top)) ShowColumn(column);
         return true;
     };
+    // The A-scan window made anew at the host's place, or closed, is a change of the restore's.
+    const auto& snaps = engine_.Snapshots();
+    if (engine_.IsLoaded() && index >= 1 && index <= engine_.SnapCount() &&
+        (snaps[static_cast<std::size_t>(index - 1)].ascanColumn >= 0 || RecoveryOpen()))
+        engine_.NoteChange();
     if (!engine_.RestoreSnapshot(index, modes_.Mode() == TofdMode::ZeroLine, popup)) return;
     UpdateButtons();
     RedrawImage();

@@ -92,10 +92,8 @@ public:
     const platform::gfx::Canvas& Composite() const { return composite_; }
     kit::CAScanWnd& Popup() { return popup_; }
     bool Mode08() const { return mode08_; }
-    void SetMode08(bool on) {
-        engine_.NoteChange();
-        mode08_ = on;
-    }
+    // Read by the next load only: no change of what a member reads afterwards.
+    void SetMode08(bool on) { mode08_ = on; }
 
     // What the control does on its own window's input (client coordinates).
     void MouseMove(int x, int y) { modes_.MouseMove(x, y); }
@@ -125,6 +123,9 @@ private:
     [[nodiscard]] bool SnapshotRestored(bool linearized, bool straightened, bool lateral, bool paramsOk) override;
     // StopAScanRecovery as a step of a member: no change of its own.
     [[nodiscard]] bool CloseAScanRecovery() override;
+    bool RecoveryOpen() const override { return PopupExists() || modes_.PopupColumn() >= 0; }
+    std::uint64_t WindowLife() const override { return CurrentLife().window; }
+    bool Standing(std::uint64_t window) const override { return !Released() && Kept({window, WorkLife()}); }
     void ShowProcessed() override;
     void ShowPopupColumn() override { ShowPopupColumnAgain(); }
     void ShowImage() override { RedrawImage(); }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -611,7 +612,8 @@ TEST(CTofdPPCtrlHostEndsTest, APointBoxWhoseScanALoadReplacedPrintsNothing) {
 
 // A label's double click over a shown column whose AScanClosed handler empties the list
 // on the same scan, by any member that empties it: the click, posted through the event
-// loop as the user's, ends there, with no box and nothing thrown out of the loop.
+// loop as the user's, ends there, with no box and nothing thrown: the window's guard at
+// the event loop, which reports what it catches, has nothing to report.
 TEST(CTofdPPCtrlHostEndsTest, ALabelDoubleClickWhoseAScanClosedHandlerEmptiesTheListEndsThere) {
     testing::TofdFixtureFile files("host-ends-emptied");
     const auto scan = files.Write({}, [](int c, std::span<std::uint16_t> s) {
@@ -660,11 +662,14 @@ TEST(CTofdPPCtrlHostEndsTest, ALabelDoubleClickWhoseAScanClosedHandlerEmptiesThe
             platform::ui::ScopedDialogAnswers boxes;
             const auto label = control->Engine().Measurements()[0].labelRect;
             const QPoint at(label.left + 1, label.top + 1);
+            ::testing::internal::CaptureStderr();
             QApplication::postEvent(control->Window(),
                                     new QMouseEvent(QEvent::MouseButtonDblClick, QPointF(at),
                                                     control->Window()->mapToGlobal(QPointF(at)), Qt::LeftButton,
                                                     Qt::LeftButton, Qt::NoModifier));
             QApplication::processEvents();
+            const std::string said = ::testing::internal::GetCapturedStderr();
+            if (said.find("event handler failed") != std::string::npos) found += name + ": caught at the event loop: " + said;
             if (!emptied) found += name + ": no AScanClosed\n";
             if (control->Engine().MeasCount() != 0) found += name + ": the list not emptied\n";
             if (!boxes.Shown().empty()) found += name + ": a point box over the emptied list\n";

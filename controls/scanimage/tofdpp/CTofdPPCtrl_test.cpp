@@ -962,8 +962,10 @@ TEST_F(CTofdPPCtrlTest, MembersCalledInsideARestoresOrALoadsEventsAreSafe) {
     pp_->RestoreSnapshot(1);
     EXPECT_FALSE(fired.empty());
     fired.clear();
-    EXPECT_EQ(pp_->LoadFromFile(loaded_.string()), -1);
-    EXPECT_EQ(fired.size(), 1u);
+    // No member the handler calls brings a scan: the load brings its file over their
+    // changes, its zero line unchecked after the handler changed the engine again there.
+    EXPECT_EQ(pp_->LoadFromFile(loaded_.string()), 1);
+    EXPECT_EQ(fired, (std::vector<platform::DispId>{id::kSnapCountChange, id::kCanMeasureLength}));
     pp_->Events()->Disconnect(cookie);
     const TofdPPEngine& e = pp_->Engine();
     EXPECT_EQ(e.Untouched().size(), static_cast<std::size_t>(e.Columns()));
@@ -1235,6 +1237,98 @@ TEST_F(CTofdPPCtrlTest, ALateralWaveRestoredUnderAGainLeavesNoSubtractionWhateve
     };
     const auto plain = restored([] {});
     EXPECT_EQ(restored([&] { pp_->Linearize(); }), plain);
+    pp_->Events()->Disconnect(cookie);
+}
+
+// A handler that writes a display setting, Mode08 or the zoom with the value it holds
+// changes nothing a member reads: an undo of the straightening, a lateral wave restored
+// under a gain (whose last step, the gain set again, marks the control modified) and a
+// lateral pick run whole under it, with every event and the state and picture of a run
+// without it.
+TEST_F(CTofdPPCtrlTest, AProcessingStepWhoseHandlerWritesAValueItHoldsRunsWhole) {
+    const std::int32_t handle = platform::ui::WindowHandle(host_.get());
+    const platform::DispId writes[] = {id::kTOFDLogic, id::kTOFDRange, id::kRectified, id::kMode08, id::kZoomIndex};
+    struct Step {
+        const char* what;
+        platform::DispId at;
+        std::function<void()> lead, call;
+    };
+    const auto gain = [&] {
+        pp_->StartGainChange(handle, 0, 0);
+        pp_->MouseMove(115, 100);
+        pp_->LeftUp(115, 100);
+    };
+    const Step steps[] = {
+        {"UndoStraightening", id::kLatWave, [&] { PickLateralWave(); }, [&] { pp_->UndoStraightening(); }},
+        {"RestoreLateralWave under a gain", id::kLatWave,
+         [&] {
+             PickLateralWave();
+             gain();
+         },
+         [&] { pp_->RestoreLateralWave(); }},
+        {"the lateral pick's last click", id::kStraightChange,
+         [&] {
+             pp_->RemoveLateral(handle, 0, 0);
+             for (const auto& [x, y] : {std::pair{115, 100}, {115, 161}, {115, 221}, {65, 180}}) {
+                 pp_->MouseMove(x, y);
+                 pp_->LeftUp(x, y);
+             }
+         },
+         [&] {
+             pp_->MouseMove(165, 180);
+             pp_->LeftUp(165, 180);
+         }},
+    };
+    struct Run {
+        std::vector<platform::DispId> heard;
+        platform::DispId at = 0;  // the event the handler writes in, 0 once it did
+        bool straightened = false, latRemoved = false, modified = false;
+        QImage view;
+    };
+    std::optional<platform::DispId> write;
+    bool nested = false;
+    Run run;
+    const auto cookie = pp_->Events()->Connect([&](platform::DispId event, platform::Args& a) {
+        if (event == id::kGainChangeRequest) a[0].Assign(3.0f);
+        if (nested) return;  // the write's own events (the zoom's)
+        run.heard.push_back(event);
+        if (!write || event != run.at) return;
+        run.at = 0;
+        nested = true;
+        pp_->Put(*write, pp_->Get(*write));
+        platform::com::PropertyBag saved;
+        pp_->Save(saved);  // a host's write marks the control modified: what follows is the member's
+        nested = false;
+    });
+    for (const Step& step : steps) {
+        const auto ran = [&](std::optional<platform::DispId> w) {
+            EXPECT_EQ(pp_->LoadFromFile(loaded_.string()), 0);
+            step.lead();
+            platform::com::PropertyBag saved;
+            pp_->Save(saved);  // unmodified
+            run = {};
+            run.at = step.at;
+            write = w;
+            step.call();
+            write.reset();
+            run.straightened = pp_->Engine().Straightened();
+            run.latRemoved = pp_->Engine().LatRemoved();
+            run.modified = pp_->IsModified();
+            run.view = pp_->Composite().Image().copy();
+            return run;
+        };
+        const Run plain = ran(std::nullopt);
+        for (const platform::DispId w : writes) {
+            SCOPED_TRACE(::testing::Message() << step.what << ", the handler writing member " << w);
+            const Run written = ran(w);
+            EXPECT_EQ(written.at, 0) << "the handler never wrote";
+            EXPECT_EQ(written.heard, plain.heard);
+            EXPECT_EQ(written.straightened, plain.straightened);
+            EXPECT_EQ(written.latRemoved, plain.latRemoved);
+            EXPECT_EQ(written.modified, plain.modified);
+            EXPECT_TRUE(written.view == plain.view) << "the picture differs";
+        }
+    }
     pp_->Events()->Disconnect(cookie);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 
 #include "controls/scanimage/kit/engine/RowTables.h"
 #include "controls/scanimage/livetofd/engine/TofdEngine.h"
@@ -21,6 +22,25 @@ namespace {
 
 // A group of samples all at the zero line: mid-grey whatever the thresholds.
 constexpr std::uint8_t kFlatGroupIndex = 128;
+
+// Runs its count as the member ends, however it ends: a member whose change shows only
+// at its end counts it there, where a handler of an event outside it sees it.
+struct CountedAtEnd {
+    std::function<void()> count;
+    ~CountedAtEnd() { count(); }
+};
+
+// Tells columns apart: their presence and samples, hashed.
+std::uint64_t Fingerprint(const std::vector<AScanSlot>& columns) {
+    std::uint64_t h = 14695981039346656037ull;
+    const auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    for (const AScanSlot& column : columns) {
+        mix(column.Present() ? 1 : 0);
+        if (column.Present())
+            for (const std::uint16_t v : column.Samples()) mix(v);
+    }
+    return h;
+}
 
 LabelSize DefaultLabelSize(int number) {
     return {static_cast<int>(std::to_string(number).size()) * 6 + 4, 17};
@@ -56,15 +76,25 @@ void TofdPPEngine::DropImage() {
 }
 
 void TofdPPEngine::SetStoredValues(float gain, std::int32_t commentsCharset) {
-    ++changes_;
-    gain_ = gain;
-    header_.common.commentsCharset = commentsCharset;
+    Write(gain_, gain);
+    Write(header_.common.commentsCharset, commentsCharset);
 }
 
 // --- loading and geometry -------------------------------------------------
 
+template <class F>
+bool TofdPPEngine::RaiseInLoad(F&& event) {
+    const std::uint64_t before = changes_, scan = scans_, window = events_.WindowLife();
+    const bool answered = std::forward<F>(event)();
+    // A no with nothing changed: the control or its window went.
+    if ((!answered && changes_ == before) || !events_.Standing(window)) return false;
+    if (scans_ == scan) return true;
+    ShowState();
+    return false;
+}
+
 bool TofdPPEngine::Release() {
-    ++changes_;
+    if (loaded_ || !snaps_.empty() || !working_.empty() || lateralSample_ >= 0 || depthValid_) ++changes_;
     ++scans_;
     loaded_ = false;
     working_.clear();
@@ -78,7 +108,7 @@ bool TofdPPEngine::Release() {
     depthValid_ = false;
     shifts_.clear();
     image_.Destroy();
-    return Raise([this] { return events_.SnapCountChange(); });
+    return RaiseInLoad([this] { return events_.SnapCountChange(); });
 }
 
 std::int16_t TofdPPEngine::Load(const std::filesystem::path& path, Mode08 mode08) {
@@ -87,16 +117,20 @@ std::int16_t TofdPPEngine::Load(const std::filesystem::path& path, Mode08 mode08
 }
 
 TofdPPEngine::Step TofdPPEngine::Open(const std::filesystem::path& path, Mode08 mode08) {
-    // A handler of the release's event keeps what it did.
+    // A handler of the release's event that brought a scan keeps what it did.
     if (!Release()) return Step::Stopped;
     LoadResult<TofdScanHeader> file = LoadTofdScanFile(path, mode08);
     if (!file.header) return Step::Refused;
     // Once the header is read the processing and measurements of the previous scan are
     // gone, and the host hears so, even when the columns then fail.
+    ++changes_;
     header_ = *file.header;
     rectified_ = false;
     linearized_ = false;
-    if (!ClearMeasurements()) return Step::Stopped;
+    if (!meas_.empty()) {
+        meas_.clear();
+        if (!RaiseInLoad([this] { return events_.MeasCountChanged(); })) return Step::Stopped;
+    }
     // The file's mode stands as written: every mode but 0 shows the colour table.
     colorMode_ = static_cast<std::uint16_t>(header_.colorMode);
     RebuildPalette();
@@ -176,11 +210,11 @@ TofdPPEngine::ZeroLineFound TofdPPEngine::FindLateralSample() {
         lateralSample_ = m;
         lateralRow_ = RowOfSample(m);
     }
-    if (!Raise([this] { return events_.CanMeasureLength(CanMeasure()); })) {
-        // The depth scale follows the geometry the handler left, checked or not.
+    // The depth scale follows the geometry the handler left, checked or not.
+    const auto scale = [this, rp] {
         if (!loaded_ || lateralSample_ >= 0.875 * rp || CheckGeometry() != 0) depthValid_ = false;
-        return {std::nullopt, false};
-    }
+    };
+    if (!Raise([this] { return events_.CanMeasureLength(CanMeasure()); }, scale)) return {std::nullopt, false};
     if (lateralSample_ >= 0.875 * rp) return {};
     return {CheckGeometry(), true};
 }
@@ -205,9 +239,15 @@ std::int16_t TofdPPEngine::CheckGeometry() {
 TofdPPEngine::Step TofdPPEngine::SetParams(float base, float velocity, float probeDelay, bool zeroLinePick) {
     // A velocity of 0 or below gives no time scale at all: refused before anything changes.
     if (!(velocity > 0) || !loaded_) return Step::Refused;
-    ++changes_;
     // A handler of the cleared count may change the engine: these values are not its.
     if (!ClearMeasurements()) return Step::Stopped;
+    // Counts, however the member ends, when the geometry, zero line or depth scale moved.
+    const auto geometry = [this] {
+        return std::tuple(base_, velocity_, probeDelay_, lateralSample_, lateralRow_, depthValid_, depthTop_, depthBottom_);
+    };
+    const CountedAtEnd counted{[&, before = geometry()] {
+        if (geometry() != before) ++changes_;
+    }};
     base_ = base;
     velocity_ = velocity;
     if (zeroLinePick) {
@@ -301,7 +341,7 @@ void TofdPPEngine::SetRowsForZoom() {
 }
 
 bool TofdPPEngine::SetZoom(std::int32_t zoom) {
-    if (loaded_) ++changes_;
+    if (loaded_ && (linearized_ || std::clamp<std::int32_t>(zoom, 0, maxZoom_) != zoom_)) ++changes_;
     return ApplyZoom(zoom, true);
 }
 
@@ -373,6 +413,16 @@ bool TofdPPEngine::ScrollRows(std::int32_t d) {
     events_.PopupBandMoved();
     LayoutLabels();
     return Raise([this] { return events_.CanMeasureLength(CanMeasure()); });
+}
+
+void TofdPPEngine::ShowState() {
+    if (loaded_) {
+        ApplyBandRule();
+        BuildRowTable();
+        Render();
+        LayoutLabels();
+    }
+    events_.ShowProcessed();
 }
 
 void TofdPPEngine::BuildRowTable() {
@@ -479,8 +529,7 @@ void TofdPPEngine::Rebuild() {
 
 bool TofdPPEngine::SetGain(float db) {
     if (!loaded_ || linearized_ || db < -6 || db > 6) return false;
-    ++changes_;
-    gain_ = db;
+    Write(gain_, db);
     Rebuild();
     Render();
     events_.GainApplied();
@@ -578,7 +627,7 @@ bool TofdPPEngine::UndoStraightening() {
 TofdPPEngine::Step TofdPPEngine::Linearize() {
     // Without a valid depth range the rows would fall outside the image.
     if (!loaded_ || !depthValid_ || !(depthBottom_ > depthTop_)) return Step::Refused;
-    ++changes_;
+    if (!linearized_ || events_.RecoveryOpen()) ++changes_;
     // Only the depth range checked: a handler may change it.
     if (!ClearMeasurements()) return Step::Stopped;
     if (!Raise([this] { return events_.CloseAScanRecovery(); })) return Step::Stopped;
@@ -678,6 +727,11 @@ void TofdPPEngine::LayoutLabels() {
 bool TofdPPEngine::AddSnapshot(std::int32_t ascanColumn) {
     if (SnapCount() >= kMaxSnapshots) return true;
     ++changes_;
+    snaps_.push_back(Record(ascanColumn));
+    return Raise([this] { return events_.SnapCountChange(); });
+}
+
+SnapshotRecord TofdPPEngine::Record(std::int32_t ascanColumn) const {
     SnapshotRecord s;
     s.measurements = meas_;
     s.firstColumn = first_;
@@ -695,8 +749,7 @@ bool TofdPPEngine::AddSnapshot(std::int32_t ascanColumn) {
     s.zoom = zoom_;
     s.viewTopTime = viewTopTime_;
     s.detailMode = PopupDetailMode();
-    snaps_.push_back(std::move(s));
-    return Raise([this] { return events_.SnapCountChange(); });
+    return s;
 }
 
 bool TofdPPEngine::DeleteSnapshot(std::int32_t index) {
@@ -709,8 +762,16 @@ bool TofdPPEngine::DeleteSnapshot(std::int32_t index) {
 bool TofdPPEngine::RestoreSnapshot(std::int32_t index, bool zeroLinePick,
                                    const std::function<bool(std::int32_t)>& popup) {
     if (!loaded_ || index < 1 || index > SnapCount()) return true;
-    ++changes_;
     const SnapshotRecord s = snaps_[static_cast<std::size_t>(index - 1)];
+    // A restore that ran whole counts once, and only when the state differs from the one
+    // it met: its steps' own counts (a list cleared and put back) are no change. One
+    // stopped by a handler keeps every count.
+    const std::uint64_t start = changes_;
+    bool whole = false;
+    const auto state = [this, &s] { return std::tuple(Record(s.ascanColumn), shifts_, Fingerprint(working_)); };
+    const CountedAtEnd counted{[&, before = state()] {
+        if (whole) changes_ = state() == before ? start : start + 1;
+    }};
     // The record's geometry first, as a host reads it in the events of SetParams; a
     // handler there that changes the engine stops the restore, and its change stands.
     // The zero sample stands for the zero-line pick's probe delay.
@@ -721,13 +782,8 @@ bool TofdPPEngine::RestoreSnapshot(std::int32_t index, bool zeroLinePick,
     if (SetParams(s.base, s.velocity, s.probeDelay, zeroLinePick) == Step::Stopped) return false;
     const bool paramsOk = depthValid_;
 
-    gain_ = s.gain;
     first_ = std::clamp(s.firstColumn, 0, std::max(0, Columns() - kViewColumns));
     ArrowsFollowView();
-    // The flags keep their values until the step that sets them: a host reads them
-    // inside the events fired on the way.
-    std::fill(shifts_.begin(), shifts_.end(), std::int16_t{0});
-    RebuildColumns(untouched_, working_, gain_, {});
 
     zoom_ = static_cast<std::int16_t>(std::clamp<std::int32_t>(s.zoom, 0, maxZoom_));
     PopupDetailMode() = s.detailMode && zoom_ != 0;
@@ -740,8 +796,14 @@ bool TofdPPEngine::RestoreSnapshot(std::int32_t index, bool zeroLinePick,
     ApplyBandRule();
     BuildRowTable();
 
+    // The flags keep their values until the step that sets them: a host reads them
+    // inside the events fired on the way. The gain and the columns go with them, so
+    // that a restore stopped at an event leaves columns its properties describe.
     // The columns are aligned and subtracted at the snapshot's zoom; the image is
     // rendered into the buffer the final state needs, after the aligned one.
+    gain_ = s.gain;
+    std::fill(shifts_.begin(), shifts_.end(), std::int16_t{0});
+    RebuildColumns(untouched_, working_, gain_, {});
     straightened_ = latRemoved_ = false;
     if (s.straightened) {
         TofdWindow window = s.picked.window;
@@ -774,14 +836,14 @@ bool TofdPPEngine::RestoreSnapshot(std::int32_t index, bool zeroLinePick,
     linearized_ = linearized;
     if (!Raise([this] { return events_.MeasCountChanged(); })) return false;
     if (!Raise([&] { return events_.SnapshotRestored(linearized_, straightened_, latRemoved_, paramsOk); })) return false;
-    return Raise([this] { return events_.GainChangeEvent(); });
+    whole = Raise([this] { return events_.GainChangeEvent(); });
+    return whole;
 }
 
 // --- display settings and scan direction --------------------------------------
 
 void TofdPPEngine::SetTOFDRange(std::int16_t range) {
-    ++changes_;
-    range_ = range;
+    Write(range_, range);
     if (auto t = TofdThresholds(range)) thresholds_ = *t;
     if (!loaded_) return;
     if (linearized_) {
@@ -792,22 +854,19 @@ void TofdPPEngine::SetTOFDRange(std::int16_t range) {
 }
 
 void TofdPPEngine::SetTOFDLogic(std::int16_t logic) {
-    ++changes_;
-    logic_ = logic;
+    Write(logic_, logic);
     RebuildPalette();
 }
 
 bool TofdPPEngine::SetColorMode(std::int32_t mode) {
     if (mode != 0 && mode != 1) return false;
-    ++changes_;
-    colorMode_ = static_cast<std::uint16_t>(mode);
+    Write(colorMode_, static_cast<std::uint16_t>(mode));
     RebuildPalette();
     return true;
 }
 
 void TofdPPEngine::SetRectified(bool on) {
-    ++changes_;
-    rectified_ = on;
+    Write(rectified_, on);
     RebuildPalette();
 }
 

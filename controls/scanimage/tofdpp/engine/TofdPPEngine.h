@@ -44,6 +44,13 @@ public:
     // it (AScanClosed when a popup was open), as a step of the member, not a change of
     // the host's.
     [[nodiscard]] virtual bool CloseAScanRecovery() { return true; }
+    // Whether CloseAScanRecovery has a window or a recovery's column to close.
+    virtual bool RecoveryOpen() const { return false; }
+    // The control's window generation, and whether the control is still the host's with
+    // the window of that generation: a member stopped by a change may then still show the
+    // state it stopped in, and a load may go on.
+    virtual std::uint64_t WindowLife() const { return 0; }
+    virtual bool Standing(std::uint64_t /*window*/) const { return true; }
     // A processing step rendered the image its event announces: the control shows it
     // (the popup column again, the view) before that event, where a host may read it.
     virtual void ShowProcessed() {}
@@ -73,6 +80,7 @@ struct PickedWindow {
 };
 
 struct SnapshotRecord {
+    bool operator==(const SnapshotRecord&) const = default;
     std::vector<TofdMeasRecord> measurements;
     std::int32_t firstColumn = 0;
     float gain = 0.0f;
@@ -110,24 +118,42 @@ public:
     // window or released the control; the caller then goes no further either.
     enum class Step { Done, Refused, Stopped };
 
-    // Counted up by every change a host or user makes: each public member that changes
-    // the scan, the measurement list, the snapshots, the mode, the view, the A-scan
-    // window or a setting, once it does (a refused call changes nothing). The control's
-    // and the modes' own steps inside a member are not changes; a host's answer to a
-    // request (a gain preview) is none either.
+    // The rule: after an event a member goes on only if its handler changed nothing a
+    // member reads afterwards, so a call counts here only once it changed something.
+    //   Counts: the scan and its columns (a load, a flip, a release of a held scan), the
+    //   window (the A-scan window opened or closed, the recovery's column), the mode and
+    //   its hold (a start, an end, the user's input while one runs), the measurements and
+    //   the snapshots (added, cleared, deleted, restored), the view (zoom, scrolls, the
+    //   popup's detail mode) and the processing state (geometry, gain, straightening,
+    //   lateral wave, linearisation, grey range, logic, rectification, colour mode).
+    //   Does not count: a read, a picture taken for the host (GetSnapshot), a value
+    //   written equal to the one held, a value refused, a gain preview (TmpGainChange),
+    //   and a store no member reads afterwards (Mode08, the registry's settings, the
+    //   modified flag, the pictures and their scratch columns).
     std::uint64_t Changes() const { return changes_; }
     // A change the engine's members do not see: a mode started or ended, the A-scan
     // window opened or closed by a host's call or the user.
     void NoteChange() { ++changes_; }
     // Raises an event through `event` and answers whether the member that raised it may
     // go on: the event's own answer (the control and its window are the same), and
-    // nothing changed the engine meanwhile. The one rule of every member, the modes'
-    // included: a member stops at the first no and leaves what the handler did.
+    // nothing counted meanwhile. A member stops at the first no and leaves what the
+    // handler did; after a counted change its picture is made again from the state it
+    // stopped in, so that what is shown agrees with the properties.
     template <class F>
     [[nodiscard]] bool Raise(F&& event) {
-        const std::uint64_t before = changes_;
-        const bool kept = std::forward<F>(event)();
-        return kept && changes_ == before;
+        return Raise(std::forward<F>(event), [] {});
+    }
+    // `stopped` first brings the state in line with what the handler left.
+    template <class F, class G>
+    [[nodiscard]] bool Raise(F&& event, G&& stopped) {
+        const std::uint64_t before = changes_, window = events_.WindowLife();
+        const bool answered = std::forward<F>(event)();
+        if (answered && changes_ == before) return true;
+        if (changes_ != before && events_.Standing(window)) {
+            std::forward<G>(stopped)();
+            ShowState();
+        }
+        return false;
     }
 
     // −1 failed (nothing loaded afterwards, or a handler of its events loaded another scan,
@@ -145,7 +171,8 @@ public:
     std::int16_t PlaceZeroLine();
     // Every load starts here: nothing loaded, no columns, shifts, image, snapshots
     // (SnapCountChange) or zero line, and nothing derived from the scan before. False:
-    // the event's handler changed the engine, ended the window or released the control.
+    // the event's handler brought or released a scan, ended the window or released the
+    // control.
     [[nodiscard]] bool Release();
     bool IsLoaded() const { return loaded_; }
     // What a control window starts with: nothing loaded, no columns, image or shifts,
@@ -275,6 +302,8 @@ public:
     // answers whether the restore may go on. `zeroLinePick`: the zero-line pick runs, so
     // the probe delay follows from the record's zero sample, as SetParams has it.
     // False when an event on the way stopped it.
+    // A restore counts when it changed the state; the control notes the A-scan window it
+    // makes or closes.
     [[nodiscard]] bool RestoreSnapshot(std::int32_t index, bool zeroLinePick,
                                        const std::function<bool(std::int32_t)>& popup);
 
@@ -317,6 +346,22 @@ private:
         bool kept = true;
     };
     [[nodiscard]] ZeroLineFound FindLateralSample();
+    // The columns, rows and image as the state says, shown: a stopped member's last step.
+    void ShowState();
+    // What a snapshot records of the state.
+    SnapshotRecord Record(std::int32_t ascanColumn) const;
+    // Raise for a load's steps before its file is in: only a scan the handler brought or
+    // released (or the window's end) stops the load, so that the control holds the file
+    // whole or what the handler made, never nothing.
+    template <class F>
+    [[nodiscard]] bool RaiseInLoad(F&& event);
+    // Counts when `value` differs from `field`, which then takes it.
+    template <class T>
+    void Write(T& field, T value) {
+        if (field == value) return;
+        field = value;
+        ++changes_;
+    }
     void BuildRowTable();
     void Render();
     [[nodiscard]] Step Align(const TofdWindow& rows, std::int32_t reference);

@@ -599,9 +599,10 @@ TEST_F(TofdPPEngineTest, AMemberWhoseEventAnswersNoGoesNoFurther) {
         const char* what;
         std::function<bool()> act;  // its answer
         bool loads = false;
+        bool gone = false;  // the control or its window went
     };
     const Handler handlers[] = {
-        {"answers no", [] { return false; }},
+        {"answers no", [] { return false; }, false, true},
         {"changes the list",
          [&] {
              if (engine_.MeasCount() > 0) return engine_.ClearAll() != TofdPPEngine::Step::Refused;
@@ -619,12 +620,17 @@ TEST_F(TofdPPEngineTest, AMemberWhoseEventAnswersNoGoesNoFurther) {
         std::string event;
         int nth;  // the handler acts the nth time the event is raised
         std::function<void(const Handler&)> call;
+        // A load's step before its file is in: only a scan the handler brings, or the
+        // control gone, stops it; the file comes in over any other change.
+        bool beforeTheFile = false;
     };
     const auto restore = [&](const Handler&) {
         EXPECT_FALSE(engine_.RestoreSnapshot(1, false, [](std::int32_t) { return true; }));
     };
     const auto flip = [&](const Handler&) { EXPECT_FALSE(engine_.Flip()); };
-    const auto load = [&](const Handler&) { EXPECT_EQ(engine_.Load(file, Mode08::No), -1); };
+    const auto load = [&](const Handler& h) {
+        EXPECT_EQ(engine_.Load(file, Mode08::No), h.loads || h.gone ? -1 : 0);
+    };
     const auto stopped = [](TofdPPEngine::Step step) { EXPECT_EQ(step, TofdPPEngine::Step::Stopped); };
     const Case cases[] = {
         {"RestoreSnapshot", "MeasCountChanged", 1, restore},
@@ -659,8 +665,8 @@ TEST_F(TofdPPEngineTest, AMemberWhoseEventAnswersNoGoesNoFurther) {
         {"ClearAll", "MeasCountChanged", 1, [&](const Handler&) { stopped(engine_.ClearAll()); }},
         {"SetZoom", "CanMeasureLength", 1, [&](const Handler&) { EXPECT_FALSE(engine_.SetZoom(0)); }},
         {"ScrollRows", "CanMeasureLength", 1, [&](const Handler&) { EXPECT_FALSE(engine_.ScrollRows(30)); }},
-        {"Load", "SnapCountChange", 1, load},
-        {"Load", "MeasCountChanged", 1, load},
+        {"Load", "SnapCountChange", 1, load, true},
+        {"Load", "MeasCountChanged", 1, load, true},
         // The file is loaded unchecked, unless the handler's load replaced it.
         {"Load", "CanMeasureLength", 1,
          [&](const Handler& h) { EXPECT_EQ(engine_.Load(file, Mode08::No), h.loads ? -1 : 1); }},
@@ -685,6 +691,10 @@ TEST_F(TofdPPEngineTest, AMemberWhoseEventAnswersNoGoesNoFurther) {
             c.call(h);
             events_.handler = nullptr;
             ASSERT_NE(actedAt, 0u) << "the event was not raised";
+            if (c.beforeTheFile && !h.loads && !h.gone) {
+                EXPECT_EQ(events_.fired.back(), "CanMeasureLength") << "the load did not end";
+                continue;
+            }
             EXPECT_EQ(events_.fired.size(), actedAt) << "raised after the handler: " << events_.fired.back();
             if (std::string(c.member) == "SetParams") {
                 EXPECT_EQ(engine_.Base(), base);
@@ -694,7 +704,7 @@ TEST_F(TofdPPEngineTest, AMemberWhoseEventAnswersNoGoesNoFurther) {
 }
 
 // A member stopped at its event by a handler that changes the engine on the same scan
-// (writes a display setting, which touches no column, row or label) leaves its data as its state says: the columns as the flags, the
+// (writes another display logic, which touches no column, row or label) leaves its data as its state says: the columns as the flags, the
 // image and labels as the rows, the depth scale as the geometry. Each row compares the
 // data with what the engine rebuilds from its state afterwards.
 TEST_F(TofdPPEngineTest, AMemberStoppedAtItsEventLeavesItsDataAsItsStateSays) {
@@ -768,7 +778,7 @@ TEST_F(TofdPPEngineTest, AMemberStoppedAtItsEventLeavesItsDataAsItsStateSays) {
         ASSERT_TRUE(engine_.RecordHeight(100, 150, 250));
         bool acted = false;
         events_.handler = [&](const std::string& event) {
-            if (event == c.event && !std::exchange(acted, true)) engine_.SetTOFDLogic(engine_.TOFDLogic());
+            if (event == c.event && !std::exchange(acted, true)) engine_.SetTOFDLogic(engine_.TOFDLogic() == 0 ? 1 : 0);
             return true;
         };
         c.call();
@@ -777,5 +787,34 @@ TEST_F(TofdPPEngineTest, AMemberStoppedAtItsEventLeavesItsDataAsItsStateSays) {
         EXPECT_TRUE(c.agrees());
     }
 }
+
+// A restore stopped at its own CanMeasureLength by a handler that changes the engine on
+// the same scan keeps the processing its flags still name: the columns stay as they
+// were, not raw under straightened and subtracted flags.
+TEST_F(TofdPPEngineTest, ARestoreStoppedBeforeItsProcessingKeepsTheColumnsItsFlagsName) {
+    TofdFixtureGeometry g;
+    g.rangePoints = 1024;
+    ASSERT_EQ(engine_.Load(files_.Write(g, Wandering), Mode08::No), 0);
+    ASSERT_TRUE(engine_.AddSnapshot(-1));  // raw, at 0 dB
+    ASSERT_TRUE(engine_.SetZoom(1));
+    ASSERT_EQ(engine_.LateralPick({80, 180, 120, 330}, 100), TofdPPEngine::LateralPicked::Removed);
+    ASSERT_TRUE(engine_.SetGain(3.0f));
+    std::vector<std::vector<std::uint16_t>> before;
+    for (const AScanSlot& slot : engine_.Working()) before.push_back(SamplesOf(slot));
+    int heard = 0;
+    events_.handler = [&](const std::string& event) {
+        if (event == "CanMeasureLength" && ++heard == 2) engine_.SetTOFDLogic(engine_.TOFDLogic() == 0 ? 1 : 0);
+        return true;
+    };
+    EXPECT_FALSE(engine_.RestoreSnapshot(1, false, [](std::int32_t) { return true; }));
+    events_.handler = nullptr;
+    ASSERT_EQ(heard, 2);
+    EXPECT_TRUE(engine_.Straightened() && engine_.LatRemoved());
+    EXPECT_EQ(engine_.GainChange(), 3.0f);
+    std::vector<std::vector<std::uint16_t>> after;
+    for (const AScanSlot& slot : engine_.Working()) after.push_back(SamplesOf(slot));
+    EXPECT_TRUE(after == before) << "the columns no longer carry the processing their flags name";
+}
+
 }  // namespace
 }  // namespace controls::scanimage

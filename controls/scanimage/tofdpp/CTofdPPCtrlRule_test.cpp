@@ -1,0 +1,429 @@
+// The rule a member of the TOFD post-processing control goes on by, tried both ways:
+// every member that raises events, at each of its events, under a handler that calls one
+// member of the control's automation list. A call that changed what a member reads stops
+// the member there; any other call leaves it to run to its end with every event. Either
+// way the picture shown agrees with the state the member left.
+#include "controls/scanimage/tofdpp/CTofdPPCtrl.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "controls/scanimage/ids/TervaskIds.h"
+#include "controls/scanimage/tofdpp/engine/TofdPPFixture.h"
+#include "controls/scanimage/tofdpp/screen/TofdPPOverlay.h"
+#include "controls/scanimage/tofdpp/screen/TofdPictures.h"
+#include "platform/com/AutomationError.h"
+#include "platform/com/control/AmbientSite.h"
+#include "platform/ui/MouseConfinement.h"
+#include "platform/ui/WindowHandles.h"
+#include "testsupport/TempRegistry.h"
+
+namespace controls::scanimage {
+namespace {
+
+namespace id = tervask::tofdpp;
+using platform::Variant;
+
+std::uint64_t Hash(std::uint64_t h, std::span<const std::uint16_t> s) {
+    for (const std::uint16_t v : s) h = (h ^ v) * 1099511628211ull;
+    return h;
+}
+
+std::uint64_t HashColumns(const std::vector<AScanSlot>& columns) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (const AScanSlot& slot : columns) h = slot.Present() ? Hash(h, slot.Samples()) : (h ^ 7) * 1099511628211ull;
+    return h;
+}
+
+// Everything a member of the control reads: the scan and its columns, the window, the
+// mode and its hold, the measurements, the snapshots, the view and the processing state.
+// Not the pictures (the image, the view drawn, the host's pictures), the modified flag,
+// Mode08 or the registry.
+std::string WhatMembersRead(const CTofdPPCtrl& c) {
+    const TofdPPEngine& e = c.Engine();
+    const TofdPPModes& m = c.Modes();
+    std::ostringstream o;
+    o << e.IsLoaded() << ' ' << e.Columns() << ' ' << HashColumns(e.Working()) << ' ' << HashColumns(e.Untouched())
+      << " | " << e.Base() << ' ' << e.USVelocity() << ' ' << e.ProbeDelay() << ' ' << e.LateralSample() << ' '
+      << e.LateralRow() << ' ' << e.DepthValid() << ' ' << e.DepthTop() << ' ' << e.DepthBottom() << " | "
+      << e.FirstColumn() << ' ' << e.ZoomIndex() << ' ' << e.Rows() << ' ' << e.TopRow() << ' ' << e.ViewTopTime() << ' '
+      << e.Band().width << ',' << e.Band().start << ',' << e.Band().firstSample << ',' << e.Band().sampleCount << ' '
+      << PopupDetailMode() << " | " << e.LatRemoved() << e.Straightened() << e.Linearized() << ' ' << e.GainChange();
+    for (const std::int16_t s : e.Shifts()) o << ',' << s;
+    o << " | " << e.TOFDLogic() << ' ' << e.TOFDRange() << ' ' << e.ColorMode() << ' ' << e.Rectified() << " |";
+    for (const TofdMeasRecord& r : e.Measurements())
+        o << ' ' << r.column << ',' << r.col1 << ',' << r.sample1 << ',' << r.col2 << ',' << r.sample2;
+    o << " |";
+    for (const SnapshotRecord& s : e.Snapshots())
+        o << ' ' << s.measurements.size() << ',' << s.gain << ',' << s.zoom << ',' << s.ascanColumn << ',' << s.firstColumn
+          << ',' << s.linearized << s.straightened << s.latRemoved;
+    o << " | " << static_cast<int>(m.Mode()) << ' ' << m.Step() << ' ' << m.PopupColumn() << ' ' << m.CursorColumn()
+      << ' ' << m.Row1() << ' ' << m.Row2() << ' ' << m.LengthColumn1() << ' ' << m.LengthColumn2() << ' '
+      << m.AnchorColumn() << ' ' << m.AnchorRow() << ' ' << (const_cast<CTofdPPCtrl&>(c).Popup().Window() != nullptr)
+      << ' ' << platform::ui::MouseRestriction().has_value();
+    return o.str();
+}
+
+// What the picture shows against what the state makes of it: the image as the columns
+// render at the rows (or depths) in force, and the control's view as drawn from them.
+std::string PictureFaults(const CTofdPPCtrl& c) {
+    const TofdPPEngine& e = c.Engine();
+    // Without a scan the window paints white, whatever the view last drawn.
+    if (!e.IsLoaded()) return "";
+    std::string faults;
+    platform::gfx::IndexedCanvas image;
+    const int rows = e.Linearized() ? kImageRows : e.Rows();
+    if (!image.Create(std::max(e.Columns(), 1), rows, &e.Palette())) return "no image made\n";
+    image.FillRect({0, 0, std::max(e.Columns(), 1), rows}, 255);
+    if (e.Linearized()) {
+        RenderDepthImage(e.Working(), image,
+                         {e.RangePoints(), e.LateralSample(), e.TimeSpan(), e.Header().displayDelay, e.ProbeDelay(),
+                          e.USVelocity(), e.Base(), e.DepthTop(), e.DepthBottom()},
+                         e.Thresholds());
+    } else {
+        RenderTimeImage(e.Working(), image, e.RowTable(), e.Groups(), e.Thresholds());
+    }
+    if (image.ToImage().bits != e.Image().ToImage().bits) faults += "the image is not the columns'\n";
+    platform::gfx::Canvas view(CTofdPPCtrl::kSize.width, CTofdPPCtrl::kSize.height);
+    DrawTofdView(view, e);
+    DrawTofdOverlay(view, e, c.Modes());
+    if (view.Image() != c.Composite().Image()) faults += "the view shown is not the state's\n";
+    return faults;
+}
+
+// A call of the automation list a handler makes.
+struct HostCall {
+    std::string name;
+    std::function<void(CTofdPPCtrl&)> call;
+    bool loads = false;  // brings a scan
+};
+
+// A member that raises events, from the state the fixture prepares.
+struct Member {
+    std::string name;
+    bool linearized = false;  // the work prepared on the depth image
+    std::function<void(CTofdPPCtrl&)> lead;  // after the preparation, before the call
+    std::function<void(CTofdPPCtrl&)> call;
+    bool load = false;
+};
+
+class TofdRuleSweep : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form_.resize(900, 700);
+        panel_ = new QWidget(&form_);
+        handle_ = platform::ui::WindowHandle(panel_);
+        scan_ = files_.Write({}, [](int c, std::span<std::uint16_t> s) {
+            testing::Wavelet(s, 200 + (c % 5), 350);
+            s[40] = 700;
+            return true;
+        });
+        control_ = CTofdPPCtrl::Create();
+        control_->SetSite(&site_);
+        ASSERT_NE(control_->CreateControlWindow(&form_), nullptr);
+        control_->Window()->show();
+        form_.show();
+        QApplication::processEvents();
+        control_->Events()->Connect([this](platform::DispId raised, platform::Args& a) { Heard(raised, a); });
+    }
+    void TearDown() override {
+        if (control_) control_->DestroyControlWindow();
+    }
+
+    void Heard(platform::DispId raised, platform::Args& a) {
+        if (raised == id::kGainChangeRequest && !armed_) a[0].Assign(3.0f);
+        if (!armed_ || nested_ > 0) return;
+        heard_.push_back(raised);
+        if (heard_.size() != actAt_ || !hostCall_) return;
+        CTofdPPCtrl& c = *control_;
+        before_ = WhatMembersRead(c);
+        ++nested_;
+        try {
+            hostCall_->call(c);
+        } catch (const platform::AutomationError&) {
+            // A value refused with the automation's error.
+        }
+        --nested_;
+        after_ = WhatMembersRead(c);
+    }
+
+    // A removed lateral wave, a gain of 3 dB, a height, a snapshot and a recovery's
+    // A-scan window showing column 100 (on the depth image: without the recovery).
+    void Prepare(bool linearized) {
+        armed_ = false;
+        CTofdPPCtrl& c = *control_;
+        c.Put(id::kTOFDLogic, std::int16_t{0});
+        c.Put(id::kTOFDRange, std::int16_t{0});
+        c.Put(id::kMode08, false);
+        ASSERT_EQ(c.LoadFromFile(scan_.string()), 0);
+        c.RemoveLateral(handle_, 0, 0);
+        for (const auto& [x, y] : {std::pair{115, 100}, {115, 161}, {115, 221}, {65, 180}, {165, 180}}) {
+            c.MouseMove(x, y);
+            c.LeftUp(x, y);
+        }
+        c.StartGainChange(handle_, 0, 0);
+        c.MouseMove(115, 100);
+        c.LeftUp(115, 100);
+        if (linearized) c.Linearize();
+        c.AddMeasure(1, handle_, 0, 0);
+        c.MouseMove(115, 100);
+        for (const int y : {100, 200, 200}) c.LeftUp(115, y);
+        c.AddSnapshot();
+        if (!linearized) {
+            c.RecoverAScan(handle_, 0, 0);
+            c.MouseMove(115, 100);
+            c.LeftUp(115, 100);
+        }
+        const TofdPPEngine& e = c.Engine();
+        ASSERT_TRUE(e.LatRemoved() && e.Straightened());
+        ASSERT_EQ(e.GainChange(), linearized ? 3.0f : 3.0f);
+        ASSERT_EQ(e.Linearized(), linearized);
+        ASSERT_EQ(e.MeasCount(), 1);
+        ASSERT_EQ(e.SnapCount(), 1);
+        ASSERT_EQ(c.Modes().Mode(), TofdMode::Idle);
+        ASSERT_EQ(c.Popup().Window() != nullptr, !linearized);
+    }
+
+    // Runs `m` with `h` made at its `at`th event (1-based; none for 0): the events it
+    // raised outside the handler's call.
+    std::vector<platform::DispId> Run(const Member& m, const HostCall* h, std::size_t at) {
+        Prepare(m.linearized);
+        if (m.lead) m.lead(*control_);
+        heard_.clear();
+        before_.clear();
+        after_.clear();
+        hostCall_ = h;
+        actAt_ = at;
+        armed_ = true;
+        m.call(*control_);
+        armed_ = false;
+        hostCall_ = nullptr;
+        return heard_;
+    }
+
+    std::vector<HostCall> EveryHostCall() const {
+        const std::int32_t handle = handle_;
+        const std::filesystem::path scan = scan_;
+        const auto put = [](platform::DispId member, auto value) {
+            return [=](CTofdPPCtrl& c) { c.Put(member, value); };
+        };
+        const auto same = [](platform::DispId member) {
+            return [=](CTofdPPCtrl& c) { c.Put(member, c.Get(member)); };
+        };
+        const auto call = [](platform::DispId member, auto... args) {
+            return [=](CTofdPPCtrl& c) { (void)c.Call(member, args...); };
+        };
+        const auto start = [handle](platform::DispId member) {
+            return [=](CTofdPPCtrl& c) { (void)c.Call(member, handle, std::int16_t{0}, std::int16_t{0}); };
+        };
+        constexpr std::int16_t i0 = 0, i1 = 1, i2 = 2, i9 = 99;
+        return {
+            {"every read",
+             [](CTofdPPCtrl& c) {
+                 for (const platform::DispId p :
+                      {id::kRectified, id::kColorMode, id::kMeasUnit, id::kBase, id::kScanLength, id::kUSVelocity,
+                       id::kProbeDelay, id::kTime, id::kTimeOut, id::kEncoderName, id::kAveraging, id::kAScanRecovery,
+                       id::kMeasCount, id::kLinearized, id::kLatRemoved, id::kStraightened, id::kGainChange,
+                       id::kCommentsCharset, id::kComments, id::kSnapCount, id::kFullPic, id::kSnapGainChange,
+                       id::kSnapBase, id::kSnapUSVelocity, id::kSnapProbeDelay, id::kSnapMeasCount, id::kSnapLateral,
+                       id::kSnapStraightened, id::kAScanPic, id::kSnapAScanPos, id::kCurrentPic, id::kSnapVisibleMeasures,
+                       id::kZoomIndex, id::kMaxZoom, id::kTOFDLogic, id::kTOFDRange, id::kMode08})
+                     (void)c.Get(p);
+                 (void)c.Get(id::kInstrument, std::int16_t{3});
+                 (void)c.Get(id::kSnapMeasurement, std::int16_t{0});
+                 (void)c.Call(id::kIsSnapMeasVisible, std::int16_t{0});
+                 (void)c.Call(id::kGetZoomPercent, std::int16_t{1});
+             }},
+            {"Rectified unchanged", same(id::kRectified)},
+            {"Rectified changed", [](CTofdPPCtrl& c) { c.Put(id::kRectified, !c.Get(id::kRectified).ToBool()); }},
+            {"ColorMode unchanged", same(id::kColorMode)},
+            {"ColorMode changed", [](CTofdPPCtrl& c) { c.Put(id::kColorMode, 1 - c.Get(id::kColorMode).ToInt32()); }},
+            {"ColorMode refused", put(id::kColorMode, std::int32_t{7})},
+            {"GainChange refused", put(id::kGainChange, 2.0f)},
+            {"TmpGainChange", put(id::kTmpGainChange, 2.0f)},
+            {"Instrument refused", [](CTofdPPCtrl& c) { c.Put(id::kInstrument, std::int16_t{3}, 1.0f); }},
+            {"LoadFromFile", [scan](CTofdPPCtrl& c) { (void)c.Call(id::kLoadFromFile, scan.string()); }, true},
+            {"SetParams unchanged",
+             [](CTofdPPCtrl& c) {
+                 (void)c.Call(id::kSetParams, c.Get(id::kBase), c.Get(id::kUSVelocity), c.Get(id::kProbeDelay));
+             }},
+            {"SetParams changed", call(id::kSetParams, 55.0f, 6000.0f, 0.8f)},
+            {"SetParams refused", call(id::kSetParams, 55.0f, 0.0f, 0.8f)},
+            {"RecoverAScan", start(id::kRecoverAScan)},
+            {"RecoverAScan without a window", call(id::kRecoverAScan, std::int32_t{0}, i0, i0)},
+            {"StopAScanRecovery", call(id::kStopAScanRecovery)},
+            {"AddMeasure", [handle](CTofdPPCtrl& c) { (void)c.Call(id::kAddMeasure, std::int32_t{1}, handle, std::int16_t{0}, std::int16_t{0}); }},
+            {"AddMeasure refused",
+             [handle](CTofdPPCtrl& c) { (void)c.Call(id::kAddMeasure, std::int32_t{5}, handle, std::int16_t{0}, std::int16_t{0}); }},
+            {"ClearLast", call(id::kClearLast)},
+            {"ClearAll", call(id::kClearAll)},
+            {"RemoveLateral", start(id::kRemoveLateral)},
+            {"RestoreLateralWave", call(id::kRestoreLateralWave)},
+            {"Straighten", start(id::kStraighten)},
+            {"UndoStraightening", call(id::kUndoStraightening)},
+            {"Linearize", call(id::kLinearize)},
+            {"UnLinearize", call(id::kUnLinearize)},
+            {"StopGainChange", call(id::kStopGainChange)},
+            {"StartGainChange", start(id::kStartGainChange)},
+            {"AddSnapshot", call(id::kAddSnapshot)},
+            {"DeleteSnapshot", call(id::kDeleteSnapshot, i1)},
+            {"DeleteSnapshot refused", call(id::kDeleteSnapshot, i9)},
+            {"RestoreSnapshot", call(id::kRestoreSnapshot, i1)},
+            {"RestoreSnapshot refused", call(id::kRestoreSnapshot, i9)},
+            {"SetZeroLine", start(id::kSetZeroLine)},
+            {"GetSnapshot of the state", call(id::kGetSnapshot, i0)},
+            {"GetSnapshot of a snapshot", call(id::kGetSnapshot, i1)},
+            {"ZoomIndex unchanged", same(id::kZoomIndex)},
+            {"ZoomIndex changed", [](CTofdPPCtrl& c) { c.Put(id::kZoomIndex, static_cast<std::int16_t>(1 - c.Get(id::kZoomIndex).ToInt16())); }},
+            {"Flip", call(id::kFlip)},
+            {"TOFDLogic unchanged", same(id::kTOFDLogic)},
+            {"TOFDLogic changed", put(id::kTOFDLogic, i1)},
+            {"TOFDRange unchanged", same(id::kTOFDRange)},
+            {"TOFDRange changed", put(id::kTOFDRange, i2)},
+            {"ReadTOFDSettings", call(id::kReadTOFDSettings, i0)},
+            {"ReadTOFDSettings refused", call(id::kReadTOFDSettings, i9)},
+            {"SaveTOFDSettings", call(id::kSaveTOFDSettings, i2)},
+            {"SnapMeasurement", [](CTofdPPCtrl& c) { c.Put(id::kSnapMeasurement, std::int16_t{0}, std::string("x")); }},
+            {"Mode08", put(id::kMode08, true)},
+        };
+    }
+
+    std::vector<Member> EveryMember() const {
+        const std::int32_t handle = handle_;
+        const std::filesystem::path scan = scan_;
+        const auto call = [](platform::DispId member, auto... args) {
+            return [=](CTofdPPCtrl& c) { (void)c.Call(member, args...); };
+        };
+        const auto start = [handle](platform::DispId member) {
+            return [=](CTofdPPCtrl& c) { (void)c.Call(member, handle, std::int16_t{0}, std::int16_t{0}); };
+        };
+        // The lateral pick's first four clicks; its last is the member.
+        const auto picking = [handle](CTofdPPCtrl& c) {
+            c.RemoveLateral(handle, 0, 0);
+            for (const auto& [x, y] : {std::pair{115, 100}, {115, 161}, {115, 221}, {65, 180}}) {
+                c.MouseMove(x, y);
+                c.LeftUp(x, y);
+            }
+        };
+        const auto lastClick = [](CTofdPPCtrl& c) {
+            c.MouseMove(165, 180);
+            c.LeftUp(165, 180);
+        };
+        const auto measuring = [handle](CTofdPPCtrl& c) {
+            c.AddMeasure(1, handle, 0, 0);
+            c.MouseMove(115, 120);
+            for (const int y : {120, 220}) c.LeftUp(115, y);
+        };
+        const auto storing = [](CTofdPPCtrl& c) { c.LeftUp(115, 220); };
+        const std::int16_t i1 = 1;
+        return {
+            {"LoadFromFile", false, nullptr, [scan](CTofdPPCtrl& c) { (void)c.Call(id::kLoadFromFile, scan.string()); }, true},
+            {"SetParams", false, nullptr, call(id::kSetParams, 55.0f, 6000.0f, 0.8f)},
+            {"ClearLast", false, nullptr, call(id::kClearLast)},
+            {"ClearAll", false, nullptr, call(id::kClearAll)},
+            {"RestoreLateralWave", false, nullptr, call(id::kRestoreLateralWave)},
+            {"UndoStraightening", false, nullptr, call(id::kUndoStraightening)},
+            {"Linearize", false, nullptr, call(id::kLinearize)},
+            {"UnLinearize", true, nullptr, call(id::kUnLinearize)},
+            {"StopGainChange", false, nullptr, call(id::kStopGainChange)},
+            {"AddSnapshot", false, nullptr, call(id::kAddSnapshot)},
+            {"DeleteSnapshot", false, nullptr, call(id::kDeleteSnapshot, i1)},
+            {"RestoreSnapshot", false, nullptr, call(id::kRestoreSnapshot, i1)},
+            {"RestoreSnapshot on the depth image", true, nullptr, call(id::kRestoreSnapshot, i1)},
+            {"ZoomIndex", false, nullptr, [](CTofdPPCtrl& c) { c.Put(id::kZoomIndex, std::int16_t{1}); }},
+            {"ZoomIndex on the depth image", true, nullptr, [](CTofdPPCtrl& c) { c.Put(id::kZoomIndex, std::int16_t{1}); }},
+            {"Flip", false, nullptr, call(id::kFlip)},
+            {"StopAScanRecovery", false, nullptr, call(id::kStopAScanRecovery)},
+            {"RemoveLateral", false, nullptr, start(id::kRemoveLateral)},
+            {"Straighten", false, nullptr, start(id::kStraighten)},
+            {"the lateral pick's last click", false, picking, lastClick},
+            {"a height's last click", false, measuring, storing},
+        };
+    }
+
+    testsupport::TempRegistry registry_;
+    testing::TofdFixtureFile files_{"rule-sweep"};
+    platform::com::AmbientSite site_{platform::com::UserMode::Run};
+    QWidget form_;
+    QWidget* panel_ = nullptr;
+    std::int32_t handle_ = 0;
+    std::filesystem::path scan_;
+    std::shared_ptr<CTofdPPCtrl> control_;
+
+    bool armed_ = false;
+    int nested_ = 0;
+    std::vector<platform::DispId> heard_;
+    std::size_t actAt_ = 0;
+    const HostCall* hostCall_ = nullptr;
+    std::string before_, after_;
+};
+
+// The events of a load before its file is in: a change there that brings no scan leaves
+// the load to bring its file whole.
+bool BeforeTheFileIsIn(platform::DispId event) {
+    return event == id::kSnapCountChange || event == id::kMeasCountChanged;
+}
+
+TEST_F(TofdRuleSweep, AMemberStopsAfterAHandlerChangedWhatItReadsAndOtherwiseRunsToItsEnd) {
+    const std::vector<HostCall> calls = EveryHostCall();
+    std::string faults;
+    std::size_t runs = 0, stopped = 0, wentOn = 0;
+    for (const Member& m : EveryMember()) {
+        const std::vector<platform::DispId> all = Run(m, nullptr, 0);
+        const std::string end = WhatMembersRead(*control_);
+        if (const std::string f = PictureFaults(*control_); !f.empty()) faults += m.name + ", undisturbed: " + f;
+        if (all.empty()) faults += m.name + ": raised nothing\n";
+        for (std::size_t at = 1; at <= all.size(); ++at) {
+            for (const HostCall& h : calls) {
+                const std::vector<platform::DispId> heard = Run(m, &h, at);
+                ++runs;
+                std::ostringstream where;
+                where << m.name << ", at event " << all[at - 1] << " (#" << at << "), " << h.name << ": ";
+                if (before_.empty()) {
+                    faults += where.str() + "the handler never ran\n";
+                    continue;
+                }
+                // A load always brings a new scan, also of the same file.
+                const bool changed = before_ != after_ || h.loads;
+                if (m.load && changed && BeforeTheFileIsIn(all[at - 1]) && !h.loads) {
+                    // The file comes in whole over the handler's change (a list the
+                    // handler emptied is not emptied again).
+                    ++wentOn;
+                    if (heard.empty() || heard.back() != all.back() || !control_->Engine().IsLoaded())
+                        faults += where.str() + "the load did not bring its file\n";
+                } else if (changed) {
+                    ++stopped;
+                    if (heard.size() != at) faults += where.str() + "went on after a change\n";
+                } else {
+                    ++wentOn;
+                    if (heard != all) {
+                        faults += where.str() + "stopped after a call that changed nothing it reads:";
+                        for (const auto e : heard) faults += " " + std::to_string(e);
+                        faults += " of";
+                        for (const auto e : all) faults += " " + std::to_string(e);
+                        faults += "\n";
+                    }
+                    else if (!changed && WhatMembersRead(*control_) != end) faults += where.str() + "ended elsewhere\n";
+                }
+                if (const std::string f = PictureFaults(*control_); !f.empty()) faults += where.str() + f;
+            }
+        }
+    }
+    EXPECT_EQ(faults, "");
+    // Both sides of the rule were tried.
+    EXPECT_GT(stopped, 100u);
+    EXPECT_GT(wentOn, 100u);
+    std::printf("%zu runs: %zu stopped, %zu went on\n", runs, stopped, wentOn);
+}
+
+}  // namespace
+}  // namespace controls::scanimage
