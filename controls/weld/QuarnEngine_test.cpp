@@ -244,10 +244,16 @@ protected:
         site.log.clear();
     }
 
-    // A snapshot with a picked column and a filter, its A-scan window closed.
+    // A snapshot with length markers, a picked column and a filter, its A-scan window
+    // closed; the markers stay.
     void Analyse() {
         const auto f = weld.Frame();
         const int beam = f.left + weld.Layout().beamOffset - weld.ViewStart() + 14;
+        weld.StartMeasurement(0);
+        for (const int x : {100, 200}) {
+            weld.OnMouseMove(f.left + x, f.top + 5);
+            weld.OnLButtonUp(0, 0);
+        }
         weld.RestoreAScan();
         weld.OnMouseMove(beam, f.top - 3);
         weld.OnLButtonUp(beam, f.top - 3);
@@ -787,6 +793,8 @@ TEST_F(QuarnLoaded, AMemberWhoseEventAnswersNoGoesNoFurther) {
             // Inside a load's events the analysis members find no scan: there is nothing
             // to clear or start.
             if (row.loading && (does == Does::ClearMarkers || does == Does::StartMarkers)) continue;
+            // Markers the member cleared already: clearing them again changes nothing.
+            if (std::string(row.member) == "ClearMeasurement(2)" && does == Does::ClearMarkers) continue;
             SCOPED_TRACE(::testing::Message() << row.member << " at " << row.event << ", the handler " << what);
             ASSERT_TRUE(weld.Load(file, Mode08::No));
             Analyse();
