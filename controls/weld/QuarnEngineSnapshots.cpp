@@ -25,8 +25,12 @@ void QuarnEngine::DeleteSnapshot(std::int32_t index) {
 
 void QuarnEngine::RestoreSnapshot(std::int32_t index) {
     if (!Loaded() || index < 1 || index > SnapshotsCount()) return;
-    Change();
     const SnapshotRecord r = snapshots_[static_cast<std::size_t>(index - 1)];
+    // A snapshot of the state as it stands is heard of again, but changes nothing.
+    if (r.gainChange != gainChange_ || r.normalized != normalized_ || !(r.gate == gate_) || !(r.overlay == overlay_) ||
+        r.filterLevel != filterLevel_ || r.viewStart != viewStart_ || (r.overlay.pickedColumn >= 0) != aScanOpen_) {
+        Change();
+    }
     // A handler of any event on the way may end the window, release the control or change
     // the engine: the rest of the snapshot ends there, with the image showing the values
     // restored so far (the columns and markers are rebuilt before the first event).
