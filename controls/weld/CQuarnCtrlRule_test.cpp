@@ -13,15 +13,18 @@
 #include <utility>
 #include <vector>
 
+#include <QDialog>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "controls/scanimage/kit/CROIDialog.h"
 #include "controls/weld/QuarnIds.h"
 #include "controls/weld/QuarnScreen.h"
 #include "controls/weld/QuarnTestSite.h"
 #include "controls/weld/WeldPalette.h"
 #include "platform/com/Array.h"
 #include "platform/com/control/AmbientSite.h"
+#include "platform/ui/ModalDialog.h"
 #include "platform/ui/WindowHandles.h"
 #include "testsupport/TempFolder.h"
 
@@ -123,6 +126,7 @@ protected:
                 a[3].Assign(std::int16_t{200});
                 a[4].Assign(std::int16_t{60});
             }
+            if (event == quarn::kGainChangeRequest) a[0].Assign(3.0f);
             if (depth > 0) return;
             heard.push_back(event);
             if (event == at && ++seen == occurrence && handler) {
@@ -148,7 +152,8 @@ protected:
         Move((r.left + r.right) / 2, r.top);
     }
     // The scan loaded and analysed: length markers, a snapshot of them with a picked
-    // column and a filter, its A-scan window closed, the filter off again.
+    // column, a gain and a filter; then the A-scan window closed, the gain and filter off
+    // again and a region of interest chosen.
     void Analysed() {
         weld->Put(quarn::kMode08, false);
         weld->Put(quarn::kColorMode, std::int16_t{0});
@@ -158,10 +163,23 @@ protected:
         Move(f.left + 100, f.top + 5);
         Move(f.left + 200, f.top + 5);
         Pick();
-        ASSERT_TRUE(weld->Engine().FilterLevelChanged(120));
+        weld->Call(quarn::kStartGainChange);
+        const platform::gfx::Rect& r = weld->Engine().Confinement();
+        Move((r.left + r.right) / 2, r.top);
+        ASSERT_EQ(weld->Engine().GainChange(), 3.0f);
+        ASSERT_TRUE(weld->Engine().FilterLevelChanged(60));
         weld->Call(quarn::kAddSnapshot);
         weld->Call(quarn::kStopAScanRestore);
-        ASSERT_TRUE(weld->Engine().FilterLevelChanged(kFilterOff));
+        weld->Call(quarn::kStopGainChange);
+        platform::ui::ScopedDialogAnswers answers;
+        answers.Add([](QDialog& d) {
+            ASSERT_TRUE(platform::ui::ClickControl(d, scanimage::kit::CROIDialog::kWidthDown));
+            ASSERT_TRUE(platform::ui::ClickControl(d, scanimage::kit::CROIDialog::kOk));
+        });
+        weld->Call(quarn::kStartROI);
+        // A click on each column until one holds the recorded A-scan and opens the dialog.
+        for (int x = f.left; x < f.right && weld->Engine().InteractionMode() == Mode::RoiPick; ++x) Move(x, f.top - 3);
+        ASSERT_TRUE(weld->Engine().ROIState());
     }
 };
 
@@ -176,7 +194,7 @@ TEST_F(QuarnRule, AMemberGoesOnExactlyWhenItsHandlerChangedNothingItReads) {
     using namespace quarn;
     const auto none = [] {};
     const auto picked = [this] { Pick(); };
-    const auto filtered = [this] { ASSERT_TRUE(weld->Engine().FilterLevelChanged(120)); };
+    const auto filtered = [this] { ASSERT_TRUE(weld->Engine().FilterLevelChanged(60)); };
     const auto call = [](DispId id, auto... args) { return [=](CQuarnCtrl& c) { c.Call(id, args...); }; };
     const std::string file = (temp.Path() / "weld.qrn").string();
     const Member members[] = {
