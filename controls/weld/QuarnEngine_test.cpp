@@ -1000,6 +1000,47 @@ TEST(QuarnInspection, AnInitializeWhoseRequestEndsTheWindowBuildsNothing) {
     }
 }
 
+// The view is what a pick places its row by: a pick whose A-scan request's handler
+// scrolls the view goes no further, one whose scroll stays at the edge goes on; inside a
+// load the old image does not scroll, and the load ends with its file.
+TEST(QuarnView, APickWhoseHandlerScrollsGoesNoFurther) {
+    testsupport::TempFolder temp;
+    QuarnTestSite site;
+    site.geometry = {0, 1000.0f, 20.0f, 45, 0};
+    QuarnEngine weld(site, Work::PostProcessing);
+    ASSERT_TRUE(RecordAndReopen(site, temp.Path() / "wide.qrn", weld, [](QuarnEngine& recorder) {
+        recorder.SetAScan(500.0f, std::vector<std::int16_t>(100, 300));
+    }));
+    ASSERT_GT(weld.Layout().width, kViewWidth + 100);
+    struct Case {
+        const char* what;
+        std::int32_t start;  // the view before the pick
+        std::int32_t code;   // the handler's scroll
+        bool goesOn;
+    };
+    const std::int32_t end = weld.Layout().width - kViewWidth;
+    const Case cases[] = {{"a page right", 0, 3, false}, {"a line left", end, 0, false}, {"left at the start", 0, 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        weld.OnRButtonUp();
+        weld.StopAScanRestore();
+        weld.ScrollTo(c.start);
+        site.log.clear();
+        site.onEvent = [&](const std::string& event) {
+            if (event == "IHaveAScan") weld.OnHScroll(c.code);
+        };
+        weld.RestoreAScan();
+        site.onEvent = nullptr;
+        EXPECT_EQ(std::count(site.log.begin(), site.log.end(), "IHaveLabel"), c.goesOn ? 1 : 0);
+        EXPECT_EQ(weld.InteractionMode(), c.goesOn ? Mode::Pick : Mode::Idle);
+    }
+    site.onEvent = [&](const std::string& event) {
+        if (event == "SnapCountChanged") weld.OnHScroll(3);
+    };
+    EXPECT_TRUE(weld.Load(temp.Path() / "wide.qrn", Mode08::No)) << "a scroll of the old image stopped the load";
+    site.onEvent = nullptr;
+}
+
 TEST_F(QuarnLoaded, RegionOfInterestKeepsItsBeamPointsAndDefaultsClearTheState) {
     const std::int32_t p = weld.Image().PathLength();
     weld.StartROI();
