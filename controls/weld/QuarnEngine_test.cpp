@@ -1041,6 +1041,67 @@ TEST(QuarnView, APickWhoseHandlerScrollsGoesNoFurther) {
     site.onEvent = nullptr;
 }
 
+// Whether the image shows the columns, the region and the markers as they stand.
+bool ImageIsTheState(const QuarnEngine& e) {
+    const WeldImage& image = e.Image();
+    std::vector<std::uint8_t> bits = image.Bits();
+    image.Rebuild(image.Columns(), bits, Scale::Live, e.GateBeamRange(), e.Normalized() ? &e.CurvePoints() : nullptr);
+    image.DrawOverlay(bits, e.ImageMarkers());
+    return bits == image.Bits();
+}
+
+// A mouse step that closes the picked column's A-scan window, whose handler of the close
+// changes the engine (adds a snapshot), ends there with the image showing the column
+// unpicked; a move that leaves a marker where it stands changes nothing, and the member
+// whose event it came in (a snapshot's) goes on.
+TEST_F(QuarnLoaded, AMouseStepStoppedAtItsEventLeavesTheImageOfItsState) {
+    const auto f = weld.Frame();
+    const int beam = f.left + weld.Layout().beamOffset - weld.ViewStart() + 14;
+    const auto atBeam = [&](void (QuarnEngine::*start)()) {
+        (weld.*start)();
+        weld.OnMouseMove(beam, f.top - 3);
+    };
+    struct Case {
+        const char* what;
+        void (QuarnEngine::*start)();
+        bool leftClick;
+    };
+    const Case cases[] = {{"a column pick's right click", &QuarnEngine::RestoreAScan, false},
+                          {"a gain pick's right click", &QuarnEngine::StartGainChange, false},
+                          {"a region picked", &QuarnEngine::StartROI, true}};
+    site.duringDialog = [] { ADD_FAILURE() << "the region dialog ran after the change"; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        atBeam(c.start);
+        ASSERT_GE(weld.Markers().pickedColumn, 0);
+        site.onEvent = [&](const std::string& event) {
+            if (event == "AScanClosed") weld.AddSnapshot();
+        };
+        if (c.leftClick) {
+            weld.OnLButtonUp(beam, f.top - 3);
+        } else {
+            weld.OnRButtonUp();
+        }
+        site.onEvent = nullptr;
+        EXPECT_EQ(weld.Markers().pickedColumn, -1);
+        EXPECT_TRUE(ImageIsTheState(weld)) << "the image still shows the picked column";
+        weld.OnRButtonUp();
+    }
+    site.duringDialog = nullptr;
+
+    weld.StartMeasurement(0);
+    weld.OnMouseMove(f.left + 100, f.top + 5);
+    weld.AddSnapshot();
+    site.log.clear();
+    bool moved = false;
+    site.onEvent = [&](const std::string& event) {
+        if (event == "SnapshotMeasurement 0" && !std::exchange(moved, true)) weld.OnMouseMove(f.left + 100, f.top + 5);
+    };
+    EXPECT_TRUE(weld.GetSnapshot(1, [](const RenderedSnapshot&) {}));
+    site.onEvent = nullptr;
+    EXPECT_EQ(std::count(site.log.begin(), site.log.end(), "SnapshotInfo"), 1) << "a move that changed nothing stopped the member";
+}
+
 TEST_F(QuarnLoaded, RegionOfInterestKeepsItsBeamPointsAndDefaultsClearTheState) {
     const std::int32_t p = weld.Image().PathLength();
     weld.StartROI();
