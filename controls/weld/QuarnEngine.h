@@ -209,6 +209,7 @@ private:
     // raises an event), and a host's answer to a request (TmpGainChange, by-reference
     // answers).
     std::uint64_t changes_ = 0;
+    // Counted up whenever the window's end drops the image.
     std::uint64_t drops_ = 0;
     // The first step of a member once it knows it will change something; it also ends
     // the hearing of a snapshot's values.
