@@ -102,11 +102,14 @@ TEST(CQuarnCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
     testsupport::EndEveryCase(cases, run);
 }
 
-// A pick whose events on the way end the window or hide the form starts nothing: no
-// A-scan window or label in the host's window, no mode, the pointer never held; and a
-// window ended hears of no A-scan window closing (only a hidden form's pick, which
-// found no window to open it in, ends so). A snapshot's restore opens its A-scan window
-// in a hidden form too, as it starts no mode.
+// A pick whose events on the way end the window, release the control or hide the form
+// starts nothing: no A-scan window or label in the host's window, no mode, the pointer
+// never held; and once the window ended or the control was let go, nothing more is
+// raised, no A-scan window closing either (only a hidden form's pick, which found no
+// window to open it in, ends so). The host names no window in the event it ends the
+// window in, and holds its reference while it calls, so that a release leaves the
+// control alive until the call returns. A snapshot's restore opens its A-scan window in
+// a hidden form too, as it starts no mode.
 TEST(CQuarnCtrlHostEndsTest, APickWhoseEventsEndOrHideTheWindowStartsNothing) {
     testsupport::TempFolder temp;
     ASSERT_TRUE(RecordOneColumn(temp.Path() / "weld.qrn"));
@@ -140,20 +143,22 @@ TEST(CQuarnCtrlHostEndsTest, APickWhoseEventsEndOrHideTheWindowStartsNothing) {
             auto weld = CQuarnCtrl::Create();
             weld->SetSite(&design);
             weld->Put(quarn::kWorkingMode, 1);  // analysing
+            bool ending = false;  // the host's input under way
             Host host(std::move(weld), end, c.event, [&](CQuarnCtrl& ctl) {
                 ctl.Events()->Connect([&](DispId event, Args& a) {
-                    if (event == quarn::kIHaveAScan || event == quarn::kIHaveLabel)
+                    if ((event == quarn::kIHaveAScan || event == quarn::kIHaveLabel) && !(ending && event == c.event))
                         a[0].Assign(platform::ui::WindowHandle(&popups));
                 });
                 ASSERT_TRUE(ctl.Call(quarn::kLoadFromFile, (temp.Path() / "weld.qrn").string()).ToBool());
                 c.start(ctl);
             });
+            ending = true;
             c.input(host);
             const bool held = platform::ui::MouseRestriction().has_value();
             host.ExpectEnded();
             if (end != testsupport::HostEnd::HideForm) {
                 for (const DispId heard : host.HeardAfterTheEnd())
-                    EXPECT_NE(heard, quarn::kAScanClosed) << "an A-scan window's close heard after the end";
+                    ADD_FAILURE() << "event " << heard << " heard after the end";
             }
             EXPECT_FALSE(held) << "the pointer held for a window gone or hidden";
             EXPECT_TRUE(popups.findChildren<QWidget*>().isEmpty()) << "a window in the host's window";

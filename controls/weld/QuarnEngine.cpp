@@ -31,10 +31,7 @@ QuarnEngine::QuarnEngine(QuarnSite& site, Work work) : site_(site), work_(work) 
 
 void QuarnEngine::Change() {
     ++changes_;
-    if (rendering_) {
-        SwapRendered();
-        rendering_.reset();
-    }
+    rendering_.reset();
 }
 
 void QuarnEngine::Reset() {
@@ -153,11 +150,11 @@ void QuarnEngine::SetAScan(float position, std::span<const std::int16_t> signal)
     // A signal shorter than the A-scan format has no whole A-scan to store. Inside
     // Initialize's requests the scan is still on but its image is gone.
     if (!scanning_ || !initialized_ || signal.size() < static_cast<std::size_t>(header_.rangePoints)) return;
-    Change();
     const std::int32_t n = Layout().columns;
     const std::int32_t c = RoundHalfAway((n - 1) * static_cast<double>(position) / header_.geometry.scanLength);
     const std::int32_t last = lastColumn_;
     if ((c < 0 && last < 0) || (c >= n && last >= n)) return;
+    Change();
     dirty_ = true;
     const std::int32_t k = std::clamp(c, 0, n - 1);
     const std::vector<std::uint16_t> samples = ToSamples(signal, header_.rangePoints);
@@ -292,8 +289,12 @@ void QuarnEngine::ScrollTo(std::int32_t position) {
 
 void QuarnEngine::OnHScroll(std::int32_t code) {
     static constexpr std::int32_t kStep[] = {-30, 30, -100, 100};  // line left, line right, page left, page right
-    if (code < 0 || code > 3 || !image_.Built()) return;
-    ScrollTo(std::clamp(viewStart_ + kStep[code], 0, std::max(Layout().width - kViewWidth, 0)));
+    // Nothing to scroll while a load replaces the image.
+    if (code < 0 || code > 3 || !image_.Built() || loading_) return;
+    const std::int32_t to = std::clamp(viewStart_ + kStep[code], 0, std::max(Layout().width - kViewWidth, 0));
+    if (to == viewStart_) return;
+    Change();
+    ScrollTo(to);
 }
 
 void QuarnEngine::ComposeImage(bool rebuild) {

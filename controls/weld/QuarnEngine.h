@@ -107,7 +107,9 @@ public:
 
     // Measurements and interaction (post-processing, loaded).
     Mode InteractionMode() const { return mode_; }
-    const Overlay& Markers() const { return overlay_; }
+    const Overlay& Markers() const { return rendering_ ? rendering_->shown.overlay : overlay_; }
+    // The markers drawn into the image, also while the host hears of a snapshot.
+    const Overlay& ImageMarkers() const { return overlay_; }
     void StartMeasurement(std::int32_t measMode);
     void ClearMeasurement(std::int32_t clearMode);
     float GetMeasMarker(std::int32_t measMode, std::int32_t markerColor) const;
@@ -116,15 +118,18 @@ public:
     void StartGainChange();
     void StopGainChange();
     void SetTmpGainChange(float dB);
-    float GainChange() const { return gainChange_; }
+    float GainChange() const { return rendering_ ? rendering_->shown.gainChange : gainChange_; }
     void StartFiltering();
     // Both false when FilterChanged's answer ends the step (the window ended, the control
     // released, the engine changed by the handler): the caller goes no further.
     [[nodiscard]] bool StopFiltering();
     [[nodiscard]] bool FilterLevelChanged(std::int32_t level);
-    std::int32_t FilterLevel() const { return filterLevel_; }
-    float FiltLevel() const { return initialized_ && work_ == Work::PostProcessing ? filtLevel_ : -20.0f; }
-    bool Normalized() const { return normalized_; }
+    std::int32_t FilterLevel() const { return rendering_ ? rendering_->shown.filterLevel : filterLevel_; }
+    float FiltLevel() const {
+        if (!initialized_ || work_ != Work::PostProcessing) return -20.0f;
+        return rendering_ ? rendering_->filtLevel : filtLevel_;
+    }
+    bool Normalized() const { return rendering_ ? rendering_->shown.normalized : normalized_; }
     void SetNormalized(bool on);
     bool HasDac() const { return header_.curveMode != 0; }
     bool AScanOpen() const { return aScanOpen_; }
@@ -140,7 +145,7 @@ public:
     // Region of interest.
     void StartROI();
     void StopROI();
-    bool ROIState() const { return roiState_; }
+    bool ROIState() const { return rendering_ ? rendering_->roiState : roiState_; }
     const RoiGate& Gate() const { return gate_; }
     BeamRange GateBeamRange() const { return range_; }
     std::int32_t Threshold() const { return thresholdLevel_; }
@@ -154,7 +159,9 @@ public:
     void DeleteSnapshot(std::int32_t index);
     void RestoreSnapshot(std::int32_t index);
     // Renders the current state (0) or a snapshot, has `draw` make the pictures of it,
-    // then tells the host its values; false for an index out of range.
+    // then tells the host its values; false for an index out of range. While the host
+    // hears of them the analysis getters read the snapshot's values, until the call ends
+    // or a change comes first; the live state stays as it is.
     bool GetSnapshot(std::int32_t index, const std::function<void(const RenderedSnapshot&)>& draw);
 
 private:
@@ -189,16 +196,23 @@ private:
     std::int32_t lastColumn_ = -1;
     // Counted up whenever the image goes (any scan released): the shell's work life.
     std::uint64_t scans_ = 0;
-    // Counted up by every member with which a host or the user changes the engine (its
-    // scan, markers, snapshots, mode, windows or settings); a host's answer to a request
-    // is no change. Not the view and the colour mode: a step that shows the image reads
-    // them as they stand, and a load or restore sets its own. And counted up whenever
-    // the window's end drops the image.
+    // The rule after an event: the member that raised it goes on only while no call made
+    // since changed what a member reads afterwards. Counted: the scan and its columns
+    // (Load, Initialize, SetAScan, StartScan, StopScan, a gain applied or dropped), the
+    // window (its end, the A-scan window and label, the filter strip), the mode and its
+    // hold (starts, ends and mouse steps), the markers, the snapshots (added, deleted,
+    // restored), the view (a scroll that moves it) and the processing state (filter
+    // level, normalisation, gain, region of interest). Not counted: reads, the pictures
+    // GetSnapshot takes, a value written equal to the one held, a value refused (nothing
+    // loaded, out of range, a mode under way), the colour mode (drawn as it stands, no
+    // step plans on it), the texts, instrument values and Mode08 (read by no member that
+    // raises an event), and a host's answer to a request (TmpGainChange, by-reference
+    // answers).
     std::uint64_t changes_ = 0;
+    // Counted up whenever the window's end drops the image.
     std::uint64_t drops_ = 0;
-    // The first step of every changing member, once it knows it will change something.
-    // A snapshot's values shown while the host hears of them give way to the live ones
-    // first, so the change lands on those.
+    // The first step of a member once it knows it will change something; it also ends
+    // the hearing of a snapshot's values.
     void Change();
     // Raises a host's event through `event` and answers whether the member that raised
     // it may go on: the event's own answer (the control and window it was raised for),
@@ -236,16 +250,15 @@ private:
 
     std::vector<SnapshotRecord> snapshots_;
 
-    // While GetSnapshot's events are heard, the snapshot's values stand in the live
-    // fields and the live ones here, until the member ends or a change comes first.
+    // What the analysis getters read while GetSnapshot's events are heard.
     struct Rendering {
-        std::uint64_t at;  // the change count the rendering began at
-        SnapshotRecord held;
+        std::uint64_t id;
+        SnapshotRecord shown;
         float filtLevel;
         bool roiState;
     };
     std::optional<Rendering> rendering_;
-    void SwapRendered();
+    std::uint64_t renderings_ = 0;
 };
 
 }  // namespace controls::weld

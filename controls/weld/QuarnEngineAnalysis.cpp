@@ -32,9 +32,14 @@ void QuarnEngine::StartMeasurement(std::int32_t measMode) {
 
 void QuarnEngine::ClearMeasurement(std::int32_t clearMode) {
     if (!Loaded() || clearMode < 0 || clearMode > 2) return;
-    Change();
+    const Overlay was = overlay_;
     if (clearMode != 1) overlay_.lengthMarkers[0] = overlay_.lengthMarkers[1] = -1;
     if (clearMode != 0) overlay_.depthMarkers[0] = overlay_.depthMarkers[1] = -1;
+    // Markers already unset are heard of again, but nothing changed.
+    if (!std::ranges::equal(was.lengthMarkers, overlay_.lengthMarkers) ||
+        !std::ranges::equal(was.depthMarkers, overlay_.depthMarkers)) {
+        Change();
+    }
     ComposeImage(false);
     Redraw();
     // The second is heard only while the first's answer lets the member go on.
@@ -44,7 +49,7 @@ void QuarnEngine::ClearMeasurement(std::int32_t clearMode) {
 
 float QuarnEngine::GetMeasMarker(std::int32_t measMode, std::int32_t markerColor) const {
     if (!Loaded() || markerColor < 0 || markerColor > 1) return -1.0f;
-    const auto& markers = measMode == 0 ? overlay_.lengthMarkers : overlay_.depthMarkers;
+    const auto& markers = measMode == 0 ? Markers().lengthMarkers : Markers().depthMarkers;
     return MarkerValue(measMode, markers[markerColor], header_.geometry, scanWidth_, Layout());
 }
 
@@ -112,14 +117,16 @@ void QuarnEngine::StopAScanRestore() {
     if (!Loaded() || !aScanOpen_) return;
     Change();
     overlay_.pickedColumn = -1;
+    // The image without the column's beam before the host hears of it: a handler's
+    // change ends the member there.
+    ComposeImage(false);
+    Redraw();
     if (!CloseAScanAndLabel(true)) return;
     // A pick still under way ends with its window: the cursor is free again.
     if (mode_ == Mode::Pick) {
         mode_ = Mode::Idle;
         site_.FreeCursor();
     }
-    ComposeImage(false);
-    Redraw();
 }
 
 void QuarnEngine::StartGainChange() {
@@ -140,7 +147,8 @@ void QuarnEngine::ApplyGainToColumns(float dB) {
 
 void QuarnEngine::StopGainChange() {
     if (!Loaded()) return;
-    Change();
+    // The filter counts its own change; the gain only when one was applied.
+    if (gainChange_ != 0.0f) Change();
     site_.WaitCursor(true);
     if (!StopFiltering()) {
         site_.WaitCursor(false);
@@ -153,8 +161,8 @@ void QuarnEngine::StopGainChange() {
         if (auto s = ColumnSamples(overlay_.pickedColumn)) site_.ShowAScan(s);
     }
     site_.WaitCursor(false);
-    if (!Raise([this] { return site_.GainChangeEvent(); })) return;
     Redraw();
+    (void)site_.GainChangeEvent();  // the member's last step
 }
 
 void QuarnEngine::SetTmpGainChange(float dB) {
@@ -177,14 +185,15 @@ void QuarnEngine::StartFiltering() {
 }
 
 bool QuarnEngine::FilterLevelChanged(std::int32_t level) {
-    Change();
-    filterLevel_ = std::clamp(level, 0, kFilterOff);
+    level = std::clamp(level, 0, kFilterOff);
+    if (level != filterLevel_) Change();
+    filterLevel_ = level;
     filtLevel_ = FilterLevelDb(filterLevel_, normalized_);
     shown_ = FilteredPalette(palette_, header_.colorMode, filterLevel_);
-    if (!Raise([this] { return site_.FilterChanged(); })) return false;
+    // Shown before the host hears of it: a handler's change ends the caller there.
     ComposeImage(false);
     Redraw();
-    return true;
+    return Raise([this] { return site_.FilterChanged(); });
 }
 
 bool QuarnEngine::StopFiltering() {
@@ -220,11 +229,12 @@ void QuarnEngine::StartROI() {
 
 void QuarnEngine::StopROI() {
     if (!Loaded()) return;
-    Change();
+    // The defaults again, with no A-scan window open, change nothing.
+    if (!gate_.IsDefault() || aScanOpen_) Change();
     SetGate(RoiGate{});
-    if (aScanOpen_ && !CloseAScanAndLabel(true)) return;
     ComposeImage(true);
     Redraw();
+    if (aScanOpen_ && !CloseAScanAndLabel(true)) return;
     (void)site_.ROIChanged();  // the member's last step
 }
 

@@ -14,14 +14,15 @@ using platform::gfx::Rect;
 
 void QuarnEngine::OnMouseMove(int x, int y) {
     if (mode_ == Mode::Idle) return;
-    Change();
     const Rect f = Frame();
     switch (mode_) {
         case Mode::LengthMarkers:
         case Mode::DepthMarkers: {
             const bool length = mode_ == Mode::LengthMarkers;
             auto& markers = length ? overlay_.lengthMarkers : overlay_.depthMarkers;
-            markers[clicks_] = length ? viewStart_ + x - f.left : y - f.top;
+            const std::int32_t at = length ? viewStart_ + x - f.left : y - f.top;
+            if (markers[clicks_] != at) Change();
+            markers[clicks_] = at;
             ComposeImage(false);
             Redraw();
             (void)site_.NewMeasurement(length ? 0 : 1);  // the move's last step
@@ -30,6 +31,7 @@ void QuarnEngine::OnMouseMove(int x, int y) {
         default: {
             const std::int32_t column = viewStart_ + x - Layout().beamOffset - f.left;
             if (column < 0 || column >= Layout().columns) return;
+            if (overlay_.pickedColumn != column) Change();
             overlay_.pickedColumn = column;
             ComposeImage(false);
             Redraw();
@@ -104,12 +106,12 @@ void QuarnEngine::OnLButtonUp(int, int) {
             mode_ = Mode::Idle;
             site_.FreeCursor();
             overlay_.pickedColumn = -1;
+            ComposeImage(false);
+            Redraw();
             // No dialog once the host's handler of AScanClosed changed the engine or ended
             // its window; a region chosen for this scan is none of an engine changed
             // while the dialog ran.
             if (!CloseAScanAndLabel(true)) return;
-            ComposeImage(false);
-            Redraw();
             std::optional<RoiGate> gate;
             // A host's timer under the dialog may change the engine as a handler may.
             if (Raise([&] {
@@ -141,9 +143,9 @@ void QuarnEngine::OnRButtonUp() {
         if (!Raise([this, measMode] { return site_.NewMeasurement(measMode); })) return;
     } else {
         overlay_.pickedColumn = -1;
-        if (!CloseAScanAndLabel(true)) return;
         ComposeImage(false);
         Redraw();
+        if (!CloseAScanAndLabel(true)) return;
     }
     mode_ = Mode::Idle;
     site_.FreeCursor();

@@ -25,23 +25,31 @@ void QuarnEngine::DeleteSnapshot(std::int32_t index) {
 
 void QuarnEngine::RestoreSnapshot(std::int32_t index) {
     if (!Loaded() || index < 1 || index > SnapshotsCount()) return;
-    Change();
     const SnapshotRecord r = snapshots_[static_cast<std::size_t>(index - 1)];
+    // A snapshot of the state as it stands is heard of again, but changes nothing.
+    if (r.gainChange != gainChange_ || r.normalized != normalized_ || !(r.gate == gate_) || !(r.overlay == overlay_) ||
+        r.filterLevel != filterLevel_ || r.viewStart != viewStart_ || (r.overlay.pickedColumn >= 0) != aScanOpen_) {
+        Change();
+    }
     // A handler of any event on the way may end the window, release the control or change
-    // the engine: the rest of the snapshot ends there.
+    // the engine: the rest of the snapshot ends there, with the image showing the values
+    // restored so far (the columns and markers are rebuilt before the first event).
     gainChange_ = r.gainChange;
     normalized_ = r.normalized;
     SetGate(r.gate);
-    if (!Raise([this] { return site_.ROIChanged(); })) return;
     overlay_ = r.overlay;
+    site_.WaitCursor(true);
+    ApplyGainToColumns(gainChange_);
+    ComposeImage(true);
+    site_.WaitCursor(false);
+    Redraw();
+    if (!Raise([this] { return site_.ROIChanged(); })) return;
     {
         site_.WaitCursor(true);
         const struct Waiting {
             QuarnSite& site;
             ~Waiting() { site.WaitCursor(false); }
         } waiting{site_};
-        ApplyGainToColumns(gainChange_);
-        ComposeImage(true);
         const std::int32_t column = overlay_.pickedColumn;
         if (column >= 0) {
             if (!aScanOpen_) {
@@ -66,7 +74,7 @@ void QuarnEngine::RestoreSnapshot(std::int32_t index) {
 
 bool QuarnEngine::GetSnapshot(std::int32_t index, const std::function<void(const RenderedSnapshot&)>& draw) {
     if (!Loaded() || index < 0 || index > SnapshotsCount()) return false;
-    Change();  // the pictures
+    // The pictures change, nothing a member reads: no change counted.
     const SnapshotRecord r = index == 0
                                  ? SnapshotRecord{normalized_, filterLevel_, gainChange_, overlay_, viewStart_, gate_}
                                  : snapshots_[static_cast<std::size_t>(index - 1)];
@@ -83,20 +91,19 @@ bool QuarnEngine::GetSnapshot(std::int32_t index, const std::function<void(const
     }
     out.readout = Readout(out.samples, r.gate, header_.geometry, header_.rangePoints, image_.Kind(),
                           HasDac() ? &header_.curve : nullptr);
-    // While the host hears of the snapshot its properties read the snapshot's values;
-    // the live ones come back at the end, or at a change the host makes before it.
+    // While the host hears of the snapshot the analysis getters read its values; those of
+    // a snapshot whose events this one is heard in come back at the end, unless a change
+    // ended the hearing of both.
     const float filtLevel = FilterLevelDb(r.filterLevel, r.normalized);
-    rendering_ = Rendering{changes_, r, filtLevel, !r.gate.IsDefault()};
-    SwapRendered();
-    const struct SwapBack {
+    const struct Hearing {
         QuarnEngine& engine;
-        std::uint64_t at;
-        ~SwapBack() {
-            if (!engine.rendering_ || engine.rendering_->at != at) return;
-            engine.SwapRendered();
-            engine.rendering_.reset();
+        std::optional<Rendering> outer;
+        std::uint64_t id;
+        ~Hearing() {
+            if (engine.rendering_ && engine.rendering_->id == id) engine.rendering_ = std::move(outer);
         }
-    } swapBack{*this, changes_};
+    } hearing{*this, std::move(rendering_), ++renderings_};
+    rendering_ = Rendering{hearing.id, r, filtLevel, !r.gate.IsDefault()};
 
     // The pictures first: a host reads them beside the values it hears of next.
     draw(out);
@@ -120,17 +127,6 @@ bool QuarnEngine::GetSnapshot(std::int32_t index, const std::function<void(const
     // The member's last event.
     (void)site_.SnapshotInfo(r.normalized, r.gainChange, filtLevel, column >= 0 ? ColumnPosition(column, g, Layout()) : 1.0f);
     return true;
-}
-
-void QuarnEngine::SwapRendered() {
-    Rendering& r = *rendering_;
-    std::swap(normalized_, r.held.normalized);
-    std::swap(filterLevel_, r.held.filterLevel);
-    std::swap(filtLevel_, r.filtLevel);
-    std::swap(gainChange_, r.held.gainChange);
-    std::swap(overlay_, r.held.overlay);
-    std::swap(viewStart_, r.held.viewStart);
-    std::swap(roiState_, r.roiState);
 }
 
 }  // namespace controls::weld

@@ -244,10 +244,16 @@ protected:
         site.log.clear();
     }
 
-    // A snapshot with a picked column and a filter, its A-scan window closed.
+    // A snapshot with length markers, a picked column and a filter, its A-scan window
+    // closed; the markers stay.
     void Analyse() {
         const auto f = weld.Frame();
         const int beam = f.left + weld.Layout().beamOffset - weld.ViewStart() + 14;
+        weld.StartMeasurement(0);
+        for (const int x : {100, 200}) {
+            weld.OnMouseMove(f.left + x, f.top + 5);
+            weld.OnLButtonUp(0, 0);
+        }
         weld.RestoreAScan();
         weld.OnMouseMove(beam, f.top - 3);
         weld.OnLButtonUp(beam, f.top - 3);
@@ -787,6 +793,8 @@ TEST_F(QuarnLoaded, AMemberWhoseEventAnswersNoGoesNoFurther) {
             // Inside a load's events the analysis members find no scan: there is nothing
             // to clear or start.
             if (row.loading && (does == Does::ClearMarkers || does == Does::StartMarkers)) continue;
+            // Markers the member cleared already: clearing them again changes nothing.
+            if (std::string(row.member) == "ClearMeasurement(2)" && does == Does::ClearMarkers) continue;
             SCOPED_TRACE(::testing::Message() << row.member << " at " << row.event << ", the handler " << what);
             ASSERT_TRUE(weld.Load(file, Mode08::No));
             Analyse();
@@ -990,6 +998,108 @@ TEST(QuarnInspection, AnInitializeWhoseRequestEndsTheWindowBuildsNothing) {
         weld.SetAScan(50.0f, std::vector<std::int16_t>(100, 300));
         EXPECT_FALSE(weld.Save(temp.Path() / "never.qrn", Mode08::No));
     }
+}
+
+// The view is what a pick places its row by: a pick whose A-scan request's handler
+// scrolls the view goes no further, one whose scroll stays at the edge goes on; inside a
+// load the old image does not scroll, and the load ends with its file.
+TEST(QuarnView, APickWhoseHandlerScrollsGoesNoFurther) {
+    testsupport::TempFolder temp;
+    QuarnTestSite site;
+    site.geometry = {0, 1000.0f, 20.0f, 45, 0};
+    QuarnEngine weld(site, Work::PostProcessing);
+    ASSERT_TRUE(RecordAndReopen(site, temp.Path() / "wide.qrn", weld, [](QuarnEngine& recorder) {
+        recorder.SetAScan(500.0f, std::vector<std::int16_t>(100, 300));
+    }));
+    ASSERT_GT(weld.Layout().width, kViewWidth + 100);
+    struct Case {
+        const char* what;
+        std::int32_t start;  // the view before the pick
+        std::int32_t code;   // the handler's scroll
+        bool goesOn;
+    };
+    const std::int32_t end = weld.Layout().width - kViewWidth;
+    const Case cases[] = {{"a page right", 0, 3, false}, {"a line left", end, 0, false}, {"left at the start", 0, 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        weld.OnRButtonUp();
+        weld.StopAScanRestore();
+        weld.ScrollTo(c.start);
+        site.log.clear();
+        site.onEvent = [&](const std::string& event) {
+            if (event == "IHaveAScan") weld.OnHScroll(c.code);
+        };
+        weld.RestoreAScan();
+        site.onEvent = nullptr;
+        EXPECT_EQ(std::count(site.log.begin(), site.log.end(), "IHaveLabel"), c.goesOn ? 1 : 0);
+        EXPECT_EQ(weld.InteractionMode(), c.goesOn ? Mode::Pick : Mode::Idle);
+    }
+    site.onEvent = [&](const std::string& event) {
+        if (event == "SnapCountChanged") weld.OnHScroll(3);
+    };
+    EXPECT_TRUE(weld.Load(temp.Path() / "wide.qrn", Mode08::No)) << "a scroll of the old image stopped the load";
+    site.onEvent = nullptr;
+}
+
+// Whether the image shows the columns, the region and the markers as they stand.
+bool ImageIsTheState(const QuarnEngine& e) {
+    const WeldImage& image = e.Image();
+    std::vector<std::uint8_t> bits = image.Bits();
+    image.Rebuild(image.Columns(), bits, Scale::Live, e.GateBeamRange(), e.Normalized() ? &e.CurvePoints() : nullptr);
+    image.DrawOverlay(bits, e.ImageMarkers());
+    return bits == image.Bits();
+}
+
+// A mouse step that closes the picked column's A-scan window, whose handler of the close
+// changes the engine (adds a snapshot), ends there with the image showing the column
+// unpicked; a move that leaves a marker where it stands changes nothing, and the member
+// whose event it came in (a snapshot's) goes on.
+TEST_F(QuarnLoaded, AMouseStepStoppedAtItsEventLeavesTheImageOfItsState) {
+    const auto f = weld.Frame();
+    const int beam = f.left + weld.Layout().beamOffset - weld.ViewStart() + 14;
+    const auto atBeam = [&](void (QuarnEngine::*start)()) {
+        (weld.*start)();
+        weld.OnMouseMove(beam, f.top - 3);
+    };
+    struct Case {
+        const char* what;
+        void (QuarnEngine::*start)();
+        bool leftClick;
+    };
+    const Case cases[] = {{"a column pick's right click", &QuarnEngine::RestoreAScan, false},
+                          {"a gain pick's right click", &QuarnEngine::StartGainChange, false},
+                          {"a region picked", &QuarnEngine::StartROI, true}};
+    site.duringDialog = [] { ADD_FAILURE() << "the region dialog ran after the change"; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        atBeam(c.start);
+        ASSERT_GE(weld.Markers().pickedColumn, 0);
+        site.onEvent = [&](const std::string& event) {
+            if (event == "AScanClosed") weld.AddSnapshot();
+        };
+        if (c.leftClick) {
+            weld.OnLButtonUp(beam, f.top - 3);
+        } else {
+            weld.OnRButtonUp();
+        }
+        site.onEvent = nullptr;
+        EXPECT_EQ(weld.Markers().pickedColumn, -1);
+        EXPECT_TRUE(ImageIsTheState(weld)) << "the image still shows the picked column";
+        weld.OnRButtonUp();
+    }
+    site.duringDialog = nullptr;
+
+    weld.StartMeasurement(0);
+    weld.OnMouseMove(f.left + 100, f.top + 5);
+    weld.AddSnapshot();
+    site.log.clear();
+    bool moved = false;
+    site.onEvent = [&](const std::string& event) {
+        if (event == "SnapshotMeasurement 0" && !std::exchange(moved, true)) weld.OnMouseMove(f.left + 100, f.top + 5);
+    };
+    EXPECT_TRUE(weld.GetSnapshot(1, [](const RenderedSnapshot&) {}));
+    site.onEvent = nullptr;
+    EXPECT_EQ(std::count(site.log.begin(), site.log.end(), "SnapshotInfo"), 1) << "a move that changed nothing stopped the member";
 }
 
 TEST_F(QuarnLoaded, RegionOfInterestKeepsItsBeamPointsAndDefaultsClearTheState) {

@@ -175,7 +175,7 @@ void QuarnScreen::Compose(const QuarnEngine& weld, Canvas& c) {
     if (weld.Scanning()) {
         if (weld.ProbeMarked()) ProbeMark(weld, c);
     } else if (weld.WorkingMode() == Work::PostProcessing) {
-        Icons(weld, c, weld.Markers(), weld.ViewStart(), false, IconStrips(weld));
+        Icons(weld, c, weld.ImageMarkers(), weld.ViewStart(), false, IconStrips(weld));
     }
 }
 

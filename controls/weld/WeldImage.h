@@ -33,6 +33,7 @@ struct Overlay {
     std::int32_t lengthMarkers[2] = {-1, -1};
     std::int32_t depthMarkers[2] = {-1, -1};
     std::int32_t pickedColumn = -1;
+    bool operator==(const Overlay&) const = default;
 };
 
 class WeldImage {

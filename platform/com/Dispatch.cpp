@@ -33,9 +33,11 @@ std::shared_ptr<void> Dispatch::Hold() {
                                  });
 }
 
-bool Dispatch::Released() const {
+bool Dispatch::Released() const { return ReleasedBut(0); }
+
+bool Dispatch::ReleasedBut(long callers) const {
     const long owners = weak_from_this().use_count();
-    return owners > 0 && holds_ && owners <= *holds_;
+    return owners > 0 && holds_ && owners <= *holds_ + callers;
 }
 
 }  // namespace platform

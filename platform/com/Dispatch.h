@@ -54,6 +54,9 @@ public:
     // Only Hold()s keep the object: its owners let it go, and it goes with the last hold.
     // Code that ran an event under a hold touches nothing more of the object then.
     bool Released() const;
+    // The same, but for `callers` references besides the holds: those that calls in
+    // flight may have been made through by a host that holds its object for a call.
+    bool ReleasedBut(long callers) const;
 
     // Shorthands over Invoke; arguments become Variants in the order given.
     template <class... A>

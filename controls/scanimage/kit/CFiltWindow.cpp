@@ -140,7 +140,8 @@ void CFiltWindow::OnLButtonUp() {
 
 void CFiltWindow::OnRButtonUp() {
     if (!tracking_) return;
-    FilterLevel.Emit(style_.offLevel);
+    // The owner may let the strip go when it hears of the level.
+    if (!FilterLevel.Emit(style_.offLevel)) return;
     End();
 }
 

@@ -8,9 +8,15 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
+#include <QPointer>
+#include <functional>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
+#include "testsupport/FreedObjectsPoisoned.h"
+#include "testsupport/InChild.h"
 #include "testsupport/OtherProgram.h"
 #include "testsupport/RealKeyboard.h"
 #include "testsupport/RealPointer.h"
@@ -338,6 +344,87 @@ TEST_F(CFiltWindowTest, AStripStartedBeforeTheFormShowsHoldsTheCursorOnceItIsOnT
     Key(strip.Window(), Qt::Key_Escape, QEvent::KeyRelease);
     EXPECT_FALSE(MouseRestriction());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A strip standing in a plain window, with no control window around it: `input` goes
+// straight into it, and the owner's level handler throws, or lets the strip go, at its
+// first report. The strip's own guard keeps the failure inside the event, and the strip
+// reports the next move; a strip let go holds nothing and leaves no window.
+std::string FaultsOfAStandingStrip(const std::function<void(QWidget&)>& input, bool letGo) {
+    QWidget owner;
+    owner.setGeometry(50, 50, 430, 455);
+    owner.show();
+    auto strip = std::make_unique<CFiltWindow>();
+    int reports = 0;
+    strip->FilterLevel.Connect([&](int) {
+        if (++reports > 1) return;
+        if (letGo) {
+            strip.reset();
+        } else {
+            throw std::runtime_error("the owner's handler failed");
+        }
+    });
+    if (!strip->Create(&owner, {80, 400, 80 + 255 + 2 * CFiltWindow::kEdge, 420})) return "no strip\n";
+    strip->SetPalette({});
+    strip->StartTracking(100);
+    const QPointer<QWidget> view = strip->Window();
+    std::string faults;
+    try {
+        input(*view);
+    } catch (const std::exception& e) {
+        faults += std::string("the failure left the strip's event: ") + e.what() + "\n";
+    }
+    if (reports != 1) faults += "the input reported " + std::to_string(reports) + " times\n";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (letGo) {
+        if (MouseRestriction()) faults += "the pointer is held by a strip let go\n";
+        if (view) faults += "the window of a strip let go stays\n";
+        return faults;
+    }
+    if (!strip->Window()) return faults + "the strip went with the failure\n";
+    QMouseEvent move(QEvent::MouseMove, QPointF(40, 10), view->mapToGlobal(QPointF(40, 10)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    if (reports != 2) faults += "the strip reported nothing after the failure\n";
+    strip->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return faults;
+}
+
+TEST_F(CFiltWindowTest, AStripOutsideAControlWindowOutlivesAHandlerThatThrowsOrLetsItGo) {
+    struct Input {
+        const char* what;
+        std::function<void(QWidget&)> send;
+    };
+    const auto key = [](int qtKey, QEvent::Type type) {
+        return [=](QWidget& w) {
+            QKeyEvent e(type, qtKey, Qt::NoModifier);
+            QApplication::sendEvent(&w, &e);
+        };
+    };
+    const Input inputs[] = {
+        {"a move", [](QWidget& w) {
+             QMouseEvent e(QEvent::MouseMove, QPointF(30, 10), w.mapToGlobal(QPointF(30, 10)), Qt::NoButton,
+                           Qt::NoButton, Qt::NoModifier);
+             QApplication::sendEvent(&w, &e);
+         }},
+        {"an arrow", key(Qt::Key_Right, QEvent::KeyPress)},
+        {"Esc", key(Qt::Key_Escape, QEvent::KeyRelease)},
+        {"a right click", [](QWidget& w) {
+             QMouseEvent e(QEvent::MouseButtonRelease, QPointF(30, 10), w.mapToGlobal(QPointF(30, 10)), Qt::RightButton,
+                           Qt::NoButton, Qt::NoModifier);
+             QApplication::sendEvent(&w, &e);
+         }},
+    };
+    for (const Input& input : inputs) {
+        for (const bool letGo : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << input.what << (letGo ? ", the handler lets the strip go" : ", the handler throws"));
+            EXPECT_IN_CHILD(([&] {
+                testsupport::PoisonFreedObjects();
+                return FaultsOfAStandingStrip(input.send, letGo);
+            }()));
+        }
+    }
 }
 
 }  // namespace

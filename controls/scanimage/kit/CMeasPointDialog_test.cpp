@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
+#include <stdexcept>
 
 #include "platform/ui/ModalDialog.h"
 
@@ -71,6 +74,28 @@ TEST(CMeasPointDialogTest, LinesAreCentredInTheirBandsAndNeverWrap) {
     EXPECT_TRUE(BandHolds(c, 0, Rgb(0, 0, 0), 0, 3)) << "a long line runs to the edge";
     EXPECT_FALSE(BandHolds(c, 1, Rgb(0, 0, 0))) << "and is cut there, not wrapped";
     EXPECT_FALSE(BandHolds(c, 2, Rgb(0, 0, 192))) << "the previous lines are gone";
+}
+
+// The box run on its own, owned by no control window: Esc typed straight into it, whose
+// end a handler of the box's own signal fails in. The failure stays inside the key's
+// event and the box still ends with Esc's result.
+TEST(CMeasPointDialogTest, ABoxOutsideAControlWindowEndsWhenAHandlerOfItsEndFails) {
+    CMeasPointDialog box;
+    box.centreOn = {100, 200, 530, 655};
+    platform::ui::ScopedDialogAnswers answers;
+    bool failed = false;
+    answers.Add([&](QDialog& d) {
+        QObject::connect(&d, &QDialog::finished, [&failed] {
+            failed = true;
+            throw std::runtime_error("a handler of the box's end failed");
+        });
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        EXPECT_NO_THROW(QApplication::sendEvent(&d, &esc));
+    });
+    int result = -1;
+    EXPECT_NO_THROW(result = box.DoModal());
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(result, CMeasPointDialog::kEscape);
 }
 
 }  // namespace

@@ -1,0 +1,330 @@
+// The rule after an event, both ways: every member that raises events, at each of its
+// events, under a handler that calls one member of the control's automation list. A
+// call that changed what the members read (the oracle: the state the rule names, read
+// before and after the call) ends the member there; any other call leaves it to run to
+// its end with every event and the end state of a run without the handler. Either way
+// the picture agrees with the properties.
+#include "controls/weld/CQuarnCtrl.h"
+
+#include <functional>
+#include <numeric>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QDialog>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "controls/scanimage/kit/CROIDialog.h"
+#include "controls/weld/QuarnIds.h"
+#include "controls/weld/QuarnScreen.h"
+#include "controls/weld/QuarnTestSite.h"
+#include "controls/weld/WeldPalette.h"
+#include "platform/com/Array.h"
+#include "platform/com/control/AmbientSite.h"
+#include "platform/ui/ModalDialog.h"
+#include "platform/ui/WindowHandles.h"
+#include "testsupport/TempFolder.h"
+
+namespace controls::weld {
+namespace {
+
+using platform::Args;
+using platform::DispId;
+using platform::Variant;
+using platform::com::AmbientSite;
+using platform::com::UserMode;
+
+// What the members read, as the host's getters and the engine show it; the scan counted
+// from `scans`.
+std::string State(const CQuarnCtrl& c, std::uint64_t scans) {
+    const QuarnEngine& e = c.Engine();
+    std::ostringstream s;
+    const auto markers = [&s](const Overlay& o) {
+        s << o.lengthMarkers[0] << ',' << o.lengthMarkers[1] << ',' << o.depthMarkers[0] << ',' << o.depthMarkers[1]
+          << ',' << o.pickedColumn << ' ';
+    };
+    s << "scan " << e.Scans() - scans << ' ' << e.Initialized() << ' ' << e.Image().Built() << " columns ";
+    long sum = 0;
+    for (const AScanSlot& slot : e.Image().Columns())
+        if (slot.Present()) sum = std::accumulate(slot.Samples().begin(), slot.Samples().end(), sum);
+    s << sum << " mode " << static_cast<int>(e.InteractionMode()) << " held " << e.Confinement().left << ','
+      << e.Confinement().top << ',' << e.Confinement().right << " strip " << (c.FilterStrip().Window() != nullptr)
+      << " windows " << e.AScanOpen() << e.LabelOpen() << " markers ";
+    markers(e.Markers());
+    markers(e.ImageMarkers());
+    s << "view " << e.ViewStart() << " gain " << e.GainChange() << " filter " << e.FilterLevel() << ' ' << e.FiltLevel()
+      << " normalized " << e.Normalized() << " region " << e.Gate().start << ',' << e.Gate().width << ','
+      << e.Gate().threshold << ' ' << e.ROIState() << " snapshots";
+    for (int i = 1; i <= e.SnapshotsCount(); ++i) {
+        const SnapshotRecord& r = e.Snapshot(i);
+        s << ' ' << r.normalized << ',' << r.filterLevel << ',' << r.gainChange << ',' << r.viewStart << ','
+          << r.gate.start << ':';
+        markers(r.overlay);
+    }
+    return s.str();
+}
+
+// The shown picture is the state's: the control's picture composed from it, the image
+// bits from the columns and markers, the columns from the loaded A-scans and the gain,
+// the colour table from the filter.
+std::string PictureFaults(const CQuarnCtrl& c) {
+    const QuarnEngine& e = c.Engine();
+    std::string faults;
+    platform::gfx::Canvas fresh(kControlWidth, kControlHeight);
+    QuarnScreen::Compose(e, fresh);
+    if (fresh.Image() != c.Picture().Image()) faults += "the control's picture is not the state's; ";
+    if (e.ShownPalette() != FilteredPalette(e.ModePalette(), e.ColorMode(), e.FilterLevel()))
+        faults += "the colour table is not the filter's; ";
+    const WeldImage& image = e.Image();
+    if (!image.Built() || !e.Initialized()) return faults;
+    for (std::size_t col = 0; col < image.Backup().size(); ++col) {
+        if (!image.Backup()[col].Present()) continue;
+        std::vector<std::uint16_t> gained(image.Backup()[col].Samples().size());
+        ApplyGain(image.Backup()[col].Samples(), e.GainChange(), image.Kind(), gained);
+        const auto shown = image.Columns()[col].Samples();
+        if (!std::equal(gained.begin(), gained.end(), shown.begin(), shown.end())) {
+            faults += "column " + std::to_string(col) + " is not at the gain; ";
+            break;
+        }
+    }
+    std::vector<std::uint8_t> bits = image.Bits();
+    image.Rebuild(image.Columns(), bits, Scale::Live, e.GateBeamRange(), e.Normalized() ? &e.CurvePoints() : nullptr);
+    image.DrawOverlay(bits, e.ImageMarkers());
+    if (bits != image.Bits()) faults += "the image is not the columns', region's and markers'; ";
+    return faults;
+}
+
+class QuarnRule : public ::testing::Test {
+protected:
+    testsupport::TempFolder temp;
+    AmbientSite site{UserMode::Design};
+    std::shared_ptr<CQuarnCtrl> weld = CQuarnCtrl::Create();
+    QWidget popups;  // where the host shows the A-scan window and the label
+
+    // Events of the member under test (depth 0) and the handler's slot.
+    std::vector<DispId> heard;
+    int depth = 0;
+    DispId at = 0;
+    int occurrence = 0;
+    int seen = 0;
+    std::function<void()> handler;
+
+    void SetUp() override {
+        ASSERT_TRUE(RecordOneColumn(temp.Path() / "weld.qrn"));
+        ASSERT_TRUE(RecordOneColumn(temp.Path() / "other.qrn"));
+        weld->SetSite(&site);
+        weld->Put(quarn::kWorkingMode, 1);
+        site.SetUserMode(UserMode::Run);
+        ASSERT_NE(weld->CreateControlWindow(nullptr), nullptr);
+        weld->Window()->show();
+        weld->Events()->Connect([this](DispId event, Args& a) {
+            if (event == quarn::kIHaveAScan || event == quarn::kIHaveLabel) a[0].Assign(platform::ui::WindowHandle(&popups));
+            if (event == quarn::kIHaveLabel) {
+                a[3].Assign(std::int16_t{200});
+                a[4].Assign(std::int16_t{60});
+            }
+            if (event == quarn::kGainChangeRequest) a[0].Assign(3.0f);
+            if (depth > 0) return;
+            heard.push_back(event);
+            if (event == at && ++seen == occurrence && handler) {
+                ++depth;
+                handler();
+                --depth;
+            }
+        });
+    }
+    void TearDown() override {
+        weld->DestroyControlWindow();
+        weld->SetSite(nullptr);
+    }
+
+    void Move(int x, int y) {
+        weld->OnMouseMove(x, y);
+        weld->OnLButtonUp(x, y);
+    }
+    // A column picked with its A-scan window open, the pick over.
+    void Pick() {
+        weld->Call(quarn::kRestoreAScan);
+        const platform::gfx::Rect& r = weld->Engine().Confinement();
+        Move((r.left + r.right) / 2, r.top);
+    }
+    // The scan loaded and analysed: length markers, a snapshot of them with a picked
+    // column, a gain and a filter; then the A-scan window closed, the gain and filter off
+    // again and a region of interest chosen.
+    void Analysed() {
+        weld->Put(quarn::kMode08, false);
+        weld->Put(quarn::kColorMode, std::int16_t{0});
+        ASSERT_TRUE(weld->Call(quarn::kLoadFromFile, (temp.Path() / "weld.qrn").string()).ToBool());
+        weld->Call(quarn::kStartMeasurement, quarn::qrnMeasL);
+        const platform::gfx::Rect f = weld->Engine().Frame();
+        Move(f.left + 100, f.top + 5);
+        Move(f.left + 200, f.top + 5);
+        Pick();
+        weld->Call(quarn::kStartGainChange);
+        const platform::gfx::Rect& r = weld->Engine().Confinement();
+        Move((r.left + r.right) / 2, r.top);
+        ASSERT_EQ(weld->Engine().GainChange(), 3.0f);
+        ASSERT_TRUE(weld->Engine().FilterLevelChanged(60));
+        weld->Call(quarn::kAddSnapshot);
+        weld->Call(quarn::kStopAScanRestore);
+        weld->Call(quarn::kStopGainChange);
+        platform::ui::ScopedDialogAnswers answers;
+        answers.Add([](QDialog& d) {
+            ASSERT_TRUE(platform::ui::ClickControl(d, scanimage::kit::CROIDialog::kWidthDown));
+            ASSERT_TRUE(platform::ui::ClickControl(d, scanimage::kit::CROIDialog::kOk));
+        });
+        weld->Call(quarn::kStartROI);
+        // A click on each column until one holds the recorded A-scan and opens the dialog.
+        for (int x = f.left; x < f.right && weld->Engine().InteractionMode() == Mode::RoiPick; ++x) Move(x, f.top - 3);
+        ASSERT_TRUE(weld->Engine().ROIState());
+    }
+};
+
+struct Member {
+    const char* name;
+    std::function<void()> more;  // beyond Analysed()
+    std::function<void(CQuarnCtrl&)> call;
+    std::vector<std::pair<DispId, int>> events;  // event and its occurrence in the member
+};
+
+TEST_F(QuarnRule, AMemberGoesOnExactlyWhenItsHandlerChangedNothingItReads) {
+    using namespace quarn;
+    const auto none = [] {};
+    const auto picked = [this] { Pick(); };
+    const auto filtered = [this] { ASSERT_TRUE(weld->Engine().FilterLevelChanged(60)); };
+    const auto call = [](DispId id, auto... args) { return [=](CQuarnCtrl& c) { c.Call(id, args...); }; };
+    const std::string file = (temp.Path() / "weld.qrn").string();
+    const Member members[] = {
+        {"LoadFromFile", none, call(kLoadFromFile, file),
+         {{kSnapCountChanged, 1}, {kROIChanged, 1}, {kGainChangeEvent, 1}, {kNewMeasurement, 1}, {kNewMeasurement, 2},
+          {kFilterChanged, 1}}},
+        {"LoadFromFile over a picked column", picked, call(kLoadFromFile, file), {{kAScanClosed, 1}}},
+        {"ClearMeasurement", none, call(kClearMeasurement, qrnClearAll), {{kNewMeasurement, 1}}},
+        {"RestoreAScan", none, call(kRestoreAScan), {{kIHaveAScan, 1}, {kIHaveLabel, 1}}},
+        {"StopAScanRestore", picked, call(kStopAScanRestore), {{kAScanClosed, 1}}},
+        {"StartGainChange", filtered, call(kStartGainChange), {{kFilterChanged, 1}, {kIHaveAScan, 1}}},
+        {"StopGainChange", filtered, call(kStopGainChange), {{kFilterChanged, 1}, {kGainChangeEvent, 1}}},
+        {"StopFiltering", filtered, call(kStopFiltering), {{kFilterChanged, 1}}},
+        {"Normalized", none, [](CQuarnCtrl& c) { c.Put(kNormalized, true); }, {{kFilterChanged, 1}}},
+        {"StartROI", none, call(kStartROI), {{kIHaveAScan, 1}}},
+        {"StopROI", picked, call(kStopROI), {{kAScanClosed, 1}, {kROIChanged, 1}}},
+        {"AddSnapshot", none, call(kAddSnapshot), {{kSnapCountChanged, 1}}},
+        {"DeleteSnapshot", none, call(kDeleteSnapshot, std::int16_t{1}), {{kSnapCountChanged, 1}}},
+        {"RestoreSnapshot", none, call(kRestoreSnapshot, std::int16_t{1}),
+         {{kROIChanged, 1}, {kIHaveAScan, 1}, {kNewAScan, 1}, {kNewMeasurement, 1}, {kNewMeasurement, 2},
+          {kFilterChanged, 1}, {kGainChangeEvent, 1}}},
+        {"GetSnapshot", none, call(kGetSnapshot, std::int16_t{1}),
+         {{kSnapshotMeasurement, 1}, {kSnapshotMeasurement, 2}, {kSnapshotInfo, 1}}},
+    };
+
+    // Every member of the automation list, as a host's handler calls it.
+    std::vector<std::pair<std::string, std::function<void(CQuarnCtrl&)>>> calls;
+    const auto add = [&calls](std::string name, std::function<void(CQuarnCtrl&)> f) { calls.emplace_back(std::move(name), std::move(f)); };
+    add("reads every property and a marker", [](CQuarnCtrl& c) {
+        for (const DispId id : {kWorkingMode, kMeasUnit, kScanLength, kWeldThick, kProbeAngle, kSkipNo, kInitialized,
+                                kColorMode, kTime, kDate, kDirty, kComments, kEncoderName, kFiltLevel, kGainChange,
+                                kHasDac, kNormalized, kCommentsCharset, kSnapshotsCount, kSnapshotPicture,
+                                kSnapshotAScan, kROIState, kMode08})
+            (void)c.Get(id);
+        (void)c.Get(kInstrument, std::int16_t{3});
+        (void)c.Call(kGetMeasMarker, qrnMeasL, qrnRed);
+        (void)c.Get(kTmpGainChange);  // write-only: refused
+    });
+    add("WorkingMode put", [](CQuarnCtrl& c) { c.Put(kWorkingMode, 0); });
+    add("ColorMode put", [](CQuarnCtrl& c) { c.Put(kColorMode, std::int16_t{2}); });
+    add("Time put", [](CQuarnCtrl& c) { c.Put(kTime, std::int16_t{5}); });
+    add("Date put", [](CQuarnCtrl& c) { c.Put(kDate, std::string("1.2.2026")); });
+    add("Comments put", [](CQuarnCtrl& c) { c.Put(kComments, std::string("seam 4")); });
+    add("EncoderName put", [](CQuarnCtrl& c) { c.Put(kEncoderName, std::string("wheel")); });
+    add("CommentsCharset put", [](CQuarnCtrl& c) { c.Put(kCommentsCharset, 204); });
+    add("Normalized put", [](CQuarnCtrl& c) { c.Put(kNormalized, !c.Engine().Normalized()); });
+    add("TmpGainChange put", [](CQuarnCtrl& c) { c.Put(kTmpGainChange, 3.0f); });
+    add("Instrument put", [](CQuarnCtrl& c) { c.Put(kInstrument, std::int16_t{3}, 7.0f); });
+    add("Mode08 put", [](CQuarnCtrl& c) { c.Put(kMode08, true); });
+    add("Initialize", call(kInitialize));
+    add("SetAScan", [](CQuarnCtrl& c) {
+        platform::Array signal(platform::VarType::Int16, 100);
+        c.Call(kSetAScan, 50.0f, Variant::Ref(signal));
+    });
+    add("StartScan", call(kStartScan));
+    add("StopScan", call(kStopScan));
+    add("SaveToFile", call(kSaveToFile, (temp.Path() / "saved.qrn").string()));
+    add("LoadFromFile", call(kLoadFromFile, (temp.Path() / "other.qrn").string()));
+    add("StartMeasurement", call(kStartMeasurement, qrnMeasW));
+    add("ClearMeasurement", call(kClearMeasurement, qrnClearAll));
+    add("RestoreAScan", call(kRestoreAScan));
+    add("StopAScanRestore", call(kStopAScanRestore));
+    add("StartFiltering", call(kStartFiltering));
+    add("StopFiltering", call(kStopFiltering));
+    add("StartGainChange", call(kStartGainChange));
+    add("StopGainChange", call(kStopGainChange));
+    add("AddSnapshot", call(kAddSnapshot));
+    add("DeleteSnapshot", call(kDeleteSnapshot, std::int16_t{1}));
+    add("RestoreSnapshot", call(kRestoreSnapshot, std::int16_t{1}));
+    add("GetSnapshot(0)", call(kGetSnapshot, std::int16_t{0}));
+    add("GetSnapshot(1)", call(kGetSnapshot, std::int16_t{1}));
+    add("StartROI", call(kStartROI));
+    add("StopROI", call(kStopROI));
+
+    for (const Member& m : members) {
+        for (const auto& [event, nth] : m.events) {
+            SCOPED_TRACE(::testing::Message() << m.name << " at event " << event << " #" << nth);
+            // The member alone: every event of its Part, and where it ends.
+            Analysed();
+            m.more();
+            std::uint64_t scans = weld->Engine().Scans();
+            heard.clear();
+            handler = nullptr;
+            m.call(*weld);
+            const std::vector<DispId> whole = heard;
+            const std::string end = State(*weld, scans);
+            EXPECT_EQ(PictureFaults(*weld), "");
+            ASSERT_GE(std::count(whole.begin(), whole.end(), event), nth) << "the member never raised it";
+            int counting = 0;
+            int harmless = 0;
+            for (const auto& [what, hostCall] : calls) {
+                SCOPED_TRACE(what);
+                Analysed();
+                m.more();
+                scans = weld->Engine().Scans();
+                heard.clear();
+                at = event;
+                occurrence = nth;
+                seen = 0;
+                std::string before, after;
+                std::size_t upTo = 0;
+                handler = [&, hostCall = hostCall] {
+                    upTo = heard.size();
+                    before = State(*weld, scans);
+                    try {
+                        hostCall(*weld);
+                    } catch (const std::exception&) {
+                        // a call the control refuses at this time
+                    }
+                    after = State(*weld, scans);
+                };
+                m.call(*weld);
+                handler = nullptr;
+                ASSERT_NE(upTo, 0u) << "the handler never ran";
+                if (before != after) {
+                    ++counting;
+                    EXPECT_EQ(heard.size(), upTo) << "the member went on after a change:\n" << before << "\n" << after;
+                    EXPECT_EQ(State(*weld, scans), after) << "the member changed more after the handler's change";
+                } else {
+                    ++harmless;
+                    EXPECT_EQ(heard, whole) << "the member stopped after a call that changed nothing";
+                    EXPECT_EQ(State(*weld, scans), end) << "the member did not run to its end";
+                }
+                EXPECT_EQ(PictureFaults(*weld), "");
+            }
+            EXPECT_GT(counting, 0);
+            EXPECT_GT(harmless, 0);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace controls::weld
