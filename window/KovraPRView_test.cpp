@@ -1109,8 +1109,8 @@ TEST_F(KovraPRViewTest, NoAfterAFailedSaveShowsTheWindowAsItWasOverRealChannels)
     std::shared_ptr<engine::Kovra> channels[2];
     for (std::int16_t i = 0; i < 2; ++i) {
         channels[i] = std::make_shared<engine::Kovra>(engine::DualChannelPolicy());
-        channels[i]->Initialize(Variant(i == 0 ? "K1" : "K2"), Variant(std::int16_t{800 + 32 * i}),
-                                Variant(std::int16_t{576 + 32 * i}));
+        channels[i]->Initialize(Variant(i == 0 ? "K1" : "K2"), Variant(static_cast<std::int16_t>(800 + 32 * i)),
+                                Variant(static_cast<std::int16_t>(576 + 32 * i)));
         channels[i]->ChannelID(i);
     }
     auto form = std::make_unique<KovraPRView>(WithPolyva);

@@ -614,7 +614,7 @@ TEST_F(KovraPRTest, StepsThatSaveOnAFullDiskSayWhy) {
             EXPECT_NO_THROW(k.act());
         }
         EXPECT_EQ(boxes.Shown().size(), k.answer ? 1u : 0u);
-        if (!boxes.Shown().empty()) EXPECT_TRUE(boxes.Shown()[0].text.starts_with(notSaved)) << boxes.Shown()[0].text;
+        if (!boxes.Shown().empty()) { EXPECT_TRUE(boxes.Shown()[0].text.starts_with(notSaved)) << boxes.Shown()[0].text; }
         EXPECT_EQ(window->ChannelIndex(), k.channelIndex);
         EXPECT_EQ(tbscan, k.tbscans);
         const float gains[] = {ch1->Gain()->Value(), ch2->Gain()->Value()};

@@ -252,14 +252,14 @@ TEST_F(CFiltWindowTest, AStripLetsThePointerGoToABoxOrAnotherProgramUntilTheUser
         EXPECT_TRUE(testsupport::RunEventsUntil([] { return MouseRestriction().has_value(); }));
         EXPECT_EQ(QWidget::mouseGrabber(), strip.Window());
         EXPECT_TRUE(strip.Tracking());
-        if (mouse.Connected()) EXPECT_EQ(mouse.MoveTo(1200, 1000), Client(strip, 254, 15));
+        if (mouse.Connected()) { EXPECT_EQ(mouse.MoveTo(1200, 1000), Client(strip, 254, 15)); }
     };
 
     strip.OnMouseMove(120);
     EXPECT_FALSE(MouseRestriction()) << "the box opened";
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
     EXPECT_TRUE(strip.Tracking());
-    if (mouse.Connected()) EXPECT_EQ(mouse.MoveTo(800, 350), (ScreenPoint{800, 350}));
+    if (mouse.Connected()) { EXPECT_EQ(mouse.MoveTo(800, 350), (ScreenPoint{800, 350})); }
     box.hide();
     heldAgain();
 
@@ -273,7 +273,7 @@ TEST_F(CFiltWindowTest, AStripLetsThePointerGoToABoxOrAnotherProgramUntilTheUser
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
     EXPECT_EQ(mouse.MoveTo(1200, 1000), (ScreenPoint{1200, 1000}));
     keys.Stroke({testsupport::keysym::AltL, testsupport::keysym::Tab});
-    if (!testsupport::RunEventsUntil([&] { return owner.isActiveWindow(); }, std::chrono::seconds(3))) ASSERT_TRUE(testsupport::ActivateAsAUserDoes(owner));
+    if (!testsupport::RunEventsUntil([&] { return owner.isActiveWindow(); }, std::chrono::seconds(3))) { ASSERT_TRUE(testsupport::ActivateAsAUserDoes(owner)); }
     heldAgain();
     strip.Cancel();
 }

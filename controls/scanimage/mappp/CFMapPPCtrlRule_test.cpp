@@ -533,7 +533,7 @@ TEST(MapPPRuleTest, AMemberGoesOnExactlyWhenItsHandlerChangedNothingAMemberReads
                     ++counted;
                     EXPECT_EQ(Names(after), "") << "heard after a change: " << Differences(o.before, o.after, true);
                     EXPECT_EQ(Differences(o.after, o.end, true), "") << "the member went on after the handler's change";
-                    if (o.answer >= 0) EXPECT_EQ(o.answer != 0, rig.C().Initialized()) << "a load answers what is loaded";
+                    if (o.answer >= 0) { EXPECT_EQ(o.answer != 0, rig.C().Initialized()) << "a load answers what is loaded"; }
                 } else {
                     ++harmless;
                     EXPECT_EQ(Names(after), Names(rest)) << "the member stopped after a call that changed nothing";
