@@ -312,3 +312,18 @@ for kind in ('quarn', 'tofdpp', 'fmappp', 'vistel', 'polyva', 'menu'):
                 repeating(5, 4, 'callback', k, member=7, args=[0x61, 0x62]), wuser(FORM, 1, CLICK, 60, 61),
                 wuser(FORM, 1, DRAG, 90, 93), reach_panel(1), reach_panel(2), run(8)],
                tail=arguments_tail(12), forms=ANALYSIS)
+# The notifiers asked for members they do not have; handlers armed on a control's events
+# that enter the member again, change the sinks and run the host's box.
+def reach_arm(obj, act, member=0, args=(), event=0x40, countdown=0):
+    return [2, obj, event, countdown, ACTS.index(act), 0, member, len(args)] + list(args)
+for inst, notify in (('dravon', 'dravonnotify'), ('solvan', 'solvannotify')):
+    reach_seed(f'reach-{notify}-calls', [inst, notify],
+               [reach_step('callany', K[notify], member=i, args=[0x61, 0x62][:i % 3]) for i in range(8)] + [run(2)])
+for kind in ('quarn', 'tofdpp', 'fmappp', 'vistel', 'polyva'):
+    k = K[kind]
+    reach_seed(f'reach-{kind}-armed', [kind],
+               [reach_arm(k, 'reenter', args=[0x61]), reach_arm(k, 'sinks', member=0, countdown=1),
+                reach_arm(k, 'sinks', member=1, countdown=2), reach_arm(k, 'sinks', member=2, countdown=3),
+                reach_arm(k, 'modal', member=3, countdown=4), reach_arm(k, 'reenter', countdown=5, args=[0xe1, 0x62, 0x63])] +
+               [op for n in range(0, 10) for op in (reach_panel(n), wuser(FORM, 1, CLICK, 50 + n * 11, 80), run(2))],
+               tail=arguments_tail(10), forms=ANALYSIS)
