@@ -289,7 +289,7 @@ for kind, more in PANEL_KINDS:
     for first in range(0, 108, 36):
         reach_seed(f'reach-{kind}-panel-{first}', [kind] + more,
                    [reach_panel(n) for n in range(first, first + 36)] + [run(3)],
-                   tail=arguments_tail(30, salt=first), forms=ANALYSIS, flags=SMALL if more else 0)
+                   tail=arguments_tail(30, salt=first), forms=ANALYSIS, flags=LARGE if more else 0)
 # Handlers inside events that run the host's own modal box, enter the member that raised
 # the event again, connect and disconnect sinks, and call any member with an argument
 # short; objects the events hand over adopted.
@@ -327,3 +327,11 @@ for kind in ('quarn', 'tofdpp', 'fmappp', 'vistel', 'polyva'):
                 reach_arm(k, 'modal', member=3, countdown=4), reach_arm(k, 'reenter', countdown=5, args=[0xe1, 0x62, 0x63])] +
                [op for n in range(0, 10) for op in (reach_panel(n), wuser(FORM, 1, CLICK, 50 + n * 11, 80), run(2))],
                tail=arguments_tail(10), forms=ANALYSIS)
+# The parameter files opened and saved from the panel with the large window shown, each
+# dialog answered as the tail says (a file, a writable name, or cancelled).
+for inst, notify in (('dravon', 'dravonnotify'), ('solvan', 'solvannotify')):
+    show = 17 if inst == 'dravon' else 16
+    reach_seed(f'reach-{inst}-parameter-files', [inst, notify],
+               [op for n in range(show + 1, show + 5) for op in (reach_panel(show), reach_panel(n), run(2))] +
+               [reach_panel(show), reach_panel(show + 2), reach_panel(show + 3), reach_panel(show + 2), run(2)],
+               tail=[5, 6, 9, 10, 13, 14, 1, 2, 17, 18] * 3, flags=LARGE)
