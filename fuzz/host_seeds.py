@@ -191,11 +191,11 @@ def wuser(which, pick, gesture, x=128, y=128): return [10, which, pick & 0xff, p
 KEY, CLICK, DOUBLE, DRAG = 4, 0, 2, 6
 # Keys by their place in the user's key list (FuzzHostUser.cpp).
 UP, DOWN, LEFT_KEY, RIGHT_KEY, ESCAPE, RETURN_KEY, LETTER_A = 0, 1, 2, 3, 6, 7, 22
-def writer_seed(name, kinds, ops, tail=(), forms=0, flags=0, end=0):
+def writer_seed(name, kinds, ops, tail=(), forms=0, flags=0, end=0, door=WRITER):
     mask = 0
     for k in kinds: mask |= 1 << K[k]
     tail = bytes(tail)[:255]
-    data = (WRITER + bytes([len(tail)]) + struct.pack('<HBBB', mask, forms, flags, end) +
+    data = (door + bytes([len(tail)]) + struct.pack('<HBBB', mask, forms, flags, end) +
             bytes(b & 0xff for op in ops for b in op) + tail)
     open(os.path.join(out, name), 'wb').write(data)
 def any_member_tail(n, salt=0, target=None):
@@ -261,12 +261,7 @@ def make_again(kind, form=0): return [16, K[kind] | form << 4]
 def repeating(interval, ticks, act, target, member=0, args=()):
     return [17, interval, ticks, ACTS.index(act), 0x80 + target, member, len(args)] + list(args)
 def reach_seed(name, kinds, ops, tail=(), forms=0, flags=0, end=0):
-    mask = 0
-    for k in kinds: mask |= 1 << K[k]
-    tail = bytes(tail)[:255]
-    data = (REACH + bytes([len(tail)]) + struct.pack('<HBBB', mask, forms, flags, end) +
-            bytes(b & 0xff for op in ops for b in op) + tail)
-    open(os.path.join(out, name), 'wb').write(data)
+    writer_seed(name, kinds, ops, tail, forms, flags, end, door=REACH)
 # Each sound scan of each kind loaded with no handler acting: each must load.
 SCANS = dict(fmappp=3, tofdpp=2, quarn=2)
 for kind, n in SCANS.items():
