@@ -516,7 +516,7 @@ void FuzzHost::MakeControl(int kind, int formKind, std::size_t index) {
         }
     }
     h.form = form;
-    auto control = testsupport::CreateControl(h.name.c_str());
+    auto control = testsupport::CreateControl(ProgIds()[static_cast<std::size_t>(kind)]);
     if (!control) return;
     ++Sum().objects;
     ++Sum().madePerKind[static_cast<std::size_t>(kind)];
