@@ -18,6 +18,8 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -35,6 +37,7 @@
 #include "platform/com/control/AmbientSite.h"
 #include "platform/com/server/CreateObject.h"
 #include "platform/fs/DrivePaths.h"
+#include "platform/outside/FileDialog.h"
 #include "platform/fs/SystemFolders.h"
 #include "platform/portio/ScopedPortBus.h"
 #include "platform/ui/MouseConfinement.h"
@@ -97,22 +100,46 @@ const bool holdsAlways = [] {
     return v && *v == '1';
 }();
 
-std::vector<std::string> FilesIn(const std::string& sub) {
+std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
     std::vector<std::string> files;
     std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(scanFolder) / sub, ec))
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
         if (e.is_regular_file()) files.push_back(e.path().string());
     std::sort(files.begin(), files.end());
     return files;
 }
 
+// The files an input's members read and write: its own copies of the readers' seeds,
+// so that a save over one changes neither the sources nor the next input.
+struct InputFiles {
+    std::vector<std::string> maps, tofds, welds, parameters;
+};
+InputFiles inputFiles;
+
+void CopyInputFiles(const std::filesystem::path& to) {
+    const auto copy = [&](const char* sub) {
+        std::filesystem::create_directories(to / sub);
+        std::filesystem::copy(std::filesystem::path(scanFolder) / sub, to / sub,
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        return FilesIn(to / sub);
+    };
+    inputFiles = {copy("map_scan"), copy("tofd_scan"), copy("weld_scan"), copy("parameter_file")};
+}
+
+// The scans the project's writers made; the others are readers' findings.
+bool SoundScan(const std::string& file) {
+    const std::string ext = std::filesystem::path(file).extension().string();
+    return ext == ".fmp" || ext == ".tfd" || ext == ".qrn";
+}
+
+const std::vector<std::string>& ParameterFiles() { return inputFiles.parameters; }
+
 const std::vector<std::string>& ScansFor(int kind) {
-    static const std::vector<std::string> maps = FilesIn("map_scan"), tofds = FilesIn("tofd_scan"),
-                                          welds = FilesIn("weld_scan"), none;
+    static const std::vector<std::string> none;
     switch (kind) {
-        case kFMapPP: return maps;
-        case kTofdPP: return tofds;
-        case kQuarn: return welds;
+        case kFMapPP: return inputFiles.maps;
+        case kTofdPP: return inputFiles.tofds;
+        case kQuarn: return inputFiles.welds;
         default: return none;
     }
 }
@@ -176,6 +203,7 @@ struct FuzzHost::Board {
         platform::fs::SetDriveRoot('C', root / "C");
         platform::fs::SetSystemFolder(root / "system");
         platform::fs::SetTempFolder(root / "temp");
+        CopyInputFiles(root / "files");
     }
     ~Board() {
         platform::fs::SetDriveRoot('C', {});
@@ -187,6 +215,26 @@ struct FuzzHost::Board {
         for (int c = 0; c < board->ChannelCount(); ++c) shots += board->Acquisition(c).shots;
         return shots;
     }
+};
+
+// The reach door's file dialogs: an open offers one of the parameter files, a save a name
+// in the working folder; now and then the user cancels.
+class FuzzHost::FileDialogs : public platform::outside::ScopedFileDialogRecorder {
+public:
+    explicit FileDialogs(FuzzHost& host) : host_(host) {}
+    std::string Run(const platform::outside::FileDialogRequest& request) override {
+        ++Sum().fileDialogs;
+        const std::uint8_t b = host_.Tail();
+        if (b % 4 == 0) return {};
+        if (request.kind == platform::outside::FileDialogKind::Open) {
+            const auto& files = ParameterFiles();
+            return files.empty() ? std::string() : files[b / 4u % files.size()];
+        }
+        return (std::filesystem::current_path() / ("saved-" + std::to_string(b % 3) + request.extension)).string();
+    }
+
+private:
+    FuzzHost& host_;
 };
 
 // The instruments' built-in texts name the library "Zv002700.dll" in the language folder
@@ -238,7 +286,8 @@ FuzzHost::FuzzHost(const std::uint8_t* data, std::size_t size)
     : data_(data), size_(size), end_(size), timers_(std::make_unique<QObject>()), closer_(std::make_unique<QObject>()) {
     running = this;
     threadsBefore_ = WorkerThreads();
-    writer_ = size >= 2 && data[0] == kWriterDoor[0] && data[1] == kWriterDoor[1];
+    reach_ = size >= 2 && data[0] == kReachDoor[0] && data[1] == kReachDoor[1];
+    writer_ = reach_ || (size >= 2 && data[0] == kWriterDoor[0] && data[1] == kWriterDoor[1]);
     userDoor_ = writer_ || (size >= 2 && data[0] == kUserDoor[0] && data[1] == kUserDoor[1]);
     if (userDoor_) {
         // The mark, the tail's length, then the host's layout; the tail closes the input.
@@ -263,6 +312,7 @@ FuzzHost::FuzzHost(const std::uint8_t* data, std::size_t size)
         dacUpdate_ = flags & 64;
         LoadLanguageLibrary();
     }
+    if (reach_) fileDialogs_ = std::make_unique<FileDialogs>(*this);
     if (writer_) {
         // A quarter of the inputs end the program too: each end is a process of its own.
         const std::uint8_t end = Byte();
@@ -284,10 +334,14 @@ FuzzHost::FuzzHost(const std::uint8_t* data, std::size_t size)
         nested->setInterval(0);
         QObject::connect(nested, &QTimer::timeout, [this] { NestedTimer(); });
         nested->start();
-    } else QObject::connect(closer, &QTimer::timeout, [seen = QPointer<QWidget>()]() mutable {
-        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    } else QObject::connect(closer, &QTimer::timeout, [this, seen = QPointer<QWidget>()]() mutable {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close();
+            ++acts_;
+        }
         QWidget* modal = QApplication::activeModalWidget();
         if (modal && modal == seen) {
+            ++acts_;
             if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
             else modal->close();
             modal = nullptr;
@@ -299,11 +353,16 @@ FuzzHost::FuzzHost(const std::uint8_t* data, std::size_t size)
 
 FuzzHost::~FuzzHost() {
     arms_.clear();
+    life_.reset();
+    for (const auto& [weak, cookie] : extraSinks_)
+        if (auto alive = weak.lock())
+            if (platform::ConnectionPoint* events = alive->Events()) events->Disconnect(cookie);
     timers_.reset();
     closer_.reset();
     for (auto& h : objects_) h.ref.reset();
     for (auto& f : ownedForms_) delete f.data();
     hotKeyNotifier_.reset();
+    fileDialogs_.reset();
     running = nullptr;
 }
 
@@ -317,7 +376,9 @@ std::uint16_t FuzzHost::Word() {
 FuzzHost::Plan FuzzHost::ReadPlan(std::uint8_t (FuzzHost::*next)()) {
     Plan plan;
     plan.code = (this->*next)();
-    plan.act = static_cast<Act>(plan.code % (writer_ ? static_cast<std::uint8_t>(Act::Count) : kOlderActs));
+    plan.act = static_cast<Act>(plan.code % (reach_    ? static_cast<std::uint8_t>(Act::Count)
+                                             : writer_ ? kWriterActs
+                                                       : kOlderActs));
     const std::uint8_t target = (this->*next)();
     // 0x80 + k names object k in the user's-door layout; the host's own layout keeps its
     // older reading.
@@ -331,7 +392,7 @@ FuzzHost::Plan FuzzHost::ReadPlan(std::uint8_t (FuzzHost::*next)()) {
 void FuzzHost::Run() {
     // Handlers armed before the first step other than an arming run at creation too.
     for (std::size_t step = 0; step < kMostSteps && at_ < end_; ++step) {
-        const std::uint8_t op = Byte() % (writer_ ? 16 : userDoor_ ? 14 : 10);
+        const std::uint8_t op = Byte() % (reach_ ? 18 : writer_ ? 16 : userDoor_ ? 14 : 10);
         // A loop that runs inside a step is a nested one; the host's own (6) is not.
         struct Stepping {
             int& depth;
@@ -384,6 +445,8 @@ void FuzzHost::Run() {
             case 13: ButtonClick(); break;
             case 14: PanelClick(); break;
             case 15: ActivateWindow(); break;
+            case 16: MakeAgain(); break;
+            case 17: RepeatingTimer(); break;
         }
         CheckBoards();
     }
@@ -395,17 +458,38 @@ void FuzzHost::MakeObjects() {
     made_ = true;
     for (int k = 0; k < kKinds; ++k) {
         if (!(mask_ & (1u << k))) continue;
-        if (IsControl(k)) MakeControl(k, ((forms_ >> (k % 4 * 2)) & 3) % 3);
+        if (IsControl(k)) MakeControl(k, ((forms_ >> (k % 4 * 2)) & 3) % 3, static_cast<std::size_t>(k));
         else if (k == kDravon || k == kSolvan) MakeInstrument(k);
         else if (!(mask_ & (1u << (k - 1)))) MakeInstrument(k);  // a notifier without its instrument
     }
+    // The reach door's host holds the hot-key notifier among its objects.
+    if (reach_ && hotKeyNotifier_) Collect(Variant(std::static_pointer_cast<platform::Dispatch>(hotKeyNotifier_)), "the hot-key notifier");
     if (writer_) MakePanel();
     QCoreApplication::processEvents();
 }
 
-void FuzzHost::MakeControl(int kind, int formKind) {
-    Hosted& h = objects_[static_cast<std::size_t>(kind)];
+// A control of a kind the host made before: a second one while the first lives, or the
+// kind's again once the host let go of it.
+void FuzzHost::MakeAgain() {
+    const std::uint8_t b = Byte();
+    const int kind = b % kDravon;
+    std::size_t index = static_cast<std::size_t>(kind);
+    if (objects_[index].ref) {
+        if (objects_.size() >= kMostObjects) return;
+        index = objects_.size();
+        objects_.emplace_back().kind = kind;
+    } else if (auto alive = objects_[index].weak.lock()) {
+        // Whatever still holds the one let go: the host hears no more of it.
+        if (platform::ConnectionPoint* events = alive->Events()) events->Disconnect(objects_[index].cookie);
+    }
+    ++Sum().remade;
+    MakeControl(kind, (b >> 4) % 3, index);
+}
+
+void FuzzHost::MakeControl(int kind, int formKind, std::size_t index) {
+    Hosted& h = objects_[index];
     h.name = ProgIds()[static_cast<std::size_t>(kind)];
+    if (index != static_cast<std::size_t>(kind)) h.name += " #" + std::to_string(index);
     current_ = "making " + h.name;
     auto* form = new QWidget;
     form->setWindowTitle(QString::fromStdString(h.name));
@@ -432,12 +516,19 @@ void FuzzHost::MakeControl(int kind, int formKind) {
         }
     }
     h.form = form;
-    auto control = testsupport::CreateControl(h.name.c_str());
+    auto control = testsupport::CreateControl(ProgIds()[static_cast<std::size_t>(kind)]);
     if (!control) return;
     ++Sum().objects;
     ++Sum().madePerKind[static_cast<std::size_t>(kind)];
     h.ref = control;
-    Adopt(static_cast<std::size_t>(kind));
+    Adopt(index);
+    // A weld made for analysis, as a host's form sets it up at design time (one in two).
+    if (reach_ && kind == kQuarn && !(forms_ & 0x80) == !(index & 1)) {
+        static platform::com::AmbientSite design(platform::com::UserMode::Design);
+        control->SetSite(&design);
+        Args put{std::int32_t{1}};
+        Invoke(h, quarn::kWorkingMode, InvokeKind::PropertyPut, put, "WorkingMode");
+    }
     // The sink is on before the window is made: creation raises events too. The host's
     // one reference is h.ref; the creation holds the control as a host's call does.
     control.reset();
@@ -447,7 +538,7 @@ void FuzzHost::MakeControl(int kind, int formKind) {
         if (h.form && box && layout && ControlOf(h) && ControlOf(h)->Window()) layout->addWidget(ControlOf(h)->Window());
         if (h.form && box && layout && formKind == 1) layout->addWidget(new QLabel("read-out line", h.form));
     }
-    if (h.form && writer_) AddShortcuts(*h.form, static_cast<std::size_t>(kind));
+    if (h.form && writer_) AddShortcuts(*h.form, index);
     if (h.form) h.form->show();
     // First states a host gives: a scan set up or loaded.
     if (h.ref) InitializeAgain(h);
@@ -546,8 +637,11 @@ void FuzzHost::Adopt(std::size_t index) {
     Hosted& h = objects_[index];
     h.weak = h.ref;
     h.table = platform::MemberTable::Of(*h.ref);
-    if (platform::ConnectionPoint* events = h.ref->Events())
-        h.cookie = events->Connect([this, index](DispId id, Args& args) { OnEvent(index, id, args); });
+    if (platform::ConnectionPoint* events = h.ref->Events()) h.cookie = events->Connect(SinkOf(index));
+}
+
+platform::ConnectionPoint::Sink FuzzHost::SinkOf(std::size_t index) {
+    return [this, index](DispId id, Args& args) { OnEvent(index, id, args); };
 }
 
 void FuzzHost::Collect(const Variant& value, const std::string& from) {
@@ -561,6 +655,7 @@ void FuzzHost::Collect(const Variant& value, const std::string& from) {
     found.ref = std::move(object);
     objects_.push_back(std::move(found));
     Adopt(objects_.size() - 1);
+    if (reach_) ++Sum().adopted;
 }
 
 void FuzzHost::OnEvent(std::size_t who, DispId id, Args& args) {
@@ -568,6 +663,9 @@ void FuzzHost::OnEvent(std::size_t who, DispId id, Args& args) {
     if (userDoor_ && !finishing_) ++Sum().userEvents;
     if (tracing) std::fprintf(stderr, "event %d of %s\n", id, objects_[who].name.c_str());
     if (finishing_) return;
+    // The reach door's host keeps what an event hands it.
+    if (reach_)
+        for (const Variant& a : args) Collect(a, objects_[who].name + " event " + std::to_string(id));
     for (auto& arm : arms_) {
         if (arm.used || arm.object != who || (arm.event != 0 && arm.event != id)) continue;
         if (arm.countdown-- > 0) continue;
@@ -604,6 +702,7 @@ int FuzzHost::Answer(const Plan& plan, Args& args) {
             args[i].Assign(Argument(plan.args[i], arena));
             ++Sum().answers;
             ++written;
+            ++acts_;
         } catch (const platform::AutomationError&) {
         }
     }
@@ -619,6 +718,7 @@ void FuzzHost::Do(const Plan& plan, std::size_t who) {
     if (index >= objects_.size()) return;
     Hosted& h = objects_[index];
     if (tracing) std::fprintf(stderr, "act %d on %s\n", static_cast<int>(plan.act), h.name.c_str());
+    if (plan.act != Act::Nothing) ++acts_;
     switch (plan.act) {
         case Act::Nothing: break;
         case Act::ReleaseThis: h.ref.reset(); break;
@@ -635,8 +735,14 @@ void FuzzHost::Do(const Plan& plan, std::size_t who) {
         case Act::HideForm:
             if (h.form) h.form->hide();
             break;
-        case Act::CallBack: CallBack(h, plan); break;
+        case Act::CallBack:
+            if (reach_) CallReach(h, plan);
+            else CallBack(h, plan);
+            break;
         case Act::CallAny: CallAny(h, plan); break;
+        case Act::HostModal: HostModal(h, plan); break;
+        case Act::ReEnter: ReEnter(plan); break;
+        case Act::Sinks: Sinks(index, plan); break;
         case Act::InitializeAgain: InitializeAgain(h); break;
         case Act::LoadScan: LoadScan(h, plan.member); break;
         case Act::HidePRWindow: {
@@ -677,6 +783,7 @@ Variant FuzzHost::Argument(std::uint8_t pick, Arena& arena) {
         case 8: return true;
         case 9: return false;
         case 10: {
+            if (reach_) return ReachPath(static_cast<std::size_t>(p / 16), ".qrn");
             const auto& scans = ScansFor(p & 1 ? kFMapPP : kQuarn);
             return scans.empty() ? Variant(std::string("scan")) : Variant(scans[static_cast<std::size_t>(p / 16) % scans.size()]);
         }
@@ -692,8 +799,8 @@ Variant FuzzHost::Argument(std::uint8_t pick, Arena& arena) {
     }
 }
 
-void FuzzHost::Invoke(Hosted& h, DispId id, InvokeKind kind, Args& args, const std::string& what) {
-    if (!h.ref) return;
+std::optional<Variant> FuzzHost::Invoke(Hosted& h, DispId id, InvokeKind kind, Args& args, const std::string& what) {
+    if (!h.ref) return std::nullopt;
     current_ = h.name + "." + what;
     ++Sum().calls;
     if (tracing) std::fprintf(stderr, "call %s (%zu arguments)\n", current_.c_str(), args.size());
@@ -707,18 +814,26 @@ void FuzzHost::Invoke(Hosted& h, DispId id, InvokeKind kind, Args& args, const s
     // The windows the dual-channel instrument opens outlive its release.
     std::vector<QWidget*> before;
     if (h.kind == kDravon) before = ShownTopLevels();
+    const std::size_t index = static_cast<std::size_t>(&h - objects_.data());
+    calling_.push_back({index, id, kind, static_cast<int>(args.size()), what});
+    struct Pop {
+        std::vector<Running>& calling;
+        ~Pop() { calling.pop_back(); }
+    } pop{calling_};
     try {
-        const Variant result = object->Invoke(id, kind, args);
+        Variant result = object->Invoke(id, kind, args);
         if (h.kind == kDravon)
             for (QWidget* w : ShownTopLevels())
                 if (std::find(before.begin(), before.end(), w) == before.end()) instrumentWindows_.emplace_back(w);
         Collect(result, from);
+        return result;
     } catch (const platform::AutomationError&) {
     } catch (const std::exception& e) {
         Fault(std::string("an exception other than an automation error (") + typeid(e).name() + ": " + e.what() + ")");
     } catch (...) {
         Fault("an exception of no standard type");
     }
+    return std::nullopt;
 }
 
 void FuzzHost::CallMember() {
@@ -770,6 +885,7 @@ void FuzzHost::CallBack(Hosted& h, const Plan& plan) {
 // A member of the target's dispatch table, as the plan picks it: its index the plan's
 // member byte, the way it is called the act's high bits, the arguments the plan's.
 void FuzzHost::CallAny(Hosted& h, const Plan& plan) {
+    if (reach_ && h.ref && !h.table) return CallNotifier(h, plan);
     if (!h.ref || !h.table) return;
     const auto members = h.table->Members();
     if (members.empty()) return;
@@ -780,13 +896,182 @@ void FuzzHost::CallAny(Hosted& h, const Plan& plan) {
     if (kinds.empty()) return;
     const InvokeKind kind = kinds[static_cast<std::size_t>(plan.code >> 5) % kinds.size()];
     const bool put = kind == InvokeKind::PropertyPut || kind == InvokeKind::PropertyPutRef;
-    const int n = m.params[static_cast<std::size_t>(kind)] + (put ? 1 : 0);
+    int n = m.params[static_cast<std::size_t>(kind)] + (put ? 1 : 0);
+    // The reach door's host now and then passes fewer arguments than the member takes.
+    if (reach_ && Fewer(plan) && n > 0) {
+        n -= 1 + plan.args.size() / 2 % n;
+        ++Sum().fewerArguments;
+    }
     Arena arena;
     Args args;
     for (int a = 0; a < n; ++a)
         args.push_back(Argument(plan.args.empty() ? std::uint8_t{0x61} : plan.args[static_cast<std::size_t>(a) % plan.args.size()], arena));
     ++Sum().anyCalls;
     Invoke(h, m.id, kind, args, m.name);
+}
+
+// The reach door's plans with an odd count of arguments, the first a high byte, call
+// with one argument short (the padding a method gets, a put refused).
+bool FuzzHost::Fewer(const Plan& plan) { return plan.args.size() % 2 == 1 && (plan.args.front() & 0x80); }
+
+// A method or put of the target by its place among them, with the values a host passes:
+// small numbers, paths, arrays, its windows and objects; a name to save to is a writable
+// one, a scan to load one of the target's kind; now and then an argument short.
+void FuzzHost::CallReach(Hosted& h, const Plan& plan) {
+    if (!h.ref) return;
+    if (!h.table) return CallNotifier(h, plan);
+    std::vector<std::pair<const platform::MemberTable::MemberInfo*, InvokeKind>> calls;
+    const auto members = h.table->Members();
+    for (const auto& m : members) {
+        if (m.params[static_cast<std::size_t>(InvokeKind::Method)] >= 0) calls.emplace_back(&m, InvokeKind::Method);
+        else if (m.params[static_cast<std::size_t>(InvokeKind::PropertyPut)] >= 0) calls.emplace_back(&m, InvokeKind::PropertyPut);
+    }
+    if (calls.empty()) return;
+    const auto [m, kind] = calls[(plan.member | (plan.code & 0xE0) << 3) % calls.size()];
+    if (m->name == "LoadFromFile" && ScansFor(h.kind).size() > 0) return LoadScan(h, plan.args.empty() ? 0 : plan.args[0]);
+    Arena arena;
+    Args args;
+    ArgumentsFor(h, *m, kind, plan, Fewer(plan), arena, args);
+    Invoke(h, m->id, kind, args, m->name + " from a handler");
+}
+
+void FuzzHost::ArgumentsFor(const Hosted& h, const platform::MemberTable::MemberInfo& m, InvokeKind kind, const Plan& plan,
+                            bool fewer, Arena& arena, Args& args) {
+    int n = m.params[static_cast<std::size_t>(kind)] + (kind == InvokeKind::PropertyPut ? 1 : 0);
+    if (fewer && n > 0) {
+        --n;
+        ++Sum().fewerArguments;
+    }
+    const bool names = m.name.find("File") != std::string::npos;
+    for (int a = 0; a < n; ++a) {
+        const std::uint8_t b = plan.args.empty() ? std::uint8_t{0} : plan.args[static_cast<std::size_t>(a) % plan.args.size()];
+        if (names && a == 0) args.push_back(ReachPath(b, h.kind == kFMapPP ? ".fmp" : h.kind == kTofdPP ? ".tfd" : ".qrn"));
+        else if (b >= 0xF8) args.push_back(Argument(b, arena));  // a window of the host's
+        else args.push_back(Argument(static_cast<std::uint8_t>(0x60 + b % 16), arena));
+    }
+}
+
+// A path a member reads or writes: a scan of any kind, else a name in the working folder.
+Variant FuzzHost::ReachPath(std::size_t n, const std::string& extension) {
+    static constexpr int kKindsOfScan[] = {kFMapPP, kTofdPP, kQuarn};
+    if (n % 4 == 3) return (std::filesystem::current_path() / ("saved-" + std::to_string(n / 4 % 2) + extension)).string();
+    const auto& scans = ScansFor(kKindsOfScan[n % 4]);
+    return scans.empty() ? Variant(std::string("scan")) : Variant(scans[n / 4 % scans.size()]);
+}
+
+// An object with no member table (a notifier): a member by number or name, which it refuses.
+void FuzzHost::CallNotifier(Hosted& h, const Plan& plan) {
+    if (!h.ref) return;
+    ++Sum().notifierCalls;
+    current_ = h.name + " asked for a member";
+    try {
+        (void)h.ref->GetIdOfName(plan.member & 1 ? "Notify" : "Notification");
+    } catch (const platform::AutomationError&) {
+    }
+    Arena arena;
+    Args args;
+    for (const std::uint8_t b : plan.args) args.push_back(Argument(b, arena));
+    Invoke(h, static_cast<DispId>(plan.member % 8), static_cast<InvokeKind>(plan.code >> 6), args, "member " + std::to_string(plan.member % 8));
+}
+
+// The host asks its user something, modally, inside the event; the dialog closer answers.
+void FuzzHost::HostModal(Hosted& h, const Plan& plan) {
+    ++Sum().hostModals;
+    const std::string was = current_;
+    current_ = "the host's own modal box during " + was;
+    QWidget* parent = plan.member & 2 ? (h.form ? h.form.data() : panel_.data()) : nullptr;
+    QPointer<QDialog> box;
+    if (plan.member & 1) {
+        box = new QMessageBox(QMessageBox::Question, "host question", "Go on?", QMessageBox::Yes | QMessageBox::No, parent);
+    } else {
+        box = new QDialog(parent);
+        box->setWindowTitle("host box");
+        auto* ok = new QPushButton("OK", box);
+        QObject::connect(ok, &QPushButton::clicked, box.data(), &QDialog::accept);
+    }
+    box->exec();
+    delete box.data();
+    current_ = was;
+}
+
+// The member whose event runs (the innermost running), called again.
+void FuzzHost::ReEnter(const Plan& plan) {
+    if (calling_.empty()) return;
+    const Running r = calling_.back();
+    if (r.object >= objects_.size()) return;
+    Hosted& h = objects_[r.object];
+    ++Sum().reentries;
+    Arena arena;
+    Args args;
+    const int n = r.arguments - (Fewer(plan) && r.arguments > 0 ? 1 : 0);
+    for (int a = 0; a < n; ++a)
+        args.push_back(Argument(static_cast<std::uint8_t>(0x60 + (plan.args.empty() ? 1 : plan.args[static_cast<std::size_t>(a) % plan.args.size()] % 16)), arena));
+    Invoke(h, r.id, r.kind, args, r.name + " again from its own event");
+}
+
+// Inside an event: a second sink connected (it lets go of itself at one of its next
+// events), the host's own sink disconnected and connected again, or a second one
+// disconnected.
+void FuzzHost::Sinks(std::size_t index, const Plan& plan) {
+    if (index >= objects_.size()) return;
+    const DispatchPtr object = objects_[index].weak.lock();
+    platform::ConnectionPoint* events = object ? object->Events() : nullptr;
+    if (!events) return;
+    ++Sum().sinkChanges;
+    switch (plan.member % 3) {
+        case 0: {
+            auto cookie = std::make_shared<platform::ConnectionPoint::Cookie>(0);
+            *cookie = events->Connect([life = std::weak_ptr<int>(life_), weak = std::weak_ptr<platform::Dispatch>(object), cookie,
+                                       left = plan.member / 3 % 4](DispId, Args&) mutable {
+                if (life.expired()) return;
+                ++Sum().secondSinkEvents;
+                if (left-- > 0) return;
+                if (auto alive = weak.lock())
+                    if (platform::ConnectionPoint* e = alive->Events()) e->Disconnect(*cookie);
+            });
+            extraSinks_.emplace_back(object, *cookie);
+            break;
+        }
+        case 1:
+            events->Disconnect(objects_[index].cookie);
+            objects_[index].cookie = events->Connect(SinkOf(index));
+            break;
+        default:
+            for (const auto& [weak, cookie] : extraSinks_)
+                if (weak.lock() == object) {
+                    events->Disconnect(cookie);
+                    break;
+                }
+            break;
+    }
+}
+
+// A host's timer that repeats: the same act at each of a few ticks.
+void FuzzHost::RepeatingTimer() {
+    const int interval = (Byte() % 8) * 5;
+    int ticks = Byte() % 6 + 2;
+    Plan plan = ReadPlan();
+    if (plan.target == kSelf) plan.target = Byte() % objects_.size();
+    auto* timer = new QTimer(timers_.get());
+    timer->setInterval(interval);
+    QObject::connect(timer, &QTimer::timeout, [this, timer, plan, ticks]() mutable {
+        if (finishing_) return;
+        if (--ticks <= 0) timer->stop();
+        ++Sum().repeatingTicks;
+        ++Sum().timersActed;
+        current_ = "a repeating timer";
+        Do(plan, kSelf);
+    });
+    timer->start();
+}
+
+// The event loop turns inside a user's gesture, between its press and its release.
+void FuzzHost::LoopTurn(std::uint8_t by) {
+    if (!reach_ || by % 4 == 0) return;
+    ++Sum().loopTurns;
+    const std::string was = current_;
+    RunEvents(by % 4 * 4);
+    current_ = was;
 }
 
 void FuzzHost::InitializeAgain(Hosted& h) {
@@ -838,14 +1123,44 @@ void FuzzHost::InitializeAgain(Hosted& h) {
     }
 }
 
+// A sound scan loaded by the host itself, not inside any member, with nothing of the
+// host's acting inside the load (no call, answer, timer act or dialog close: reads
+// only) loads: the control's own window there, the weld made for analysis.
 void FuzzHost::LoadScan(Hosted& h, std::uint8_t which) {
     const auto& scans = ScansFor(h.kind);
     if (scans.empty()) return;
-    Args args{Variant(scans[which % scans.size()])};
+    const std::string file = scans[which % scans.size()];
+    Args args{Variant(file)};
     const DispId id = h.kind == kFMapPP ? tervask::fmappp::kLoadFromFile
                       : h.kind == kTofdPP ? tervask::tofdpp::kLoadFromFile
                                           : quarn::kLoadFromFile;
-    Invoke(h, id, InvokeKind::Method, args, "LoadFromFile");
+    const auto control = ControlOf(h);
+    bool sure = SoundScan(file) && control && control->Window() && calling_.empty() && handlerDepth_ == 0 &&
+                !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
+    if (sure && h.kind == kQuarn) {
+        Args none;
+        const auto mode = Invoke(h, quarn::kWorkingMode, InvokeKind::PropertyGet, none, "WorkingMode");
+        sure = mode && mode->ToInt32() == 1;
+    }
+    // The scan's format as the control reads it: a 2008 scan with the 2008 mode, only.
+    if (sure) {
+        Args none;
+        const DispId mode08 = h.kind == kFMapPP ? tervask::fmappp::kMode08
+                              : h.kind == kTofdPP ? tervask::tofdpp::kMode08
+                                                  : quarn::kMode08;
+        const auto mode = Invoke(h, mode08, InvokeKind::PropertyGet, none, "Mode08");
+        sure = mode && mode->ToBool() == (file.find("-2008") != std::string::npos);
+    }
+    const std::size_t actsBefore = acts_;
+    const auto result = Invoke(h, id, InvokeKind::Method, args, "LoadFromFile");
+    const bool loaded = result && (h.kind == kTofdPP ? result->ToInt16() >= 0 : result->ToBool());
+    if (loaded) ++Sum().loaded[h.kind == kFMapPP ? 0 : h.kind == kTofdPP ? 1 : 2];
+    if (!sure || acts_ != actsBefore || !h.ref) return;
+    ++Sum().loadsChecked;
+    if (!loaded)
+        Fault("the sound scan " + std::filesystem::path(file).filename().string() + " did not load (" +
+              (result ? "it answered " + std::to_string(result->ToDouble()) : std::string("an automation error")) +
+              ") with no handler acting inside the load");
 }
 
 void FuzzHost::WindowSystem() {

@@ -20,6 +20,14 @@
 // any object from its dispatch table, and the user's clicks and keys coming through the
 // window system to the window they activate. A byte after the flags asks for the
 // program's end with a control still alive (End(), run in a child process).
+// An input that opens with kReachDoor is the writer's with more of a host's ways: paths
+// of every scan kind and writable names as arguments, the parameter files' dialogs
+// answered, members called with fewer arguments than they take, the notifiers called,
+// objects an event hands over adopted, controls made twice or again after their release,
+// modal boxes of the host's own inside events, a member entered again from its own
+// event, sinks connected and disconnected inside events, repeating timers, event-loop
+// turns inside a click, and every member of every object on the panel and in handlers.
+// A sound scan loaded with no handler acting inside the load must answer that it loaded.
 // After each step the board channels agree with the instrument that owns them.
 // Finish() lets everything go and checks what must then be over; a fault aborts.
 //   FuzzHost host(data, size);  host.Run();  host.Finish();
@@ -29,6 +37,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,11 +74,17 @@ public:
         // calls of any member, windows the user gave the input, program ends checked.
         std::size_t panelClicks = 0, shortcuts = 0, anyCalls = 0, activations = 0;
         std::vector<std::size_t> endsByWay;  // by EndWayNames()
+        // The reach door's ways, and the scans loaded by kind (map, TOFD, weld).
+        std::size_t loaded[3] = {}, loadsChecked = 0, fileDialogs = 0, fewerArguments = 0, notifierCalls = 0,
+                    adopted = 0, remade = 0, hostModals = 0, reentries = 0, sinkChanges = 0, secondSinkEvents = 0,
+                    repeatingTicks = 0, loopTurns = 0;
     };
     // The first two bytes of an input that drives the user's door too.
     static constexpr std::uint8_t kUserDoor[2] = {0xD5, 0x52};
     // The first two bytes of an input of the host writer's shape (the user's door too).
     static constexpr std::uint8_t kWriterDoor[2] = {0xD5, 0x57};
+    // The first two bytes of an input of the writer's shape with more of a host's ways.
+    static constexpr std::uint8_t kReachDoor[2] = {0xD5, 0x58};
     // How a program ends with a control still alive.
     enum EndWay : int { kKeepsAll, kReleasesAtEnd, kStaticHolder, kEndWays };
     static const std::vector<const char*>& EndWayNames();
@@ -112,10 +127,15 @@ private:
         HidePRWindow,
         CloseTopLevels,
         CallAny,  // any member of the target's dispatch table (the writer's door only)
+        // The reach door's only:
+        HostModal,  // a modal box of the host's own
+        ReEnter,    // the member whose event runs, called again
+        Sinks,      // a second sink connected, or a sink disconnected, inside the event
         Count
     };
-    // The doors before the writer's read the acts before CallAny.
+    // The doors before the writer's read the acts before CallAny; the writer's those to it.
     static constexpr std::uint8_t kOlderActs = static_cast<std::uint8_t>(Act::CallAny);
+    static constexpr std::uint8_t kWriterActs = kOlderActs + 1;
     struct Plan {
         Act act = Act::Nothing;
         std::uint8_t code = 0;  // the byte the act was read from
@@ -147,9 +167,12 @@ private:
     std::uint16_t Word();
     Plan ReadPlan(std::uint8_t (FuzzHost::*next)() = &FuzzHost::Byte);
     void MakeObjects();
-    void MakeControl(int kind, int formKind);
+    void MakeControl(int kind, int formKind, std::size_t index);
+    void MakeAgain();
+    void RepeatingTimer();
     void MakeInstrument(int kind);
     void Adopt(std::size_t index);
+    platform::ConnectionPoint::Sink SinkOf(std::size_t index);
     void Collect(const platform::Variant& value, const std::string& from);
     void OnEvent(std::size_t who, platform::DispId id, platform::Args& args);
     int Answer(const Plan& plan, platform::Args& args);  // the answers written
@@ -157,6 +180,17 @@ private:
     void CallMember();
     void CallBack(Hosted& h, const Plan& plan);
     void CallAny(Hosted& h, const Plan& plan);
+    // The reach door's: a method or put by its place in the table, with a host's values.
+    void CallReach(Hosted& h, const Plan& plan);
+    void CallNotifier(Hosted& h, const Plan& plan);
+    void HostModal(Hosted& h, const Plan& plan);
+    void ReEnter(const Plan& plan);
+    void Sinks(std::size_t index, const Plan& plan);
+    platform::Variant ReachPath(std::size_t n, const std::string& extension);
+    void ArgumentsFor(const Hosted& h, const platform::MemberTable::MemberInfo& m, platform::InvokeKind kind,
+                      const Plan& plan, bool fewer, testsupport::HostileArguments::Arena& arena, platform::Args& args);
+    static bool Fewer(const Plan& plan);
+    void LoopTurn(std::uint8_t by);
     void InitializeAgain(Hosted& h);
     void LoadScan(Hosted& h, std::uint8_t which);
     void WindowSystem();
@@ -191,7 +225,9 @@ private:
     void Owns(int kind, bool initialised);
     std::shared_ptr<platform::com::Control> ControlOf(const Hosted& h) const;
     platform::Variant Argument(std::uint8_t pick, testsupport::HostileArguments::Arena& arena);
-    void Invoke(Hosted& h, platform::DispId id, platform::InvokeKind kind, platform::Args& args, const std::string& what);
+    // The member's answer; none when it raised an automation error or the host let go.
+    std::optional<platform::Variant> Invoke(Hosted& h, platform::DispId id, platform::InvokeKind kind,
+                                            platform::Args& args, const std::string& what);
     [[noreturn]] void Fault(const std::string& what) const;
 
     const std::uint8_t* data_;
@@ -205,8 +241,24 @@ private:
     bool writer_ = false;
     int endWay_ = -1;
     std::size_t endKept_ = 0;  // the control a static holder keeps past the application
+    bool reach_ = false;
     QPointer<QWidget> panel_;
-    int mouseTime_ = 0;  // the window system's time stamp of the user's mouse input
+    // The members running, innermost last, for a handler that enters one again.
+    struct Running {
+        std::size_t object;
+        platform::DispId id;
+        platform::InvokeKind kind;
+        int arguments;
+        std::string name;
+    };
+    std::vector<Running> calling_;
+    // What the host's handlers, timers and dialog closes did: a step whose count stays
+    // the same ran with handlers that only read.
+    std::size_t acts_ = 0;
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);  // a second sink hears while it lives
+    std::vector<std::pair<std::weak_ptr<platform::Dispatch>, platform::ConnectionPoint::Cookie>> extraSinks_;
+    class FileDialogs;
+    std::unique_ptr<FileDialogs> fileDialogs_;
     bool gates_ = false;
     bool dacUpdate_ = false;
     bool language_ = false;

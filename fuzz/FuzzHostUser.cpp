@@ -58,6 +58,10 @@ const int kUserKeys[] = {Qt::Key_Up,    Qt::Key_Down,   Qt::Key_Left,   Qt::Key_
                          Qt::Key_F2,    Qt::Key_F3,     Qt::Key_F4,     Qt::Key_F5,     Qt::Key_F6,    Qt::Key_F7,
                          Qt::Key_F8,    Qt::Key_F9,     Qt::Key_F10,    Qt::Key_F11,    Qt::Key_F12};
 
+// The window system's clock for the user's mouse input: one for the process, as the
+// window system's is, so that no press of one input falls in another's double-click time.
+int mouseClock = 0;
+
 // The shown windows in an order that does not hang on the address they were given.
 std::vector<QWidget*> Windows() {
     std::vector<QWidget*> shown;
@@ -155,11 +159,21 @@ FuzzHost::Plan FuzzHost::ReadTailPlan(std::uint8_t (FuzzHost::*next)()) {
         Act::Nothing,     Act::HidePRWindow, Act::ReleaseThis, Act::ReleaseAll,      Act::InitializeAgain,
         Act::HideWindow,  Act::HideForm,     Act::LoadScan,    Act::LoadScan,        Act::DestroyWindow,
         Act::CloseTopLevels, Act::DeleteForm};
+    // The reach door's add the host's modal box, the member entered again and the sinks.
+    static constexpr Act kReachActs[32] = {
+        Act::CallBack,   Act::CallBack,     Act::CallBack,    Act::CallBack,    Act::CallBack,
+        Act::CallAny,    Act::CallAny,      Act::CallAny,     Act::CallAny,     Act::CallAny,
+        Act::CallAny,    Act::CallAny,      Act::CallAny,     Act::Nothing,     Act::Nothing,
+        Act::HostModal,  Act::HostModal,    Act::ReEnter,     Act::ReEnter,     Act::Sinks,
+        Act::Sinks,      Act::HidePRWindow, Act::ReleaseThis, Act::ReleaseAll,  Act::InitializeAgain,
+        Act::HideWindow, Act::HideForm,     Act::LoadScan,    Act::LoadScan,    Act::DestroyWindow,
+        Act::CloseTopLevels, Act::DeleteForm};
     constexpr int kMostEndings = 3;
     Plan plan = ReadPlan(next);
-    plan.act = writer_ ? kWriterActs[plan.code % 32] : kActs[plan.code % 16];
+    plan.act = reach_ ? kReachActs[plan.code % 32] : writer_ ? kWriterActs[plan.code % 32] : kActs[plan.code % 16];
     const bool ends = plan.act != Act::CallBack && plan.act != Act::CallAny && plan.act != Act::Nothing &&
-                      plan.act != Act::LoadScan;
+                      plan.act != Act::LoadScan && plan.act != Act::HostModal && plan.act != Act::ReEnter &&
+                      plan.act != Act::Sinks;
     if (ends && ++endings_ > kMostEndings) plan.act = Act::CallBack;
     return plan;
 }
@@ -195,6 +209,7 @@ void FuzzHost::UserInput() {
         case kCentreClick: {
             const QPoint p = kind == kClick ? at : w->rect().center();
             UserMouse(w, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, mods);
+            LoopTurn(y);
             UserMouse(w, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, mods);
             break;
         }
@@ -206,6 +221,7 @@ void FuzzHost::UserInput() {
             break;
         case kRightClick:
             UserMouse(w, QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+            LoopTurn(y);
             UserMouse(w, QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
             break;
         case kKey: {
@@ -231,6 +247,7 @@ void FuzzHost::UserInput() {
             const QPoint by((static_cast<int>(y) - 128) / 2, (static_cast<int>(x) - 128) / 4);
             UserMouse(w, QEvent::MouseMove, start, Qt::NoButton, Qt::NoButton);
             UserMouse(w, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+            LoopTurn(y);
             for (int i = 1; i <= 3; ++i) {
                 // The writer's host moves its form with the button held, now and then.
                 if (writer_ && i == 3 && (x & 3) == 3 && w) w->window()->move(w->window()->pos() + QPoint(150, 0));
@@ -295,7 +312,10 @@ void FuzzHost::HotKey() {
 // Every 25 ms: a menu closes; a dialog seen at the tick before (the input's timers had
 // their turn inside it) is closed as the tail says, or gets a key or click first.
 void FuzzHost::Dismiss() {
-    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+        ++acts_;
+    }
     // A modal dialog, else a modeless one (the firing level, the delta-s tool).
     QPointer<QWidget> modal = QApplication::activeModalWidget();
     if (!modal)
@@ -318,6 +338,7 @@ void FuzzHost::Dismiss() {
         return;
     }
     const std::uint8_t b = CloseTail();
+    ++acts_;
     // A dialog left open past a few ticks is cancelled, so an input always ends.
     int way = ++dismissTicks_ > 6 ? kReject : b % kDialogCloses;
     current_ = std::string("closing ") + modal->metaObject()->className() + " by " + DialogCloseNames()[static_cast<std::size_t>(way)];
@@ -436,12 +457,13 @@ void FuzzHost::MakePanel() {
     int n = 0;
     for (std::size_t k = 0; k < objects_.size(); ++k) {
         const Hosted& h = objects_[k];
-        if (!h.ref || !h.table || !ControlOf(h)) continue;
+        // The reach door's panel offers every method of every object.
+        if (!h.ref || !h.table || (!reach_ && !ControlOf(h))) continue;
         for (const auto& m : h.table->Members()) {
             if (m.params[static_cast<std::size_t>(InvokeKind::Method)] < 0) continue;
             const bool listed = std::any_of(std::begin(kPanelMembers), std::end(kPanelMembers),
                                             [&](const PanelMember& p) { return m.name == p.name; });
-            if (!listed) continue;
+            if (!listed && !reach_) continue;
             auto* button = new QPushButton(QString::fromStdString(h.name + " " + m.name), panel);
             const platform::DispId id = m.id;
             QObject::connect(button, &QPushButton::clicked, [this, k, id] { PanelCall(k, id); });
@@ -466,8 +488,23 @@ void FuzzHost::PanelCall(std::size_t object, platform::DispId id) {
             return;
         }
         int handleAt = -1;
+        bool listed = false;
         for (const auto& p : kPanelMembers)
-            if (m.name == p.name) handleAt = p.handleAt;
+            if (reach_ ? QString::fromStdString(m.name).compare(p.name, Qt::CaseInsensitive) == 0 : m.name == p.name) {
+                handleAt = p.handleAt;
+                listed = true;
+            }
+        if (reach_ && !listed) {
+            // A member no button of a writer's panel starts: its arguments as a host's.
+            Plan plan;
+            const bool fewer = Tail() & 0x10;
+            for (int i = 0; i < 4; ++i) plan.args.push_back(Tail());
+            testsupport::HostileArguments::Arena arena;
+            Args args;
+            ArgumentsFor(h, m, InvokeKind::Method, plan, fewer, arena, args);
+            Invoke(h, id, InvokeKind::Method, args, m.name + " from the panel");
+            return;
+        }
         testsupport::HostileArguments::Arena arena;
         Args args;
         const int n = m.params[static_cast<std::size_t>(InvokeKind::Method)];
@@ -488,7 +525,8 @@ void FuzzHost::PanelCall(std::size_t object, platform::DispId id) {
 // The user clicks one of the panel's buttons: the panel takes the input and the press
 // lands on the button, whatever mode or strip a control runs in another window.
 void FuzzHost::PanelClick() {
-    const std::uint8_t pick = Byte();
+    // The reach door's panel has more buttons than a byte counts.
+    const std::uint16_t pick = reach_ ? Word() : Byte();
     if (!panel_ || !panel_->isVisible()) return;
     Activate(panel_);
     if (!panel_) return;
@@ -517,6 +555,7 @@ void FuzzHost::PanelClick() {
         presses = counter.presses;
         elsewhere = counter.elsewhere;
     }
+    if (reach_) LoopTurn(Tail());
     if (free && there && button && button->isVisible() && presses == 0)
         Fault("the press went " + (elsewhere.empty() ? std::string("nowhere") : "to " + elsewhere) +
               (grabber ? std::string(" (the mouse grabbed by ") + grabber->metaObject()->className() + " in " +
@@ -588,9 +627,9 @@ void FuzzHost::UserMouse(QPointer<QWidget>& w, QEvent::Type type, QPoint at, Qt:
     if (type == QEvent::MouseButtonPress && !second) Activate(w->window());
     if (!w || !w->window()->windowHandle()) return;
     QWidget* window = w->window();
-    mouseTime_ += type == QEvent::MouseButtonPress && !second ? 1000 : 10;
+    mouseClock += type == QEvent::MouseButtonPress && !second ? 1000 : 10;
     const QPointF local = w->mapTo(window, QPointF(at));
-    qt_handleMouseEvent(window->windowHandle(), local, window->mapToGlobal(local), held, button, type, mods, mouseTime_);
+    qt_handleMouseEvent(window->windowHandle(), local, window->mapToGlobal(local), held, button, type, mods, mouseClock);
 }
 
 // A user's key: in the writer's door to the focus widget of the window with the input,

@@ -190,6 +190,13 @@ void PrintTotals() {
                 t.userEventsActed);
     std::printf("host: the writer's door: %zu panel clicks, %zu shortcuts fired, %zu calls of any member, "
                 "%zu windows activated\n", t.panelClicks, t.shortcuts, t.anyCalls, t.activations);
+    std::printf("host: the reach door: scans loaded %zu map, %zu TOFD, %zu weld (%zu loads checked), %zu file dialogs, "
+                "%zu calls an argument short, %zu notifier calls, %zu objects adopted from events, %zu controls made again, "
+                "%zu host modal boxes, %zu members entered again, %zu sink changes (%zu events to second sinks), "
+                "%zu repeating timer ticks, %zu loop turns inside a gesture\n",
+                t.loaded[0], t.loaded[1], t.loaded[2], t.loadsChecked, t.fileDialogs, t.fewerArguments, t.notifierCalls,
+                t.adopted, t.remade, t.hostModals, t.reentries, t.sinkChanges, t.secondSinkEvents, t.repeatingTicks,
+                t.loopTurns);
     for (std::size_t k = 0; k < t.endsByWay.size(); ++k)
         std::printf("host:   program ends, %s: %zu\n", fuzz::FuzzHost::EndWayNames()[k], t.endsByWay[k]);
     for (std::size_t k = 0; k < t.inputsByKind.size(); ++k)
@@ -237,6 +244,16 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     (void)WorkFolder();
     std::atexit([] {
         if (!child) PrintTotals();
+        // ORVEX_HOST_FUZZ_MUST_LOAD=1 (the replay of the seeds): a scan of each kind loaded.
+        const char* mustLoad = std::getenv("ORVEX_HOST_FUZZ_MUST_LOAD");
+        const auto& loaded = fuzz::FuzzHost::Sum().loaded;
+        if (!child && mustLoad && *mustLoad == '1' && (loaded[0] == 0 || loaded[1] == 0 || loaded[2] == 0)) {
+            std::fprintf(stderr, "host fuzz: the inputs loaded no scan of some kind (map %zu, TOFD %zu, weld %zu)\n",
+                         loaded[0], loaded[1], loaded[2]);
+            std::fflush(stdout);
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
         std::error_code ignored;
         std::filesystem::remove_all(WorkFolder(), ignored);
     });

@@ -191,11 +191,11 @@ def wuser(which, pick, gesture, x=128, y=128): return [10, which, pick & 0xff, p
 KEY, CLICK, DOUBLE, DRAG = 4, 0, 2, 6
 # Keys by their place in the user's key list (FuzzHostUser.cpp).
 UP, DOWN, LEFT_KEY, RIGHT_KEY, ESCAPE, RETURN_KEY, LETTER_A = 0, 1, 2, 3, 6, 7, 22
-def writer_seed(name, kinds, ops, tail=(), forms=0, flags=0, end=0):
+def writer_seed(name, kinds, ops, tail=(), forms=0, flags=0, end=0, door=WRITER):
     mask = 0
     for k in kinds: mask |= 1 << K[k]
     tail = bytes(tail)[:255]
-    data = (WRITER + bytes([len(tail)]) + struct.pack('<HBBB', mask, forms, flags, end) +
+    data = (door + bytes([len(tail)]) + struct.pack('<HBBB', mask, forms, flags, end) +
             bytes(b & 0xff for op in ops for b in op) + tail)
     open(os.path.join(out, name), 'wb').write(data)
 def any_member_tail(n, salt=0, target=None):
@@ -238,3 +238,95 @@ for inst, notify in (('dravon', 'dravonnotify'), ('solvan', 'solvannotify')):
     if inst == 'dravon':
         writer_seed(f'writer-{inst}-end', [inst, notify, 'polyva'], [panel_click(0), run(4)],
                     tail=any_member_tail(4), flags=SMALL, end=0xC0 | 1)
+
+# Inputs of the writer's shape with more of a host's ways (FuzzHost.h): the opening bytes
+# D5 58, then the writer's layout. Steps 16 make a control of a kind again (the kind, the
+# form in the high nibble) and 17 start a repeating timer; a plan's act is its byte % 16
+# (Act in FuzzHost.h), a tail plan's its byte % 32 in REACH_ACTS; the panel has a button
+# for every method of every object, picked by a word. Forms bit 7 makes the weld (an odd
+# place) for analysis, so that it loads scans.
+REACH = bytes([0xD5, 0x58])
+ACTS = ['nothing', 'release', 'releaseall', 'destroy', 'hidewin', 'deleteform', 'hideform', 'callback', 'init', 'load',
+        'hidepr', 'close', 'callany', 'modal', 'reenter', 'sinks']
+REACH_ACTS = (['callback'] * 5 + ['callany'] * 8 + ['nothing'] * 2 + ['modal'] * 2 + ['reenter'] * 2 + ['sinks'] * 2 +
+              ['hidepr', 'release', 'releaseall', 'init', 'hidewin', 'hideform', 'load', 'load', 'destroy', 'close',
+               'deleteform'])
+ANALYSIS = 0x80
+def reach_plan(act, target=None, member=0, args=(), high=0):
+    return [0xff, REACH_ACTS.index(act) | high << 5, 0 if target is None else 0x80 + target, member, len(args)] + list(args)
+def reach_step(act, target, member=0, args=()):
+    return [8, ACTS.index(act), 0x80 + target, member, len(args)] + list(args)
+def reach_panel(n): return [14, n & 0xff, n >> 8]
+def make_again(kind, form=0): return [16, K[kind] | form << 4]
+def repeating(interval, ticks, act, target, member=0, args=()):
+    return [17, interval, ticks, ACTS.index(act), 0x80 + target, member, len(args)] + list(args)
+def reach_seed(name, kinds, ops, tail=(), forms=0, flags=0, end=0):
+    writer_seed(name, kinds, ops, tail, forms, flags, end, door=REACH)
+# Each sound scan of each kind loaded with no handler acting: each must load.
+SCANS = dict(fmappp=3, tofdpp=2, quarn=2)
+for kind, n in SCANS.items():
+    reach_seed(f'reach-{kind}-loads', [kind], [reach_step('load', K[kind], member=i) for i in range(n)] + [run(3)],
+               forms=ANALYSIS)
+    # Again with handlers that only read what they are told (no answers, no calls).
+    reach_seed(f'reach-{kind}-loads-reading', [kind], [reach_step('load', K[kind], member=i) for i in range(n)] + [run(3)],
+               tail=reach_plan('nothing') * 6, forms=ANALYSIS)
+# Every method of each object from the panel in turn, the arguments a host's (from the
+# tail: paths, small numbers, its windows; a file dialog answered with a parameter file
+# or a writable name), an argument short now and then.
+def arguments_tail(n, salt=0):
+    t = []
+    for i in range(n):
+        t += [0x10 if i % 5 == 4 else 0, (i * 5 + salt) % 16, 1 + i % 3, 2, 0x6a + 16 * (i % 8), 0xf8]
+    return t
+PANEL_KINDS = [('vistel', []), ('monela', []), ('polyva', []), ('menu', []), ('fftpanel', []), ('fmap', []), ('tofd', []),
+               ('fmappp', []), ('tofdpp', []), ('quarn', []), ('dravon', ['dravonnotify']), ('solvan', ['solvannotify'])]
+for kind, more in PANEL_KINDS:
+    for first in range(0, 108, 36):
+        reach_seed(f'reach-{kind}-panel-{first}', [kind] + more,
+                   [reach_panel(n) for n in range(first, first + 36)] + [run(3)],
+                   tail=arguments_tail(30, salt=first), forms=ANALYSIS, flags=LARGE if more else 0)
+# Handlers inside events that run the host's own modal box, enter the member that raised
+# the event again, connect and disconnect sinks, and call any member with an argument
+# short; objects the events hand over adopted.
+for kind in ('quarn', 'tofdpp', 'fmappp', 'vistel', 'polyva', 'dravon'):
+    k = K[kind]
+    more = ['dravonnotify'] if kind == 'dravon' else []
+    t = []
+    for i in range(8):
+        t += reach_plan(['modal', 'reenter', 'sinks', 'callany', 'sinks', 'reenter', 'modal', 'sinks'][i], k if i % 2 else None,
+                        member=i * 3, args=[0xe1, 0x61, 0x62] if i % 3 == 0 else [0x61, 0x62])
+    reach_seed(f'reach-{kind}-events', [kind] + more,
+               [op for n in range(0, 12) for op in (reach_panel(n * 3), wuser(FORM, 1, CLICK, 40 + n * 9, 90 + n), run(2))],
+               tail=timer_aligned(t, reach_plan('callback', k, member=5) * 4), forms=ANALYSIS, flags=SMALL if more else 0)
+# Two controls of a kind, and one made again after the host let go of it; a repeating
+# timer that calls members; clicks with the event loop turning between press and release.
+for kind in ('quarn', 'tofdpp', 'fmappp', 'vistel', 'polyva', 'menu'):
+    k = K[kind]
+    reach_seed(f'reach-{kind}-again', [kind],
+               [make_again(kind, 1), run(2), [7, k], make_again(kind, 2), run(2), make_again(kind),
+                repeating(5, 4, 'callback', k, member=7, args=[0x61, 0x62]), wuser(FORM, 1, CLICK, 60, 61),
+                wuser(FORM, 1, DRAG, 90, 93), reach_panel(1), reach_panel(2), run(8)],
+               tail=arguments_tail(12), forms=ANALYSIS)
+# The notifiers asked for members they do not have; handlers armed on a control's events
+# that enter the member again, change the sinks and run the host's box.
+def reach_arm(obj, act, member=0, args=(), event=0x40, countdown=0):
+    return [2, obj, event, countdown, ACTS.index(act), 0, member, len(args)] + list(args)
+for inst, notify in (('dravon', 'dravonnotify'), ('solvan', 'solvannotify')):
+    reach_seed(f'reach-{notify}-calls', [inst, notify],
+               [reach_step('callany', K[notify], member=i, args=[0x61, 0x62][:i % 3]) for i in range(8)] + [run(2)])
+for kind in ('quarn', 'tofdpp', 'fmappp', 'vistel', 'polyva'):
+    k = K[kind]
+    reach_seed(f'reach-{kind}-armed', [kind],
+               [reach_arm(k, 'reenter', args=[0x61]), reach_arm(k, 'sinks', member=0, countdown=1),
+                reach_arm(k, 'sinks', member=1, countdown=2), reach_arm(k, 'sinks', member=2, countdown=3),
+                reach_arm(k, 'modal', member=3, countdown=4), reach_arm(k, 'reenter', countdown=5, args=[0xe1, 0x62, 0x63])] +
+               [op for n in range(0, 10) for op in (reach_panel(n), wuser(FORM, 1, CLICK, 50 + n * 11, 80), run(2))],
+               tail=arguments_tail(10), forms=ANALYSIS)
+# The parameter files opened and saved from the panel with the large window shown, each
+# dialog answered as the tail says (a file, a writable name, or cancelled).
+for inst, notify in (('dravon', 'dravonnotify'), ('solvan', 'solvannotify')):
+    show = 17 if inst == 'dravon' else 16
+    reach_seed(f'reach-{inst}-parameter-files', [inst, notify],
+               [op for n in range(show + 1, show + 5) for op in (reach_panel(show), reach_panel(n), run(2))] +
+               [reach_panel(show), reach_panel(show + 2), reach_panel(show + 3), reach_panel(show + 2), run(2)],
+               tail=[5, 6, 9, 10, 13, 14, 1, 2, 17, 18] * 3, flags=LARGE)
