@@ -788,7 +788,10 @@ TEST_F(QuarnLoaded, AMemberWhoseEventAnswersNoGoesNoFurther) {
                                                      {"clears the markers", Does::ClearMarkers},
                                                      {"starts the length markers", Does::StartMarkers},
                                                      {"loads another scan", Does::LoadOther}};
-    for (const auto& [what, does] : handlers) {
+    for (const auto& handler : handlers) {
+        // Named copies: clang 14 lets no lambda capture a structured binding.
+        const char* const what = handler.first;
+        const Does does = handler.second;
         for (const Row& row : rows) {
             // Inside a load's events the analysis members find no scan: there is nothing
             // to clear or start.
