@@ -288,13 +288,15 @@ LoadResult PRProperty::ReadFromFile(const ParamFile& file, std::int32_t& positio
 
 bool PRProperty::RaiseValueChanged() {
     const auto hold = HoldWithKeeper();
-    if (!ValueChanged.Emit() || Released()) return false;
+    const long owners = Owners();
+    if (!ValueChanged.Emit() || LetGoSince(owners)) return false;
     return m_events.Raise(kEventValueChanged);
 }
 
 bool PRProperty::RaiseDisabledMessage() {
     const auto hold = HoldWithKeeper();
-    if (!DisabledMessage.Emit() || Released()) return false;
+    const long owners = Owners();
+    if (!DisabledMessage.Emit() || LetGoSince(owners)) return false;
     return m_events.Raise(kEventDisabledMessage);
 }
 

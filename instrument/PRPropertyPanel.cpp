@@ -133,18 +133,20 @@ void PRPropertyPanel::RefuseInput() {
 
 void PRPropertyPanel::OnStepUp() {
     const auto hold = setting_.HoldWithKeeper();
+    const long owners = setting_.Owners();
     if (!setting_.m_active) return;
     if (!setting_.m_editable) return RefuseInput();
     setting_.Increment();
-    if (!setting_.Released() && setting_.m_active) RefreshDisplay();
+    if (!setting_.LetGoSince(owners) && setting_.m_active) RefreshDisplay();
 }
 
 void PRPropertyPanel::OnStepDown() {
     const auto hold = setting_.HoldWithKeeper();
+    const long owners = setting_.Owners();
     if (!setting_.m_active) return;
     if (!setting_.m_editable) return RefuseInput();
     setting_.Decrement();
-    if (!setting_.Released() && setting_.m_active) RefreshDisplay();
+    if (!setting_.LetGoSince(owners) && setting_.m_active) RefreshDisplay();
 }
 
 void PRPropertyPanel::OnNextStep() {
@@ -156,24 +158,26 @@ void PRPropertyPanel::OnNextStep() {
 
 void PRPropertyPanel::OnSpinUp() {
     const auto hold = setting_.HoldWithKeeper();
+    const long owners = setting_.Owners();
     if (!setting_.m_active) return;
     if (!setting_.m_editable) {
         if (setting_.m_showDisabledMessage) WarningBeep();
         return;
     }
     setting_.Increment();
-    if (!setting_.Released() && setting_.m_active) RefreshDisplay();
+    if (!setting_.LetGoSince(owners) && setting_.m_active) RefreshDisplay();
 }
 
 void PRPropertyPanel::OnSpinDown() {
     const auto hold = setting_.HoldWithKeeper();
+    const long owners = setting_.Owners();
     if (!setting_.m_active) return;
     if (!setting_.m_editable) {
         if (setting_.m_showDisabledMessage) WarningBeep();
         return;
     }
     setting_.Decrement();
-    if (!setting_.Released() && setting_.m_active) RefreshDisplay();
+    if (!setting_.LetGoSince(owners) && setting_.m_active) RefreshDisplay();
 }
 
 void PRPropertyPanel::OnKeyDown(int keyCode, platform::ui::KeyShift /*shift*/) {

@@ -545,6 +545,20 @@ TEST_F(PRPropertyDispatchTest, SinkReceivesBothEventsAfterTheLibraryHandlers) {
     EXPECT_EQ(events.size(), 2u);
 }
 
+// The host holds the setting while its put runs; the owner's handler of the change lets
+// the setting go there: the host hears nothing more of it, and it goes as the put returns.
+TEST_F(PRPropertyDispatchTest, ASettingItsOwnerLetGoInsideAHostsPutRaisesNothingMore) {
+    const std::weak_ptr<PRProperty> watch = gain;
+    platform::ScopedConnection owner = gain->ValueChanged.Connect([&] { gain.reset(); });
+    {
+        const std::shared_ptr<PRProperty> caller = gain;
+        caller->Put(PRProperty::kValue, 40.0f);
+        EXPECT_FALSE(watch.expired());
+    }
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(watch.expired());
+}
+
 TEST_F(PRPropertyDispatchTest, SaveRegStringTakesOnlyAHandleTheRegistryHandedOut) {
     const auto handle = static_cast<std::int32_t>(reg::RegOpenHandle(key_));
     ASSERT_NE(handle, 0);

@@ -77,5 +77,35 @@ TEST(CVistelCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
     testsupport::EndEveryCase(cases, run);
 }
 
+// A host's call whose event the host's handler answers by releasing the control goes no
+// further: the host holds its reference while it calls, so the control lives on until
+// the call returns, and hears nothing more from it.
+TEST(CVistelCtrlHostEndsTest, AHostsCallWhoseEventReleasesTheControlRaisesNothingMore) {
+    testing_support::ScopedTempRegistry registry;
+    using Host = EndingHost<CVistelCtrl>;
+    const testsupport::EndingCase<CVistelCtrl> cases[] = {
+        {"leaving a spectrum measurement: its marks cleared, then its end", event::NewFFTMeasure,
+         [](CVistelCtrl& c) {
+             c.Put(id::DisplayMode, std::int16_t{vistel::Spectrum});
+             c.Call(id::StartVisualFFT, std::int16_t{0}, Variant::FromAddress(0));
+         },
+         [](Host& h) { h.Call([](CVistelCtrl& c) { c.Put(id::DisplayMode, std::int16_t{0}); }); }},
+        {"leaving RF under two negative thresholds", event::GateMouseMove,
+         [](CVistelCtrl& c) {
+             c.Put(id::DisplayMode, std::int16_t{vistel::RF});
+             c.Put(id::GateAThreshold, std::int16_t{-30});
+             c.Put(id::GateBThreshold, std::int16_t{-40});
+         },
+         [](Host& h) { h.Call([](CVistelCtrl& c) { c.Put(id::DisplayMode, std::int16_t{0}); }); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host host(CVistelCtrl::Create(BoardKind::Vistel), testsupport::HostEnd::ReleaseControl, c.event, c.start);
+        c.input(host);
+        host.ExpectEnded();
+        for (const platform::DispId heard : host.HeardAfterTheEnd()) ADD_FAILURE() << "event " << heard << " heard after the release";
+    }
+}
+
 }  // namespace
 }  // namespace controls::ascan

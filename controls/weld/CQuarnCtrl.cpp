@@ -141,11 +141,6 @@ void CQuarnCtrl::MakeEngine() {
 }
 
 platform::Variant CQuarnCtrl::InvokeMember(platform::DispId id, platform::InvokeKind kind, Args& args) {
-    const struct Call {
-        int& calls;
-        explicit Call(int& c) : calls(++c) {}
-        ~Call() { --calls; }
-    } call{calls_};
     return Members().Invoke(*this, id, kind, args);
 }
 
@@ -267,17 +262,17 @@ void CQuarnCtrl::GetSnapshot(std::int32_t index) {
 // raised one goes on.
 
 bool CQuarnCtrl::GeometryRequest(WeldGeometry& g) {
-    return Fire(quarn::kGeometryRequest, Variant::Ref(g.measUnit), Variant::Ref(g.scanLength),
+    return FireEvent(quarn::kGeometryRequest, Variant::Ref(g.measUnit), Variant::Ref(g.scanLength),
                      Variant::Ref(g.weldThick), Variant::Ref(g.probeAngle), Variant::Ref(g.skipNo));
 }
 
 bool CQuarnCtrl::AScanInfoRequest(float requiredRange, bool& rfMode, std::int32_t& rangePoints) {
-    return Fire(quarn::kAScanInfoRequest, requiredRange, Variant::Ref(rfMode), Variant::Ref(rangePoints));
+    return FireEvent(quarn::kAScanInfoRequest, requiredRange, Variant::Ref(rfMode), Variant::Ref(rangePoints));
 }
 
 bool CQuarnCtrl::DACRequest(std::int16_t& curveMode, Curve& curve) {
     platform::Array points(platform::VarType::Int16, kCurvePoints);
-    if (!Fire(quarn::kDACRequest, Variant::Ref(curveMode), Variant::Ref(points))) return false;
+    if (!FireEvent(quarn::kDACRequest, Variant::Ref(curveMode), Variant::Ref(points))) return false;
     for (std::int32_t i = 0; i < kCurvePoints && i < points.Size(); ++i) {
         curve[static_cast<std::size_t>(i)] = points.Get(points.LowerBound() + i).ToInt16();
     }
@@ -285,33 +280,33 @@ bool CQuarnCtrl::DACRequest(std::int16_t& curveMode, Curve& curve) {
 }
 
 bool CQuarnCtrl::GainChangeRequest(float& newGainChange) {
-    return Fire(quarn::kGainChangeRequest, Variant::Ref(newGainChange));
+    return FireEvent(quarn::kGainChangeRequest, Variant::Ref(newGainChange));
 }
 
-bool CQuarnCtrl::NewMeasurement(std::int32_t measMode) { return Fire(quarn::kNewMeasurement, measMode); }
-bool CQuarnCtrl::AScanClosed() { return Fire(quarn::kAScanClosed); }
-bool CQuarnCtrl::NewAScan(float position) { return Fire(quarn::kNewAScan, position); }
-bool CQuarnCtrl::FilterChanged() { return Fire(quarn::kFilterChanged); }
-bool CQuarnCtrl::GainChangeEvent() { return Fire(quarn::kGainChangeEvent); }
-bool CQuarnCtrl::SnapCountChanged() { return Fire(quarn::kSnapCountChanged); }
-bool CQuarnCtrl::ROIChanged() { return Fire(quarn::kROIChanged); }
+bool CQuarnCtrl::NewMeasurement(std::int32_t measMode) { return FireEvent(quarn::kNewMeasurement, measMode); }
+bool CQuarnCtrl::AScanClosed() { return FireEvent(quarn::kAScanClosed); }
+bool CQuarnCtrl::NewAScan(float position) { return FireEvent(quarn::kNewAScan, position); }
+bool CQuarnCtrl::FilterChanged() { return FireEvent(quarn::kFilterChanged); }
+bool CQuarnCtrl::GainChangeEvent() { return FireEvent(quarn::kGainChangeEvent); }
+bool CQuarnCtrl::SnapCountChanged() { return FireEvent(quarn::kSnapCountChanged); }
+bool CQuarnCtrl::ROIChanged() { return FireEvent(quarn::kROIChanged); }
 
 bool CQuarnCtrl::SnapshotMeasurement(std::int32_t measMode, float pos1, float pos2) {
-    return Fire(quarn::kSnapshotMeasurement, measMode, pos1, pos2);
+    return FireEvent(quarn::kSnapshotMeasurement, measMode, pos1, pos2);
 }
 
 bool CQuarnCtrl::SnapshotInfo(bool normalized, float gainChange, float filtLevel, float position) {
-    return Fire(quarn::kSnapshotInfo, normalized, gainChange, filtLevel, position);
+    return FireEvent(quarn::kSnapshotInfo, normalized, gainChange, filtLevel, position);
 }
 
 bool CQuarnCtrl::IHaveAScan(WindowPlace& place) {
     place = {};
-    return Fire(quarn::kIHaveAScan, Variant::Ref(place.parent), Variant::Ref(place.left), Variant::Ref(place.top));
+    return FireEvent(quarn::kIHaveAScan, Variant::Ref(place.parent), Variant::Ref(place.left), Variant::Ref(place.top));
 }
 
 bool CQuarnCtrl::IHaveLabel(WindowPlace& place) {
     place = {};
-    return Fire(quarn::kIHaveLabel, Variant::Ref(place.parent), Variant::Ref(place.left), Variant::Ref(place.top),
+    return FireEvent(quarn::kIHaveLabel, Variant::Ref(place.parent), Variant::Ref(place.left), Variant::Ref(place.top),
                      Variant::Ref(place.width), Variant::Ref(place.height));
 }
 

@@ -116,15 +116,6 @@ private:
 
     void MakeEngine();
     void PlaceButtons();
-    // FireEvent, and no further once the host's handler let the control go: also a host
-    // that holds its reference while it calls, whose last other reference went in the
-    // handler.
-    template <class... A>
-    [[nodiscard]] bool Fire(platform::DispId event, A&&... args) {
-        const long before = weak_from_this().use_count();
-        const bool kept = FireEvent(event, std::forward<A>(args)...);
-        return kept && !(weak_from_this().use_count() < before && ReleasedBut(calls_));
-    }
 
     std::int32_t workingMode_ = 0;
     bool mode08_ = false;
@@ -139,7 +130,6 @@ private:
     platform::ui::WindowConfiner confiner_;
     controls::scanimage::kit::CursorStep keyStep_;
     bool waiting_ = false;
-    int calls_ = 0;  // the host's calls under way
 };
 
 }  // namespace controls::weld

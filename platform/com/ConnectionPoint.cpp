@@ -20,6 +20,7 @@ void ConnectionPoint::Disconnect(Cookie cookie) {
 bool ConnectionPoint::Raise(DispId event, Args& args) {
     Dispatch* const owner = owner_;
     const auto hold = owner ? owner->Hold() : nullptr;
+    const long owners = owner ? owner->Owners() : 0;
     // The sinks are the host's code: a call they make is a door of its own, and a call
     // around this event whose work they replaced goes no further.
     const EventWatch watch;
@@ -30,7 +31,7 @@ bool ConnectionPoint::Raise(DispId event, Args& args) {
     }
     watch.Check();
     if (!whole) return false;
-    return !(owner && owner->Released());
+    return !(owner && owner->LetGoSince(owners));
 }
 
 }  // namespace platform

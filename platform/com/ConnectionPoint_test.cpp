@@ -1,6 +1,7 @@
 #include "platform/com/ConnectionPoint.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,65 @@ TEST(ConnectionPoint, TheOwnerOutlivesAnEventThatReleasesIt) {
     EXPECT_FALSE(events.Raise(1));
     EXPECT_FALSE(goneInLaterSink);
     EXPECT_TRUE(gone);
+}
+
+// A host that holds its reference while it calls keeps the object past a handler's
+// release until the call returns; the release still ends the call at that event. A
+// reference the host keeps elsewhere keeps the call going.
+TEST(ConnectionPoint, AnEventWhoseHandlerLetsTheOwnerGoEndsTheCallThatRaisedIt) {
+    struct Source : platform::Dispatch {
+        // Member 1 raises event 1, then event 2 if the object outlived the first.
+        Variant InvokeMember(DispId, platform::InvokeKind, Args&) override {
+            if (events.Raise(1)) events.Raise(2);
+            return {};
+        }
+        DispId GetIdOfName(std::string_view) const override { return 0; }
+        ConnectionPoint* Events() override { return &events; }
+        ConnectionPoint events{*this};
+    };
+    enum class Caller { HoldsItsReference, RawPointer, NoCall };
+    struct Case {
+        const char* name;
+        Caller caller;
+        int stored;     // the host's references besides the caller's; the handler drops one
+        bool released;  // the handler drops one at event 1
+        bool secondHeard;
+    };
+    const Case cases[] = {
+        {"a holding caller, its one reference released", Caller::HoldsItsReference, 1, true, false},
+        {"a raw caller, its one reference released", Caller::RawPointer, 1, true, false},
+        {"a holding caller, one of two references released", Caller::HoldsItsReference, 2, true, true},
+        {"a holding caller, nothing released", Caller::HoldsItsReference, 1, false, true},
+        {"a raw caller, nothing released", Caller::RawPointer, 1, false, true},
+        {"no call, one of two references released", Caller::NoCall, 2, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::shared_ptr<Source>> stored;
+        for (int i = 0; i < c.stored; ++i) stored.push_back(i == 0 ? std::make_shared<Source>() : stored.front());
+        const std::weak_ptr<Source> watch = stored.front();
+        std::vector<DispId> heard;
+        stored.front()->events.Connect([&](DispId id, Args&) {
+            heard.push_back(id);
+            if (id == 1 && c.released) stored.pop_back();
+        });
+        switch (c.caller) {
+            case Caller::HoldsItsReference: {
+                const std::shared_ptr<Source> caller = stored.front();
+                caller->Call(1);
+                break;
+            }
+            case Caller::RawPointer: stored.front()->Call(1); break;
+            case Caller::NoCall: {
+                Source* const raw = stored.front().get();
+                if (raw->events.Raise(1)) raw->events.Raise(2);
+                break;
+            }
+        }
+        const std::vector<DispId> expected = c.secondHeard ? std::vector<DispId>{1, 2} : std::vector<DispId>{1};
+        EXPECT_EQ(heard, expected);
+        EXPECT_EQ(watch.expired(), stored.empty());
+    }
 }
 
 }  // namespace

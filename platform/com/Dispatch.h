@@ -54,9 +54,14 @@ public:
     // Only Hold()s keep the object: its owners let it go, and it goes with the last hold.
     // Code that ran an event under a hold touches nothing more of the object then.
     bool Released() const;
-    // The same, but for `callers` references besides the holds: those that calls in
-    // flight may have been made through by a host that holds its object for a call.
-    bool ReleasedBut(long callers) const;
+    // The references to the object now, taken under a hold before an event: LetGoSince
+    // compares them after it.
+    long Owners() const { return weak_from_this().use_count(); }
+    // Whether the event that ran since `owners` let the object go: Released(), or a
+    // reference fell and no more are left than the holds and one for each host call
+    // under way (a host holds its reference while it calls, and that one goes as the
+    // call returns). Code that raised the event touches nothing more of the object then.
+    bool LetGoSince(long owners) const;
 
     // Shorthands over Invoke; arguments become Variants in the order given.
     template <class... A>
@@ -107,8 +112,15 @@ protected:
     virtual bool WorkGaveWay(const std::shared_ptr<void>& /*work*/) const { return false; }
 
 private:
-    // Hold()s alive. Apart from the object: a widget's form may delete it under a hold.
-    std::shared_ptr<long> holds_;
+    // Hold()s alive, and the host's calls under way (Invoke) while a hold keeps the
+    // object. Apart from the object: a widget's form may delete it under a hold.
+    struct Counts {
+        long holds = 0;
+        long calls = 0;
+    };
+    std::shared_ptr<Counts> counts_;
+
+    bool ReleasedBut(long callers) const;
 
     template <class... A>
     Variant InvokeWith(DispId id, InvokeKind kind, A&&... args) {

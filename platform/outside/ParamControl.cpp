@@ -75,16 +75,17 @@ ParamControl::Part ParamControl::PartAt(const QPoint& point) const {
 // host) may release it. An event that ended it is not raised to the host's sinks.
 void ParamControl::Fire(Part part) {
     const auto hold = Hold();
+    const long owners = Owners();
     FireGuarded([&] {
         switch (part) {
             case Part::Up:
-                if (StepUp.Emit() && !Released()) events_.Raise(kEventStepUp);
+                if (StepUp.Emit() && !LetGoSince(owners)) events_.Raise(kEventStepUp);
                 break;
             case Part::Down:
-                if (StepDown.Emit() && !Released()) events_.Raise(kEventStepDown);
+                if (StepDown.Emit() && !LetGoSince(owners)) events_.Raise(kEventStepDown);
                 break;
             case Part::Step:
-                if (NextStep.Emit() && !Released()) events_.Raise(kEventNextStep);
+                if (NextStep.Emit() && !LetGoSince(owners)) events_.Raise(kEventNextStep);
                 break;
             case Part::None: break;
         }
@@ -108,8 +109,9 @@ void ParamControl::paintEvent(QPaintEvent*) {
 
 void ParamControl::FireHelp() {
     const auto hold = Hold();
+    const long owners = Owners();
     FireGuarded([&] {
-        if (HelpRequest.Emit() && !Released()) events_.Raise(kEventHelpRequest, std::int16_t{0});
+        if (HelpRequest.Emit() && !LetGoSince(owners)) events_.Raise(kEventHelpRequest, std::int16_t{0});
     });
 }
 

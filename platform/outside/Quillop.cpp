@@ -29,8 +29,9 @@ bool Quillop::eventFilter(QObject* watched, QEvent* event) {
     const auto index = static_cast<std::int16_t>(key - Qt::Key_F1 + 1);
     // Held while its event runs: a handler may release the notifier.
     const auto hold = Hold();
+    const long owners = Owners();
     FireGuarded([&] {
-        if (HotKeyPressed.Emit(index) && !Released()) events_.Raise(kEventHotKeyPressed, index);
+        if (HotKeyPressed.Emit(index) && !LetGoSince(owners)) events_.Raise(kEventHotKeyPressed, index);
     });
     // Taken at its first sight, so a key travelling on to the focused widget is not seen twice.
     return true;

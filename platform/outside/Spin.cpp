@@ -55,19 +55,21 @@ void Spin::paintEvent(QPaintEvent*) {
 // Held while its event runs, as the step button is.
 void Spin::FirePart(int part) {
     const auto hold = Hold();
+    const long owners = Owners();
     FireGuarded([&] {
         if (part == static_cast<int>(Part::Up)) {
-            if (SpinUp.Emit() && !Released()) events_.Raise(kEventSpinUp);
+            if (SpinUp.Emit() && !LetGoSince(owners)) events_.Raise(kEventSpinUp);
         } else if (part == static_cast<int>(Part::Down)) {
-            if (SpinDown.Emit() && !Released()) events_.Raise(kEventSpinDown);
+            if (SpinDown.Emit() && !LetGoSince(owners)) events_.Raise(kEventSpinDown);
         }
     });
 }
 
 void Spin::FireHelp() {
     const auto hold = Hold();
+    const long owners = Owners();
     FireGuarded([&] {
-        if (HelpRequest.Emit() && !Released()) events_.Raise(kEventHelpRequest, std::int16_t{0});
+        if (HelpRequest.Emit() && !LetGoSince(owners)) events_.Raise(kEventHelpRequest, std::int16_t{0});
     });
 }
 

@@ -229,8 +229,9 @@ TEST(CFMapPPCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
 }
 
 // Starts, restores and loads that raise events on their way: a host's handler that ends
-// the window or hides the form there leaves no pop-up in its window, no mode and no
-// confinement; what the control would still do for the window gone it leaves undone.
+// the window, releases the control or hides the form there leaves no pop-up in its
+// window, no mode and no confinement; what the control would still do for the window
+// gone or the control let go it leaves undone.
 TEST(CFMapPPCtrlHostEndsTest, AStartWhoseEventsEndTheWindowStartsNothing) {
     testsupport::TempFolder temp;
     const auto file = RecordMap(temp.Path());
@@ -254,11 +255,21 @@ TEST(CFMapPPCtrlHostEndsTest, AStartWhoseEventsEndTheWindowStartsNothing) {
         for (const int y : {321, 121, 121}) c.OnLButtonUp(215, y);
         ASSERT_EQ(c.MeasCount(), 1);
     };
-    const auto measure = [handle](int mode) {
-        return [handle, mode](Host& h) { h.Call([&](CFMapPPCtrl& c) { c.AddMeasure(mode, handle, 0, 0); }); };
+    // The host's calls come through the automation door, holding the control meanwhile.
+    // A start whose recovery's end the handler answered by releasing the control starts
+    // nothing in the control it still holds.
+    const auto measure = [handle, &popups](int mode) {
+        return [handle, mode, &popups](Host& h) {
+            h.Call([&](CFMapPPCtrl& c) {
+                c.Call(id::kAddMeasure, mode, handle, std::int16_t{0}, std::int16_t{0});
+                if (h.Control()) return;
+                EXPECT_EQ(c.Mode(), MapMode::Idle) << "a mode started by a control let go";
+                EXPECT_TRUE(popups.findChildren<QWidget*>().isEmpty()) << "a pop-up opened by a control let go";
+            });
+        };
     };
-    const auto restore = [](Host& h) { h.Call([](CFMapPPCtrl& c) { c.RestoreSnapshot(1); }); };
-    const auto load = [&file](Host& h) { h.Call([&](CFMapPPCtrl& c) { (void)c.LoadFromFile(file.string()); }); };
+    const auto restore = [](Host& h) { h.Call([](CFMapPPCtrl& c) { c.Call(id::kRestoreSnapshot, std::int16_t{1}); }); };
+    const auto load = [&file](Host& h) { h.Call([&](CFMapPPCtrl& c) { c.Call(id::kLoadFromFile, file.string()); }); };
     struct Case {
         testsupport::EndingCase<CFMapPPCtrl> run;
         bool mode;                   // a mode start, which a hidden form refuses too
@@ -303,8 +314,13 @@ TEST(CFMapPPCtrlHostEndsTest, AStartWhoseEventsEndTheWindowStartsNothing) {
             if (host.Control()) {
                 EXPECT_FALSE(host.Control()->Initialized()) << "a scan kept without its window";
             }
-            // A host's call holds the control it releases until the call returns.
-            if (c.after == 0 || end == testsupport::HostEnd::ReleaseControl) continue;
+            // A release ends the member although the host's call holds the control until it
+            // returns: nothing at all is heard after it.
+            if (end == testsupport::HostEnd::ReleaseControl) {
+                for (const platform::DispId heard : host.HeardAfterTheEnd())
+                    ADD_FAILURE() << "event " << heard << " heard after the release";
+            }
+            if (c.after == 0) continue;
             const auto ending = std::find(fired.begin(), fired.end(), c.run.event);
             EXPECT_EQ(std::find(ending, fired.end(), c.after), fired.end()) << "an event for the window gone";
         }
