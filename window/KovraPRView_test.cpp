@@ -1318,7 +1318,14 @@ TEST_F(KovraPRViewTest, UnderX11TheWindowManagerMayNeitherMoveNorCloseTheWindows
     using testsupport::MotifHints;
     auto expectFixed = [](QWidget& form, const char* when) {
         SCOPED_TRACE(when);
-        QApplication::processEvents();
+        // The hints as they stay: what Qt writes for flags changed on the shown window comes
+        // through events, so a check right after the change may still read the earlier ones.
+        const auto fixed = [&] {
+            const auto now = testsupport::ReadMotifHints(form);
+            return now && now->OffersNone(MotifHints::kMoveResizeMaximizeClose) &&
+                   now->decorations == (MotifHints::kBorder | MotifHints::kTitle);
+        };
+        (void)testsupport::RunEventsUntilSteady(fixed);
         const auto hints = testsupport::ReadMotifHints(form);
         ASSERT_TRUE(hints.has_value());
         EXPECT_TRUE(hints->OffersNone(MotifHints::kMoveResizeMaximizeClose)) << "functions " << hints->functions;
