@@ -58,7 +58,7 @@ bool CVistelCtrl::OnWindowEvent(QEvent& event) {
         case QEvent::KeyPress: {
             if (!zoomed_) return false;
             const std::int16_t key = ZoomKeyOf(static_cast<QKeyEvent&>(event).key());
-            if (key != 0 && !FireEvent(vistel::event::ZoomKey, key)) return true;
+            if (key != 0 && !FireEvent(vistel::event::ZoomKey, key)) return true;  // the window or the control went
             return true;  // every key-down is the zoomed control's
         }
         case QEvent::Hide:
