@@ -2,12 +2,17 @@
 // call raised: the control leaves the gone window alone and the program goes on.
 #include "controls/ascan/CVistelCtrl.h"
 
+#include <cstring>
 #include <functional>
+#include <span>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "controls/ascan/ReleasingHost.h"
 #include "controls/ascan/engine/AcquisitionTestSupport.h"
+#include "platform/com/Array.h"
+#include "platform/com/LentMemory.h"
 #include "testsupport/HostEndsWindow.h"
 
 namespace controls::ascan {
@@ -137,6 +142,26 @@ TEST(CVistelCtrlHostEndsTest, NoMemberRaisesAnythingAfterTheHostLetsTheControlGo
     const auto mouse = [](QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
         return [=](Host& h) { h.Mouse(type, at, button); };
     };
+    // A stored dB-per-mm list of 0.5 dB/mm; the first mark at 5 MHz.
+    std::vector<std::byte> stored(40 * DACPoint::kBytes), marks(3 * CVistelCtrl::kFFTMarkBytes);
+    for (int i = 0; i < 40; ++i) DACPoint{i * 1.0f, 7, -0.5f}.WriteTo(stored.data() + i * DACPoint::kBytes);
+    for (std::size_t m = 0; m < 3; ++m) {
+        const float freq = m == 0 ? 5.0f : -1.0f;
+        std::memcpy(marks.data() + m * CVistelCtrl::kFFTMarkBytes, &freq, sizeof freq);
+    }
+    const platform::LentMemory lentStored{std::span<const std::byte>(stored)}, lentMarks{std::span<const std::byte>(marks)};
+    const auto marked = [&](Ctl& c) {
+        c.Put(id::DisplayMode, std::int16_t{vistel::Spectrum});
+        c.Put(id::LowFFT, 0.0f);
+        c.Put(id::HighFFT, 10.0f);
+        c.Call(id::SetFFTMarks, lentMarks.Argument());
+    };
+    const auto hostSpectrum = [](Ctl& c) {
+        c.Put(id::DisplayMode, std::int16_t{vistel::Spectrum});
+        c.Call(id::Freeze);
+        platform::Array bins(platform::VarType::Int16, 1024), signal(platform::VarType::Int16, 300);
+        c.Call(id::SetFFTValues, Variant::Ref(bins), Variant::Ref(signal), std::int16_t{300});
+    };
     using namespace event;
     const testing_support::Raiser<Ctl> raisers[] = {
         {"a range's timebase under dB per mm", dbmm, put(id::Range, 600.0f), {HighestFFTChanged, DBMMChange}},
@@ -152,6 +177,19 @@ TEST(CVistelCtrlHostEndsTest, NoMemberRaisesAnythingAfterTheHostLetsTheControlGo
         {"dB per mm on", [](Ctl&) {}, put(id::DBMM, 0.5f), {DBMMChange}},
         {"dB per mm off", dbmm, put(id::DBMM, 0.0f), {DBMMChange}},
         {"a point deleted under dB per mm", dbmm, call(id::DelDACPoint), {DBMMCancelled}},
+        {"a stored dB per mm list", [](Ctl&) {},
+         [&](Host& h) {
+             h.Call([&](Ctl& c) { c.Call(id::SetCurveMileStones, std::int16_t{0}, std::int16_t{40}, lentStored.Argument()); });
+         },
+         {DBMMChange}},
+        {"a band that leaves a mark off the screen", marked, put(id::HighFFT, 2.0f), {NewFFTMeasure}},
+        {"unfreezing drops the host's spectrum", hostSpectrum, call(id::Unfreeze), {NewFFTMeasure}},
+        {"the host hides a measuring window", measuring,
+         [](Host& h) {
+             h.Form()->hide();
+             QApplication::processEvents();
+         },
+         {NewFFTMeasure, NewFFTMeasure}},
         {"leaving the spectrum while measuring", measuring, put(id::DisplayMode, std::int16_t{0}),
          {NewFFTMeasure, NewFFTMeasure}},
         {"leaving RF under two negative thresholds",

@@ -4,7 +4,9 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include "controls/multiascan/ids/PolyvaIds.h"
 #include "platform/clock/FakeClock.h"
 #include "platform/clock/ScopedClock.h"
+#include "platform/com/LentMemory.h"
 #include "platform/portio/RecordingBus.h"
 #include "platform/portio/ScopedPortBus.h"
 #include "testsupport/HostEndsWindow.h"
@@ -182,6 +185,11 @@ TEST(CPolyvaCtrlHostEndsTest, NoMemberRaisesAnythingAfterTheHostLetsTheControlGo
         c.Put(id::DBMM, kShown, 0.5f);
     };
     const auto zoomed = [](Ctl& c) { ZoomedBesideAnotherWindow(c); };
+    // A stored dB-per-mm list of 0.5 dB/mm.
+    std::vector<std::byte> stored(40 * controls::ascan::DACPoint::kBytes);
+    for (int i = 0; i < 40; ++i)
+        controls::ascan::DACPoint{i * 1.0f, 7, -0.5f}.WriteTo(stored.data() + i * controls::ascan::DACPoint::kBytes);
+    const platform::LentMemory lentStored{std::span<const std::byte>(stored)};
     const auto mouse = [](QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
         return [=](Host& h) { h.Mouse(type, at, button); };
     };
@@ -195,6 +203,19 @@ TEST(CPolyvaCtrlHostEndsTest, NoMemberRaisesAnythingAfterTheHostLetsTheControlGo
         {"dB per mm on", FourChannels, put(id::DBMM, kShown, 0.5f), {DBMMChange, DBMMChange}},
         {"dB per mm off", dbmm, put(id::DBMM, kShown, 0.0f), {DBMMChange}},
         {"a point deleted under dB per mm", dbmm, call(id::DelDACPoint, kShown), {DBMMCancelled}},
+        {"a stored dB per mm list", FourChannels,
+         [&](Host& h) {
+             h.Call([&](Ctl& c) {
+                 c.Call(id::SetCurveMileStones, kShown, std::int16_t{0}, std::int16_t{40}, lentStored.Argument());
+             });
+         },
+         {DBMMChange, DBMMChange}},
+        {"the host hides a measuring window", MeasuringSpectrum,
+         [](Host& h) {
+             h.Form()->hide();
+             QApplication::processEvents();
+         },
+         {NewFFTMeasure, NewFFTMeasure}},
         {"the display mode ends the measurement", MeasuringSpectrum, put(id::DisplayMode, kShown, std::int16_t{0}),
          {NewFFTMeasure, NewFFTMeasure}},
         {"another shown channel ends the measurement", MeasuringSpectrum, put(id::SingleChannel, std::int16_t{1}),
