@@ -34,12 +34,15 @@ std::shared_ptr<CVistelCtrl> CVistelCtrl::Create(BoardKind board) {
 
 CVistelCtrl::CVistelCtrl(BoardKind board)
     : Control(VistelProperties::kVersion), acquisition_(BoardModel(board)), readout_(std::make_unique<CZoomReadout>()) {
+    // The timebase is the control's own state, which outlives a window the handler ends.
     highestFFTChanged_ = acquisition_.HighestFFTChanged.Connect(
-        [this] { (void)FireEvent(vistel::event::HighestFFTChanged); });
+        [this](bool& held) { held = FireEventHeld(vistel::event::HighestFFTChanged); });
     acquisition_.SetShotHook(this);
 }
 
 CVistelCtrl::~CVistelCtrl() {
+    // The host let the control go: the window's end zooms out, raising nothing.
+    letGo_ = true;
     DestroyControlWindow();
     acquisition_.StopOperation();
 }
@@ -162,7 +165,7 @@ int CVistelCtrl::OnCreate() {
     }
     BuildBackground();
     // Timebase and bins, and at run time the PRF divider.
-    acquisition_.TakeTimebase();
+    if (!acquisition_.TakeTimebase()) return -1;
     {
         auto lock = acquisition_.Lock();
         marks_ = {};
@@ -175,7 +178,8 @@ int CVistelCtrl::OnCreate() {
 
 void CVistelCtrl::OnDestroy() {
     // Unzoomed first, or the parent would stay without its caption and with its
-    // windows hidden; the host hears AfterZoom as after a double click.
+    // windows hidden; a host that still holds the control hears AfterZoom as after a
+    // double click, one that let it go hears nothing.
     if (zoomed_) ZoomOut();
     readout_->Destroy();
     fftView_.End();
@@ -201,17 +205,16 @@ void CVistelCtrl::SetUSVelocity(float mps) {
     if (acquisition_.SetUSVelocity(mps) == SetResult::Ignored) return;
     GatesTakeGeometry();
     SetModifiedFlag();
-    BuildDACCurve();
+    if (!BuildDACCurve()) return;
     Refresh();
-    acquisition_.Retime();
+    if (!acquisition_.Retime()) return;
 }
 
 void CVistelCtrl::SetRange(float mm) {
     if (acquisition_.SetRange(mm) == SetResult::Ignored) return;
     GatesTakeGeometry();
     SetModifiedFlag();
-    acquisition_.Retime();
-    BuildDACCurve();
+    if (!acquisition_.Retime() || !BuildDACCurve()) return;
     Refresh();
 }
 
@@ -220,16 +223,16 @@ void CVistelCtrl::SetDisplayDelay(float us) {
     if (acquisition_.SetDisplayDelay(us) == SetResult::Ignored) return;
     GatesTakeGeometry();
     SetModifiedFlag();
-    BuildDACCurve();
+    if (!BuildDACCurve()) return;
     Refresh();
-    acquisition_.RetimeForDelay();
+    if (!acquisition_.RetimeForDelay()) return;
 }
 
 void CVistelCtrl::SetProbeDelay(float us) {
     probeDelay_ = us;
     GatesTakeGeometry();
     SetModifiedFlag();
-    if (dac_.DbmmOn()) BuildDACCurve();
+    if (dac_.DbmmOn() && !BuildDACCurve()) return;
     Refresh();
 }
 
@@ -237,9 +240,9 @@ void CVistelCtrl::SetTTMode(bool on) {
     if (acquisition_.SetTTMode(on) == SetResult::Ignored) return;
     GatesTakeGeometry();
     SetModifiedFlag();
-    BuildDACCurve();
+    if (!BuildDACCurve()) return;
     Refresh();
-    acquisition_.Retime();
+    if (!acquisition_.Retime()) return;
 }
 
 void CVistelCtrl::SetDisplayMode(std::int16_t mode) {
@@ -272,7 +275,7 @@ void CVistelCtrl::SetDisplayMode(std::int16_t mode) {
     SetModifiedFlag();
     Refresh();
     // Only now: a handler finds the gates and the background of the new mode.
-    if (change.highestFFTChanged) acquisition_.HighestFFTChanged.Emit();
+    if (change.highestFFTChanged && !FireEventHeld(vistel::event::HighestFFTChanged)) return;
 
     // A negative threshold means the negative RF polarity; outside RF the host is
     // told so that it can set the positive one back. Each event may find the mode its
@@ -296,7 +299,9 @@ void CVistelCtrl::SetPRF(std::int16_t hz) {
     if (acquisition_.SetPRF(hz) == SetResult::Applied) SetModifiedFlag();
 }
 
-void CVistelCtrl::SetTOFDMode(bool on) { acquisition_.SetTOFDMode(on); }
+void CVistelCtrl::SetTOFDMode(bool on) {
+    if (!acquisition_.SetTOFDMode(on)) return;
+}
 
 void CVistelCtrl::SetReject(std::int16_t percent) {
     if (acquisition_.SetReject(percent) == SetResult::Applied) SetModifiedFlag();

@@ -244,11 +244,25 @@ private:
     void TakeGeometry(CGate& gate) const;
     void GatesTakeGeometry();
 
+    // Raises `event` as FireEvent does, but answers whether the host still holds the
+    // control: false only once a handler let it go, and the caller then touches nothing
+    // of it. A window the handler ended leaves the control's own state to be finished.
+    template <class... A>
+    [[nodiscard]] bool FireEventHeld(platform::DispId event, A&&... args) {
+        const std::weak_ptr<platform::Dispatch> self = weak_from_this();
+        const long owners = Owners();
+        if (FireEvent(event, std::forward<A>(args)...)) return true;
+        const std::weak_ptr<platform::Dispatch> none;
+        if ((self.owner_before(none) || none.owner_before(self)) && self.expired()) return false;  // gone with the event
+        return !LetGoSince(owners);
+    }
+
     // --- Curves (CVistelCtrlCurves.cpp) ---
-    void BuildDACCurve();
+    // Each answers false when a host's handler let the control go: the caller goes no further.
+    [[nodiscard]] bool BuildDACCurve();
     // Builds list `curve`'s curve (and for the DAC curve its TCG table) and swaps it in.
-    void RebuildCurve(int curve);
-    void RaiseDbmmChange(std::int16_t count);
+    [[nodiscard]] bool RebuildCurve(int curve);
+    [[nodiscard]] bool RaiseDbmmChange(std::int16_t count);
 
     // --- Screen (CVistelCtrlScreen.cpp) ---
     ScreenLayout Layout() const { return LayoutFor(SmallScreen(), zoomed_); }
@@ -344,6 +358,7 @@ private:
     // the spectrum measured.
     VisualFFTView fftView_;
     bool leavingSpectrum_ = false;  // the spectrum's end is raising its events
+    bool letGo_ = false;            // the host released the control: it goes, raising nothing
     bool smallZoomAllowed_ = false;
     bool noZoomGain_ = false;
     std::string measUnit_ = "mm";

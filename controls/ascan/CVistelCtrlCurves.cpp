@@ -21,12 +21,12 @@ void CopyToHost(std::span<const DACPoint> points, std::span<std::byte> out) {
 
 }  // namespace
 
-void CVistelCtrl::BuildDACCurve() { RebuildCurve(DacCurves::kDac); }
+bool CVistelCtrl::BuildDACCurve() { return RebuildCurve(DacCurves::kDac); }
 
-void CVistelCtrl::RebuildCurve(int curve) {
+bool CVistelCtrl::RebuildCurve(int curve) {
     if (curve == DacCurves::kDac && dac_.DbmmOn()) {
         dac_.BuildDbmmPoints(CurrentTimebase());
-        RaiseDbmmChange(DacCurves::kMaxPoints);
+        if (!RaiseDbmmChange(DacCurves::kMaxPoints)) return false;
     }
     // The curve of the points and the window the host's handler left: one that put a
     // range or ended recording there has built its own, which this one must not undo.
@@ -36,19 +36,22 @@ void CVistelCtrl::RebuildCurve(int curve) {
     if (built && curve == DacCurves::kDac) tcg = dac_.BuildTcg(*built);
     auto lock = acquisition_.Lock();
     curves_.dacPointCount = dac_.PointCount();
-    if (!built) return;  // fewer than 2 points: the curve and the table stay
+    if (!built) return true;  // fewer than 2 points: the curve and the table stay
     curves_.curves[static_cast<std::size_t>(curve)] = *built;
     if (curve == DacCurves::kDac) acquisition_.SetTcgTable(tcg);
+    return true;
 }
 
 // The host may answer with lent records for the 40 points; 0 for the end of recording.
-void CVistelCtrl::RaiseDbmmChange(std::int16_t count) {
+bool CVistelCtrl::RaiseDbmmChange(std::int16_t count) {
     std::intptr_t address = 0;
     // The points are the control's, not its window's: the answer gets them whatever the
-    // handler did. An answer that names no lent list gets nothing: the host's handler has
-    // no caller to hear an error.
-    (void)FireEvent(vistel::event::DBMMChange, count, platform::Variant::RefAddress(address));
+    // handler did to the window; a host that let the control go gets nothing more. An
+    // answer that names no lent list gets nothing: the host's handler has no caller to
+    // hear an error.
+    if (!FireEventHeld(vistel::event::DBMMChange, count, platform::Variant::RefAddress(address))) return false;
     if (count > 0) CopyToHost(dac_.Points(DacCurves::kDac), platform::AnsweredLent(address, DacCurves::kMaxPoints * DACPoint::kBytes));
+    return true;
 }
 
 void CVistelCtrl::SetDACMode(std::int32_t mode) {
@@ -90,8 +93,7 @@ bool CVistelCtrl::AddDACPoint(float gain, std::span<std::byte> points) {
     }
     if (!dac_.AddPoint(gain, echo, CurrentTimebase())) return false;
     CopyToHost(dac_.Points(DacCurves::kDac), points);
-    BuildDACCurve();
-    BuildBackground();
+    if (BuildDACCurve()) BuildBackground();
     return true;
 }
 
@@ -106,10 +108,10 @@ void CVistelCtrl::DelDACPoint() {
         // The curve is the control's and follows the deleted point whatever the handler
         // did; the answer is for the points the host heard of, not for a list its handler
         // loaded or started recording meanwhile.
-        (void)FireEvent(vistel::event::DBMMCancelled, platform::Variant::Ref(gain));
+        if (!FireEventHeld(vistel::event::DBMMCancelled, platform::Variant::Ref(gain))) return;
         if (std::ranges::equal(dac_.Points(DacCurves::kDac), remaining)) dac_.SetGainOfAll(gain);
     }
-    BuildDACCurve();
+    if (!BuildDACCurve()) return;
     Refresh();
 }
 
@@ -124,7 +126,7 @@ void CVistelCtrl::SetCurveMileStones(std::int16_t curve, std::int16_t count, std
         return;
     }
     dac_.SetDbmm(0.0f);
-    RebuildCurve(curve);
+    if (!RebuildCurve(curve)) return;
     Refresh();
 }
 
@@ -153,10 +155,10 @@ void CVistelCtrl::SetDBMM(float dbPerMm) {
             curves_.dacPointCount = 0;
         }
         // Last: a handler that starts recording again keeps its points.
-        RaiseDbmmChange(0);
+        if (!RaiseDbmmChange(0)) return;
     } else {
         dac_.SetDbmm(dbPerMm);
-        BuildDACCurve();
+        if (!BuildDACCurve()) return;
     }
     Refresh();
 }

@@ -121,7 +121,9 @@ platform::com::ControlDispatchTable<Ctl> Build() {
         .Method(id::DelDACPoint, "DelDACPoint", 0, [](Ctl& c, Args&) { c.DelDACPoint(); })
         .Method(id::SetCurveMileStones, "SetCurveMileStones", 3,
                 [](Ctl& c, Args& a) { c.SetCurveMileStones(a[0].ToInt16(), a[1].ToInt16(), CurveRecords(a[1], a[2])); })
-        .Method(id::ClearFFTMarks, "ClearFFTMarks", 0, [](Ctl& c, Args&) { (void)c.ClearFFTMarks(); })
+        .Method(id::ClearFFTMarks, "ClearFFTMarks", 0, [](Ctl& c, Args&) {
+            if (!c.ClearFFTMarks()) return;
+        })
         .Method(id::StartVisualFFT, "StartVisualFFT", 2, [](Ctl& c, Args& a) { c.StartVisualFFT(a[0].ToInt16(), a[1].ToInt32()); })
         .Method(id::Freeze, "Freeze", 0, [](Ctl& c, Args&) { c.Freeze(); })
         .Method(id::Unfreeze, "Unfreeze", 0, [](Ctl& c, Args&) { c.Unfreeze(); })

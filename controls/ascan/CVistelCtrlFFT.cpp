@@ -84,7 +84,7 @@ void CVistelCtrl::UpdateFFTMarks() {
             return;
         }
     }
-    (void)ClearFFTMarks();  // its last step
+    if (!ClearFFTMarks()) return;  // its last step
 }
 
 bool CVistelCtrl::ClearFFTMarks() {
@@ -182,7 +182,7 @@ void CVistelCtrl::StartVisualFFT(std::int16_t measMode, std::int32_t picture) {
         result = FFTMeasurement::Immediate(measMode, fft_, Band(), marks_);
     }
     RedrawIfStill();
-    (void)FireEvent(vistel::event::NewFFTMeasure, result.mode, result.result1, result.result2);
+    if (!FireEvent(vistel::event::NewFFTMeasure, result.mode, result.result1, result.result2)) return;
 }
 
 // The cursor rides on the spectrum line; the label shows the frequency under it.
@@ -205,10 +205,11 @@ void CVistelCtrl::FFTClick(int x, int y) {
         RedrawIfStill();
         return;
     }
-    measurement_.Finish(*result, [this] { RedrawIfStill(); }, [this](const FFTResult& r) {
-        (void)FireEvent(vistel::event::NewFFTMeasure, r.mode, r.result1, r.result2);
+    // The measurement is the control's own: a window the handler ended still sees it end.
+    const bool held = measurement_.Finish(*result, [this] { RedrawIfStill(); }, [this](const FFTResult& r) {
+        return FireEventHeld(vistel::event::NewFFTMeasure, r.mode, r.result1, r.result2);
     });
-    if (measurement_.Armed()) return;  // the host's handler started the next: its label and cursor stand
+    if (!held || measurement_.Armed()) return;  // the host's handler started the next: its label and cursor stand
     fftView_.End();
     if (QWidget* w = Window()) w->setCursor(Qt::ArrowCursor);
 }
@@ -217,6 +218,9 @@ bool CVistelCtrl::CancelVisualFFT() {
     fftView_.Free();
     measurement_.Cancel();
     if (!ClearFFTMarks()) return false;
+    // A handler that started the next measurement has its cursor and label; the cancel of
+    // this one is over.
+    if (measurement_.Armed()) return true;
     if (!FireEvent(vistel::event::NewFFTMeasure, std::int16_t{-1}, -1.0f, -1.0f)) return false;
     if (measurement_.Armed()) return true;  // the host's handler started another
     if (QWidget* w = Window()) w->setCursor(Qt::ArrowCursor);

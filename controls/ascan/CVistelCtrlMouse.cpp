@@ -57,8 +57,8 @@ bool CVistelCtrl::OnWindowEvent(QEvent& event) {
             return false;
         case QEvent::KeyPress: {
             if (!zoomed_) return false;
-            if (const std::int16_t key = ZoomKeyOf(static_cast<QKeyEvent&>(event).key()))
-                (void)FireEvent(vistel::event::ZoomKey, key);
+            const std::int16_t key = ZoomKeyOf(static_cast<QKeyEvent&>(event).key());
+            if (key != 0 && !FireEvent(vistel::event::ZoomKey, key)) return true;  // the window or the control went
             return true;  // every key-down is the zoomed control's
         }
         case QEvent::Hide:
@@ -130,9 +130,9 @@ void CVistelCtrl::OnLButtonUp(int x, int y) {
     if (!drop) return;
     dragGeometry_.reset();
     // The container moves the gate by answering; the control does not.
-    if (drop->values)
-        (void)FireEvent(vistel::event::GateMouseMove, static_cast<std::int16_t>(drop->gate), drop->values->start,
-                        drop->values->width, drop->values->threshold);
+    if (drop->values && !FireEvent(vistel::event::GateMouseMove, static_cast<std::int16_t>(drop->gate),
+                                   drop->values->start, drop->values->width, drop->values->threshold))
+        return;
 }
 
 // The host switched on the small screen or the spectrum under a drag: the release ends
@@ -156,12 +156,12 @@ void CVistelCtrl::OnHidden() {
     AbandonDrag();
     if (!measurement_.Armed()) return;
     PostToWindow([this] {
-        if (measurement_.Armed() && Window() && !Window()->isVisible()) (void)CancelVisualFFT();
+        if (measurement_.Armed() && Window() && !Window()->isVisible() && !CancelVisualFFT()) return;
     });
 }
 
 void CVistelCtrl::OnRButtonUp() {
-    if (measurement_.Armed() && DisplayMode() == vistel::Spectrum) (void)CancelVisualFFT();
+    if (measurement_.Armed() && DisplayMode() == vistel::Spectrum && !CancelVisualFFT()) return;
 }
 
 void CVistelCtrl::OnLButtonDblClk() {

@@ -960,7 +960,8 @@ TEST_F(SpectrumClicks, LeavingTheSpectrumEndsAMeasurementAsARightClickDoes) {
 }
 
 // A host may start the next measurement while it hears of the last one's end: that one
-// goes on, its label shown and the cursor held.
+// goes on, its label shown and the cursor held, and the end reports nothing more (no
+// second cancel, which would tell the host's panel that nothing is measured).
 TEST_F(SpectrumClicks, AMeasurementStartedWhileTheLastOneEndsGoesOn) {
     QWidget picture(&form_);
     const std::int32_t handle = platform::ui::WindowHandle(&picture);
@@ -973,8 +974,10 @@ TEST_F(SpectrumClicks, AMeasurementStartedWhileTheLastOneEndsGoesOn) {
             started = true;
             ctl_->Call(id::StartVisualFFT, std::int16_t{0}, handle);
         };
+        raised_.clear();
         Mouse(QEvent::MouseButtonRelease, 200, 100, button);
         onEvent_ = nullptr;
+        EXPECT_EQ(Measures().size(), 1u) << "the end went on after the next measurement started";
         EXPECT_TRUE(platform::ui::MouseRestriction());
         EXPECT_NE(picture.findChild<CFreqLabel*>(), nullptr);
         EXPECT_EQ(window_->cursor().shape(), Qt::CrossCursor);

@@ -67,9 +67,10 @@ void CVistelCtrl::ZoomOut() {
     if (stateIconWindow_) stateIconWindow_->move(CStateIcon::kLeft, CStateIcon::kTop);
     platform::ui::ShowAgain(zoomLayout_->hidden);
     zoomLayout_.reset();
-    // A window destroyed by the host's handler took the read-out and pop-up with it; a
-    // zoom the handler began again keeps its own.
-    if (!FireEvent(vistel::event::AfterZoom) || zoomed_) return;
+    // A released control's window is going with it: its host hears nothing more. A window
+    // destroyed by the host's handler took the read-out and pop-up with it; a zoom the
+    // handler began again keeps its own.
+    if (letGo_ || !FireEvent(vistel::event::AfterZoom) || zoomed_) return;
     readout_->Destroy();
     if (popupView_) popupView_->show();
     if (QWidget* parent = control->parentWidget()) platform::ui::ActivateIfFocusable(*parent);

@@ -212,9 +212,7 @@ Changed CChannel::SelectTimebase() {
     return first ? Changed::No : Changed::Yes;
 }
 
-void CChannel::RaiseHighestFFT() {
-    if (owner_) owner_->ChannelHighestFFT(index_);
-}
+bool CChannel::RaiseHighestFFT() { return !owner_ || owner_->ChannelHighestFFT(index_); }
 
 ascan::TraceSize CChannel::Size() const { return tofd_ ? ascan::TraceSize::Tofd : ascan::TraceSize::Normal; }
 
@@ -226,9 +224,9 @@ void CChannel::SetGeometry(const ChannelGeometry& next) {
         geometry_ = next;
         highest = SelectTimebase();
     }
-    if (highest == Changed::Yes) RaiseHighestFFT();
+    if (highest == Changed::Yes && !RaiseHighestFFT()) return;
     TakeGeometry();
-    RebuildCurve(ascan::DacCurves::kDac);
+    if (!RebuildCurve(ascan::DacCurves::kDac)) return;
     if (same) return;  // the same picture: nothing to show again
     BuildBackground();
     RedrawChannel();  // no shot will show the new background of a still channel
@@ -273,7 +271,7 @@ void CChannel::SetDisplayMode(std::int16_t mode) {
             path_.ResetAveraging(mode, static_cast<std::uint32_t>(timebase_.samples), Size());
         highest = SelectTimebase();
     }
-    if (highest == Changed::Yes) RaiseHighestFFT();
+    if (highest == Changed::Yes && !RaiseHighestFFT()) return;
     TakeGeometry();
     BuildBackground();
     RedrawChannel();

@@ -101,8 +101,9 @@ public:
     // Spectrum display and mode 0..4 only. Modes 3 and 4 report the band around the last
     // peak at once; 0..2 arm the clicks (true), which the mouse handlers take.
     bool StartVisualFFT(std::int16_t measMode);
-    // Hides the marks and reports -1s.
-    void ClearFFTMarks();
+    // Hides the marks and reports -1s. False, as every step here that reports to the
+    // owner, once the host let the owner go: the caller touches nothing more.
+    [[nodiscard]] bool ClearFFTMarks();
     // The control's signal pop-up, drawn by each spectrum shot while set (null: none).
     void SetPopup(controls::ascan::CFFTPopupDlg* popup);
     // Under Lock() while acquiring.
@@ -170,9 +171,9 @@ public:
     // measurement. A right click cancels a measurement.
     void OnLButtonDown(int x, int y);
     void OnMouseMove(int x, int y);
-    void OnLButtonUp(int x, int y);
+    [[nodiscard]] bool OnLButtonUp(int x, int y);
     void AbandonDrag();
-    void OnRButtonUp();
+    [[nodiscard]] bool OnRButtonUp();
     bool Dragging() const { return gateMouse_.Dragging(); }
     bool Measuring() const { return measurement_.Armed(); }
     // No measurement by clicks, no drag and the arrow cursor, with nothing reported.
@@ -225,7 +226,7 @@ private:
     // spectrum frequency: the caller raises it once the lock is free, since a host's
     // handler may stop the worker, which waits for that lock.
     [[nodiscard]] Changed SelectTimebase();
-    void RaiseHighestFFT();
+    [[nodiscard]] bool RaiseHighestFFT();
     void WriteModeRegisters() const;
     void WritePrfDivider() const;
     void SetGeometry(const ChannelGeometry& next);
@@ -242,8 +243,8 @@ private:
     void GateChanged();
     // Only a channel with a view asks the window to show its picture.
     void RequestBlit();
-    void RebuildCurve(int curve);
-    void RaiseDbmmChange(int count);
+    [[nodiscard]] bool RebuildCurve(int curve);
+    [[nodiscard]] bool RaiseDbmmChange(int count);
     // The window the curves are built over, as it stands now.
     controls::ascan::ScreenTimebase CurveTimebase() const;
     controls::ascan::MeasurementScene Scene() const;
@@ -253,7 +254,7 @@ private:
     std::uint32_t ReadTrace(int mode);
     std::uint32_t ReadSpectrum();
     controls::ascan::SpectrumBand Band() const;
-    void ReportFFT(const controls::ascan::FFTResult& result);
+    [[nodiscard]] bool ReportFFT(const controls::ascan::FFTResult& result);
     void EndFFTClicks();
 
     ChannelOwner* owner_ = nullptr;

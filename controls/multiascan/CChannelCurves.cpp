@@ -30,29 +30,31 @@ ascan::ScreenTimebase CChannel::CurveTimebase() const {
             ascan::Transmission::PulseEcho};
 }
 
-void CChannel::RaiseDbmmChange(int count) {
+bool CChannel::RaiseDbmmChange(int count) {
     std::intptr_t answer = 0;
-    if (owner_) owner_->ChannelDBMMChange(index_, count, answer);
+    if (owner_ && !owner_->ChannelDBMMChange(index_, count, answer)) return false;
     // An answer that names no lent list gets nothing: the host's handler has no caller
     // to hear an error.
     if (count > 0) WriteRecords(dac_.Points(DacCurves::kDac), platform::AnsweredLent(answer, DacCurves::kMaxPoints * DACPoint::kBytes));
+    return true;
 }
 
 // A curve of fewer than two points leaves what was drawn and applied.
-void CChannel::RebuildCurve(int curve) {
+bool CChannel::RebuildCurve(int curve) {
     const bool dacList = curve == DacCurves::kDac;
     if (dacList && dac_.DbmmOn()) {
         dac_.BuildDbmmPoints(CurveTimebase());
-        RaiseDbmmChange(DacCurves::kMaxPoints);
+        if (!RaiseDbmmChange(DacCurves::kMaxPoints)) return false;
     }
     // The curve of the points and the window the host's handler left: one that put a
     // range or ended recording there has built its own, which this one must not undo.
     const auto built = dac_.BuildCurve(curve, CurveTimebase());
     auto lock = Lock();
     curves_.dacPointCount = dac_.PointCount();
-    if (!built) return;
+    if (!built) return true;
     curves_.curves[static_cast<std::size_t>(curve)] = *built;
     if (dacList) curves_.tcg = dac_.BuildTcg(*built);
+    return true;
 }
 
 // A mode already set shows nothing new: no rebuild, no repaint.
@@ -94,7 +96,7 @@ bool CChannel::AddDACPoint(float gain, std::span<std::byte> points) {
     const bool added = dac_.AddPoint(gain, echo, CurveTimebase());
     if (added) {
         WriteRecords(dac_.Points(DacCurves::kDac), points);
-        RebuildCurve(DacCurves::kDac);
+        if (!RebuildCurve(DacCurves::kDac)) return true;
     }
     BuildBackground();
     RedrawChannel();
@@ -107,12 +109,12 @@ void CChannel::DelDACPoint() {
         const auto points = dac_.Points(DacCurves::kDac);
         const std::vector<DACPoint> left(points.begin(), points.end());
         float gain = left.empty() ? 0.0f : left.front().gain;  // kept when the host does not answer
-        if (owner_) owner_->ChannelDBMMCancelled(index_, gain);
+        if (owner_ && !owner_->ChannelDBMMCancelled(index_, gain)) return;
         // The answer is for the points the host heard of, not for a list its handler
         // loaded or started recording meanwhile.
         if (std::ranges::equal(dac_.Points(DacCurves::kDac), left)) dac_.SetGainOfAll(gain);
     }
-    RebuildCurve(DacCurves::kDac);
+    if (!RebuildCurve(DacCurves::kDac)) return;
     BuildBackground();
     RedrawChannel();
 }
@@ -126,7 +128,7 @@ void CChannel::SetCurveMileStones(int curve, int count, std::span<const std::byt
         if (dac_.Load(curve, list)) {
             if (const auto dbmm = DacCurves::SavedDbmm(curve, list)) return SetDBMM(*dbmm);
             dac_.SetDbmm(0.0f);
-            RebuildCurve(curve);
+            if (!RebuildCurve(curve)) return;
         }
     }
     BuildBackground();
@@ -163,18 +165,18 @@ void CChannel::SetDBMM(float dbPerMm) {
             auto lock = Lock();
             curves_.dacPointCount = 0;
         }
-        RaiseDbmmChange(0);
+        if (!RaiseDbmmChange(0)) return;
     } else {
         dac_.SetDbmm(dbPerMm);
         dac_.SetPointCount(DacCurves::kMaxPoints);
-        RebuildCurve(DacCurves::kDac);
+        if (!RebuildCurve(DacCurves::kDac)) return;
     }
     BuildBackground();
     RedrawChannel();
     // Only while recording still runs as this put started it: a handler may have ended it.
     if (on && dac_.DbmmOn()) {
         std::intptr_t unused = 0;
-        if (owner_) owner_->ChannelDBMMChange(index_, DacCurves::kMaxPoints, unused);
+        if (owner_ && !owner_->ChannelDBMMChange(index_, DacCurves::kMaxPoints, unused)) return;
     }
 }
 

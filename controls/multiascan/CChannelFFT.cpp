@@ -75,8 +75,9 @@ ascan::SchemeColors CChannel::Colours() const {
     return screen_.Colors();
 }
 
-void CChannel::ReportFFT(const ascan::FFTResult& result) {
-    if (owner_) owner_->ChannelFFTMeasured({static_cast<std::int16_t>(index_), result.mode, result.result1, result.result2});
+bool CChannel::ReportFFT(const ascan::FFTResult& result) {
+    return !owner_ ||
+           owner_->ChannelFFTMeasured({static_cast<std::int16_t>(index_), result.mode, result.result1, result.result2});
 }
 
 void CChannel::EndFFTClicks() {
@@ -84,13 +85,14 @@ void CChannel::EndFFTClicks() {
     if (owner_) owner_->ChannelFFTEnded(index_);
 }
 
-void CChannel::ClearFFTMarks() {
+bool CChannel::ClearFFTMarks() {
     {
         auto lock = Lock();
         for (ascan::FFTMark& mark : marks_) mark.visible = false;
     }
-    ReportFFT(ascan::FFTMeasurement::kCancelled);
+    if (!ReportFFT(ascan::FFTMeasurement::kCancelled)) return false;
     RedrawChannel();
+    return true;
 }
 
 bool CChannel::StartVisualFFT(std::int16_t measMode) {
@@ -110,8 +112,8 @@ bool CChannel::StartVisualFFT(std::int16_t measMode) {
         result = ascan::FFTMeasurement::Immediate(measMode, fft_, Band(), marks_);
     }
     RedrawChannel();
-    ReportFFT(result);
-    return false;
+    if (!ReportFFT(result)) return false;
+    return false;  // nothing armed
 }
 
 }  // namespace controls::multiascan

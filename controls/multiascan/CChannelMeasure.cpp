@@ -141,10 +141,10 @@ void CChannel::OnLButtonDown(int x, int y) {
 
 // The gate stays as it is: the host applies the values it is told, and a bar that moves
 // rebuilds the picture without the outline.
-void CChannel::OnLButtonUp(int x, int y) {
+bool CChannel::OnLButtonUp(int x, int y) {
     if (displayMode_ == kSpectrum) {
         AbandonDrag();
-        if (!measurement_.Armed()) return;
+        if (!measurement_.Armed()) return true;
         std::optional<ascan::FFTResult> result;
         {
             auto lock = Lock();
@@ -152,24 +152,27 @@ void CChannel::OnLButtonUp(int x, int y) {
         }
         if (!result) {
             RedrawChannel();
-            return;
+            return true;
         }
-        measurement_.Finish(*result, [this] { RedrawChannel(); },
-                            [this](const ascan::FFTResult& r) { ReportFFT(r); });
+        if (!measurement_.Finish(*result, [this] { RedrawChannel(); },
+                                 [this](const ascan::FFTResult& r) { return ReportFFT(r); }))
+            return false;
         if (!measurement_.Armed()) EndFFTClicks();  // else the host's handler started the next
-        return;
+        return true;
     }
     const auto drop = gateMouse_.Release(gateObjs_, x, y);
-    if (!drop) return;
+    if (!drop) return true;
     dragPreview_.reset();
-    if (drop->values && owner_)
-        owner_->ChannelGateMoved({static_cast<std::int16_t>(index_), static_cast<std::int16_t>(drop->gate),
-                                  drop->values->start, drop->values->width, drop->values->threshold});
+    if (drop->values && owner_ &&
+        !owner_->ChannelGateMoved({static_cast<std::int16_t>(index_), static_cast<std::int16_t>(drop->gate),
+                                   drop->values->start, drop->values->width, drop->values->threshold}))
+        return false;
     // Values that leave the bar where it was rebuild nothing: the outline goes here.
     if (outlineDrawn_) {
         BuildBackground();
         RedrawChannel();
     }
+    return true;
 }
 
 // A release that cannot drop the drag (the host changed the view, the shown channel or its
@@ -190,13 +193,17 @@ void CChannel::ResetMouse() {
     cursor_ = ascan::CursorShape::Arrow;
 }
 
-// As the single control does: a right click cancels the measurement, reported twice.
-void CChannel::OnRButtonUp() {
-    if (!measurement_.Armed() || displayMode_ != kSpectrum) return;
+// As the single control does: a right click cancels the measurement, reported twice. A
+// handler that starts the next measurement at either report ends the cancel there: the
+// next one keeps its cursor and label.
+bool CChannel::OnRButtonUp() {
+    if (!measurement_.Armed() || displayMode_ != kSpectrum) return true;
     measurement_.Cancel();
-    ClearFFTMarks();
-    ReportFFT(ascan::FFTMeasurement::kCancelled);
-    if (!measurement_.Armed()) EndFFTClicks();  // else the host's handler started another
+    if (!ClearFFTMarks()) return false;
+    if (measurement_.Armed()) return true;
+    if (!ReportFFT(ascan::FFTMeasurement::kCancelled)) return false;
+    if (!measurement_.Armed()) EndFFTClicks();
+    return true;
 }
 
 }  // namespace controls::multiascan

@@ -38,7 +38,7 @@ void CChannel::SetTOFDMode(bool on) {
     ApplyAveragingTarget();
     if (wasRunning) StartAcquisition();
     // After the restart: a host that stops acquisition in its handler stops the new worker.
-    if (highest == Changed::Yes) RaiseHighestFFT();
+    if (highest == Changed::Yes && !RaiseHighestFFT()) return;
 }
 
 std::int16_t CChannel::Reject() const {

@@ -44,13 +44,14 @@ constexpr std::uint16_t kSecondBoard = 0x100;
 class RepaintCounter final : public ChannelOwner {
 public:
     void ChannelFrameReady(int) override { ++requests; }
-    void ChannelHighestFFT(int) override {}
-    void ChannelGateMoved(const GateMoveRecord& record) override {
+    bool ChannelHighestFFT(int) override { return true; }
+    bool ChannelGateMoved(const GateMoveRecord& record) override {
         if (gateMoved) gateMoved(record);
+        return true;
     }
-    void ChannelDBMMChange(int, int, std::intptr_t&) override {}
-    void ChannelDBMMCancelled(int, float&) override {}
-    void ChannelFFTMeasured(const FFTMeasureRecord&) override {}
+    bool ChannelDBMMChange(int, int, std::intptr_t&) override { return true; }
+    bool ChannelDBMMCancelled(int, float&) override { return true; }
+    bool ChannelFFTMeasured(const FFTMeasureRecord&) override { return true; }
     void ChannelFFTFollow(int, int, const controls::ascan::CursorOnLine&) override {}
     void ChannelFFTEnded(int) override {}
 
@@ -679,8 +680,8 @@ TEST_F(CChannelTest, OnlyAPictureDrawnWithoutAWorkerCarriesTheMarkIcons) {
     for (int d = 0; d < 19; ++d) bins[512 - d] = bins[512 + d] = static_cast<std::int16_t>(190 - 10 * d);
     channel_.SetFFTValues(bins, signal, 300);
     channel_.StartVisualFFT(1);  // two clicks around the peak place its mark and icon
-    channel_.OnLButtonUp(150, 100);
-    channel_.OnLButtonUp(250, 100);
+    EXPECT_TRUE(channel_.OnLButtonUp(150, 100));
+    EXPECT_TRUE(channel_.OnLButtonUp(250, 100));
     EXPECT_GT(MarkIconPixels(channel_.Frames().Latest()), 50);
 
     PassGate gate(clock_, 2);
@@ -1063,7 +1064,7 @@ TEST_F(CChannelTest, AMarkOnTheSpectrumFloorKeepsItsWholeIcon) {
     const std::vector<std::int16_t> flat(1024, 0), signal(300, 0);
     channel_.SetFFTValues(flat, signal, 300);
     ASSERT_TRUE(channel_.StartVisualFFT(0));
-    channel_.OnLButtonUp(200, 198);  // the lowest row the cursor reaches
+    EXPECT_TRUE(channel_.OnLButtonUp(200, 198));  // the lowest row the cursor reaches
     float freq = -1.0f;
     std::int16_t x = 0, y = 0;
     channel_.GetFFTMark(0, freq, x, y);
@@ -1138,7 +1139,7 @@ TEST_F(CChannelTest, ADropThatMovesNoBarLeavesNoOutline) {
         channel_.OnMouseMove(200, 120);
         ASSERT_GT(outline(), 100) << "the outline while dragging";
         channel_.OnMouseMove(200, 159);
-        channel_.OnLButtonUp(200, 159);
+        EXPECT_TRUE(channel_.OnLButtonUp(200, 159));
         EXPECT_EQ(outline(), 0);
     }
     owner_.gateMoved = nullptr;

@@ -39,7 +39,8 @@ CPolyvaCtrl::CPolyvaCtrl() : Control(kVersion) {
 
 CPolyvaCtrl::~CPolyvaCtrl() {
     // A host that releases the control without destroying its window first still gets
-    // its parent back unzoomed, and the pop-up goes.
+    // its parent back unzoomed, and the pop-up goes; it hears nothing more.
+    letGo_ = true;
     DestroyControlWindow();
     for (auto& channel : channels_) channel->StopAcquisition();
 }
@@ -129,7 +130,8 @@ int CPolyvaCtrl::OnCreate() {
 
 void CPolyvaCtrl::OnDestroy() {
     // Unzoomed first, or the parent would stay without its caption and with its windows
-    // hidden; the host hears AfterZoom as after a double click.
+    // hidden; a host that still holds the control hears AfterZoom as after a double
+    // click, one that let it go hears nothing.
     if (zoomed_) Unzoom();
     created_ = false;
     DestroyFFTPopup();
@@ -278,23 +280,24 @@ void CPolyvaCtrl::ChannelFrameReady(int) {
         repaintPending_ = false;
 }
 
-// A channel goes on after its event with its own state, which outlives any window; the
-// control re-checks the shown channel where it goes on after a channel's event.
-void CPolyvaCtrl::ChannelHighestFFT(int channel) {
-    (void)FireEvent(polyva::event::HighestFFTChanged, static_cast<std::int16_t>(channel));
+// A channel goes on after its event with its own state, which outlives any window, and
+// stops once the host let the control go; the control re-checks the shown channel where
+// it goes on after a channel's event.
+bool CPolyvaCtrl::ChannelHighestFFT(int channel) {
+    return FireEventHeld(polyva::event::HighestFFTChanged, static_cast<std::int16_t>(channel));
 }
 
-void CPolyvaCtrl::ChannelGateMoved(const GateMoveRecord& r) {
-    (void)FireEvent(polyva::event::GateMouseMove, r.channel, r.gate, r.start, r.width, r.threshold);
+bool CPolyvaCtrl::ChannelGateMoved(const GateMoveRecord& r) {
+    return FireEventHeld(polyva::event::GateMouseMove, r.channel, r.gate, r.start, r.width, r.threshold);
 }
 
-void CPolyvaCtrl::ChannelDBMMChange(int channel, int pointCount, std::intptr_t& address) {
-    (void)FireEvent(polyva::event::DBMMChange, static_cast<std::int16_t>(channel), static_cast<std::int16_t>(pointCount),
-                    platform::Variant::RefAddress(address));
+bool CPolyvaCtrl::ChannelDBMMChange(int channel, int pointCount, std::intptr_t& address) {
+    return FireEventHeld(polyva::event::DBMMChange, static_cast<std::int16_t>(channel),
+                         static_cast<std::int16_t>(pointCount), platform::Variant::RefAddress(address));
 }
 
-void CPolyvaCtrl::ChannelDBMMCancelled(int channel, float& gain) {
-    (void)FireEvent(polyva::event::DBMMCancelled, static_cast<std::int16_t>(channel), platform::Variant::Ref(gain));
+bool CPolyvaCtrl::ChannelDBMMCancelled(int channel, float& gain) {
+    return FireEventHeld(polyva::event::DBMMCancelled, static_cast<std::int16_t>(channel), platform::Variant::Ref(gain));
 }
 
 // --- channels ------------------------------------------------------------------------------

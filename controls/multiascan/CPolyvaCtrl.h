@@ -143,11 +143,24 @@ protected:
 
 private:
     void ChannelFrameReady(int channel) override;
-    void ChannelHighestFFT(int channel) override;
-    void ChannelGateMoved(const GateMoveRecord& record) override;
-    void ChannelDBMMChange(int channel, int pointCount, std::intptr_t& address) override;
-    void ChannelDBMMCancelled(int channel, float& gain) override;
-    void ChannelFFTMeasured(const FFTMeasureRecord& record) override;
+    bool ChannelHighestFFT(int channel) override;
+    bool ChannelGateMoved(const GateMoveRecord& record) override;
+    bool ChannelDBMMChange(int channel, int pointCount, std::intptr_t& address) override;
+    bool ChannelDBMMCancelled(int channel, float& gain) override;
+    bool ChannelFFTMeasured(const FFTMeasureRecord& record) override;
+
+    // Raises `event` as FireEvent does, but answers whether the host still holds the
+    // control: false only once a handler let it go, and the caller then touches nothing
+    // of it. A window the handler ended leaves the channels' own state to be finished.
+    template <class... A>
+    [[nodiscard]] bool FireEventHeld(platform::DispId event, A&&... args) {
+        const std::weak_ptr<platform::Dispatch> self = weak_from_this();
+        const long owners = Owners();
+        if (FireEvent(event, std::forward<A>(args)...)) return true;
+        const std::weak_ptr<platform::Dispatch> none;
+        if ((self.owner_before(none) || none.owner_before(self)) && self.expired()) return false;  // gone with the event
+        return !LetGoSince(owners);
+    }
     void ChannelFFTFollow(int channel, int x, const controls::ascan::CursorOnLine& at) override;
     void ChannelFFTEnded(int channel) override;
 
@@ -156,8 +169,8 @@ private:
     // The shown channel's cursor in the large single view; the arrow elsewhere.
     void ShowCursor();
     // Ends the channel's spectrum measurement as a right click does, the cursor freed first,
-    // for a spectrum that goes from the screen.
-    void EndMeasurement(int channel);
+    // for a spectrum that goes from the screen. False when the host let the control go.
+    [[nodiscard]] bool EndMeasurement(int channel);
     void CreateFFTPopup();
     void OpenFFTPopupForShownSpectrum();
     void DestroyFFTPopup();
@@ -186,6 +199,7 @@ private:
     std::vector<QPointer<QWidget>> hidden_;
     bool zoomed_ = false;
     bool takingSpectrumAway_ = false;  // a measurement whose spectrum goes is raising its end
+    bool letGo_ = false;               // the host released the control: it goes, raising nothing
     controls::ascan::CFFTPopupDlg popup_;  // canvases guarded by popupChannel_'s lock
     int popupChannel_ = -1;                // the channel that draws into the pop-up
     QPointer<controls::ascan::FFTPopupView> popupView_;  // a child of no window of ours

@@ -20,7 +20,7 @@ constexpr int kSpectrum = 4;
 void CPolyvaCtrl::SetDisplayMode(int index, std::int16_t mode) {
     if (mode == kSpectrum && layout_.multiMode) return;
     if (mode >= 0 && mode < kSpectrum && Channel(index).DisplayMode() == kSpectrum && Channel(index).Measuring()) {
-        EndMeasurement(index);
+        if (!EndMeasurement(index)) return;
         // A channel released meanwhile keeps what it had.
         if (!IsValidChannel(index) || Channel(index).DisplayMode() != kSpectrum) return;
     }
@@ -80,16 +80,17 @@ void CPolyvaCtrl::StartVisualFFT(std::int16_t measMode, std::int32_t picture) {
     ShowCursor();
 }
 
-void CPolyvaCtrl::EndMeasurement(int channel) {
-    if (!IsValidChannel(channel) || !Channel(channel).Measuring()) return;
+bool CPolyvaCtrl::EndMeasurement(int channel) {
+    if (!IsValidChannel(channel) || !Channel(channel).Measuring()) return true;
     fftView_.Free();
     takingSpectrumAway_ = true;
-    Channel(channel).OnRButtonUp();
+    if (!Channel(channel).OnRButtonUp()) return false;
     takingSpectrumAway_ = false;
+    return true;
 }
 
-void CPolyvaCtrl::ChannelFFTMeasured(const FFTMeasureRecord& r) {
-    (void)FireEvent(polyva::event::NewFFTMeasure, r.channel, r.mode, r.result1, r.result2);
+bool CPolyvaCtrl::ChannelFFTMeasured(const FFTMeasureRecord& r) {
+    return FireEventHeld(polyva::event::NewFFTMeasure, r.channel, r.mode, r.result1, r.result2);
 }
 
 void CPolyvaCtrl::ChannelFFTFollow(int, int x, const ascan::CursorOnLine& at) { fftView_.Follow(Window(), x, at); }

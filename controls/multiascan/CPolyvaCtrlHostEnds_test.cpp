@@ -4,14 +4,18 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "controls/ascan/ReleasingHost.h"
 #include "controls/ascan/engine/AcquisitionTestSupport.h"
 #include "controls/multiascan/ids/PolyvaIds.h"
 #include "platform/clock/FakeClock.h"
 #include "platform/clock/ScopedClock.h"
+#include "platform/com/LentMemory.h"
 #include "platform/portio/RecordingBus.h"
 #include "platform/portio/ScopedPortBus.h"
 #include "testsupport/HostEndsWindow.h"
@@ -152,6 +156,134 @@ TEST(CPolyvaCtrlHostEndsTest, AWindowMadeAgainInsideTheMultiViewsEventsStartsAsA
         ASSERT_NE(ctl->CreateControlWindow(&form), nullptr);
         EXPECT_EQ(inside, look()) << "state icon, spectrum pop-up";
         ctl->DestroyControlWindow();
+    }
+}
+
+// Every member and input that raises events, with the host letting the control go inside
+// each of its events in turn: the control goes and nothing more is heard from it, also
+// from a channel's steps after the event (the curve's points after a new timebase, the
+// second report of a cancel, the view's change after a measurement's end, the zoom's end
+// as the released control's window goes).
+TEST(CPolyvaCtrlHostEndsTest, NoMemberRaisesAnythingAfterTheHostLetsTheControlGo) {
+    auto bus = std::make_shared<platform::portio::RecordingBus>();
+    bus->SetDefaultRead(0x243, 0xBA);
+    bus->SetDefaultRead(0x244, 511);
+    platform::portio::ScopedPortBus busScope(bus);
+    platform::clock::ScopedClock clock(std::make_shared<platform::clock::FakeClock>());
+    controls::ascan::testing_support::ScopedTempRegistry registry;
+    using Ctl = CPolyvaCtrl;
+    using Host = controls::ascan::testing_support::ReleasingHost<Ctl>;
+    static constexpr std::int16_t kShown = 2;
+    const auto put = [](platform::DispId member, auto... indexThenValue) {
+        return [=](Host& h) { h.Call([&](Ctl& c) { c.Put(member, indexThenValue...); }); };
+    };
+    const auto call = [](platform::DispId member, auto... args) {
+        return [=](Host& h) { h.Call([&](Ctl& c) { c.Call(member, args...); }); };
+    };
+    const auto dbmm = [](Ctl& c) {
+        FourChannels(c);
+        c.Put(id::DBMM, kShown, 0.5f);
+    };
+    const auto zoomed = [](Ctl& c) { ZoomedBesideAnotherWindow(c); };
+    // A stored dB-per-mm list of 0.5 dB/mm.
+    std::vector<std::byte> stored(40 * controls::ascan::DACPoint::kBytes);
+    for (int i = 0; i < 40; ++i)
+        controls::ascan::DACPoint{i * 1.0f, 7, -0.5f}.WriteTo(stored.data() + i * controls::ascan::DACPoint::kBytes);
+    const platform::LentMemory lentStored{std::span<const std::byte>(stored)};
+    const auto mouse = [](QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+        return [=](Host& h) { h.Mouse(type, at, button); };
+    };
+    using namespace event;
+    const controls::ascan::testing_support::Raiser<Ctl> raisers[] = {
+        {"a range's timebase under dB per mm", dbmm, put(id::Range, kShown, 600.0f), {HighestFFTChanged, DBMMChange}},
+        {"a velocity's timebase under dB per mm", dbmm, put(id::USVelocity, kShown, 1000.0f),
+         {HighestFFTChanged, DBMMChange}},
+        {"a display delay under dB per mm", dbmm, put(id::DisplayDelay, kShown, 5.0f), {DBMMChange}},
+        {"a probe delay under dB per mm", dbmm, put(id::ProbeDelay, kShown, 1.0f), {DBMMChange}},
+        {"dB per mm on", FourChannels, put(id::DBMM, kShown, 0.5f), {DBMMChange, DBMMChange}},
+        {"dB per mm off", dbmm, put(id::DBMM, kShown, 0.0f), {DBMMChange}},
+        {"a point deleted under dB per mm", dbmm, call(id::DelDACPoint, kShown), {DBMMCancelled}},
+        {"a stored dB per mm list", FourChannels,
+         [&](Host& h) {
+             h.Call([&](Ctl& c) {
+                 c.Call(id::SetCurveMileStones, kShown, std::int16_t{0}, std::int16_t{40}, lentStored.Argument());
+             });
+         },
+         {DBMMChange, DBMMChange}},
+        {"the host hides a measuring window", MeasuringSpectrum,
+         [](Host& h) {
+             h.Form()->hide();
+             QApplication::processEvents();
+         },
+         {NewFFTMeasure, NewFFTMeasure}},
+        {"the display mode ends the measurement", MeasuringSpectrum, put(id::DisplayMode, kShown, std::int16_t{0}),
+         {NewFFTMeasure, NewFFTMeasure}},
+        {"another shown channel ends the measurement", MeasuringSpectrum, put(id::SingleChannel, std::int16_t{1}),
+         {NewFFTMeasure, NewFFTMeasure}},
+        {"the multi view ends the measurement", MeasuringSpectrum, put(id::MultiMode, true),
+         {NewFFTMeasure, NewFFTMeasure, BeforeMulti}},
+        {"the small view ends the measurement", MeasuringSpectrum, put(id::SmallSingle, true),
+         {NewFFTMeasure, NewFFTMeasure}},
+        {"out of the multi view",
+         [](Ctl& c) {
+             FourChannels(c);
+             c.Put(id::MultiMode, true);
+         },
+         put(id::MultiMode, false), {AfterMulti}},
+        {"an immediate band measurement", MeasuringSpectrum, call(id::StartVisualFFT, std::int16_t{3}, std::int32_t{0}),
+         {NewFFTMeasure}},
+        {"a spectrum click", MeasuringSpectrum, mouse(QEvent::MouseButtonRelease, {200, 100}), {NewFFTMeasure}},
+        {"a right click cancels the measurement", MeasuringSpectrum,
+         mouse(QEvent::MouseButtonRelease, {200, 100}, Qt::RightButton), {NewFFTMeasure, NewFFTMeasure}},
+        {"a gate drop", FourChannels,
+         [](Host& h) {
+             h.Mouse(QEvent::MouseMove, {281, 139});
+             h.Mouse(QEvent::MouseButtonPress, {281, 139});
+             h.Mouse(QEvent::MouseMove, {251, 139});
+             h.Mouse(QEvent::MouseButtonRelease, {251, 139});
+         },
+         {GateMouseMove}},
+        {"a double click zooms", FourChannels, mouse(QEvent::MouseButtonDblClick, {60, 60}), {BeforeZoom}},
+        {"a double click unzooms", zoomed, mouse(QEvent::MouseButtonDblClick, {60, 60}), {AfterZoom}},
+        {"an arrow key while zoomed", zoomed, [](Host& h) { h.Key(Qt::Key_Up); }, {ZoomKey}},
+        {"the host destroys the zoomed window", zoomed,
+         [](Host& h) { h.Call([](Ctl& c) { c.DestroyControlWindow(); }); }, {AfterZoom}},
+    };
+    for (const auto& r : raisers)
+        controls::ascan::testing_support::ExpectNothingAfterAReleaseAtAnyEvent<Ctl>(r, [] { return CPolyvaCtrl::Create(); });
+}
+
+// A zoomed control its host lets go, plainly or inside the zoom's own key event: its
+// window's end zooms out (the parent gets its caption and its other windows back) and the
+// host hears nothing of it.
+TEST(CPolyvaCtrlHostEndsTest, AZoomedControlLetGoGivesTheParentBackAndRaisesNothing) {
+    controls::ascan::testing_support::ScopedTempRegistry registry;
+    using Host = controls::ascan::testing_support::ReleasingHost<CPolyvaCtrl>;
+    struct Case {
+        const char* name;
+        int releaseAt;  // the arrow key's event, or none
+        std::function<void(Host&)> release;
+    };
+    const Case cases[] = {
+        {"a plain release", -1, [](Host& h) { h.LetGo(); }},
+        {"a release inside the arrow key's event", 0, [](Host& h) { h.Key(Qt::Key_Up); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Qt::WindowFlags flags;
+        Host host(CPolyvaCtrl::Create(), c.releaseAt, [&](CPolyvaCtrl& ctl) {
+            flags = ctl.Window()->parentWidget()->windowFlags();
+            ZoomedBesideAnotherWindow(ctl);
+        });
+        c.release(host);
+        QApplication::processEvents();
+        ASSERT_TRUE(host.Released());
+        EXPECT_TRUE(host.Gone());
+        for (const platform::DispId heard : host.HeardAfterTheRelease()) ADD_FAILURE() << "event " << heard << " heard after the release";
+        EXPECT_EQ(host.Form()->windowFlags(), flags) << "the caption is not given back";
+        QWidget* other = host.Form()->findChild<QWidget*>(testsupport::kHostsOtherWindow);
+        ASSERT_NE(other, nullptr);
+        EXPECT_TRUE(other->isVisible()) << "the other window is not given back";
     }
 }
 

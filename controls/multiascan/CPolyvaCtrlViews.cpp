@@ -45,7 +45,7 @@ void CPolyvaCtrl::ShowHiddenWindows() { platform::ui::ShowAgain(hidden_); }
 void CPolyvaCtrl::SetMultiMode(bool on) {
     if (on == layout_.multiMode) return;
     // The multi view measures no spectrum; a view the host's handler put stands.
-    if (on) EndMeasurement(layout_.singleChannel);
+    if (on && !EndMeasurement(layout_.singleChannel)) return;
     if (on == layout_.multiMode) return;
     if (on) {
         HideParentWindows();
@@ -89,7 +89,7 @@ void CPolyvaCtrl::SetSingleChannel(int n) {
     if (n == layout_.singleChannel || !IsValidChannel(n)) return;
     // The channel that goes from the screen ends its measurement; the host's handler may
     // show another channel meanwhile.
-    EndMeasurement(layout_.singleChannel);
+    if (!EndMeasurement(layout_.singleChannel)) return;
     const int s = layout_.singleChannel;
     // A channel a lower count released meanwhile stays stopped.
     if (n == s || !IsValidChannel(n)) return;
@@ -108,7 +108,7 @@ void CPolyvaCtrl::SetSingleChannel(int n) {
 void CPolyvaCtrl::SetSmallSingle(bool on) {
     if (on == layout_.smallSingle) return;
     // The small view measures no spectrum either.
-    if (on) EndMeasurement(layout_.singleChannel);
+    if (on && !EndMeasurement(layout_.singleChannel)) return;
     if (on == layout_.smallSingle) return;
     layout_.smallSingle = on;
     ShowCursor();
@@ -178,8 +178,12 @@ void CPolyvaCtrl::Mouse(MouseAction action, int x, int y) {
                 });
             break;
         case MouseAction::Move: channel.OnMouseMove(x, y); break;
-        case MouseAction::Release: channel.OnLButtonUp(x, y); break;
-        case MouseAction::RightRelease: channel.OnRButtonUp(); break;
+        case MouseAction::Release:
+            if (!channel.OnLButtonUp(x, y)) return;
+            break;
+        case MouseAction::RightRelease:
+            if (!channel.OnRButtonUp()) return;
+            break;
     }
     ShowCursor();
 }
@@ -200,7 +204,7 @@ void CPolyvaCtrl::OnHidden() {
     PostToWindow([this] {
         if (!Window() || Window()->isVisible()) return;
         for (int i = 0; i < kMaxChannels; ++i)
-            if (Channel(i).Measuring()) Channel(i).OnRButtonUp();
+            if (Channel(i).Measuring() && !Channel(i).OnRButtonUp()) return;
     });
 }
 
@@ -264,9 +268,10 @@ void CPolyvaCtrl::Unzoom() {
         Channel(i).SetReadoutGates(0);
         Channel(i).SetZoomed(false);
     }
-    // A window destroyed or ending by the host's handler takes the pop-up with it; a
-    // zoom the handler began again keeps its own.
-    if (!FireEvent(polyva::event::AfterZoom) || zoomed_) return;
+    // A released control's window is going with it: its host hears nothing more. A window
+    // destroyed or ending by the host's handler takes the pop-up with it; a zoom the
+    // handler began again keeps its own.
+    if (letGo_ || !FireEvent(polyva::event::AfterZoom) || zoomed_) return;
     if (popupView_) popupView_->show();
     if (QWidget* parent = self->parentWidget()) platform::ui::ActivateIfFocusable(*parent);
     InvalidateControl();
@@ -320,7 +325,7 @@ bool CPolyvaCtrl::OnWindowEvent(QEvent& event) {
                 case Qt::Key_Left: key = 4; break;
                 default: break;
             }
-            if (key != 0) (void)FireEvent(polyva::event::ZoomKey, key);
+            if (key != 0 && !FireEvent(polyva::event::ZoomKey, key)) return true;  // the window or the control went
             return true;  // every key is the zoom's
         }
         default: return false;

@@ -1253,7 +1253,8 @@ TEST_F(PolyvaSpectrumTest, AChannelReleasedWhileTheMeasurementEndsStaysReleased)
 }
 
 // A host may start the next measurement while it hears of the last one's end: that one
-// goes on, its label shown and the cursor held.
+// goes on, its label shown and the cursor held, and the end reports nothing more (no
+// second cancel, which would tell the host's panel that nothing is measured).
 TEST_F(PolyvaSpectrumTest, AMeasurementStartedWhileTheLastOneEndsGoesOn) {
     form_.show();
     QWidget picture(&form_);
@@ -1268,8 +1269,12 @@ TEST_F(PolyvaSpectrumTest, AMeasurementStartedWhileTheLastOneEndsGoesOn) {
             started = true;
             Start(0, handle);
         };
+        raised_.clear();
         Click(200, end);
         answer_ = nullptr;
+        EXPECT_EQ(std::count(raised_.begin(), raised_.end(), polyva::event::NewFFTMeasure), 1)
+            << "the end went on after the next measurement started";
+        EXPECT_TRUE(ctl_->Channel(2).Measuring());
         EXPECT_TRUE(platform::ui::MouseRestriction());
         EXPECT_NE(picture.findChild<controls::ascan::CFreqLabel*>(), nullptr);
         raised_.clear();

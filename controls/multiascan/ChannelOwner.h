@@ -32,15 +32,17 @@ public:
     // A new picture is in the channel's frame slot. Called on the worker outside the
     // channel's lock; must not wait for the user-interface thread.
     virtual void ChannelFrameReady(int channel) = 0;
-    // The rest come on the user-interface thread.
-    virtual void ChannelHighestFFT(int channel) = 0;
-    virtual void ChannelGateMoved(const GateMoveRecord& record) = 0;
+    // The rest come on the user-interface thread. Those that reach the host answer
+    // whether the channel goes on: false once the host let the owner go, and the channel
+    // then touches nothing more of itself, since it goes with its owner.
+    [[nodiscard]] virtual bool ChannelHighestFFT(int channel) = 0;
+    [[nodiscard]] virtual bool ChannelGateMoved(const GateMoveRecord& record) = 0;
     // The host may answer the handle of its lent 40-point list (0: none).
-    virtual void ChannelDBMMChange(int channel, int pointCount, std::intptr_t& address) = 0;
+    [[nodiscard]] virtual bool ChannelDBMMChange(int channel, int pointCount, std::intptr_t& address) = 0;
     // The host answers the gain the remaining points take.
-    virtual void ChannelDBMMCancelled(int channel, float& gain) = 0;
+    [[nodiscard]] virtual bool ChannelDBMMCancelled(int channel, float& gain) = 0;
     // A spectrum measurement's result, or -1s for marks cleared or a measurement cancelled.
-    virtual void ChannelFFTMeasured(const FFTMeasureRecord& record) = 0;
+    [[nodiscard]] virtual bool ChannelFFTMeasured(const FFTMeasureRecord& record) = 0;
     // While a spectrum measurement is armed: the cursor onto the line at column x and
     // the frequency under it.
     virtual void ChannelFFTFollow(int channel, int x, const controls::ascan::CursorOnLine& at) = 0;

@@ -36,9 +36,9 @@ void Acquisition::Load(const StoredAcquisition& s) {
     office_ = s.officeMode ? OfficeMode::On : OfficeMode::Off;
 }
 
-void Acquisition::Initialize(RunMode mode) {
+bool Acquisition::Initialize(RunMode mode) {
     ProbeBoard(mode);
-    TakeTimebase();
+    return TakeTimebase();
 }
 
 void Acquisition::ProbeBoard(RunMode mode) {
@@ -54,10 +54,11 @@ void Acquisition::ProbeBoard(RunMode mode) {
                         : BoardPresence::Absent;
 }
 
-void Acquisition::TakeTimebase() {
-    Retime();
+bool Acquisition::TakeTimebase() {
+    if (!Retime()) return false;
     std::lock_guard lock(mutex_);
     if (runMode_ == RunMode::Run && BoardPresent()) WritePrfDivider();
+    return true;
 }
 
 // --- worker ------------------------------------------------------------------------
@@ -157,17 +158,21 @@ bool Acquisition::RetimeLocked() {
 
 // The event is raised after the lock is released so that its handlers may stop
 // or restart acquisition.
-void Acquisition::Retime() {
+bool Acquisition::Retime() {
     bool changed;
     {
         std::lock_guard lock(mutex_);
         changed = RetimeLocked();
     }
-    if (changed) HighestFFTChanged.Emit();
+    return !changed || RaiseHighestFFTChanged();
 }
 
-void Acquisition::RetimeForDelay() {
-    if (runMode_ == RunMode::Run && BoardPresent()) Retime();
+bool Acquisition::RetimeForDelay() { return !(runMode_ == RunMode::Run && BoardPresent()) || Retime(); }
+
+// A handler may end the owner, and this object with it: nothing of it is touched then.
+bool Acquisition::RaiseHighestFFTChanged() {
+    bool held = true;
+    return HighestFFTChanged.Emit(held) && held;
 }
 
 SetResult Acquisition::SetGeometry(const TimebaseGeometry& next) {
@@ -222,7 +227,7 @@ SetResult Acquisition::SetOfficeMode(bool on) {
 }
 
 // Stops the worker before the sizes change, so no shot sees a half-changed partition.
-void Acquisition::SetTOFDMode(bool on) {
+bool Acquisition::SetTOFDMode(bool on) {
     const bool wasRunning = running_;
     StopOperation();
     bool changed;
@@ -233,7 +238,7 @@ void Acquisition::SetTOFDMode(bool on) {
     }
     if (wasRunning) StartOperation();
     // After the restart: a host that stops acquisition in its handler stops the new worker.
-    if (changed) HighestFFTChanged.Emit();
+    return !changed || RaiseHighestFFTChanged();
 }
 
 // The divider goes to the board under the lock, as the rate code does, so that it

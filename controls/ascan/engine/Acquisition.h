@@ -65,11 +65,13 @@ public:
     void Load(const StoredAcquisition& stored);
     // Window creation: zero correction from the registry, board probe, timebase
     // and bins, and at run time the PRF divider.
-    void Initialize(RunMode mode);
+    // False, as every step that may raise HighestFFTChanged, when a handler answered
+    // that the owner let go: the caller then touches nothing more.
+    [[nodiscard]] bool Initialize(RunMode mode);
     // The same in two steps, for a window that makes its canvases between them: the
     // timebase raises HighestFFTChanged, whose handler may draw or snapshot the screen.
     void ProbeBoard(RunMode mode);
-    void TakeTimebase();
+    [[nodiscard]] bool TakeTimebase();
     void SetRunMode(RunMode mode) { runMode_ = mode; }
     bool BoardPresent() const { return boardPresent_ == BoardPresence::Present; }
     // Which board this build drives (the drawing's level lines differ by board).
@@ -91,9 +93,9 @@ public:
     [[nodiscard]] SetResult SetTTMode(bool on);
     // Selects the timebase and bins of the stored geometry; HighestFFTChanged follows
     // after the lock is released, when the highest frequency changed.
-    void Retime();
+    [[nodiscard]] bool Retime();
     // The delay moves the window on the board only at run time with a board present.
-    void RetimeForDelay();
+    [[nodiscard]] bool RetimeForDelay();
     // Stores the mode and, at run time with a board, retimes with it under one lock. It
     // raises nothing: the control raises HighestFFTChanged once its screen shows the mode.
     struct ModeChange {
@@ -104,7 +106,7 @@ public:
     [[nodiscard]] SetResult SetSmallScreen(bool on);
     [[nodiscard]] SetResult SetOfficeMode(bool on);  // design time only
     // Restarts a running worker, so the finer bins apply from the next shot.
-    void SetTOFDMode(bool on);
+    [[nodiscard]] bool SetTOFDMode(bool on);
     [[nodiscard]] SetResult SetPRF(std::int16_t hz);
     float USVelocity() const { return geometry_.usVelocity; }
     float Range() const { return geometry_.range; }
@@ -117,8 +119,9 @@ public:
     std::int16_t PRF() const { return prf_; }
     float HighestFFTFreq() const { return highestFFT_.load(); }
 
-    // Raised on this thread when the timebase changes the highest FFT frequency.
-    platform::Signal<> HighestFFTChanged;
+    // Raised on this thread when the timebase changes the highest FFT frequency. A handler
+    // sets the flag false when its owner was let go inside it: the raiser stops there.
+    platform::Signal<bool&> HighestFFTChanged;
 
     // --- signal path ----------------------------------------------------------
     [[nodiscard]] SetResult SetReject(std::int16_t percent);
@@ -177,6 +180,7 @@ private:
     std::uint32_t BinCount() const;
     [[nodiscard]] SetResult SetGeometry(const TimebaseGeometry& next);
     [[nodiscard]] bool RetimeLocked();  // true when HighestFFTFreq changed
+    [[nodiscard]] bool RaiseHighestFFTChanged();  // false when the owner was let go
     void WritePrfDivider() const;
     AScanFrame MakeFrame();
 

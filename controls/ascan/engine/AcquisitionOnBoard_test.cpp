@@ -87,7 +87,7 @@ protected:
 TEST_F(AcquisitionOnBoardTest, NothingStartsWithoutABoard) {
     bus_ = std::make_unique<ScopedPortBus>(std::make_shared<platform::portio::EmptyBus>());
     Acquisition acq;
-    acq.Initialize(RunMode::Run);
+    EXPECT_TRUE(acq.Initialize(RunMode::Run));
     acq.StartOperation();
     EXPECT_FALSE(acq.BoardPresent());
     EXPECT_FALSE(acq.IsRunning());
@@ -99,10 +99,10 @@ TEST_F(AcquisitionOnBoardTest, BackWallSitsWhereRangeAndVelocityPutItAndFollowsT
         SCOPED_TRACE(kind == BoardKind::Vistel ? "first board" : "second board");
         auto board = Install(model);
         Acquisition acq{BoardModel(kind)};
-        acq.Initialize(RunMode::Run);
+        EXPECT_TRUE(acq.Initialize(RunMode::Run));
         ASSERT_TRUE(acq.BoardPresent());
         ASSERT_EQ(acq.SetUSVelocity(5920.0f), SetResult::Applied);  // 100 mm of steel: 40 MHz
-        acq.Retime();
+        EXPECT_TRUE(acq.Retime());
         WriteGain(20);
         ASSERT_DOUBLE_EQ(board->FrontEndSettings(0).gainDb, 20.0);
 
@@ -131,15 +131,15 @@ TEST_F(AcquisitionOnBoardTest, BackWallSitsWhereRangeAndVelocityPutItAndFollowsT
 TEST_F(AcquisitionOnBoardTest, TofdModeRestartsWithTheFinerTrace) {
     Install(DigitizerModel::First);
     Acquisition acq;
-    acq.Initialize(RunMode::Run);
+    EXPECT_TRUE(acq.Initialize(RunMode::Run));
     ASSERT_EQ(acq.SetUSVelocity(5920.0f), SetResult::Applied);
-    acq.Retime();
+    EXPECT_TRUE(acq.Retime());
     ASSERT_EQ(acq.SetRange(200.0f), SetResult::Applied);  // 2702 samples at 40 MHz
-    acq.Retime();
+    EXPECT_TRUE(acq.Retime());
     FrameWaiter frames(acq);
     acq.StartOperation();
     ASSERT_TRUE(frames.Next());
-    acq.SetTOFDMode(true);
+    EXPECT_TRUE(acq.SetTOFDMode(true));
     EXPECT_TRUE(acq.IsRunning());
     const auto frame = frames.Next(2);
     ASSERT_TRUE(frame);
@@ -153,7 +153,7 @@ TEST_F(AcquisitionOnBoardTest, StopEndsTheWorkerPromptlyWhenTheBoardNeverFinishe
     auto board = Install(DigitizerModel::First);
     board->SetShotMode(ShotMode::NeverCompletes);
     Acquisition acq;
-    acq.Initialize(RunMode::Run);
+    EXPECT_TRUE(acq.Initialize(RunMode::Run));
     FrameWaiter frames(acq);
     acq.StartOperation();
     std::this_thread::sleep_for(60ms);  // inside the status poll of the first shot

@@ -69,8 +69,8 @@ protected:
 TEST_F(AcquisitionTest, CreationProgramsTheDefaultTimebaseAndPrf) {
     Acquisition acq;
     int changed = 0;
-    acq.HighestFFTChanged.Connect([&] { ++changed; });
-    acq.Initialize(RunMode::Run);
+    acq.HighestFFTChanged.Connect([&](bool&) { ++changed; });
+    EXPECT_TRUE(acq.Initialize(RunMode::Run));
     ASSERT_TRUE(acq.BoardPresent());
     EXPECT_EQ(bus_->Writes(), (std::vector<PortWrite>{{0x24E, 0xFD}, {0x246, 0x63}, {0x247, 0xFF}}));
     EXPECT_EQ(acq.SampleCount(), 2457u);
@@ -79,27 +79,27 @@ TEST_F(AcquisitionTest, CreationProgramsTheDefaultTimebaseAndPrf) {
     EXPECT_EQ(changed, 0) << "the stored default is already 10";
 
     ASSERT_EQ(acq.SetUSVelocity(2000.0f), SetResult::Applied);  // 1 mm per µs: range = window
-    acq.Retime();
+    EXPECT_TRUE(acq.Retime());
     bus_->ClearLog();
     ASSERT_EQ(acq.SetRange(15.0f), SetResult::Applied);
-    acq.Retime();
+    EXPECT_TRUE(acq.Retime());
     EXPECT_TRUE(bus_->Writes().empty()) << "80 MHz writes no rate code";
     EXPECT_EQ(acq.RateCode(), 0);
     EXPECT_FLOAT_EQ(acq.HighestFFTFreq(), 20.0f);
     EXPECT_EQ(changed, 1);
 
     ASSERT_EQ(acq.SetRange(15.0001f), SetResult::Applied);
-    acq.Retime();
+    EXPECT_TRUE(acq.Retime());
     EXPECT_EQ(bus_->Writes(), (std::vector<PortWrite>{{0x24E, 0xFD}}));
     EXPECT_EQ(changed, 2);
     ASSERT_EQ(acq.SetTTMode(true), SetResult::Applied);
-    acq.Retime();
+    EXPECT_TRUE(acq.Retime());
     EXPECT_EQ(acq.RateCode(), 0) << "through-transmission halves the window";
 }
 
 TEST_F(AcquisitionTest, PrfWritesTheDividerOnlyAtRunTimeWithABoard) {
     Acquisition acq;
-    acq.Initialize(RunMode::Run);
+    EXPECT_TRUE(acq.Initialize(RunMode::Run));
     bus_->ClearLog();
     ASSERT_EQ(acq.SetPRF(1000), SetResult::Applied);
     EXPECT_EQ(bus_->Writes(), (std::vector<PortWrite>{{0x246, 0xB1}, {0x247, 0xFF}}));
@@ -116,7 +116,7 @@ TEST_F(AcquisitionTest, PrfWritesTheDividerOnlyAtRunTimeWithABoard) {
 
 TEST_F(AcquisitionTest, PrfDividerWaitsForTheAcquisitionLock) {
     Acquisition acq;
-    acq.Initialize(RunMode::Run);
+    EXPECT_TRUE(acq.Initialize(RunMode::Run));
     bus_->ClearLog();
     std::future<SetResult> set;
     {
@@ -131,7 +131,7 @@ TEST_F(AcquisitionTest, PrfDividerWaitsForTheAcquisitionLock) {
 
 TEST_F(AcquisitionTest, GeometryThatCannotBeSampledIsIgnored) {
     Acquisition acq;
-    acq.Initialize(RunMode::Run);
+    EXPECT_TRUE(acq.Initialize(RunMode::Run));
     bus_->ClearLog();
     const float nan = std::nanf("");
     const std::vector<std::pair<const char*, std::function<SetResult()>>> calls = {
@@ -157,7 +157,7 @@ TEST_F(AcquisitionTest, GeometryThatCannotBeSampledIsIgnored) {
 
 TEST_F(AcquisitionTest, SpectrumAndSmallScreenExcludeEachOther) {
     Acquisition acq;
-    acq.Initialize(RunMode::Run);
+    EXPECT_TRUE(acq.Initialize(RunMode::Run));
     ASSERT_EQ(acq.SetSmallScreen(true), SetResult::Applied);
     EXPECT_EQ(acq.SetSmallScreen(true), SetResult::Ignored);
     EXPECT_EQ(acq.SetDisplayMode(4).result, SetResult::Ignored);
@@ -181,7 +181,7 @@ TEST_F(AcquisitionTest, EachBoardRecognisesOnlyItsSignature) {
                                         << std::hex << c.signature);
         bus_->QueueReads(kRegs.p0, {c.signature});
         Acquisition acq{BoardModel(c.kind)};
-        acq.Initialize(RunMode::Run);
+        EXPECT_TRUE(acq.Initialize(RunMode::Run));
         EXPECT_EQ(acq.BoardPresent(), c.present);
     }
 }
@@ -193,21 +193,21 @@ TEST_F(AcquisitionTest, SecondBoardSetsItsRateInItsOwnRegisters) {
         bus_->ClearLog();
         bus_->QueueReads(kRegs.p0, {signature});
         Acquisition acq{BoardModel(BoardKind::Monela)};
-        acq.Initialize(RunMode::Run);
+        EXPECT_TRUE(acq.Initialize(RunMode::Run));
         EXPECT_EQ(bus_->Writes(0x248, 0x24F), at40) << "written with or without a board";
     }
     Acquisition acq{BoardModel(BoardKind::Monela)};
-    acq.Initialize(RunMode::Run);
+    EXPECT_TRUE(acq.Initialize(RunMode::Run));
     ASSERT_EQ(acq.SetUSVelocity(2000.0f), SetResult::Applied);
-    acq.Retime();
+    EXPECT_TRUE(acq.Retime());
     bus_->ClearLog();
     ASSERT_EQ(acq.SetRange(1500.0f), SetResult::Applied);
-    acq.Retime();
+    EXPECT_TRUE(acq.Retime());
     EXPECT_EQ(bus_->Writes(0x248, 0x24F),
               (std::vector<PortWrite>{{0x24E, 63}, {0x24F, 0}, {0x24A, 0}, {0x24B, 0}, {0x24C, 0}}));
     bus_->ClearLog();
     ASSERT_EQ(acq.SetRange(15.0f), SetResult::Applied);
-    acq.Retime();
+    EXPECT_TRUE(acq.Retime());
     EXPECT_TRUE(bus_->Writes().empty());
 
     StoredAcquisition office;
@@ -215,18 +215,18 @@ TEST_F(AcquisitionTest, SecondBoardSetsItsRateInItsOwnRegisters) {
     Acquisition officeAcq{BoardModel(BoardKind::Monela)};
     officeAcq.Load(office);
     bus_->ClearLog();
-    officeAcq.Initialize(RunMode::Run);
+    EXPECT_TRUE(officeAcq.Initialize(RunMode::Run));
     EXPECT_TRUE(bus_->Writes().empty());
     EXPECT_TRUE(bus_->Log().empty()) << "office mode does not even probe";
 }
 
 TEST_F(AcquisitionTest, OneShotFollowsTheBoardSequence) {
     Acquisition acq;
-    acq.Initialize(RunMode::Run);
+    EXPECT_TRUE(acq.Initialize(RunMode::Run));
     ASSERT_EQ(acq.SetUSVelocity(2000.0f), SetResult::Applied);
-    acq.Retime();
+    EXPECT_TRUE(acq.Retime());
     ASSERT_EQ(acq.SetRange(20.0f), SetResult::Applied);  // 40 MHz, N = E = 800
-    acq.Retime();
+    EXPECT_TRUE(acq.Retime());
     // Status 0, then started (bit 1), then still busy (bit 0), then done.
     bus_->QueueReads(kRegs.p0, {0xA8, 0xAA, 0xAB, 0xAA});
     bus_->ClearLog();
@@ -265,7 +265,7 @@ TEST_F(AcquisitionTest, ShotsStartEvery40MsOr10MsAfterALongOne) {
                           Case{std::chrono::microseconds(55000), 10}, Case{std::chrono::microseconds(40000), 10}}) {
         SCOPED_TRACE(c.shot.count());
         Acquisition acq;
-        acq.Initialize(RunMode::Run);
+        EXPECT_TRUE(acq.Initialize(RunMode::Run));
         bus_->SetReadHook([&](AccessKind kind, std::uint16_t port) -> std::optional<std::uint16_t> {
             if (kind == AccessKind::ReadByte && port == kRegs.p0) clock_->Advance(c.shot);
             return std::nullopt;
@@ -283,7 +283,7 @@ TEST_F(AcquisitionTest, ShotsStartEvery40MsOr10MsAfterALongOne) {
 
 TEST_F(AcquisitionTest, AStatusThatNeverEndsFailsTheShotAfterItsTimeout) {
     Acquisition acq;
-    acq.Initialize(RunMode::Run);
+    EXPECT_TRUE(acq.Initialize(RunMode::Run));
     bus_->SetDefaultRead(kRegs.p0, 0xAB);  // acquiring for ever
     bus_->SetReadHook([&](AccessKind kind, std::uint16_t port) -> std::optional<std::uint16_t> {
         if (kind == AccessKind::ReadByte && port == kRegs.p0) clock_->Advance(std::chrono::milliseconds(1));
@@ -307,7 +307,7 @@ TEST_F(AcquisitionTest, AStatusThatNeverEndsFailsTheShotAfterItsTimeout) {
 
 TEST_F(AcquisitionTest, FrozenWithoutPeakHoldLeavesTheBoardAlone) {
     Acquisition acq;
-    acq.Initialize(RunMode::Run);
+    EXPECT_TRUE(acq.Initialize(RunMode::Run));
     bus_->SetDefaultRead(kRegs.p1, 611);
     PassGate gate(clock_);
     acq.StartOperation();
@@ -331,7 +331,7 @@ TEST_F(AcquisitionTest, FrozenWithoutPeakHoldLeavesTheBoardAlone) {
 
 TEST_F(AcquisitionTest, TcgBeforeAnyCurveLeavesTheTrace) {
     Acquisition acq;
-    acq.Initialize(RunMode::Run);
+    EXPECT_TRUE(acq.Initialize(RunMode::Run));
     acq.SetDACMode(2);
     bus_->SetDefaultRead(kRegs.p1, 611);  // full wave 200, above the TCG's floor of 40
     PassGate gate(clock_);
@@ -345,7 +345,7 @@ TEST_F(AcquisitionTest, TcgBeforeAnyCurveLeavesTheTrace) {
 
 TEST_F(AcquisitionTest, FramesAreHandedOverOutsideTheLock) {
     Acquisition acq;
-    acq.Initialize(RunMode::Run);
+    EXPECT_TRUE(acq.Initialize(RunMode::Run));
     std::atomic<int> free{0}, busy{0};
     std::vector<std::future<void>> others;  // only the handler's thread touches it
     acq.Frames().SetReadyHandler([&] {
@@ -370,7 +370,7 @@ TEST_F(AcquisitionTest, FramesAreHandedOverOutsideTheLock) {
 TEST_F(AcquisitionTest, StartNeedsABoardOutsideOfficeMode) {
     bus_->QueueReads(kRegs.p0, {0xFF});  // nothing at the signature port
     Acquisition absent;
-    absent.Initialize(RunMode::Run);
+    EXPECT_TRUE(absent.Initialize(RunMode::Run));
     absent.StartOperation();
     EXPECT_FALSE(absent.IsRunning());
     absent.StopOperation();
@@ -379,17 +379,17 @@ TEST_F(AcquisitionTest, StartNeedsABoardOutsideOfficeMode) {
     office.officeMode = true;
     Acquisition officeAcq;
     officeAcq.Load(office);
-    officeAcq.Initialize(RunMode::Run);
+    EXPECT_TRUE(officeAcq.Initialize(RunMode::Run));
     officeAcq.StartOperation();
     EXPECT_FALSE(officeAcq.IsRunning());
 }
 
 TEST_F(AcquisitionTest, CalibrateZeroCentresTheDisplayedTraceAndPersists) {
     Acquisition acq;
-    acq.Initialize(RunMode::Run);
+    EXPECT_TRUE(acq.Initialize(RunMode::Run));
     ASSERT_EQ(acq.SetDisplayMode(3).result, SetResult::Applied);
     ASSERT_EQ(acq.SetDisplayDelay(1.0f), SetResult::Applied);  // no unusable samples in the window
-    acq.Retime();
+    EXPECT_TRUE(acq.Retime());
     bus_->SetDefaultRead(kRegs.p1, 520);
     {
         PassGate gate(clock_);
@@ -415,7 +415,7 @@ TEST_F(AcquisitionTest, CalibrateZeroCentresTheDisplayedTraceAndPersists) {
     EXPECT_EQ(acq.CorVal(), -9);
 
     Acquisition next;
-    next.Initialize(RunMode::Run);
+    EXPECT_TRUE(next.Initialize(RunMode::Run));
     EXPECT_EQ(next.CorVal(), -9) << "read back at creation";
 
     // A store that cannot keep the correction is reported; the correction holds.
@@ -432,7 +432,7 @@ TEST_F(AcquisitionTest, CalibrateZeroCentresTheDisplayedTraceAndPersists) {
 TEST_F(AcquisitionTest, CalibrateZeroWhileStoppedLeavesACorrectionStoredSince) {
     ASSERT_TRUE(ZeroCorrection::Store(25));
     Acquisition acq;
-    acq.Initialize(RunMode::Run);
+    EXPECT_TRUE(acq.Initialize(RunMode::Run));
     ASSERT_EQ(acq.CorVal(), 25);
     ASSERT_TRUE(ZeroCorrection::Store(40));
     EXPECT_TRUE(acq.CalibrateZero());
@@ -442,7 +442,7 @@ TEST_F(AcquisitionTest, CalibrateZeroWhileStoppedLeavesACorrectionStoredSince) {
 
 TEST_F(AcquisitionTest, CalibrateZeroWithoutDisplayedPointsKeepsTheCorrection) {
     Acquisition acq;
-    acq.Initialize(RunMode::Run);
+    EXPECT_TRUE(acq.Initialize(RunMode::Run));
     ASSERT_EQ(acq.SetDisplayMode(4).result, SetResult::Applied);  // no spectrum reader: no points
     PassGate gate(clock_);
     acq.StartOperation();
@@ -454,7 +454,7 @@ TEST_F(AcquisitionTest, CalibrateZeroWithoutDisplayedPointsKeepsTheCorrection) {
 
 TEST_F(AcquisitionTest, HostTracesNeedAStillTraceAndAValidCount) {
     Acquisition acq;
-    acq.Initialize(RunMode::Run);
+    EXPECT_TRUE(acq.Initialize(RunMode::Run));
     const std::vector<std::int16_t> host(1601, 300);
     EXPECT_EQ(acq.SetAScanPoints(host, -1), SetResult::Ignored);
     EXPECT_EQ(acq.SetAScanPoints(host, 1601), SetResult::Ignored);
@@ -485,7 +485,7 @@ TEST_F(AcquisitionTest, HostTracesNeedAStillTraceAndAValidCount) {
 // follows each change of the window at once, not with the next shot.
 TEST_F(AcquisitionTest, HostReadsTheWindowsPointCountBeforeAnyShot) {
     Acquisition acq;
-    acq.Initialize(RunMode::Run);
+    EXPECT_TRUE(acq.Initialize(RunMode::Run));
     EXPECT_EQ(Points(acq), std::vector<std::int16_t>(400, 0)) << "100 mm: 2457 samples, 400 bins";
 
     PassGate gate(clock_);
@@ -500,14 +500,14 @@ TEST_F(AcquisitionTest, HostReadsTheWindowsPointCountBeforeAnyShot) {
         std::size_t points;
     };
     const Case cases[] = {
-        {"2 mm: 98 samples", [&] { (void)acq.SetRange(2.0f); acq.Retime(); }, 98},
+        {"2 mm: 98 samples", [&] { (void)acq.SetRange(2.0f); EXPECT_TRUE(acq.Retime()); }, 98},
         {"RF on 2 mm", [&] { (void)acq.SetDisplayMode(vistel::RF); }, 98},
-        {"RF on 5 mm: 245 samples in 200 bins", [&] { (void)acq.SetRange(5.0f); acq.Retime(); }, 400},
+        {"RF on 5 mm: 245 samples in 200 bins", [&] { (void)acq.SetRange(5.0f); EXPECT_TRUE(acq.Retime()); }, 400},
         {"full wave on 5 mm", [&] { (void)acq.SetDisplayMode(0); }, 245},
         {"TOFD on 100 mm", [&] {
              (void)acq.SetRange(100.0f);
-             acq.Retime();
-             acq.SetTOFDMode(true);
+             EXPECT_TRUE(acq.Retime());
+             EXPECT_TRUE(acq.SetTOFDMode(true));
          }, 1600},
     };
     for (const Case& c : cases) {
@@ -521,26 +521,26 @@ TEST_F(AcquisitionTest, HostReadsTheWindowsPointCountBeforeAnyShot) {
 // the TOFD switch restarts its worker before it raises the event.
 TEST_F(AcquisitionTest, AStopInsideTheTofdSwitchsEventStands) {
     Acquisition acq;
-    acq.Initialize(RunMode::Run);
+    EXPECT_TRUE(acq.Initialize(RunMode::Run));
     ASSERT_EQ(acq.SetRange(15.0f), SetResult::Applied);  // its 20 MHz comes with the next retiming
     PassGate gate(clock_);
     acq.StartOperation();
     gate.WaitForPasses(1);
     gate.Open();  // for the stops
     int heard = 0;
-    acq.HighestFFTChanged.Connect([&] {
+    acq.HighestFFTChanged.Connect([&](bool&) {
         ++heard;
         acq.StopOperation();
     });
-    acq.SetTOFDMode(true);
+    EXPECT_TRUE(acq.SetTOFDMode(true));
     EXPECT_EQ(heard, 1);
     EXPECT_FALSE(acq.IsRunning());
 }
 
 TEST_F(AcquisitionTest, TofdModeGivesTheFinerTrace) {
     Acquisition acq;
-    acq.Initialize(RunMode::Run);
-    acq.SetTOFDMode(true);
+    EXPECT_TRUE(acq.Initialize(RunMode::Run));
+    EXPECT_TRUE(acq.SetTOFDMode(true));
     EXPECT_EQ(acq.Bins().size(), 1600u);
     PassGate gate(clock_);
     acq.StartOperation();

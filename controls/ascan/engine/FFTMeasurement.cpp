@@ -110,14 +110,15 @@ std::optional<FFTResult> FFTMeasurement::Click(int x, int y, FFTAnalyzer& fft, c
     return result;
 }
 
-void FFTMeasurement::Finish(const FFTResult& result, const std::function<void()>& redraw,
-                            const std::function<void(const FFTResult&)>& report) {
+bool FFTMeasurement::Finish(const FFTResult& result, const std::function<void()>& redraw,
+                            const std::function<bool(const FFTResult&)>& report) {
     const bool drawnFirst = result.mode == 1;
     const std::uint32_t arms = arms_;
     if (drawnFirst) redraw();
-    report(result);
+    if (!report(result)) return false;
     if (!drawnFirst) redraw();
     if (arms_ == arms) End();
+    return true;
 }
 
 void FFTMeasurement::End() {

@@ -61,9 +61,10 @@ public:
     // Reports a complete measurement's result and redraws its marks, then ends it. The
     // host sees a frequency or a difference before its mark is drawn, the peak between
     // two clicks after; the measurement runs until the host has heard of it. One the
-    // host starts while it hears of it goes on.
-    void Finish(const FFTResult& result, const std::function<void()>& redraw,
-                const std::function<void(const FFTResult&)>& report);
+    // host starts while it hears of it goes on. A report that answers false (its owner
+    // let go) ends the step there, and this object is not touched again: false.
+    [[nodiscard]] bool Finish(const FFTResult& result, const std::function<void()>& redraw,
+                              const std::function<bool(const FFTResult&)>& report);
     // The clicks are over; the next move passes.
     void End();
     // A right click: the caller clears the marks and reports kCancelled.

@@ -121,7 +121,7 @@ void FFTPanel::NewFFTMeasure(std::int16_t mode, float result1, float result2) {
     readout_.NewMeasure(mode, result1, result2);
     SyncButtons();
     RedrawPicture();
-    (void)FireEvent(static_cast<platform::DispId>(ladrin::FFTEvent::EndMeasure));
+    if (!FireEvent(static_cast<platform::DispId>(ladrin::FFTEvent::EndMeasure))) return;
 }
 
 void FFTPanel::SetFFTResults(std::int16_t mode, float result1, float result2) {
@@ -201,7 +201,7 @@ void FFTPanel::OptionReleased(FFTButton option) {
     if (!FireEvent(static_cast<platform::DispId>(ladrin::FFTEvent::StartVisualFFT),
                    static_cast<std::int16_t>(request.mode), picture))
         return;
-    (void)FireEvent(static_cast<platform::DispId>(ladrin::FFTEvent::StartMeasure));
+    if (!FireEvent(static_cast<platform::DispId>(ladrin::FFTEvent::StartMeasure))) return;
 }
 
 void FFTPanel::ReturnPressed() {
@@ -214,7 +214,7 @@ void FFTPanel::ClearPressed() {
     readout_.Clear();
     SyncButtons();
     RedrawPicture();
-    (void)FireEvent(static_cast<platform::DispId>(ladrin::FFTEvent::ClearPressed));
+    if (!FireEvent(static_cast<platform::DispId>(ladrin::FFTEvent::ClearPressed))) return;
 }
 
 void FFTPanel::SyncButtons() {
