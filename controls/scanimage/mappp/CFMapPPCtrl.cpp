@@ -178,12 +178,8 @@ void CFMapPPCtrl::Release() {
 }
 
 bool CFMapPPCtrl::LoadFromFile(const std::string& fileName) {
-    // The load ends whole before its events: a handler that changes the control stops
-    // it with the file's scan loaded, drawn and shown, or with what the handler made.
     // The file generation is the one asked for with the call: Mode08 is no member's work.
     const auto generation = mode08_ ? Mode08::Yes : Mode08::No;
-    // A handler that loaded a scan of its own, or released the control, keeps what it did.
-    if (PopupOpen() && !StopAScanRecovery()) return Initialized();
     // A mode in progress, and a filter choice on the old palette, end with the scan
     // they worked on.
     strip_.Close();
@@ -191,47 +187,69 @@ bool CFMapPPCtrl::LoadFromFile(const std::string& fileName) {
     modes_.StopAutoScroll();
     FreeMouse();
     engine_.Unload();
+    InvalidateControl();
+    // The pop-up closes as StopAScanRecovery closes it, its event finding nothing loaded.
+    modes_.SetAScanColumn(-1);
+    if (PopupOpen()) {
+        ClosePopupAndLabel();
+        if (!RaiseInLoad(id::kAScanClosed)) return Initialized();
+    }
+    return LoadSteps(fileName, generation);
+}
+
+bool CFMapPPCtrl::LoadSteps(const std::string& fileName, controls::scanimage::Mode08 generation) {
+    // Each event finds what the steps before it did: the previous scan gone and nothing
+    // loaded, the file's header and counts once it is read, the scan loaded and shown
+    // only after the last event.
     engine_.View().Buttons().shown = false;
     SyncButtons();
     Release();
     engine_.ClearRoi();
+    if (!RaiseInLoad(id::kROIChanged)) return Initialized();
 
     const auto path = HostPath(fileName);
     const bool hadMeasures = engine_.MeasureCount() > 0;
-    const LoadError error = path.empty() ? LoadError::Open : engine_.Load(path, generation);
+    const LoadError error = path.empty() ? LoadError::Open : engine_.Read(path, generation);
+    if (!FMapPPEngine::HeaderRead(error)) return false;
     // Once the header is read the previous work is gone, and the host hears so even
     // when the columns then fail.
-    const bool headerRead = FMapPPEngine::HeaderRead(error);
-    if (headerRead) {
-        modes_.SetAScanColumn(-1);
-        chosen_ = 0;
-        liveLaidOut_ = false;
-    }
-    if (error == LoadError::None) {
-        const std::int32_t n = Columns();
-        modes_.ResetCursors();
-        fullPic_ = std::make_shared<Canvas>(n + 60, 445);
-        PostFrames::MapFullPicAxes(*fullPic_, {n, ScanLength(), engine_.View().Layout().tickStep, MeasUnit() != 0}, RegionWidth());
-        fullPicObject_ = std::make_shared<ScanPicture>(fullPic_);
-        engine_.Start();
-        PostFrames::MapFrame(background_, true, MeasUnit() != 0, RegionWidth());
-        *view_canvas_ = Canvas(kSize.width, kSize.height);
-        PostFrames::MapFrame(*view_canvas_, true, MeasUnit() != 0, RegionWidth());
-        DrawScale(false);
-        SyncButtons();
-        RedrawView();
-    } else {
-        InvalidateControl();
-    }
-
-    if (!FireEvent(id::kROIChanged)) return Initialized();
-    if (headerRead) {
-        if (hadMeasures && !FireEvent(id::kMeasCountChanged)) return Initialized();
-        if (!FireEvent(id::kFilterChange)) return Initialized();
-    }
+    modes_.SetAScanColumn(-1);
+    chosen_ = 0;
+    liveLaidOut_ = false;
+    if (hadMeasures && !RaiseInLoad(id::kMeasCountChanged)) return Initialized();
+    engine_.TakeColours();
+    if (!RaiseInLoad(id::kFilterChange)) return Initialized();
     if (error != LoadError::None) return false;
-    if (!FireEvent(id::kSnapCountChanged) || !FireEvent(id::kGainChangeEvent)) return Initialized();
+
+    engine_.TakeColumns();
+    const std::int32_t n = Columns();
+    modes_.ResetCursors();
+    fullPic_ = std::make_shared<Canvas>(n + 60, 445);
+    PostFrames::MapFullPicAxes(*fullPic_, {n, ScanLength(), engine_.View().Layout().tickStep, MeasUnit() != 0}, RegionWidth());
+    fullPicObject_ = std::make_shared<ScanPicture>(fullPic_);
+    if (!RaiseInLoad(id::kSnapCountChanged) || !RaiseInLoad(id::kGainChangeEvent)) return Initialized();
+    engine_.Start();
+    PostFrames::MapFrame(background_, true, MeasUnit() != 0, RegionWidth());
+    *view_canvas_ = Canvas(kSize.width, kSize.height);
+    PostFrames::MapFrame(*view_canvas_, true, MeasUnit() != 0, RegionWidth());
+    DrawScale(false);
+    SyncButtons();
+    RedrawView();
     return true;
+}
+
+void CFMapPPCtrl::ShowStopped() {
+    if (!engine_.IsLoaded()) {
+        InvalidateControl();
+        return;
+    }
+    // The engine keeps its image rendered for the state it holds; the view and the
+    // pop-up are drawn after their events, and are drawn here.
+    SyncButtons();
+    DrawScale(true);
+    const std::int32_t column = modes_.AScanColumn();
+    if (PopupOpen() && column >= 0 && column < Columns()) ShowColumn(column);
+    RedrawView();
 }
 
 // --- Rendering and the view ---
@@ -251,25 +269,28 @@ void CFMapPPCtrl::Relayout() {
     });
 }
 
-void CFMapPPCtrl::ScrollBy(std::int32_t delta) {
-    if (!engine_.IsLoaded()) return;
-    if (!engine_.View().MoveTo(FirstColumn() + delta)) return;
+bool CFMapPPCtrl::ScrollBy(std::int32_t delta) {
+    if (!engine_.IsLoaded()) return true;
+    if (!engine_.View().MoveTo(FirstColumn() + delta)) return true;
     engine_.NoteChange();
     SyncButtons();
     DrawScale(true);
     Relayout();
+    // A length's second end follows; the image is drawn after its event.
+    if (!modes_.FollowScroll(delta)) return false;
     RedrawView();
-    // A length's second end follows, shown before its event.
-    modes_.FollowScroll(delta);
+    return true;
 }
 
+// The arrows and the timer are the scroll's last callers: a stopped scroll has shown
+// where it stopped.
 void CFMapPPCtrl::OnHScroll(std::int32_t code) {
     static constexpr std::int32_t kSteps[] = {-30, 30, -100, 100};
-    if (code >= 0 && code <= 3) ScrollBy(kSteps[code]);
+    if (code >= 0 && code <= 3 && !ScrollBy(kSteps[code])) return;
 }
 
 void CFMapPPCtrl::OnTimer() {
-    if (modes_.AutoScrolling()) ScrollBy(modes_.AutoScrollStep());
+    if (modes_.AutoScrolling() && !ScrollBy(modes_.AutoScrollStep())) return;
 }
 
 // --- Popup and modes ---
@@ -295,26 +316,18 @@ bool CFMapPPCtrl::MayStart(const QWidget* window) const {
 }
 
 bool CFMapPPCtrl::CloseRecovery() {
+    // The label goes with its pop-up: a window the handler opens is the handler's.
     ClosePopupAndLabel();
-    return FireEvent(id::kAScanClosed);
-}
-
-bool CFMapPPCtrl::CloseAScanWindow() {
-    if (!PopupOpen()) return true;
-    // The label goes with its pop-up, and the view shows them gone, before the event: a
-    // window the handler opens is the handler's.
-    ClosePopupAndLabel();
-    RedrawView();
-    return FireEvent(id::kAScanClosed);
+    return Raise(id::kAScanClosed);
 }
 
 void CFMapPPCtrl::ShowAScan(std::int32_t column) { ShowColumn(column); }
 
-bool CFMapPPCtrl::NewAScanPos(float position) { return FireEvent(id::kNewAScanPos, position); }
-bool CFMapPPCtrl::NewHeightMeas(float l, float h1, float h2) { return FireEvent(id::kNewHeightMeas, l, h1, h2); }
-bool CFMapPPCtrl::NewLengthMeas(float l1, float l2) { return FireEvent(id::kNewLengthMeas, l1, l2); }
-bool CFMapPPCtrl::MeasFinished() { return FireEvent(id::kMeasFinished); }
-bool CFMapPPCtrl::MeasCountChanged() { return FireEvent(id::kMeasCountChanged); }
+bool CFMapPPCtrl::NewAScanPos(float position) { return Raise(id::kNewAScanPos, position); }
+bool CFMapPPCtrl::NewHeightMeas(float l, float h1, float h2) { return Raise(id::kNewHeightMeas, l, h1, h2); }
+bool CFMapPPCtrl::NewLengthMeas(float l1, float l2) { return Raise(id::kNewLengthMeas, l1, l2); }
+bool CFMapPPCtrl::MeasFinished() { return Raise(id::kMeasFinished); }
+bool CFMapPPCtrl::MeasCountChanged() { return Raise(id::kMeasCountChanged); }
 
 void CFMapPPCtrl::ClosePopupAndLabel() {
     if (popup_.Window() != nullptr || label_.Window() != nullptr) engine_.NoteChange();
@@ -363,8 +376,13 @@ void CFMapPPCtrl::RecoverAScan(std::int32_t parent, std::int16_t left, std::int1
 
 bool CFMapPPCtrl::StopAScanRecovery() {
     modes_.SetAScanColumn(-1);
+    if (PopupOpen()) {
+        // The label goes with its pop-up; the view shows the column gone after the event.
+        ClosePopupAndLabel();
+        if (!Raise(id::kAScanClosed)) return false;
+    }
     RedrawView();
-    return CloseAScanWindow();
+    return true;
 }
 
 void CFMapPPCtrl::AddMeasure(std::int32_t mode, std::int32_t parent, std::int16_t left, std::int16_t top) {
@@ -378,15 +396,15 @@ void CFMapPPCtrl::AddMeasure(std::int32_t mode, std::int32_t parent, std::int16_
 }
 
 void CFMapPPCtrl::ClearLast() {
-    if (!engine_.ClearLast()) return;
+    if (!engine_.ClearLast() || !Raise(id::kMeasCountChanged)) return;
     RedrawView();
-    (void)FireEvent(id::kMeasCountChanged);
 }
 
 bool CFMapPPCtrl::ClearAll() {
     if (!engine_.ClearAll()) return true;
+    if (!Raise(id::kMeasCountChanged)) return false;
     RedrawView();
-    return FireEvent(id::kMeasCountChanged);
+    return true;
 }
 
 void CFMapPPCtrl::OnMouseMove(int x, int y) { modes_.MouseMove(x, y); }
@@ -434,6 +452,8 @@ bool CFMapPPCtrl::PreTranslateKey(int key, bool pressed) {
 
 void CFMapPPCtrl::SetGain(float db) {
     if (!gainPermit_) SetNotSupported();
+    // The gain in force runs the same steps: the pop-up drops a preview, the control is
+    // modified; the engine counts it as no change.
     if (!engine_.SetGain(db)) return;
     if (PopupOpen() && modes_.AScanColumn() >= 0 && Working()[static_cast<std::size_t>(modes_.AScanColumn())].Present()) {
         ShowColumn(modes_.AScanColumn());
@@ -452,13 +472,13 @@ bool CFMapPPCtrl::StopGainChange() {
     gainPermit_ = true;
     SetGain(0.0f);
     gainPermit_ = false;
-    return FireEvent(id::kGainChangeEvent);
+    return Raise(id::kGainChangeEvent);
 }
 
 bool CFMapPPCtrl::GainRequest() {
     float value = engine_.Gain();
     inRequest_ = true;
-    const bool kept = FireEvent(id::kGainChangeRequest, Variant::Ref(value));
+    const bool kept = Raise(id::kGainChangeRequest, Variant::Ref(value));
     inRequest_ = false;
     // A host's handler that destroyed the window ended the change with it; the gain was
     // asked for this scan, none for another the handler loaded.
@@ -471,7 +491,7 @@ bool CFMapPPCtrl::GainRequest() {
     gainPermit_ = true;
     SetGain(value);
     gainPermit_ = false;
-    return FireEvent(id::kGainChangeEvent);
+    return Raise(id::kGainChangeEvent);
 }
 
 void CFMapPPCtrl::SetTmpGainChange(float db) {
@@ -498,13 +518,13 @@ bool CFMapPPCtrl::StopFiltering() {
     if (!engine_.IsLoaded()) return true;
     engine_.ResetFilter();
     RedrawView();
-    return FireEvent(id::kFilterChange);
+    return Raise(id::kFilterChange);
 }
 
 bool CFMapPPCtrl::OnFilterLevel(int level) {
     engine_.SetFilterLevel(level);
     RedrawView();
-    return FireEvent(id::kFilterChange);
+    return Raise(id::kFilterChange);
 }
 
 void CFMapPPCtrl::SetDACNormalize(bool on) {
@@ -529,7 +549,7 @@ bool CFMapPPCtrl::RoiDialog() {
     ClosePopupAndLabel();
     // No dialog for a window the host's handler destroyed, nor for a scan it replaced; a
     // region chosen for this scan is none of another loaded while the dialog ran.
-    if (!FireEvent(id::kAScanClosed)) return false;
+    if (!Raise(id::kAScanClosed)) return false;
     kit::CROIDialog dialog;
     dialog.start = engine_.Roi().start;
     dialog.width = engine_.Roi().width;
@@ -543,41 +563,39 @@ bool CFMapPPCtrl::RoiDialog() {
     if (!Kept(life)) return false;
     engine_.SetRoi({dialog.start, dialog.width, dialog.threshold});
     RedrawView();
-    return FireEvent(id::kROIChanged);
+    return Raise(id::kROIChanged);
 }
 
 bool CFMapPPCtrl::StopROI() {
-    // The region, the pop-up and the image end whole before the events.
+    // ROIState goes off with the region it tells of (the image is rendered for it, the
+    // view drawn at the end); the pop-up closes after the host heard of it.
     engine_.ClearRoi();
+    if (!Raise(id::kROIChanged)) return false;
+    if (PopupOpen()) {
+        ClosePopupAndLabel();
+        if (!Raise(id::kAScanClosed)) return false;
+    }
     modes_.SetAScanColumn(-1);
-    const bool popupWasOpen = PopupOpen();
-    ClosePopupAndLabel();
     RedrawView();
-    return FireEvent(id::kROIChanged) && (!popupWasOpen || FireEvent(id::kAScanClosed));
+    return true;
 }
 
 void CFMapPPCtrl::Flip() {
     if (!engine_.IsLoaded()) return;
-    // The flip ends whole before its events: a handler that changes the control stops
-    // them with the scan flipped and shown, and its own change standing.
-    const bool hadMeasures = engine_.ClearAll();
+    // Each step's event finds the steps before it done and those after it not yet; a
+    // handler that changes the control stops the flip there.
+    if (!ClearAll()) return;
     engine_.ClearSnapshots();
-    engine_.ResetFilter();
-    engine_.ClearRoi();
-    gainPermit_ = true;
-    SetGain(0.0f);
-    gainPermit_ = false;
+    if (!Raise(id::kSnapCountChanged) || !StopFiltering() || !StopROI() || !StopGainChange()) return;
     engine_.ClearNormalise();
-    if (FirstColumn() > 0) ScrollBy(-FirstColumn());
+    if (FirstColumn() > 0 && !ScrollBy(-FirstColumn())) return;
     modes_.SetAScanColumn(-1);
-    const bool popupWasOpen = PopupOpen();
-    ClosePopupAndLabel();
+    if (PopupOpen()) {
+        ClosePopupAndLabel();
+        if (!Raise(id::kAScanClosed)) return;
+    }
     engine_.FlipColumns();
     RedrawView();
-    if (hadMeasures && !FireEvent(id::kMeasCountChanged)) return;
-    if (!FireEvent(id::kSnapCountChanged) || !FireEvent(id::kFilterChange) || !FireEvent(id::kROIChanged)) return;
-    if (popupWasOpen && !FireEvent(id::kAScanClosed)) return;
-    (void)FireEvent(id::kGainChangeEvent);
 }
 
 }  // namespace controls::scanimage

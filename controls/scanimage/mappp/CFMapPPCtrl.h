@@ -165,9 +165,40 @@ private:
     void ShowAScan(std::int32_t column) override;
     void ClosePopupAndLabel() override;
     bool CloseRecovery() override;
-    // Closes the pop-up and its label and, when the pop-up was open, raises AScanClosed;
-    // answers as the event does.
-    [[nodiscard]] bool CloseAScanWindow();
+    // Raises one of a member's events and answers whether the member may go on (as
+    // FireEvent does). A member stopped by a handler's change, the control still held and
+    // its window standing, shows the state it stopped in: its steps draw after their
+    // events, so the view may not show yet what the state holds.
+    template <class... A>
+    [[nodiscard]] bool Raise(platform::DispId event, A&&... args) {
+        const auto hold = Hold();
+        const long owners = Owners();
+        const Life life = CurrentLife();
+        if (FireEvent(event, std::forward<A>(args)...)) return true;
+        if (Standing(owners, life)) ShowStopped();
+        return false;
+    }
+    // After an event raised with `owners` references and `life`: the host still holds
+    // the control, and its window is the same and not ending.
+    bool Standing(long owners, Life life) const { return !LetGoSince(owners) && Kept({life.window, WorkLife()}); }
+    void ShowStopped();
+    // Raise for a load's events, all before its scan is in: only a handler that brought
+    // or released a scan (or ended the control or its window) stops the load, so that the
+    // control holds the file whole or what the handler made, never nothing.
+    template <class... A>
+    [[nodiscard]] bool RaiseInLoad(platform::DispId event, A&&... args) {
+        const auto hold = Hold();
+        const long owners = Owners();
+        const Life life = CurrentLife();
+        const std::uint64_t scans = engine_.Scans();
+        if (FireEvent(event, std::forward<A>(args)...)) return true;
+        if (!Standing(owners, life)) return false;
+        if (engine_.Scans() == scans) return true;
+        ShowStopped();
+        return false;
+    }
+    // The load's steps from its file on, after the previous scan went.
+    [[nodiscard]] bool LoadSteps(const std::string& fileName, controls::scanimage::Mode08 generation);
     void ConfineMouse(const platform::gfx::Rect& client, bool centre) override;
     void FreeMouse() override;
     void StartTimer() override;
@@ -194,7 +225,8 @@ private:
 
     // Rendering and the view.
     void SetGain(float db);
-    void ScrollBy(std::int32_t delta);
+    // False when the handler of the length's NewLengthMeas stopped it.
+    [[nodiscard]] bool ScrollBy(std::int32_t delta);
     void SyncButtons();
     void DrawScale(bool blit);
     void DrawMarks(platform::gfx::Canvas& c, const MeasRecord& m, const platform::gfx::Rect& label, const LabelFrame& f,

@@ -766,7 +766,6 @@ TEST(CFMapPPCtrlHostEndsTest, AMemberWhoseHandlerChangesTheControlGoesNoFurther)
         measured(c);
         shown(c);
     };
-    const auto load = [&file](CFMapPPCtrl& c) { EXPECT_TRUE(c.LoadFromFile(file.string())); };
     const auto restore = [](CFMapPPCtrl& c) { c.RestoreSnapshot(1); };
     const auto flip = [](CFMapPPCtrl& c) { c.Flip(); };
     const auto doubleClick = [](CFMapPPCtrl& c) {
@@ -802,11 +801,8 @@ TEST(CFMapPPCtrlHostEndsTest, AMemberWhoseHandlerChangesTheControlGoesNoFurther)
          }},
         {"a label double-clicked over a shown column", id::kAScanClosed, measuredAndShown, doubleClick},
         {"a height's label double-clicked", id::kShowMeasRequest, measured, doubleClick},
-        // A load stops with the file's scan whole, and answers that it is loaded.
-        {"LoadFromFile", id::kROIChanged, measured, load},
-        {"LoadFromFile", id::kMeasCountChanged, measured, load},
-        {"LoadFromFile", id::kFilterChange, measured, load},
-        {"LoadFromFile", id::kSnapCountChanged, measured, load},
+        // A load's events all come before its scan is in: a change there that brings no
+        // scan leaves the load to bring its file (the rule sweep tries them).
     };
     platform::ui::ScopedDialogAnswers answers;  // no answers: a dialog that runs is listed
     std::int32_t colorMode = 0;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -293,6 +294,7 @@ public:
         std::vector<DispId> heard;
         std::size_t hookedAt = 0;  // events heard when the handler returned
         bool hooked = false;
+        bool scanMoved = false;  // the handler brought or released a scan
         Held before, after;  // around the handler's call
         Held end;
         int answer = -1;
@@ -326,6 +328,7 @@ private:
         if (event != at_ || outcome_->hooked || !hook_) return;
         outcome_->hooked = true;
         outcome_->before = Take(*control_);
+        const std::uint64_t scans = control_->Engine().Scans();
         inHandler_ = true;
         try {
             hook_(*control_);
@@ -333,6 +336,7 @@ private:
             // A refused write reports its error to the handler.
         }
         inHandler_ = false;
+        outcome_->scanMoved = control_->Engine().Scans() != scans;
         outcome_->after = Take(*control_);
         outcome_->hookedAt = outcome_->heard.size();
     }
@@ -379,12 +383,17 @@ void Worked(Rig& r) {
         using D = kit::CROIDialog;
         platform::ui::ScopedDialogAnswers answers;
         answers.Add([](QDialog& d) {
-            for (const int i : {int{D::kStartRight}, int{D::kStartRight}, D::kOk}) ASSERT_TRUE(platform::ui::ClickControl(d, i));
+            // The start moves right only once the width leaves it room.
+            for (const int i : {int{D::kWidthDown}, int{D::kWidthDown}, int{D::kStartRight}, D::kOk})
+                ASSERT_TRUE(platform::ui::ClickControl(d, i));
         });
         r.C().StartROI(r.Handle(), 0, 0);
         r.C().OnMouseMove(100, 100);
         r.C().OnLButtonUp(100, 100);
     }
+    // The region is in force: the members start from it.
+    ASSERT_TRUE(r.C().ROIState());
+    ASSERT_GT(r.C().Roi().start, 0);
     Shown(r);
 }
 // A snapshot with a column, a gain and the filter, then all of it undone.
@@ -484,7 +493,7 @@ std::vector<Member> Members() {
          m([](CFMapPPCtrl& c) { c.OnLButtonUp(100, 100); }),
          {[](QDialog& d) {
              using D = kit::CROIDialog;
-             for (const int i : {int{D::kStartRight}, D::kOk}) ASSERT_TRUE(platform::ui::ClickControl(d, i));
+             for (const int i : {int{D::kWidthDown}, int{D::kStartRight}, D::kOk}) ASSERT_TRUE(platform::ui::ClickControl(d, i));
          }}},
         {"a filter level", none, m([](CFMapPPCtrl& c) { (void)c.OnFilterLevel(50); })},
         {"a label's double click", Measured,
@@ -507,6 +516,8 @@ std::string Names(const std::vector<DispId>& events) {
 // it differ) leaves the member where the handler left it, with nothing more heard and a
 // load answering what is loaded; any other call leaves the member to end as it ends
 // under a handler that does nothing. Either way the view shows what the control holds.
+// A load, whose events all come before its scan is in, goes on unless the handler
+// brought or released a scan.
 TEST(MapPPRuleTest, AMemberGoesOnExactlyWhenItsHandlerChangedNothingAMemberReads) {
     Rig rig;
     const std::vector<HostCall> calls = EveryMember(rig.File().string(), rig.Missing().string(), rig.Handle());
@@ -529,7 +540,18 @@ TEST(MapPPRuleTest, AMemberGoesOnExactlyWhenItsHandlerChangedNothingAMemberReads
                 ASSERT_TRUE(o.hooked);
                 const std::vector<DispId> after(o.heard.begin() + static_cast<std::ptrdiff_t>(o.hookedAt), o.heard.end());
                 EXPECT_EQ(o.faults, "");
-                if (!Differences(o.before, o.after, true).empty()) {
+                if (std::string(member.what) == "LoadFromFile" && !o.scanMoved) {
+                    // A load's events all come before its scan is in: a change there that
+                    // brings or releases no scan leaves the load to bring its file whole.
+                    ++(Differences(o.before, o.after, true).empty() ? harmless : counted);
+                    // Measures the handler cleared are none for the load to drop.
+                    std::vector<DispId> expected = rest;
+                    if (std::ranges::find(o.after.values, "measures 0") != o.after.values.end())
+                        std::erase(expected, id::kMeasCountChanged);
+                    EXPECT_EQ(Names(after), Names(expected)) << "the load stopped without another scan";
+                    EXPECT_EQ(o.answer, 1);
+                    EXPECT_TRUE(rig.C().Initialized());
+                } else if (!Differences(o.before, o.after, true).empty()) {
                     ++counted;
                     EXPECT_EQ(Names(after), "") << "heard after a change: " << Differences(o.before, o.after, true);
                     EXPECT_EQ(Differences(o.after, o.end, true), "") << "the member went on after the handler's change";
@@ -588,8 +610,10 @@ TEST(MapPPRuleTest, APictureOrAStoreNoMemberReadsLeavesALoadAFlipAndARestoreWhol
     }
 }
 
-// A mode ends whole before its event: the handler finds the mode over, the pointer free,
-// the cursors gone from the view and, for a measure, the measure stored and counted.
+// A mode ends, and lets the pointer go, before its event: the handler finds the mode over
+// and the pointer free, the measure stored and counted, and the pop-up and the view as
+// the click's steps have left them by then (a height's pop-up closes, and a cancel's
+// view is drawn, after MeasFinished).
 TEST(MapPPRuleTest, AHandlerOfAModesLastEventFindsTheModeOver) {
     Rig rig;
     struct Seen {
@@ -605,20 +629,23 @@ TEST(MapPPRuleTest, AHandlerOfAModesLastEventFindsTheModeOver) {
         DispId event;
         int cursorX;     // a column cursor the mode drew, or -1
         int measures;    // the count the handler should find
+        bool popup;      // the pop-up the handler should find open
+        bool cursor;     // the cursor the handler should find still drawn
     };
     const Case cases[] = {
-        {"a recovery's right click", RecoveryMoved, [](CFMapPPCtrl& c) { c.OnRButtonUp(120, 100); }, id::kAScanClosed, 120, 0},
+        {"a recovery's right click", RecoveryMoved, [](CFMapPPCtrl& c) { c.OnRButtonUp(120, 100); }, id::kAScanClosed, 120, 0, false, false},
         {"a gain mode's right click", [](Rig& r) { r.C().StartGainChange(r.Handle(), 0, 0); r.C().OnMouseMove(120, 100); },
-         [](CFMapPPCtrl& c) { c.OnRButtonUp(120, 100); }, id::kAScanClosed, 120, 0},
-        {"a height stored", HeightBeforeItsLastClick, [](CFMapPPCtrl& c) { c.OnLButtonUp(215, 121); }, id::kMeasFinished, -1, 1},
-        {"a height cancelled", HeightMoved, [](CFMapPPCtrl& c) { c.OnRButtonUp(215, 300); }, id::kMeasFinished, 215, 0},
-        {"a length stored", LengthBeforeItsLastClick, [](CFMapPPCtrl& c) { c.OnLButtonUp(150, 200); }, id::kMeasFinished, -1, 1},
+         [](CFMapPPCtrl& c) { c.OnRButtonUp(120, 100); }, id::kAScanClosed, 120, 0, false, false},
+        {"a height stored", HeightBeforeItsLastClick, [](CFMapPPCtrl& c) { c.OnLButtonUp(215, 121); }, id::kMeasFinished, -1, 1, true, false},
+        {"a height stored, counted", HeightBeforeItsLastClick, [](CFMapPPCtrl& c) { c.OnLButtonUp(215, 121); }, id::kMeasCountChanged, -1, 1, true, false},
+        {"a height cancelled", HeightMoved, [](CFMapPPCtrl& c) { c.OnRButtonUp(215, 300); }, id::kMeasFinished, 215, 0, true, true},
+        {"a length stored", LengthBeforeItsLastClick, [](CFMapPPCtrl& c) { c.OnLButtonUp(150, 200); }, id::kMeasFinished, -1, 1, false, false},
         {"a length cancelled while it scrolls",
          [](Rig& r) {
              LengthDragged(r);
              r.C().OnMouseMove(420, 200);
          },
-         [](CFMapPPCtrl& c) { c.OnRButtonUp(420, 200); }, id::kMeasFinished, 100, 0},
+         [](CFMapPPCtrl& c) { c.OnRButtonUp(420, 200); }, id::kMeasFinished, 100, 0, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -632,10 +659,135 @@ TEST(MapPPRuleTest, AHandlerOfAModesLastEventFindsTheModeOver) {
         ASSERT_TRUE(seen.has_value());
         EXPECT_EQ(seen->mode, MapMode::Idle);
         EXPECT_FALSE(seen->held) << "the pointer still held";
-        EXPECT_FALSE(seen->popup) << "the mode's pop-up still open";
+        EXPECT_EQ(seen->popup, c.popup) << "the mode's pop-up";
         EXPECT_FALSE(seen->autoScroll);
-        EXPECT_FALSE(seen->cursorShown) << "the view still shows the mode's cursor";
+        EXPECT_EQ(seen->cursorShown, c.cursor) << "the mode's cursor in the view";
         EXPECT_EQ(seen->measures, c.measures);
+        // Whatever the handler read, the click ends with the pop-up closed and the view drawn.
+        EXPECT_FALSE(rig.C().PopupOpen());
+        if (c.cursorX >= 0) { EXPECT_NE(rig.C().View().PixelAt(c.cursorX, 50), platform::gfx::Rgb(0, 0, 255)); }
+    }
+}
+
+// What a host's handler reads inside each event of a member: the properties, the counts,
+// the pop-up and the view as the member's steps have left them by then, and not yet
+// what its later steps do. `pixel` is a point of the view the steps draw blue (a cursor
+// or a measure's mark) or no longer blue, read when given.
+TEST(MapPPRuleTest, EachEventsHandlerReadsTheStepsDoneBeforeIt) {
+    Rig rig;
+    struct Point {
+        int x, y;
+        bool drawn;
+    };
+    const auto reads = [](CFMapPPCtrl& c, std::optional<Point> pixel) {
+        char text[200];
+        std::snprintf(text, sizeof text, "loaded %d measures %d snapshots %d gain %.1f filter %.2f region %d normalised %d pop-up %d",
+                      int{c.Initialized()}, int{c.MeasCount()}, int{c.SnapCount()}, double{c.GainChange()}, double{c.FiltLevel()},
+                      int{c.ROIState()}, int{c.DACNormalize()}, int{c.PopupOpen()});
+        std::string s = text;
+        if (pixel) s += c.View().PixelAt(pixel->x, pixel->y) == platform::gfx::Rgb(0, 0, 255) ? " drawn" : " not drawn";
+        return s;
+    };
+    const auto expect = [](const std::string& values, std::optional<Point> pixel) {
+        std::string s = values;
+        if (pixel) s += pixel->drawn ? " drawn" : " not drawn";
+        return s;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Rig&)> prepare;
+        std::function<void(CFMapPPCtrl&)> call;
+        DispId event;
+        std::string expected;
+        std::optional<Point> pixel = std::nullopt;
+    };
+    const auto restore = [](CFMapPPCtrl& c) { c.RestoreSnapshot(1); };
+    const auto flip = [](CFMapPPCtrl& c) { c.Flip(); };
+    const auto load = [&rig](CFMapPPCtrl& c) { EXPECT_TRUE(c.LoadFromFile(rig.File().string())); };
+    const auto stopRoi = [](CFMapPPCtrl& c) { EXPECT_TRUE(c.StopROI()); };
+    // Worked: a height, snapshot 1 of it (no gain, filter or region), the view scrolled,
+    // the filter at 43.74 dB, +3 dB, the curve, a region, and a column shown at x 100.
+    // SnapshotWithAColumn: snapshot 1 holds +3 dB, the filter at 43.74 dB and a column;
+    // the control is back at 0 dB, no filter, no column and no measure.
+    const Case cases[] = {
+        // The region comes first, then the gain, filter, column and view; the filter's dB
+        // and the pop-up last.
+        {"a restore", SnapshotWithAColumn, restore, id::kROIChanged,
+         "loaded 1 measures 1 snapshots 1 gain 0.0 filter -100.00 region 0 normalised 0 pop-up 0"},
+        {"a restore", SnapshotWithAColumn, restore, id::kGainChangeEvent,
+         "loaded 1 measures 1 snapshots 1 gain 3.0 filter -100.00 region 0 normalised 0 pop-up 0"},
+        {"a restore", SnapshotWithAColumn, restore, id::kMeasCountChanged,
+         "loaded 1 measures 1 snapshots 1 gain 3.0 filter -100.00 region 0 normalised 0 pop-up 0"},
+        {"a restore", SnapshotWithAColumn, restore, id::kNewAScanPos,
+         "loaded 1 measures 1 snapshots 1 gain 3.0 filter -100.00 region 0 normalised 0 pop-up 0"},
+        {"a restore", SnapshotWithAColumn, restore, id::kFilterChange,
+         "loaded 1 measures 1 snapshots 1 gain 3.0 filter 43.74 region 0 normalised 0 pop-up 1"},
+        {"a restore over a shown column", Worked, restore, id::kROIChanged,
+         "loaded 1 measures 1 snapshots 1 gain 3.0 filter 43.74 region 0 normalised 1 pop-up 1"},
+        {"a restore over a shown column", Worked, restore, id::kGainChangeEvent,
+         "loaded 1 measures 1 snapshots 1 gain 0.0 filter 43.74 region 0 normalised 0 pop-up 1"},
+        {"a restore over a shown column", Worked, restore, id::kAScanClosed,
+         "loaded 1 measures 1 snapshots 1 gain 0.0 filter 43.74 region 0 normalised 0 pop-up 0"},
+        {"a restore over a shown column", Worked, restore, id::kFilterChange,
+         "loaded 1 measures 1 snapshots 1 gain 0.0 filter -100.00 region 0 normalised 0 pop-up 0"},
+        // The measures, the snapshots, the filter, the region with the pop-up, the gain.
+        {"a flip", Worked, flip, id::kMeasCountChanged,
+         "loaded 1 measures 0 snapshots 1 gain 3.0 filter 43.74 region 1 normalised 1 pop-up 1"},
+        {"a flip", Worked, flip, id::kSnapCountChanged,
+         "loaded 1 measures 0 snapshots 0 gain 3.0 filter 43.74 region 1 normalised 1 pop-up 1"},
+        {"a flip", Worked, flip, id::kFilterChange,
+         "loaded 1 measures 0 snapshots 0 gain 3.0 filter -100.00 region 1 normalised 1 pop-up 1"},
+        {"a flip", Worked, flip, id::kROIChanged,
+         "loaded 1 measures 0 snapshots 0 gain 3.0 filter -100.00 region 0 normalised 1 pop-up 1"},
+        {"a flip", Worked, flip, id::kAScanClosed,
+         "loaded 1 measures 0 snapshots 0 gain 3.0 filter -100.00 region 0 normalised 1 pop-up 0"},
+        {"a flip", Worked, flip, id::kGainChangeEvent,
+         "loaded 1 measures 0 snapshots 0 gain 0.0 filter -100.00 region 0 normalised 1 pop-up 0"},
+        // The region's state goes before its event, the pop-up after it; the view last.
+        {"a region stopped", Worked, stopRoi, id::kROIChanged,
+         "loaded 1 measures 1 snapshots 1 gain 3.0 filter 43.74 region 0 normalised 1 pop-up 1", Point{100, 50, true}},
+        {"a region stopped", Worked, stopRoi, id::kAScanClosed,
+         "loaded 1 measures 1 snapshots 1 gain 3.0 filter 43.74 region 0 normalised 1 pop-up 0", Point{100, 50, true}},
+        // Nothing loaded from the first event on; the file's header and counts once read,
+        // its columns (at 0 dB) before the last two; the scan shown after them.
+        {"a load", Worked, load, id::kAScanClosed,
+         "loaded 0 measures 1 snapshots 1 gain 3.0 filter 43.74 region 1 normalised 1 pop-up 0"},
+        {"a load", Worked, load, id::kROIChanged,
+         "loaded 0 measures 1 snapshots 1 gain 3.0 filter 43.74 region 0 normalised 1 pop-up 0"},
+        {"a load", Worked, load, id::kMeasCountChanged,
+         "loaded 0 measures 0 snapshots 0 gain 3.0 filter 43.74 region 0 normalised 0 pop-up 0"},
+        {"a load", Worked, load, id::kFilterChange,
+         "loaded 0 measures 0 snapshots 0 gain 3.0 filter -100.00 region 0 normalised 0 pop-up 0"},
+        {"a load", Worked, load, id::kSnapCountChanged,
+         "loaded 0 measures 0 snapshots 0 gain 0.0 filter -100.00 region 0 normalised 0 pop-up 0"},
+        {"a load", Worked, load, id::kGainChangeEvent,
+         "loaded 0 measures 0 snapshots 0 gain 0.0 filter -100.00 region 0 normalised 0 pop-up 0"},
+        // The view follows the event: the column's line, the measure's mark still drawn.
+        {"a recovery stopped", Shown, [](CFMapPPCtrl& c) { EXPECT_TRUE(c.StopAScanRecovery()); }, id::kAScanClosed,
+         "loaded 1 measures 0 snapshots 0 gain 0.0 filter -100.00 region 0 normalised 0 pop-up 0", Point{100, 50, true}},
+        {"the last measure cleared", Measured, [](CFMapPPCtrl& c) { c.ClearLast(); }, id::kMeasCountChanged,
+         "loaded 1 measures 0 snapshots 0 gain 0.0 filter -100.00 region 0 normalised 0 pop-up 0", Point{215, 200, true}},
+        {"every measure cleared", Measured, [](CFMapPPCtrl& c) { EXPECT_TRUE(c.ClearAll()); }, id::kMeasCountChanged,
+         "loaded 1 measures 0 snapshots 0 gain 0.0 filter -100.00 region 0 normalised 0 pop-up 0", Point{215, 200, true}},
+        // A move's event comes before its cursor is drawn.
+        {"a recovery's move", [](Rig& r) { r.C().RecoverAScan(r.Handle(), 0, 0); }, [](CFMapPPCtrl& c) { c.OnMouseMove(120, 100); },
+         id::kNewAScanPos, "loaded 1 measures 0 snapshots 0 gain 0.0 filter -100.00 region 0 normalised 0 pop-up 1", Point{120, 50, false}},
+        {"a length's first move", [](Rig& r) { r.C().AddMeasure(0, 0, 0, 0); }, [](CFMapPPCtrl& c) { c.OnMouseMove(100, 200); },
+         id::kNewLengthMeas, "loaded 1 measures 0 snapshots 0 gain 0.0 filter -100.00 region 0 normalised 0 pop-up 0", Point{300, 200, false}},
+        // A scroll's length event comes before the view's image is drawn at the new place:
+        // the second end's line at the right edge is not drawn yet.
+        {"a length scrolled", LengthDragged, [](CFMapPPCtrl& c) { c.OnHScroll(3); }, id::kNewLengthMeas,
+         "loaded 1 measures 0 snapshots 0 gain 0.0 filter -100.00 region 0 normalised 0 pop-up 0", Point{414, 300, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.what << ", at event " << c.event);
+        std::string seen;
+        const Rig::Outcome o = rig.Run(c.prepare, [&c](Rig& r) { return Void(c.call, r); }, c.event,
+                                       [&](CFMapPPCtrl& ctl) { seen = reads(ctl, c.pixel); });
+        ASSERT_TRUE(o.hooked);
+        EXPECT_EQ(seen, expect(c.expected, c.pixel));
+        // The member then ends whole, and the view shows what the control holds.
+        EXPECT_EQ(o.faults, "");
     }
 }
 

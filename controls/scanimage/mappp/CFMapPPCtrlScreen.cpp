@@ -114,48 +114,57 @@ void CFMapPPCtrl::RedrawView() {
 
 // --- Snapshots ---
 
+// The count's event is each member's last step.
 void CFMapPPCtrl::AddSnapshot() {
-    if (!engine_.IsLoaded() || !engine_.AddSnapshot(LiveState())) return;
-    (void)FireEvent(id::kSnapCountChanged);
+    if (!engine_.IsLoaded() || !engine_.AddSnapshot(LiveState()) || !Raise(id::kSnapCountChanged)) return;
 }
 
 void CFMapPPCtrl::DeleteSnapshot(std::int16_t index) {
-    if (!engine_.DeleteSnapshot(index)) return;
-    (void)FireEvent(id::kSnapCountChanged);
+    if (!engine_.DeleteSnapshot(index) || !Raise(id::kSnapCountChanged)) return;
 }
 
 void CFMapPPCtrl::RestoreSnapshot(std::int16_t index) {
     if (!engine_.IsLoaded() || index < 1 || index > engine_.SnapCount()) return;
-    // The snapshot's state is taken back and shown whole before the events; only where
-    // its A-scan goes waits for the host's answer. A handler that changes the control
-    // stops the restore with the state and the view agreeing.
+    // Each event finds the steps before it done and those after it not yet: the region
+    // comes before the gain, filter and view, the pop-up after the counts, the filter's
+    // dB and the view last. The engine renders the image for what it holds at each step.
     const MapSnapshot k = engine_.Snapshot(index);
-    engine_.Restore(k);
+    engine_.RestoreMeasures(k);
+    engine_.RestoreRegion(k);
+    if (!Raise(id::kROIChanged)) return;
+    engine_.RestoreSettings(k);
     modes_.SetAScanColumn(k.ascanColumn);
     SyncButtons();
+    if (!Raise(id::kGainChangeEvent) || !Raise(id::kMeasCountChanged)) return;
     DrawScale(true);
-    // The pop-up of before shows no column of the snapshot's.
-    const bool popupWasOpen = PopupOpen();
-    ClosePopupAndLabel();
-    RedrawView();
-    if (!FireEvent(id::kROIChanged) || !FireEvent(id::kGainChangeEvent) || !FireEvent(id::kMeasCountChanged)) return;
-    if (k.ascanColumn >= 0) {
+    if (k.ascanColumn < 0) {
+        if (PopupOpen()) {
+            ClosePopupAndLabel();
+            if (!Raise(id::kAScanClosed)) return;
+        }
+    } else {
         std::int32_t parent = 0;
         std::int16_t left = 0, top = 0;
-        if (!FireEvent(id::kSnapAScan, Variant::Ref(parent), Variant::Ref(left), Variant::Ref(top))) return;
-        if (platform::ui::WindowFromHandle(parent) != nullptr && OpenPopup(parent, left, top, false)) {
-            ShowColumn(modes_.AScanColumn());
-            if (!FireEvent(id::kNewAScanPos, Scale().Position(modes_.AScanColumn()))) return;
+        if (!Raise(id::kSnapAScan, Variant::Ref(parent), Variant::Ref(left), Variant::Ref(top))) return;
+        if (platform::ui::WindowFromHandle(parent) != nullptr) {
+            ClosePopupAndLabel();
+            if (!Raise(id::kNewAScanPos, Scale().Position(modes_.AScanColumn()))) return;
+            if (OpenPopup(parent, left, top, false)) {
+                ShowColumn(modes_.AScanColumn());
+            } else {
+                // No window to show it in after all: the restored state has no A-scan column.
+                modes_.SetAScanColumn(-1);
+            }
         } else {
             // No window to show it in: the restored state has no A-scan column.
+            const bool popupWasOpen = PopupOpen();
+            ClosePopupAndLabel();
+            if (popupWasOpen && !Raise(id::kAScanClosed)) return;
             modes_.SetAScanColumn(-1);
-            RedrawView();
-            if (popupWasOpen && !FireEvent(id::kAScanClosed)) return;
         }
-    } else if (popupWasOpen && !FireEvent(id::kAScanClosed)) {
-        return;
     }
-    (void)FireEvent(id::kFilterChange);
+    if (!OnFilterLevel(engine_.FilterLevel())) return;
+    RedrawView();
 }
 
 void CFMapPPCtrl::GetSnapshot(std::int16_t index) {
@@ -176,7 +185,7 @@ void CFMapPPCtrl::GetSnapshot(std::int16_t index) {
     // Any number that names no snapshot pictures the current state.
     choose();
     // A scan a handler loaded took the snapshots with it: nothing of them to draw.
-    if (!FireEvent(id::kSnapROI, !(chosen == 0 ? chosenState_ : engine_.Snapshot(chosen)).roi.IsDefault())) return;
+    if (!Raise(id::kSnapROI, !(chosen == 0 ? chosenState_ : engine_.Snapshot(chosen)).roi.IsDefault())) return;
     choose();
     MapSnapshot& state = chosen_ == 0 ? chosenState_ : engine_.Snapshot(chosen_);
     engine_.RenderPicture(state);
@@ -358,7 +367,7 @@ void CFMapPPCtrl::OnLButtonDblClk(int x, int y) {
         std::int32_t parent = 0;
         std::int16_t left = 0, top = 0;
         // No pop-up nor box for a window the host's handler destroyed.
-        if (!FireEvent(id::kShowMeasRequest, Variant::Ref(parent), Variant::Ref(left), Variant::Ref(top))) return;
+        if (!Raise(id::kShowMeasRequest, Variant::Ref(parent), Variant::Ref(left), Variant::Ref(top))) return;
         if (OpenPopup(parent, left, top, false)) ShowColumn(m.col1);
     }
     const auto lines = ResultLines(m, Scale());
@@ -376,9 +385,9 @@ void CFMapPPCtrl::OnLButtonDblClk(int x, int y) {
     }
     if (answer == kit::CMeasPointDialog::kDelete) {
         if (engine_.DeleteMeasure(index)) {
-            RedrawView();
             // A scan a handler loaded keeps its own pop-up.
-            if (!FireEvent(id::kMeasCountChanged)) return;
+            if (!Raise(id::kMeasCountChanged)) return;
+            RedrawView();
         }
     } else if (answer == kit::CMeasPointDialog::kOutput) {
         float position = -1.0f;
@@ -387,7 +396,7 @@ void CFMapPPCtrl::OnLButtonDblClk(int x, int y) {
             ascanPic_->DrawImage(0, 0, popup_.RenderMonochrome());
         }
         DrawPointPicture(index);
-        if (!FireEvent(id::kMeasPrintRequest, static_cast<std::int16_t>(index), result, position)) return;
+        if (!Raise(id::kMeasPrintRequest, static_cast<std::int16_t>(index), result, position)) return;
     }
     ClosePopupAndLabel();
 }

@@ -1217,6 +1217,48 @@ TEST_F(MapPPTest, GainScalesBelowSaturationAndRefusesAnswersOutsideSixDb) {
     EXPECT_EQ(pp_->Working()[0].Samples()[0], 300);
 }
 
+// An answer equal to the gain held is a gain set all the same: the pop-up and the
+// read-out drop the host's preview for the column's working samples, and the control is
+// modified; a stop at 0 dB too.
+TEST_F(MapPPTest, AGainAnswerEqualToTheGainHeldShowsTheWorkingSamplesAgain) {
+    ASSERT_TRUE(pp_->LoadFromFile(Record(300, false, 64, [](int c) {
+                                      std::vector<std::int16_t> s(64, 100);
+                                      s[10 + c % 20] = 300;
+                                      return s;
+                                  }).string()));
+    const auto shown = [this] {
+        const auto trace = pp_->Popup().Plot().Trace().Bits();
+        const QImage label = pp_->ReadoutLabel().Composed()->Image();
+        return std::pair{std::vector<std::uint8_t>(trace.begin(), trace.end()), label};
+    };
+    Gain(3.0f);
+    ASSERT_EQ(pp_->GainChange(), 3.0f);
+    ASSERT_TRUE(pp_->PopupOpen());
+    const auto atThreeDb = shown();
+    bool previewed = false;
+    pp_->Events()->Connect([this, &previewed, &shown, &atThreeDb](DispId event, Args&) {
+        if (event != id::kGainChangeRequest) return;
+        pp_->SetTmpGainChange(6.0f);
+        previewed = shown() != atThreeDb;
+    });
+    platform::com::PropertyBag bag;
+    pp_->Save(bag);  // leaves the control unmodified
+    ASSERT_FALSE(pp_->IsModified());
+    const int events = Count(id::kGainChangeEvent);
+    Gain(3.0f);
+    ASSERT_TRUE(previewed) << "the preview showed nothing else";
+    EXPECT_EQ(pp_->GainChange(), 3.0f);
+    EXPECT_TRUE(shown() == atThreeDb) << "the pop-up or the read-out kept the preview";
+    EXPECT_TRUE(pp_->IsModified());
+    EXPECT_EQ(Count(id::kGainChangeEvent), events + 1);
+
+    // A stop at the 0 dB held.
+    (void)pp_->StopGainChange();
+    pp_->Save(bag);
+    (void)pp_->StopGainChange();
+    EXPECT_TRUE(pp_->IsModified());
+}
+
 TEST_F(MapPPTest, FilterLevelInDbFollowsNormalisation) {
     ASSERT_TRUE(pp_->LoadFromFile(Record(300, false, 64, Flat(64, 200), 100).string()));
     ASSERT_TRUE(pp_->HasDAC());

@@ -22,21 +22,46 @@ void FMapPPEngine::Reset() {
     palette_ = master_;
 }
 
+FMapPPEngine::~FMapPPEngine() = default;
+
 LoadError FMapPPEngine::Load(const std::filesystem::path& path, Mode08 mode08) {
-    MapPostScan scan;
-    const LoadError error = scan.Load(path, mode08, view_.Buttons());
+    const LoadError error = Read(path, mode08);
     if (!HeaderRead(error)) return error;
-    // The file's header and colour table stand even when its columns then fail.
-    header_ = *scan.LastHeader();
+    TakeColours();
+    TakeColumns();
+    return error;
+}
+
+LoadError FMapPPEngine::Read(const std::filesystem::path& path, Mode08 mode08) {
+    auto scan = std::make_unique<MapPostScan>();
+    const LoadError error = scan->Load(path, mode08, view_.Buttons());
+    if (!HeaderRead(error)) return error;
+    // The file's header stands even when its columns then fail.
+    ++changes_;
+    ++scans_;
+    header_ = *scan->LastHeader();
     normalise_ = false;
     snapCount_ = 0;
     measCount_ = 0;
+    read_ = error == LoadError::None ? std::move(scan) : nullptr;
+    return error;
+}
+
+void FMapPPEngine::TakeColours() {
+    ++changes_;
     colorMode_ = static_cast<std::int32_t>(header_.colorMode);
     BuildFMapPPTable(master_, colorMode_);
     filterLevel_ = 255;
     filterDb_ = -100.0f;
     palette_ = master_;
-    if (error != LoadError::None) return error;
+}
+
+void FMapPPEngine::TakeColumns() {
+    if (!read_) return;
+    ++changes_;
+    // The file's columns are its samples at 0 dB: the gain held says so from here on.
+    gain_ = 0.0f;
+    const MapPostScan& scan = *read_;
     view_ = scan.View();
     rows_ = scan.Rows();
     const std::int32_t n = view_.Layout().columns;
@@ -45,7 +70,7 @@ LoadError FMapPPEngine::Load(const std::filesystem::path& path, Mode08 mode08) {
     scratch_ = scan.Third();
     image_ = MapImage(n);
     snapImage_ = MapImage(n);
-    return LoadError::None;
+    read_.reset();
 }
 
 void FMapPPEngine::Start() {
@@ -57,7 +82,11 @@ void FMapPPEngine::Start() {
 }
 
 void FMapPPEngine::Release() {
-    ++changes_;
+    // A file read and not yet taken stays for the load that read it.
+    if (loaded_ || !working_.empty()) {
+        ++changes_;
+        ++scans_;
+    }
     working_.clear();
     untouched_.clear();
     scratch_.clear();
@@ -134,8 +163,8 @@ bool FMapPPEngine::SetColorMode(std::int32_t mode) {
 
 bool FMapPPEngine::SetGain(float db) {
     // The working columns always hold the untouched ones at the gain in force.
-    if (!loaded_ || db < -6.0f || db > 6.0f || db == gain_) return false;
-    ++changes_;
+    if (!loaded_ || db < -6.0f || db > 6.0f) return false;
+    if (db != gain_) ++changes_;
     gain_ = db;
     ApplyGainFactor(GainFactor(db), header_.rfMode, working_, untouched_, working_);
     return true;
@@ -162,6 +191,13 @@ bool FMapPPEngine::SetNormalise(bool on) {
     normalise_ = on;
     RenderImage();
     return true;
+}
+
+void FMapPPEngine::ClearNormalise() {
+    if (!normalise_) return;
+    ++changes_;
+    normalise_ = false;
+    RenderImage();
 }
 
 void FMapPPEngine::SetRoi(const MapRoi& roi) {
@@ -240,22 +276,30 @@ bool FMapPPEngine::DeleteSnapshot(int index) {
 }
 
 void FMapPPEngine::Restore(const MapSnapshot& k) {
-    // The popup's column is the control's; the rest of the state the snapshot brings back.
-    const MapSnapshot before = LiveState(view_.ViewStart(), -1);
-    const bool roiStateBefore = roiState_;
+    RestoreMeasures(k);
+    RestoreRegion(k);
+    RestoreSettings(k);
+    SetFilterLevel(k.filterLevel);
+}
+
+void FMapPPEngine::RestoreMeasures(const MapSnapshot& k) {
+    const bool same = measCount_ == k.count && std::equal(measures_.begin(), measures_.begin() + measCount_, k.measures.begin());
+    if (!same) ++changes_;
     measures_ = k.measures;
     measCount_ = k.count;
-    roi_ = k.roi;
-    roiState_ = !roi_.IsDefault();
+}
+
+void FMapPPEngine::RestoreSettings(const MapSnapshot& k) {
+    const std::int32_t first = view_.ViewStart();
+    const bool same = k.gain == gain_ && k.filterLevel == filterLevel_ && (k.normalised && HasDAC()) == normalise_;
     (void)view_.MoveTo(k.firstColumn);
+    if (!same || view_.ViewStart() != first) ++changes_;
     gain_ = k.gain;
     filterLevel_ = k.filterLevel;
     normalise_ = k.normalised && HasDAC();
     RebuildPalette();
-    filterDb_ = FilterLevelDb(filterLevel_, normalise_);
     ApplyGainFactor(GainFactor(gain_), header_.rfMode, working_, untouched_, working_);
     RenderImage();
-    if (!(LiveState(view_.ViewStart(), -1) == before) || roiState_ != roiStateBefore) ++changes_;
 }
 
 void FMapPPEngine::RenderPicture(const MapSnapshot& state) {

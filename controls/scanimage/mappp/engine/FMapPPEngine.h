@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -19,6 +20,8 @@
 #include "platform/gfx/IndexedCanvas.h"
 
 namespace controls::scanimage {
+
+class MapPostScan;
 
 // One kept state of the operator's work.
 struct MapSnapshot {
@@ -39,6 +42,7 @@ public:
     static constexpr int kMaxSnapshots = 10;
 
     FMapPPEngine();
+    ~FMapPPEngine();
 
     // --- The file ---
     // Reads the file and takes its data; the scan counts as loaded only after Start.
@@ -47,6 +51,15 @@ public:
     // when its columns then fail; one that fails before leaves everything as it was.
     // A ColorMode outside 0..3 leaves the colour table as it was.
     [[nodiscard]] LoadError Load(const std::filesystem::path& path, Mode08 mode08);
+    // Load in the steps a host hears between: Read takes the file and, once its header
+    // reads, its header with the previous work (measures, snapshots, normalisation)
+    // dropped; TakeColours its colour table with the filter off; TakeColumns its view and
+    // columns, when they read too, at 0 dB.
+    [[nodiscard]] LoadError Read(const std::filesystem::path& path, Mode08 mode08);
+    void TakeColours();
+    void TakeColumns();
+    // Counts up with every scan released or read: a load sees whether a handler loaded another.
+    std::uint64_t Scans() const { return scans_; }
     // As a new window finds it: nothing loaded, no columns, measures or snapshots, the
     // filter off, ColorMode 0 and its table, the arrows hidden and disabled.
     void Reset();
@@ -105,8 +118,8 @@ public:
     // tables and changes nothing.
     bool SetColorMode(std::int32_t mode);
     float Gain() const { return gain_; }
-    // False (nothing changed) without a scan, outside ±6 dB or at the gain in force; the
-    // image is not rendered.
+    // False (refused) without a scan or outside ±6 dB. The gain in force is taken again
+    // and counts no change. The image is not rendered.
     bool SetGain(float db);
     std::int32_t FilterLevel() const { return filterLevel_; }
     float FilterDb() const { return filterDb_; }
@@ -115,10 +128,8 @@ public:
     bool Normalised() const { return normalise_; }
     // False (nothing changed) without a scan, without a curve or when already so; renders.
     bool SetNormalise(bool on);
-    void ClearNormalise() {
-        if (normalise_) ++changes_;
-        normalise_ = false;
-    }
+    // Normalisation off, rendered.
+    void ClearNormalise();
     const MapRoi& Roi() const { return roi_; }
     bool RoiState() const { return roiState_; }
     void SetRoi(const MapRoi& roi);
@@ -154,6 +165,12 @@ public:
     // Takes back a snapshot's measures, region, view, gain, filter and normalisation, and
     // renders the image for them.
     void Restore(const MapSnapshot& k);
+    // Restore in the steps a host hears between: the measures; the region (rendered);
+    // the first column, gain, filter level (its colour table, not yet its dB, which
+    // SetFilterLevel recomputes) and normalisation, the columns at the gain, rendered.
+    void RestoreMeasures(const MapSnapshot& k);
+    void RestoreRegion(const MapSnapshot& k) { SetRoi(k.roi); }
+    void RestoreSettings(const MapSnapshot& k);
     // Renders `state` from the untouched columns into the third array, the snapshot
     // image and the picture palette, leaving the working state alone.
     void RenderPicture(const MapSnapshot& state);
@@ -162,6 +179,8 @@ private:
     void RebuildPalette();
 
     MapScanHeader header_;
+    std::unique_ptr<MapPostScan> read_;  // the file Read took, until TakeColumns
+    std::uint64_t scans_ = 0;
     bool loaded_ = false;
     std::uint64_t changes_ = 0;
     std::int32_t colorMode_ = 0;

@@ -38,8 +38,8 @@ void FMapPPModes::StopAutoScroll() {
     host_.StopTimer();
 }
 
-void FMapPPModes::FollowScroll(std::int32_t delta) {
-    if (mode_ != MapMode::Length || stage_ != 2) return;
+bool FMapPPModes::FollowScroll(std::int32_t delta) {
+    if (mode_ != MapMode::Length || stage_ != 2) return true;
     const std::int32_t s = First();
     if (lengthColumn1_ < s) {
         Confine({0, 21, 430, 421}, false);
@@ -48,9 +48,8 @@ void FMapPPModes::FollowScroll(std::int32_t delta) {
         if (delta < 0) StopAutoScroll();  // the first end is back in view
     }
     lengthColumn2_ = s + 399;
-    host_.RedrawView();
     const MapScale sc = engine_.Scale();
-    (void)host_.NewLengthMeas(sc.Position(lengthColumn1_), sc.Position(lengthColumn2_));
+    return host_.NewLengthMeas(sc.Position(lengthColumn1_), sc.Position(lengthColumn2_));
 }
 
 void FMapPPModes::MouseMove(int x, int y) {
@@ -64,8 +63,7 @@ void FMapPPModes::MouseMove(int x, int y) {
         case MapMode::Roi:
             ascanColumn_ = column;
             host_.ShowAScan(column);
-            host_.RedrawView();
-            (void)host_.NewAScanPos(sc.Position(column));
+            if (host_.NewAScanPos(sc.Position(column))) host_.RedrawView();
             return;
         case MapMode::Height:
             if (stage_ == 0) {
@@ -77,20 +75,21 @@ void FMapPPModes::MouseMove(int x, int y) {
                 row2_ = y - 21;
             }
             host_.RedrawView();
-            (void)host_.NewHeightMeas(sc.Position(heightColumn_), row1_ < 0 ? -1.0f : sc.Height(row1_),
-                                      row2_ < 0 ? -1.0f : sc.Height(row2_));
+            // The move's last step.
+            if (!host_.NewHeightMeas(sc.Position(heightColumn_), row1_ < 0 ? -1.0f : sc.Height(row1_),
+                                     row2_ < 0 ? -1.0f : sc.Height(row2_)))
+                return;
             return;
         case MapMode::Length:
             if (stage_ == 0) {
                 row1_ = y - 21;
-                host_.RedrawView();
-                (void)host_.NewLengthMeas(-1.0f, static_cast<float>(static_cast<float>(420 - y) * engine_.Header().regionWidth / 399));
+                if (host_.NewLengthMeas(-1.0f, static_cast<float>(static_cast<float>(420 - y) * engine_.Header().regionWidth / 399)))
+                    host_.RedrawView();
                 return;
             }
             if (stage_ == 1) {
                 lengthColumn1_ = column;
-                host_.RedrawView();
-                (void)host_.NewLengthMeas(sc.Position(lengthColumn1_), -1.0f);
+                if (host_.NewLengthMeas(sc.Position(lengthColumn1_), -1.0f)) host_.RedrawView();
                 return;
             }
             if (x >= 415) {
@@ -106,20 +105,23 @@ void FMapPPModes::MouseMove(int x, int y) {
                 if (autoScroll_ != 0) StopAutoScroll();
             }
             host_.RedrawView();
-            (void)host_.NewLengthMeas(sc.Position(lengthColumn1_), sc.Position(lengthColumn2_));
+            // The move's last step.
+            if (!host_.NewLengthMeas(sc.Position(lengthColumn1_), sc.Position(lengthColumn2_))) return;
             return;
     }
 }
 
-void FMapPPModes::CompleteMeasure(const MeasRecord& record) {
+void FMapPPModes::CompleteMeasure(const MeasRecord& record, bool closePopup) {
     // With the list full the measurement ends as a cancelled one: nothing stored. The
-    // measure ends whole before its events.
+    // mode ends, and the measure is stored and drawn, before its events; a height's
+    // pop-up closes after them.
     const bool stored = engine_.AddMeasure(record);
     ResetCursors();
     End();
     host_.Relayout();
     host_.RedrawView();
-    if (host_.MeasFinished() && stored) (void)host_.MeasCountChanged();
+    if (!host_.MeasFinished() || (stored && !host_.MeasCountChanged())) return;
+    if (closePopup) host_.ClosePopupAndLabel();
 }
 
 void FMapPPModes::LeftUp(int x, int y) {
@@ -152,8 +154,7 @@ void FMapPPModes::LeftUp(int x, int y) {
                 m.kind = m.col1 = m.col2 = heightColumn_;
                 m.row1 = std::min(row1_, row2_);
                 m.row2 = std::max(row1_, row2_);
-                host_.ClosePopupAndLabel();
-                CompleteMeasure(m);
+                CompleteMeasure(m, true);
             }
             return;
         case MapMode::Length:
@@ -175,25 +176,25 @@ void FMapPPModes::LeftUp(int x, int y) {
                 m.col1 = lengthColumn1_;
                 m.col2 = lengthColumn2_;
                 m.row1 = m.row2 = row1_;
-                CompleteMeasure(m);
+                CompleteMeasure(m, false);
             }
             return;
         case MapMode::Gain:
             mode_ = MapMode::Idle;
             host_.FreeMouse();
-            (void)host_.GainRequest();  // the click's last step
+            if (!host_.GainRequest()) return;  // the click's last step
             return;
         case MapMode::Roi:
             mode_ = MapMode::Idle;
             host_.FreeMouse();
-            (void)host_.RoiDialog();  // the click's last step
+            if (!host_.RoiDialog()) return;  // the click's last step
             return;
     }
 }
 
 void FMapPPModes::RightUp() {
-    // The mode ends whole before its event, which is the right click's last step: a
-    // handler's change, a mode it starts included, stands as the handler left it.
+    // The mode ends, and lets the pointer go, before its event whatever the handler does;
+    // the pop-up and the view follow the event as the right click's steps come.
     switch (mode_) {
         case MapMode::Idle: return;
         case MapMode::Recovery:
@@ -202,21 +203,21 @@ void FMapPPModes::RightUp() {
             ascanColumn_ = -1;
             End();
             host_.RedrawView();
-            (void)host_.CloseRecovery();
+            if (!host_.CloseRecovery()) return;  // the click's last step
             return;
         case MapMode::Height:
             ResetCursors();
             End();
+            if (!host_.MeasFinished()) return;
             host_.ClosePopupAndLabel();
             host_.RedrawView();
-            (void)host_.MeasFinished();
             return;
         case MapMode::Length:
             if (autoScroll_ != 0) StopAutoScroll();
             ResetCursors();
             End();
+            if (!host_.MeasFinished()) return;
             host_.RedrawView();
-            (void)host_.MeasFinished();
             return;
     }
 }

@@ -84,15 +84,16 @@ public:
     void MouseMove(int x, int y);
     void LeftUp(int x, int y);
     void RightUp();
-    // After the view moved by `delta` columns: a length measure's second end follows.
-    void FollowScroll(std::int32_t delta);
+    // After the view moved by `delta` columns: a length measure's second end follows,
+    // and its event; false when the event's handler stopped the scroll.
+    [[nodiscard]] bool FollowScroll(std::int32_t delta);
 
 private:
     std::int32_t First() const { return engine_.View().ViewStart(); }
     void Confine(const platform::gfx::Rect& client, bool centre);
     // Stores the measure and ends the mode, then raises MeasFinished and, for a stored
-    // one, MeasCountChanged.
-    void CompleteMeasure(const MeasRecord& record);
+    // one, MeasCountChanged; a height's pop-up closes after them.
+    void CompleteMeasure(const MeasRecord& record, bool closePopup);
     // Lets the pointer go and leaves the mode.
     void End();
 

@@ -73,15 +73,16 @@ TEST_F(FMapPPModesTest, AHeightMeasureTakesItsColumnAndTwoRowsThenEndsIdle) {
     EXPECT_EQ(engine_.Measure(0).row2, 139);
     EXPECT_EQ(modes_.Mode(), MapMode::Idle);
     EXPECT_EQ(modes_.HeightColumn(), -1);
-    // The measure ends whole, its pop-up closed and the pointer free, before its events.
-    EXPECT_EQ(host_.calls, (std::vector<std::string>{"close", "free", "finished", "count"}));
+    // The mode ends, the pointer free, before the events; the pop-up closes after them.
+    EXPECT_EQ(host_.calls, (std::vector<std::string>{"free", "finished", "count", "close"}));
 }
 
 TEST_F(FMapPPModesTest, EachModeEndsAsItShouldOnTheRightButtonOrTheClick) {
-    // Every mode ends whole before the event that ends the right click or the click.
+    // Every mode ends, the pointer free, before the event that ends the right click or the
+    // click; a height's pop-up closes after its MeasFinished.
     struct Case { MapMode mode; bool right; std::vector<std::string> calls; };
     for (const Case& c : {Case{MapMode::Recovery, true, {"free", "close recovery"}},
-                          Case{MapMode::Height, true, {"free", "close", "finished"}},
+                          Case{MapMode::Height, true, {"free", "finished", "close"}},
                           Case{MapMode::Length, true, {"free", "finished"}},
                           Case{MapMode::Recovery, false, {"free"}},
                           Case{MapMode::Gain, false, {"free", "gain request"}},
