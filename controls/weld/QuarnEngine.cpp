@@ -214,7 +214,7 @@ bool QuarnEngine::ResetAnalysis() {
     if (!Raise([this] { return site_.SnapCountChanged(); })) return false;
     ReleaseImage();
     viewStart_ = 0;
-    if (aScanOpen_ && !CloseAScanAndLabel(true)) return false;
+    if (aScanOpen_ && CloseAScanAndLabel(true) != Heard::On) return false;
     // The region of interest went with the scan it was drawn on, also when no scan follows.
     gate_ = {};
     range_ = {};
