@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -755,6 +756,102 @@ TEST_F(QuarnShell, AModeWhoseWindowLeavesTheScreenEndsAndLetsThePointerGo) {
         }
     }
     weld->DestroyControlWindow();
+}
+
+// The user's end of a mode (a right click, Esc, the focus lost) ends it whatever the
+// handler of its last event changes: the mode is over, the pointer is free and the
+// cursors of the mode are unset, also after a change that stops the rest of a member.
+TEST_F(QuarnShell, AModesEndCompletesWhateverItsHandlerChanges) {
+    const auto file = (temp.Path() / "weld.qrn").string();
+    answer = platform::ui::WindowHandle(&host);
+    struct Ended {
+        const char* name;
+        std::function<void()> start;
+        DispId last;  // the end's last event
+    };
+    const Ended modes[] = {
+        {"length markers", [this] { weld->Call(quarn::kStartMeasurement, quarn::qrnMeasL); }, quarn::kNewMeasurement},
+        {"depth markers", [this] { weld->Call(quarn::kStartMeasurement, quarn::qrnMeasW); }, quarn::kNewMeasurement},
+        {"column pick", [this] { weld->Call(quarn::kRestoreAScan); }, quarn::kAScanClosed},
+        {"gain drag", [this] { weld->Call(quarn::kStartGainChange); }, quarn::kAScanClosed},
+        {"region pick", [this] { weld->Call(quarn::kStartROI); }, quarn::kAScanClosed}};
+    const std::pair<const char*, std::function<void()>> ends[] = {
+        {"a right click",
+         [this] {
+             const platform::gfx::Rect& r = weld->Engine().Confinement();
+             testsupport::WidgetInput(*weld->Window()).Mouse(QEvent::MouseButtonRelease, QPointF(r.left, r.top), Qt::RightButton);
+         }},
+        {"Esc", [this] { testsupport::WidgetInput(*weld->Window()).KeyStroke(Qt::Key_Escape); }},
+        {"the focus lost", [this] {
+             QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+             QCoreApplication::sendEvent(weld->Window(), &out);
+         }}};
+    // Changes the control counts: each stops the rest of a member.
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"clears all markers", [this] { weld->Call(quarn::kClearMeasurement, quarn::qrnClearAll); }},
+        {"adds a snapshot", [this] { weld->Call(quarn::kAddSnapshot); }},
+        {"normalises", [this] { weld->Put(quarn::kNormalized, true); }},
+        {"restores a snapshot", [this] { weld->Call(quarn::kRestoreSnapshot, std::int16_t{1}); }},
+        {"loads the scan again", [this, &file] { EXPECT_TRUE(weld->Call(quarn::kLoadFromFile, file).ToBool()); }}};
+    const auto f = weld->Engine().Frame();
+    for (const Ended& m : modes) {
+        for (const auto& end : ends) {
+            for (const auto& change : changes) {
+                // Named copies: clang 14 lets no lambda capture a structured binding.
+                const std::string changeName = change.first;
+                const std::function<void()> changeCall = change.second;
+                SCOPED_TRACE(::testing::Message() << m.name << ", " << end.first << ", the handler " << changeName);
+                ASSERT_TRUE(weld->Call(quarn::kLoadFromFile, file).ToBool());
+                // Both kinds of markers set, and a snapshot of a picked column, for the
+                // handler's calls to change.
+                for (const std::int32_t kind : {quarn::qrnMeasL, quarn::qrnMeasW}) {
+                    weld->Call(quarn::kStartMeasurement, kind);
+                    for (const int at : {20, 40}) {
+                        weld->OnMouseMove(f.left + at, f.top + at);
+                        weld->OnLButtonUp(f.left + at, f.top + at);
+                    }
+                }
+                weld->Call(quarn::kRestoreAScan);
+                weld->OnMouseMove(f.left + 50, f.top - 3);
+                weld->OnLButtonUp(f.left + 50, f.top - 3);
+                weld->Call(quarn::kAddSnapshot);
+                weld->Call(quarn::kStopAScanRestore);
+                m.start();
+                weld->OnMouseMove(f.left + 60, m.last == quarn::kAScanClosed ? f.top - 3 : f.top + 60);
+                ASSERT_NE(weld->Engine().InteractionMode(), Mode::Idle);
+                ASSERT_TRUE(platform::ui::MouseRestriction());
+                bool handled = false;
+                const auto cookie = weld->Events()->Connect([&](DispId event, Args&) {
+                    if (event == m.last && !std::exchange(handled, true)) changeCall();
+                });
+                end.second();
+                weld->Events()->Disconnect(cookie);
+                ASSERT_TRUE(handled);
+                EXPECT_EQ(weld->Engine().InteractionMode(), Mode::Idle);
+                EXPECT_FALSE(platform::ui::MouseRestriction()) << "the pointer still held";
+                EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+                // The mode's own cursors and windows gone, unless the handler's restore
+                // brought back a snapshot's.
+                if (changeName != "restores a snapshot") {
+                    const Overlay& o = weld->Engine().Markers();
+                    const std::string mode = m.name;
+                    if (mode == "length markers") EXPECT_EQ(o.lengthMarkers[0], -1);
+                    if (mode == "depth markers") EXPECT_EQ(o.depthMarkers[0], -1);
+                    if (m.last == quarn::kAScanClosed) {
+                        EXPECT_EQ(o.pickedColumn, -1);
+                        EXPECT_FALSE(weld->Engine().AScanOpen());
+                        EXPECT_FALSE(weld->Engine().LabelOpen());
+                    }
+                }
+                // The next start finds the control idle: a new mode starts and holds.
+                m.start();
+                EXPECT_NE(weld->Engine().InteractionMode(), Mode::Idle);
+                EXPECT_TRUE(platform::ui::MouseRestriction());
+                weld->OnRButtonUp();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+        }
+    }
 }
 
 // A start on a window that is not on the screen starts nothing: no one would see the
