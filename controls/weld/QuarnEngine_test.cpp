@@ -190,6 +190,31 @@ TEST_F(QuarnScan, AnAScanInsideInitializesRequestsIsIgnored) {
     }
 }
 
+// A host that stops the scan under way inside one of Initialize's requests changed what
+// the initialisation works on: nothing more is asked and no image is built. A stop with
+// no scan under way changes nothing, and the initialisation goes on.
+TEST_F(QuarnScan, AStopOfTheScanInsideInitializesRequestsEndsTheInitialisation) {
+    const std::vector<std::string> requests{"GeometryRequest", "AScanInfoRequest", "DACRequest"};
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        for (const bool scanning : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << requests[i] << (scanning ? ", scanning" : ", no scan under way"));
+            ASSERT_TRUE(weld.Initialize());
+            if (scanning) weld.StartScan();
+            site.log.clear();
+            site.onEvent = [&](const std::string& event) {
+                if (event == requests[i]) weld.StopScan();
+            };
+            const bool initialized = weld.Initialize();
+            site.onEvent = nullptr;
+            EXPECT_FALSE(weld.Scanning());
+            EXPECT_EQ(initialized, !scanning);
+            EXPECT_EQ(weld.Initialized(), !scanning);
+            const auto heard = scanning ? requests.begin() + static_cast<std::ptrdiff_t>(i) + 1 : requests.end();
+            EXPECT_EQ(site.log, std::vector<std::string>(requests.begin(), heard));
+        }
+    }
+}
+
 // A-scans longer than a 16-bit count record, save and reopen whole.
 TEST(QuarnFile, AScansOf40000SamplesRoundTrip) {
     testsupport::TempFolder temp;
