@@ -902,7 +902,8 @@ TEST_F(QuarnShell, AModeStartedOffTheScreenStartsNothing) {
 
 // A host builds its form, loads a scan and starts a mode before it shows the form: the
 // mode starts, and holds the cursor once the control's window is on the screen, on the
-// same rectangle of the window as a start on a form already shown. Under a window
+// same rectangle of the window as a start on a form already shown, with the cursor at
+// the mode's starting point (the strip places its own). Under a window
 // manager the real pointer, moved by any device, stays in it, and a real click still
 // reaches the mode through the hold.
 TEST_F(QuarnShell, AModeStartedBeforeTheFormShowsHoldsTheCursorOnceItIsOnTheScreen) {
@@ -922,11 +923,23 @@ TEST_F(QuarnShell, AModeStartedBeforeTheFormShowsHoldsTheCursorOnceItIsOnTheScre
         m.start();
         EXPECT_TRUE(Held());
         EXPECT_FALSE(platform::ui::MouseRestriction()) << "nothing to hold before the form is on the screen";
+        platform::ui::SetCursorPos(2, 2);  // away from every mode's starting point
         form.show();
         ASSERT_TRUE(testsupport::RunEventsUntil([] { return platform::ui::MouseRestriction().has_value(); }));
         Settle(&form);
         ASSERT_TRUE(Held());
         const std::optional<QRect> late = held();
+        if (weld->Engine().InteractionMode() != Mode::Idle) {
+            const platform::gfx::Rect& r = weld->Engine().Confinement();
+            const Mode mode = weld->Engine().InteractionMode();
+            const bool markers = mode == Mode::LengthMarkers || mode == Mode::DepthMarkers;
+            const QPoint start = mode == Mode::Gain ? QPoint(r.left, r.top)
+                                 : markers          ? QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2)
+                                                    : QPoint((r.left + r.right) / 2, r.top);
+            const QPoint at = weld->Window()->mapToGlobal(start);
+            EXPECT_EQ(platform::ui::CursorPos(), (platform::ui::ScreenPoint{at.x(), at.y()}))
+                << "the cursor not at the mode's starting point";
+        }
         if (mouse.Connected()) {
             const auto r = platform::ui::MouseRestriction();
             ASSERT_TRUE(r);
