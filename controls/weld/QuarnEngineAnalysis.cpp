@@ -49,8 +49,11 @@ void QuarnEngine::ClearMeasurement(std::int32_t clearMode) {
 }
 
 float QuarnEngine::GetMeasMarker(std::int32_t measMode, std::int32_t markerColor) const {
-    if (!Loaded() || markerColor < 0 || markerColor > 1) return -1.0f;
+    // Read while the control holds a scan, also inside the events of a load's reset until
+    // it lets the scan go; a set marker is converted on the image it was placed on.
+    if (work_ != Work::PostProcessing || !initialized_ || markerColor < 0 || markerColor > 1) return -1.0f;
     const auto& markers = measMode == 0 ? Markers().lengthMarkers : Markers().depthMarkers;
+    if (markers[markerColor] >= 0 && !image_.Built()) return -1.0f;
     return MarkerValue(measMode, markers[markerColor], header_.geometry, scanWidth_, Layout());
 }
 
