@@ -189,6 +189,8 @@ private:
     [[nodiscard]] Heard CloseAScanAndLabel(bool fireClosed, bool labelToo = true);
     bool BeginPick(bool closeLabel, bool filterOff);
     Samples ColumnSamples(std::int32_t column) const;
+    // Shows a column's samples (or none) in the A-scan window.
+    void ShowAScan(Samples samples);
     // Not while a load is under way: the analysis members then find no scan to work on,
     // neither the one being released nor the one not yet shown.
     bool Loaded() const { return work_ == Work::PostProcessing && initialized_ && !loading_ && image_.Built(); }
@@ -263,6 +265,7 @@ private:
     bool normalized_ = false;
     bool aScanOpen_ = false;
     bool labelOpen_ = false;
+    std::vector<std::uint16_t> drawn_;  // what the A-scan window shows
 
     RoiGate gate_;
     BeamRange range_;

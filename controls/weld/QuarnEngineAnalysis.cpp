@@ -64,6 +64,12 @@ Samples QuarnEngine::ColumnSamples(std::int32_t column) const {
     return slot.Samples();
 }
 
+void QuarnEngine::ShowAScan(Samples samples) {
+    if (!samples) return site_.ShowAScan(std::nullopt);
+    drawn_ = DrawnSamples(*samples, image_.Kind());
+    site_.ShowAScan(std::span<const std::uint16_t>(drawn_));
+}
+
 QuarnEngine::Heard QuarnEngine::CloseAScanAndLabel(bool fireClosed, bool labelToo) {
     if (aScanOpen_) site_.CloseAScanWindow();
     aScanOpen_ = false;
@@ -176,7 +182,7 @@ void QuarnEngine::StopGainChange() {
     ApplyGainToColumns(0.0f);
     ComposeImage(true);
     if (aScanOpen_) {
-        if (auto s = ColumnSamples(overlay_.pickedColumn)) site_.ShowAScan(s);
+        if (auto s = ColumnSamples(overlay_.pickedColumn)) ShowAScan(s);
     }
     site_.WaitCursor(false);
     // The control is invalidated after the host heard of the gain.

@@ -36,7 +36,7 @@ void QuarnEngine::OnMouseMove(int x, int y) {
             ComposeImage(false);
             Redraw();
             const Samples samples = ColumnSamples(column);
-            site_.ShowAScan(samples);
+            ShowAScan(samples);
             if (mode_ != Mode::RoiPick) {
                 // The samples are this scan's: a handler that ended the window or changed
                 // the engine leaves no label to read them into.
@@ -92,7 +92,7 @@ void QuarnEngine::OnLButtonUp(int, int) {
             ApplyGainToColumns(gain);
             ComposeImage(true);
             if (aScanOpen_) {
-                if (auto s = ColumnSamples(overlay_.pickedColumn)) site_.ShowAScan(s);
+                if (auto s = ColumnSamples(overlay_.pickedColumn)) ShowAScan(s);
             }
             Redraw();
             site_.WaitCursor(false);
@@ -102,7 +102,7 @@ void QuarnEngine::OnLButtonUp(int, int) {
         case Mode::RoiPick: {
             const Samples picked = ColumnSamples(overlay_.pickedColumn);
             if (!picked) return;
-            const std::vector<std::uint16_t> samples(picked->begin(), picked->end());
+            const std::vector<std::uint16_t> samples = DrawnSamples(*picked, image_.Kind());
             mode_ = Mode::Idle;
             site_.FreeCursor();
             overlay_.pickedColumn = -1;

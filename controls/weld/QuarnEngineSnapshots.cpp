@@ -67,7 +67,7 @@ void QuarnEngine::RestoreSnapshot(std::int32_t index) {
             if (aScanOpen_) site_.SetAScanGate(gate_, image_.Kind(), header_.curveMode, HasDac() ? &header_.curve : nullptr);
         }
         if (stops(Hear([&] { return site_.NewAScan(ColumnPosition(column, header_.geometry, Layout())); }))) return;
-        if (aScanOpen_) site_.ShowAScan(ColumnSamples(column));
+        if (aScanOpen_) ShowAScan(ColumnSamples(column));
     } else if (aScanOpen_) {
         if (stops(CloseAScanAndLabel(true))) return;
     }

@@ -215,6 +215,44 @@ TEST_F(QuarnScan, AStopOfTheScanInsideInitializesRequestsEndsTheInitialisation) 
     }
 }
 
+// The gain request scales a loaded RF scan without a limit: a sample of 1 at +6 dB is
+// -507, and the read-out against a negative threshold measures 398 percent of it.
+TEST(QuarnGain, AnRFScansGainedSamplesAreNotLimited) {
+    testsupport::TempFolder temp;
+    QuarnTestSite site;
+    site.rf = true;
+    QuarnEngine weld(site, Work::PostProcessing);
+    ASSERT_TRUE(RecordAndReopen(site, temp.Path() / "rf.qrn", weld, [](QuarnEngine& recorder) {
+        std::vector<std::int16_t> s(100, 511);
+        s[40] = 1;
+        recorder.SetAScan(50.0f, s);
+    }));
+    const auto f = weld.Frame();
+    // Picks the recorded column with `start`'s mode.
+    const auto pick = [&](void (QuarnEngine::*start)()) {
+        (weld.*start)();
+        for (int x = f.left; x < f.right; ++x) {
+            weld.OnMouseMove(x, f.top - 3);
+            const std::int32_t c = weld.Markers().pickedColumn;
+            if (c >= 0 && weld.Image().Columns()[static_cast<std::size_t>(c)].Present()) return c;
+        }
+        ADD_FAILURE() << "no recorded column";
+        return -1;
+    };
+    site.dialogAnswer = RoiGate{0, 200, -10};
+    pick(&QuarnEngine::StartROI);
+    weld.OnLButtonUp(0, 0);
+    ASSERT_EQ(weld.Gate(), (RoiGate{0, 200, -10}));
+    site.gainAnswer = 6.0f;
+    pick(&QuarnEngine::StartGainChange);
+    weld.OnLButtonUp(0, 0);
+    ASSERT_EQ(weld.GainChange(), 6.0f);
+    const std::int32_t column = pick(&QuarnEngine::RestoreAScan);
+    ASSERT_GE(column, 0);
+    EXPECT_EQ(SampleValue(weld.Image().Columns()[static_cast<std::size_t>(column)].Samples()[40], SampleKind::RF), -507);
+    EXPECT_EQ(site.readout.text[2], " = 398%");
+}
+
 // A-scans longer than a 16-bit count record, save and reopen whole.
 TEST(QuarnFile, AScansOf40000SamplesRoundTrip) {
     testsupport::TempFolder temp;
