@@ -350,6 +350,26 @@ TEST_F(QuarnShell, AnImageBlockThatFailsLeavesNoArrowsAndNothingDrawn) {
     EXPECT_TRUE(white());
 }
 
+// A load's first step hides the scroll arrows: the host's handler of its first event
+// finds them hidden.
+TEST_F(QuarnShell, ALoadsFirstEventFindsTheArrowsHidden) {
+    const auto wide = WideScan("wide.qrn").string();
+    ASSERT_TRUE(weld->Call(quarn::kLoadFromFile, wide).ToBool());
+    const std::vector<QWidget*> arrows = Arrows();
+    ASSERT_EQ(arrows.size(), 2u);
+    const auto shown = [&] { return arrows[0]->isVisibleTo(weld->Window()) || arrows[1]->isVisibleTo(weld->Window()); };
+    ASSERT_TRUE(shown());
+    std::optional<bool> shownInside;
+    const auto cookie = weld->Events()->Connect([&](DispId event, Args&) {
+        if (event == quarn::kSnapCountChanged && !shownInside) shownInside = shown();
+    });
+    ASSERT_TRUE(weld->Call(quarn::kLoadFromFile, wide).ToBool());
+    weld->Events()->Disconnect(cookie);
+    ASSERT_TRUE(shownInside.has_value());
+    EXPECT_FALSE(*shownInside);
+    EXPECT_TRUE(shown());
+}
+
 TEST_F(QuarnShell, MembersFollowTheWorkingMode) {
     EXPECT_FALSE(weld->Call(quarn::kInitialize).ToBool());
     EXPECT_EQ(weld->Get(quarn::kInstrument, std::int16_t{51}).ToSingle(), 0.0f);

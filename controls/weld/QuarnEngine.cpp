@@ -207,7 +207,9 @@ bool QuarnEngine::ResetAnalysis() {
         mode_ = Mode::Idle;
         site_.FreeCursor();
     }
+    // The arrows go first, before the host hears of the reset.
     buttonsVisible_ = false;
+    Redraw();
     // Every step resets and the host hears of it; a handler that answers no, ends the
     // window or changes the engine (loads a scan of its own) ends the reset there.
     snapshots_.clear();
