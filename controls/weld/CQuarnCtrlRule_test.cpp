@@ -348,7 +348,8 @@ Reading Read(CQuarnCtrl& c) {
     r["roi"] = std::to_string(c.Get(kROIState).ToBool());
     std::string markers;
     for (const std::int32_t mode : {qrnMeasL, qrnMeasW})
-        for (const std::int32_t colour : {qrnRed, qrnGreen}) markers += number(c.Call(kGetMeasMarker, mode, colour).ToSingle()) + ' ';
+        for (const std::int32_t colour : {qrnRed, qrnGreen})
+            markers += number(c.Call(kGetMeasMarker, mode, colour).ToSingle()) + ' ';
     r["markers"] = markers;
     r["snapshots"] = std::to_string(c.Get(kSnapshotsCount).ToInt32());
     r["ascan"] = std::to_string(c.Engine().AScanOpen());
@@ -356,8 +357,9 @@ Reading Read(CQuarnCtrl& c) {
     r["mode"] = std::to_string(static_cast<int>(c.Engine().InteractionMode())) + " held " +
                 std::to_string(platform::ui::MouseRestriction().has_value());
     const QImage& picture = c.Picture().Image();
-    r["picture"] = std::to_string(std::hash<std::string_view>{}(
-        std::string_view(reinterpret_cast<const char*>(picture.constBits()), static_cast<std::size_t>(picture.sizeInBytes()))));
+    const std::string_view pixels(reinterpret_cast<const char*>(picture.constBits()),
+                                  static_cast<std::size_t>(picture.sizeInBytes()));
+    r["picture"] = std::to_string(std::hash<std::string_view>{}(pixels));
     return r;
 }
 
@@ -467,7 +469,9 @@ TEST_F(QuarnRule, EachEventFindsTheStepsBeforeItDoneAndNoneAfter) {
          [&] {
              weld->Call(kStartROI);
              atData();
-             cancels.Add([](QDialog& d) { ASSERT_TRUE(platform::ui::ClickControl(d, scanimage::kit::CROIDialog::kCancel)); });
+             cancels.Add([](QDialog& d) {
+                 ASSERT_TRUE(platform::ui::ClickControl(d, scanimage::kit::CROIDialog::kCancel));
+             });
          },
          [this] { weld->OnLButtonUp(0, 0); }, {{kAScanClosed, 1, "mode ascan"}}},
     };

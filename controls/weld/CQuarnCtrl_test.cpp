@@ -799,7 +799,8 @@ TEST_F(QuarnShell, AModesEndCompletesWhateverItsHandlerChanges) {
         {"a right click",
          [this] {
              const platform::gfx::Rect& r = weld->Engine().Confinement();
-             testsupport::WidgetInput(*weld->Window()).Mouse(QEvent::MouseButtonRelease, QPointF(r.left, r.top), Qt::RightButton);
+             testsupport::WidgetInput(*weld->Window())
+                 .Mouse(QEvent::MouseButtonRelease, QPointF(r.left, r.top), Qt::RightButton);
          }},
         {"Esc", [this] { testsupport::WidgetInput(*weld->Window()).KeyStroke(Qt::Key_Escape); }},
         {"the focus lost", [this] {

@@ -64,7 +64,8 @@ void QuarnEngine::RestoreSnapshot(std::int32_t index) {
             WindowPlace place;
             if (stops(Hear([&] { return site_.IHaveAScan(place); }))) return;
             aScanOpen_ = site_.OpenAScanWindow(place);
-            if (aScanOpen_) site_.SetAScanGate(gate_, image_.Kind(), header_.curveMode, HasDac() ? &header_.curve : nullptr);
+            if (aScanOpen_)
+                site_.SetAScanGate(gate_, image_.Kind(), header_.curveMode, HasDac() ? &header_.curve : nullptr);
         }
         if (stops(Hear([&] { return site_.NewAScan(ColumnPosition(column, header_.geometry, Layout())); }))) return;
         if (aScanOpen_) ShowAScan(ColumnSamples(column));
@@ -75,7 +76,7 @@ void QuarnEngine::RestoreSnapshot(std::int32_t index) {
     if (stops(Hear([this] { return site_.NewMeasurement(1); }))) return;
     // The level's own step draws the image, also when a handler stops it.
     if (FilterTo(r.filterLevel) != Heard::On) return;
-    Redraw();
+    Redraw();  // the icons of the markers restored
     waiting.Done();
     if (stops(Hear([this] { return site_.GainChangeEvent(); }))) return;
     ScrollTo(r.viewStart);
