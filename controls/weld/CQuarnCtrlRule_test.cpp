@@ -7,6 +7,8 @@
 #include "controls/weld/CQuarnCtrl.h"
 
 #include <functional>
+#include <map>
+#include <string_view>
 #include <numeric>
 #include <sstream>
 #include <string>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include <QDialog>
+#include <QImage>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -25,6 +28,7 @@
 #include "platform/com/Array.h"
 #include "platform/com/control/AmbientSite.h"
 #include "platform/ui/ModalDialog.h"
+#include "platform/ui/MouseConfinement.h"
 #include "platform/ui/WindowHandles.h"
 #include "testsupport/TempFolder.h"
 
@@ -322,6 +326,193 @@ TEST_F(QuarnRule, AMemberGoesOnExactlyWhenItsHandlerChangedNothingItReads) {
             }
             EXPECT_GT(counting, 0);
             EXPECT_GT(harmless, 0);
+        }
+    }
+}
+
+// What a host reads inside an event, one entry an aspect: the properties, the markers,
+// the snapshot count, the A-scan window and label, the mode and its hold, the picture.
+using Reading = std::map<std::string, std::string>;
+
+Reading Read(CQuarnCtrl& c) {
+    using namespace quarn;
+    Reading r;
+    const auto number = [](float v) {
+        std::ostringstream s;
+        s << v;
+        return s.str();
+    };
+    r["filter"] = number(c.Get(kFiltLevel).ToSingle());
+    r["gain"] = number(c.Get(kGainChange).ToSingle());
+    r["normalized"] = std::to_string(c.Get(kNormalized).ToBool());
+    r["roi"] = std::to_string(c.Get(kROIState).ToBool());
+    std::string markers;
+    for (const std::int32_t mode : {qrnMeasL, qrnMeasW})
+        for (const std::int32_t colour : {qrnRed, qrnGreen})
+            markers += number(c.Call(kGetMeasMarker, mode, colour).ToSingle()) + ' ';
+    r["markers"] = markers;
+    r["snapshots"] = std::to_string(c.Get(kSnapshotsCount).ToInt32());
+    r["ascan"] = std::to_string(c.Engine().AScanOpen());
+    r["label"] = std::to_string(c.Engine().LabelOpen());
+    r["mode"] = std::to_string(static_cast<int>(c.Engine().InteractionMode())) + " held " +
+                std::to_string(platform::ui::MouseRestriction().has_value());
+    const QImage& picture = c.Picture().Image();
+    const std::string_view pixels(reinterpret_cast<const char*>(picture.constBits()),
+                                  static_cast<std::size_t>(picture.sizeInBytes()));
+    r["picture"] = std::to_string(std::hash<std::string_view>{}(pixels));
+    return r;
+}
+
+// Inside each event of each member a host reads the member's steps before the event done
+// and none after it: every aspect the member changes reads its value from before the
+// member or from after it, as the event stands among the steps. Aspects named with a ~
+// read neither there (the scan let go or not yet shown inside a load's events).
+TEST_F(QuarnRule, EachEventFindsTheStepsBeforeItDoneAndNoneAfter) {
+    using namespace quarn;
+    struct Step {
+        DispId event;
+        int nth;
+        std::string done;  // the aspects already at their end value, ~aspect: not read
+    };
+    struct Ordered {
+        const char* name;
+        std::function<void()> more;  // beyond Analysed()
+        std::function<void()> call;
+        std::vector<Step> steps;
+    };
+    platform::ui::ScopedDialogAnswers cancels;  // the region dialogs of the mouse's region picks
+    const auto none = [] {};
+    const platform::gfx::Rect f = weld->Engine().Frame();
+    const auto atData = [this, f] {
+        // A move on each column until one holds the recorded A-scan.
+        for (int x = f.left; x < f.right; ++x) {
+            weld->OnMouseMove(x, f.top - 3);
+            const std::int32_t column = weld->Engine().Markers().pickedColumn;
+            if (column >= 0 && weld->Engine().Image().Columns()[static_cast<std::size_t>(column)].Present()) return;
+        }
+        ADD_FAILURE() << "no column with data";
+    };
+    const auto call = [this](DispId id, auto... args) { return [=, this] { weld->Call(id, args...); }; };
+    const std::string file = (temp.Path() / "weld.qrn").string();
+    const std::string reset = "snapshots roi gain";
+    const Ordered members[] = {
+        {"LoadFromFile", none, call(kLoadFromFile, file),
+         {{kSnapCountChanged, 1, "snapshots"},
+          {kROIChanged, 1, "snapshots roi ~markers"},
+          {kGainChangeEvent, 1, reset + " ~markers"},
+          {kNewMeasurement, 1, reset + " markers"},
+          {kNewMeasurement, 2, reset + " markers"},
+          {kFilterChanged, 1, reset + " filter ~markers ~picture"}}},
+        {"LoadFromFile over a picked column", [this] { Pick(); }, call(kLoadFromFile, file),
+         {{kAScanClosed, 1, "snapshots ascan label ~markers"}}},
+        {"ClearMeasurement", none, call(kClearMeasurement, qrnClearAll),
+         {{kNewMeasurement, 1, "markers picture"}, {kNewMeasurement, 2, "markers picture"}}},
+        {"RestoreAScan", none, call(kRestoreAScan), {{kIHaveAScan, 1, ""}, {kIHaveLabel, 1, "ascan"}}},
+        {"StopAScanRestore", [this] { Pick(); }, call(kStopAScanRestore), {{kAScanClosed, 1, "ascan label"}}},
+        {"StartGainChange", [this] { ASSERT_TRUE(weld->Engine().FilterLevelChanged(60)); }, call(kStartGainChange),
+         {{kFilterChanged, 1, "filter"}, {kIHaveAScan, 1, "filter picture"}}},
+        {"StopGainChange", [this] {
+             weld->Call(kStartGainChange);
+             const platform::gfx::Rect& r = weld->Engine().Confinement();
+             Move((r.left + r.right) / 2, r.top);
+             ASSERT_TRUE(weld->Engine().FilterLevelChanged(60));
+         },
+         call(kStopGainChange), {{kFilterChanged, 1, "filter"}, {kGainChangeEvent, 1, "filter gain"}}},
+        {"StopFiltering", [this] { ASSERT_TRUE(weld->Engine().FilterLevelChanged(60)); }, call(kStopFiltering),
+         {{kFilterChanged, 1, "filter"}}},
+        {"Normalized", [this] { ASSERT_TRUE(weld->Engine().FilterLevelChanged(60)); },
+         [this] { weld->Put(kNormalized, true); }, {{kFilterChanged, 1, "filter"}}},
+        {"StartROI", none, call(kStartROI), {{kIHaveAScan, 1, ""}}},
+        {"StopROI", [this] { Pick(); }, call(kStopROI),
+         {{kAScanClosed, 1, "roi ascan"}, {kROIChanged, 1, "roi ascan label picture"}}},
+        {"AddSnapshot", none, call(kAddSnapshot), {{kSnapCountChanged, 1, "snapshots"}}},
+        {"DeleteSnapshot", none, call(kDeleteSnapshot, std::int16_t{1}), {{kSnapCountChanged, 1, "snapshots"}}},
+        {"RestoreSnapshot", none, call(kRestoreSnapshot, std::int16_t{1}),
+         {{kROIChanged, 1, "gain normalized roi"},
+          {kIHaveAScan, 1, "gain normalized roi markers"},
+          {kNewAScan, 1, "gain normalized roi markers ascan"},
+          {kNewMeasurement, 1, "gain normalized roi markers ascan"},
+          {kNewMeasurement, 2, "gain normalized roi markers ascan"},
+          {kFilterChanged, 1, "gain normalized roi markers ascan filter"},
+          {kGainChangeEvent, 1, "gain normalized roi markers ascan filter picture"}}},
+        // The mouse's members.
+        {"a length marker's move", [this] { weld->Call(kStartMeasurement, qrnMeasL); },
+         [this, f] { weld->OnMouseMove(f.left + 150, f.top + 5); }, {{kNewMeasurement, 1, "markers picture"}}},
+        {"a length marker's first click",
+         [this, f] {
+             weld->Call(kStartMeasurement, qrnMeasL);
+             weld->OnMouseMove(f.left + 150, f.top + 5);
+         },
+         [this, f] { weld->OnLButtonUp(f.left + 150, f.top + 5); }, {{kNewMeasurement, 1, "markers picture"}}},
+        {"the length markers' right click",
+         [this, f] {
+             weld->Call(kStartMeasurement, qrnMeasL);
+             Move(f.left + 150, f.top + 5);
+             weld->OnMouseMove(f.left + 170, f.top + 5);
+         },
+         [this] { weld->OnRButtonUp(); }, {{kNewMeasurement, 1, "markers picture"}}},
+        {"a pick's move", [this] { weld->Call(kRestoreAScan); }, atData, {{kNewAScan, 1, "picture"}}},
+        {"a pick's right click",
+         [&] {
+             weld->Call(kRestoreAScan);
+             atData();
+         },
+         [this] { weld->OnRButtonUp(); }, {{kAScanClosed, 1, "ascan label"}}},
+        {"the gain asked",
+         [&] {
+             weld->Call(kStartGainChange);
+             atData();
+         },
+         [this] { weld->OnLButtonUp(0, 0); },
+         {{kGainChangeRequest, 1, "mode"}, {kGainChangeEvent, 1, "mode gain picture"}}},
+        {"a region picked",
+         [&] {
+             weld->Call(kStartROI);
+             atData();
+             cancels.Add([](QDialog& d) {
+                 ASSERT_TRUE(platform::ui::ClickControl(d, scanimage::kit::CROIDialog::kCancel));
+             });
+         },
+         [this] { weld->OnLButtonUp(0, 0); }, {{kAScanClosed, 1, "mode ascan"}}},
+    };
+    const char* const aspects[] = {"filter", "gain", "normalized", "roi", "markers", "snapshots",
+                                   "ascan", "label", "mode", "picture"};
+    bool recording = false;
+    std::vector<std::pair<DispId, Reading>> readings;
+    weld->Events()->Connect([&](DispId event, Args&) {
+        if (!recording) return;
+        recording = false;  // the reads raise nothing, but a reading is the member's event's alone
+        readings.emplace_back(event, Read(*weld));
+        recording = true;
+    });
+    for (const Ordered& m : members) {
+        SCOPED_TRACE(m.name);
+        Analysed();
+        m.more();
+        const Reading before = Read(*weld);
+        readings.clear();
+        recording = true;
+        m.call();
+        recording = false;
+        const Reading end = Read(*weld);
+        EXPECT_EQ(PictureFaults(*weld), "");
+        for (const Step& step : m.steps) {
+            SCOPED_TRACE(::testing::Message() << "event " << step.event << " #" << step.nth);
+            const Reading* at = nullptr;
+            int seen = 0;
+            for (const auto& [event, reading] : readings)
+                if (event == step.event && ++seen == step.nth) at = &reading;
+            ASSERT_NE(at, nullptr) << "the member never raised it";
+            std::istringstream words(step.done);
+            std::vector<std::string> done, skipped;
+            for (std::string w; words >> w;) (w[0] == '~' ? skipped : done).push_back(w[0] == '~' ? w.substr(1) : w);
+            for (const std::string aspect : aspects) {
+                if (std::ranges::count(skipped, aspect) > 0) continue;
+                const bool isDone = std::ranges::count(done, aspect) > 0;
+                EXPECT_EQ(at->at(aspect), (isDone ? end : before).at(aspect))
+                    << aspect << (isDone ? " not yet at its end" : " already changed") << " (before "
+                    << before.at(aspect) << ", after " << end.at(aspect) << ")";
+            }
         }
     }
 }

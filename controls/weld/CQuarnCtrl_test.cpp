@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -347,6 +348,26 @@ TEST_F(QuarnShell, AnImageBlockThatFailsLeavesNoArrowsAndNothingDrawn) {
     EXPECT_EQ(weld->Engine().ViewStart(), viewStart);
     EXPECT_FALSE(shown());
     EXPECT_TRUE(white());
+}
+
+// A load's first step hides the scroll arrows: the host's handler of its first event
+// finds them hidden.
+TEST_F(QuarnShell, ALoadsFirstEventFindsTheArrowsHidden) {
+    const auto wide = WideScan("wide.qrn").string();
+    ASSERT_TRUE(weld->Call(quarn::kLoadFromFile, wide).ToBool());
+    const std::vector<QWidget*> arrows = Arrows();
+    ASSERT_EQ(arrows.size(), 2u);
+    const auto shown = [&] { return arrows[0]->isVisibleTo(weld->Window()) || arrows[1]->isVisibleTo(weld->Window()); };
+    ASSERT_TRUE(shown());
+    std::optional<bool> shownInside;
+    const auto cookie = weld->Events()->Connect([&](DispId event, Args&) {
+        if (event == quarn::kSnapCountChanged && !shownInside) shownInside = shown();
+    });
+    ASSERT_TRUE(weld->Call(quarn::kLoadFromFile, wide).ToBool());
+    weld->Events()->Disconnect(cookie);
+    ASSERT_TRUE(shownInside.has_value());
+    EXPECT_FALSE(*shownInside);
+    EXPECT_TRUE(shown());
 }
 
 TEST_F(QuarnShell, MembersFollowTheWorkingMode) {
@@ -757,6 +778,103 @@ TEST_F(QuarnShell, AModeWhoseWindowLeavesTheScreenEndsAndLetsThePointerGo) {
     weld->DestroyControlWindow();
 }
 
+// The user's end of a mode (a right click, Esc, the focus lost) ends it whatever the
+// handler of its last event changes: the mode is over, the pointer is free and the
+// cursors of the mode are unset, also after a change that stops the rest of a member.
+TEST_F(QuarnShell, AModesEndCompletesWhateverItsHandlerChanges) {
+    const auto file = (temp.Path() / "weld.qrn").string();
+    answer = platform::ui::WindowHandle(&host);
+    struct Ended {
+        const char* name;
+        std::function<void()> start;
+        DispId last;  // the end's last event
+    };
+    const Ended modes[] = {
+        {"length markers", [this] { weld->Call(quarn::kStartMeasurement, quarn::qrnMeasL); }, quarn::kNewMeasurement},
+        {"depth markers", [this] { weld->Call(quarn::kStartMeasurement, quarn::qrnMeasW); }, quarn::kNewMeasurement},
+        {"column pick", [this] { weld->Call(quarn::kRestoreAScan); }, quarn::kAScanClosed},
+        {"gain drag", [this] { weld->Call(quarn::kStartGainChange); }, quarn::kAScanClosed},
+        {"region pick", [this] { weld->Call(quarn::kStartROI); }, quarn::kAScanClosed}};
+    const std::pair<const char*, std::function<void()>> ends[] = {
+        {"a right click",
+         [this] {
+             const platform::gfx::Rect& r = weld->Engine().Confinement();
+             testsupport::WidgetInput(*weld->Window())
+                 .Mouse(QEvent::MouseButtonRelease, QPointF(r.left, r.top), Qt::RightButton);
+         }},
+        {"Esc", [this] { testsupport::WidgetInput(*weld->Window()).KeyStroke(Qt::Key_Escape); }},
+        {"the focus lost", [this] {
+             QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+             QCoreApplication::sendEvent(weld->Window(), &out);
+         }}};
+    // Changes the control counts: each stops the rest of a member.
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"clears all markers", [this] { weld->Call(quarn::kClearMeasurement, quarn::qrnClearAll); }},
+        {"adds a snapshot", [this] { weld->Call(quarn::kAddSnapshot); }},
+        {"normalises", [this] { weld->Put(quarn::kNormalized, true); }},
+        {"restores a snapshot", [this] { weld->Call(quarn::kRestoreSnapshot, std::int16_t{1}); }},
+        {"loads the scan again", [this, &file] { EXPECT_TRUE(weld->Call(quarn::kLoadFromFile, file).ToBool()); }}};
+    const auto f = weld->Engine().Frame();
+    for (const Ended& m : modes) {
+        for (const auto& end : ends) {
+            for (const auto& change : changes) {
+                // Named copies: clang 14 lets no lambda capture a structured binding.
+                const std::string changeName = change.first;
+                const std::function<void()> changeCall = change.second;
+                SCOPED_TRACE(::testing::Message() << m.name << ", " << end.first << ", the handler " << changeName);
+                ASSERT_TRUE(weld->Call(quarn::kLoadFromFile, file).ToBool());
+                // Both kinds of markers set, and a snapshot of a picked column, for the
+                // handler's calls to change.
+                for (const std::int32_t kind : {quarn::qrnMeasL, quarn::qrnMeasW}) {
+                    weld->Call(quarn::kStartMeasurement, kind);
+                    for (const int at : {20, 40}) {
+                        weld->OnMouseMove(f.left + at, f.top + at);
+                        weld->OnLButtonUp(f.left + at, f.top + at);
+                    }
+                }
+                weld->Call(quarn::kRestoreAScan);
+                weld->OnMouseMove(f.left + 50, f.top - 3);
+                weld->OnLButtonUp(f.left + 50, f.top - 3);
+                weld->Call(quarn::kAddSnapshot);
+                weld->Call(quarn::kStopAScanRestore);
+                m.start();
+                weld->OnMouseMove(f.left + 60, m.last == quarn::kAScanClosed ? f.top - 3 : f.top + 60);
+                ASSERT_NE(weld->Engine().InteractionMode(), Mode::Idle);
+                ASSERT_TRUE(platform::ui::MouseRestriction());
+                bool handled = false;
+                const auto cookie = weld->Events()->Connect([&](DispId event, Args&) {
+                    if (event == m.last && !std::exchange(handled, true)) changeCall();
+                });
+                end.second();
+                weld->Events()->Disconnect(cookie);
+                ASSERT_TRUE(handled);
+                EXPECT_EQ(weld->Engine().InteractionMode(), Mode::Idle);
+                EXPECT_FALSE(platform::ui::MouseRestriction()) << "the pointer still held";
+                EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+                // The mode's own cursors and windows gone, unless the handler's restore
+                // brought back a snapshot's.
+                if (changeName != "restores a snapshot") {
+                    const Overlay& o = weld->Engine().Markers();
+                    const std::string mode = m.name;
+                    if (mode == "length markers") EXPECT_EQ(o.lengthMarkers[0], -1);
+                    if (mode == "depth markers") EXPECT_EQ(o.depthMarkers[0], -1);
+                    if (m.last == quarn::kAScanClosed) {
+                        EXPECT_EQ(o.pickedColumn, -1);
+                        EXPECT_FALSE(weld->Engine().AScanOpen());
+                        EXPECT_FALSE(weld->Engine().LabelOpen());
+                    }
+                }
+                // The next start finds the control idle: a new mode starts and holds.
+                m.start();
+                EXPECT_NE(weld->Engine().InteractionMode(), Mode::Idle);
+                EXPECT_TRUE(platform::ui::MouseRestriction());
+                weld->OnRButtonUp();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+        }
+    }
+}
+
 // A start on a window that is not on the screen starts nothing: no one would see the
 // A-scan window, the strip or the markers, and a pointer held there could reach nothing.
 TEST_F(QuarnShell, AModeStartedOffTheScreenStartsNothing) {
@@ -805,7 +923,8 @@ TEST_F(QuarnShell, AModeStartedOffTheScreenStartsNothing) {
 
 // A host builds its form, loads a scan and starts a mode before it shows the form: the
 // mode starts, and holds the cursor once the control's window is on the screen, on the
-// same rectangle of the window as a start on a form already shown. Under a window
+// same rectangle of the window as a start on a form already shown, with the cursor at
+// the mode's starting point (the strip places its own). Under a window
 // manager the real pointer, moved by any device, stays in it, and a real click still
 // reaches the mode through the hold.
 TEST_F(QuarnShell, AModeStartedBeforeTheFormShowsHoldsTheCursorOnceItIsOnTheScreen) {
@@ -825,11 +944,23 @@ TEST_F(QuarnShell, AModeStartedBeforeTheFormShowsHoldsTheCursorOnceItIsOnTheScre
         m.start();
         EXPECT_TRUE(Held());
         EXPECT_FALSE(platform::ui::MouseRestriction()) << "nothing to hold before the form is on the screen";
+        platform::ui::SetCursorPos(2, 2);  // away from every mode's starting point
         form.show();
         ASSERT_TRUE(testsupport::RunEventsUntil([] { return platform::ui::MouseRestriction().has_value(); }));
         Settle(&form);
         ASSERT_TRUE(Held());
         const std::optional<QRect> late = held();
+        if (weld->Engine().InteractionMode() != Mode::Idle) {
+            const platform::gfx::Rect& r = weld->Engine().Confinement();
+            const Mode mode = weld->Engine().InteractionMode();
+            const bool markers = mode == Mode::LengthMarkers || mode == Mode::DepthMarkers;
+            const QPoint start = mode == Mode::Gain ? QPoint(r.left, r.top)
+                                 : markers          ? QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2)
+                                                    : QPoint((r.left + r.right) / 2, r.top);
+            const QPoint at = weld->Window()->mapToGlobal(start);
+            EXPECT_EQ(platform::ui::CursorPos(), (platform::ui::ScreenPoint{at.x(), at.y()}))
+                << "the cursor not at the mode's starting point";
+        }
         if (mouse.Connected()) {
             const auto r = platform::ui::MouseRestriction();
             ASSERT_TRUE(r);

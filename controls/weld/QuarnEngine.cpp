@@ -207,14 +207,16 @@ bool QuarnEngine::ResetAnalysis() {
         mode_ = Mode::Idle;
         site_.FreeCursor();
     }
+    // The arrows go first, before the host hears of the reset.
     buttonsVisible_ = false;
+    Redraw();
     // Every step resets and the host hears of it; a handler that answers no, ends the
     // window or changes the engine (loads a scan of its own) ends the reset there.
     snapshots_.clear();
     if (!Raise([this] { return site_.SnapCountChanged(); })) return false;
     ReleaseImage();
     viewStart_ = 0;
-    if (aScanOpen_ && !CloseAScanAndLabel(true)) return false;
+    if (aScanOpen_ && CloseAScanAndLabel(true) != Heard::On) return false;
     // The region of interest went with the scan it was drawn on, also when no scan follows.
     gate_ = {};
     range_ = {};

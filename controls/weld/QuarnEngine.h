@@ -122,8 +122,8 @@ public:
     void StartFiltering();
     // Both false when FilterChanged's answer ends the step (the window ended, the control
     // released, the engine changed by the handler): the caller goes no further.
-    [[nodiscard]] bool StopFiltering();
-    [[nodiscard]] bool FilterLevelChanged(std::int32_t level);
+    [[nodiscard]] bool StopFiltering() { return FilterOff() == Heard::On; }
+    [[nodiscard]] bool FilterLevelChanged(std::int32_t level) { return FilterTo(level) == Heard::On; }
     std::int32_t FilterLevel() const { return rendering_ ? rendering_->shown.filterLevel : filterLevel_; }
     float FiltLevel() const {
         if (!initialized_ || work_ != Work::PostProcessing) return -20.0f;
@@ -165,6 +165,18 @@ public:
     bool GetSnapshot(std::int32_t index, const std::function<void(const RenderedSnapshot&)>& draw);
 
 private:
+    // What a member may do after one of its events: go on; stop, as the handler changed
+    // what it reads (its picture is still drawn from where it stopped, and a mode the user
+    // ended still ends); or nothing more, the control let go or its window or scan gone.
+    enum class Heard { On, Stopped, Gone };
+    Heard FilterTo(std::int32_t level);
+    // StopFiltering: nothing to switch off without a scan.
+    Heard FilterOff();
+    // The picture of a member stopped by a handler's change, from the state it stopped in.
+    void DrawStopped();
+    // Ends the mode under way, unless a handler started one of its own since `starts`:
+    // the user's end of a mode completes whatever else the handler changed.
+    void EndMode(std::uint64_t starts);
     void ReleaseImage();
     void BuildWeldImage();
     void ComposeImage(bool rebuild);
@@ -172,10 +184,13 @@ private:
     [[nodiscard]] bool ResetAnalysis();
     void ApplyGainToColumns(float dB);
     void SetGate(const RoiGate& gate);
-    // False when AScanClosed's answer ends the member that closes them.
-    [[nodiscard]] bool CloseAScanAndLabel(bool fireClosed);
+    // Closes the A-scan window and, with `labelToo`, the label; then AScanClosed when
+    // asked for.
+    [[nodiscard]] Heard CloseAScanAndLabel(bool fireClosed, bool labelToo = true);
     bool BeginPick(bool closeLabel, bool filterOff);
     Samples ColumnSamples(std::int32_t column) const;
+    // Shows a column's samples (or none) in the A-scan window.
+    void ShowAScan(Samples samples);
     // Not while a load is under way: the analysis members then find no scan to work on,
     // neither the one being released nor the one not yet shown.
     bool Loaded() const { return work_ == Work::PostProcessing && initialized_ && !loading_ && image_.Built(); }
@@ -214,16 +229,22 @@ private:
     // The first step of a member once it knows it will change something; it also ends
     // the hearing of a snapshot's values.
     void Change();
-    // Raises a host's event through `event` and answers whether the member that raised
-    // it may go on: the event's own answer (the control and window it was raised for),
-    // and nothing changed by the handler, the window still the one it began with. The
-    // one check after an event: whatever the handler did, the member leaves to it.
+    // Raises a host's event through `event` and answers what the member that raised it
+    // may do: go on while the event's own answer keeps it (the control and window it was
+    // raised for), the window still the one it began with and nothing changed by the
+    // handler. The one check after an event: whatever the handler did, the member leaves
+    // to it. Raise: whether it goes on.
     template <class F>
-    [[nodiscard]] bool Raise(F&& event) {
+    [[nodiscard]] Heard Hear(F&& event) {
         const std::uint64_t changes = changes_;
         const std::uint64_t drops = drops_;
         const bool kept = std::forward<F>(event)();
-        return kept && changes_ == changes && drops_ == drops;
+        if (!kept || drops_ != drops) return Heard::Gone;
+        return changes_ == changes ? Heard::On : Heard::Stopped;
+    }
+    template <class F>
+    [[nodiscard]] bool Raise(F&& event) {
+        return Hear(std::forward<F>(event)) == Heard::On;
     }
     WeldImage image_;
     platform::gfx::Palette palette_{};
@@ -232,6 +253,8 @@ private:
     std::int32_t viewStart_ = 0;
 
     Mode mode_ = Mode::Idle;
+    // Counted up whenever a mode starts.
+    std::uint64_t modeStarts_ = 0;
     platform::gfx::Rect confinement_;
     int clicks_ = 0;
     Overlay overlay_;
@@ -242,6 +265,7 @@ private:
     bool normalized_ = false;
     bool aScanOpen_ = false;
     bool labelOpen_ = false;
+    std::vector<std::uint16_t> drawn_;  // what the A-scan window shows
 
     RoiGate gate_;
     BeamRange range_;

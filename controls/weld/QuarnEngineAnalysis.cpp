@@ -24,6 +24,7 @@ void QuarnEngine::StartMeasurement(std::int32_t measMode) {
     confinement_ = Frame();
     clicks_ = 0;
     mode_ = static_cast<Mode>(measMode);
+    ++modeStarts_;
     auto& markers = measMode == 0 ? overlay_.lengthMarkers : overlay_.depthMarkers;
     markers[0] = markers[1] = -1;
     site_.ConfineCursor(confinement_, (confinement_.left + confinement_.right) / 2,
@@ -48,8 +49,11 @@ void QuarnEngine::ClearMeasurement(std::int32_t clearMode) {
 }
 
 float QuarnEngine::GetMeasMarker(std::int32_t measMode, std::int32_t markerColor) const {
-    if (!Loaded() || markerColor < 0 || markerColor > 1) return -1.0f;
+    // Read while the control holds a scan, also inside the events of a load's reset until
+    // it lets the scan go; a set marker is converted on the image it was placed on.
+    if (work_ != Work::PostProcessing || !initialized_ || markerColor < 0 || markerColor > 1) return -1.0f;
     const auto& markers = measMode == 0 ? Markers().lengthMarkers : Markers().depthMarkers;
+    if (markers[markerColor] >= 0 && !image_.Built()) return -1.0f;
     return MarkerValue(measMode, markers[markerColor], header_.geometry, scanWidth_, Layout());
 }
 
@@ -60,13 +64,32 @@ Samples QuarnEngine::ColumnSamples(std::int32_t column) const {
     return slot.Samples();
 }
 
-bool QuarnEngine::CloseAScanAndLabel(bool fireClosed) {
+void QuarnEngine::ShowAScan(Samples samples) {
+    if (!samples) return site_.ShowAScan(std::nullopt);
+    drawn_ = DrawnSamples(*samples, image_.Kind());
+    site_.ShowAScan(std::span<const std::uint16_t>(drawn_));
+}
+
+QuarnEngine::Heard QuarnEngine::CloseAScanAndLabel(bool fireClosed, bool labelToo) {
     if (aScanOpen_) site_.CloseAScanWindow();
     aScanOpen_ = false;
-    if (labelOpen_) site_.CloseLabel();
-    labelOpen_ = false;
-    if (!fireClosed) return true;
-    return Raise([this] { return site_.AScanClosed(); });
+    if (labelToo && labelOpen_) {
+        site_.CloseLabel();
+        labelOpen_ = false;
+    }
+    if (!fireClosed) return Heard::On;
+    return Hear([this] { return site_.AScanClosed(); });
+}
+
+void QuarnEngine::DrawStopped() {
+    ComposeImage(true);
+    Redraw();
+}
+
+void QuarnEngine::EndMode(std::uint64_t starts) {
+    if (mode_ == Mode::Idle || modeStarts_ != starts) return;
+    mode_ = Mode::Idle;
+    site_.FreeCursor();
 }
 
 // RestoreAScan, StartGainChange and StartROI up to the open A-scan window and the
@@ -106,27 +129,27 @@ void QuarnEngine::RestoreAScan() {
     if (labelOpen_) site_.CloseLabel();
     labelOpen_ = site_.OpenLabel(place, header_.geometry.probeAngle == 0, HasDac());
     if (!site_.MayStartMode()) {
-        (void)CloseAScanAndLabel(true);
+        (void)CloseAScanAndLabel(true);  // the member's last step
         return;
     }
     mode_ = Mode::Pick;
+    ++modeStarts_;
     site_.ConfineCursor(confinement_, (confinement_.left + confinement_.right) / 2, confinement_.top);
 }
 
 void QuarnEngine::StopAScanRestore() {
     if (!Loaded() || !aScanOpen_) return;
     Change();
+    const bool picking = mode_ == Mode::Pick;
+    const std::uint64_t starts = modeStarts_;
     overlay_.pickedColumn = -1;
-    // The image without the column's beam before the host hears of it: a handler's
-    // change ends the member there.
+    // The host hears of the close before the image loses the column's beam.
+    if (CloseAScanAndLabel(true) == Heard::Gone) return;
     ComposeImage(false);
     Redraw();
-    if (!CloseAScanAndLabel(true)) return;
-    // A pick still under way ends with its window: the cursor is free again.
-    if (mode_ == Mode::Pick) {
-        mode_ = Mode::Idle;
-        site_.FreeCursor();
-    }
+    // A pick still under way ends with its window, also after a handler's change: the
+    // cursor is free again.
+    if (picking) EndMode(starts);
 }
 
 void QuarnEngine::StartGainChange() {
@@ -134,6 +157,7 @@ void QuarnEngine::StartGainChange() {
     Change();
     if (!BeginPick(true, true)) return;
     mode_ = Mode::Gain;
+    ++modeStarts_;
     site_.ConfineCursor(confinement_, confinement_.left, confinement_.top);
 }
 
@@ -158,11 +182,11 @@ void QuarnEngine::StopGainChange() {
     ApplyGainToColumns(0.0f);
     ComposeImage(true);
     if (aScanOpen_) {
-        if (auto s = ColumnSamples(overlay_.pickedColumn)) site_.ShowAScan(s);
+        if (auto s = ColumnSamples(overlay_.pickedColumn)) ShowAScan(s);
     }
     site_.WaitCursor(false);
-    Redraw();
-    (void)site_.GainChangeEvent();  // the member's last step
+    // The control is invalidated after the host heard of the gain.
+    if (Hear([this] { return site_.GainChangeEvent(); }) != Heard::Gone) Redraw();
 }
 
 void QuarnEngine::SetTmpGainChange(float dB) {
@@ -184,21 +208,21 @@ void QuarnEngine::StartFiltering() {
     site_.TakeFocus();
 }
 
-bool QuarnEngine::FilterLevelChanged(std::int32_t level) {
+QuarnEngine::Heard QuarnEngine::FilterOff() { return Loaded() ? FilterTo(kFilterOff) : Heard::On; }
+
+QuarnEngine::Heard QuarnEngine::FilterTo(std::int32_t level) {
     level = std::clamp(level, 0, kFilterOff);
     if (level != filterLevel_) Change();
     filterLevel_ = level;
     filtLevel_ = FilterLevelDb(filterLevel_, normalized_);
     shown_ = FilteredPalette(palette_, header_.colorMode, filterLevel_);
-    // Shown before the host hears of it: a handler's change ends the caller there.
+    // The host hears of the level before the image shows it; a handler's change ends the
+    // caller after the image shows the level.
+    const Heard heard = Hear([this] { return site_.FilterChanged(); });
+    if (heard == Heard::Gone) return heard;
     ComposeImage(false);
     Redraw();
-    return Raise([this] { return site_.FilterChanged(); });
-}
-
-bool QuarnEngine::StopFiltering() {
-    if (!Loaded()) return true;
-    return FilterLevelChanged(kFilterOff);
+    return heard;
 }
 
 void QuarnEngine::SetNormalized(bool on) {
@@ -224,6 +248,7 @@ void QuarnEngine::StartROI() {
     Change();
     if (!BeginPick(true, false)) return;
     mode_ = Mode::RoiPick;
+    ++modeStarts_;
     site_.ConfineCursor(confinement_, (confinement_.left + confinement_.right) / 2, confinement_.top);
 }
 
@@ -232,9 +257,16 @@ void QuarnEngine::StopROI() {
     // The defaults again, with no A-scan window open, change nothing.
     if (!gate_.IsDefault() || aScanOpen_) Change();
     SetGate(RoiGate{});
+    if (aScanOpen_) {
+        // The label closes after the host heard of the A-scan window's close.
+        const Heard heard = CloseAScanAndLabel(true, false);
+        if (heard == Heard::Gone) return;
+        if (heard == Heard::Stopped) return DrawStopped();
+        if (labelOpen_) site_.CloseLabel();
+        labelOpen_ = false;
+    }
     ComposeImage(true);
     Redraw();
-    if (aScanOpen_ && !CloseAScanAndLabel(true)) return;
     (void)site_.ROIChanged();  // the member's last step
 }
 

@@ -36,7 +36,7 @@ void QuarnEngine::OnMouseMove(int x, int y) {
             ComposeImage(false);
             Redraw();
             const Samples samples = ColumnSamples(column);
-            site_.ShowAScan(samples);
+            ShowAScan(samples);
             if (mode_ != Mode::RoiPick) {
                 // The samples are this scan's: a handler that ended the window or changed
                 // the engine leaves no label to read them into.
@@ -92,7 +92,7 @@ void QuarnEngine::OnLButtonUp(int, int) {
             ApplyGainToColumns(gain);
             ComposeImage(true);
             if (aScanOpen_) {
-                if (auto s = ColumnSamples(overlay_.pickedColumn)) site_.ShowAScan(s);
+                if (auto s = ColumnSamples(overlay_.pickedColumn)) ShowAScan(s);
             }
             Redraw();
             site_.WaitCursor(false);
@@ -102,16 +102,19 @@ void QuarnEngine::OnLButtonUp(int, int) {
         case Mode::RoiPick: {
             const Samples picked = ColumnSamples(overlay_.pickedColumn);
             if (!picked) return;
-            const std::vector<std::uint16_t> samples(picked->begin(), picked->end());
+            const std::vector<std::uint16_t> samples = DrawnSamples(*picked, image_.Kind());
             mode_ = Mode::Idle;
             site_.FreeCursor();
             overlay_.pickedColumn = -1;
-            ComposeImage(false);
-            Redraw();
             // No dialog once the host's handler of AScanClosed changed the engine or ended
             // its window; a region chosen for this scan is none of an engine changed
-            // while the dialog ran.
-            if (!CloseAScanAndLabel(true)) return;
+            // while the dialog ran. The image loses the column's beam after the host
+            // heard of the close.
+            const Heard closed = CloseAScanAndLabel(true);
+            if (closed == Heard::Gone) return;
+            ComposeImage(false);
+            Redraw();
+            if (closed == Heard::Stopped) return;
             std::optional<RoiGate> gate;
             // A host's timer under the dialog may change the engine as a handler may.
             if (Raise([&] {
@@ -132,23 +135,26 @@ void QuarnEngine::OnLButtonUp(int, int) {
 void QuarnEngine::OnRButtonUp() {
     if (mode_ == Mode::Idle || work_ != Work::PostProcessing) return;
     Change();
-    // A handler that ended the window or changed the engine (another scan, a mode of its
-    // own on this scan too) leaves this one's end nothing more to do.
+    const std::uint64_t starts = modeStarts_;
+    // The user asked for the end: whatever a handler of its event changed, the mode ends
+    // and the cursor is free, unless the handler started a mode of its own. Only the
+    // control let go or its window ended leave it be (their ends free the cursor); another
+    // scan loaded ended the mode already.
     if (mode_ == Mode::LengthMarkers || mode_ == Mode::DepthMarkers) {
         const std::int32_t measMode = static_cast<std::int32_t>(mode_);
         auto& markers = measMode == 0 ? overlay_.lengthMarkers : overlay_.depthMarkers;
         markers[0] = markers[1] = -1;
         ComposeImage(false);
         Redraw();
-        if (!Raise([this, measMode] { return site_.NewMeasurement(measMode); })) return;
+        if (Hear([this, measMode] { return site_.NewMeasurement(measMode); }) == Heard::Gone) return;
     } else {
         overlay_.pickedColumn = -1;
+        // The image loses the column's beam after the host heard of the close.
+        if (CloseAScanAndLabel(true) == Heard::Gone) return;
         ComposeImage(false);
         Redraw();
-        if (!CloseAScanAndLabel(true)) return;
     }
-    mode_ = Mode::Idle;
-    site_.FreeCursor();
+    EndMode(starts);
 }
 
 }  // namespace controls::weld

@@ -31,44 +31,54 @@ void QuarnEngine::RestoreSnapshot(std::int32_t index) {
         r.filterLevel != filterLevel_ || r.viewStart != viewStart_ || (r.overlay.pickedColumn >= 0) != aScanOpen_) {
         Change();
     }
-    // A handler of any event on the way may end the window, release the control or change
-    // the engine: the rest of the snapshot ends there, with the image showing the values
-    // restored so far (the columns and markers are rebuilt before the first event).
+    // Each event finds the steps before it done and none after. A handler of any of them
+    // may end the window, release the control or change the engine: the rest of the
+    // snapshot ends there, the image then showing the values restored so far.
+    const auto stops = [this](Heard heard) {
+        if (heard == Heard::Stopped) DrawStopped();
+        return heard != Heard::On;
+    };
     gainChange_ = r.gainChange;
     normalized_ = r.normalized;
     SetGate(r.gate);
-    overlay_ = r.overlay;
+    // The working samples follow the gain at once: only the image shows them, composed
+    // in its place below.
     site_.WaitCursor(true);
     ApplyGainToColumns(gainChange_);
-    ComposeImage(true);
     site_.WaitCursor(false);
-    Redraw();
-    if (!Raise([this] { return site_.ROIChanged(); })) return;
-    {
-        site_.WaitCursor(true);
-        const struct Waiting {
-            QuarnSite& site;
-            ~Waiting() { site.WaitCursor(false); }
-        } waiting{site_};
-        const std::int32_t column = overlay_.pickedColumn;
-        if (column >= 0) {
-            if (!aScanOpen_) {
-                WindowPlace place;
-                if (!Raise([&] { return site_.IHaveAScan(place); })) return;
-                aScanOpen_ = site_.OpenAScanWindow(place);
-                if (aScanOpen_)
-                    site_.SetAScanGate(gate_, image_.Kind(), header_.curveMode, HasDac() ? &header_.curve : nullptr);
-            }
-            if (!Raise([&] { return site_.NewAScan(ColumnPosition(column, header_.geometry, Layout())); })) return;
-            if (aScanOpen_) site_.ShowAScan(ColumnSamples(column));
-        } else if (aScanOpen_) {
-            if (!CloseAScanAndLabel(true)) return;
+    if (stops(Hear([this] { return site_.ROIChanged(); }))) return;
+    overlay_ = r.overlay;
+    struct Waiting {
+        QuarnSite& site;
+        bool on = true;
+        void Done() {
+            if (std::exchange(on, false)) site.WaitCursor(false);
         }
-        if (!Raise([this] { return site_.NewMeasurement(0); })) return;
-        if (!Raise([this] { return site_.NewMeasurement(1); })) return;
-        if (!FilterLevelChanged(r.filterLevel)) return;
+        ~Waiting() { Done(); }
+    } waiting{site_};
+    site_.WaitCursor(true);
+    ComposeImage(true);
+    const std::int32_t column = overlay_.pickedColumn;
+    if (column >= 0) {
+        if (!aScanOpen_) {
+            WindowPlace place;
+            if (stops(Hear([&] { return site_.IHaveAScan(place); }))) return;
+            aScanOpen_ = site_.OpenAScanWindow(place);
+            if (aScanOpen_)
+                site_.SetAScanGate(gate_, image_.Kind(), header_.curveMode, HasDac() ? &header_.curve : nullptr);
+        }
+        if (stops(Hear([&] { return site_.NewAScan(ColumnPosition(column, header_.geometry, Layout())); }))) return;
+        if (aScanOpen_) ShowAScan(ColumnSamples(column));
+    } else if (aScanOpen_) {
+        if (stops(CloseAScanAndLabel(true))) return;
     }
-    if (!Raise([this] { return site_.GainChangeEvent(); })) return;
+    if (stops(Hear([this] { return site_.NewMeasurement(0); }))) return;
+    if (stops(Hear([this] { return site_.NewMeasurement(1); }))) return;
+    // The level's own step draws the image, also when a handler stops it.
+    if (FilterTo(r.filterLevel) != Heard::On) return;
+    Redraw();  // the icons of the markers restored
+    waiting.Done();
+    if (stops(Hear([this] { return site_.GainChangeEvent(); }))) return;
     ScrollTo(r.viewStart);
 }
 

@@ -190,6 +190,69 @@ TEST_F(QuarnScan, AnAScanInsideInitializesRequestsIsIgnored) {
     }
 }
 
+// A host that stops the scan under way inside one of Initialize's requests changed what
+// the initialisation works on: nothing more is asked and no image is built. A stop with
+// no scan under way changes nothing, and the initialisation goes on.
+TEST_F(QuarnScan, AStopOfTheScanInsideInitializesRequestsEndsTheInitialisation) {
+    const std::vector<std::string> requests{"GeometryRequest", "AScanInfoRequest", "DACRequest"};
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        for (const bool scanning : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << requests[i] << (scanning ? ", scanning" : ", no scan under way"));
+            ASSERT_TRUE(weld.Initialize());
+            if (scanning) weld.StartScan();
+            site.log.clear();
+            site.onEvent = [&](const std::string& event) {
+                if (event == requests[i]) weld.StopScan();
+            };
+            const bool initialized = weld.Initialize();
+            site.onEvent = nullptr;
+            EXPECT_FALSE(weld.Scanning());
+            EXPECT_EQ(initialized, !scanning);
+            EXPECT_EQ(weld.Initialized(), !scanning);
+            const auto heard = scanning ? requests.begin() + static_cast<std::ptrdiff_t>(i) + 1 : requests.end();
+            EXPECT_EQ(site.log, std::vector<std::string>(requests.begin(), heard));
+        }
+    }
+}
+
+// The gain request scales a loaded RF scan without a limit: a sample of 1 at +6 dB is
+// -507, and the read-out against a negative threshold measures 398 percent of it.
+TEST(QuarnGain, AnRFScansGainedSamplesAreNotLimited) {
+    testsupport::TempFolder temp;
+    QuarnTestSite site;
+    site.rf = true;
+    QuarnEngine weld(site, Work::PostProcessing);
+    ASSERT_TRUE(RecordAndReopen(site, temp.Path() / "rf.qrn", weld, [](QuarnEngine& recorder) {
+        std::vector<std::int16_t> s(100, 511);
+        s[40] = 1;
+        recorder.SetAScan(50.0f, s);
+    }));
+    const auto f = weld.Frame();
+    // Picks the recorded column with `start`'s mode.
+    const auto pick = [&](void (QuarnEngine::*start)()) {
+        (weld.*start)();
+        for (int x = f.left; x < f.right; ++x) {
+            weld.OnMouseMove(x, f.top - 3);
+            const std::int32_t c = weld.Markers().pickedColumn;
+            if (c >= 0 && weld.Image().Columns()[static_cast<std::size_t>(c)].Present()) return c;
+        }
+        ADD_FAILURE() << "no recorded column";
+        return -1;
+    };
+    site.dialogAnswer = RoiGate{0, 200, -10};
+    pick(&QuarnEngine::StartROI);
+    weld.OnLButtonUp(0, 0);
+    ASSERT_EQ(weld.Gate(), (RoiGate{0, 200, -10}));
+    site.gainAnswer = 6.0f;
+    pick(&QuarnEngine::StartGainChange);
+    weld.OnLButtonUp(0, 0);
+    ASSERT_EQ(weld.GainChange(), 6.0f);
+    const std::int32_t column = pick(&QuarnEngine::RestoreAScan);
+    ASSERT_GE(column, 0);
+    EXPECT_EQ(SampleValue(weld.Image().Columns()[static_cast<std::size_t>(column)].Samples()[40], SampleKind::RF), -507);
+    EXPECT_EQ(site.readout.text[2], " = 398%");
+}
+
 // A-scans longer than a 16-bit count record, save and reopen whole.
 TEST(QuarnFile, AScansOf40000SamplesRoundTrip) {
     testsupport::TempFolder temp;

@@ -197,7 +197,7 @@ void QuarnScreen::ComposeSnapshotAScan(const QuarnEngine& weld, const RenderedSn
     plot.SetRF(rf);
     plot.SetROIGate(shot.gate.start, shot.gate.width, static_cast<std::int16_t>(shot.gate.threshold), rf);
     if (weld.HasDac()) plot.DrawCurve(true, weld.CurveMode(), weld.CurvePoints());
-    plot.DrawAScan(shot.samples ? *shot.samples : std::span<const std::uint16_t>());
+    plot.DrawAScan(shot.samples ? DrawnSamples(*shot.samples, weld.Image().Kind()) : std::vector<std::uint16_t>());
     c.DrawImage(0, 0, plot.Presented(0, 0));
 
     // The read-out below: "t", "a", "H" and the deviation from the curve.

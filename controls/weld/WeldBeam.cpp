@@ -13,7 +13,8 @@ namespace {
 using platform::RoundHalfAway;
 
 int Amplitude(std::uint16_t s, SampleKind kind) {
-    return kind == SampleKind::RF ? std::abs(static_cast<int>(s) - 511) * 2 : static_cast<int>(s);
+    const int v = SampleValue(s, kind);
+    return kind == SampleKind::RF ? std::abs(v - 511) * 2 : v;
 }
 
 double Level(int amplitude, int curveValue) {

@@ -24,6 +24,12 @@ using Curve = std::array<std::int16_t, kCurvePoints>;
 
 enum class SampleKind { Rectified, RF };
 
+// A stored sample's value. A gain leaves RF working samples unlimited, below 0 too; the
+// 16-bit store keeps those in two's complement (RF A-scans as recorded lie in 0 to 1023).
+inline int SampleValue(std::uint16_t stored, SampleKind kind) {
+    return kind == SampleKind::RF ? static_cast<std::int16_t>(stored) : static_cast<int>(stored);
+}
+
 class WeldBeam {
 public:
     // Leg length in pixels along the scan (n) that Build gives the geometry, before it is

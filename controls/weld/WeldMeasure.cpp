@@ -26,7 +26,7 @@ Peak FindPeak(std::span<const std::uint16_t> s, std::int32_t i0, std::int32_t i1
     const bool falling = kind == SampleKind::RF && t < 512;
     int peak = kind == SampleKind::RF ? 512 : 0;
     for (std::int32_t i = std::max(i0, 0); i <= last; ++i) {
-        const int v = s[static_cast<std::size_t>(i)];
+        const int v = SampleValue(s[static_cast<std::size_t>(i)], kind);
         if (!p.crossing && (falling ? v <= t : v >= t)) p.crossing = i;
         if (falling ? v < peak : v > peak) {
             peak = v;
@@ -134,10 +134,12 @@ void ApplyGain(std::span<const std::uint16_t> loaded, double dB, SampleKind kind
         int v = s;
         if (kind == SampleKind::Rectified) {
             if (s < 1022) v = RoundHalfAway(s * f);
-        } else if (s > 0 && s < 1022) {
-            v = RoundHalfAway((s - 511) * f) + 511;
+            out[i] = static_cast<std::uint16_t>(std::clamp(v, 0, 0xFFFF));
+        } else {
+            // Not limited: -509 to 1529 from the samples a gain scales.
+            if (s > 0 && s < 1022) v = RoundHalfAway((s - 511) * f) + 511;
+            out[i] = static_cast<std::uint16_t>(static_cast<std::int16_t>(v));
         }
-        out[i] = static_cast<std::uint16_t>(std::clamp(v, 0, 0xFFFF));
     }
 }
 
@@ -145,7 +147,15 @@ std::vector<std::uint16_t> PreviewGain(std::span<const std::uint16_t> loaded, do
     std::vector<std::uint16_t> out(loaded.size());
     ApplyGain(loaded, dB, kind, out);
     if (kind == SampleKind::RF) {
-        for (std::uint16_t& v : out) v = std::min<std::uint16_t>(v, 1022);
+        for (std::uint16_t& v : out) v = static_cast<std::uint16_t>(std::clamp(SampleValue(v, kind), 0, 1022));
+    }
+    return out;
+}
+
+std::vector<std::uint16_t> DrawnSamples(std::span<const std::uint16_t> samples, SampleKind kind) {
+    std::vector<std::uint16_t> out(samples.begin(), samples.end());
+    if (kind == SampleKind::RF) {
+        for (std::uint16_t& v : out) v = static_cast<std::uint16_t>(std::max(SampleValue(v, kind), 0));
     }
     return out;
 }

@@ -48,10 +48,13 @@ struct ReadoutTexts {
 ReadoutTexts Readout(std::optional<std::span<const std::uint16_t>> samples, const RoiGate& gate, const WeldGeometry& g,
                      std::int32_t rangePoints, SampleKind kind, const Curve* curve);
 
-// Samples scaled by `dB` from the loaded ones, as the gain request applies them.
+// Samples scaled by `dB` from the loaded ones, as the gain request applies them; RF ones
+// not limited (SampleValue reads them).
 void ApplyGain(std::span<const std::uint16_t> loaded, double dB, SampleKind kind, std::span<std::uint16_t> out);
 // The preview of a gain: RF limited to 0..1022.
 std::vector<std::uint16_t> PreviewGain(std::span<const std::uint16_t> loaded, double dB, SampleKind kind);
+// The samples as an A-scan trace draws them: an RF gain's samples below 0 at 0.
+std::vector<std::uint16_t> DrawnSamples(std::span<const std::uint16_t> samples, SampleKind kind);
 // The filter level in dB: -20 when off.
 float FilterLevelDb(std::int32_t level, bool normalized);
 

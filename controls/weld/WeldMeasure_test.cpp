@@ -118,5 +118,24 @@ TEST(WeldMeasure, GainLeavesSaturatedSamplesAlone) {
     EXPECT_EQ(PreviewGain(rf, 6.0, SampleKind::RF), (std::vector<std::uint16_t>{0, 311, 511, 1022, 1022}));
 }
 
+// An RF gain's results are not limited: below 0 they stay below 0 for the read-out, which
+// measures them against a negative threshold, while a trace draws them at 0.
+TEST(WeldMeasure, AnRFGainsResultsAreNotLimited) {
+    const std::vector<std::uint16_t> rf{1, 1021, 0, 1023};
+    std::vector<std::uint16_t> out(rf.size());
+    ApplyGain(rf, 6.0, SampleKind::RF, out);
+    std::vector<int> values;
+    for (const std::uint16_t v : out) values.push_back(SampleValue(v, SampleKind::RF));
+    EXPECT_EQ(values, (std::vector<int>{-507, 1529, 0, 1023}));
+    EXPECT_EQ(PreviewGain(rf, 6.0, SampleKind::RF), (std::vector<std::uint16_t>{0, 1022, 0, 1022}));
+    EXPECT_EQ(DrawnSamples(out, SampleKind::RF), (std::vector<std::uint16_t>{0, 1529, 0, 1023}));
+
+    std::vector<std::uint16_t> ascan(100, 511);
+    ascan[40] = out[0];
+    const WeldGeometry g{0, 200.0f, 20.0f, 0, 0};
+    const ReadoutTexts t = Readout(ascan, RoiGate{0, 200, -10}, g, 100, SampleKind::RF, nullptr);
+    EXPECT_EQ(t.text[2], " = 398%");
+}
+
 }  // namespace
 }  // namespace controls::weld
