@@ -19,7 +19,9 @@
 #include <gtest/gtest.h>
 
 #include "controls/scanimage/ids/TervaskIds.h"
+#include "controls/scanimage/kit/engine/RowTables.h"
 #include "controls/scanimage/tofdpp/engine/TofdPPFixture.h"
+#include "controls/scanimage/tofdpp/engine/TofdSignal.h"
 #include "controls/scanimage/tofdpp/screen/TofdPPOverlay.h"
 #include "controls/scanimage/tofdpp/screen/TofdPictures.h"
 #include "platform/com/AutomationError.h"
@@ -75,13 +77,39 @@ std::string WhatMembersRead(const CTofdPPCtrl& c) {
     return o.str();
 }
 
-// What the picture shows against what the state makes of it: the image as the columns
-// render at the rows (or depths) in force, and the control's view as drawn from them.
+// Whether the working columns are the columns as loaded with the processing in force
+// applied: the gain, the shifts when straightened, and the subtraction of the lateral
+// window when removed. The window's rows give its samples at the rows of the zoom the
+// subtraction was made at, which may since have changed: any zoom's rows will do.
+bool ColumnsAsProcessed(const TofdPPEngine& e) {
+    std::vector<AScanSlot> columns = e.Working();
+    RebuildColumns(e.Untouched(), columns, e.GainChange(),
+                   e.Straightened() ? std::span<const std::int16_t>(e.Shifts()) : std::span<const std::int16_t>());
+    const std::uint64_t working = HashColumns(e.Working());
+    if (!e.LatRemoved()) return HashColumns(columns) == working;
+    const std::int32_t rp = e.RangePoints();
+    for (const std::int32_t zoomRows : {kImageRows, std::min(rp, 800), std::min(rp, 1600)}) {
+        const std::int32_t rows = std::max(zoomRows, kImageRows);
+        const std::vector<std::int16_t> table = rows >= rp ? SampleRowTable(rp, rows) : std::vector<std::int16_t>{};
+        std::vector<AScanSlot> subtracted = columns;
+        const PickedWindow& w = e.Lateral();
+        LateralSubtract(subtracted, w.window.left, w.window.right, w.reference,
+                        WindowSamples(w.window.top, w.window.bottom, rows, rp, table));
+        if (HashColumns(subtracted) == working) return true;
+    }
+    return false;
+}
+
+// What the picture shows against what the state makes of it: the working columns as the
+// processing in force (gain, alignment, subtraction) makes them of the columns as loaded,
+// the image as those columns render at the rows (or depths) in force, and the control's
+// view as drawn from them.
 std::string PictureFaults(const CTofdPPCtrl& c) {
     const TofdPPEngine& e = c.Engine();
     // Without a scan the window paints white, whatever the view last drawn.
     if (!e.IsLoaded()) return "";
     std::string faults;
+    if (!ColumnsAsProcessed(e)) faults += "the columns are not the processing's\n";
     platform::gfx::IndexedCanvas image;
     const int rows = e.Linearized() ? kImageRows : e.Rows();
     if (!image.Create(std::max(e.Columns(), 1), rows, &e.Palette())) return "no image made\n";
