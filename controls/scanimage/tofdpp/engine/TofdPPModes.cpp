@@ -457,11 +457,11 @@ void TofdPPModes::Tick() {
     const std::int32_t d = 5 * direction_;
     if (!engine_.ScrollColumns(d)) return;
     host_.ScaleMoved();
-    FollowScroll(d);
+    if (!FollowScroll(d)) return;
     host_.RedrawImage();
 }
 
-void TofdPPModes::FollowScroll(std::int32_t d) {
+bool TofdPPModes::FollowScroll(std::int32_t d) {
     const std::int32_t f = engine_.FirstColumn(), top = engine_.TopRow(), n = engine_.Columns();
     auto visible = [&](std::int32_t c) { return c >= f && c < f + 400; };
     if (mode_ == TofdMode::Arc && step_ == 1) {
@@ -469,12 +469,12 @@ void TofdPPModes::FollowScroll(std::int32_t d) {
         Confine({ac_ < f ? 0 : ac_ - f + 15, std::max(21, engine_.LateralRow() - top + 21), 430, 421});
         mx_ = 414;
         host_.ShowColumn(f + 399);
-        (void)engine_.Raise([&] { return host_.NewLengthMeas(L(ac_), L(f + 399)); });
+        return engine_.Raise([&] { return host_.NewLengthMeas(L(ac_), L(f + 399)); });
     } else if (mode_ == TofdMode::Straight && step_ == 2) {
         if (visible(lc1_) && d < 0) host_.StopTimer();
         Confine({lc1_ < f ? 0 : lc1_ - f + 15, 21, 430, 421});
         lc2_ = f + 399;
-        (void)engine_.Raise([&] { return host_.NewLengthMeas(L(lc1_), L(lc2_)); });
+        return engine_.Raise([&] { return host_.NewLengthMeas(L(lc1_), L(lc2_)); });
     } else if ((mode_ == TofdMode::Lateral || mode_ == TofdMode::Straighten) && step_ == 3) {
         lc1_ = f;
         if (visible(cc_) && d > 0) host_.StopTimer();
@@ -488,6 +488,7 @@ void TofdPPModes::FollowScroll(std::int32_t d) {
             Confine({cc_ - f + 16, r1_ - top + 21, f + 400 < n ? 430 : 415, r2_ - top + 22});
         }
     }
+    return true;
 }
 
 void TofdPPModes::MaskLine(int x0, int y0, int x1, int y1) {

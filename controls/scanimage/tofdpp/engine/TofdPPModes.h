@@ -91,8 +91,10 @@ public:
     void LeftUp(int x, int y);
     void RightUp(int x, int y);
     void Tick();
-    // After the view moved by `d` columns in a mode that follows it.
-    void FollowScroll(std::int32_t d);
+    // After the view moved by `d` columns in a mode that follows it. False: the handler
+    // of its event changed the engine (the state is shown again already), ended the
+    // window or let the control go, and the caller goes no further.
+    [[nodiscard]] bool FollowScroll(std::int32_t d);
 
     // Cursors (image columns and rows; −1 unset).
     std::int32_t CursorColumn() const { return cc_; }
