@@ -200,6 +200,8 @@ protected:
     void Prepare(bool linearized) {
         armed_ = false;
         CTofdPPCtrl& c = *control_;
+        c.Window()->show();  // after a run that hid it
+        QApplication::processEvents();
         c.Put(id::kTOFDLogic, std::int16_t{0});
         c.Put(id::kTOFDRange, std::int16_t{0});
         c.Put(id::kMode08, false);
@@ -535,6 +537,12 @@ TEST_F(TofdRuleSweep, AModesEndCompletesWhateverItsHandlerChanged) {
     const std::vector<Ending> endings = {
         {"a recovery's right release", false, then(start(id::kRecoverAScan), moveTo(115, 100)), rightUp},
         {"a recovery's Esc", false, then(start(id::kRecoverAScan), moveTo(115, 100)), esc},
+        // A mode nobody sees ends as Esc ends it, once the host's hide is over.
+        {"a recovery whose window the host hides", false, then(start(id::kRecoverAScan), moveTo(115, 100)),
+         [](CTofdPPCtrl& c) {
+             c.Window()->hide();
+             QApplication::processEvents();
+         }},
         {"a gain change's right release", false, then(start(id::kStartGainChange), moveTo(115, 100)), rightUp},
         {"a height's right release", false, then(measure(1), clicks({{115, 120}})), rightUp},
         {"a height's Esc", false, then(measure(1), clicks({{115, 120}})), esc},

@@ -232,7 +232,8 @@ void TofdPPModes::LeftUp(int x, int y) {
     Input();
     const std::int32_t f = engine_.FirstColumn(), top = engine_.TopRow();
     // A handler of any event on the way that changes the engine (a mode it starts, a
-    // list it clears, a scan it loads) keeps what it did: the step ends at its event.
+    // list it clears, a scan it loads) keeps what it did: the step ends at its event,
+    // and a last click still ends its mode (CompleteEnd).
     switch (mode_) {
         case TofdMode::Idle:
             return;
