@@ -612,7 +612,7 @@ void CTofdPPCtrl::OnHScroll(int code) {
     const std::int32_t d = kSteps[code];
     if (!engine_.ScrollColumns(d)) return;
     UpdateButtons();
-    modes_.FollowScroll(d);
+    if (!modes_.FollowScroll(d)) return;
     RedrawImage();
 }
 
@@ -722,7 +722,9 @@ void CTofdPPCtrl::OnLeftDoubleClick(int x, int y) {
         if (PopupExists()) SetAScanPic(popup_.RenderMonochrome());
         DestroyPopup();
         pictures_.RenderPoint(engine_, index);
-        (void)FireEvent(id::kMeasPrintRequest, static_cast<std::int16_t>(index), result, position);
+        // The click's last step: nothing follows, and nothing may once the host let the
+        // control go there.
+        if (!FireEvent(id::kMeasPrintRequest, static_cast<std::int16_t>(index), result, position)) return;
     } else if (answer == kit::CMeasPointDialog::kDelete) {
         DestroyPopup();
         if (!const_cast<TofdPPEngine&>(engine_).DeleteMeasurement(index)) return;

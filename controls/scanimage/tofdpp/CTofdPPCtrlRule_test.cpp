@@ -5,6 +5,7 @@
 // way the picture shown agrees with the state the member left.
 #include "controls/scanimage/tofdpp/CTofdPPCtrl.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -18,7 +19,9 @@
 #include <gtest/gtest.h>
 
 #include "controls/scanimage/ids/TervaskIds.h"
+#include "controls/scanimage/kit/engine/RowTables.h"
 #include "controls/scanimage/tofdpp/engine/TofdPPFixture.h"
+#include "controls/scanimage/tofdpp/engine/TofdSignal.h"
 #include "controls/scanimage/tofdpp/screen/TofdPPOverlay.h"
 #include "controls/scanimage/tofdpp/screen/TofdPictures.h"
 #include "platform/com/AutomationError.h"
@@ -26,6 +29,7 @@
 #include "platform/ui/MouseConfinement.h"
 #include "platform/ui/WindowHandles.h"
 #include "testsupport/TempRegistry.h"
+#include "testsupport/WidgetInput.h"
 
 namespace controls::scanimage {
 namespace {
@@ -73,13 +77,39 @@ std::string WhatMembersRead(const CTofdPPCtrl& c) {
     return o.str();
 }
 
-// What the picture shows against what the state makes of it: the image as the columns
-// render at the rows (or depths) in force, and the control's view as drawn from them.
+// Whether the working columns are the columns as loaded with the processing in force
+// applied: the gain, the shifts when straightened, and the subtraction of the lateral
+// window when removed. The window's rows give its samples at the rows of the zoom the
+// subtraction was made at, which may since have changed: any zoom's rows will do.
+bool ColumnsAsProcessed(const TofdPPEngine& e) {
+    std::vector<AScanSlot> columns = e.Working();
+    RebuildColumns(e.Untouched(), columns, e.GainChange(),
+                   e.Straightened() ? std::span<const std::int16_t>(e.Shifts()) : std::span<const std::int16_t>());
+    const std::uint64_t working = HashColumns(e.Working());
+    if (!e.LatRemoved()) return HashColumns(columns) == working;
+    const std::int32_t rp = e.RangePoints();
+    for (const std::int32_t zoomRows : {kImageRows, std::min(rp, 800), std::min(rp, 1600)}) {
+        const std::int32_t rows = std::max(zoomRows, kImageRows);
+        const std::vector<std::int16_t> table = rows >= rp ? SampleRowTable(rp, rows) : std::vector<std::int16_t>{};
+        std::vector<AScanSlot> subtracted = columns;
+        const PickedWindow& w = e.Lateral();
+        LateralSubtract(subtracted, w.window.left, w.window.right, w.reference,
+                        WindowSamples(w.window.top, w.window.bottom, rows, rp, table));
+        if (HashColumns(subtracted) == working) return true;
+    }
+    return false;
+}
+
+// What the picture shows against what the state makes of it: the working columns as the
+// processing in force (gain, alignment, subtraction) makes them of the columns as loaded,
+// the image as those columns render at the rows (or depths) in force, and the control's
+// view as drawn from them.
 std::string PictureFaults(const CTofdPPCtrl& c) {
     const TofdPPEngine& e = c.Engine();
     // Without a scan the window paints white, whatever the view last drawn.
     if (!e.IsLoaded()) return "";
     std::string faults;
+    if (!ColumnsAsProcessed(e)) faults += "the columns are not the processing's\n";
     platform::gfx::IndexedCanvas image;
     const int rows = e.Linearized() ? kImageRows : e.Rows();
     if (!image.Create(std::max(e.Columns(), 1), rows, &e.Palette())) return "no image made\n";
@@ -138,6 +168,15 @@ protected:
     void TearDown() override {
         if (control_) control_->DestroyControlWindow();
     }
+    // A new control in the form, after a handler let the last one go.
+    void Remake() {
+        control_ = CTofdPPCtrl::Create();
+        control_->SetSite(&site_);
+        ASSERT_NE(control_->CreateControlWindow(&form_), nullptr);
+        control_->Window()->show();
+        QApplication::processEvents();
+        control_->Events()->Connect([this](platform::DispId raised, platform::Args& a) { Heard(raised, a); });
+    }
 
     void Heard(platform::DispId raised, platform::Args& a) {
         if (raised == id::kGainChangeRequest && !armed_) a[0].Assign(3.0f);
@@ -161,6 +200,8 @@ protected:
     void Prepare(bool linearized) {
         armed_ = false;
         CTofdPPCtrl& c = *control_;
+        c.Window()->show();  // after a run that hid it
+        QApplication::processEvents();
         c.Put(id::kTOFDLogic, std::int16_t{0});
         c.Put(id::kTOFDRange, std::int16_t{0});
         c.Put(id::kMode08, false);
@@ -423,6 +464,160 @@ TEST_F(TofdRuleSweep, AMemberStopsAfterAHandlerChangedWhatItReadsAndOtherwiseRun
     EXPECT_GT(stopped, 100u);
     EXPECT_GT(wentOn, 100u);
     std::printf("%zu runs: %zu stopped, %zu went on\n", runs, stopped, wentOn);
+}
+
+
+// The calls that start a mode of the handler's own: that mode holds the pointer then.
+bool StartsAMode(const std::string& call) {
+    for (const char* name : {"RecoverAScan", "AddMeasure", "RemoveLateral", "Straighten", "StartGainChange", "SetZeroLine"})
+        if (call == name) return true;
+    return false;
+}
+
+// Every way the user ends a mode (the right release and Esc in each mode and step that
+// has them, the last click of each, a pick that aligns nothing), at each of its events,
+// under a handler that makes any call of the automation list: the mode ends, the cursors
+// are unset and the pointer is free afterwards, whatever the handler changed, unless the
+// handler started a mode of its own, which then holds it. A handler that lets the control
+// go leaves the pointer free and hears nothing more.
+TEST_F(TofdRuleSweep, AModesEndCompletesWhateverItsHandlerChanged) {
+    const std::int32_t handle = handle_;
+    const auto moveTo = [](int x, int y) { return [x, y](CTofdPPCtrl& c) { c.MouseMove(x, y); }; };
+    const auto clicks = [](std::initializer_list<std::pair<int, int>> at) {
+        const std::vector<std::pair<int, int>> points(at);
+        return [points](CTofdPPCtrl& c) {
+            for (const auto& [x, y] : points) {
+                c.MouseMove(x, y);
+                c.LeftUp(x, y);
+            }
+        };
+    };
+    // Left releases where the pointer is, with no move between (a height's rows).
+    const auto ups = [](int x, std::initializer_list<int> ys) {
+        const std::vector<int> rows(ys);
+        return [x, rows](CTofdPPCtrl& c) {
+            c.MouseMove(x, rows.front());
+            for (const int y : rows) c.LeftUp(x, y);
+        };
+    };
+    const auto then = [](std::function<void(CTofdPPCtrl&)> a, std::function<void(CTofdPPCtrl&)> b) {
+        return [a, b](CTofdPPCtrl& c) {
+            a(c);
+            b(c);
+        };
+    };
+    const auto start = [handle](platform::DispId member) {
+        return [=](CTofdPPCtrl& c) { (void)c.Call(member, handle, std::int16_t{0}, std::int16_t{0}); };
+    };
+    const auto measure = [handle](std::int32_t mode) {
+        return [=](CTofdPPCtrl& c) { (void)c.Call(id::kAddMeasure, mode, handle, std::int16_t{0}, std::int16_t{0}); };
+    };
+    // The user's input, through the control's window as the window system gives it.
+    const auto rightUp = [](CTofdPPCtrl& c) {
+        testsupport::WidgetInput(*c.Window()).Mouse(QEvent::MouseButtonRelease, QPointF(200, 150), Qt::RightButton);
+    };
+    const auto esc = [](CTofdPPCtrl& c) { testsupport::WidgetInput(*c.Window()).KeyStroke(Qt::Key_Escape); };
+    const auto leftUp = [](int x, int y) {
+        return [x, y](CTofdPPCtrl& c) {
+            testsupport::WidgetInput(*c.Window()).Mouse(QEvent::MouseButtonRelease, QPointF(x, y), Qt::LeftButton);
+        };
+    };
+    // A window pick up to its last click; the flat rows below the echoes align nothing.
+    const auto pickTo = [&](platform::DispId member, int top, int bottom) {
+        return then(start(member), clicks({{115, top}, {115, top}, {115, bottom}, {65, (top + bottom) / 2}}));
+    };
+    const auto pickAligned = [&](platform::DispId member) { return pickTo(member, 161, 221); };
+    const auto pickFlat = [&](platform::DispId member) { return pickTo(member, 300, 380); };
+    struct Ending {
+        std::string name;
+        bool linearized;
+        std::function<void(CTofdPPCtrl&)> lead, end;
+        platform::DispId raises = 0;  // an event the undisturbed end raises
+    };
+    const std::vector<Ending> endings = {
+        {"a recovery's right release", false, then(start(id::kRecoverAScan), moveTo(115, 100)), rightUp},
+        {"a recovery's Esc", false, then(start(id::kRecoverAScan), moveTo(115, 100)), esc},
+        // A mode nobody sees ends as Esc ends it, once the host's hide is over.
+        {"a recovery whose window the host hides", false, then(start(id::kRecoverAScan), moveTo(115, 100)),
+         [](CTofdPPCtrl& c) {
+             c.Window()->hide();
+             QApplication::processEvents();
+         }},
+        {"a gain change's right release", false, then(start(id::kStartGainChange), moveTo(115, 100)), rightUp},
+        {"a height's right release", false, then(measure(1), clicks({{115, 120}})), rightUp},
+        {"a height's Esc", false, then(measure(1), clicks({{115, 120}})), esc},
+        {"a height's last click", false, then(measure(1), ups(115, {120, 220})), leftUp(115, 220)},
+        {"a depth height's last click", true, then(measure(1), ups(115, {120, 220})), leftUp(115, 220)},
+        {"an arc length's right release", false, then(measure(0), then(clicks({{115, 150}}), moveTo(200, 150))), rightUp},
+        {"an arc length's last click", false, then(measure(0), then(clicks({{115, 150}}), moveTo(200, 150))),
+         leftUp(200, 150)},
+        {"a straight length's right release", true,
+         then(measure(0), then(clicks({{115, 150}, {115, 150}}), moveTo(200, 150))), rightUp},
+        {"a straight length's last click", true,
+         then(measure(0), then(clicks({{115, 150}, {115, 150}}), moveTo(200, 150))), leftUp(200, 150)},
+        {"a lateral pick's right release", false, pickAligned(id::kRemoveLateral), rightUp},
+        {"a lateral pick's last click", false, then(pickAligned(id::kRemoveLateral), moveTo(165, 190)), leftUp(165, 190),
+         id::kLatWave},
+        {"a lateral pick that aligns nothing", false, then(pickFlat(id::kRemoveLateral), moveTo(165, 340)),
+         leftUp(165, 340), id::kCannotLateral},
+        {"a straightening pick's Esc", false, pickAligned(id::kStraighten), esc},
+        {"a straightening pick's last click", false, then(pickAligned(id::kStraighten), moveTo(165, 190)),
+         leftUp(165, 190)},
+        {"a straightening pick that aligns nothing", false, then(pickFlat(id::kStraighten), moveTo(165, 340)),
+         leftUp(165, 340), id::kCannotStraighten},
+        {"a zero line's last click", false, then(start(id::kSetZeroLine), then(clicks({{115, 100}}), moveTo(115, 150))),
+         leftUp(115, 150), id::kCanMeasureLength},
+    };
+    std::vector<HostCall> calls = EveryHostCall();
+    calls.push_back({"the control let go", [this](CTofdPPCtrl&) { control_.reset(); }});
+    const HostCall& letGo = calls.back();
+    std::string faults;
+    std::size_t runs = 0, ended = 0;
+    for (const Ending& e : endings) {
+        const Member m{e.name, e.linearized, e.lead, e.end};
+        const std::vector<platform::DispId> all = Run(m, nullptr, 0);
+        if (all.empty()) faults += e.name + ": raised nothing\n";
+        if (e.raises != 0 && std::find(all.begin(), all.end(), e.raises) == all.end())
+            faults += e.name + ": did not raise " + std::to_string(e.raises) + "\n";
+        if (control_->Modes().Mode() != TofdMode::Idle || platform::ui::MouseRestriction())
+            faults += e.name + ": did not end undisturbed\n";
+        for (std::size_t at = 1; at <= all.size(); ++at) {
+            for (const HostCall& h : calls) {
+                const std::vector<platform::DispId> heard = Run(m, &h, at);
+                ++runs;
+                std::ostringstream where;
+                where << e.name << ", at event " << all[at - 1] << " (#" << at << "), " << h.name << ": ";
+                if (&h == &letGo) {
+                    if (control_) faults += where.str() + "the handler never ran\n";
+                    if (platform::ui::MouseRestriction()) faults += where.str() + "the pointer stays held\n";
+                    if (heard.size() != at) faults += where.str() + "heard after the release\n";
+                    Remake();
+                    continue;
+                }
+                const CTofdPPCtrl& c = *control_;
+                const TofdPPModes& modes = c.Modes();
+                const bool held = platform::ui::MouseRestriction().has_value();
+                if (StartsAMode(h.name) && modes.Mode() != TofdMode::Idle) {
+                    // The handler's own mode, started after the user's ended.
+                    if (!held) faults += where.str() + "the handler's mode holds nothing\n";
+                } else {
+                    ++ended;
+                    if (modes.Mode() != TofdMode::Idle) faults += where.str() + "the mode stays\n";
+                    if (held) faults += where.str() + "the pointer stays held\n";
+                    if (modes.CursorColumn() != -1 || modes.Row1() != -1 || modes.Row2() != -1 ||
+                        modes.LengthColumn1() != -1 || modes.LengthColumn2() != -1)
+                        faults += where.str() + "the cursors stay\n";
+                    // Only a recovery's column (a snapshot's, restored by the handler) keeps one.
+                    if (const_cast<CTofdPPCtrl&>(c).Popup().Window() && modes.PopupColumn() < 0)
+                        faults += where.str() + "the mode's A-scan window stays\n";
+                }
+                if (const std::string f = PictureFaults(c); !f.empty()) faults += where.str() + f;
+            }
+        }
+    }
+    EXPECT_EQ(faults, "");
+    EXPECT_GT(ended, 500u);
+    std::printf("%zu runs, %zu ended by the user's step\n", runs, ended);
 }
 
 }  // namespace

@@ -29,12 +29,14 @@ void TofdPPModes::Confine(const Rect& r, bool centre) {
 
 void TofdPPModes::StartRecovery() {
     engine_.NoteChange();
+    ++run_;
     mode_ = TofdMode::Recovery;
     Confine(kImageArea, true);
 }
 
 void TofdPPModes::StartHeight() {
     engine_.NoteChange();
+    ++run_;
     UnsetCursors();
     mode_ = TofdMode::Height;
     step_ = 0;
@@ -43,6 +45,7 @@ void TofdPPModes::StartHeight() {
 
 void TofdPPModes::StartLength() {
     engine_.NoteChange();
+    ++run_;
     UnsetCursors();
     step_ = 0;
     if (engine_.Linearized()) {
@@ -56,6 +59,7 @@ void TofdPPModes::StartLength() {
 
 void TofdPPModes::StartPick(TofdMode mode) {
     engine_.NoteChange();
+    ++run_;
     UnsetCursors();
     mode_ = mode;
     step_ = 0;
@@ -64,12 +68,14 @@ void TofdPPModes::StartPick(TofdMode mode) {
 
 void TofdPPModes::StartGain() {
     engine_.NoteChange();
+    ++run_;
     mode_ = TofdMode::Gain;
     Confine(kImageArea, true);
 }
 
 void TofdPPModes::StartZeroLine() {
     engine_.NoteChange();
+    ++run_;
     UnsetCursors();
     mode_ = TofdMode::ZeroLine;
     step_ = 0;
@@ -83,6 +89,7 @@ void TofdPPModes::StartZeroLine() {
 void TofdPPModes::Abandon() {
     if (mode_ == TofdMode::Idle) return;
     engine_.NoteChange();
+    ++run_;
     host_.StopTimer();
     host_.FreeMouse();
     mode_ = TofdMode::Idle;
@@ -90,6 +97,7 @@ void TofdPPModes::Abandon() {
 }
 
 void TofdPPModes::Reset() {
+    ++run_;
     mode_ = TofdMode::Idle;
     step_ = 0;
     popupColumn_ = -1;
@@ -100,6 +108,16 @@ void TofdPPModes::Reset() {
 void TofdPPModes::End() {
     host_.FreeMouse();
     mode_ = TofdMode::Idle;
+}
+
+void TofdPPModes::CompleteEnd(const Ending& ending, bool unset, bool closePopup) {
+    if (run_ != ending.run || !host_.Standing(ending.window)) return;
+    host_.StopTimer();
+    // A recovery's column shown by the handler (a snapshot restored) is its own window.
+    if (closePopup && popupColumn_ < 0 && host_.PopupExists()) host_.DestroyPopup();
+    if (unset) UnsetCursors();
+    End();
+    host_.RedrawImage();
 }
 
 void TofdPPModes::Input() {
@@ -214,7 +232,8 @@ void TofdPPModes::LeftUp(int x, int y) {
     Input();
     const std::int32_t f = engine_.FirstColumn(), top = engine_.TopRow();
     // A handler of any event on the way that changes the engine (a mode it starts, a
-    // list it clears, a scan it loads) keeps what it did: the step ends at its event.
+    // list it clears, a scan it loads) keeps what it did: the step ends at its event,
+    // and a last click still ends its mode (CompleteEnd).
     switch (mode_) {
         case TofdMode::Idle:
             return;
@@ -245,10 +264,14 @@ void TofdPPModes::LeftUp(int x, int y) {
                 return;
             }
             if (r2_ == r1_ || !engine_.RecordHeight(cc_, r1_, r2_)) return;
-            UnsetCursors();
-            End();
-            host_.RedrawImage();
-            if (!engine_.Raise([this] { return host_.MeasFinished(); }) || !engine_.AnnounceMeasCount()) return;
+            {
+                const Ending ending = Ends();
+                UnsetCursors();
+                End();
+                host_.RedrawImage();
+                if (!engine_.Raise([this] { return host_.MeasFinished(); }) || !engine_.AnnounceMeasCount())
+                    return CompleteEnd(ending, true, true);
+            }
             if (host_.PopupExists()) host_.DestroyPopup();
             return;
         case TofdMode::Arc:
@@ -331,16 +354,17 @@ void TofdPPModes::LeftUp(int x, int y) {
                     return;
                 }
                 default: {
+                    const Ending ending = Ends();
                     const TofdWindow window{lc1_, r1_, lc2_, r2_};
                     const std::int32_t reference = cc_;
                     host_.StopTimer();
                     engine_.ResetPopupBand();
                     if (mode_ == TofdMode::Lateral) {
                         const TofdPPEngine::LateralPicked picked = engine_.LateralPick(window, reference);
-                        if (picked == TofdPPEngine::LateralPicked::Stopped) return;
+                        if (picked == TofdPPEngine::LateralPicked::Stopped) return CompleteEnd(ending, true, true);
                         if (picked == TofdPPEngine::LateralPicked::NothingAligned &&
                             !engine_.Raise([this] { return host_.CannotLateral(); }))
-                            return;
+                            return CompleteEnd(ending, true, true);
                         if (host_.PopupExists()) host_.DestroyPopup();
                         End();
                         UnsetCursors();
@@ -351,7 +375,7 @@ void TofdPPModes::LeftUp(int x, int y) {
                         if (host_.PopupExists()) host_.DestroyPopup();
                         End();
                         const TofdPPEngine::Step picked = engine_.StraightenPick(window, reference);
-                        if (picked == TofdPPEngine::Step::Stopped) return;
+                        if (picked == TofdPPEngine::Step::Stopped) return CompleteEnd(ending, true, true);
                         UnsetCursors();
                         host_.RedrawImage();
                         if (picked == TofdPPEngine::Step::Refused)
@@ -368,10 +392,13 @@ void TofdPPModes::LeftUp(int x, int y) {
                 return;
             }
         {
+            const Ending ending = Ends();
             const std::optional<std::int16_t> picked = engine_.PickZeroLine(Row(y));
-            if (!picked || !engine_.Raise([&] { return host_.NewZeroLine(*picked); })) return;
+            if (!picked || !engine_.Raise([&] { return host_.NewZeroLine(*picked); }))
+                return CompleteEnd(ending, true, true);
             if (host_.PopupExists()) host_.DestroyPopup();
-            if (!engine_.Raise([this] { return host_.CanMeasureLength(engine_.CanMeasure()); })) return;
+            if (!engine_.Raise([this] { return host_.CanMeasureLength(engine_.CanMeasure()); }))
+                return CompleteEnd(ending, true, true);
             End();
             UnsetCursors();
             host_.RedrawImage();
@@ -382,8 +409,9 @@ void TofdPPModes::LeftUp(int x, int y) {
 
 void TofdPPModes::RightUp(int, int) {
     Input();
-    // A handler that changed the engine (a mode it started, on this scan or another)
-    // keeps what it did.
+    // A handler that changed the engine keeps what it did, and the mode ends all the
+    // same (CompleteEnd); a mode the handler started is its own.
+    const Ending ending = Ends();
     switch (mode_) {
         case TofdMode::Idle:
             return;
@@ -392,29 +420,29 @@ void TofdPPModes::RightUp(int, int) {
             popupColumn_ = -1;
             host_.RedrawImage();
             if (host_.PopupExists()) host_.DestroyPopup();
-            if (!engine_.Raise([this] { return host_.AScanClosed(); })) return;
+            if (!engine_.Raise([this] { return host_.AScanClosed(); })) return CompleteEnd(ending, false, false);
             break;
         case TofdMode::Height:
             UnsetCursors();
-            if (!engine_.Raise([this] { return host_.MeasFinished(); })) return;
+            if (!engine_.Raise([this] { return host_.MeasFinished(); })) return CompleteEnd(ending, true, true);
             if (!engine_.Linearized() && host_.PopupExists()) host_.DestroyPopup();
             break;
         case TofdMode::Arc:
             host_.StopTimer();
             if (host_.PopupExists()) host_.DestroyPopup();
-            if (!engine_.Raise([this] { return host_.MeasFinished(); })) return;
+            if (!engine_.Raise([this] { return host_.MeasFinished(); })) return CompleteEnd(ending, false, false);
             break;
         case TofdMode::Straight:
             host_.StopTimer();
             UnsetCursors();
-            if (!engine_.Raise([this] { return host_.MeasFinished(); })) return;
+            if (!engine_.Raise([this] { return host_.MeasFinished(); })) return CompleteEnd(ending, true, false);
             break;
         case TofdMode::Lateral:
         case TofdMode::Straighten:
             host_.StopTimer();
             UnsetCursors();
             engine_.ResetPopupBand();
-            if (!engine_.Raise([this] { return host_.MeasFinished(); })) return;
+            if (!engine_.Raise([this] { return host_.MeasFinished(); })) return CompleteEnd(ending, true, true);
             if (host_.PopupExists()) host_.DestroyPopup();
             break;
         case TofdMode::ZeroLine:
@@ -430,11 +458,11 @@ void TofdPPModes::Tick() {
     const std::int32_t d = 5 * direction_;
     if (!engine_.ScrollColumns(d)) return;
     host_.ScaleMoved();
-    FollowScroll(d);
+    if (!FollowScroll(d)) return;
     host_.RedrawImage();
 }
 
-void TofdPPModes::FollowScroll(std::int32_t d) {
+bool TofdPPModes::FollowScroll(std::int32_t d) {
     const std::int32_t f = engine_.FirstColumn(), top = engine_.TopRow(), n = engine_.Columns();
     auto visible = [&](std::int32_t c) { return c >= f && c < f + 400; };
     if (mode_ == TofdMode::Arc && step_ == 1) {
@@ -442,12 +470,12 @@ void TofdPPModes::FollowScroll(std::int32_t d) {
         Confine({ac_ < f ? 0 : ac_ - f + 15, std::max(21, engine_.LateralRow() - top + 21), 430, 421});
         mx_ = 414;
         host_.ShowColumn(f + 399);
-        (void)engine_.Raise([&] { return host_.NewLengthMeas(L(ac_), L(f + 399)); });
+        return engine_.Raise([&] { return host_.NewLengthMeas(L(ac_), L(f + 399)); });
     } else if (mode_ == TofdMode::Straight && step_ == 2) {
         if (visible(lc1_) && d < 0) host_.StopTimer();
         Confine({lc1_ < f ? 0 : lc1_ - f + 15, 21, 430, 421});
         lc2_ = f + 399;
-        (void)engine_.Raise([&] { return host_.NewLengthMeas(L(lc1_), L(lc2_)); });
+        return engine_.Raise([&] { return host_.NewLengthMeas(L(lc1_), L(lc2_)); });
     } else if ((mode_ == TofdMode::Lateral || mode_ == TofdMode::Straighten) && step_ == 3) {
         lc1_ = f;
         if (visible(cc_) && d > 0) host_.StopTimer();
@@ -461,6 +489,7 @@ void TofdPPModes::FollowScroll(std::int32_t d) {
             Confine({cc_ - f + 16, r1_ - top + 21, f + 400 < n ? 430 : 415, r2_ - top + 22});
         }
     }
+    return true;
 }
 
 void TofdPPModes::MaskLine(int x0, int y0, int x1, int y1) {

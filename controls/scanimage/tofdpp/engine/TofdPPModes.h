@@ -52,6 +52,10 @@ public:
     [[nodiscard]] virtual bool GainChangeRequest(float& gain) = 0;
     [[nodiscard]] virtual bool GainChangeEvent() { return true; }
     [[nodiscard]] virtual bool CanMeasureLength(bool) { return true; }
+    // The control's window generation, and whether the control is still the host's with
+    // the window of that generation (as the engine's events have them).
+    virtual std::uint64_t WindowLife() const { return 0; }
+    virtual bool Standing(std::uint64_t /*window*/) const { return true; }
 };
 
 enum class TofdMode { Idle = -1, Recovery = 0, Height = 1, Arc = 2, Straight = 3, Lateral = 4, Straighten = 5,
@@ -87,8 +91,10 @@ public:
     void LeftUp(int x, int y);
     void RightUp(int x, int y);
     void Tick();
-    // After the view moved by `d` columns in a mode that follows it.
-    void FollowScroll(std::int32_t d);
+    // After the view moved by `d` columns in a mode that follows it. False: the handler
+    // of its event changed the engine (the state is shown again already), ended the
+    // window or let the control go, and the caller goes no further.
+    [[nodiscard]] bool FollowScroll(std::int32_t d);
 
     // Cursors (image columns and rows; −1 unset).
     std::int32_t CursorColumn() const { return cc_; }
@@ -109,6 +115,18 @@ public:
 
 private:
     void End();
+    // A mode's end on its way: the run of the mode it ends and the control's window then.
+    struct Ending {
+        std::uint64_t run = 0, window = 0;
+    };
+    Ending Ends() const { return {run_, host_.WindowLife()}; }
+    // A handler of an event on the way to a mode's end changed the engine, and the
+    // step goes no further; the end the user asked for still completes: no timer, the
+    // mode's own A-scan window closed (`closePopup`), the cursors unset where the step
+    // unsets them (`unset`), idle and the pointer let go. Not when the control or its
+    // window went (their end lets the pointer go) or the handler started a mode of its
+    // own, or dropped this one, which then holds or frees the pointer itself.
+    void CompleteEnd(const Ending& ending, bool unset, bool closePopup);
     // The user's input reached a running mode.
     void Input();
     [[nodiscard]] bool FireHeight();
@@ -123,6 +141,8 @@ private:
     TofdPPModeHost& host_;
     TofdMode mode_ = TofdMode::Idle;
     int step_ = 0;
+    // Counts the modes started and dropped: a mode's end compares it around its events.
+    std::uint64_t run_ = 0;
     platform::gfx::Rect confinement_{};
     std::int32_t popupColumn_ = -1;
     std::int32_t cc_ = -1, r1_ = -1, r2_ = -1, lc1_ = -1, lc2_ = -1, ac_ = -1, ar_ = -1;
