@@ -111,10 +111,10 @@ private:
     xcb_window_t root_ = 0;
 };
 
-// From the two-channel view, the t-B-scan (hot key 8) raises notification 103. The program
-// has none: its window says so and stays the one the user had, the two-channel view, where
-// F1 and F2 lead back to channel 1 and channel 2; in the view of channel 1 key 8 asks for
-// the channel's t-B-scan (101), answered alike.
+// From the two-channel view, the t-B-scan (hot key 8 or its button) raises notification
+// 103. The program has none: its window says so and stays the one the user had, the
+// two-channel view, where F1 and F2 lead back to channel 1 and channel 2; in the view of
+// channel 1 key 8 asks for the channel's t-B-scan (101), answered alike.
 TEST(InstrumentProgram, TheTBScanLeavesTheWindowTheUserHadByTheUsersKeysUnderAWindowManager) {
     testsupport::RealKeyboard keyboard;
     testsupport::RealPointer mouse;
@@ -141,14 +141,23 @@ TEST(InstrumentProgram, TheTBScanLeavesTheWindowTheUserHadByTheUsersKeysUnderAWi
     const std::string answer = "the window says: There is no t-B-scan in this program.\n";
     int asked = 0;
     for (const std::uint32_t back : {key::F1, key::F2}) {
-        SCOPED_TRACE(back == key::F1 ? "F1" : "F2");
+        SCOPED_TRACE(back == key::F1 ? "F8, then F1" : "the t-B-scan button, then F2");
         // "CH 1+2", at the top of the one-channel view.
         const auto [bothX, bothY] = x.OnScreen(window, 213, 15);
         mouse.MoveTo(bothX, bothY);
         mouse.Click(1);
         ASSERT_TRUE(testsupport::RunEventsUntil(
             [&] { return x.Caption(window) == kBoth && x.Size(window) != oneChannel && x.HasTheInput(window); }, 30s));
-        keyboard.Stroke(key::F8);
+        if (back == key::F1) {
+            keyboard.Stroke(key::F8);
+        } else {
+            // The t-B-scan button, the last of the column right of the traces, centred
+            // on the window's height: three buttons of 97 x 54 pixels, 10 and 20 apart.
+            const auto [width, height] = x.Size(window);
+            const auto [tbsX, tbsY] = x.OnScreen(window, width - 5 - 97 / 2, (height - 3 * 54 - 30) / 2 + 138 + 54 / 2);
+            mouse.MoveTo(tbsX, tbsY);
+            mouse.Click(1);
+        }
         ++asked;
         const std::string expected = "notification 103\n" + answer;
         ASSERT_TRUE(testsupport::RunEventsUntil(

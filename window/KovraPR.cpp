@@ -348,12 +348,10 @@ void KovraPR::BackToChannel(std::int16_t index, std::int16_t page) {
         DetachChannel(SaveFailure::Skip);
         channelIndex_ = index;
         if (index < 0) {
-            // The two-channel view again: the attaches showed the menu over the traces and
-            // gave the window the channel's caption.
+            // The two-channel view again: the attaches showed the menu over the traces.
             for (const auto& shown : {surface_->Menu(), surface_->FFTPanel()}) {
                 if (shown) shown->PutByName(window_member::kVisible, false);
             }
-            surface_->SetCaption(kDesignCaption);
             return;
         }
         AttachChannel();
