@@ -150,8 +150,8 @@ void KovraPR::SaveBothAndRaise(platform::Signal<>& event, const char* question) 
     if (!why.empty() && &event == &UnloadRequest) settingsLetGo_ = true;
     event.Emit();
     // The t-B-scan is the host's. A window the host keeps is the one the user had: the
-    // saves left channel 2 bound, its menu over the two-channel view and its keys dead.
-    // A view the user chose meanwhile (in a host's loop) stays.
+    // saves left channel 2 bound, with its menu over the two-channel view. A view the
+    // user chose meanwhile (in a host's loop) stays.
     if (&event == &IPressedD && loaded_ && hadChannel == -1 && channelIndex_ == 1 && Module().TwoChannelView)
         BackToChannel(hadChannel, hadPage);
 }
