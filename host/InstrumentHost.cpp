@@ -2,6 +2,7 @@
 // "Dravon.Instrument" by ProgID on the virtual board, initialises both channels and
 // shows the instrument window, with the hot-key notifier installed. With a display the
 // window is the user's; Close (or a close by the window system) ends the program with 0.
+// It has no t-B-scan: to notifications 101 and 103 the window's message line says so.
 // --close-after SECONDS raises the gain by 12 dB after that time and then closes the
 // window by its Close button or, with --close-by window-system, as a window manager does.
 // Without a display it runs offscreen: it writes a PNG of the window, steps range, gain
@@ -34,6 +35,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QWidget>
 
@@ -357,7 +359,20 @@ bool SaveAndReopenParameters(platform::Dispatch& inst, const Members& m) {
     return TraceIs(inst, m, true, "after the open");
 }
 
-constexpr std::int16_t kClosed = 100;  // the notification of Close
+constexpr std::int16_t kClosed = 100;           // the notification of Close
+constexpr std::int16_t kTBScan = 101;           // the t-B-scan of the channel shown
+constexpr std::int16_t kTwoChannelTBScan = 103;  // the t-B-scan of the two-channel view
+
+// A host shows its t-B-scan on these; this program has none. It says so on the window's
+// message line, as the window says its own words, and leaves the window as the user had it.
+void SayThereIsNoTBScan() {
+    QWidget* window = InstrumentWindow();
+    if (!window) return;
+    QStatusTipEvent tip(QStringLiteral("There is no t-B-scan in this program."));
+    QApplication::sendEvent(window, &tip);
+    const auto* line = window->findChild<QLabel*>(QStringLiteral("status"));
+    std::cout << "the window says: " << (line && line->isVisible() ? line->text().toStdString() : std::string()) << "\n";
+}
 
 // With a display the window is the user's until Close, which ends the program (0). The
 // window system's close goes through Close too, and so does the session's end. With
@@ -441,6 +456,9 @@ int Run(const Options& options, QApplication& app) {
     notify->Events()->Connect([&](platform::DispId, platform::Args& a) {
         received.push_back(a.at(0).ToInt16());
         std::cout << "notification " << a.at(0).ToInt16() << "\n";
+        if (received.back() == kTBScan || received.back() == kTwoChannelTBScan) SayThereIsNoTBScan();
+        // With a display whoever reads the lines sees each as it comes, through a pipe too.
+        if (!options.offscreen) std::cout.flush();
         // Close has unloaded the window: with a display, the program ends with it.
         if (!options.offscreen && received.back() == kClosed) QTimer::singleShot(0, &app, [&app] { app.exit(0); });
     });

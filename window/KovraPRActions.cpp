@@ -139,6 +139,8 @@ void KovraPR::Close() {
 
 void KovraPR::SaveBothAndRaise(platform::Signal<>& event, const char* question) {
     auto self = shared_from_this();
+    const std::int16_t hadChannel = channelIndex_;
+    const std::int16_t hadPage = MenuNo();
     std::string why;
     if (!SavedOrLetGo([this] { BeforeUnload(); }, question, why)) {
         surface_->ShowStatus(NotSavedText(why));
@@ -147,6 +149,11 @@ void KovraPR::SaveBothAndRaise(platform::Signal<>& event, const char* question) 
     // What the store refused stays in memory; the unload's own save would only fail again.
     if (!why.empty() && &event == &UnloadRequest) settingsLetGo_ = true;
     event.Emit();
+    // The t-B-scan is the host's. A window the host keeps is the one the user had: the
+    // saves left channel 2 bound, with its menu over the two-channel view. A view the
+    // user chose meanwhile (in a host's loop) stays.
+    if (&event == &IPressedD && loaded_ && hadChannel == -1 && channelIndex_ == 1 && Module().TwoChannelView)
+        BackToChannel(hadChannel, hadPage);
 }
 
 void KovraPR::MenuStep(int delta) {

@@ -44,7 +44,9 @@ void KovraPR::HotKeyPressed(std::int32_t keyIndex) {
         QueueAction(0);
         return;
     }
-    if (channelIndex_ == -1) {
+    // The view on the screen decides: while the two-view t-B-scan's saves have channel 2
+    // bound (a host's handler running), the two-channel view is still the one shown.
+    if (Module().TwoChannelView) {
         if (key == 1) Ignoring([&] { Click(FormButtonId::optCH1M); });
         if (key == 2) Ignoring([&] { Click(FormButtonId::optCH2M); });
         if (key == 8) QueueAction(3);
@@ -74,7 +76,7 @@ void KovraPR::Timer2Tick() {
     auto ascan = surface_->AScanControl();
     switch (pendingAction_) {
     case 0:
-        if (channelIndex_ == -1) {
+        if (Module().TwoChannelView) {
             const bool unfreeze = Channel(0).IsFreezed();
             for (int i = 0; i < 2; ++i) unfreeze ? Channel(i).UnFreeze() : Channel(i).Freeze();
             if (ascan) {
@@ -88,7 +90,7 @@ void KovraPR::Timer2Tick() {
         }
         break;
     case 1:
-        if (channelIndex_ == -1) {
+        if (Module().TwoChannelView) {
             Click(FormButtonId::CmdTBSM);
         } else if (Single()) {
             // The engine holds the special button and answers its click.

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QWindow>
 
@@ -366,8 +367,14 @@ void KovraPRView::ClearStatus() {
     status_->clear();
 }
 
-// The user's next press or key in the window takes the message away.
+// The user's next press or key in the window takes the message away. A host's word for
+// the user, sent to the window as a status tip, goes on the message line.
 bool KovraPRView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == this && event->type() == QEvent::StatusTip) {
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        if (!tip.isEmpty()) ShowStatus(tip.toStdString());
+        return true;
+    }
     if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) && !status_->isHidden()) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && (widget == this || isAncestorOf(widget))) ClearStatus();

@@ -735,6 +735,58 @@ TEST_F(KovraPRTest, TheTBScanRequestReachesTheHostOnlyFromChannelOne) {
     }
 }
 
+// The two-view t-B-scan is the host's. A window the host keeps is the two-channel view the
+// user had, though the saves bound channel 2 for the host's handler: no channel bound
+// (its menu hidden again), and keys 1 and 2 leading back to a channel. A key
+// pressed while the handler runs is taken in that view, and the channel it chose stays;
+// a host that hides the window in its handler finds it gone, not bound again.
+TEST_F(KovraPRTest, TheTwoViewTBScanLeavesAKeptWindowInTheViewTheUserHad) {
+    Load();
+    struct Case {
+        const char* name;
+        int keyInHandler;  // 0: none
+        int keyAfter;
+        std::int16_t channelIndex;
+    };
+    const Case cases[] = {
+        {"key 1 after the host's handler", 0, 1, 0},
+        {"key 2 after the host's handler", 0, 2, 1},
+        {"key 1 within the host's handler", 1, 0, 0},
+        {"key 2 within the host's handler", 2, 0, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Click(FormButtonId::optChannelBoth);
+        int requests = 0;
+        platform::ScopedConnection t = window->IPressedD.Connect([&] {
+            ++requests;
+            EXPECT_EQ(log.back(), "ch2:SaveToRegistry");
+            if (k.keyInHandler != 0) notifier->Press(k.keyInHandler);
+        });
+        Click(FormButtonId::CmdTBSM);
+        EXPECT_EQ(requests, 1);
+        if (k.keyInHandler == 0) {
+            EXPECT_EQ(window->ChannelIndex(), -1);
+            EXPECT_TRUE(instrument::Module().TwoChannelView);
+            EXPECT_EQ(ch1->BigScreen(), nullptr);
+            EXPECT_EQ(ch2->BigScreen(), nullptr);
+            notifier->Press(k.keyAfter);
+        }
+        EXPECT_EQ(window->ChannelIndex(), k.channelIndex);
+        EXPECT_FALSE(instrument::Module().TwoChannelView);
+        EXPECT_NE((k.channelIndex == 0 ? ch1 : ch2)->BigScreen(), nullptr);
+    }
+    Click(FormButtonId::optChannelBoth);
+    platform::ScopedConnection hide = window->IPressedD.Connect([&] {
+        window->BeforeUnload();
+        window->Unload();
+    });
+    Click(FormButtonId::CmdTBSM);
+    EXPECT_FALSE(window->Loaded());
+    EXPECT_EQ(ch1->BigScreen(), nullptr);
+    EXPECT_EQ(ch2->BigScreen(), nullptr);
+}
+
 // A key while the second timer waits changes only what it runs: the action of the later
 // key runs once, 50 ms after the first key, however the keys follow each other.
 TEST_F(KovraPRTest, AKeyWithinTheWaitReplacesTheActionWhichRunsOnce50msAfterTheFirstKey) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 
 #include "platform/ui/MessageBox.h"
@@ -13,7 +14,22 @@ namespace platform::outside {
 
 namespace {
 
-bool HasWildcard(const QString& text) { return text.contains('*') || text.contains('?') || text.contains('['); }
+// `*` and `?` make a pattern, never a file's name; brackets are characters of a name.
+bool IsPattern(const QString& text) { return text.contains('*') || text.contains('?'); }
+
+// The pattern as the file list's name filter, its brackets matching themselves.
+QString ListFilter(const QString& pattern) {
+    QString filter;
+    for (const QChar c : pattern) {
+        if (c == '[')
+            filter += QStringLiteral("[[]");
+        else if (c == ']')
+            filter += QStringLiteral("[]]");
+        else
+            filter += c;
+    }
+    return filter;
+}
 
 // The file dialog with the extension's rules, for the name as it is typed: under the
 // extension's filter a name that does not end in it gets it, whatever dots it holds;
@@ -36,12 +52,24 @@ public:
         auto* edit = findChild<QLineEdit*>("fileNameEdit");
         const QStringList files = selectedFiles();
         const QString text = edit != nullptr ? edit->text() : QString();
-        // Several names, a filter typed in, or a folder as typed: the dialog's own way.
-        if (files.size() != 1 || text.isEmpty() || text == ".." || text.contains('"') || HasWildcard(text) ||
-            QFileInfo(files.front()).isDir())
-            return QFileDialog::accept();
-        // Blanks around a name are slips of the keyboard, never part of a file's name.
+        if (files.isEmpty() || text.isEmpty() || text == "..") return QFileDialog::accept();
+        // The dialog takes the first of several names (quoted), as it is.
         const QFileInfo typedInfo(files.front());
+        // The file goes where it was typed, or nowhere: a folder part that is not there
+        // is said.
+        if (!QFileInfo(typedInfo.path()).isDir()) {
+            Say(QDir::toNativeSeparators(typedInfo.path()) +
+                "\nFolder not found.\nPlease verify the correct path was given.");
+            return;
+        }
+        // A pattern lists the files of its folder that match it, as in every file dialog.
+        if (IsPattern(typedInfo.fileName())) {
+            ListMatching(typedInfo);
+            return;
+        }
+        // Several names, or a folder as typed: the dialog's own way.
+        if (files.size() != 1 || typedInfo.isDir()) return QFileDialog::accept();
+        // Blanks around a name are slips of the keyboard, never part of a file's name.
         const QString name = WithoutBlanks(typedInfo.fileName());
         if (name.isEmpty()) return;
         const QString typed = QDir(typedInfo.path()).filePath(name);
@@ -67,6 +95,13 @@ public:
 
 private:
     QString Filter() const { return "Parameter Files (*" + extension_ + ")"; }
+
+    // The list shows the files of the pattern's folder that match it; the file type
+    // chosen, and with it the completion of the next name, stays.
+    void ListMatching(const QFileInfo& pattern) {
+        if (QDir(pattern.path()) != directory()) setDirectory(pattern.path());
+        if (auto* model = findChild<QFileSystemModel*>()) model->setNameFilters({ListFilter(pattern.fileName())});
+    }
 
     static QString WithoutBlanks(QString name) {
         while (name.startsWith(' ')) name.remove(0, 1);

@@ -19,7 +19,8 @@ struct FileDialogRequest {
     std::string fileName;          // the name proposed (save dialog)
     // The files offered first (".PAR"), all files as the second choice. Under the first
     // a name saved without this extension gets it, under the second a name without any;
-    // open finds a name typed without it. Empty: all files only.
+    // open finds a name typed without it. A pattern typed (`*`, `?`) lists the files it
+    // matches; a folder typed that is not there is said. Empty: all files only.
     std::string extension;
     bool operator==(const FileDialogRequest&) const = default;
 };

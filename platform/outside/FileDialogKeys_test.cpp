@@ -1,20 +1,29 @@
 // The parameter-file dialogs as a user leaves them: the name typed on the X server's
 // keyboard, then Enter, keypad Enter or a click on the dialog's button, under a window
-// manager. However the dialog is accepted, its caller gets the name completed.
+// manager. However the dialog is accepted, its caller gets the name completed, in the
+// folder typed; a pattern lists the files it matches and a folder not there is said.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include "platform/outside/Wembra.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalDialog.h"
+#include "platform/ui/X11Session.h"
 #include "testsupport/RealKeyboard.h"
 #include "testsupport/RealPointer.h"
 #include "testsupport/RunEvents.h"
@@ -35,6 +44,30 @@ const char* Named(Accept how) {
     return "";
 }
 
+// Whether the X server gives the keyboard to the dialog: Qt counts a window active on the
+// window manager's message, before the server moves the input to it.
+bool HasTheServersInput(const QWidget& window) {
+    xcb_connection_t* c = ui::X11Connection();
+    if (c == nullptr) return false;
+    xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const bool has = focus != nullptr && focus->focus == static_cast<xcb_window_t>(window.winId());
+    std::free(focus);
+    return has;
+}
+
+// The files the dialog's list shows (its folders aside), sorted.
+std::vector<std::string> ListedFiles(const QListView& list) {
+    const auto* model = qobject_cast<const QFileSystemModel*>(list.model());
+    std::vector<std::string> names;
+    if (model == nullptr) return names;
+    for (int row = 0; row < model->rowCount(list.rootIndex()); ++row) {
+        const QModelIndex index = model->index(row, 0, list.rootIndex());
+        if (!model->isDir(index)) names.push_back(model->fileName(index).toStdString());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 TEST(FileDialogKeys, TheCompletedNameReachesTheCallerByTheUsersKeysUnderAWindowManager) {
     testsupport::RealKeyboard keyboard;
     testsupport::RealPointer mouse;
@@ -44,22 +77,42 @@ TEST(FileDialogKeys, TheCompletedNameReachesTheCallerByTheUsersKeysUnderAWindowM
     const auto folder = temp.Path();
     std::ofstream(folder / "r2.PAR") << "saved earlier";
     std::ofstream(folder / "klein.par") << "saved as typed";
+    std::ofstream(folder / "Blech [3].PAR") << "saved with brackets";
+    std::ofstream(folder / "Blech (3).PAR") << "saved with parentheses";
+    std::ofstream(folder / "notes.txt") << "not a parameter file";
+    std::filesystem::create_directory(folder / "sub");
     Wembra saveOpen(nullptr, ".PAR");
     saveOpen.SetInitialFolder(folder.string());
     saveOpen.SetFilePrefix("PU");
+    using Names = std::vector<std::string>;
+    // A case ends in the file chosen; or, with none chosen, in the word said or the list
+    // of the files that match the pattern typed, the dialog still open.
     struct Case {
         bool save;
         const char* typed;
         const char* chosen;
+        const char* said = nullptr;
+        std::optional<Names> listed = std::nullopt;
     };
     const Case cases[] = {
         {true, "MYSET", "MYSET.PAR"},
         {true, "  Blech v2.0 ", "Blech v2.0.PAR"},
         {true, "probe2.PAR", "probe2.PAR"},
+        {true, "Blech [2]", "Blech [2].PAR"},
+        {true, "sub/X", "sub/X.PAR"},
+        {true, "nosuch/X", "", "Folder not found."},
+        {true, "*.PAR", "", nullptr, Names{"Blech (3).PAR", "Blech [3].PAR", "klein.par", "r2.PAR"}},
+        {true, "a:b*c", "", nullptr, Names{}},
+        {true, "\"q?\"", "", nullptr, Names{}},
         {false, "r2", "r2.PAR"},
         {false, " r2 ", "r2.PAR"},
         {false, "r2.PAR", "r2.PAR"},
         {false, "klein", "klein.par"},
+        {false, "Blech [3]", "Blech [3].PAR"},
+        {false, "nosuch/r2", "", "Folder not found."},
+        {false, "*.txt", "", nullptr, Names{"notes.txt"}},
+        {false, "*.xyz", "", nullptr, Names{}},
+        {false, "Blech [?]*", "", nullptr, Names{"Blech [3].PAR"}},
     };
     for (const Accept how : {Accept::Return, Accept::KeypadEnter, Accept::Button}) {
         for (const Case& c : cases) {
@@ -67,20 +120,25 @@ TEST(FileDialogKeys, TheCompletedNameReachesTheCallerByTheUsersKeysUnderAWindowM
             ui::ScopedDialogAnswers answers;
             ui::ScopedMessageBoxRecorder boxes;
             bool ended = false;
+            bool taken = false;  // the dialog has had the key or the click
             answers.Add([&](QDialog& d) {
+                QObject::connect(&d, &QDialog::finished, &d, [&] { taken = true; });
                 d.raise();
                 d.activateWindow();
                 auto* name = d.findChild<QLineEdit*>("fileNameEdit");
                 ASSERT_NE(name, nullptr);
                 name->setFocus();
                 ASSERT_TRUE(testsupport::RunEventsUntil(
-                    [&] { return d.isActiveWindow() && QApplication::focusWidget() == name; },
+                    [&] { return HasTheServersInput(d) && d.isActiveWindow() && QApplication::focusWidget() == name; },
                     std::chrono::seconds(10)));
                 // The folder listed first: the name box's completion, which offers the listed
                 // files, then shows its pop-up as the keys come, not later.
                 auto* list = d.findChild<QListView*>("listView");
                 ASSERT_NE(list, nullptr);
                 ASSERT_TRUE(testsupport::RunEventsUntil([&] { return list->model()->rowCount(list->rootIndex()) > 0; }));
+                QObject::connect(name, &QLineEdit::returnPressed, &d, [&] { taken = true; });
+                QObject::connect(d.findChild<QDialogButtonBox*>("buttonBox"), &QDialogButtonBox::clicked, &d,
+                                 [&] { taken = true; });
                 name->selectAll();  // the proposal goes as the first key comes
                 keyboard.Type(c.typed);
                 ASSERT_TRUE(testsupport::RunEventsUntil([&] { return name->text() == c.typed; }))
@@ -101,14 +159,32 @@ TEST(FileDialogKeys, TheCompletedNameReachesTheCallerByTheUsersKeysUnderAWindowM
                         break;
                     }
                 }
-                ended = testsupport::RunEventsUntil([&] { return !d.isVisible() || !boxes.Shown().empty(); });
+                if (c.listed) {
+                    ended = testsupport::RunEventsUntil(
+                        [&] { return taken && (!d.isVisible() || ListedFiles(*list) == *c.listed); });
+                    EXPECT_TRUE(d.isVisible());
+                    EXPECT_EQ(ListedFiles(*list), *c.listed);
+                } else {
+                    ended = testsupport::RunEventsUntil([&] { return !d.isVisible() || !boxes.Shown().empty(); });
+                }
             });
             const std::string path = c.save ? saveOpen.SaveFileName() : saveOpen.OpenFileName();
             EXPECT_TRUE(ended);
-            EXPECT_TRUE(boxes.Shown().empty());
-            EXPECT_EQ(path, (folder / c.chosen).string());
+            if (c.said != nullptr) {
+                EXPECT_EQ(boxes.Shown().size(), 1u);
+                if (!boxes.Shown().empty())
+                    EXPECT_NE(boxes.Shown().front().text.find(c.said), std::string::npos) << boxes.Shown().front().text;
+            } else {
+                EXPECT_TRUE(boxes.Shown().empty());
+            }
+            EXPECT_EQ(path, *c.chosen == '\0' ? std::string() : (folder / c.chosen).string());
         }
     }
+    // Nothing but the names chosen: no file named as a pattern, none beside a missing folder.
+    Names files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (Names{"Blech (3).PAR", "Blech [3].PAR", "klein.par", "notes.txt", "r2.PAR", "sub"}));
 }
 
 }  // namespace

@@ -1,0 +1,190 @@
+// The instrument program as its user drives it, under a window manager: started as a
+// program, its window found, clicked and typed into by the X server's pointer and keys,
+// and watched through what the window system and its output say.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include "testsupport/RealKeyboard.h"
+#include "testsupport/RealPointer.h"
+#include "testsupport/RunEvents.h"
+#include "testsupport/TempFolder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+namespace key {
+constexpr std::uint32_t F1 = 0xffbe;
+constexpr std::uint32_t F2 = 0xffbf;
+constexpr std::uint32_t F8 = 0xffc5;
+}  // namespace key
+
+// What the window system knows of a program's window, from a client of the test's own.
+class WindowSystem {
+public:
+    WindowSystem() : c_(xcb_connect(nullptr, nullptr)) {
+        if (xcb_connection_has_error(c_)) return;
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+    }
+    ~WindowSystem() { xcb_disconnect(c_); }
+    WindowSystem(const WindowSystem&) = delete;
+    WindowSystem& operator=(const WindowSystem&) = delete;
+
+    // The window the window manager manages for the process `pid`, shown; 0 while none.
+    xcb_window_t ManagedWindowOf(std::int64_t pid) {
+        const std::string clients = Property(root_, Atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+        for (std::size_t at = 0; at + 4 <= clients.size(); at += 4) {
+            xcb_window_t window = 0;
+            std::memcpy(&window, clients.data() + at, 4);
+            const std::string owner = Property(window, Atom("_NET_WM_PID"), XCB_ATOM_CARDINAL);
+            std::uint32_t ownerPid = 0;
+            if (owner.size() == 4) std::memcpy(&ownerPid, owner.data(), 4);
+            const std::string state = Property(window, Atom("WM_STATE"), Atom("WM_STATE"));
+            std::uint32_t normal = 0;
+            if (state.size() >= 4) std::memcpy(&normal, state.data(), 4);
+            if (ownerPid == pid && normal == 1) return window;
+        }
+        return 0;
+    }
+    bool HasTheInput(xcb_window_t window) {
+        xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
+        const bool has = focus != nullptr && focus->focus == window;
+        std::free(focus);
+        return has;
+    }
+    std::string Caption(xcb_window_t window) { return Property(window, Atom("_NET_WM_NAME"), Atom("UTF8_STRING")); }
+    // The inner size, and where a point of the window lies on the screen.
+    std::pair<int, int> Size(xcb_window_t window) {
+        xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, window), nullptr);
+        const std::pair<int, int> size = g ? std::pair<int, int>{g->width, g->height} : std::pair<int, int>{};
+        std::free(g);
+        return size;
+    }
+    std::pair<int, int> OnScreen(xcb_window_t window, int x, int y) {
+        xcb_translate_coordinates_reply_t* t = xcb_translate_coordinates_reply(
+            c_, xcb_translate_coordinates(c_, window, root_, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)),
+            nullptr);
+        const std::pair<int, int> at = t ? std::pair<int, int>{t->dst_x, t->dst_y} : std::pair<int, int>{};
+        std::free(t);
+        return at;
+    }
+    // The window system's close, as a window manager's close sends it.
+    void Close(xcb_window_t window) {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = Atom("WM_PROTOCOLS");
+        event.data.data32[0] = Atom("WM_DELETE_WINDOW");
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(c_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+        xcb_flush(c_);
+    }
+
+private:
+    xcb_atom_t Atom(const char* name) {
+        xcb_intern_atom_reply_t* r =
+            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t atom = r ? r->atom : XCB_ATOM_NONE;
+        std::free(r);
+        return atom;
+    }
+    std::string Property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type) {
+        xcb_get_property_reply_t* r =
+            xcb_get_property_reply(c_, xcb_get_property(c_, 0, window, name, type, 0, 4096), nullptr);
+        std::string value;
+        if (r != nullptr && r->type == type)
+            value.assign(static_cast<const char*>(xcb_get_property_value(r)),
+                         static_cast<std::size_t>(xcb_get_property_value_length(r)));
+        std::free(r);
+        return value;
+    }
+
+    xcb_connection_t* c_;
+    xcb_window_t root_ = 0;
+};
+
+// From the two-channel view, the t-B-scan (hot key 8 or its button) raises notification
+// 103. The program has none: its window says so and stays the one the user had, the
+// two-channel view, where F1 and F2 lead back to channel 1 and channel 2; in the view of
+// channel 1 key 8 asks for the channel's t-B-scan (101), answered alike.
+TEST(InstrumentProgram, TheTBScanLeavesTheWindowTheUserHadByTheUsersKeysUnderAWindowManager) {
+    testsupport::RealKeyboard keyboard;
+    testsupport::RealPointer mouse;
+    if (!keyboard.Connected() || !mouse.Connected()) GTEST_SKIP() << "needs an X server";
+    WindowSystem x;
+    const testsupport::TempFolder temp;
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", QString::fromStdString(temp.Path().string()));
+    program.setProcessEnvironment(environment);
+    program.start(ORVEX_INSTRUMENT_PROGRAM, {"--registry", QString::fromStdString((temp.Path() / "registry").string())});
+    ASSERT_TRUE(program.waitForStarted());
+    std::string said;
+    const auto saidSoFar = [&] {
+        said += program.readAllStandardOutput().toStdString();
+        return said;
+    };
+    xcb_window_t window = 0;
+    ASSERT_TRUE(testsupport::RunEventsUntil(
+        [&] { return (window = x.ManagedWindowOf(program.processId())) != 0 && x.HasTheInput(window); }, 60s))
+        << program.readAllStandardError().toStdString();
+    const std::string kBoth = "ORVEX 2007";
+    const auto oneChannel = x.Size(window);
+    const std::string answer = "the window says: There is no t-B-scan in this program.\n";
+    int asked = 0;
+    for (const std::uint32_t back : {key::F1, key::F2}) {
+        SCOPED_TRACE(back == key::F1 ? "F8, then F1" : "the t-B-scan button, then F2");
+        // "CH 1+2", at the top of the one-channel view.
+        const auto [bothX, bothY] = x.OnScreen(window, 213, 15);
+        mouse.MoveTo(bothX, bothY);
+        mouse.Click(1);
+        ASSERT_TRUE(testsupport::RunEventsUntil(
+            [&] { return x.Caption(window) == kBoth && x.Size(window) != oneChannel && x.HasTheInput(window); }, 30s));
+        if (back == key::F1) {
+            keyboard.Stroke(key::F8);
+        } else {
+            // The t-B-scan button, the last of the column right of the traces, centred
+            // on the window's height: three buttons of 97 x 54 pixels, 10 and 20 apart.
+            const auto [width, height] = x.Size(window);
+            const auto [tbsX, tbsY] = x.OnScreen(window, width - 5 - 97 / 2, (height - 3 * 54 - 30) / 2 + 138 + 54 / 2);
+            mouse.MoveTo(tbsX, tbsY);
+            mouse.Click(1);
+        }
+        ++asked;
+        const std::string expected = "notification 103\n" + answer;
+        ASSERT_TRUE(testsupport::RunEventsUntil(
+            [&] {
+                const std::string text = saidSoFar();
+                std::size_t count = 0;
+                for (std::size_t at = text.find(expected); at != std::string::npos; at = text.find(expected, at + 1)) ++count;
+                return count == static_cast<std::size_t>(asked);
+            },
+            30s))
+            << said;
+        keyboard.Stroke(back);
+        EXPECT_TRUE(testsupport::RunEventsUntil(
+            [&] { return x.Size(window) == oneChannel && x.Caption(window) != kBoth; }, 30s))
+            << x.Caption(window);
+        if (back == key::F1) {
+            keyboard.Stroke(key::F8);
+            EXPECT_TRUE(testsupport::RunEventsUntil(
+                [&] { return saidSoFar().find("notification 101\n" + answer) != std::string::npos; }, 30s))
+                << said;
+        }
+    }
+    x.Close(window);
+    EXPECT_TRUE(testsupport::RunEventsUntil([&] { return program.state() == QProcess::NotRunning; }, 60s));
+    saidSoFar();
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    EXPECT_NE(said.find("notification 100\n"), std::string::npos) << said;
+}
+
+}  // namespace
