@@ -98,6 +98,6 @@ Variant ObjectDouble::Prop(const std::string& name) const {
 
 void ObjectDouble::SetProp(const std::string& name, Variant value) { values_[GetIdOfName(name)] = std::move(value); }
 
-bool ObjectDouble::Click() { return events_.Raise(window_member::kClickEvent); }
+void ObjectDouble::Click() { (void)events_.Raise(window_member::kClickEvent); }  // the click's only step
 
 }  // namespace testsupport

@@ -38,7 +38,7 @@ public:
     const std::vector<std::string>& Log() const { return log_; }
     void ClearLog() { log_.clear(); }
     bool Raise(platform::DispId event) { return events_.Raise(event); }
-    bool Click();
+    void Click();
     // Runs before every property get is answered: a test sees the state the caller
     // set up for it, e.g. what a dialog run by that get would read.
     void BeforeGet(std::function<void()> hook) { beforeGet_ = std::move(hook); }
