@@ -105,7 +105,9 @@ void ParamControl::paintEvent(QPaintEvent*) {
 void ParamControl::FireHelp() {
     const auto hold = Hold();
     const long owners = Owners();
-    FireGuarded([&] { return HelpRequest.Emit() && !LetGoSince(owners) && events_.Raise(kEventHelpRequest, std::int16_t{0}); });
+    FireGuarded([&] {
+        return HelpRequest.Emit() && !LetGoSince(owners) && events_.Raise(kEventHelpRequest, std::int16_t{0});
+    });
 }
 
 }  // namespace platform::outside

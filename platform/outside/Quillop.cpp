@@ -30,7 +30,9 @@ bool Quillop::eventFilter(QObject* watched, QEvent* event) {
     // Held while its event runs: a handler may release the notifier.
     const auto hold = Hold();
     const long owners = Owners();
-    FireGuarded([&] { return HotKeyPressed.Emit(index) && !LetGoSince(owners) && events_.Raise(kEventHotKeyPressed, index); });
+    FireGuarded([&] {
+        return HotKeyPressed.Emit(index) && !LetGoSince(owners) && events_.Raise(kEventHotKeyPressed, index);
+    });
     // Taken at its first sight, so a key travelling on to the focused widget is not seen twice.
     return true;
 }

@@ -57,7 +57,9 @@ void Spin::FirePart(int part) {
     const auto hold = Hold();
     const long owners = Owners();
     FireGuarded([&] {
-        if (part == static_cast<int>(Part::Up)) return SpinUp.Emit() && !LetGoSince(owners) && events_.Raise(kEventSpinUp);
+        if (part == static_cast<int>(Part::Up)) {
+            return SpinUp.Emit() && !LetGoSince(owners) && events_.Raise(kEventSpinUp);
+        }
         if (part == static_cast<int>(Part::Down)) {
             return SpinDown.Emit() && !LetGoSince(owners) && events_.Raise(kEventSpinDown);
         }
@@ -68,7 +70,9 @@ void Spin::FirePart(int part) {
 void Spin::FireHelp() {
     const auto hold = Hold();
     const long owners = Owners();
-    FireGuarded([&] { return HelpRequest.Emit() && !LetGoSince(owners) && events_.Raise(kEventHelpRequest, std::int16_t{0}); });
+    FireGuarded([&] {
+        return HelpRequest.Emit() && !LetGoSince(owners) && events_.Raise(kEventHelpRequest, std::int16_t{0});
+    });
 }
 
 }  // namespace platform::outside

@@ -1,7 +1,9 @@
-#include "AnswerScan.h"
+#include "tests/eventanswers/AnswerScan.h"
 
 #include <cctype>
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 namespace eventanswers {
 namespace {
@@ -55,37 +57,35 @@ std::size_t MatchingBack(const std::string& s, std::size_t close) {
     return std::string::npos;
 }
 
-// The start of the postfix chain that ends just before `at` with "." or "->" (for
+// The start of the postfix chain that ends just before `at` with ".", "->" or "::" (for
 // `a->b().c_.Raise`, the `a`), or `at` when nothing is called on.
 std::size_t ChainStart(const std::string& s, std::size_t at) {
     std::size_t start = at;
     for (;;) {
         std::size_t p = Prev(s, start);
         if (p == std::string::npos) return start;
-        if (s[p] == '.') {
-        } else if (s[p] == '>' && p > 0 && s[p - 1] == '-') {
-            --p;
-        } else if (s[p] == ':' && p > 0 && s[p - 1] == ':') {
-            --p;
-        } else {
-            return start;
-        }
-        std::size_t q = Prev(s, p);
-        if (q == std::string::npos) return start;
+        const bool member = s[p] == '.' || (p > 0 && s[p] == '>' && s[p - 1] == '-');
+        const bool scope = p > 0 && s[p] == ':' && s[p - 1] == ':';
+        if (!member && !scope) return start;
+        if (s[p] != '.') --p;
         // The object: a name, a call or subscript of one, or a parenthesised expression.
+        std::size_t q = Prev(s, p);
+        std::size_t object = std::string::npos;
         while (q != std::string::npos && (s[q] == ')' || s[q] == ']')) {
             const std::size_t open = MatchingBack(s, q);
             if (open == std::string::npos) return start;
             q = Prev(s, open);
             if (q == std::string::npos || !IsWord(s[q])) {
-                start = open;
-                goto next;
+                object = open;
+                break;
             }
         }
-        if (q == std::string::npos || !IsWord(s[q])) return start;
-        while (q > 0 && IsWord(s[q - 1])) --q;
-        start = q;
-    next:;
+        if (object == std::string::npos) {
+            if (q == std::string::npos || !IsWord(s[q])) return start;
+            while (q > 0 && IsWord(s[q - 1])) --q;
+            object = q;
+        }
+        start = object;
     }
 }
 
@@ -168,7 +168,9 @@ bool Discarded(const std::string& s, std::size_t start, std::size_t end) {
         }
     }
     // std::ignore = raise
-    if (p != std::string::npos && s[p] == '=' && !(p > 0 && std::string("=!<>+-*/%&|^").find(s[p - 1]) != std::string::npos)) {
+    const bool assigned = p != std::string::npos && s[p] == '=' &&
+                          !(p > 0 && std::string_view("=!<>+-*/%&|^").find(s[p - 1]) != std::string_view::npos);
+    if (assigned) {
         const std::size_t q = Prev(s, p);
         if (WordEndsAt(s, q, "ignore")) return true;
         // [[maybe_unused]] const bool kept = raise;
@@ -178,6 +180,18 @@ bool Discarded(const std::string& s, std::size_t start, std::size_t end) {
     }
     const std::size_t n = Next(s, end);
     return n < s.size() && s[n] == ';' && StatementStartsBefore(s, start);
+}
+
+// R"delim( at `i`, also after an encoding prefix (u8R, LR).
+bool RawTextStarts(std::string_view in, std::size_t i) {
+    if (in[i] != 'R' || i + 1 >= in.size() || in[i + 1] != '"') return false;
+    return i == 0 || !IsWord(in[i - 1]) || in[i - 1] == 'u' || in[i - 1] == 'U' || in[i - 1] == 'L' || in[i - 1] == '8';
+}
+
+// The quote at `i` separates digits (1'000), opening no character literal.
+bool DigitSeparator(std::string_view in, std::size_t i) {
+    const auto digit = [&](std::size_t k) { return std::isxdigit(static_cast<unsigned char>(in[k])) != 0; };
+    return i > 0 && i + 1 < in.size() && digit(i - 1) && digit(i + 1);
 }
 
 }  // namespace
@@ -200,8 +214,7 @@ std::string CodeOnly(std::string_view in) {
             e = e == std::string_view::npos ? in.size() : e + 2;
             blank(i, e);
             i = e;
-        } else if (in[i] == 'R' && i + 1 < in.size() && in[i + 1] == '"' && (i == 0 || !IsWord(in[i - 1]) ||
-                                                                              in[i - 1] == 'u' || in[i - 1] == 'L' || in[i - 1] == '8')) {
+        } else if (RawTextStarts(in, i)) {
             // R"delim( ... )delim"
             const std::size_t paren = in.find('(', i + 2);
             if (paren == std::string_view::npos) break;
@@ -210,9 +223,7 @@ std::string CodeOnly(std::string_view in) {
             e = e == std::string_view::npos ? in.size() : e + close.size();
             blank(i + 2, e - 1);
             i = e;
-        } else if (in[i] == '"' || (in[i] == '\'' && !(i > 0 && std::isxdigit(static_cast<unsigned char>(in[i - 1])) &&
-                                                         i + 1 < in.size() && std::isxdigit(static_cast<unsigned char>(in[i + 1]))))) {
-            // A literal; a digit separator (1'000) is not one.
+        } else if (in[i] == '"' || (in[i] == '\'' && !DigitSeparator(in, i))) {
             const char q = in[i];
             std::size_t e = i + 1;
             while (e < in.size() && in[e] != q && in[e] != '\n') e += in[e] == '\\' ? 2 : 1;

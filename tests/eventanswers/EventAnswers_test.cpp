@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "AnswerScan.h"
+#include "tests/eventanswers/AnswerScan.h"
 
 namespace eventanswers {
 namespace {
