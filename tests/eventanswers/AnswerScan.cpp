@@ -194,6 +194,45 @@ bool DigitSeparator(std::string_view in, std::size_t i) {
     return i > 0 && i + 1 < in.size() && digit(i - 1) && digit(i + 1);
 }
 
+// Whether the raise from `start` is what a lambda handed to a signal's Connect returns:
+// a signal's handlers answer nothing, so the answer ends there.
+bool ReturnedToASignal(const std::string& s, std::size_t start) {
+    const std::size_t ret = Prev(s, start);
+    if (!WordEndsAt(s, ret, "return")) return false;
+    // The body the return stands in.
+    int depth = 0;
+    std::size_t body = std::string::npos;
+    for (std::size_t i = ret + 1; i-- > 0;) {
+        if (s[i] == '}') ++depth;
+        if (s[i] == '{' && depth-- == 0) {
+            body = i;
+            break;
+        }
+    }
+    if (body == std::string::npos) return false;
+    // A lambda's: [captures] (parameters) { ... }
+    std::size_t q = Prev(s, body);
+    if (q != std::string::npos && s[q] == ')') {
+        const std::size_t open = MatchingBack(s, q);
+        if (open == std::string::npos) return false;
+        q = Prev(s, open);
+    }
+    if (q == std::string::npos || s[q] != ']') return false;
+    const std::size_t intro = MatchingBack(s, q);
+    if (intro == std::string::npos) return false;
+    // The call it is an argument of.
+    depth = 0;
+    for (std::size_t i = intro; i-- > 0;) {
+        if (s[i] == ')' || s[i] == ']' || s[i] == '}') ++depth;
+        if (s[i] == '(' || s[i] == '[' || s[i] == '{') {
+            if (depth-- > 0) continue;
+            return s[i] == '(' && WordEndsAt(s, Prev(s, i), "Connect");
+        }
+        if (depth == 0 && s[i] == ';') return false;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string CodeOnly(std::string_view in) {
@@ -276,7 +315,7 @@ std::vector<Discard> AnswerScan::Find(std::string_view source) const {
         if (open >= s.size()) return;
         const std::size_t close = Matching(s, open);
         if (close == std::string::npos) return;
-        if (!Discarded(s, start, close + 1)) return;
+        if (!Discarded(s, start, close + 1) && !ReturnedToASignal(s, start)) return;
         std::string text;
         for (std::size_t i = start; i <= close; ++i) {
             if (IsSpace(s[i])) {

@@ -1,6 +1,7 @@
 // Finds the places in C++ source text where the answer of an event raised to a host is
 // thrown away: a control's FireEvent or a connection point's Raise, cast to void, tied to
-// std::ignore, or standing alone as a statement.
+// std::ignore or an unused variable, standing alone as a statement, or returned to a
+// signal's handler, which answers nothing.
 //   AnswerScan scan;  scan.LearnEventSources(header);
 //   for (const Discard& d : scan.Find(source)) report(d.line, d.text);
 #pragma once

@@ -60,6 +60,10 @@ TEST(AnswerScan, FindsEveryWayOfThrowingAnAnswerAway) {
         {"in a comment or a text", "// (void)FireEvent(3);\n/* events_.Raise(1); */ auto t = \"FireEvent(3);\";", {}},
         {"in a raw text", "auto t = R\"x((void)FireEvent(3);)x\";", {}},
         {"the declaration", "[[nodiscard]] bool FireEvent(DispId event, A&&... args) { return true; }", {}},
+        {"returned to a signal's handler", "C::C() {\n c_ = s.Connect([this] { return FireEvent(3); });\n}", {2}},
+        {"returned to a listener's handler", "void f() { s.Connect(w, [&](int v) { g(v); return events_.Raise(1); }); }", {1}},
+        {"read inside a signal's handler", "void f() { s.Connect([this] { if (!FireEvent(3)) return; g(); }); }", {}},
+        {"returned to a caller that reads it", "bool f() { return engine_.Raise([this] { return FireEvent(3); }); }", {}},
         {"another object's raise", "void f() { (void)engine_.Raise([] { return true; }); signal.Raise(1); }", {}},
     };
     for (const Case& c : cases) {
