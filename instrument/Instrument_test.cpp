@@ -1,6 +1,7 @@
 #include "instrument/Instrument.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -556,6 +557,61 @@ TEST_F(InstrumentTest, WindowMembersReachTheSessionByTheirNumbers) {
     EXPECT_EQ(ErrorOf([&] { bare->Call(id::ShowLargeWindow); }), platform::err::MemberNotSupported);
     // Only a PRNotify takes notifications.
     EXPECT_EQ(ErrorOf([&] { bare->PutRef(id::NotifyObject, inst); }), platform::err::TypeMismatch);
+}
+
+// Every notification the instrument raises, to a host that lets its only reference go in
+// the handler (holding it, while a call of its own runs, as a caller does): nothing more
+// is raised, and the instrument goes once the call or input is over.
+TEST_F(InstrumentTest, AHostThatLetsTheInstrumentGoInsideANotificationHearsNothingMore) {
+    using Windows = testsupport::PRWindowFactoryDouble;
+    struct Case {
+        const char* name;
+        std::function<void(Instrument&)> open;
+        std::function<void(Windows&, std::shared_ptr<Instrument>&)> input;
+        std::int16_t code;
+    };
+    const auto small = [](Instrument& i) { i.Call(id::ShowSmallWindow, 0.0f, 0.0f, std::int16_t{0}); };
+    const auto large = [](Instrument& i) { i.Call(id::ShowLargeWindow); };
+    const auto raise = [](platform::Signal<> testsupport::LargeWindowDouble::*event) {
+        return [event](Windows& w, std::shared_ptr<Instrument>&) { w.large->Raise((*w.large).*event); };
+    };
+    const Case cases[] = {
+        {"the host hides the small window", small,
+         [](Windows&, std::shared_ptr<Instrument>& inst) {
+             const std::shared_ptr<Instrument> caller = inst;
+             caller->Call(id::HidePRWindow);
+         },
+         prnotify_id::kSmallWindowHidden},
+        {"the small window's own close", small,
+         [](Windows& w, std::shared_ptr<Instrument>&) { w.small->CloseRequest.Emit(); }, prnotify_id::kSmallWindowHidden},
+        {"the large window's close", large, raise(&testsupport::LargeWindowDouble::UnloadRequest),
+         prnotify_id::kWindowClosed},
+        {"the special button", large, raise(&testsupport::LargeWindowDouble::SpecialClick),
+         prnotify_id::kSpecialPressed},
+        {"the special button's hot key", large, raise(&testsupport::LargeWindowDouble::IPressed),
+         prnotify_id::kSpecialPressed},
+        {"the second hot key", large, raise(&testsupport::LargeWindowDouble::IPressedD),
+         prnotify_id::kTwoChannelPressed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto windows = std::make_shared<Windows>(&log);
+        std::shared_ptr<Instrument> inst = Make(windows);
+        Initialize(*inst, "K", Bases(800, 1056), Bases(576, 832));
+        auto sink = PRNotify::Create();
+        inst->PutRef(id::NotifyObject, sink);
+        c.open(*inst);
+        const std::weak_ptr<Instrument> watch = inst;
+        std::vector<std::int16_t> heard, afterwards;
+        sink->Events()->Connect([&](platform::DispId, Args& a) {
+            (inst ? heard : afterwards).push_back(a[0].ToInt16());
+            inst.reset();
+        });
+        c.input(*windows, inst);
+        EXPECT_EQ(heard, std::vector<std::int16_t>{c.code});
+        EXPECT_TRUE(afterwards.empty()) << "a notification after the release";
+        EXPECT_TRUE(watch.expired());
+    }
 }
 
 }  // namespace

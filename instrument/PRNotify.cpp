@@ -5,7 +5,10 @@
 
 namespace instrument {
 
-void PRNotify::Notify(std::int16_t code) { m_events.Raise(prnotify_id::Notification, code); }
+// The notification is the last step: a handler that lets the notifier go ends nothing more.
+void PRNotify::Notify(std::int16_t code) {
+    if (!m_events.Raise(prnotify_id::Notification, code)) return;
+}
 
 platform::Variant PRNotify::InvokeMember(platform::DispId, platform::InvokeKind, platform::Args&) {
     throw platform::AutomationError(platform::err::MemberNotSupported);

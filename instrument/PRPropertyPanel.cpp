@@ -124,7 +124,7 @@ void PRPropertyPanel::DrawListText() {
 void PRPropertyPanel::RefuseInput() {
     if (!setting_.m_showDisabledMessage) return;
     WarningBeep();
-    (void)setting_.RaiseDisabledMessage();
+    (void)setting_.RaiseDisabledMessage();  // the input's last step
 }
 
 // Each input handler holds its setting and the setting's keeper: a host may release

@@ -78,9 +78,9 @@ TEST(MonelaBindingTest, EveryCurveEventIsThisChannels) {
                                 gain.Assign(6.0f);
                             }});
     std::int32_t address = 0;
-    control->events.Raise(vistel::event::DBMMChange, std::int16_t{40}, Variant::Ref(address));
+    (void)control->events.Raise(vistel::event::DBMMChange, std::int16_t{40}, Variant::Ref(address));
     float gain = 0;
-    control->events.Raise(vistel::event::DBMMCancelled, Variant::Ref(gain));
+    (void)control->events.Raise(vistel::event::DBMMCancelled, Variant::Ref(gain));
     EXPECT_EQ(seen, (std::vector<std::string>{"change 40", "cancelled"}));
     EXPECT_EQ(gain, 6.0f);
 }

@@ -105,7 +105,7 @@ struct Host {
     std::int16_t MenuNo() { return instrument->Get(id::MenuNo).ToInt16(); }
     bool MeasuringToolShown() { return surface->Btn(FormButtonId::CmdDelta).ShownOnForm(); }
     // A click as the form raises it, a failure of its handler not swallowed.
-    void Press(FormButtonId button) { surface->Btn(button).Events()->Raise(window_member::kClickEvent); }
+    void Press(FormButtonId button) { (void)surface->Btn(button).Events()->Raise(window_member::kClickEvent); }
     // The Close button, the window held while its click runs as the form holds it.
     void Close() {
         auto held = window.lock();

@@ -22,7 +22,7 @@ public:
     }
     platform::ConnectionPoint* Events() override { return &events_; }
     // Raises HotKeyPressed(key).
-    void Press(std::int16_t key) { events_.Raise(1, key); }
+    void Press(std::int16_t key) { (void)events_.Raise(1, key); }
 
 private:
     platform::ConnectionPoint events_;

@@ -88,8 +88,8 @@ const Row& RowOf(DispId own) {
 MonelaDouble::MonelaDouble() {
     cookie_ = inner_->Events()->Connect([this](DispId event, Args& args) {
         Args own(args.begin() + (args.empty() ? 0 : 1), args.end());
-        if (event == polyva::event::DBMMChange) events_.Raise(vistel::event::DBMMChange, own);
-        if (event == polyva::event::DBMMCancelled) events_.Raise(vistel::event::DBMMCancelled, own);
+        if (event == polyva::event::DBMMChange && !events_.Raise(vistel::event::DBMMChange, own)) return;
+        if (event == polyva::event::DBMMCancelled && !events_.Raise(vistel::event::DBMMCancelled, own)) return;
     });
 }
 

@@ -87,7 +87,7 @@ Variant ObjectDouble::InvokeMember(DispId id, InvokeKind kind, platform::Args& a
     }
     if (kind == InvokeKind::Method) return {};
     values_[id] = args.back().Value();
-    if (id == raiseOnPut_) events_.Raise(raisedEvent_);
+    if (id == raiseOnPut_ && !events_.Raise(raisedEvent_)) return {};  // a handler let the double go
     return {};
 }
 
@@ -98,6 +98,6 @@ Variant ObjectDouble::Prop(const std::string& name) const {
 
 void ObjectDouble::SetProp(const std::string& name, Variant value) { values_[GetIdOfName(name)] = std::move(value); }
 
-void ObjectDouble::Click() { events_.Raise(window_member::kClickEvent); }
+void ObjectDouble::Click() { (void)events_.Raise(window_member::kClickEvent); }  // the click's only step
 
 }  // namespace testsupport

@@ -37,7 +37,7 @@ public:
     // "MenuNo put 3", "ZOrder call 0", in call order.
     const std::vector<std::string>& Log() const { return log_; }
     void ClearLog() { log_.clear(); }
-    void Raise(platform::DispId event) { events_.Raise(event); }
+    void Raise(platform::DispId event) { (void)events_.Raise(event); }
     void Click();
     // Runs before every property get is answered: a test sees the state the caller
     // set up for it, e.g. what a dialog run by that get would read.

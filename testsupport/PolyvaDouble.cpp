@@ -175,7 +175,7 @@ std::vector<std::string> PolyvaDouble::Texts() const {
 // receives the 40 records before the call returns.
 void PolyvaDouble::RaiseDBMMChange(std::int16_t index, Channel& ch, std::int16_t pointCount) {
     std::intptr_t address = 0;
-    events_.Raise(polyva::event::DBMMChange, index, pointCount, Variant::RefAddress(address));
+    if (!events_.Raise(polyva::event::DBMMChange, index, pointCount, Variant::RefAddress(address))) return;
     if (address != 0 && pointCount > 0) WriteRecords(address, ch.curves[0]);
 }
 
@@ -254,7 +254,7 @@ const platform::DispatchTable<PolyvaDouble>& PolyvaDouble::Table() {
                         if (ch->dbmm > 0) {
                             ch->dbmm = 0;
                             float gain = 0;
-                            d.events_.Raise(polyva::event::DBMMCancelled, a[0].ToInt16(), Variant::Ref(gain));
+                            if (!d.events_.Raise(polyva::event::DBMMCancelled, a[0].ToInt16(), Variant::Ref(gain))) return;
                             for (auto& p : points) p.gain = gain;
                         }
                     })

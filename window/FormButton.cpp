@@ -62,7 +62,7 @@ FormButton::FormButton(QWidget* parent) : QPushButton(parent) {
     f.setBold(true);
     setFont(f);
     connect(this, &QPushButton::clicked, this,
-            [this] { platform::outside::FireGuarded([&] { events_.Raise(window_member::kClickEvent); }); });
+            [this] { platform::outside::FireGuarded([&] { return events_.Raise(window_member::kClickEvent); }); });
 }
 
 void FormButton::SetBackColor(std::uint32_t rgb) {

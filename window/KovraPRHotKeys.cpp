@@ -85,7 +85,7 @@ void KovraPR::Timer2Tick() {
         } else if (ButtonEnabled(FormButtonId::CmdFreeze)) {
             // The channel runs the freeze cycle on its button's click.
             if (auto button = surface_->Button(FormButtonId::CmdFreeze); button && button->Events()) {
-                button->Events()->Raise(window_member::kClickEvent);
+                if (!button->Events()->Raise(window_member::kClickEvent)) return;
             }
         }
         break;
@@ -95,7 +95,7 @@ void KovraPR::Timer2Tick() {
         } else if (Single()) {
             // The engine holds the special button and answers its click.
             if (auto button = surface_->Button(FormButtonId::CmdTbs); button && button->Events() && ButtonEnabled(FormButtonId::CmdTbs)) {
-                button->Events()->Raise(window_member::kClickEvent);
+                if (!button->Events()->Raise(window_member::kClickEvent)) return;
             }
         } else if (ButtonEnabled(FormButtonId::CmdTbs)) {
             auto self = shared_from_this();
@@ -106,7 +106,7 @@ void KovraPR::Timer2Tick() {
         if (ButtonEnabled(FormButtonId::CmdDGS)) {
             // The DGS setup belongs to the channel, which has it on its DGS button.
             if (auto button = surface_->Button(FormButtonId::CmdDGS); button && button->Events()) {
-                button->Events()->Raise(window_member::kClickEvent);
+                if (!button->Events()->Raise(window_member::kClickEvent)) return;
             }
         }
         break;

@@ -58,7 +58,7 @@ protected:
         log.clear();
         control->calls.clear();
     }
-    void Raise(platform::DispId event, platform::Args args = {}) { control->Events()->Raise(event, args); }
+    void Raise(platform::DispId event, platform::Args args = {}) { (void)control->Events()->Raise(event, args); }
     int Reads(std::uint16_t port) {
         const auto accesses = trace.Bus().Log();
         return static_cast<int>(std::count_if(accesses.begin(), accesses.end(), [&](const auto& a) {

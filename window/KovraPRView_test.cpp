@@ -339,7 +339,7 @@ TEST_F(KovraPRViewTest, TheWindowsUnloadClosesItsModelessToolsInBothBuilds) {
             w->Click(FormButtonId::CmdDelta);
             ASSERT_TRUE(Module().DeltaSToolOpen);
         } else {
-            shown->Button(FormButtonId::CmdAmp)->Events()->Raise(window_member::kClickEvent);
+            (void)shown->Button(FormButtonId::CmdAmp)->Events()->Raise(window_member::kClickEvent);
         }
         ASSERT_EQ(shownTools(), 1);
 
@@ -557,7 +557,7 @@ TEST_F(KovraPRViewTest, TheModelessToolsInputsHoldTheSingleWindowsEngineUntilThe
             };
             platform::ScopedConnection velocityChanged;
             if (input == Input::FiringLevelStep) {
-                shown->Button(FormButtonId::CmdAmp)->Events()->Raise(window_member::kClickEvent);
+                (void)shown->Button(FormButtonId::CmdAmp)->Events()->Raise(window_member::kClickEvent);
                 dialogs::frmPulseAmpView* dialog = nullptr;
                 for (QWidget* top : QApplication::topLevelWidgets())
                     if (auto* d = dynamic_cast<dialogs::frmPulseAmpView*>(top); d && d->isVisible()) dialog = d;
@@ -1035,7 +1035,7 @@ TEST_F(KovraPRViewTest, CloseOnAFullDiskSaysWhyAndEndsTheWindowOnlyWhenTheUserLe
         window->Unload();  // as the instrument answers it
     });
     std::vector<testsupport::WindowSystemClose> closes{{"Close", [&](QWidget&) {
-        view->Button(FormButtonId::CmdExit)->Events()->Raise(window_member::kClickEvent);
+        (void)view->Button(FormButtonId::CmdExit)->Events()->Raise(window_member::kClickEvent);
         return true;
     }}};
     for (const auto& close : testsupport::WindowSystemCloses()) closes.push_back(close);
@@ -1192,7 +1192,7 @@ TEST_F(KovraPRViewTest, AWindowSystemCloseWithAModalDialogUpLeavesTheWindowAndTh
         modal->reject();
     });
     poll.start();
-    view->Button(FormButtonId::cmdDBMM)->Events()->Raise(window_member::kClickEvent);
+    (void)view->Button(FormButtonId::cmdDBMM)->Events()->Raise(window_member::kClickEvent);
     QApplication::processEvents();
     ASSERT_TRUE(dbmmDialog) << "the dB/mm dialog ran modally";
     EXPECT_TRUE(windowStayed);
@@ -1369,7 +1369,7 @@ TEST_F(KovraPRViewTest, TheFiringLevelAndDBMMButtonsOpenTheirDialogsAtTheWindows
     window->AttachVoxtra({ch1, ch2});
     view->show();
     const QRect frame = view->frameGeometry();
-    view->Button(FormButtonId::CmdAmp)->Events()->Raise(window_member::kClickEvent);
+    (void)view->Button(FormButtonId::CmdAmp)->Events()->Raise(window_member::kClickEvent);
     auto* firing = view->findChild<dialogs::frmPulseAmpView*>();
     ASSERT_NE(firing, nullptr);
     EXPECT_TRUE(firing->isVisible());
@@ -1382,7 +1382,7 @@ TEST_F(KovraPRViewTest, TheFiringLevelAndDBMMButtonsOpenTheirDialogsAtTheWindows
         EXPECT_EQ(dialog.frameGeometry().bottomRight(), frame.bottomRight());
         dialog.accept();
     });
-    view->Button(FormButtonId::cmdDBMM)->Events()->Raise(window_member::kClickEvent);
+    (void)view->Button(FormButtonId::cmdDBMM)->Events()->Raise(window_member::kClickEvent);
     EXPECT_EQ(answers.Shown().size(), 1u);
 }
 

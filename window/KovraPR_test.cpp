@@ -79,7 +79,7 @@ protected:
         ascan->calls.clear();
     }
     void Click(FormButtonId id) { surface->Btn(id).click(); }
-    void Raise(platform::DispId event, platform::Args args = {}) { ascan->Events()->Raise(event, args); }
+    void Raise(platform::DispId event, platform::Args args = {}) { (void)ascan->Events()->Raise(event, args); }
     int StatusReads(std::uint16_t base) {
         const auto accesses = trace.Bus().Log();
         return static_cast<int>(std::count_if(accesses.begin(), accesses.end(), [&](const auto& a) {

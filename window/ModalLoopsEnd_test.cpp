@@ -213,7 +213,7 @@ TEST_F(ModalLoopsEndTest, AHostEndingTheWindowInsideEachModalLoopEndsTheDialogIn
         ModalSteps run(std::move(steps));
         const auto button = view->Button(c.button);
         ASSERT_TRUE(button->GetByName("Enabled").ToBool());
-        button->Events()->Raise(window_member::kClickEvent);
+        (void)button->Events()->Raise(window_member::kClickEvent);
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 

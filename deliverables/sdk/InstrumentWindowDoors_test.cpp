@@ -357,7 +357,7 @@ TEST_F(InstrumentWindowDoors, AHostsHandlerInsideTheOpenButtonsLoadEndsNothingTh
                     });
                     dialogs.Answer(file);
                     if (hotKey) {
-                        notifier->Events()->Raise(outside::Quillop::kEventHotKeyPressed, std::int16_t{11});
+                        (void)notifier->Events()->Raise(outside::Quillop::kEventHotKeyPressed, std::int16_t{11});
                     } else {
                         o.buttons[kOpen]->click();
                     }

@@ -39,9 +39,9 @@ public:
 
     // False when the event ended the owner: a sink released it (it goes as the raise
     // returns) or destroyed it. The caller then touches nothing of the owner.
-    bool Raise(DispId event, Args& args);
+    [[nodiscard]] bool Raise(DispId event, Args& args);
     template <class... A>
-    bool Raise(DispId event, A&&... args) {
+    [[nodiscard]] bool Raise(DispId event, A&&... args) {
         Args list{Variant(std::forward<A>(args))...};
         return Raise(event, list);
     }

@@ -33,12 +33,12 @@ TEST(ConnectionPoint, SinksAnswerThroughByReferenceArguments) {
     });
 
     float gain = 0;
-    events.Raise(kDBMMCancelled, Variant::Ref(gain));
+    (void)events.Raise(kDBMMCancelled, Variant::Ref(gain));
     EXPECT_EQ(gain, 7.5f);
 
     // The raiser copies its records to whatever address the host answered.
     std::intptr_t address = 0;
-    events.Raise(kDBMMChange, std::int16_t{40}, Variant::RefAddress(address));
+    (void)events.Raise(kDBMMChange, std::int16_t{40}, Variant::RefAddress(address));
     ASSERT_EQ(address, reinterpret_cast<std::intptr_t>(hostPoints));
     const std::int16_t points[3] = {1, 2, 3};
     std::memcpy(reinterpret_cast<void*>(address), points, sizeof points);
@@ -58,16 +58,16 @@ TEST(ConnectionPoint, SinksMayRaiseConnectAndDisconnectWhileCalled) {
             events.Disconnect(first);   // drops itself
             events.Disconnect(second);  // and a later sink, not yet called
             events.Connect([&](DispId id2, Args&) { log.push_back("late " + std::to_string(id2)); });
-            events.Raise(2);            // nested raise sees the new list
+            (void)events.Raise(2);      // nested raise sees the new list
         }
     });
     second = events.Connect([&](DispId id, Args&) { log.push_back("second " + std::to_string(id)); });
     events.Connect([&](DispId id, Args&) { log.push_back("third " + std::to_string(id)); });
 
-    events.Raise(1);
+    (void)events.Raise(1);
     EXPECT_EQ(log, (std::vector<std::string>{"first 1", "third 2", "late 2", "third 1"}));
     log.clear();
-    events.Raise(3);
+    (void)events.Raise(3);
     EXPECT_EQ(log, (std::vector<std::string>{"third 3", "late 3"}));
 }
 
@@ -83,7 +83,7 @@ TEST(ConnectionPoint, CookiesAreDistinctAndDisconnectingIsHarmless) {
     events.Disconnect(a);
     events.Disconnect(12345);
     EXPECT_TRUE(events.HasSinks());
-    events.Raise(1);
+    (void)events.Raise(1);
     EXPECT_EQ(calls, 1);
     events.Disconnect(b);
     EXPECT_FALSE(events.HasSinks());
@@ -121,7 +121,7 @@ TEST(ConnectionPoint, AnEventWhoseHandlerLetsTheOwnerGoEndsTheCallThatRaisedIt) 
     struct Source : platform::Dispatch {
         // Member 1 raises event 1, then event 2 if the object outlived the first.
         Variant InvokeMember(DispId, platform::InvokeKind, Args&) override {
-            if (events.Raise(1)) events.Raise(2);
+            if (events.Raise(1)) (void)events.Raise(2);
             return {};
         }
         DispId GetIdOfName(std::string_view) const override { return 0; }
@@ -163,7 +163,7 @@ TEST(ConnectionPoint, AnEventWhoseHandlerLetsTheOwnerGoEndsTheCallThatRaisedIt) 
             case Caller::RawPointer: stored.front()->Call(1); break;
             case Caller::NoCall: {
                 Source* const raw = stored.front().get();
-                if (raw->events.Raise(1)) raw->events.Raise(2);
+                if (raw->events.Raise(1)) (void)raw->events.Raise(2);
                 break;
             }
         }

@@ -61,7 +61,7 @@ private:
                     kValue, "Value", [](Gauge& g) { return g.value; },
                     [](Gauge& g, const Variant& v) {
                         g.value = v.ToSingle();
-                        g.events.Raise(kValueChanged);
+                        (void)g.events.Raise(kValueChanged);
                     })
                 .Get(kMaxValue, "MaxValue", [](Gauge& g) { return g.maxValue; })
                 .PutRef(kParamControl, "ParamControl", [](Gauge& g, const Variant& v) { g.button = v.ToObject(); })
@@ -208,7 +208,7 @@ protected:
         const std::weak_ptr<Dispatch> self = weak_from_this();
         const std::weak_ptr<Part> worked = part;
         auto* log = seen;
-        events.Raise(kValueChanged);
+        (void)events.Raise(kValueChanged);
         // Only the weak references are read here: without the call's hold both are gone.
         log->push_back(std::string(self.expired() ? "object gone" : "object") + ", " +
                        (worked.expired() ? "part gone" : "part " + std::to_string(worked.lock()->id)));

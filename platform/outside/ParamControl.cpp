@@ -78,17 +78,12 @@ void ParamControl::Fire(Part part) {
     const long owners = Owners();
     FireGuarded([&] {
         switch (part) {
-            case Part::Up:
-                if (StepUp.Emit() && !LetGoSince(owners)) events_.Raise(kEventStepUp);
-                break;
-            case Part::Down:
-                if (StepDown.Emit() && !LetGoSince(owners)) events_.Raise(kEventStepDown);
-                break;
-            case Part::Step:
-                if (NextStep.Emit() && !LetGoSince(owners)) events_.Raise(kEventNextStep);
-                break;
+            case Part::Up: return StepUp.Emit() && !LetGoSince(owners) && events_.Raise(kEventStepUp);
+            case Part::Down: return StepDown.Emit() && !LetGoSince(owners) && events_.Raise(kEventStepDown);
+            case Part::Step: return NextStep.Emit() && !LetGoSince(owners) && events_.Raise(kEventNextStep);
             case Part::None: break;
         }
+        return true;
     });
 }
 
@@ -111,7 +106,7 @@ void ParamControl::FireHelp() {
     const auto hold = Hold();
     const long owners = Owners();
     FireGuarded([&] {
-        if (HelpRequest.Emit() && !LetGoSince(owners)) events_.Raise(kEventHelpRequest, std::int16_t{0});
+        return HelpRequest.Emit() && !LetGoSince(owners) && events_.Raise(kEventHelpRequest, std::int16_t{0});
     });
 }
 

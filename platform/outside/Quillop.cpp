@@ -31,7 +31,7 @@ bool Quillop::eventFilter(QObject* watched, QEvent* event) {
     const auto hold = Hold();
     const long owners = Owners();
     FireGuarded([&] {
-        if (HotKeyPressed.Emit(index) && !LetGoSince(owners)) events_.Raise(kEventHotKeyPressed, index);
+        return HotKeyPressed.Emit(index) && !LetGoSince(owners) && events_.Raise(kEventHotKeyPressed, index);
     });
     // Taken at its first sight, so a key travelling on to the focused widget is not seen twice.
     return true;

@@ -58,10 +58,12 @@ void Spin::FirePart(int part) {
     const long owners = Owners();
     FireGuarded([&] {
         if (part == static_cast<int>(Part::Up)) {
-            if (SpinUp.Emit() && !LetGoSince(owners)) events_.Raise(kEventSpinUp);
-        } else if (part == static_cast<int>(Part::Down)) {
-            if (SpinDown.Emit() && !LetGoSince(owners)) events_.Raise(kEventSpinDown);
+            return SpinUp.Emit() && !LetGoSince(owners) && events_.Raise(kEventSpinUp);
         }
+        if (part == static_cast<int>(Part::Down)) {
+            return SpinDown.Emit() && !LetGoSince(owners) && events_.Raise(kEventSpinDown);
+        }
+        return true;
     });
 }
 
@@ -69,7 +71,7 @@ void Spin::FireHelp() {
     const auto hold = Hold();
     const long owners = Owners();
     FireGuarded([&] {
-        if (HelpRequest.Emit() && !LetGoSince(owners)) events_.Raise(kEventHelpRequest, std::int16_t{0});
+        return HelpRequest.Emit() && !LetGoSince(owners) && events_.Raise(kEventHelpRequest, std::int16_t{0});
     });
 }
 

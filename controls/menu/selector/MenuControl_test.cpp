@@ -271,7 +271,8 @@ TEST_F(MenuControlTest, TheStripShowsTheSelectionOnItsPicture) {
 }
 
 // A host's handler that ends the control inside MenuChanged: the control leaves the gone
-// window alone and the program goes on.
+// window alone and the program goes on. A host that let it go (holding it while its own
+// call runs) hears nothing more of it.
 TEST(MenuControlHostEndsTest, EveryWayToChangeTheMenuMayEndTheControl) {
     using Host = testsupport::EndingHost<MenuControl>;
     const testsupport::EndingCase<MenuControl> cases[] = {
@@ -284,7 +285,12 @@ TEST(MenuControlHostEndsTest, EveryWayToChangeTheMenuMayEndTheControl) {
         {"a put of MenuNo", kMenuChanged, [](MenuControl&) {},
          [](Host& h) { h.Call([](MenuControl& c) { c.Put(ladrin::menu::MenuNo, std::int16_t{3}); }); }},
     };
-    testsupport::EndEveryCase(cases, testsupport::EndingRun<MenuControl>{});
+    testsupport::EndingRun<MenuControl> run;
+    run.after = [](Host& h) {
+        if (h.Control() != nullptr) return;
+        for (const DispId heard : h.HeardAfterTheEnd()) ADD_FAILURE() << "event " << heard << " raised after the release";
+    };
+    testsupport::EndEveryCase(cases, run);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -149,6 +150,50 @@ TEST(CFMapCtrl, InitializeGoesOnExactlyWhenItsCurveRequestChangedNothingItReads)
     EXPECT_GE(counted, 6);
     EXPECT_GE(harmless, 10);
     std::filesystem::remove(file);
+}
+
+// A host that holds the control while its call runs and lets its only reference go in a
+// handler of an event the call raises: the control raises nothing more to it, with a
+// window or without, and goes as the call returns. Initialize's curve request is the
+// control's only event.
+TEST(CFMapCtrl, AHostThatLetsTheControlGoInsideAnEventHearsNothingMore) {
+    struct Case {
+        const char* name;
+        bool scanned;  // a scan recorded before, which the Initialize discards
+    };
+    const Case cases[] = {{"Initialize's curve request", false}, {"the curve request of an Initialize after a scan", true}};
+    const auto initialize = [](CFMapCtrl& c) { (void)c.Call(id::kInitialize, 0, 500, 20.0f, false, 32); };
+    for (const Case& c : cases) {
+        for (const bool windowed : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << c.name << (windowed ? ", with a window" : ", without a window"));
+            QWidget host;
+            auto map = CFMapCtrl::Create();
+            if (windowed) ASSERT_NE(map->CreateControlWindow(&host), nullptr);
+            if (c.scanned) {
+                initialize(*map);
+                map->StartScan();
+                const std::vector<std::int16_t> samples(32, 100);
+                map->SetAScan(1.0f, samples);
+                map->StopScan();
+            }
+            const std::weak_ptr<CFMapCtrl> watch = map;
+            bool released = false;
+            std::vector<DispId> heard;
+            map->Events()->Connect([&](DispId event, Args&) {
+                if (released) heard.push_back(event);
+                released = true;
+                map.reset();
+            });
+            {
+                const std::shared_ptr<CFMapCtrl> caller = map;
+                initialize(*caller);
+                EXPECT_FALSE(watch.expired());
+            }
+            EXPECT_TRUE(released) << "no event raised";
+            EXPECT_TRUE(heard.empty()) << "an event raised after the release";
+            EXPECT_TRUE(watch.expired());
+        }
+    }
 }
 
 }  // namespace
