@@ -244,19 +244,6 @@ private:
     void TakeGeometry(CGate& gate) const;
     void GatesTakeGeometry();
 
-    // Raises `event` as FireEvent does, but answers whether the host still holds the
-    // control: false only once a handler let it go, and the caller then touches nothing
-    // of it. A window the handler ended leaves the control's own state to be finished.
-    template <class... A>
-    [[nodiscard]] bool FireEventHeld(platform::DispId event, A&&... args) {
-        const std::weak_ptr<platform::Dispatch> self = weak_from_this();
-        const long owners = Owners();
-        if (FireEvent(event, std::forward<A>(args)...)) return true;
-        const std::weak_ptr<platform::Dispatch> none;
-        if ((self.owner_before(none) || none.owner_before(self)) && self.expired()) return false;  // gone with the event
-        return !LetGoSince(owners);
-    }
-
     // --- Curves (CVistelCtrlCurves.cpp) ---
     // Each answers false when a host's handler let the control go: the caller goes no further.
     [[nodiscard]] bool BuildDACCurve();

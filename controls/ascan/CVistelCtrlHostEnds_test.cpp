@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "controls/ascan/ReleasingHost.h"
+#include "testsupport/ReleasingHost.h"
 #include "controls/ascan/engine/AcquisitionTestSupport.h"
 #include "platform/com/Array.h"
 #include "platform/com/LentMemory.h"

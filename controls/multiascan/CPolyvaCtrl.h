@@ -148,19 +148,6 @@ private:
     bool ChannelDBMMChange(int channel, int pointCount, std::intptr_t& address) override;
     bool ChannelDBMMCancelled(int channel, float& gain) override;
     bool ChannelFFTMeasured(const FFTMeasureRecord& record) override;
-
-    // Raises `event` as FireEvent does, but answers whether the host still holds the
-    // control: false only once a handler let it go, and the caller then touches nothing
-    // of it. A window the handler ended leaves the channels' own state to be finished.
-    template <class... A>
-    [[nodiscard]] bool FireEventHeld(platform::DispId event, A&&... args) {
-        const std::weak_ptr<platform::Dispatch> self = weak_from_this();
-        const long owners = Owners();
-        if (FireEvent(event, std::forward<A>(args)...)) return true;
-        const std::weak_ptr<platform::Dispatch> none;
-        if ((self.owner_before(none) || none.owner_before(self)) && self.expired()) return false;  // gone with the event
-        return !LetGoSince(owners);
-    }
     void ChannelFFTFollow(int channel, int x, const controls::ascan::CursorOnLine& at) override;
     void ChannelFFTEnded(int channel) override;
 

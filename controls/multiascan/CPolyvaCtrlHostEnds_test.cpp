@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "controls/ascan/ReleasingHost.h"
+#include "testsupport/ReleasingHost.h"
 #include "controls/ascan/engine/AcquisitionTestSupport.h"
 #include "controls/multiascan/ids/PolyvaIds.h"
 #include "platform/clock/FakeClock.h"

@@ -117,6 +117,21 @@ protected:
         return true;
     }
 
+    // Raises `event` as FireEvent does, but answers whether the host still holds the
+    // control: false only once a handler let it go, and the caller then touches nothing
+    // of it. For steps whose state is the control's own and outlives a window the
+    // handler ended (a channel's gates, the curves' points), which are still finished.
+    template <class... A>
+    [[nodiscard]] bool FireEventHeld(DispId event, A&&... args) {
+        const std::weak_ptr<Dispatch> self = weak_from_this();
+        const long owners = Owners();
+        if (FireEvent(event, std::forward<A>(args)...)) return true;
+        // A control made without a shared owner has no weak reference to watch.
+        const std::weak_ptr<Dispatch> none;
+        if ((self.owner_before(none) || none.owner_before(self)) && self.expired()) return false;
+        return !LetGoSince(owners);
+    }
+
     // Counts up whenever what the control's members work on besides the window goes: a
     // scan released, the shown channel changed. FireEvent compares it around each event.
     virtual std::uint64_t WorkLife() const { return 0; }
