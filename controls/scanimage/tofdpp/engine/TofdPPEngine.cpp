@@ -845,12 +845,13 @@ bool TofdPPEngine::RestoreSnapshot(std::int32_t index, bool zeroLinePick,
 void TofdPPEngine::SetTOFDRange(std::int16_t range) {
     Write(range_, range);
     if (auto t = TofdThresholds(range)) thresholds_ = *t;
-    if (!loaded_) return;
-    if (linearized_) {
-        (void)Linearize();  // the setting's last step
-    } else {
-        Render();
-    }
+}
+
+bool TofdPPEngine::ApplyRange() {
+    if (!loaded_) return true;
+    if (linearized_) return Linearize() != Step::Stopped;
+    Render();
+    return true;
 }
 
 void TofdPPEngine::SetTOFDLogic(std::int16_t logic) {
@@ -885,8 +886,7 @@ bool TofdPPEngine::Flip() {
     working_ = untouched_;
     if (first_ > 0) (void)ScrollColumns(-first_);
     // Raises CanMeasureLength, the flip's last step.
-    (void)SetZoom(0);
-    return true;
+    return SetZoom(0);
 }
 
 }  // namespace controls::scanimage
