@@ -501,8 +501,14 @@ TEST_F(TofdRuleSweep, ADisplaySettingIsModifiedBeforeItsLinearisationAndStopsWit
         const HostCall* call;
         bool modifiedAfter;
     };
-    const Member range{"TOFDRange", true, nullptr, [](CTofdPPCtrl& c) { c.Put(id::kTOFDRange, std::int16_t{2}); }};
-    const Member read{"ReadTOFDSettings", true, nullptr, [](CTofdPPCtrl& c) { (void)c.Call(id::kReadTOFDSettings, std::int16_t{0}); }};
+    // Saved first: the preparation's own settings marked the control.
+    const auto saved = [](CTofdPPCtrl& c) {
+        platform::com::PropertyBag bag;
+        c.Save(bag);
+    };
+    const Member range{"TOFDRange", true, saved, [](CTofdPPCtrl& c) { c.Put(id::kTOFDRange, std::int16_t{2}); }};
+    const Member read{"ReadTOFDSettings", true, saved,
+                      [](CTofdPPCtrl& c) { (void)c.Call(id::kReadTOFDSettings, std::int16_t{0}); }};
     for (const Case& k : {Case{range, &saves, false}, Case{range, &changesAndSaves, false},
                           Case{read, &saves, true}, Case{read, &changesAndSaves, false}}) {
         SCOPED_TRACE(k.member.name + ", a handler that " + k.call->name);

@@ -171,7 +171,8 @@ TofdPPEngine::Step TofdPPEngine::Open(const std::filesystem::path& path, Mode08 
     viewTopTime_ = startTime_;
     zoom_ = 0;
     // The zero line is not known yet: the load announces it once it is.
-    (void)ApplyZoom(0, false);  // not linearised and not announced: raises nothing
+    // Not linearised and not announced: raises nothing, and goes on.
+    if (!ApplyZoom(0, false)) return Step::Stopped;
     return Step::Done;
 }
 

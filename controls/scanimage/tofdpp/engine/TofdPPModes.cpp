@@ -382,7 +382,8 @@ bool TofdPPModes::LeftUp(int x, int y) {
                     UnsetCursors();
                     host_.RedrawImage();
                     // The pick's last step.
-                    return picked != TofdPPEngine::Step::Refused || engine_.Raise([this] { return host_.CannotStraighten(); });
+                    return picked != TofdPPEngine::Step::Refused ||
+                           engine_.Raise([this] { return host_.CannotStraighten(); });
                 }
             }
         case TofdMode::ZeroLine:
