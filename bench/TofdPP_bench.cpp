@@ -84,7 +84,10 @@ void BM_Linearize(benchmark::State& state) {
 
 void BM_FullRender(benchmark::State& state) {
     TofdPPEngine& e = Scan5000().engine;
-    for (auto _ : state) e.SetTOFDRange(0);
+    for (auto _ : state) {
+        e.SetTOFDRange(0);
+        benchmark::DoNotOptimize(e.ApplyRange());
+    }
 }
 
 void BM_Straighten1000(benchmark::State& state) {

@@ -76,6 +76,8 @@ void CTofdPPCtrl::DoPropExchange(platform::com::PropExchange& px) {
     engine_.SetRectified(rectified);
     engine_.SetTOFDLogic(logic);
     engine_.SetTOFDRange(range);
+    // The exchange's last step.
+    if (!engine_.ApplyRange()) return;
 }
 
 // --- window -------------------------------------------------------------------
@@ -282,6 +284,8 @@ void CTofdPPCtrl::ShowColumn(std::int32_t column) {
 
 void CTofdPPCtrl::ShowProcessed() {
     ShowPopupColumnAgain();
+    // The arrows too: a member stopped after its view moved shows the view it left.
+    UpdateButtons();
     RedrawImage();
 }
 
@@ -405,7 +409,7 @@ void CTofdPPCtrl::RemoveLateral(std::int32_t parent, std::int16_t left, std::int
     RedrawImage();
 }
 
-void CTofdPPCtrl::RestoreLateralWave() { (void)engine_.RestoreLateralWave(); }
+bool CTofdPPCtrl::RestoreLateralWave() { return engine_.RestoreLateralWave(); }
 
 void CTofdPPCtrl::Straighten(std::int32_t parent, std::int16_t left, std::int16_t top) {
     const QPointer<QWidget> window = Window();
@@ -423,7 +427,7 @@ void CTofdPPCtrl::Straighten(std::int32_t parent, std::int16_t left, std::int16_
     RedrawImage();
 }
 
-void CTofdPPCtrl::UndoStraightening() { (void)engine_.UndoStraightening(); }
+bool CTofdPPCtrl::UndoStraightening() { return engine_.UndoStraightening(); }
 
 void CTofdPPCtrl::Linearize() {
     if (engine_.Linearize() == TofdPPEngine::Step::Stopped) return;
@@ -439,11 +443,12 @@ void CTofdPPCtrl::UnLinearize() {
 
 void CTofdPPCtrl::SetGainChange(float) { SetNotSupported(); }
 
-void CTofdPPCtrl::StopGainChange() {
+bool CTofdPPCtrl::StopGainChange() {
     (void)engine_.SetGain(0.0f);
     ShowPopupColumnAgain();
     RedrawImage();
-    (void)GainChangeEvent();  // the member's last step
+    // The member's last step.
+    return engine_.Raise([this] { return GainChangeEvent(); });
 }
 
 void CTofdPPCtrl::StartGainChange(std::int32_t parent, std::int16_t left, std::int16_t top) {
@@ -501,9 +506,9 @@ void CTofdPPCtrl::SetAScanPic(const platform::gfx::IndexedImage& image) {
 }
 
 // Their count's event is each member's last step.
-void CTofdPPCtrl::AddSnapshot() { (void)engine_.AddSnapshot(modes_.PopupColumn()); }
+bool CTofdPPCtrl::AddSnapshot() { return engine_.AddSnapshot(modes_.PopupColumn()); }
 
-void CTofdPPCtrl::DeleteSnapshot(std::int16_t index) { (void)engine_.DeleteSnapshot(index); }
+bool CTofdPPCtrl::DeleteSnapshot(std::int16_t index) { return engine_.DeleteSnapshot(index); }
 
 void CTofdPPCtrl::RestoreSnapshot(std::int16_t index) {
     const auto popup = [this](std::int32_t column) {
@@ -562,8 +567,11 @@ void CTofdPPCtrl::SetTOFDLogic(std::int16_t logic) {
 }
 
 void CTofdPPCtrl::SetTOFDRange(std::int16_t range) {
+    // Marked modified before the image follows: a handler of the new linearisation's
+    // events finds the control modified, and one that stops it leaves it so.
     engine_.SetTOFDRange(range);
     SetModifiedFlag();
+    if (!engine_.ApplyRange()) return;
     RedrawImage();
 }
 
@@ -574,6 +582,9 @@ void CTofdPPCtrl::ReadTOFDSettings(std::int16_t source) {
     engine_.SetTOFDLogic(s.logic);
     engine_.SetTOFDRange(s.contrast);
     SetModifiedFlag();
+    // A handler of the new linearisation's events that stopped it keeps what it did,
+    // its picture included.
+    if (!engine_.ApplyRange()) return;
     RedrawImage();
     ShowRebuiltTable();
 }

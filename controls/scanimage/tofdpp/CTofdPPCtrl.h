@@ -45,12 +45,14 @@ public:
     void ClearLast();
     void ClearAll();
     void RemoveLateral(std::int32_t parent, std::int16_t left, std::int16_t top);
-    void RestoreLateralWave();
+    // These answer whether their last event's handler let them end (false: it stopped
+    // them, as the engine's rule says).
+    [[nodiscard]] bool RestoreLateralWave();
     void Straighten(std::int32_t parent, std::int16_t left, std::int16_t top);
-    void UndoStraightening();
+    [[nodiscard]] bool UndoStraightening();
     void Linearize();
     void UnLinearize();
-    void StopGainChange();
+    [[nodiscard]] bool StopGainChange();
     void StartGainChange(std::int32_t parent, std::int16_t left, std::int16_t top);
     void SetZeroLine(std::int32_t parent, std::int16_t left, std::int16_t top);
     // Renders snapshot `index` (1..SnapCount) or the current state into the pictures.
@@ -63,8 +65,10 @@ public:
     platform::Variant CurrentPic();
     platform::Variant AScanPic();
     void MarkModified() { SetModifiedFlag(); }
-    void AddSnapshot();
-    void DeleteSnapshot(std::int16_t index);
+    // The scroll arrows: left, right, up, down; null without a window.
+    QWidget* ScrollArrow(std::size_t i) const { return buttons_.at(i).Window(); }
+    [[nodiscard]] bool AddSnapshot();
+    [[nodiscard]] bool DeleteSnapshot(std::int16_t index);
     void RestoreSnapshot(std::int16_t index);
     void SetZoomIndex(std::int16_t zoom);
     void Flip();
@@ -95,9 +99,11 @@ public:
     // Read by the next load only: no change of what a member reads afterwards.
     void SetMode08(bool on) { mode08_ = on; }
 
-    // What the control does on its own window's input (client coordinates).
-    void MouseMove(int x, int y) { modes_.MouseMove(x, y); }
-    void LeftUp(int x, int y) { modes_.LeftUp(x, y); }
+    // What the control does on its own window's input (client coordinates). The answer
+    // is the mode's (false: a handler of an event on the way stopped the step); the
+    // window's event has nothing after it to skip.
+    bool MouseMove(int x, int y) { return modes_.MouseMove(x, y); }
+    bool LeftUp(int x, int y) { return modes_.LeftUp(x, y); }
     void RightUp(int x, int y) { modes_.RightUp(x, y); }
 
 protected:

@@ -13,6 +13,8 @@ using platform::com::Access;
 using Ctl = CTofdPPCtrl;
 namespace id = tervask::tofdpp;
 
+// A host's call that answers nothing ends with its member: a member stopped by a handler
+// of its last event returns here, with nothing left to skip, and the host gets no value.
 const platform::com::ControlDispatchTable<Ctl>& Members() {
     static const auto table = [] {
         constexpr Access Any = Access::Always;
@@ -52,24 +54,28 @@ const platform::com::ControlDispatchTable<Ctl>& Members() {
                     [](Ctl& c, Args& a) { return c.SetParams(a[0].ToSingle(), a[1].ToSingle(), a[2].ToSingle()); })
             .Method(id::kRecoverAScan, "RecoverAScan", 3,
                     [](Ctl& c, Args& a) { c.RecoverAScan(a[0].ToInt32(), a[1].ToInt16(), a[2].ToInt16()); })
-            .Method(id::kStopAScanRecovery, "StopAScanRecovery", 0, [](Ctl& c, Args&) { (void)c.StopAScanRecovery(); })
+            .Method(id::kStopAScanRecovery, "StopAScanRecovery", 0,
+                    [](Ctl& c, Args&) { if (!c.StopAScanRecovery()) return; })
             .Method(id::kAddMeasure, "AddMeasure", 4,
                     [](Ctl& c, Args& a) { c.AddMeasure(a[0].ToInt32(), a[1].ToInt32(), a[2].ToInt16(), a[3].ToInt16()); })
             .Method(id::kClearLast, "ClearLast", 0, [](Ctl& c, Args&) { c.ClearLast(); })
             .Method(id::kClearAll, "ClearAll", 0, [](Ctl& c, Args&) { c.ClearAll(); })
             .Method(id::kRemoveLateral, "RemoveLateral", 3,
                     [](Ctl& c, Args& a) { c.RemoveLateral(a[0].ToInt32(), a[1].ToInt16(), a[2].ToInt16()); })
-            .Method(id::kRestoreLateralWave, "RestoreLateralWave", 0, [](Ctl& c, Args&) { c.RestoreLateralWave(); })
+            .Method(id::kRestoreLateralWave, "RestoreLateralWave", 0,
+                    [](Ctl& c, Args&) { if (!c.RestoreLateralWave()) return; })
             .Method(id::kStraighten, "Straighten", 3,
                     [](Ctl& c, Args& a) { c.Straighten(a[0].ToInt32(), a[1].ToInt16(), a[2].ToInt16()); })
-            .Method(id::kUndoStraightening, "UndoStraightening", 0, [](Ctl& c, Args&) { c.UndoStraightening(); })
+            .Method(id::kUndoStraightening, "UndoStraightening", 0,
+                    [](Ctl& c, Args&) { if (!c.UndoStraightening()) return; })
             .Method(id::kLinearize, "Linearize", 0, [](Ctl& c, Args&) { c.Linearize(); })
             .Method(id::kUnLinearize, "UnLinearize", 0, [](Ctl& c, Args&) { c.UnLinearize(); })
-            .Method(id::kStopGainChange, "StopGainChange", 0, [](Ctl& c, Args&) { c.StopGainChange(); })
+            .Method(id::kStopGainChange, "StopGainChange", 0, [](Ctl& c, Args&) { if (!c.StopGainChange()) return; })
             .Method(id::kStartGainChange, "StartGainChange", 3,
                     [](Ctl& c, Args& a) { c.StartGainChange(a[0].ToInt32(), a[1].ToInt16(), a[2].ToInt16()); })
-            .Method(id::kAddSnapshot, "AddSnapshot", 0, [](Ctl& c, Args&) { c.AddSnapshot(); })
-            .Method(id::kDeleteSnapshot, "DeleteSnapshot", 1, [](Ctl& c, Args& a) { c.DeleteSnapshot(a[0].ToInt16()); })
+            .Method(id::kAddSnapshot, "AddSnapshot", 0, [](Ctl& c, Args&) { if (!c.AddSnapshot()) return; })
+            .Method(id::kDeleteSnapshot, "DeleteSnapshot", 1,
+                    [](Ctl& c, Args& a) { if (!c.DeleteSnapshot(a[0].ToInt16())) return; })
             .Method(id::kRestoreSnapshot, "RestoreSnapshot", 1, [](Ctl& c, Args& a) { c.RestoreSnapshot(a[0].ToInt16()); })
             .Method(id::kSetZeroLine, "SetZeroLine", 3,
                     [](Ctl& c, Args& a) { c.SetZeroLine(a[0].ToInt32(), a[1].ToInt16(), a[2].ToInt16()); })

@@ -183,7 +183,7 @@ TEST(CTofdPPCtrlHostEndsTest, AStartWhoseEventsEndTheWindowStartsNothing) {
     const auto load = [&scan](Host& h) { h.Call([&](CTofdPPCtrl& c) { (void)c.LoadFromFile(scan.string()); }); };
     const auto snapshot = [recovered](CTofdPPCtrl& c) {
         recovered(c);
-        c.AddSnapshot();
+        EXPECT_TRUE(c.AddSnapshot());
     };
     struct Case {
         testsupport::EndingCase<CTofdPPCtrl> run;
@@ -320,7 +320,7 @@ TEST(CTofdPPCtrlHostEndsTest, AMemberWhoseEventBringsAnotherScanLeavesThatScanAl
     };
     const auto snapshot = [lateralRemoved](CTofdPPCtrl& c) {
         lateralRemoved(c);
-        c.AddSnapshot();
+        EXPECT_TRUE(c.AddSnapshot());
     };
     struct Case {
         const char* what;
@@ -331,7 +331,7 @@ TEST(CTofdPPCtrlHostEndsTest, AMemberWhoseEventBringsAnotherScanLeavesThatScanAl
     };
     const Case cases[] = {
         {"Flip of a straightened scan", id::kLatWave, lateralRemoved, [](CTofdPPCtrl& c) { c.Flip(); }},
-        {"UndoStraightening", id::kLatWave, lateralRemoved, [](CTofdPPCtrl& c) { c.UndoStraightening(); }, true},
+        {"UndoStraightening", id::kLatWave, lateralRemoved, [](CTofdPPCtrl& c) { (void)c.UndoStraightening(); }, true},
         {"Flip", id::kGainChangeEvent, [](CTofdPPCtrl&) {}, [](CTofdPPCtrl& c) { c.Flip(); }},
         {"Flip", id::kSnapCountChange, [](CTofdPPCtrl&) {}, [](CTofdPPCtrl& c) { c.Flip(); }},
         {"RestoreSnapshot", id::kCanMeasureLength, snapshot, [](CTofdPPCtrl& c) { c.RestoreSnapshot(1); }},
@@ -548,7 +548,7 @@ TEST(CTofdPPCtrlHostEndsTest, ARestoreWhoseFirstEventBringsAnotherScanOrReleases
         control->AddMeasure(1, handle, 0, 0);
         control->MouseMove(115, 100);
         for (const int y : {100, 200, 200}) control->LeftUp(115, y);
-        control->AddSnapshot();
+        EXPECT_TRUE(control->AddSnapshot());
         ASSERT_EQ(control->Engine().MeasCount(), 1);
         const std::weak_ptr<CTofdPPCtrl> weak = control;
         std::vector<platform::DispId> heard;
@@ -646,7 +646,7 @@ TEST(CTofdPPCtrlHostEndsTest, ALabelDoubleClickWhoseAScanClosedHandlerEmptiesThe
             platform::com::AmbientSite site{platform::com::UserMode::Run};
             const auto control = ShownWithScan(form, site, scan);
             if (!control) return name + ": not loaded\n";
-            control->AddSnapshot();
+            EXPECT_TRUE(control->AddSnapshot());
             if (m.linearized) control->Linearize();
             control->AddMeasure(1, handle, 0, 0);
             control->MouseMove(115, 100);

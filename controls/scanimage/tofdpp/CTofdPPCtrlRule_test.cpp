@@ -26,6 +26,7 @@
 #include "controls/scanimage/tofdpp/screen/TofdPictures.h"
 #include "platform/com/AutomationError.h"
 #include "platform/com/control/AmbientSite.h"
+#include "platform/com/control/PropertyBag.h"
 #include "platform/ui/MouseConfinement.h"
 #include "platform/ui/WindowHandles.h"
 #include "testsupport/TempRegistry.h"
@@ -102,8 +103,8 @@ bool ColumnsAsProcessed(const TofdPPEngine& e) {
 
 // What the picture shows against what the state makes of it: the working columns as the
 // processing in force (gain, alignment, subtraction) makes them of the columns as loaded,
-// the image as those columns render at the rows (or depths) in force, and the control's
-// view as drawn from them.
+// the image as those columns render at the rows (or depths) in force, the control's
+// view as drawn from them, and the scroll arrows as the view stands.
 std::string PictureFaults(const CTofdPPCtrl& c) {
     const TofdPPEngine& e = c.Engine();
     // Without a scan the window paints white, whatever the view last drawn.
@@ -127,6 +128,16 @@ std::string PictureFaults(const CTofdPPCtrl& c) {
     DrawTofdView(view, e);
     DrawTofdOverlay(view, e, c.Modes());
     if (view.Image() != c.Composite().Image()) faults += "the view shown is not the state's\n";
+    const bool across = e.ScrollButtonsShown(), down = e.VerticalButtonsShown();
+    const bool shown[4] = {across, across, down, down};
+    const bool enabled[4] = {e.LeftEnabled(), e.RightEnabled(), e.UpEnabled(), e.DownEnabled()};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const QWidget* arrow = c.ScrollArrow(i);
+        if (arrow && (arrow->isHidden() == shown[i] || arrow->isEnabled() != enabled[i])) {
+            faults += "the arrows are not the view's\n";
+            break;
+        }
+    }
     return faults;
 }
 
@@ -218,7 +229,7 @@ protected:
         c.AddMeasure(1, handle_, 0, 0);
         c.MouseMove(115, 100);
         for (const int y : {100, 200, 200}) c.LeftUp(115, y);
-        c.AddSnapshot();
+        ASSERT_TRUE(c.AddSnapshot());
         if (!linearized) {
             c.RecoverAScan(handle_, 0, 0);
             c.MouseMove(115, 100);
@@ -383,6 +394,9 @@ protected:
             {"ZoomIndex", false, nullptr, [](CTofdPPCtrl& c) { c.Put(id::kZoomIndex, std::int16_t{1}); }},
             {"ZoomIndex on the depth image", true, nullptr, [](CTofdPPCtrl& c) { c.Put(id::kZoomIndex, std::int16_t{1}); }},
             {"Flip", false, nullptr, call(id::kFlip)},
+            // The image linearised again, clearing the measurement.
+            {"TOFDRange on the depth image", true, nullptr, [](CTofdPPCtrl& c) { c.Put(id::kTOFDRange, std::int16_t{2}); }},
+            {"ReadTOFDSettings on the depth image", true, nullptr, call(id::kReadTOFDSettings, std::int16_t{0})},
             {"StopAScanRecovery", false, nullptr, call(id::kStopAScanRecovery)},
             {"RemoveLateral", false, nullptr, start(id::kRemoveLateral)},
             {"Straighten", false, nullptr, start(id::kStraighten)},
@@ -466,6 +480,46 @@ TEST_F(TofdRuleSweep, AMemberStopsAfterAHandlerChangedWhatItReadsAndOtherwiseRun
     std::printf("%zu runs: %zu stopped, %zu went on\n", runs, stopped, wentOn);
 }
 
+// A display setting marks the control modified before the depth image is linearised
+// again, so that a handler of that linearisation's events reads it modified; after a
+// handler that saved the control the setting marks it again only where its steps still
+// do (ReadTOFDSettings' colour table), and not at all once the handler stopped it.
+TEST_F(TofdRuleSweep, ADisplaySettingIsModifiedBeforeItsLinearisationAndStopsWithIt) {
+    bool modifiedInside = false;
+    const auto save = [&](CTofdPPCtrl& c) {
+        modifiedInside = c.IsModified();
+        platform::com::PropertyBag bag;
+        c.Save(bag);
+    };
+    const HostCall saves{"saves", save};
+    const HostCall changesAndSaves{"adds a snapshot and saves", [&](CTofdPPCtrl& c) {
+                                       ASSERT_TRUE(c.AddSnapshot());
+                                       save(c);
+                                   }};
+    struct Case {
+        Member member;
+        const HostCall* call;
+        bool modifiedAfter;
+    };
+    // Saved first: the preparation's own settings marked the control.
+    const auto saved = [](CTofdPPCtrl& c) {
+        platform::com::PropertyBag bag;
+        c.Save(bag);
+    };
+    const Member range{"TOFDRange", true, saved, [](CTofdPPCtrl& c) { c.Put(id::kTOFDRange, std::int16_t{2}); }};
+    const Member read{"ReadTOFDSettings", true, saved,
+                      [](CTofdPPCtrl& c) { (void)c.Call(id::kReadTOFDSettings, std::int16_t{0}); }};
+    for (const Case& k : {Case{range, &saves, false}, Case{range, &changesAndSaves, false},
+                          Case{read, &saves, true}, Case{read, &changesAndSaves, false}}) {
+        SCOPED_TRACE(k.member.name + ", a handler that " + k.call->name);
+        modifiedInside = false;
+        const std::vector<platform::DispId> heard = Run(k.member, k.call, 1);
+        ASSERT_EQ(heard, std::vector<platform::DispId>{id::kMeasCountChanged});
+        EXPECT_TRUE(modifiedInside);
+        EXPECT_EQ(control_->IsModified(), k.modifiedAfter);
+        EXPECT_EQ(PictureFaults(*control_), "");
+    }
+}
 
 // The calls that start a mode of the handler's own: that mode holds the pointer then.
 bool StartsAMode(const std::string& call) {

@@ -114,7 +114,7 @@ protected:
         pp_->SetZoomIndex(1);
         pp_->RecoverAScan(platform::ui::WindowHandle(host_.get()), 0, 0);
         pp_->MouseMove(115, 100);
-        pp_->AddSnapshot();
+        (void)pp_->AddSnapshot();
     }
 
     // Every member a host may call, each a call that needs a loaded scan.
@@ -196,7 +196,7 @@ TEST_F(CTofdPPCtrlTest, LateralWavePickThroughTheMouseRemovesAndRestores) {
     EXPECT_EQ(seen[0].mode, TofdMode::Idle);
     EXPECT_FALSE(seen[0].popup);
     EXPECT_FALSE(seen[0].confined);
-    pp_->RestoreLateralWave();
+    (void)pp_->RestoreLateralWave();
     EXPECT_FALSE(pp_->Engine().LatRemoved());
     EXPECT_EQ(seen.size(), 2u);
 }
@@ -476,7 +476,7 @@ TEST_F(CTofdPPCtrlTest, PicturesThroughDispatchShowTheLastDrawing) {
     EXPECT_EQ(CTofdPPCtrl::Create()->Get(id::kFullPic).ToObject(), nullptr);  // no file yet
     pp_->RecoverAScan(platform::ui::WindowHandle(host_.get()), 0, 0);
     pp_->MouseMove(115, 100);  // the A-scan of column 100
-    pp_->AddSnapshot();
+    (void)pp_->AddSnapshot();
     (void)pp_->StopAScanRecovery();
     auto full = pp_->Get(id::kFullPic).ToObject();
     ASSERT_TRUE(full);
@@ -527,7 +527,7 @@ TEST_F(CTofdPPCtrlTest, PicturesOfTheCurrentStateGoByTheViewAndKeepTheSnapshotsC
     ASSERT_EQ(pp_->Engine().MeasCount(), 1);
     const auto visible = [this] { return pp_->Call(id::kIsSnapMeasVisible, std::int16_t{0}).ToBool(); };
     const auto counted = [this] { return pp_->Get(id::kSnapVisibleMeasures).ToInt16(); };
-    pp_->AddSnapshot();
+    (void)pp_->AddSnapshot();
     pp_->GetSnapshot(1);
     EXPECT_TRUE(visible());
     EXPECT_EQ(counted(), 1);
@@ -625,10 +625,10 @@ TEST_F(CTofdPPCtrlTest, AColumnWithoutDataShowsNoTrace) {
     };
     pp_->MouseMove(116, 100);  // column 101
     EXPECT_TRUE(traced());
-    pp_->AddSnapshot();
+    (void)pp_->AddSnapshot();
     pp_->MouseMove(115, 100);  // column 100
     EXPECT_FALSE(traced());
-    pp_->AddSnapshot();
+    (void)pp_->AddSnapshot();
 
     // So does the report picture of its A-scan: black on white, the grid alone.
     kit::CAScanWnd empty;
@@ -692,7 +692,7 @@ TEST_F(CTofdPPCtrlTest, AWindowMadeAgainStartsWithoutTheScanOrTheWorkOnIt) {
     pp_->Put(id::kTOFDRange, std::int16_t{2});
     pp_->RecoverAScan(handle, 0, 0);
     pp_->MouseMove(115, 100);
-    pp_->AddSnapshot();
+    (void)pp_->AddSnapshot();
     pp_->GetSnapshot(1);
     const float base = pp_->Get(id::kBase).ToSingle();
     ASSERT_NE(ScanState(*pp_), ScanState(*fresh));
@@ -807,9 +807,9 @@ TEST_F(CTofdPPCtrlTest, AProcessingStepDuringAHeightMeasurementLeavesThePopupsTr
         std::function<void()> prepare, step;
     };
     const Case cases[] = {
-        {"StopGainChange", measureHeight, [&] { pp_->StopGainChange(); }},
-        {"RestoreLateralWave", lateralRemoved, [&] { pp_->RestoreLateralWave(); }},
-        {"UndoStraightening", lateralRemoved, [&] { pp_->UndoStraightening(); }},
+        {"StopGainChange", measureHeight, [&] { (void)pp_->StopGainChange(); }},
+        {"RestoreLateralWave", lateralRemoved, [&] { (void)pp_->RestoreLateralWave(); }},
+        {"UndoStraightening", lateralRemoved, [&] { (void)pp_->UndoStraightening(); }},
         {"a gain click answered with 3 dB", gainClick(3.0f), [&] { pp_->LeftUp(115, 100); }},
         {"a gain click answered with 10 dB", gainClick(10.0f), [&] { pp_->LeftUp(115, 100); }},
     };
@@ -840,7 +840,7 @@ TEST_F(CTofdPPCtrlTest, AProcessingStepDuringAHeightMeasurementLeavesThePopupsTr
 // that mode: the probe delay follows from the record's zero sample, not its stored value.
 TEST_F(CTofdPPCtrlTest, ARestoreDuringTheZeroLinePickTakesTheModesProbeDelay) {
     ASSERT_TRUE(pp_->SetParams(60.0f, 5920.0f, 1.0f));
-    pp_->AddSnapshot();
+    (void)pp_->AddSnapshot();
     const TofdPPEngine& e = pp_->Engine();
     const SnapshotRecord record = e.Snapshots().at(0);
     pp_->SetZeroLine(platform::ui::WindowHandle(host_.get()), 0, 0);
@@ -857,7 +857,7 @@ TEST_F(CTofdPPCtrlTest, ARestoreDuringTheZeroLinePickTakesTheModesProbeDelay) {
 // separation, velocity and probe delay, not those set since.
 TEST_F(CTofdPPCtrlTest, ARestoresFirstEventShowsTheSnapshotsGeometry) {
     ASSERT_TRUE(pp_->SetParams(60.0f, 5920.0f, 1.0f));
-    pp_->AddSnapshot();
+    (void)pp_->AddSnapshot();
     ASSERT_TRUE(pp_->SetParams(55.0f, 6000.0f, 0.8f));
     AddHeight();
     std::vector<std::vector<float>> seen;
@@ -881,7 +881,7 @@ TEST_F(CTofdPPCtrlTest, ALoadThatFindsNoFileStillReleasesTheScanBefore) {
         pp_->SetZoomIndex(1);
         pp_->RecoverAScan(handle, 0, 0);
         pp_->MouseMove(115, 100);
-        pp_->AddSnapshot();
+        (void)pp_->AddSnapshot();
         const auto early = std::dynamic_pointer_cast<ScanPicture>(pp_->Get(id::kFullPic).ToObject());
         ASSERT_TRUE(early);
         std::vector<platform::DispId> fired;
@@ -1036,7 +1036,7 @@ TEST_F(CTofdPPCtrlTest, FlipAndRestoringTheLateralWaveUnderAGainMarkTheControlMo
     };
     const Case cases[] = {
         {"Flip", [] {}, [&] { pp_->Flip(); }, 0.0f},
-        {"RestoreLateralWave", [&] { PickLateralWave(); }, [&] { pp_->RestoreLateralWave(); }, 3.0f},
+        {"RestoreLateralWave", [&] { PickLateralWave(); }, [&] { (void)pp_->RestoreLateralWave(); }, 3.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1111,7 +1111,7 @@ TEST_F(CTofdPPCtrlTest, InsideTheProcessingEventsTheViewShowsTheirImage) {
         pp_->MouseMove(115, 100);
         pp_->LeftUp(115, 100);
     };
-    const auto restoreLateralWave = [&] { pp_->RestoreLateralWave(); };
+    const auto restoreLateralWave = [&] { (void)pp_->RestoreLateralWave(); };
     // The three states: as loaded, aligned, aligned with the lateral wave removed.
     // Before, After: as the step finds it and as it leaves it; Unchecked: a passing
     // state of no reference; Same: as the image shown.
@@ -1150,7 +1150,7 @@ TEST_F(CTofdPPCtrlTest, InsideTheProcessingEventsTheViewShowsTheirImage) {
         pp_->MouseMove(115, 100);
         pp_->LeftUp(115, 100);
     };
-    const auto undo = [&] { pp_->UndoStraightening(); };
+    const auto undo = [&] { (void)pp_->UndoStraightening(); };
     // No preparation: a pick, whose popup shows the cursor's column, not the popup column.
     const Case cases[] = {
         {"lateral-wave pick", Loaded, nullptr, [&] { PickLateralWave(); },
@@ -1167,7 +1167,7 @@ TEST_F(CTofdPPCtrlTest, InsideTheProcessingEventsTheViewShowsTheirImage) {
         {"UndoStraightening of the alignment", Aligned, popup, undo, {{id::kStraightChange, Loaded}}},
         {"RestoreSnapshot", Removed,
          [&] {
-             pp_->AddSnapshot();
+             (void)pp_->AddSnapshot();
              undo();
          },
          [&] { pp_->RestoreSnapshot(1); },
@@ -1226,7 +1226,7 @@ TEST_F(CTofdPPCtrlTest, ALateralWaveRestoredUnderAGainLeavesNoSubtractionWhateve
         const auto during = pp_->Events()->Connect([&](platform::DispId event, platform::Args&) {
             if (event == id::kLatWave) inLatWave();
         });
-        pp_->RestoreLateralWave();
+        (void)pp_->RestoreLateralWave();
         pp_->Events()->Disconnect(during);
         pp_->UnLinearize();
         EXPECT_FALSE(pp_->Engine().LatRemoved());
@@ -1259,13 +1259,13 @@ TEST_F(CTofdPPCtrlTest, AProcessingStepWhoseHandlerWritesAValueItHoldsRunsWhole)
         pp_->LeftUp(115, 100);
     };
     const Step steps[] = {
-        {"UndoStraightening", id::kLatWave, [&] { PickLateralWave(); }, [&] { pp_->UndoStraightening(); }},
+        {"UndoStraightening", id::kLatWave, [&] { PickLateralWave(); }, [&] { (void)pp_->UndoStraightening(); }},
         {"RestoreLateralWave under a gain", id::kLatWave,
          [&] {
              PickLateralWave();
              gain();
          },
-         [&] { pp_->RestoreLateralWave(); }},
+         [&] { (void)pp_->RestoreLateralWave(); }},
         {"the lateral pick's last click", id::kStraightChange,
          [&] {
              pp_->RemoveLateral(handle, 0, 0);

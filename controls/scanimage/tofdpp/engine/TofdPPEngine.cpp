@@ -171,7 +171,8 @@ TofdPPEngine::Step TofdPPEngine::Open(const std::filesystem::path& path, Mode08 
     viewTopTime_ = startTime_;
     zoom_ = 0;
     // The zero line is not known yet: the load announces it once it is.
-    (void)ApplyZoom(0, false);  // not linearised and not announced: raises nothing
+    // Not linearised and not announced: raises nothing, and goes on.
+    if (!ApplyZoom(0, false)) return Step::Stopped;
     return Step::Done;
 }
 
@@ -845,12 +846,13 @@ bool TofdPPEngine::RestoreSnapshot(std::int32_t index, bool zeroLinePick,
 void TofdPPEngine::SetTOFDRange(std::int16_t range) {
     Write(range_, range);
     if (auto t = TofdThresholds(range)) thresholds_ = *t;
-    if (!loaded_) return;
-    if (linearized_) {
-        (void)Linearize();  // the setting's last step
-    } else {
-        Render();
-    }
+}
+
+bool TofdPPEngine::ApplyRange() {
+    if (!loaded_) return true;
+    if (linearized_) return Linearize() != Step::Stopped;
+    Render();
+    return true;
 }
 
 void TofdPPEngine::SetTOFDLogic(std::int16_t logic) {
@@ -885,8 +887,7 @@ bool TofdPPEngine::Flip() {
     working_ = untouched_;
     if (first_ > 0) (void)ScrollColumns(-first_);
     // Raises CanMeasureLength, the flip's last step.
-    (void)SetZoom(0);
-    return true;
+    return SetZoom(0);
 }
 
 }  // namespace controls::scanimage

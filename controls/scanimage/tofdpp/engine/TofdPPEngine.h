@@ -311,7 +311,11 @@ public:
     std::int16_t TOFDLogic() const { return logic_; }
     std::int16_t TOFDRange() const { return range_; }
     const GreyThresholds& Thresholds() const { return thresholds_; }
+    // Stores the range and its thresholds; ApplyRange then shows the loaded scan in them
+    // (linearised again on the depth image). False: an event of the new linearisation
+    // stopped it.
     void SetTOFDRange(std::int16_t range);
+    [[nodiscard]] bool ApplyRange();
     void SetTOFDLogic(std::int16_t logic);
     // 0 grey, any other the colour table; a host may choose 0 or 1 only.
     std::uint16_t ColorMode() const { return colorMode_; }

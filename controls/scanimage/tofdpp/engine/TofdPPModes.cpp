@@ -110,6 +110,11 @@ void TofdPPModes::End() {
     mode_ = TofdMode::Idle;
 }
 
+bool TofdPPModes::EndStopped(const Ending& ending, bool unset, bool closePopup) {
+    CompleteEnd(ending, unset, closePopup);
+    return false;
+}
+
 void TofdPPModes::CompleteEnd(const Ending& ending, bool unset, bool closePopup) {
     if (run_ != ending.run || !host_.Standing(ending.window)) return;
     host_.StopTimer();
@@ -151,17 +156,17 @@ void TofdPPModes::PickEdgeScroll(int x, std::int32_t& column, bool start) {
     }
 }
 
-void TofdPPModes::MouseMove(int x, int y) {
+bool TofdPPModes::MouseMove(int x, int y) {
     Input();
     const std::int32_t f = engine_.FirstColumn();
     switch (mode_) {
         case TofdMode::Idle:
-            return;
+            return true;
         case TofdMode::Recovery:
         case TofdMode::Gain:
             popupColumn_ = Column(x);
             host_.ShowColumn(popupColumn_);
-            if (!engine_.Raise([&] { return host_.NewAScanPos(L(popupColumn_)); })) return;
+            if (!engine_.Raise([&] { return host_.NewAScanPos(L(popupColumn_)); })) return false;
             break;
         case TofdMode::Height:
         case TofdMode::Lateral:
@@ -179,15 +184,15 @@ void TofdPPModes::MouseMove(int x, int y) {
                 PickEdgeScroll(x, lc2_, false);
             }
             host_.RedrawImage();
-            if (mode_ == TofdMode::Height) (void)FireHeight();
-            return;
+            // The move's last step.
+            return mode_ != TofdMode::Height || FireHeight();
         case TofdMode::Arc:
             if (step_ == 0) {
                 DrawArcCursor(x - 15, Row(y), false);
                 mx_ = x;
                 my_ = y;
                 host_.ShowColumn(Column(x));
-                if (!engine_.Raise([&] { return host_.NewLengthMeas(L(Column(x)), -1.0f); })) return;
+                if (!engine_.Raise([&] { return host_.NewLengthMeas(L(Column(x)), -1.0f); })) return false;
             } else {
                 int viewColumn = x - 15;
                 if (x >= 415 || x <= 14) {
@@ -203,7 +208,7 @@ void TofdPPModes::MouseMove(int x, int y) {
                 }
                 DrawArcCursor(viewColumn, Row(y), true);
                 host_.ShowColumn(f + mx_ - 15);
-                if (!engine_.Raise([&] { return host_.NewLengthMeas(L(ac_), L(f + mx_ - 15)); })) return;
+                if (!engine_.Raise([&] { return host_.NewLengthMeas(L(ac_), L(f + mx_ - 15)); })) return false;
             }
             break;
         case TofdMode::Straight:
@@ -211,7 +216,7 @@ void TofdPPModes::MouseMove(int x, int y) {
                 r1_ = y - 21;
             } else if (step_ == 1) {
                 lc1_ = Column(x);
-                if (!engine_.Raise([&] { return host_.NewLengthMeas(L(lc1_), -1.0f); })) return;
+                if (!engine_.Raise([&] { return host_.NewLengthMeas(L(lc1_), -1.0f); })) return false;
             } else {
                 if (x >= 415 || x <= 14) {
                     lc2_ = f + 399;
@@ -221,14 +226,15 @@ void TofdPPModes::MouseMove(int x, int y) {
                     lc2_ = Column(x);
                     host_.StopTimer();
                 }
-                if (!engine_.Raise([&] { return host_.NewLengthMeas(L(lc1_), L(lc2_)); })) return;
+                if (!engine_.Raise([&] { return host_.NewLengthMeas(L(lc1_), L(lc2_)); })) return false;
             }
             break;
     }
     host_.RedrawImage();
+    return true;
 }
 
-void TofdPPModes::LeftUp(int x, int y) {
+bool TofdPPModes::LeftUp(int x, int y) {
     Input();
     const std::int32_t f = engine_.FirstColumn(), top = engine_.TopRow();
     // A handler of any event on the way that changes the engine (a mode it starts, a
@@ -236,44 +242,43 @@ void TofdPPModes::LeftUp(int x, int y) {
     // and a last click still ends its mode (CompleteEnd).
     switch (mode_) {
         case TofdMode::Idle:
-            return;
+            return true;
         case TofdMode::Recovery:
             End();
-            return;
+            return true;
         case TofdMode::Gain: {
-            if (!engine_.HasData(popupColumn_)) return;
+            if (!engine_.HasData(popupColumn_)) return true;
             End();
             float gain = engine_.GainChange();
             // The host's answer (its gain, its previews) is no change of the engine.
-            if (!engine_.Raise([&] { return host_.GainChangeRequest(gain); })) return;
+            if (!engine_.Raise([&] { return host_.GainChangeRequest(gain); })) return false;
             if (gain >= -6 && gain <= 6) {
                 (void)engine_.SetGain(gain);
                 host_.ShowColumn(popupColumn_);
                 host_.RedrawImage();
-                (void)engine_.Raise([this] { return host_.GainChangeEvent(); });  // the click's last step
-            } else {
-                host_.ShowColumn(popupColumn_);
+                return engine_.Raise([this] { return host_.GainChangeEvent(); });  // the click's last step
             }
-            return;
+            host_.ShowColumn(popupColumn_);
+            return true;
         }
         case TofdMode::Height:
             if (step_ < 2) {
                 (step_ == 0 ? r1_ : r2_) = Row(y);
                 ++step_;
                 host_.RedrawImage();
-                return;
+                return true;
             }
-            if (r2_ == r1_ || !engine_.RecordHeight(cc_, r1_, r2_)) return;
+            if (r2_ == r1_ || !engine_.RecordHeight(cc_, r1_, r2_)) return true;
             {
                 const Ending ending = Ends();
                 UnsetCursors();
                 End();
                 host_.RedrawImage();
                 if (!engine_.Raise([this] { return host_.MeasFinished(); }) || !engine_.AnnounceMeasCount())
-                    return CompleteEnd(ending, true, true);
+                    return EndStopped(ending, true, true);
             }
             if (host_.PopupExists()) host_.DestroyPopup();
-            return;
+            return true;
         case TofdMode::Arc:
             if (step_ == 0) {
                 step_ = 1;
@@ -282,47 +287,45 @@ void TofdPPModes::LeftUp(int x, int y) {
                 DrawArcCursor(x - 15, ar_, true);
                 host_.RedrawImage();
                 Confine({x, std::max(21, engine_.LateralRow() - top + 21), 430, 421});
-                return;
+                return true;
             }
-            if (f + mx_ - 15 == ac_) return;
+            if (f + mx_ - 15 == ac_) return true;
             host_.StopTimer();
             (void)engine_.RecordLength(ac_, engine_.SampleOfRow(ar_), f + mx_ - 15, engine_.SampleOfRow(top + my_ - 21));
             End();
             host_.RedrawImage();
             if (host_.PopupExists()) host_.DestroyPopup();
-            if (engine_.Raise([this] { return host_.MeasFinished(); })) (void)engine_.AnnounceMeasCount();
-            return;
+            return engine_.Raise([this] { return host_.MeasFinished(); }) && engine_.AnnounceMeasCount();
         case TofdMode::Straight:
             if (step_ == 0) {
                 lc1_ = Column(x);
                 step_ = 1;
                 host_.RedrawImage();
-                return;
+                return true;
             }
             if (step_ == 1) {
                 lc2_ = Column(x);
                 step_ = 2;
                 host_.RedrawImage();
                 Confine({x, std::max(21, engine_.LateralRow() - top + 21), 430, 421});
-                return;
+                return true;
             }
-            if (lc1_ == lc2_) return;
+            if (lc1_ == lc2_) return true;
             host_.StopTimer();
             (void)engine_.RecordLength(lc1_, r1_, lc2_, r1_);
             UnsetCursors();
             End();
             host_.RedrawImage();
-            if (engine_.Raise([this] { return host_.MeasFinished(); })) (void)engine_.AnnounceMeasCount();
-            return;
+            return engine_.Raise([this] { return host_.MeasFinished(); }) && engine_.AnnounceMeasCount();
         case TofdMode::Lateral:
         case TofdMode::Straighten:
             switch (step_) {
                 case 0:
-                    if (!engine_.HasData(cc_)) return;
+                    if (!engine_.HasData(cc_)) return true;
                     r1_ = Row(y);
                     step_ = 1;
                     host_.RedrawImage();
-                    return;
+                    return true;
                 case 1: {
                     r2_ = Row(y);
                     step_ = 2;
@@ -330,16 +333,16 @@ void TofdPPModes::LeftUp(int x, int y) {
                     r.top = y;
                     Confine(r);
                     host_.RedrawImage();
-                    return;
+                    return true;
                 }
                 case 2: {
-                    if (mode_ == TofdMode::Lateral ? r2_ == r1_ : std::abs(r2_ - r1_) < 15) return;
+                    if (mode_ == TofdMode::Lateral ? r2_ == r1_ : std::abs(r2_ - r1_) < 15) return true;
                     if (r2_ < r1_) std::swap(r1_, r2_);
                     step_ = 3;
                     // The start column lies left of the reference column.
                     Confine({f > 0 ? 0 : 15, r1_ - top + 21, cc_ - f + 15, r2_ - top + 22});
                     host_.PlaceCursor(confinement_.right - 1, (confinement_.top + confinement_.bottom) / 2);
-                    return;
+                    return true;
                 }
                 case 3: {
                     if (cc_ - f > 399) {
@@ -351,7 +354,7 @@ void TofdPPModes::LeftUp(int x, int y) {
                     step_ = 4;
                     Confine({cc_ - nf + 16, r1_ - top + 21, nf + 400 < engine_.Columns() ? 430 : 415, r2_ - top + 22});
                     host_.PlaceCursor(confinement_.left, (confinement_.top + confinement_.bottom) / 2);
-                    return;
+                    return true;
                 }
                 default: {
                     const Ending ending = Ends();
@@ -361,27 +364,26 @@ void TofdPPModes::LeftUp(int x, int y) {
                     engine_.ResetPopupBand();
                     if (mode_ == TofdMode::Lateral) {
                         const TofdPPEngine::LateralPicked picked = engine_.LateralPick(window, reference);
-                        if (picked == TofdPPEngine::LateralPicked::Stopped) return CompleteEnd(ending, true, true);
+                        if (picked == TofdPPEngine::LateralPicked::Stopped) return EndStopped(ending, true, true);
                         if (picked == TofdPPEngine::LateralPicked::NothingAligned &&
                             !engine_.Raise([this] { return host_.CannotLateral(); }))
-                            return CompleteEnd(ending, true, true);
+                            return EndStopped(ending, true, true);
                         if (host_.PopupExists()) host_.DestroyPopup();
                         End();
                         UnsetCursors();
                         host_.RedrawImage();
                         // Last, so that a host acting on it finds the pick over.
-                        if (picked == TofdPPEngine::LateralPicked::Removed) (void)engine_.AnnounceLatWave();
-                    } else {
-                        if (host_.PopupExists()) host_.DestroyPopup();
-                        End();
-                        const TofdPPEngine::Step picked = engine_.StraightenPick(window, reference);
-                        if (picked == TofdPPEngine::Step::Stopped) return CompleteEnd(ending, true, true);
-                        UnsetCursors();
-                        host_.RedrawImage();
-                        if (picked == TofdPPEngine::Step::Refused)
-                            (void)engine_.Raise([this] { return host_.CannotStraighten(); });  // the pick's last step
+                        return picked != TofdPPEngine::LateralPicked::Removed || engine_.AnnounceLatWave();
                     }
-                    return;
+                    if (host_.PopupExists()) host_.DestroyPopup();
+                    End();
+                    const TofdPPEngine::Step picked = engine_.StraightenPick(window, reference);
+                    if (picked == TofdPPEngine::Step::Stopped) return EndStopped(ending, true, true);
+                    UnsetCursors();
+                    host_.RedrawImage();
+                    // The pick's last step.
+                    return picked != TofdPPEngine::Step::Refused ||
+                           engine_.Raise([this] { return host_.CannotStraighten(); });
                 }
             }
         case TofdMode::ZeroLine:
@@ -389,22 +391,23 @@ void TofdPPModes::LeftUp(int x, int y) {
                 r1_ = Row(y);
                 step_ = 1;
                 host_.RedrawImage();
-                return;
+                return true;
             }
         {
             const Ending ending = Ends();
             const std::optional<std::int16_t> picked = engine_.PickZeroLine(Row(y));
             if (!picked || !engine_.Raise([&] { return host_.NewZeroLine(*picked); }))
-                return CompleteEnd(ending, true, true);
+                return EndStopped(ending, true, true);
             if (host_.PopupExists()) host_.DestroyPopup();
             if (!engine_.Raise([this] { return host_.CanMeasureLength(engine_.CanMeasure()); }))
-                return CompleteEnd(ending, true, true);
+                return EndStopped(ending, true, true);
             End();
             UnsetCursors();
             host_.RedrawImage();
-            return;
+            return true;
         }
     }
+    return true;
 }
 
 void TofdPPModes::RightUp(int, int) {

@@ -87,8 +87,10 @@ public:
     // an empty arc cursor.
     void Reset();
 
-    void MouseMove(int x, int y);
-    void LeftUp(int x, int y);
+    // The user's input; false when the handler of an event on the way stopped the step
+    // (a counted change, the window ended, the control let go).
+    [[nodiscard]] bool MouseMove(int x, int y);
+    [[nodiscard]] bool LeftUp(int x, int y);
     void RightUp(int x, int y);
     void Tick();
     // After the view moved by `d` columns in a mode that follows it. False: the handler
@@ -127,6 +129,8 @@ private:
     // window went (their end lets the pointer go) or the handler started a mode of its
     // own, or dropped this one, which then holds or frees the pointer itself.
     void CompleteEnd(const Ending& ending, bool unset, bool closePopup);
+    // CompleteEnd for a step that stops there: false.
+    [[nodiscard]] bool EndStopped(const Ending& ending, bool unset, bool closePopup);
     // The user's input reached a running mode.
     void Input();
     [[nodiscard]] bool FireHeight();

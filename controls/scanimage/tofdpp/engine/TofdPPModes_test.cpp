@@ -71,22 +71,22 @@ protected:
 TEST_F(TofdPPModesTest, HeightCarriesDepthsAndIgnoresEqualRows) {
     modes_.StartHeight();
     EXPECT_EQ(host_.confined, kImageArea);
-    modes_.MouseMove(115, 50);
-    modes_.LeftUp(115, 50);           // column 100
-    modes_.MouseMove(115, 321);       // row 300
+    (void)modes_.MouseMove(115, 50);
+    (void)modes_.LeftUp(115, 50);           // column 100
+    (void)modes_.MouseMove(115, 321);       // row 300
     ASSERT_FALSE(host_.heights.empty());
     const auto& h = host_.heights.back();
     EXPECT_FLOAT_EQ(h[2], static_cast<float>(engine_.DepthAtRow(300)));
     EXPECT_FLOAT_EQ(h[1], static_cast<float>(engine_.StartTime() + engine_.TimeSpan() * 300 / 399));
     EXPECT_EQ(h[3], -1.0f);
-    modes_.LeftUp(115, 321);
-    modes_.MouseMove(115, 321);
-    modes_.LeftUp(115, 321);  // the same row again: not recorded, the mode stays
+    (void)modes_.LeftUp(115, 321);
+    (void)modes_.MouseMove(115, 321);
+    (void)modes_.LeftUp(115, 321);  // the same row again: not recorded, the mode stays
     EXPECT_EQ(engine_.MeasCount(), 0);
     EXPECT_FALSE(events_.Fired("MeasCountChanged"));
     EXPECT_EQ(modes_.Mode(), TofdMode::Height);
-    modes_.MouseMove(115, 381);
-    modes_.LeftUp(115, 381);
+    (void)modes_.MouseMove(115, 381);
+    (void)modes_.LeftUp(115, 381);
     ASSERT_EQ(engine_.MeasCount(), 1);
     EXPECT_EQ(engine_.Measurements()[0].sample1, engine_.SampleOfRow(300));
     EXPECT_EQ(modes_.Mode(), TofdMode::Idle);
@@ -121,30 +121,30 @@ TEST_F(TofdPPModesTest, ZeroLinePickRefusesNegativeProbeDelays) {
     const std::int32_t before = engine_.LateralSample();
     modes_.StartZeroLine();
     EXPECT_EQ(host_.confined.bottom, 371);  // the lowest eighth cannot be picked
-    modes_.MouseMove(50, 30);
-    modes_.LeftUp(50, 30);
-    modes_.MouseMove(50, 25);
-    modes_.LeftUp(50, 25);  // row 4: the lateral wave would arrive before the pulse
+    (void)modes_.MouseMove(50, 30);
+    (void)modes_.LeftUp(50, 30);
+    (void)modes_.MouseMove(50, 25);
+    (void)modes_.LeftUp(50, 25);  // row 4: the lateral wave would arrive before the pulse
     EXPECT_EQ(host_.zeroLines, (std::vector<std::int16_t>{2}));
     EXPECT_EQ(engine_.LateralSample(), before);
     EXPECT_EQ(modes_.Mode(), TofdMode::Idle);
 
     host_.popup = true;
     modes_.StartZeroLine();
-    modes_.LeftUp(50, 300);
-    modes_.LeftUp(50, 300);
+    (void)modes_.LeftUp(50, 300);
+    (void)modes_.LeftUp(50, 300);
     EXPECT_EQ(host_.zeroLines.back(), 0);
     EXPECT_EQ(engine_.LateralSample(), engine_.SampleOfRow(279));
 }
 
 TEST_F(TofdPPModesTest, GainClickAppliesTheHostsGainAndRightClickCloses) {
     modes_.StartGain();
-    modes_.MouseMove(60, 100);
-    modes_.LeftUp(60, 100);
+    (void)modes_.MouseMove(60, 100);
+    (void)modes_.LeftUp(60, 100);
     EXPECT_EQ(engine_.GainChange(), 3.0f);
     EXPECT_TRUE(host_.popup);
     modes_.StartRecovery();
-    modes_.MouseMove(70, 100);
+    (void)modes_.MouseMove(70, 100);
     EXPECT_EQ(modes_.PopupColumn(), 55);
     modes_.RightUp(70, 100);
     EXPECT_EQ(modes_.PopupColumn(), -1);
