@@ -128,8 +128,8 @@ TEST(CQuarnCtrlHostEndsTest, APickWhoseEventsEndOrHideTheWindowStartsNothing) {
              // A snapshot of a picked column, its A-scan window closed again.
              c.Call(quarn::kRestoreAScan);
              const QPoint at = InMode(c);
-             c.OnMouseMove(at.x(), at.y());
-             c.OnLButtonUp(at.x(), at.y());
+             (void)c.OnMouseMove(at.x(), at.y());
+             (void)c.OnLButtonUp(at.x(), at.y());
              c.Call(quarn::kAddSnapshot);
              c.Call(quarn::kStopAScanRestore);
          },

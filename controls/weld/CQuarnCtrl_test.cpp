@@ -283,8 +283,8 @@ TEST_F(QuarnShell, EachSnapshotEventFindsThePicturesOfItsSnapshot) {
     const auto pickAndKeep = [this](int column) {
         weld->Call(quarn::kRestoreAScan);
         const auto f = weld->Engine().Frame();
-        weld->OnMouseMove(f.left + weld->Engine().Layout().beamOffset + column - weld->Engine().ViewStart(), f.top - 3);
-        weld->OnLButtonUp(0, 0);
+        (void)weld->OnMouseMove(f.left + weld->Engine().Layout().beamOffset + column - weld->Engine().ViewStart(), f.top - 3);
+        (void)weld->OnLButtonUp(0, 0);
         ASSERT_EQ(weld->Engine().Markers().pickedColumn, column);
         weld->Call(quarn::kAddSnapshot);
     };
@@ -828,17 +828,17 @@ TEST_F(QuarnShell, AModesEndCompletesWhateverItsHandlerChanges) {
                 for (const std::int32_t kind : {quarn::qrnMeasL, quarn::qrnMeasW}) {
                     weld->Call(quarn::kStartMeasurement, kind);
                     for (const int at : {20, 40}) {
-                        weld->OnMouseMove(f.left + at, f.top + at);
-                        weld->OnLButtonUp(f.left + at, f.top + at);
+                        (void)weld->OnMouseMove(f.left + at, f.top + at);
+                        (void)weld->OnLButtonUp(f.left + at, f.top + at);
                     }
                 }
                 weld->Call(quarn::kRestoreAScan);
-                weld->OnMouseMove(f.left + 50, f.top - 3);
-                weld->OnLButtonUp(f.left + 50, f.top - 3);
+                (void)weld->OnMouseMove(f.left + 50, f.top - 3);
+                (void)weld->OnLButtonUp(f.left + 50, f.top - 3);
                 weld->Call(quarn::kAddSnapshot);
                 weld->Call(quarn::kStopAScanRestore);
                 m.start();
-                weld->OnMouseMove(f.left + 60, m.last == quarn::kAScanClosed ? f.top - 3 : f.top + 60);
+                (void)weld->OnMouseMove(f.left + 60, m.last == quarn::kAScanClosed ? f.top - 3 : f.top + 60);
                 ASSERT_NE(weld->Engine().InteractionMode(), Mode::Idle);
                 ASSERT_TRUE(platform::ui::MouseRestriction());
                 bool handled = false;
@@ -1049,15 +1049,15 @@ TEST(QuarnWindow, AWindowMadeAgainStartsWithoutTheScanOrTheAnalysisBefore) {
              weld.Call(quarn::kAddSnapshot);
              const auto f = weld.Engine().Frame();
              weld.Call(quarn::kRestoreAScan);
-             weld.OnMouseMove(f.left + weld.Engine().Layout().beamOffset + 14 - weld.Engine().ViewStart(), f.top - 3);
-             weld.OnLButtonUp(0, 0);
+             (void)weld.OnMouseMove(f.left + weld.Engine().Layout().beamOffset + 14 - weld.Engine().ViewStart(), f.top - 3);
+             (void)weld.OnLButtonUp(0, 0);
              weld.Call(quarn::kStartMeasurement, quarn::qrnMeasW);
-             weld.OnMouseMove(f.left + 5, f.top + 10);
-             weld.OnLButtonUp(0, 0);
-             weld.OnMouseMove(f.left + 5, f.top + 20);
-             weld.OnLButtonUp(0, 0);
+             (void)weld.OnMouseMove(f.left + 5, f.top + 10);
+             (void)weld.OnLButtonUp(0, 0);
+             (void)weld.OnMouseMove(f.left + 5, f.top + 20);
+             (void)weld.OnLButtonUp(0, 0);
              weld.Call(quarn::kStartMeasurement, quarn::qrnMeasL);
-             weld.OnMouseMove(f.left + 40, f.top + 5);  // a measurement under way
+             (void)weld.OnMouseMove(f.left + 40, f.top + 5);  // a measurement under way
          }},
     };
     for (const Case& c : cases) {
