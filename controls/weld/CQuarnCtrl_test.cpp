@@ -186,6 +186,46 @@ TEST_F(QuarnShell, EscapeCancelsTheFilterStripWithTheFilterOff) {
     EXPECT_EQ(events, (std::vector<DispId>{quarn::kFilterChanged}));
 }
 
+// The strip's end whose FilterChanged handler starts the strip again leaves the new
+// strip choosing, as a mode's end leaves a mode its handler started; the user ends it.
+TEST_F(QuarnShell, AStripsEndWhoseHandlerStartsTheStripAgainLeavesThatStrip) {
+    const auto escape = [this](QWidget&) {
+        weld->OnKey(platform::ui::keys::Escape, true);
+        weld->OnKey(platform::ui::keys::Escape, false);
+    };
+    const std::pair<const char*, std::function<void(QWidget&)>> ends[] = {
+        {"a right click",
+         [](QWidget& strip) {
+             testsupport::WidgetInput(strip).Mouse(QEvent::MouseButtonRelease, QPointF(40, 10), Qt::RightButton);
+         }},
+        {"Esc", escape}};
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.first);
+        weld->Call(quarn::kStartFiltering);
+        QWidget* strip = weld->FilterStrip().Window();
+        ASSERT_NE(strip, nullptr);
+        bool handled = false;
+        const auto cookie = weld->Events()->Connect([&](DispId event, Args&) {
+            if (event == quarn::kFilterChanged && !std::exchange(handled, true)) weld->Call(quarn::kStartFiltering);
+        });
+        end.second(*strip);
+        weld->Events()->Disconnect(cookie);
+        ASSERT_TRUE(handled);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QWidget* again = weld->FilterStrip().Window();
+        if (again == nullptr) {
+            ADD_FAILURE() << "the handler's strip ended by the end of the one before";
+            continue;
+        }
+        EXPECT_TRUE(again->isVisible());
+        EXPECT_TRUE(platform::ui::MouseRestriction()) << "the handler's strip lets the pointer go";
+        escape(*again);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(weld->FilterStrip().Window(), nullptr);
+        EXPECT_FALSE(platform::ui::MouseRestriction());
+    }
+}
+
 TEST_F(QuarnShell, TheFilterStripShowsEveryLevelInItsColourWhateverTheFilter) {
     // The colours of levels 150 and 200 in the strip, started with the filter at `level`.
     const auto stripColours = [this](std::int32_t level) {
