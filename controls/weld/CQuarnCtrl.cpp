@@ -29,6 +29,8 @@ using platform::com::Access;
 using Ctl = CQuarnCtrl;
 namespace kit = controls::scanimage::kit;
 
+// A method whose events may end its call answers whether it ran whole; the host's call
+// ends here either way, with nothing of the control's after it.
 const platform::com::ControlDispatchTable<Ctl>& Members() {
     static const auto table = [] {
         constexpr Access Any = Access::Always;
