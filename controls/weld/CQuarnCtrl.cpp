@@ -29,6 +29,8 @@ using platform::com::Access;
 using Ctl = CQuarnCtrl;
 namespace kit = controls::scanimage::kit;
 
+// A method whose events may end its call answers whether it ran whole; the host's call
+// ends here either way, with nothing of the control's after it.
 const platform::com::ControlDispatchTable<Ctl>& Members() {
     static const auto table = [] {
         constexpr Access Any = Access::Always;
@@ -86,23 +88,39 @@ const platform::com::ControlDispatchTable<Ctl>& Members() {
             .Method(quarn::kStartMeasurement, "StartMeasurement", 1,
                     [](Ctl& c, Args& a) { c.Engine().StartMeasurement(a[0].ToInt32()); })
             .Method(quarn::kClearMeasurement, "ClearMeasurement", 1,
-                    [](Ctl& c, Args& a) { c.Engine().ClearMeasurement(a[0].ToInt32()); })
+                    [](Ctl& c, Args& a) {
+                        if (!c.Engine().ClearMeasurement(a[0].ToInt32())) return;
+                    })
             .Method(quarn::kGetMeasMarker, "GetMeasMarker", 2,
                     [](Ctl& c, Args& a) { return c.Engine().GetMeasMarker(a[0].ToInt32(), a[1].ToInt32()); })
-            .Method(quarn::kRestoreAScan, "RestoreAScan", 0, [](Ctl& c, Args&) { c.Engine().RestoreAScan(); })
+            .Method(quarn::kRestoreAScan, "RestoreAScan", 0, [](Ctl& c, Args&) {
+                if (!c.Engine().RestoreAScan()) return;
+            })
             .Method(quarn::kStopAScanRestore, "StopAScanRestore", 0, [](Ctl& c, Args&) { c.Engine().StopAScanRestore(); })
             .Method(quarn::kStartFiltering, "StartFiltering", 0, [](Ctl& c, Args&) { c.Engine().StartFiltering(); })
-            .Method(quarn::kStopFiltering, "StopFiltering", 0, [](Ctl& c, Args&) { (void)c.Engine().StopFiltering(); })
-            .Method(quarn::kStartGainChange, "StartGainChange", 0, [](Ctl& c, Args&) { c.Engine().StartGainChange(); })
+            .Method(quarn::kStopFiltering, "StopFiltering", 0, [](Ctl& c, Args&) {
+                if (!c.Engine().StopFiltering()) return;
+            })
+            .Method(quarn::kStartGainChange, "StartGainChange", 0, [](Ctl& c, Args&) {
+                if (!c.Engine().StartGainChange()) return;
+            })
             .Method(quarn::kStopGainChange, "StopGainChange", 0, [](Ctl& c, Args&) { c.Engine().StopGainChange(); })
-            .Method(quarn::kAddSnapshot, "AddSnapshot", 0, [](Ctl& c, Args&) { c.Engine().AddSnapshot(); })
+            .Method(quarn::kAddSnapshot, "AddSnapshot", 0, [](Ctl& c, Args&) {
+                if (!c.Engine().AddSnapshot()) return;
+            })
             .Method(quarn::kDeleteSnapshot, "DeleteSnapshot", 1,
-                    [](Ctl& c, Args& a) { c.Engine().DeleteSnapshot(a[0].ToInt16()); })
+                    [](Ctl& c, Args& a) {
+                        if (!c.Engine().DeleteSnapshot(a[0].ToInt16())) return;
+                    })
             .Method(quarn::kRestoreSnapshot, "RestoreSnapshot", 1,
                     [](Ctl& c, Args& a) { c.Engine().RestoreSnapshot(a[0].ToInt16()); })
             .Method(quarn::kGetSnapshot, "GetSnapshot", 1, [](Ctl& c, Args& a) { c.GetSnapshot(a[0].ToInt16()); })
-            .Method(quarn::kStartROI, "StartROI", 0, [](Ctl& c, Args&) { c.Engine().StartROI(); })
-            .Method(quarn::kStopROI, "StopROI", 0, [](Ctl& c, Args&) { c.Engine().StopROI(); });
+            .Method(quarn::kStartROI, "StartROI", 0, [](Ctl& c, Args&) {
+                if (!c.Engine().StartROI()) return;
+            })
+            .Method(quarn::kStopROI, "StopROI", 0, [](Ctl& c, Args&) {
+                if (!c.Engine().StopROI()) return;
+            });
         return t;
     }();
     return table;
@@ -124,7 +142,11 @@ CQuarnCtrl::CQuarnCtrl()
       filter_(kit::FilterStripStyle::Weld()) {
     MakeEngine();
     SetExtent(kSize);
-    filter_.FilterLevel.Connect([this](int level) { (void)engine_->FilterLevelChanged(level); });
+    // The strip's own end (a right click) completes whatever the handler did: the user
+    // asked for it, and a release or the window's end frees the strip with the control.
+    filter_.FilterLevel.Connect([this](int level) {
+        if (!engine_->FilterLevelChanged(level)) return;
+    });
     for (kit::CRepeatButton* b : {&left_, &right_}) {
         b->Scroll.Connect([this](kit::ScrollBar, int code) { engine_->OnHScroll(code); });
     }
@@ -250,10 +272,12 @@ bool CQuarnCtrl::LoadFromFile(const std::string& fileName) {
 
 void CQuarnCtrl::GetSnapshot(std::int32_t index) {
     if (!snapshotPicture_) return;
-    (void)engine_->GetSnapshot(index, [this](const RenderedSnapshot& shot) {
+    const bool heard = engine_->GetSnapshot(index, [this](const RenderedSnapshot& shot) {
         QuarnScreen::ComposeSnapshot(*engine_, shot, snapshotPicture_->Picture());
         QuarnScreen::ComposeSnapshotAScan(*engine_, shot, snapshotAScan_->Picture());
     });
+    // The host's call ends with the snapshot's events, heard whole or not.
+    if (!heard) return;
 }
 
 // --- Events and requests ---------------------------------------------------------
@@ -457,13 +481,14 @@ bool CQuarnCtrl::OnKey(int key, bool down) {
         if ((dx != 0 || dy != 0) && engine_->Confinement().Contains(at.x() + dx, at.y() + dy)) {
             const QPoint to = Window()->mapToGlobal(QPoint(at.x() + dx, at.y() + dy));
             keyStep_.Place(to.x(), to.y());
-            engine_->OnMouseMove(at.x() + dx, at.y() + dy);  // reported once, not again by the cursor's move
+            // Reported once, not again by the cursor's move; its events end the key.
+            if (!engine_->OnMouseMove(at.x() + dx, at.y() + dy)) return true;
         }
         return true;
     }
     // Only Enter and Esc releases are the mode's; the window handles every other one.
     if (key == keys::Return) {
-        engine_->OnLButtonUp(at.x(), at.y());
+        if (!engine_->OnLButtonUp(at.x(), at.y())) return true;
         return true;
     }
     if (key == keys::Escape) {
@@ -484,12 +509,13 @@ bool CQuarnCtrl::OnWindowEvent(QEvent& event) {
             const auto& m = static_cast<QMouseEvent&>(event);
             const QPoint global = m.globalPosition().toPoint();
             if (keyStep_.IsEcho(global.x(), global.y())) return true;
-            OnMouseMove(static_cast<int>(m.position().x()), static_cast<int>(m.position().y()));
+            if (!OnMouseMove(static_cast<int>(m.position().x()), static_cast<int>(m.position().y()))) return true;
             return true;
         }
         case QEvent::MouseButtonRelease: {
             const auto& m = static_cast<QMouseEvent&>(event);
-            if (m.button() == Qt::LeftButton) OnLButtonUp(static_cast<int>(m.position().x()), static_cast<int>(m.position().y()));
+            if (m.button() == Qt::LeftButton && !OnLButtonUp(static_cast<int>(m.position().x()), static_cast<int>(m.position().y())))
+                return true;
             if (m.button() == Qt::RightButton) OnRButtonUp();
             return true;
         }

@@ -64,8 +64,9 @@ public:
     const controls::scanimage::kit::CFiltWindow& FilterStrip() const { return filter_; }
 
     // Input in client coordinates, as the window delivers it.
-    void OnMouseMove(int x, int y) { engine_->OnMouseMove(x, y); }
-    void OnLButtonUp(int x, int y) { engine_->OnLButtonUp(x, y); }
+    // False once the move's or click's events ended the input's work.
+    [[nodiscard]] bool OnMouseMove(int x, int y) { return engine_->OnMouseMove(x, y); }
+    [[nodiscard]] bool OnLButtonUp(int x, int y) { return engine_->OnLButtonUp(x, y); }
     void OnRButtonUp() { engine_->OnRButtonUp(); }
     // Keys (platform key codes) examined before dispatch; true when swallowed.
     bool OnKey(int key, bool down);

@@ -71,6 +71,29 @@ TEST(CQuarnCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
              ASSERT_NE(strip, nullptr);
              h.MouseOn(strip, QEvent::MouseMove, {40, 10});
          }},
+        {"the filter strip's right click", quarn::kFilterChanged, call(quarn::kStartFiltering),
+         [](Host& h) {
+             QWidget* strip = h.Control()->FilterStrip().Window();
+             ASSERT_NE(strip, nullptr);
+             h.MouseOn(strip, QEvent::MouseButtonRelease, {40, 10}, Qt::RightButton);
+         }},
+        {"the gain changed", quarn::kGainChangeEvent, call(quarn::kStartGainChange),
+         [&](Host& h) {
+             move(h);
+             click(h);
+         }},
+        {"a column pick's window closed", quarn::kAScanClosed, call(quarn::kRestoreAScan),
+         [](Host& h) { h.Call([](CQuarnCtrl& c) { c.Call(quarn::kStopAScanRestore); }); }},
+        {"the markers cleared", quarn::kNewMeasurement, [](CQuarnCtrl&) {},
+         [](Host& h) { h.Call([](CQuarnCtrl& c) { c.Call(quarn::kClearMeasurement, quarn::qrnClearAll); }); }},
+        {"a snapshot added", quarn::kSnapCountChanged, [](CQuarnCtrl&) {},
+         [](Host& h) { h.Call([](CQuarnCtrl& c) { c.Call(quarn::kAddSnapshot); }); }},
+        {"a snapshot's values", quarn::kSnapshotInfo, call(quarn::kAddSnapshot),
+         [](Host& h) { h.Call([](CQuarnCtrl& c) { c.Call(quarn::kGetSnapshot, std::int16_t{1}); }); }},
+        {"the region stopped", quarn::kROIChanged, [](CQuarnCtrl&) {},
+         [](Host& h) { h.Call([](CQuarnCtrl& c) { c.Call(quarn::kStopROI); }); }},
+        {"the filter stopped", quarn::kFilterChanged, [](CQuarnCtrl&) {},
+         [](Host& h) { h.Call([](CQuarnCtrl& c) { c.Call(quarn::kStopFiltering); }); }},
     };
     testsupport::EndingRun<CQuarnCtrl> run;
     run.make = [] {
@@ -93,8 +116,11 @@ TEST(CQuarnCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
         ASSERT_TRUE(ctl.Call(quarn::kLoadFromFile, (temp.Path() / "weld.qrn").string()).ToBool());
     };
     run.after = [](Host& h) {
-        for (const DispId heard : h.HeardAfterTheEnd())
+        for (const DispId heard : h.HeardAfterTheEnd()) {
+            // Nothing at all once the control was let go.
+            if (!h.Control()) ADD_FAILURE() << "event " << heard << " heard after the release";
             EXPECT_NE(heard, quarn::kGainChangeEvent) << "a gain change reported for the window gone";
+        }
         if (!h.Control()) return;
         EXPECT_FALSE(h.Control()->Engine().AScanOpen()) << "no A-scan window for a window gone";
         EXPECT_FALSE(h.Control()->Engine().LabelOpen());
@@ -128,8 +154,8 @@ TEST(CQuarnCtrlHostEndsTest, APickWhoseEventsEndOrHideTheWindowStartsNothing) {
              // A snapshot of a picked column, its A-scan window closed again.
              c.Call(quarn::kRestoreAScan);
              const QPoint at = InMode(c);
-             c.OnMouseMove(at.x(), at.y());
-             c.OnLButtonUp(at.x(), at.y());
+             (void)c.OnMouseMove(at.x(), at.y());
+             (void)c.OnLButtonUp(at.x(), at.y());
              c.Call(quarn::kAddSnapshot);
              c.Call(quarn::kStopAScanRestore);
          },

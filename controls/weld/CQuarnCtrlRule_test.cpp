@@ -146,8 +146,8 @@ protected:
     }
 
     void Move(int x, int y) {
-        weld->OnMouseMove(x, y);
-        weld->OnLButtonUp(x, y);
+        (void)weld->OnMouseMove(x, y);
+        (void)weld->OnLButtonUp(x, y);
     }
     // A column picked with its A-scan window open, the pick over.
     void Pick() {
@@ -386,7 +386,7 @@ TEST_F(QuarnRule, EachEventFindsTheStepsBeforeItDoneAndNoneAfter) {
     const auto atData = [this, f] {
         // A move on each column until one holds the recorded A-scan.
         for (int x = f.left; x < f.right; ++x) {
-            weld->OnMouseMove(x, f.top - 3);
+            (void)weld->OnMouseMove(x, f.top - 3);
             const std::int32_t column = weld->Engine().Markers().pickedColumn;
             if (column >= 0 && weld->Engine().Image().Columns()[static_cast<std::size_t>(column)].Present()) return;
         }
@@ -437,18 +437,18 @@ TEST_F(QuarnRule, EachEventFindsTheStepsBeforeItDoneAndNoneAfter) {
           {kGainChangeEvent, 1, "gain normalized roi markers ascan filter picture"}}},
         // The mouse's members.
         {"a length marker's move", [this] { weld->Call(kStartMeasurement, qrnMeasL); },
-         [this, f] { weld->OnMouseMove(f.left + 150, f.top + 5); }, {{kNewMeasurement, 1, "markers picture"}}},
+         [this, f] { (void)weld->OnMouseMove(f.left + 150, f.top + 5); }, {{kNewMeasurement, 1, "markers picture"}}},
         {"a length marker's first click",
          [this, f] {
              weld->Call(kStartMeasurement, qrnMeasL);
-             weld->OnMouseMove(f.left + 150, f.top + 5);
+             (void)weld->OnMouseMove(f.left + 150, f.top + 5);
          },
-         [this, f] { weld->OnLButtonUp(f.left + 150, f.top + 5); }, {{kNewMeasurement, 1, "markers picture"}}},
+         [this, f] { (void)weld->OnLButtonUp(f.left + 150, f.top + 5); }, {{kNewMeasurement, 1, "markers picture"}}},
         {"the length markers' right click",
          [this, f] {
              weld->Call(kStartMeasurement, qrnMeasL);
              Move(f.left + 150, f.top + 5);
-             weld->OnMouseMove(f.left + 170, f.top + 5);
+             (void)weld->OnMouseMove(f.left + 170, f.top + 5);
          },
          [this] { weld->OnRButtonUp(); }, {{kNewMeasurement, 1, "markers picture"}}},
         {"a pick's move", [this] { weld->Call(kRestoreAScan); }, atData, {{kNewAScan, 1, "picture"}}},
@@ -463,7 +463,7 @@ TEST_F(QuarnRule, EachEventFindsTheStepsBeforeItDoneAndNoneAfter) {
              weld->Call(kStartGainChange);
              atData();
          },
-         [this] { weld->OnLButtonUp(0, 0); },
+         [this] { (void)weld->OnLButtonUp(0, 0); },
          {{kGainChangeRequest, 1, "mode"}, {kGainChangeEvent, 1, "mode gain picture"}}},
         {"a region picked",
          [&] {
@@ -473,7 +473,7 @@ TEST_F(QuarnRule, EachEventFindsTheStepsBeforeItDoneAndNoneAfter) {
                  ASSERT_TRUE(platform::ui::ClickControl(d, scanimage::kit::CROIDialog::kCancel));
              });
          },
-         [this] { weld->OnLButtonUp(0, 0); }, {{kAScanClosed, 1, "mode ascan"}}},
+         [this] { (void)weld->OnLButtonUp(0, 0); }, {{kAScanClosed, 1, "mode ascan"}}},
     };
     const char* const aspects[] = {"filter", "gain", "normalized", "roi", "markers", "snapshots",
                                    "ascan", "label", "mode", "picture"};

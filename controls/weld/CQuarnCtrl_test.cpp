@@ -186,6 +186,46 @@ TEST_F(QuarnShell, EscapeCancelsTheFilterStripWithTheFilterOff) {
     EXPECT_EQ(events, (std::vector<DispId>{quarn::kFilterChanged}));
 }
 
+// The strip's end whose FilterChanged handler starts the strip again leaves the new
+// strip choosing, as a mode's end leaves a mode its handler started; the user ends it.
+TEST_F(QuarnShell, AStripsEndWhoseHandlerStartsTheStripAgainLeavesThatStrip) {
+    const auto escape = [this](QWidget&) {
+        weld->OnKey(platform::ui::keys::Escape, true);
+        weld->OnKey(platform::ui::keys::Escape, false);
+    };
+    const std::pair<const char*, std::function<void(QWidget&)>> ends[] = {
+        {"a right click",
+         [](QWidget& strip) {
+             testsupport::WidgetInput(strip).Mouse(QEvent::MouseButtonRelease, QPointF(40, 10), Qt::RightButton);
+         }},
+        {"Esc", escape}};
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.first);
+        weld->Call(quarn::kStartFiltering);
+        QWidget* strip = weld->FilterStrip().Window();
+        ASSERT_NE(strip, nullptr);
+        bool handled = false;
+        const auto cookie = weld->Events()->Connect([&](DispId event, Args&) {
+            if (event == quarn::kFilterChanged && !std::exchange(handled, true)) weld->Call(quarn::kStartFiltering);
+        });
+        end.second(*strip);
+        weld->Events()->Disconnect(cookie);
+        ASSERT_TRUE(handled);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QWidget* again = weld->FilterStrip().Window();
+        if (again == nullptr) {
+            ADD_FAILURE() << "the handler's strip ended by the end of the one before";
+            continue;
+        }
+        EXPECT_TRUE(again->isVisible());
+        EXPECT_TRUE(platform::ui::MouseRestriction()) << "the handler's strip lets the pointer go";
+        escape(*again);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(weld->FilterStrip().Window(), nullptr);
+        EXPECT_FALSE(platform::ui::MouseRestriction());
+    }
+}
+
 TEST_F(QuarnShell, TheFilterStripShowsEveryLevelInItsColourWhateverTheFilter) {
     // The colours of levels 150 and 200 in the strip, started with the filter at `level`.
     const auto stripColours = [this](std::int32_t level) {
@@ -283,8 +323,8 @@ TEST_F(QuarnShell, EachSnapshotEventFindsThePicturesOfItsSnapshot) {
     const auto pickAndKeep = [this](int column) {
         weld->Call(quarn::kRestoreAScan);
         const auto f = weld->Engine().Frame();
-        weld->OnMouseMove(f.left + weld->Engine().Layout().beamOffset + column - weld->Engine().ViewStart(), f.top - 3);
-        weld->OnLButtonUp(0, 0);
+        (void)weld->OnMouseMove(f.left + weld->Engine().Layout().beamOffset + column - weld->Engine().ViewStart(), f.top - 3);
+        (void)weld->OnLButtonUp(0, 0);
         ASSERT_EQ(weld->Engine().Markers().pickedColumn, column);
         weld->Call(quarn::kAddSnapshot);
     };
@@ -828,17 +868,17 @@ TEST_F(QuarnShell, AModesEndCompletesWhateverItsHandlerChanges) {
                 for (const std::int32_t kind : {quarn::qrnMeasL, quarn::qrnMeasW}) {
                     weld->Call(quarn::kStartMeasurement, kind);
                     for (const int at : {20, 40}) {
-                        weld->OnMouseMove(f.left + at, f.top + at);
-                        weld->OnLButtonUp(f.left + at, f.top + at);
+                        (void)weld->OnMouseMove(f.left + at, f.top + at);
+                        (void)weld->OnLButtonUp(f.left + at, f.top + at);
                     }
                 }
                 weld->Call(quarn::kRestoreAScan);
-                weld->OnMouseMove(f.left + 50, f.top - 3);
-                weld->OnLButtonUp(f.left + 50, f.top - 3);
+                (void)weld->OnMouseMove(f.left + 50, f.top - 3);
+                (void)weld->OnLButtonUp(f.left + 50, f.top - 3);
                 weld->Call(quarn::kAddSnapshot);
                 weld->Call(quarn::kStopAScanRestore);
                 m.start();
-                weld->OnMouseMove(f.left + 60, m.last == quarn::kAScanClosed ? f.top - 3 : f.top + 60);
+                (void)weld->OnMouseMove(f.left + 60, m.last == quarn::kAScanClosed ? f.top - 3 : f.top + 60);
                 ASSERT_NE(weld->Engine().InteractionMode(), Mode::Idle);
                 ASSERT_TRUE(platform::ui::MouseRestriction());
                 bool handled = false;
@@ -1049,15 +1089,15 @@ TEST(QuarnWindow, AWindowMadeAgainStartsWithoutTheScanOrTheAnalysisBefore) {
              weld.Call(quarn::kAddSnapshot);
              const auto f = weld.Engine().Frame();
              weld.Call(quarn::kRestoreAScan);
-             weld.OnMouseMove(f.left + weld.Engine().Layout().beamOffset + 14 - weld.Engine().ViewStart(), f.top - 3);
-             weld.OnLButtonUp(0, 0);
+             (void)weld.OnMouseMove(f.left + weld.Engine().Layout().beamOffset + 14 - weld.Engine().ViewStart(), f.top - 3);
+             (void)weld.OnLButtonUp(0, 0);
              weld.Call(quarn::kStartMeasurement, quarn::qrnMeasW);
-             weld.OnMouseMove(f.left + 5, f.top + 10);
-             weld.OnLButtonUp(0, 0);
-             weld.OnMouseMove(f.left + 5, f.top + 20);
-             weld.OnLButtonUp(0, 0);
+             (void)weld.OnMouseMove(f.left + 5, f.top + 10);
+             (void)weld.OnLButtonUp(0, 0);
+             (void)weld.OnMouseMove(f.left + 5, f.top + 20);
+             (void)weld.OnLButtonUp(0, 0);
              weld.Call(quarn::kStartMeasurement, quarn::qrnMeasL);
-             weld.OnMouseMove(f.left + 40, f.top + 5);  // a measurement under way
+             (void)weld.OnMouseMove(f.left + 40, f.top + 5);  // a measurement under way
          }},
     };
     for (const Case& c : cases) {

@@ -54,7 +54,7 @@ void QuarnEngine::DropImage() {
         mode_ = Mode::Idle;
         site_.FreeCursor();
     }
-    (void)CloseAScanAndLabel(false);
+    CloseWindows(true);
     ReleaseImage();
     initialized_ = false;
     scanning_ = false;
@@ -216,7 +216,7 @@ bool QuarnEngine::ResetAnalysis() {
     if (!Raise([this] { return site_.SnapCountChanged(); })) return false;
     ReleaseImage();
     viewStart_ = 0;
-    if (aScanOpen_ && CloseAScanAndLabel(true) != Heard::On) return false;
+    if (aScanOpen_ && CloseAScanAndLabel() != Heard::On) return false;
     // The region of interest went with the scan it was drawn on, also when no scan follows.
     gate_ = {};
     range_ = {};

@@ -111,11 +111,14 @@ public:
     // The markers drawn into the image, also while the host hears of a snapshot.
     const Overlay& ImageMarkers() const { return overlay_; }
     void StartMeasurement(std::int32_t measMode);
-    void ClearMeasurement(std::int32_t clearMode);
+    // The members that raise events answer whether their caller may go on: false once
+    // an event's answer ended the call (the control let go, its window or scan gone) or
+    // its handler changed what the engine counts.
+    [[nodiscard]] bool ClearMeasurement(std::int32_t clearMode);
     float GetMeasMarker(std::int32_t measMode, std::int32_t markerColor) const;
-    void RestoreAScan();
+    [[nodiscard]] bool RestoreAScan();
     void StopAScanRestore();
-    void StartGainChange();
+    [[nodiscard]] bool StartGainChange();
     void StopGainChange();
     void SetTmpGainChange(float dB);
     float GainChange() const { return rendering_ ? rendering_->shown.gainChange : gainChange_; }
@@ -136,15 +139,15 @@ public:
     bool LabelOpen() const { return labelOpen_; }
 
     // Mouse and keys in client coordinates.
-    void OnMouseMove(int x, int y);
-    void OnLButtonUp(int x, int y);
+    [[nodiscard]] bool OnMouseMove(int x, int y);
+    [[nodiscard]] bool OnLButtonUp(int x, int y);
     void OnRButtonUp();
     void OnKillFocus() { OnRButtonUp(); }
     const platform::gfx::Rect& Confinement() const { return confinement_; }
 
     // Region of interest.
-    void StartROI();
-    void StopROI();
+    [[nodiscard]] bool StartROI();
+    [[nodiscard]] bool StopROI();
     bool ROIState() const { return rendering_ ? rendering_->roiState : roiState_; }
     const RoiGate& Gate() const { return gate_; }
     BeamRange GateBeamRange() const { return range_; }
@@ -155,14 +158,15 @@ public:
     std::uint64_t Scans() const { return scans_; }
     std::int16_t SnapshotsCount() const { return static_cast<std::int16_t>(snapshots_.size()); }
     const SnapshotRecord& Snapshot(int index) const { return snapshots_[static_cast<std::size_t>(index - 1)]; }
-    void AddSnapshot();
-    void DeleteSnapshot(std::int32_t index);
+    [[nodiscard]] bool AddSnapshot();
+    [[nodiscard]] bool DeleteSnapshot(std::int32_t index);
     void RestoreSnapshot(std::int32_t index);
     // Renders the current state (0) or a snapshot, has `draw` make the pictures of it,
     // then tells the host its values; false for an index out of range. While the host
     // hears of them the analysis getters read the snapshot's values, until the call ends
-    // or a change comes first; the live state stays as it is.
-    bool GetSnapshot(std::int32_t index, const std::function<void(const RenderedSnapshot&)>& draw);
+    // or a change comes first; the live state stays as it is. False too once an event's
+    // answer ends the call.
+    [[nodiscard]] bool GetSnapshot(std::int32_t index, const std::function<void(const RenderedSnapshot&)>& draw);
 
 private:
     // What a member may do after one of its events: go on; stop, as the handler changed
@@ -184,10 +188,14 @@ private:
     [[nodiscard]] bool ResetAnalysis();
     void ApplyGainToColumns(float dB);
     void SetGate(const RoiGate& gate);
-    // Closes the A-scan window and, with `labelToo`, the label; then AScanClosed when
-    // asked for.
-    [[nodiscard]] Heard CloseAScanAndLabel(bool fireClosed, bool labelToo = true);
-    bool BeginPick(bool closeLabel, bool filterOff);
+    // Closes the A-scan window and, with `labelToo`, the label; then AScanClosed.
+    [[nodiscard]] Heard CloseAScanAndLabel(bool labelToo = true);
+    // The same without the event: the image going.
+    void CloseWindows(bool labelToo);
+    // Where a pick's start leaves its member: the A-scan window open and the mode to
+    // start, or ended here with its caller going on, or stopped by an event's answer.
+    enum class Begun { Open, Ended, Stopped };
+    [[nodiscard]] Begun BeginPick(bool closeLabel, bool filterOff);
     Samples ColumnSamples(std::int32_t column) const;
     // Shows a column's samples (or none) in the A-scan window.
     void ShowAScan(Samples samples);

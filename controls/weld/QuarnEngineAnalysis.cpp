@@ -31,8 +31,8 @@ void QuarnEngine::StartMeasurement(std::int32_t measMode) {
                         (confinement_.top + confinement_.bottom) / 2);
 }
 
-void QuarnEngine::ClearMeasurement(std::int32_t clearMode) {
-    if (!Loaded() || clearMode < 0 || clearMode > 2) return;
+bool QuarnEngine::ClearMeasurement(std::int32_t clearMode) {
+    if (!Loaded() || clearMode < 0 || clearMode > 2) return true;
     const Overlay was = overlay_;
     if (clearMode != 1) overlay_.lengthMarkers[0] = overlay_.lengthMarkers[1] = -1;
     if (clearMode != 0) overlay_.depthMarkers[0] = overlay_.depthMarkers[1] = -1;
@@ -44,8 +44,8 @@ void QuarnEngine::ClearMeasurement(std::int32_t clearMode) {
     ComposeImage(false);
     Redraw();
     // The second is heard only while the first's answer lets the member go on.
-    if (clearMode != 1 && !Raise([this] { return site_.NewMeasurement(0); })) return;
-    if (clearMode != 0) (void)site_.NewMeasurement(1);  // the member's last step
+    if (clearMode != 1 && !Raise([this] { return site_.NewMeasurement(0); })) return false;
+    return clearMode == 0 || Raise([this] { return site_.NewMeasurement(1); });
 }
 
 float QuarnEngine::GetMeasMarker(std::int32_t measMode, std::int32_t markerColor) const {
@@ -70,14 +70,17 @@ void QuarnEngine::ShowAScan(Samples samples) {
     site_.ShowAScan(std::span<const std::uint16_t>(drawn_));
 }
 
-QuarnEngine::Heard QuarnEngine::CloseAScanAndLabel(bool fireClosed, bool labelToo) {
+void QuarnEngine::CloseWindows(bool labelToo) {
     if (aScanOpen_) site_.CloseAScanWindow();
     aScanOpen_ = false;
     if (labelToo && labelOpen_) {
         site_.CloseLabel();
         labelOpen_ = false;
     }
-    if (!fireClosed) return Heard::On;
+}
+
+QuarnEngine::Heard QuarnEngine::CloseAScanAndLabel(bool labelToo) {
+    CloseWindows(labelToo);
     return Hear([this] { return site_.AScanClosed(); });
 }
 
@@ -93,48 +96,39 @@ void QuarnEngine::EndMode(std::uint64_t starts) {
 }
 
 // RestoreAScan, StartGainChange and StartROI up to the open A-scan window and the
-// confinement row above the frame; false when the pick goes no further.
-bool QuarnEngine::BeginPick(bool closeLabel, bool filterOff) {
-    if (aScanOpen_) site_.CloseAScanWindow();
-    aScanOpen_ = false;
-    if (closeLabel && labelOpen_) {
-        site_.CloseLabel();
-        labelOpen_ = false;
-    }
+// confinement row above the frame.
+QuarnEngine::Begun QuarnEngine::BeginPick(bool closeLabel, bool filterOff) {
+    CloseWindows(closeLabel);
     site_.TakeFocus();
     if (Layout().beamOffset - viewStart_ > kViewWidth - 10) {
         ScrollTo(std::clamp(Layout().beamOffset - 10, 0, Layout().width - kViewWidth));
     }
-    if (filterOff && !StopFiltering()) return false;
+    if (filterOff && !StopFiltering()) return Begun::Stopped;
     WindowPlace place;
-    if (!Raise([&] { return site_.IHaveAScan(place); })) return false;
+    if (!Raise([&] { return site_.IHaveAScan(place); })) return Begun::Stopped;
     // No window named, or a form the handler hid: the pick ends here.
     aScanOpen_ = site_.MayStartMode() && site_.OpenAScanWindow(place);
-    if (!aScanOpen_) {
-        (void)site_.AScanClosed();  // the member's last step
-        return false;
-    }
+    if (!aScanOpen_) return Raise([this] { return site_.AScanClosed(); }) ? Begun::Ended : Begun::Stopped;
     site_.SetAScanGate(gate_, image_.Kind(), header_.curveMode, HasDac() ? &header_.curve : nullptr);
     const Rect f = Frame();
     confinement_ = {std::max(f.left, f.left + Layout().beamOffset - viewStart_), f.top - 3, f.right, f.top - 2};
-    return true;
+    return Begun::Open;
 }
 
-void QuarnEngine::RestoreAScan() {
-    if (!Loaded()) return;
+bool QuarnEngine::RestoreAScan() {
+    if (!Loaded()) return true;
     Change();
-    if (!BeginPick(false, false)) return;
+    if (const Begun begun = BeginPick(false, false); begun != Begun::Open) return begun == Begun::Ended;
     WindowPlace place;
-    if (!Raise([&] { return site_.IHaveLabel(place); })) return;
+    if (!Raise([&] { return site_.IHaveLabel(place); })) return false;
     if (labelOpen_) site_.CloseLabel();
     labelOpen_ = site_.OpenLabel(place, header_.geometry.probeAngle == 0, HasDac());
-    if (!site_.MayStartMode()) {
-        (void)CloseAScanAndLabel(true);  // the member's last step
-        return;
-    }
+    // A form the handler hid: the pick ends here.
+    if (!site_.MayStartMode()) return CloseAScanAndLabel() == Heard::On;
     mode_ = Mode::Pick;
     ++modeStarts_;
     site_.ConfineCursor(confinement_, (confinement_.left + confinement_.right) / 2, confinement_.top);
+    return true;
 }
 
 void QuarnEngine::StopAScanRestore() {
@@ -144,7 +138,7 @@ void QuarnEngine::StopAScanRestore() {
     const std::uint64_t starts = modeStarts_;
     overlay_.pickedColumn = -1;
     // The host hears of the close before the image loses the column's beam.
-    if (CloseAScanAndLabel(true) == Heard::Gone) return;
+    if (CloseAScanAndLabel() == Heard::Gone) return;
     ComposeImage(false);
     Redraw();
     // A pick still under way ends with its window, also after a handler's change: the
@@ -152,13 +146,14 @@ void QuarnEngine::StopAScanRestore() {
     if (picking) EndMode(starts);
 }
 
-void QuarnEngine::StartGainChange() {
-    if (!Loaded()) return;
+bool QuarnEngine::StartGainChange() {
+    if (!Loaded()) return true;
     Change();
-    if (!BeginPick(true, true)) return;
+    if (const Begun begun = BeginPick(true, true); begun != Begun::Open) return begun == Begun::Ended;
     mode_ = Mode::Gain;
     ++modeStarts_;
     site_.ConfineCursor(confinement_, confinement_.left, confinement_.top);
+    return true;
 }
 
 void QuarnEngine::ApplyGainToColumns(float dB) {
@@ -243,31 +238,35 @@ void QuarnEngine::SetGate(const RoiGate& gate) {
     thresholdLevel_ = ThresholdLevel(gate.threshold, image_.Kind());
 }
 
-void QuarnEngine::StartROI() {
-    if (!Loaded()) return;
+bool QuarnEngine::StartROI() {
+    if (!Loaded()) return true;
     Change();
-    if (!BeginPick(true, false)) return;
+    if (const Begun begun = BeginPick(true, false); begun != Begun::Open) return begun == Begun::Ended;
     mode_ = Mode::RoiPick;
     ++modeStarts_;
     site_.ConfineCursor(confinement_, (confinement_.left + confinement_.right) / 2, confinement_.top);
+    return true;
 }
 
-void QuarnEngine::StopROI() {
-    if (!Loaded()) return;
+bool QuarnEngine::StopROI() {
+    if (!Loaded()) return true;
     // The defaults again, with no A-scan window open, change nothing.
     if (!gate_.IsDefault() || aScanOpen_) Change();
     SetGate(RoiGate{});
     if (aScanOpen_) {
         // The label closes after the host heard of the A-scan window's close.
-        const Heard heard = CloseAScanAndLabel(true, false);
-        if (heard == Heard::Gone) return;
-        if (heard == Heard::Stopped) return DrawStopped();
+        const Heard heard = CloseAScanAndLabel(false);
+        if (heard == Heard::Gone) return false;
+        if (heard == Heard::Stopped) {
+            DrawStopped();
+            return false;
+        }
         if (labelOpen_) site_.CloseLabel();
         labelOpen_ = false;
     }
     ComposeImage(true);
     Redraw();
-    (void)site_.ROIChanged();  // the member's last step
+    return Raise([this] { return site_.ROIChanged(); });
 }
 
 }  // namespace controls::weld

@@ -12,8 +12,8 @@ using platform::gfx::Rect;
 
 }  // namespace
 
-void QuarnEngine::OnMouseMove(int x, int y) {
-    if (mode_ == Mode::Idle) return;
+bool QuarnEngine::OnMouseMove(int x, int y) {
+    if (mode_ == Mode::Idle) return true;
     const Rect f = Frame();
     switch (mode_) {
         case Mode::LengthMarkers:
@@ -25,39 +25,38 @@ void QuarnEngine::OnMouseMove(int x, int y) {
             markers[clicks_] = at;
             ComposeImage(false);
             Redraw();
-            (void)site_.NewMeasurement(length ? 0 : 1);  // the move's last step
-            break;
+            return Raise([this, length] { return site_.NewMeasurement(length ? 0 : 1); });
         }
         default: {
             const std::int32_t column = viewStart_ + x - Layout().beamOffset - f.left;
-            if (column < 0 || column >= Layout().columns) return;
+            if (column < 0 || column >= Layout().columns) return true;
             if (overlay_.pickedColumn != column) Change();
             overlay_.pickedColumn = column;
             ComposeImage(false);
             Redraw();
             const Samples samples = ColumnSamples(column);
             ShowAScan(samples);
-            if (mode_ != Mode::RoiPick) {
-                // The samples are this scan's: a handler that ended the window or changed
-                // the engine leaves no label to read them into.
-                if (Raise([&] { return site_.NewAScan(ColumnPosition(column, header_.geometry, Layout())); }) && labelOpen_) {
-                    site_.SetReadout(Readout(samples, gate_, header_.geometry, header_.rangePoints, image_.Kind(),
-                                             HasDac() ? &header_.curve : nullptr));
-                }
+            if (mode_ == Mode::RoiPick) return true;
+            // The samples are this scan's: a handler that ended the window or changed the
+            // engine leaves no label to read them into.
+            if (!Raise([&] { return site_.NewAScan(ColumnPosition(column, header_.geometry, Layout())); })) return false;
+            if (labelOpen_) {
+                site_.SetReadout(Readout(samples, gate_, header_.geometry, header_.rangePoints, image_.Kind(),
+                                         HasDac() ? &header_.curve : nullptr));
             }
-            break;
+            return true;
         }
     }
 }
 
-void QuarnEngine::OnLButtonUp(int, int) {
-    if (mode_ == Mode::Idle) return;
+bool QuarnEngine::OnLButtonUp(int, int) {
+    if (mode_ == Mode::Idle) return true;
     // A region pick's click on a column without data changes nothing.
-    if (mode_ == Mode::RoiPick && !ColumnSamples(overlay_.pickedColumn)) return;
+    if (mode_ == Mode::RoiPick && !ColumnSamples(overlay_.pickedColumn)) return true;
     Change();
     switch (mode_) {
         case Mode::Idle:
-            return;
+            return true;
         case Mode::LengthMarkers:
         case Mode::DepthMarkers: {
             const std::int32_t measMode = static_cast<std::int32_t>(mode_);
@@ -66,17 +65,16 @@ void QuarnEngine::OnLButtonUp(int, int) {
                 auto& markers = measMode == 0 ? overlay_.lengthMarkers : overlay_.depthMarkers;
                 markers[1] = markers[0];
                 Redraw();
-                (void)site_.NewMeasurement(measMode);  // the click's last step
-            } else {
-                mode_ = Mode::Idle;
-                site_.FreeCursor();
+                return Raise([this, measMode] { return site_.NewMeasurement(measMode); });
             }
-            return;
+            mode_ = Mode::Idle;
+            site_.FreeCursor();
+            return true;
         }
         case Mode::Pick:
             mode_ = Mode::Idle;
             site_.FreeCursor();
-            return;
+            return true;
         case Mode::Gain: {
             mode_ = Mode::Idle;
             site_.FreeCursor();
@@ -86,7 +84,8 @@ void QuarnEngine::OnLButtonUp(int, int) {
             // changed it (another scan loaded, a mode started).
             const bool kept = Raise([&] { return site_.GainChangeRequest(gain); });
             gainRequest_ = false;
-            if (!kept || !(gain >= -6.0f && gain <= 6.0f)) return;
+            if (!kept) return false;
+            if (!(gain >= -6.0f && gain <= 6.0f)) return true;
             site_.WaitCursor(true);
             gainChange_ = gain;
             ApplyGainToColumns(gain);
@@ -96,12 +95,11 @@ void QuarnEngine::OnLButtonUp(int, int) {
             }
             Redraw();
             site_.WaitCursor(false);
-            (void)site_.GainChangeEvent();  // the click's last step
-            return;
+            return Raise([this] { return site_.GainChangeEvent(); });
         }
         case Mode::RoiPick: {
             const Samples picked = ColumnSamples(overlay_.pickedColumn);
-            if (!picked) return;
+            if (!picked) return true;
             const std::vector<std::uint16_t> samples = DrawnSamples(*picked, image_.Kind());
             mode_ = Mode::Idle;
             site_.FreeCursor();
@@ -110,26 +108,28 @@ void QuarnEngine::OnLButtonUp(int, int) {
             // its window; a region chosen for this scan is none of an engine changed
             // while the dialog ran. The image loses the column's beam after the host
             // heard of the close.
-            const Heard closed = CloseAScanAndLabel(true);
-            if (closed == Heard::Gone) return;
+            const Heard closed = CloseAScanAndLabel();
+            if (closed == Heard::Gone) return false;
             ComposeImage(false);
             Redraw();
-            if (closed == Heard::Stopped) return;
+            if (closed == Heard::Stopped) return false;
             std::optional<RoiGate> gate;
             // A host's timer under the dialog may change the engine as a handler may.
-            if (Raise([&] {
+            if (!Raise([&] {
                     gate = site_.RunROIDialog(gate_, samples);
                     return true;
-                }) &&
-                gate) {
-                SetGate(*gate);
-                ComposeImage(true);
-                Redraw();
-                (void)site_.ROIChanged();  // the click's last step
+                })) {
+                return false;
             }
-            return;
+            // Cancel: nothing chosen.
+            if (!gate) return true;
+            SetGate(*gate);
+            ComposeImage(true);
+            Redraw();
+            return Raise([this] { return site_.ROIChanged(); });
         }
     }
+    return true;
 }
 
 void QuarnEngine::OnRButtonUp() {
@@ -150,7 +150,7 @@ void QuarnEngine::OnRButtonUp() {
     } else {
         overlay_.pickedColumn = -1;
         // The image loses the column's beam after the host heard of the close.
-        if (CloseAScanAndLabel(true) == Heard::Gone) return;
+        if (CloseAScanAndLabel() == Heard::Gone) return;
         ComposeImage(false);
         Redraw();
     }

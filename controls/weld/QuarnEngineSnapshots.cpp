@@ -9,18 +9,18 @@
 
 namespace controls::weld {
 
-void QuarnEngine::AddSnapshot() {
-    if (!Loaded() || snapshots_.size() >= kMaxSnapshots) return;
+bool QuarnEngine::AddSnapshot() {
+    if (!Loaded() || snapshots_.size() >= kMaxSnapshots) return true;
     Change();
     snapshots_.push_back({normalized_ && HasDac(), filterLevel_, gainChange_, overlay_, viewStart_, gate_});
-    (void)site_.SnapCountChanged();  // the member's last step
+    return Raise([this] { return site_.SnapCountChanged(); });
 }
 
-void QuarnEngine::DeleteSnapshot(std::int32_t index) {
-    if (!Loaded() || index < 1 || index > SnapshotsCount()) return;
+bool QuarnEngine::DeleteSnapshot(std::int32_t index) {
+    if (!Loaded() || index < 1 || index > SnapshotsCount()) return true;
     Change();
     snapshots_.erase(snapshots_.begin() + (index - 1));
-    (void)site_.SnapCountChanged();  // the member's last step
+    return Raise([this] { return site_.SnapCountChanged(); });
 }
 
 void QuarnEngine::RestoreSnapshot(std::int32_t index) {
@@ -70,7 +70,7 @@ void QuarnEngine::RestoreSnapshot(std::int32_t index) {
         if (stops(Hear([&] { return site_.NewAScan(ColumnPosition(column, header_.geometry, Layout())); }))) return;
         if (aScanOpen_) ShowAScan(ColumnSamples(column));
     } else if (aScanOpen_) {
-        if (stops(CloseAScanAndLabel(true))) return;
+        if (stops(CloseAScanAndLabel())) return;
     }
     if (stops(Hear([this] { return site_.NewMeasurement(0); }))) return;
     if (stops(Hear([this] { return site_.NewMeasurement(1); }))) return;
@@ -128,15 +128,15 @@ bool QuarnEngine::GetSnapshot(std::int32_t index, const std::function<void(const
         return lm[0] < 0 ? site_.SnapshotMeasurement(0, -g.scanLength - 1.0f, -1.0f)
                          : site_.SnapshotMeasurement(0, position(0, lm[0]), position(0, lm[1]));
     });
-    if (!lengthHeard) return true;
+    if (!lengthHeard) return false;
     const bool depthHeard = Raise([&] {
         return dm[0] < 0 ? site_.SnapshotMeasurement(1, -1.0f, -1.0f)
                          : site_.SnapshotMeasurement(1, position(1, dm[0]), position(1, dm[1]));
     });
-    if (!depthHeard) return true;
-    // The member's last event.
-    (void)site_.SnapshotInfo(r.normalized, r.gainChange, filtLevel, column >= 0 ? ColumnPosition(column, g, Layout()) : 1.0f);
-    return true;
+    if (!depthHeard) return false;
+    return Raise([&] {
+        return site_.SnapshotInfo(r.normalized, r.gainChange, filtLevel, column >= 0 ? ColumnPosition(column, g, Layout()) : 1.0f);
+    });
 }
 
 }  // namespace controls::weld

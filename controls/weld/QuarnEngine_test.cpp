@@ -229,10 +229,10 @@ TEST(QuarnGain, AnRFScansGainedSamplesAreNotLimited) {
     }));
     const auto f = weld.Frame();
     // Picks the recorded column with `start`'s mode.
-    const auto pick = [&](void (QuarnEngine::*start)()) {
-        (weld.*start)();
+    const auto pick = [&](bool (QuarnEngine::*start)()) {
+        (void)(weld.*start)();
         for (int x = f.left; x < f.right; ++x) {
-            weld.OnMouseMove(x, f.top - 3);
+            (void)weld.OnMouseMove(x, f.top - 3);
             const std::int32_t c = weld.Markers().pickedColumn;
             if (c >= 0 && weld.Image().Columns()[static_cast<std::size_t>(c)].Present()) return c;
         }
@@ -241,11 +241,11 @@ TEST(QuarnGain, AnRFScansGainedSamplesAreNotLimited) {
     };
     site.dialogAnswer = RoiGate{0, 200, -10};
     pick(&QuarnEngine::StartROI);
-    weld.OnLButtonUp(0, 0);
+    (void)weld.OnLButtonUp(0, 0);
     ASSERT_EQ(weld.Gate(), (RoiGate{0, 200, -10}));
     site.gainAnswer = 6.0f;
     pick(&QuarnEngine::StartGainChange);
-    weld.OnLButtonUp(0, 0);
+    (void)weld.OnLButtonUp(0, 0);
     ASSERT_EQ(weld.GainChange(), 6.0f);
     const std::int32_t column = pick(&QuarnEngine::RestoreAScan);
     ASSERT_GE(column, 0);
@@ -314,14 +314,14 @@ protected:
         const int beam = f.left + weld.Layout().beamOffset - weld.ViewStart() + 14;
         weld.StartMeasurement(0);
         for (const int x : {100, 200}) {
-            weld.OnMouseMove(f.left + x, f.top + 5);
-            weld.OnLButtonUp(0, 0);
+            (void)weld.OnMouseMove(f.left + x, f.top + 5);
+            (void)weld.OnLButtonUp(0, 0);
         }
-        weld.RestoreAScan();
-        weld.OnMouseMove(beam, f.top - 3);
-        weld.OnLButtonUp(beam, f.top - 3);
+        (void)weld.RestoreAScan();
+        (void)weld.OnMouseMove(beam, f.top - 3);
+        (void)weld.OnLButtonUp(beam, f.top - 3);
         ASSERT_TRUE(weld.FilterLevelChanged(120));
-        weld.AddSnapshot();
+        (void)weld.AddSnapshot();
         weld.StopAScanRestore();
         ASSERT_TRUE(weld.FilterLevelChanged(kFilterOff));
     }
@@ -335,10 +335,10 @@ TEST_F(QuarnLoaded, MarkersReadInLengthUnits) {
 
     weld.StartMeasurement(1);
     const auto f = weld.Frame();
-    weld.OnMouseMove(f.left + 10, f.bottom - 1);
-    weld.OnLButtonUp(0, 0);
-    weld.OnMouseMove(f.left + 10, f.top);
-    weld.OnLButtonUp(0, 0);
+    (void)weld.OnMouseMove(f.left + 10, f.bottom - 1);
+    (void)weld.OnLButtonUp(0, 0);
+    (void)weld.OnMouseMove(f.left + 10, f.top);
+    (void)weld.OnLButtonUp(0, 0);
     EXPECT_EQ(weld.InteractionMode(), Mode::Idle);
     EXPECT_FALSE(site.confined);
     EXPECT_FLOAT_EQ(weld.GetMeasMarker(1, 0), 20.0f);
@@ -348,11 +348,11 @@ TEST_F(QuarnLoaded, MarkersReadInLengthUnits) {
 }
 
 TEST_F(QuarnLoaded, StopAScanRestoreEndsAPickUnderWay) {
-    weld.RestoreAScan();
+    (void)weld.RestoreAScan();
     ASSERT_EQ(weld.InteractionMode(), Mode::Pick);
     ASSERT_TRUE(site.confined);
     const auto f = weld.Frame();
-    weld.OnMouseMove(f.left + weld.Layout().beamOffset - weld.ViewStart() + 14, f.top - 3);
+    (void)weld.OnMouseMove(f.left + weld.Layout().beamOffset - weld.ViewStart() + 14, f.top - 3);
     EXPECT_TRUE(site.shown.has_value());
     weld.StopAScanRestore();
     EXPECT_EQ(weld.InteractionMode(), Mode::Idle);
@@ -373,10 +373,10 @@ TEST_F(QuarnLoaded, GainFromTheHostWithinSixDecibels) {
         weld.StopGainChange();
         site.log.clear();
         site.gainAnswer = c.answer;
-        weld.StartGainChange();
+        (void)weld.StartGainChange();
         const auto f = weld.Frame();
-        weld.OnMouseMove(f.left + weld.Layout().beamOffset - weld.ViewStart() + 14, f.top - 3);
-        weld.OnLButtonUp(0, 0);
+        (void)weld.OnMouseMove(f.left + weld.Layout().beamOffset - weld.ViewStart() + 14, f.top - 3);
+        (void)weld.OnLButtonUp(0, 0);
         EXPECT_FLOAT_EQ(weld.GainChange(), c.applied);
         EXPECT_EQ(std::count(site.log.begin(), site.log.end(), "GainChangeEvent"), c.event ? 1 : 0);
         const auto& column = weld.Image().Columns()[14];
@@ -402,7 +402,7 @@ TEST_F(QuarnLoaded, AColourModeChangeKeepsTheFilter) {
 }
 
 TEST_F(QuarnLoaded, AnEleventhSnapshotIsIgnored) {
-    for (int i = 0; i < 11; ++i) weld.AddSnapshot();
+    for (int i = 0; i < 11; ++i) (void)weld.AddSnapshot();
     EXPECT_EQ(weld.SnapshotsCount(), 10);
     EXPECT_EQ(std::count(site.log.begin(), site.log.end(), "SnapCountChanged"), 10);
 }
@@ -410,42 +410,42 @@ TEST_F(QuarnLoaded, AnEleventhSnapshotIsIgnored) {
 TEST_F(QuarnLoaded, DeletingASnapshotMovesTheLaterOnesDown) {
     for (int i = 1; i <= 3; ++i) {
         EXPECT_TRUE(weld.FilterLevelChanged(100 + i));
-        weld.AddSnapshot();
+        (void)weld.AddSnapshot();
     }
-    weld.DeleteSnapshot(1);
+    (void)weld.DeleteSnapshot(1);
     ASSERT_EQ(weld.SnapshotsCount(), 2);
     EXPECT_EQ(weld.Snapshot(1).filterLevel, 102);
     EXPECT_EQ(weld.Snapshot(2).filterLevel, 103);
-    weld.DeleteSnapshot(3);
+    (void)weld.DeleteSnapshot(3);
     EXPECT_EQ(weld.SnapshotsCount(), 2);
 }
 
 TEST_F(QuarnLoaded, RestoreSnapshotBringsBackTheStateInOrder) {
     site.gainAnswer = 3.0f;
-    weld.StartGainChange();
+    (void)weld.StartGainChange();
     const auto f = weld.Frame();
-    weld.OnMouseMove(f.left + weld.Layout().beamOffset - weld.ViewStart() + 14, f.top - 3);
-    weld.OnLButtonUp(0, 0);
+    (void)weld.OnMouseMove(f.left + weld.Layout().beamOffset - weld.ViewStart() + 14, f.top - 3);
+    (void)weld.OnLButtonUp(0, 0);
     weld.StartMeasurement(0);
-    weld.OnMouseMove(f.left + 100, f.top + 5);
-    weld.OnLButtonUp(0, 0);
-    weld.OnMouseMove(f.left + 200, f.top + 5);
-    weld.OnLButtonUp(0, 0);
-    weld.StartROI();
-    weld.OnMouseMove(f.left + weld.Layout().beamOffset - weld.ViewStart() + 14, f.top - 3);
+    (void)weld.OnMouseMove(f.left + 100, f.top + 5);
+    (void)weld.OnLButtonUp(0, 0);
+    (void)weld.OnMouseMove(f.left + 200, f.top + 5);
+    (void)weld.OnLButtonUp(0, 0);
+    (void)weld.StartROI();
+    (void)weld.OnMouseMove(f.left + weld.Layout().beamOffset - weld.ViewStart() + 14, f.top - 3);
     site.dialogAnswer = RoiGate{50, 100, 20};
-    weld.OnLButtonUp(0, 0);
+    (void)weld.OnLButtonUp(0, 0);
     ASSERT_TRUE(weld.ROIState());
-    weld.RestoreAScan();
-    weld.OnMouseMove(f.left + weld.Layout().beamOffset - weld.ViewStart() + 14, f.top - 3);
-    weld.OnLButtonUp(0, 0);
+    (void)weld.RestoreAScan();
+    (void)weld.OnMouseMove(f.left + weld.Layout().beamOffset - weld.ViewStart() + 14, f.top - 3);
+    (void)weld.OnLButtonUp(0, 0);
     EXPECT_TRUE(weld.FilterLevelChanged(120));
-    weld.AddSnapshot();
+    (void)weld.AddSnapshot();
     const Overlay saved = weld.Markers();
 
-    weld.StopROI();
+    (void)weld.StopROI();
     weld.StopGainChange();
-    weld.ClearMeasurement(2);
+    (void)weld.ClearMeasurement(2);
     weld.StopAScanRestore();
     site.log.clear();
 
@@ -463,7 +463,7 @@ TEST_F(QuarnLoaded, RestoreSnapshotBringsBackTheStateInOrder) {
 
 TEST_F(QuarnLoaded, GetSnapshotLeavesTheLiveStateAlone) {
     EXPECT_TRUE(weld.FilterLevelChanged(150));
-    weld.AddSnapshot();
+    (void)weld.AddSnapshot();
     EXPECT_TRUE(weld.FilterLevelChanged(245));
     const std::vector<std::uint8_t> before = weld.Image().Bits();
     site.log.clear();
@@ -496,32 +496,32 @@ std::map<std::string, float> HostView(const QuarnEngine& e) {
 TEST_F(QuarnLoaded, SnapshotEventsReadTheSnapshotsValues) {
     const auto f = weld.Frame();
     const int column14 = f.left + weld.Layout().beamOffset - weld.ViewStart() + 14;
-    weld.StartROI();
-    weld.OnMouseMove(column14, f.top - 3);
+    (void)weld.StartROI();
+    (void)weld.OnMouseMove(column14, f.top - 3);
     site.dialogAnswer = RoiGate{50, 100, 20};
-    weld.OnLButtonUp(0, 0);
+    (void)weld.OnLButtonUp(0, 0);
     site.gainAnswer = 3.0f;
-    weld.StartGainChange();
-    weld.OnMouseMove(column14, f.top - 3);
-    weld.OnLButtonUp(0, 0);
+    (void)weld.StartGainChange();
+    (void)weld.OnMouseMove(column14, f.top - 3);
+    (void)weld.OnLButtonUp(0, 0);
     weld.SetNormalized(true);
     for (const auto& [mode, x, y] : {std::tuple{0, 100, 5}, std::tuple{0, 200, 5}, std::tuple{1, 5, 10}, std::tuple{1, 5, 20}}) {
         if (weld.InteractionMode() == Mode::Idle) weld.StartMeasurement(mode);
-        weld.OnMouseMove(f.left + x, f.top + y);
-        weld.OnLButtonUp(0, 0);
+        (void)weld.OnMouseMove(f.left + x, f.top + y);
+        (void)weld.OnLButtonUp(0, 0);
     }
-    weld.RestoreAScan();
-    weld.OnMouseMove(column14, f.top - 3);
-    weld.OnLButtonUp(0, 0);
+    (void)weld.RestoreAScan();
+    (void)weld.OnMouseMove(column14, f.top - 3);
+    (void)weld.OnLButtonUp(0, 0);
     EXPECT_TRUE(weld.FilterLevelChanged(150));
-    weld.AddSnapshot();
+    (void)weld.AddSnapshot();
     const auto snapshot = HostView(weld);
 
     weld.StopAScanRestore();
-    weld.StopROI();
+    (void)weld.StopROI();
     weld.StopGainChange();
     weld.SetNormalized(false);
-    weld.ClearMeasurement(2);
+    (void)weld.ClearMeasurement(2);
     const auto live = HostView(weld);
     for (const auto& [name, value] : live) EXPECT_NE(value, snapshot.at(name)) << name << " tells nothing";
 
@@ -539,7 +539,7 @@ TEST_F(QuarnLoaded, SnapshotEventsReadTheSnapshotsValues) {
 
     // A host whose drawing fails still finds the live values afterwards.
     site.onEvent = nullptr;
-    EXPECT_THROW(weld.GetSnapshot(1, [](const RenderedSnapshot&) { throw std::runtime_error("host"); }),
+    EXPECT_THROW((void)weld.GetSnapshot(1, [](const RenderedSnapshot&) { throw std::runtime_error("host"); }),
                  std::runtime_error);
     EXPECT_EQ(HostView(weld), live);
 }
@@ -554,7 +554,7 @@ TEST_F(QuarnLoaded, AChangeMadeWhileTheHostHearsOfASnapshotStands) {
         std::function<void()> check;
     };
     const Case cases[] = {
-        {"the markers cleared", [&] { weld.ClearMeasurement(2); },
+        {"the markers cleared", [&] { (void)weld.ClearMeasurement(2); },
          [&] { EXPECT_FLOAT_EQ(weld.GetMeasMarker(0, 0), -201.0f); }},
         {"a level chosen on the filter strip", [&] { EXPECT_TRUE(weld.FilterLevelChanged(100)); },
          [&] { EXPECT_EQ(weld.FilterLevel(), 100); }},
@@ -565,17 +565,18 @@ TEST_F(QuarnLoaded, AChangeMadeWhileTheHostHearsOfASnapshotStands) {
         // Length markers and a filter, in the snapshot and live, the filter off again.
         weld.StartMeasurement(0);
         for (const int x : {100, 200}) {
-            weld.OnMouseMove(f.left + x, f.top + 5);
-            weld.OnLButtonUp(0, 0);
+            (void)weld.OnMouseMove(f.left + x, f.top + 5);
+            (void)weld.OnLButtonUp(0, 0);
         }
         ASSERT_TRUE(weld.FilterLevelChanged(150));
-        weld.AddSnapshot();
+        (void)weld.AddSnapshot();
         ASSERT_TRUE(weld.FilterLevelChanged(kFilterOff));
         bool changed = false;
         site.onEvent = [&](const std::string& event) {
             if (event == "SnapshotMeasurement 0" && !std::exchange(changed, true)) c.change();
         };
-        EXPECT_TRUE(weld.GetSnapshot(1, [](const RenderedSnapshot&) {}));
+        // The change ends the hearing: the call goes no further.
+        EXPECT_FALSE(weld.GetSnapshot(1, [](const RenderedSnapshot&) {}));
         site.onEvent = nullptr;
         ASSERT_TRUE(changed);
         c.check();
@@ -596,11 +597,11 @@ TEST_F(QuarnLoaded, ALoadSwitchesTheFilterOffBeforeTheScanIsShown) {
 // A load that fails has let go of the scan before: nothing loaded, the region of
 // interest back to its defaults, and every member safe to call on what is left.
 TEST_F(QuarnLoaded, AFailedLoadLeavesNothingOfTheScanBefore) {
-    weld.StartROI();
+    (void)weld.StartROI();
     const auto f = weld.Frame();
-    weld.OnMouseMove(f.left + weld.Layout().beamOffset - weld.ViewStart() + 14, f.top - 3);
+    (void)weld.OnMouseMove(f.left + weld.Layout().beamOffset - weld.ViewStart() + 14, f.top - 3);
     site.dialogAnswer = RoiGate{40, 100, 30};
-    weld.OnLButtonUp(0, 0);
+    (void)weld.OnLButtonUp(0, 0);
     weld.ScrollTo(5);
     ASSERT_TRUE(weld.ROIState());
 
@@ -612,16 +613,16 @@ TEST_F(QuarnLoaded, AFailedLoadLeavesNothingOfTheScanBefore) {
     EXPECT_EQ(weld.ViewStart(), 0);
     site.log.clear();
     weld.StartMeasurement(0);
-    weld.OnMouseMove(f.left + 10, f.top + 10);
-    weld.OnLButtonUp(f.left + 10, f.top + 10);
-    weld.ClearMeasurement(2);
+    (void)weld.OnMouseMove(f.left + 10, f.top + 10);
+    (void)weld.OnLButtonUp(f.left + 10, f.top + 10);
+    (void)weld.ClearMeasurement(2);
     EXPECT_EQ(weld.GetMeasMarker(0, 0), -1.0f);
-    weld.RestoreAScan();
-    weld.StartGainChange();
-    weld.StartROI();
+    (void)weld.RestoreAScan();
+    (void)weld.StartGainChange();
+    (void)weld.StartROI();
     weld.StartFiltering();
     weld.SetNormalized(true);
-    weld.AddSnapshot();
+    (void)weld.AddSnapshot();
     weld.RestoreSnapshot(1);
     EXPECT_FALSE(weld.GetSnapshot(0, [](const RenderedSnapshot&) {}));
     weld.OnHScroll(3);
@@ -635,39 +636,39 @@ void EveryAnalysisMember(QuarnEngine& weld) {
     const auto f = weld.Frame();
     const int beam = f.left + weld.Layout().beamOffset - weld.ViewStart() + 14;
     const auto click = [&](int x, int y) {
-        weld.OnMouseMove(x, y);
-        weld.OnLButtonUp(x, y);
+        (void)weld.OnMouseMove(x, y);
+        (void)weld.OnLButtonUp(x, y);
     };
     weld.StopAScanRestore();
-    weld.DeleteSnapshot(1);
+    (void)weld.DeleteSnapshot(1);
     for (const std::int32_t mode : {0, 1}) {
         weld.StartMeasurement(mode);
         click(f.left + 10, f.top + 10);
         click(f.left + 30, f.top + 20);
         (void)weld.GetMeasMarker(mode, 1);
     }
-    weld.RestoreAScan();
+    (void)weld.RestoreAScan();
     click(beam, f.top - 3);
-    weld.AddSnapshot();
+    (void)weld.AddSnapshot();
     (void)weld.GetSnapshot(1, [](const RenderedSnapshot&) {});
-    weld.StartGainChange();
+    (void)weld.StartGainChange();
     click(beam, f.top - 3);
     weld.StopGainChange();
     weld.StartFiltering();
     EXPECT_TRUE(weld.StopFiltering());
     weld.SetNormalized(true);
-    weld.StartROI();
+    (void)weld.StartROI();
     click(beam, f.top - 3);
-    weld.StopROI();
+    (void)weld.StopROI();
     weld.RestoreSnapshot(1);
-    weld.ClearMeasurement(2);
+    (void)weld.ClearMeasurement(2);
     weld.OnHScroll(3);
     weld.OnRButtonUp();
     weld.SetColorMode(2);
     // Left open for the load to find: the picked column's A-scan and a snapshot.
-    weld.RestoreAScan();
+    (void)weld.RestoreAScan();
     click(beam, f.top - 3);
-    weld.AddSnapshot();
+    (void)weld.AddSnapshot();
 }
 
 // Inside every event of a load or a restore, whatever the host calls is safe, and the
@@ -737,8 +738,8 @@ TEST_F(QuarnLoaded, AMemberWhoseEventEndsTheWindowGoesNoFurther) {
         {"Normalized", "FilterChanged", then([&] { weld.SetNormalized(true); })},
         {"StopGainChange", "FilterChanged", then([&] { weld.StopGainChange(); })},
         {"StopROI", "AScanClosed", then([&] {
-             weld.RestoreAScan();
-             weld.StopROI();
+             (void)weld.RestoreAScan();
+             (void)weld.StopROI();
          })},
         {"RestoreSnapshot", "ROIChanged", restore},
         {"RestoreSnapshot", "IHaveAScan", restore},
@@ -747,7 +748,7 @@ TEST_F(QuarnLoaded, AMemberWhoseEventEndsTheWindowGoesNoFurther) {
         {"RestoreSnapshot", "FilterChanged", restore},
         {"ClearMeasurement(2)", "NewMeasurement 0",
          [&] {
-             weld.ClearMeasurement(2);
+             (void)weld.ClearMeasurement(2);
              return true;
          }},
         {"Load", "SnapCountChanged", [&] { return weld.Load(file, Mode08::No); }},
@@ -810,8 +811,8 @@ TEST_F(QuarnLoaded, AMemberWhoseEventAnswersNoGoesNoFurther) {
     const auto load = [&] { return weld.Load(file, Mode08::No); };
     // A load of the analysed file with its A-scan window open, the pick ended.
     const auto loadOverAPick = [&] {
-        weld.RestoreAScan();
-        weld.OnLButtonUp(0, 0);
+        (void)weld.RestoreAScan();
+        (void)weld.OnLButtonUp(0, 0);
         return load();
     };
     struct Row {
@@ -830,12 +831,12 @@ TEST_F(QuarnLoaded, AMemberWhoseEventAnswersNoGoesNoFurther) {
         {"RestoreSnapshot", "NewMeasurement 1", restore, false},
         {"RestoreSnapshot", "FilterChanged", restore, false},
         {"RestoreSnapshot", "GainChangeEvent", restore, false},
-        {"ClearMeasurement(2)", "NewMeasurement 0", then([&] { weld.ClearMeasurement(2); }), false},
-        {"RestoreAScan", "IHaveAScan", then([&] { weld.RestoreAScan(); }), false},
-        {"RestoreAScan", "IHaveLabel", then([&] { weld.RestoreAScan(); }), false},
-        {"StartGainChange", "FilterChanged", then([&] { weld.StartGainChange(); }), false},
-        {"StartGainChange", "IHaveAScan", then([&] { weld.StartGainChange(); }), false},
-        {"StartROI", "IHaveAScan", then([&] { weld.StartROI(); }), false},
+        {"ClearMeasurement(2)", "NewMeasurement 0", then([&] { (void)weld.ClearMeasurement(2); }), false},
+        {"RestoreAScan", "IHaveAScan", then([&] { (void)weld.RestoreAScan(); }), false},
+        {"RestoreAScan", "IHaveLabel", then([&] { (void)weld.RestoreAScan(); }), false},
+        {"StartGainChange", "FilterChanged", then([&] { (void)weld.StartGainChange(); }), false},
+        {"StartGainChange", "IHaveAScan", then([&] { (void)weld.StartGainChange(); }), false},
+        {"StartROI", "IHaveAScan", then([&] { (void)weld.StartROI(); }), false},
         {"StopGainChange", "FilterChanged", then([&] { weld.StopGainChange(); }), false},
         {"Normalized", "FilterChanged", then([&] { weld.SetNormalized(true); }), false},
         {"Load", "SnapCountChanged", load, true},
@@ -869,7 +870,7 @@ TEST_F(QuarnLoaded, AMemberWhoseEventAnswersNoGoesNoFurther) {
             std::size_t heard = 0;
             site.onEvent = [&](const std::string& event) {
                 if (event != row.event || does == Does::AnswerNo || std::exchange(handled, true)) return;
-                if (does == Does::ClearMarkers) weld.ClearMeasurement(2);
+                if (does == Does::ClearMarkers) (void)weld.ClearMeasurement(2);
                 if (does == Does::StartMarkers) weld.StartMeasurement(0);
                 if (does == Does::LoadOther) { ASSERT_TRUE(weld.Load(other, Mode08::No)); }
                 heard = site.log.size() + 1;  // with the event itself
@@ -921,18 +922,18 @@ TEST_F(QuarnLoaded, AMouseStepWhoseEventBringsAnotherScanLeavesThatScanAlone) {
         std::string event;  // empty: while the region dialog runs
         std::function<void()> input;
     };
-    const auto release = [&] { weld.OnLButtonUp(beam, f.top - 3); };
-    const auto atBeam = [&](void (QuarnEngine::*start)()) {
+    const auto release = [&] { (void)weld.OnLButtonUp(beam, f.top - 3); };
+    const auto atBeam = [&](bool (QuarnEngine::*start)()) {
         return [&, start] {
-            (weld.*start)();
-            weld.OnMouseMove(beam, f.top - 3);
+            (void)(weld.*start)();
+            (void)weld.OnMouseMove(beam, f.top - 3);
         };
     };
     const Case cases[] = {
         {"the gain asked", atBeam(&QuarnEngine::StartGainChange), "GainChangeRequest", release},
         {"the region's A-scan closed", atBeam(&QuarnEngine::StartROI), "AScanClosed", release},
         {"the region dialog", atBeam(&QuarnEngine::StartROI), "", release},
-        {"a picked column's position", [&] { weld.RestoreAScan(); }, "NewAScan", [&] { weld.OnMouseMove(beam, f.top - 3); }},
+        {"a picked column's position", [&] { (void)weld.RestoreAScan(); }, "NewAScan", [&] { (void)weld.OnMouseMove(beam, f.top - 3); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -944,7 +945,7 @@ TEST_F(QuarnLoaded, AMouseStepWhoseEventBringsAnotherScanLeavesThatScanAlone) {
         const auto loadOther = [&] {
             if (std::exchange(ended, true)) return;
             ASSERT_TRUE(weld.Load(other, Mode08::No));
-            weld.RestoreAScan();  // a label open again, for the read-out to reach
+            (void)weld.RestoreAScan();  // a label open again, for the read-out to reach
             site.readout.text[0] = "the other scan's";
             heard = site.log.size();
         };
@@ -973,10 +974,10 @@ TEST_F(QuarnLoaded, AModesEndWhoseHandlerStartsAModeLeavesThatMode) {
     ASSERT_TRUE(RecordOneColumn(other));
     const auto f = weld.Frame();
     const int beam = f.left + weld.Layout().beamOffset - weld.ViewStart() + 14;
-    const auto atBeam = [&](void (QuarnEngine::*start)()) {
+    const auto atBeam = [&](bool (QuarnEngine::*start)()) {
         return [&, start] {
-            (weld.*start)();
-            weld.OnMouseMove(beam, f.top - 3);
+            (void)(weld.*start)();
+            (void)weld.OnMouseMove(beam, f.top - 3);
         };
     };
     const auto rightClick = [&] { weld.OnRButtonUp(); };
@@ -994,7 +995,7 @@ TEST_F(QuarnLoaded, AModesEndWhoseHandlerStartsAModeLeavesThatMode) {
         {"a column pick", atBeam(&QuarnEngine::RestoreAScan), "AScanClosed", rightClick},
         {"a column pick's restore stopped", atBeam(&QuarnEngine::RestoreAScan), "AScanClosed",
          [&] { weld.StopAScanRestore(); }},
-        {"a region picked", atBeam(&QuarnEngine::StartROI), "AScanClosed", [&] { weld.OnLButtonUp(0, 0); }},
+        {"a region picked", atBeam(&QuarnEngine::StartROI), "AScanClosed", [&] { (void)weld.OnLButtonUp(0, 0); }},
     };
     struct Handler {
         const char* what;
@@ -1003,7 +1004,7 @@ TEST_F(QuarnLoaded, AModesEndWhoseHandlerStartsAModeLeavesThatMode) {
         Mode mode;
     };
     const auto lengthMarkers = [&] { weld.StartMeasurement(0); };
-    const auto columnPick = [&] { weld.RestoreAScan(); };
+    const auto columnPick = [&] { (void)weld.RestoreAScan(); };
     const Handler handlers[] = {
         {"the other scan's length markers", true, lengthMarkers, Mode::LengthMarkers},
         {"the other scan's column pick", true, columnPick, Mode::Pick},
@@ -1095,7 +1096,7 @@ TEST(QuarnView, APickWhoseHandlerScrollsGoesNoFurther) {
         site.onEvent = [&](const std::string& event) {
             if (event == "IHaveAScan") weld.OnHScroll(c.code);
         };
-        weld.RestoreAScan();
+        (void)weld.RestoreAScan();
         site.onEvent = nullptr;
         EXPECT_EQ(std::count(site.log.begin(), site.log.end(), "IHaveLabel"), c.goesOn ? 1 : 0);
         EXPECT_EQ(weld.InteractionMode(), c.goesOn ? Mode::Pick : Mode::Idle);
@@ -1123,13 +1124,13 @@ bool ImageIsTheState(const QuarnEngine& e) {
 TEST_F(QuarnLoaded, AMouseStepStoppedAtItsEventLeavesTheImageOfItsState) {
     const auto f = weld.Frame();
     const int beam = f.left + weld.Layout().beamOffset - weld.ViewStart() + 14;
-    const auto atBeam = [&](void (QuarnEngine::*start)()) {
-        (weld.*start)();
-        weld.OnMouseMove(beam, f.top - 3);
+    const auto atBeam = [&](bool (QuarnEngine::*start)()) {
+        (void)(weld.*start)();
+        (void)weld.OnMouseMove(beam, f.top - 3);
     };
     struct Case {
         const char* what;
-        void (QuarnEngine::*start)();
+        bool (QuarnEngine::*start)();
         bool leftClick;
     };
     const Case cases[] = {{"a column pick's right click", &QuarnEngine::RestoreAScan, false},
@@ -1141,10 +1142,10 @@ TEST_F(QuarnLoaded, AMouseStepStoppedAtItsEventLeavesTheImageOfItsState) {
         atBeam(c.start);
         ASSERT_GE(weld.Markers().pickedColumn, 0);
         site.onEvent = [&](const std::string& event) {
-            if (event == "AScanClosed") weld.AddSnapshot();
+            if (event == "AScanClosed") (void)weld.AddSnapshot();
         };
         if (c.leftClick) {
-            weld.OnLButtonUp(beam, f.top - 3);
+            (void)weld.OnLButtonUp(beam, f.top - 3);
         } else {
             weld.OnRButtonUp();
         }
@@ -1156,12 +1157,12 @@ TEST_F(QuarnLoaded, AMouseStepStoppedAtItsEventLeavesTheImageOfItsState) {
     site.duringDialog = nullptr;
 
     weld.StartMeasurement(0);
-    weld.OnMouseMove(f.left + 100, f.top + 5);
-    weld.AddSnapshot();
+    (void)weld.OnMouseMove(f.left + 100, f.top + 5);
+    (void)weld.AddSnapshot();
     site.log.clear();
     bool moved = false;
     site.onEvent = [&](const std::string& event) {
-        if (event == "SnapshotMeasurement 0" && !std::exchange(moved, true)) weld.OnMouseMove(f.left + 100, f.top + 5);
+        if (event == "SnapshotMeasurement 0" && !std::exchange(moved, true)) (void)weld.OnMouseMove(f.left + 100, f.top + 5);
     };
     EXPECT_TRUE(weld.GetSnapshot(1, [](const RenderedSnapshot&) {}));
     site.onEvent = nullptr;
@@ -1170,11 +1171,11 @@ TEST_F(QuarnLoaded, AMouseStepStoppedAtItsEventLeavesTheImageOfItsState) {
 
 TEST_F(QuarnLoaded, RegionOfInterestKeepsItsBeamPointsAndDefaultsClearTheState) {
     const std::int32_t p = weld.Image().PathLength();
-    weld.StartROI();
+    (void)weld.StartROI();
     const auto f = weld.Frame();
-    weld.OnMouseMove(f.left + weld.Layout().beamOffset - weld.ViewStart() + 14, f.top - 3);
+    (void)weld.OnMouseMove(f.left + weld.Layout().beamOffset - weld.ViewStart() + 14, f.top - 3);
     site.dialogAnswer = RoiGate{0, 200, 10};
-    weld.OnLButtonUp(0, 0);
+    (void)weld.OnLButtonUp(0, 0);
     EXPECT_FALSE(weld.ROIState());
     EXPECT_EQ(weld.GateBeamRange(), (BeamRange{0, p - 1}));
     EXPECT_EQ(GateRange({50, 100, 10}, 200), (BeamRange{50, 149}));

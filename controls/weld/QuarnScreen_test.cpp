@@ -43,9 +43,9 @@ protected:
     void PlaceMarkers(int measMode, int first, int second) {
         const auto f = weld.Frame();
         const auto at = [&](int m) {
-            if (measMode == 0) weld.OnMouseMove(f.left + m - weld.ViewStart(), f.top + 5);
-            else weld.OnMouseMove(f.left + 5, f.top + m);
-            weld.OnLButtonUp(0, 0);
+            if (measMode == 0) (void)weld.OnMouseMove(f.left + m - weld.ViewStart(), f.top + 5);
+            else (void)weld.OnMouseMove(f.left + 5, f.top + m);
+            (void)weld.OnLButtonUp(0, 0);
         };
         weld.StartMeasurement(measMode);
         at(first);
@@ -106,7 +106,7 @@ TEST_F(QuarnScreenLoaded, MarkerIconsReachTheScreenOnlyThroughTheirStrips) {
 // match the image it shows.
 TEST_F(QuarnScreenLoaded, ASnapshotPictureScalesItsOwnView) {
     weld.ScrollTo(420);
-    weld.AddSnapshot();
+    (void)weld.AddSnapshot();
     weld.ScrollTo(0);
     Canvas picture(kControlWidth, kControlHeight);
     ASSERT_TRUE(weld.GetSnapshot(1, [&](const RenderedSnapshot& shot) { QuarnScreen::ComposeSnapshot(weld, shot, picture); }));

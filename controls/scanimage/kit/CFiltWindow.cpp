@@ -79,6 +79,7 @@ CFiltWindow::CFiltWindow(FilterStripStyle style) : style_(style) {}
 CFiltWindow::~CFiltWindow() = default;
 
 bool CFiltWindow::Create(QWidget* owner, const platform::gfx::Rect& geometry) {
+    ++starts_;
     window_.Destroy();
     const int height = geometry.Height() - 2 * kEdge;
     palette_ = {};
@@ -140,8 +141,10 @@ void CFiltWindow::OnLButtonUp() {
 
 void CFiltWindow::OnRButtonUp() {
     if (!tracking_) return;
-    // The owner may let the strip go when it hears of the level.
-    if (!FilterLevel.Emit(style_.offLevel)) return;
+    // The owner may let the strip go when it hears of the level, or start a new one: that
+    // one is the user's to end.
+    const std::uint64_t starts = starts_;
+    if (!FilterLevel.Emit(style_.offLevel) || starts_ != starts) return;
     End();
 }
 

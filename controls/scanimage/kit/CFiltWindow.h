@@ -5,6 +5,8 @@
 //       strip.SetPalette(palette);  strip.StartTracking(current); }
 #pragma once
 
+#include <cstdint>
+
 #include "controls/scanimage/kit/CursorStep.h"
 #include "controls/scanimage/kit/KitWindow.h"
 #include "platform/base/Signal.h"
@@ -82,6 +84,9 @@ private:
     CursorStep step_;
     bool tracking_ = false;
     int level_ = 0;
+    // Counted up whenever a strip is made: one the owner's handler starts is not ended
+    // by the end of the strip before it.
+    std::uint64_t starts_ = 0;
 };
 
 }  // namespace controls::scanimage::kit

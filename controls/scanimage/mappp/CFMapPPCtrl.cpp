@@ -52,7 +52,11 @@ CFMapPPCtrl::CFMapPPCtrl()
     currentPicObject_ = std::make_shared<ScanPicture>(currentPic_);
     ascanPicObject_ = std::make_shared<ScanPicture>(ascanPic_);
     DrawEmptyFrame();
-    strip_.FilterLevel.Connect([this](int level) { (void)OnFilterLevel(level); });
+    // The strip's own end (a right click) completes whatever the handler did: the user
+    // asked for it, and a release or the window's end frees the strip with the control.
+    strip_.FilterLevel.Connect([this](int level) {
+        if (!OnFilterLevel(level)) return;
+    });
 }
 
 CFMapPPCtrl::~CFMapPPCtrl() { DestroyControlWindow(); }

@@ -215,6 +215,12 @@ TEST(CFMapPPCtrlHostEndsTest, EveryEventOfTheWindowMayEndIt) {
              ASSERT_NE(strip, nullptr);
              h.MouseOn(strip, QEvent::MouseMove, {40, 10});
          }},
+        {"the filter strip's right click", id::kFilterChange, [](CFMapPPCtrl& c) { c.StartFiltering(); },
+         [](Host& h) {
+             QWidget* strip = h.Control()->FilterStrip().Window();
+             ASSERT_NE(strip, nullptr);
+             h.MouseOn(strip, QEvent::MouseButtonRelease, {40, 10}, Qt::RightButton);
+         }},
     };
     testsupport::EndingRun<CFMapPPCtrl> run;
     run.prepare = [&](CFMapPPCtrl& c) { ASSERT_TRUE(c.LoadFromFile(file.string())); };
@@ -672,6 +678,14 @@ TEST(CFMapPPCtrlHostEndsTest, AMemberWhoseHandlerStartsARecoveryOnTheSameScanLea
         {"a height started over a shown column", id::kAScanClosed, shown,
          [handle](CFMapPPCtrl& c) { c.AddMeasure(1, handle, 0, 0); }},
         {"a length started over a shown column", id::kAScanClosed, shown, [](CFMapPPCtrl& c) { c.AddMeasure(0, 0, 0, 0); }},
+        {"the filter strip's right click", id::kFilterChange, [](CFMapPPCtrl& c) { c.StartFiltering(); },
+         [](CFMapPPCtrl& c) {
+             QWidget* strip = c.FilterStrip().Window();
+             ASSERT_NE(strip, nullptr);
+             QMouseEvent release(QEvent::MouseButtonRelease, QPointF(40, 10), strip->mapToGlobal(QPointF(40, 10)),
+                                 Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+             QApplication::sendEvent(strip, &release);
+         }},
     };
     platform::ui::ScopedDialogAnswers answers;  // no answers: a dialog that runs is listed
     const auto recover = [handle](CFMapPPCtrl& c, platform::DispId, platform::Args&) {

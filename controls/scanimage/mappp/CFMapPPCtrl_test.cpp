@@ -330,6 +330,47 @@ TEST_F(MapPPTest, ArrowKeysStepTheCursorAllFourWaysWithinTheFilterStrip) {
     pp_->PreTranslateKey(keys::Escape, false);
 }
 
+// The strip's end whose FilterChange handler starts the strip again leaves the new strip
+// choosing, as a mode's end leaves a mode its handler started; the user ends it.
+TEST_F(MapPPTest, AStripsEndWhoseHandlerStartsTheStripAgainLeavesThatStrip) {
+    ASSERT_TRUE(pp_->LoadFromFile(Record(300, false, 64, Flat(64, 200)).string()));
+    const auto escape = [this](QWidget&) {
+        pp_->PreTranslateKey(platform::ui::keys::Escape, true);
+        pp_->PreTranslateKey(platform::ui::keys::Escape, false);
+    };
+    const std::pair<const char*, std::function<void(QWidget&)>> ends[] = {
+        {"a right click",
+         [](QWidget& strip) {
+             testsupport::WidgetInput(strip).Mouse(QEvent::MouseButtonRelease, QPointF(40, 10), Qt::RightButton);
+         }},
+        {"Esc", escape}};
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.first);
+        pp_->StartFiltering();
+        QWidget* strip = pp_->FilterStrip().Window();
+        ASSERT_NE(strip, nullptr);
+        bool handled = false;
+        const auto cookie = pp_->Events()->Connect([&](DispId event, Args&) {
+            if (event == id::kFilterChange && !std::exchange(handled, true)) pp_->StartFiltering();
+        });
+        end.second(*strip);
+        pp_->Events()->Disconnect(cookie);
+        ASSERT_TRUE(handled);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QWidget* again = pp_->FilterStrip().Window();
+        if (again == nullptr) {
+            ADD_FAILURE() << "the handler's strip ended by the end of the one before";
+            continue;
+        }
+        EXPECT_TRUE(again->isVisible());
+        EXPECT_TRUE(platform::ui::MouseRestriction()) << "the handler's strip lets the pointer go";
+        escape(*again);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(pp_->FilterStrip().Window(), nullptr);
+        EXPECT_FALSE(platform::ui::MouseRestriction());
+    }
+}
+
 // A recovery or a measurement started in the window the user works in puts the pointer
 // at the image's middle. One started while the user works in the host's panel window
 // holds the pointer once the user clicks into the map, and that click counts where the
