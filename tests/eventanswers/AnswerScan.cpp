@@ -1,9 +1,11 @@
 #include "tests/eventanswers/AnswerScan.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace eventanswers {
 namespace {
@@ -107,13 +109,28 @@ std::string Receiver(const std::string& s, std::size_t dot) {
     return s.substr(first, p + 1 - first);
 }
 
+// Whether the ':' at `colon` is the second half of a `?:` in the statement it stands in.
+bool ConditionalBefore(const std::string& s, std::size_t colon) {
+    int depth = 0;
+    for (std::size_t i = colon; i-- > 0;) {
+        const char c = s[i];
+        if (c == ')' || c == ']') ++depth;
+        if (c == '(' || c == '[') {
+            if (depth-- == 0) return false;
+        }
+        if (depth == 0 && (c == ';' || c == '{' || c == '}')) return false;
+        if (depth == 0 && c == '?') return true;
+    }
+    return false;
+}
+
 // Whether the statement or expression context before `start` begins a statement.
 bool StatementStartsBefore(const std::string& s, std::size_t start) {
     const std::size_t p = Prev(s, start);
     if (p == std::string::npos) return true;
     const char c = s[p];
     if (c == ';' || c == '{' || c == '}') return true;
-    if (c == ':') return !(p > 0 && s[p - 1] == ':');  // a label, not a scope
+    if (c == ':') return !(p > 0 && s[p - 1] == ':') && !ConditionalBefore(s, p);  // a label or a case
     if (WordEndsAt(s, p, "else") || WordEndsAt(s, p, "do")) return true;
     if (c == ')') {
         // The head of an if, while or for: the statement it governs starts here.
@@ -233,7 +250,81 @@ bool ReturnedToASignal(const std::string& s, std::size_t start) {
     return false;
 }
 
+// The word starting at `at`, or empty.
+std::string WordAt(const std::string& s, std::size_t at) {
+    std::size_t e = at;
+    while (e < s.size() && IsWord(s[e])) ++e;
+    return s.substr(at, e - at);
+}
+
+// The position of the '.', or of the '-' of "->", just before the name at `at`, or npos.
+std::size_t AccessBefore(const std::string& s, std::size_t at) {
+    const std::size_t p = Prev(s, at);
+    if (p == std::string::npos) return p;
+    if (s[p] == '.') return p;
+    if (s[p] == '>' && p > 0 && s[p - 1] == '-') return p - 1;
+    return std::string::npos;
+}
+
+// The names of the members, variables and parameters declared as `type`, `type&` or `type*`
+// (`events_{*this};`, `m_events = ...`, `(QuarnSite& site)`); not a function's
+// (`ConnectionPoint* Events()`) nor a cast's (`static_cast<QuarnSite&>(*this)`).
+std::vector<std::string> NamesDeclaredAs(const std::string& s, std::string_view type) {
+    std::vector<std::string> names;
+    for (std::size_t at = s.find(type); at != std::string::npos; at = s.find(type, at + 1)) {
+        if (at > 0 && IsWord(s[at - 1])) continue;
+        std::size_t i = at + type.size();
+        if (i < s.size() && IsWord(s[i])) continue;
+        i = Next(s, i);
+        while (i < s.size() && (s[i] == '&' || s[i] == '*')) i = Next(s, i + 1);
+        const std::string name = WordAt(s, i);
+        if (name.empty()) continue;
+        const std::size_t after = Next(s, i + name.size());
+        if (after < s.size() && std::string_view("{;=,)").find(s[after]) != std::string_view::npos)
+            names.push_back(name);
+    }
+    return names;
+}
+
+// The names of the `[[nodiscard]] virtual bool` members the class body from `open` to
+// `close` (its braces) declares itself.
+std::set<std::string> AnsweringMembers(const std::string& s, std::size_t open, std::size_t close) {
+    std::set<std::string> members;
+    int depth = 0;
+    for (std::size_t i = open + 1; i < close; ++i) {
+        if (s[i] == '{') ++depth;
+        if (s[i] == '}') --depth;
+        if (depth != 0 || !IsWord(s[i]) || IsWord(s[i - 1])) continue;
+        const std::string word = WordAt(s, i);
+        const std::size_t at = i;
+        i += word.size() - 1;
+        if (word != "virtual") continue;
+        const std::size_t attribute = Prev(s, at);
+        if (attribute == std::string::npos || s[attribute] != ']') continue;
+        const std::size_t from = MatchingBack(s, attribute);
+        if (from == std::string::npos || s.substr(from, attribute - from).find("nodiscard") == std::string::npos)
+            continue;
+        const std::size_t result = Next(s, at + word.size());
+        if (WordAt(s, result) != "bool") continue;
+        const std::size_t nameAt = Next(s, result + 4);
+        const std::string name = WordAt(s, nameAt);
+        const std::size_t paren = Next(s, nameAt + name.size());
+        if (!name.empty() && paren < s.size() && s[paren] == '(') members.insert(name);
+    }
+    return members;
+}
+
 }  // namespace
+
+// The interfaces through which an engine raises its events to its host or asks it whether
+// it may go on: their bool is the host's word, and the caller stops when it is false. Other
+// classes answer a [[nodiscard]] bool too (a picture saved, a wait met, a channel's boards
+// taken over), but that is a result, not a host's word, so these are named, not found.
+std::span<const std::string_view> HostEventInterfaces() {
+    static constexpr std::string_view names[] = {"QuarnSite", "TofdPPModeHost", "TofdPPEvents", "FMapPPModeHost",
+                                                 "ChannelOwner"};
+    return names;
+}
 
 std::string CodeOnly(std::string_view in) {
     std::string out(in);
@@ -277,22 +368,42 @@ std::string CodeOnly(std::string_view in) {
 
 void AnswerScan::LearnEventSources(std::string_view source) {
     const std::string s = CodeOnly(source);
-    const std::string_view type = "ConnectionPoint";
-    for (std::size_t at = s.find(type); at != std::string::npos; at = s.find(type, at + 1)) {
-        if (at > 0 && IsWord(s[at - 1])) continue;
-        std::size_t i = at + type.size();
-        if (i < s.size() && IsWord(s[i])) continue;
-        i = Next(s, i);
-        while (i < s.size() && (s[i] == '&' || s[i] == '*')) i = Next(s, i + 1);
-        std::size_t e = i;
-        while (e < s.size() && IsWord(s[e])) ++e;
-        if (e == i) continue;
-        const std::size_t after = Next(s, e);
-        // A member, variable or parameter: `events_{*this};`, `m_events = ...`, `(ConnectionPoint&
-        // events)`; not a function (`ConnectionPoint* Events()`).
-        if (after < s.size() && std::string_view("{;=,)").find(s[after]) != std::string_view::npos)
-            sources_.insert(s.substr(i, e - i));
+    for (std::string& name : NamesDeclaredAs(s, "ConnectionPoint")) sources_.insert(std::move(name));
+    const std::span<const std::string_view> interfaces = HostEventInterfaces();
+    for (const std::string_view type : interfaces)
+        for (std::string& name : NamesDeclaredAs(s, type)) hosts_[name].insert(std::string(type));
+    // class Name [final] [: bases] { ... }
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (!IsWord(s[i]) || (i > 0 && IsWord(s[i - 1]))) continue;
+        const std::string keyword = WordAt(s, i);
+        i += keyword.size() - 1;
+        if (keyword != "class" && keyword != "struct") continue;
+        const std::size_t at = Next(s, i + 1);
+        const std::string name = WordAt(s, at);
+        if (name.empty()) continue;
+        std::size_t n = Next(s, at + name.size());
+        if (WordAt(s, n) == "final") n = Next(s, n + 5);
+        const bool bases = n + 1 < s.size() && s[n] == ':' && s[n + 1] != ':';
+        if (n >= s.size() || (s[n] != '{' && !bases)) continue;
+        const std::size_t open = s.find('{', n);
+        const std::size_t close = open == std::string::npos ? open : Matching(s, open);
+        if (close == std::string::npos) continue;
+        const std::set<std::string> members = AnsweringMembers(s, open, close);
+        if (members.empty()) continue;
+        answering_.insert(name);
+        if (std::find(interfaces.begin(), interfaces.end(), name) != interfaces.end())
+            members_[name].insert(members.begin(), members.end());
     }
+}
+
+bool AnswerScan::AnswersThrough(const std::string& receiver, std::string_view member) const {
+    const auto host = hosts_.find(receiver);
+    if (host == hosts_.end()) return false;
+    for (const std::string& type : host->second) {
+        const auto members = members_.find(type);
+        if (members != members_.end() && members->second.count(std::string(member)) != 0) return true;
+    }
+    return false;
 }
 
 std::vector<Discard> AnswerScan::Find(std::string_view source) const {
@@ -346,15 +457,11 @@ std::vector<Discard> AnswerScan::Find(std::string_view source) const {
             const bool declared = p != std::string::npos &&
                                   (WordEndsAt(s, p, "bool") || WordEndsAt(s, p, "auto") || WordEndsAt(s, p, "void"));
             if (!declared) report(ChainStart(s, i), i);
-        } else if (word == "Raise") {
-            const std::size_t p = Prev(s, i);
-            std::size_t dot = std::string::npos;
-            if (p != std::string::npos && s[p] == '.') dot = p;
-            if (p != std::string::npos && s[p] == '>' && p > 0 && s[p - 1] == '-') dot = p - 1;
-            if (dot != std::string::npos) {
-                const std::string receiver = Receiver(s, dot);
-                if (receiver == "Events()" || sources_.count(receiver) != 0) report(ChainStart(s, i), i);
-            }
+        } else if (const std::size_t dot = AccessBefore(s, i); dot != std::string::npos) {
+            // events_.Raise(...), site_.AScanClosed(), owner_->ChannelHighestFFT(...)
+            const std::string receiver = Receiver(s, dot);
+            const bool raise = word == "Raise" && (receiver == "Events()" || sources_.count(receiver) != 0);
+            if (raise || AnswersThrough(receiver, word)) report(ChainStart(s, i), i);
         }
         i = e - 1;
     }

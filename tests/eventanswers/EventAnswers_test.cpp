@@ -55,6 +55,8 @@ TEST(AnswerScan, FindsEveryWayOfThrowingAnAnswerAway) {
         {"a raise cast to void", "void f() { (void)events_.Raise(1); }", {1}},
         {"read by if", "void f() { if (!FireEvent(3)) return; if (events_.Raise(1)) g(); }", {}},
         {"returned", "bool f() { return FireEvent(3); } bool g() { return (events_.Raise(1)); }", {}},
+        {"returned from either side of a ?:", "bool f() { return a ? FireEvent(3)\n : events_.Raise(1); }", {}},
+        {"a case after a ?:", "void f() { x = a ? 1 : 2; switch (x) { case 1: FireEvent(3); } }", {1}},
         {"kept", "void f() { const bool kept = FireEvent(3) && events_.Raise(1); h(kept); }", {}},
         {"an argument", "void f() { g(FireEvent(3)); EXPECT_TRUE(events_.Raise(1)); }", {}},
         {"in a comment or a text", "// (void)FireEvent(3);\n/* events_.Raise(1); */ auto t = \"FireEvent(3);\";", {}},
@@ -70,6 +72,47 @@ TEST(AnswerScan, FindsEveryWayOfThrowingAnAnswerAway) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(LinesOf(scan, c.code), c.lines);
     }
+}
+
+// An engine raises its events to its host through an interface whose answering members are
+// [[nodiscard]] virtual bool; the scan learns them and the names declared of that type.
+TEST(AnswerScan, FindsAHostsThrownAwayAnswer) {
+    const AnswerScan scan = ScanWith(
+        "class QuarnSite {\n public:\n  [[nodiscard]] virtual bool AScanClosed() { return true; }\n"
+        "  [[nodiscard]] virtual bool NewMeasurement(std::int32_t) { return true; }\n"
+        "  virtual void CloseLabel() {}\n};\n"
+        "class ChannelOwner { public: [[nodiscard]] virtual bool ChannelHighestFFT(int channel) = 0; };\n"
+        "class TofdPPModeHost { [[nodiscard]] virtual bool MeasFinished() { return true; } };\n"
+        "class Clock { [[nodiscard]] virtual bool WaitUntil(int ms) = 0; };\n"
+        "class E { QuarnSite& site_; ChannelOwner* owner_ = nullptr; Clock& clock_; };\n"
+        "void Modes(TofdPPModeHost& host) {}\n");
+    struct Case {
+        const char* name;
+        std::string code;
+        std::vector<int> lines;  // of the discards found
+    };
+    const std::vector<Case> cases = {
+        {"cast to void", "void f() { (void)site_.AScanClosed(); }", {1}},
+        {"static_cast through a pointer", "void f() {\n static_cast<void>(owner_->ChannelHighestFFT(i));\n}", {2}},
+        {"std::ignore on a parameter", "void f() { std::ignore = host.MeasFinished(); }", {1}},
+        {"a variable kept unused", "void f() { [[maybe_unused]] bool b = site_.NewMeasurement(2); }", {1}},
+        {"a statement", "void f() { g(); owner_->ChannelHighestFFT(i); }", {1}},
+        {"returned to a signal's handler", "void f() { s.Connect([this] { return site_.AScanClosed(); }); }", {1}},
+        {"a void member as a statement", "void f() { site_.CloseLabel(); }", {}},
+        {"the declaration", "[[nodiscard]] virtual bool AScanClosed() { return true; }", {}},
+        {"an implementation", "bool Shell::AScanClosed() { return FireEvent(3); }", {}},
+        {"read by if", "void f() { if (!site_.AScanClosed()) return; if (owner_ && !owner_->ChannelHighestFFT(i)) g(); }", {}},
+        {"returned", "bool f() { return host.MeasFinished() && site_.NewMeasurement(1); }", {}},
+        {"returned from a ?:", "bool f() { return a < 0 ? site_.NewMeasurement(0) : site_.NewMeasurement(1); }", {}},
+        {"another receiver's member of that name", "void f() { (void)engine_.AScanClosed(); other->MeasFinished(); }", {}},
+        {"an interface's member under another interface's name", "void f() { (void)owner_->AScanClosed(); }", {}},
+        {"a result, not a host's answer", "void f() { (void)clock_.WaitUntil(3); }", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LinesOf(scan, c.code), c.lines);
+    }
+    EXPECT_EQ(scan.AnsweringClasses(), (std::set<std::string>{"ChannelOwner", "Clock", "QuarnSite", "TofdPPModeHost"}));
 }
 
 TEST(AnswerScan, KnowsTheConnectionPointsByTheirDeclarations) {
@@ -121,6 +164,18 @@ TEST(EventAnswers, NoLibraryCodeThrowsAnEventsAnswerAway) {
     AnswerScan scan;
     for (const fs::path& file : files) scan.LearnEventSources(Read(file));
     ASSERT_TRUE(scan.EventSources().count("events_")) << "no control's connection point was seen";
+    for (const char* host : {"site_", "owner_", "host_", "events_"})
+        ASSERT_TRUE(scan.Hosts().count(host)) << "no engine's host seen as " << host;
+    // A class answering a [[nodiscard]] bool is either a host's event interface the scan
+    // knows, or one of these, whose answers are results rather than a host's word.
+    std::set<std::string> unknown = scan.AnsweringClasses();
+    for (const char* result : {"PictureSurface", "Clock", "VOXTRA"}) unknown.erase(result);
+    for (const std::string_view host : HostEventInterfaces()) {
+        ASSERT_TRUE(scan.HostAnswers().count(std::string(host))) << "no answering member of " << host << " was seen";
+        unknown.erase(std::string(host));
+    }
+    EXPECT_TRUE(unknown.empty()) << "a class answers a [[nodiscard]] bool the scan does not know: "
+                                 << *unknown.begin();
     std::ostringstream found;
     int count = 0;
     for (const fs::path& file : files) {
