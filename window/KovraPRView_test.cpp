@@ -59,6 +59,7 @@
 #include "testsupport/Caught.h"
 #include "testsupport/DGSFixture.h"
 #include "testsupport/InChild.h"
+#include "testsupport/WindowSystem.h"
 #include "platform/ui/ModalDialog.h"
 #include "window/HostedControl.h"
 #include "window/KovraPR.h"
@@ -378,7 +379,7 @@ TEST_F(KovraPRViewTest, KeyOneTwiceFromAHostWindowFocusesTheValueBoxThenActivate
         host.setGeometry(700, 600, 300, 200);
         host.show();
         host.activateWindow();
-        ASSERT_TRUE(testsupport::RunEventsUntil([&] { return host.isActiveWindow(); }, testsupport::kWindowManagerAnswers));
+        ASSERT_TRUE(testsupport::WaitForTheInput(host));
         int steps = 0;
         platform::ScopedConnection counted = shown->Slot(1).button->NextStep.Connect([&] { ++steps; });
 

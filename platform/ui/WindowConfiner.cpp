@@ -177,6 +177,11 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!active_ || !window_) return false;
         const QWindow* top = window_->window()->windowHandle();
+        if (held_ && watched == window_ && IsButton(event->type())) {
+            const QPointer<Follower> alive(this);
+            ReportClick(*static_cast<QMouseEvent*>(event));
+            if (!alive || !active_ || !window_) return false;
+        }
         if (IsPress(event->type()) && InForm(watched)) clicked_ = true;
         if (event->type() == QEvent::MouseMove && watched == window_)
             lastMove_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
@@ -208,6 +213,8 @@ private:
     static bool IsPress(QEvent::Type type) {
         return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
     }
+
+    static bool IsButton(QEvent::Type type) { return IsPress(type) || type == QEvent::MouseButtonRelease; }
 
     // The cursor goes to the mode's point when the mode starts, or when the window it
     // started on first appears. A hold deferred to the user's return places nothing: the
@@ -246,13 +253,25 @@ private:
     // the window where it stands, as the window system does not when the pointer came
     // back to the point it last reported, or never moved while the mode waited. Last:
     // the move's handler may end the mode and this confiner with it.
-    void ReportPointer() {
-        const QPoint global = QCursor::pos();
+    void ReportPointer() { ReportMove(QCursor::pos(), QGuiApplication::mouseButtons()); }
+
+    // A click the held window gets where its last move did not put the pointer: the
+    // window system folded the cursor's placement at the mode's start and the user's way
+    // back into one motion to the point Qt reported last, and Qt passed none on. The
+    // window sees the pointer at the click first, so that the click acts where it is made.
+    void ReportClick(const QMouseEvent& click) {
+        // The buttons as they were before the press or the release.
+        const Qt::MouseButtons before =
+            click.type() == QEvent::MouseButtonRelease ? click.buttons() | click.button() : click.buttons() & ~click.button();
+        ReportMove(click.globalPosition().toPoint(), before);
+    }
+
+    // Last: the move's handler may end the mode and this confiner with it.
+    void ReportMove(const QPoint& global, Qt::MouseButtons buttons) {
         const QPoint local = window_->mapFromGlobal(global);
         if (!area_.contains(local) || lastMove_ == global) return;
         QMouseEvent move(QEvent::MouseMove, QPointF(local), QPointF(window_->window()->mapFromGlobal(global)),
-                         QPointF(global), Qt::NoButton, QGuiApplication::mouseButtons(),
-                         QGuiApplication::keyboardModifiers());
+                         QPointF(global), Qt::NoButton, buttons, QGuiApplication::keyboardModifiers());
         QCoreApplication::sendEvent(window_, &move);
     }
 
