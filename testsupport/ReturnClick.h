@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -201,12 +202,14 @@ inline void ClickWhileTheHostWorks(RealPointer& mouse, QWidget& window, QPoint a
         ASSERT_EQ(mouse.MoveTo(p.x(), p.y()), (platform::ui::ScreenPoint{p.x(), p.y()}));
         ASSERT_TRUE(RunEventsUntil([&] { return moves.at == p; })) << "the program sees the pointer";
     }
-    // No events run from the start to the click.
+    // No events run from the start until the host's work is done, half a second on.
+    const auto worked = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
     start();
     ASSERT_TRUE(platform::ui::MouseRestriction()) << "the mode holds at once";
     ASSERT_NE(mouse.Position(), (platform::ui::ScreenPoint{there.x(), there.y()})) << "the start places the pointer";
     ASSERT_EQ(mouse.MoveTo(there.x(), there.y()), (platform::ui::ScreenPoint{there.x(), there.y()}));
     mouse.Click(1);
+    std::this_thread::sleep_until(worked);
     ASSERT_TRUE(RunEventsUntil(recorded)) << "the click was never recorded";
     EXPECT_EQ(QCursor::pos(), there) << "the pointer where the user clicked";
 }
