@@ -24,6 +24,7 @@
 #include "testsupport/RealKeyboard.h"
 #include "testsupport/RunEvents.h"
 #include "testsupport/UsersMinimise.h"
+#include "testsupport/WindowSystem.h"
 
 namespace testsupport {
 
@@ -54,7 +55,7 @@ public:
         form_.show();
         if (typing_ == Typing::RealKeyboard && !(WaitForTheScreen(form_) && ActivateAsAUserDoes(form_))) return false;
         form_.activateWindow();
-        return RunEventsUntil([&] { return form_.isActiveWindow(); });
+        return WaitForTheInput(form_);
     }
 
     // Types `key` into the form's focus, as a user does; returns once the form has taken it.

@@ -16,9 +16,12 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include <QEvent>
+#include <QMouseEvent>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QObject>
@@ -34,6 +37,7 @@
 #include "testsupport/RealPointer.h"
 #include "testsupport/RunEvents.h"
 #include "testsupport/UsersMinimise.h"
+#include "testsupport/WindowSystem.h"
 
 namespace testsupport {
 
@@ -52,7 +56,7 @@ struct ReturnClick {
         if (!again) return true;
         if (!PointAt(mouse, from, window, at)) return false;
         mouse.Click(1);
-        return RunEventsUntil([&] { return window.isActiveWindow(); });
+        return WaitForTheInput(window);
     }
 
     // The user comes back to `at` of `window` and clicks there: from over `from`, or,
@@ -98,10 +102,9 @@ private:
     int was_ = QGuiApplication::styleHints()->mouseDoubleClickInterval();
 };
 
-// The user works in `panel`, another window of the program: it has the input.
-inline bool WorkIn(QWidget& panel) {
-    return ActivateAsAUserDoes(panel) && RunEventsUntil([&] { return panel.isActiveWindow(); });
-}
+// The user works in `panel`, another window of the program: it has the X server's input,
+// and the window manager has nothing more to activate.
+inline bool WorkIn(QWidget& panel) { return ActivateAsAUserDoes(panel) && WaitForTheInput(panel); }
 
 // Counts the double clicks `watched` gets (the application: all of them), so that a test
 // of a click made again sees that Qt made it one.
@@ -171,6 +174,45 @@ private:
     DoubleClicks doubleClicks_;
     bool shown_ = false;
 };
+
+// Where the last move `watched` saw put the pointer, on the screen.
+class LastMove : public QObject {
+public:
+    explicit LastMove(QObject& watched) { watched.installEventFilter(this); }
+    std::optional<QPoint> at;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseMove) at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        return false;
+    }
+};
+
+// The user works in `window`, the pointer resting at `at` of it, where the program saw
+// it last. `start` starts a mode there, from the host's shortcut, button or timer: the
+// mode holds the pointer at once and places it at its start point, and the host goes on
+// with its own work before its loop runs again. Meanwhile the user comes back to `at`
+// and clicks there. Once `recorded` holds, the pointer stands where the user clicked.
+inline void ClickWhileTheHostWorks(RealPointer& mouse, QWidget& window, QPoint at, const std::function<void()>& start,
+                                   const std::function<bool()>& recorded) {
+    ASSERT_TRUE(WorkIn(*window.window()));
+    LastMove moves(*qApp);  // over the window or a widget of it
+    const QPoint there = window.mapToGlobal(at);
+    for (const QPoint p : {there + QPoint(8, 6), there}) {
+        ASSERT_EQ(mouse.MoveTo(p.x(), p.y()), (platform::ui::ScreenPoint{p.x(), p.y()}));
+        ASSERT_TRUE(RunEventsUntil([&] { return moves.at == p; })) << "the program sees the pointer";
+    }
+    // No events run from the start until the host's work is done, half a second on.
+    const auto worked = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    start();
+    ASSERT_TRUE(platform::ui::MouseRestriction()) << "the mode holds at once";
+    ASSERT_NE(mouse.Position(), (platform::ui::ScreenPoint{there.x(), there.y()})) << "the start places the pointer";
+    ASSERT_EQ(mouse.MoveTo(there.x(), there.y()), (platform::ui::ScreenPoint{there.x(), there.y()}));
+    mouse.Click(1);
+    std::this_thread::sleep_until(worked);
+    ASSERT_TRUE(RunEventsUntil(recorded)) << "the click was never recorded";
+    EXPECT_EQ(QCursor::pos(), there) << "the pointer where the user clicked";
+}
 
 // A mode started in the window the user works in holds the pointer in `area` of
 // `window` (right and bottom edges outside) and puts it at the area's middle.

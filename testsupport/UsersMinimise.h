@@ -10,9 +10,11 @@ class QWidget;
 
 namespace testsupport {
 
-// Runs the events until the screen shows the window where, and maximised or not as, the
-// program believes: under X11 the window manager answers some time after Qt has taken a
-// request as done. False when it never does.
+// Runs the events until the screen shows the window as the program believes it is, with
+// nothing more from the window manager on its way: a shown window mapped, managed in the
+// normal state, exposed, where and maximised or not as the program believes; a minimised
+// one iconic; a hidden one withdrawn. Under X11 the window manager answers some time
+// after Qt has taken a request as done. False when it never does.
 bool WaitForTheScreen(QWidget& window);
 
 // Each acts once the screen shows the window as the program believes it is (under X11 the

@@ -18,6 +18,7 @@
 
 #include "testsupport/RunEvents.h"
 #include "testsupport/UsersMinimise.h"
+#include "testsupport/WindowSystem.h"
 
 namespace testsupport {
 
@@ -40,7 +41,7 @@ inline void ExpectZoomedKeysBeforeTheHostsShortcuts(QWidget& window, QWidget& co
     auto haveTheInput = [&] {
         if (window.isActiveWindow()) return true;
         if (!WaitForTheScreen(window) || !ActivateAsAUserDoes(window)) return false;
-        return RunEventsUntil([&] { return window.isActiveWindow(); });
+        return WaitForTheInput(window);
     };
     ASSERT_TRUE(haveTheInput());
     auto type = [&](Qt::Key key) {

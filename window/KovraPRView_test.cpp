@@ -59,6 +59,7 @@
 #include "testsupport/Caught.h"
 #include "testsupport/DGSFixture.h"
 #include "testsupport/InChild.h"
+#include "testsupport/WindowSystem.h"
 #include "platform/ui/ModalDialog.h"
 #include "window/HostedControl.h"
 #include "window/KovraPR.h"
@@ -378,7 +379,7 @@ TEST_F(KovraPRViewTest, KeyOneTwiceFromAHostWindowFocusesTheValueBoxThenActivate
         host.setGeometry(700, 600, 300, 200);
         host.show();
         host.activateWindow();
-        ASSERT_TRUE(testsupport::RunEventsUntil([&] { return host.isActiveWindow(); }, testsupport::kWindowManagerAnswers));
+        ASSERT_TRUE(testsupport::WaitForTheInput(host));
         int steps = 0;
         platform::ScopedConnection counted = shown->Slot(1).button->NextStep.Connect([&] { ++steps; });
 
@@ -477,6 +478,7 @@ TEST_F(KovraPRViewTest, TheDeltaSToolEndsAsOKDoesByRealKeysUnderAWindowManager) 
         ASSERT_TRUE(testsupport::RunEventsUntil(
             [&] { return tool->isActiveWindow() && QApplication::focusWidget() == &tool->VelocityBox(); },
             testsupport::kWindowManagerAnswers));
+        ASSERT_TRUE(testsupport::WaitForTheInput(*tool));
         ASSERT_FALSE(shown->isEnabled());
 
         c.end(*w);
@@ -603,6 +605,7 @@ TEST_F(KovraPRViewTest, TheDeltaSToolComesAndGoesWithItsWindowUnderAWindowManage
         [&] { return !view->isMinimized() && !tool->isMinimized() && tool->isActiveWindow(); },
         testsupport::kWindowManagerAnswers))
         << "the tool comes back with its window and has the keyboard";
+    ASSERT_TRUE(testsupport::WaitForTheInput(*tool));
     ASSERT_FALSE(view->isEnabled());
 
     keyboard.Stroke(testsupport::keysym::Escape);
@@ -927,6 +930,7 @@ TEST_F(InstrumentWindowsUnderAWindowManager, EnterOnTheFocusedButtonByRealKeys) 
     right.setFocus();
     ASSERT_TRUE(testsupport::RunEventsUntil([&] { return view->isActiveWindow() && right.hasFocus(); },
                                             testsupport::kWindowManagerAnswers));
+    ASSERT_TRUE(testsupport::WaitForTheInput(*view));
     const auto page = [&] { return view->Menu()->Get(ladrin::menu::MenuNo).ToInt16(); };
     for (const auto key : {testsupport::keysym::Return, testsupport::keysym::KeypadEnter}) {
         SCOPED_TRACE(key);

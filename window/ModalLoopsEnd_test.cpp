@@ -39,6 +39,7 @@
 #include "testsupport/TempRegistry.h"
 #include "testsupport/UsersMinimise.h"
 #include "testsupport/WindowSystemCloses.h"
+#include "testsupport/WindowSystem.h"
 #include "window/KovraPR.h"
 #include "window/KovraPRView.h"
 #include "window/MeasuringToolViews.h"
@@ -256,7 +257,7 @@ TEST_F(ModalLoopsEndTest, TheDGSSetupClosedByTheWindowSystemTwiceAlsoUnderAWindo
             if (!keyboard.Connected()) return "the X server takes no fake keys\n";
             closes.push_back({"Alt+F4 on the keyboard", [&](QWidget& d) {
                                   // The window manager closes the window it has given the focus.
-                                  if (!testsupport::RunEventsUntil([&] { return d.isActiveWindow(); })) return false;
+                                  if (!testsupport::WaitForTheInput(d)) return false;
                                   keyboard.Stroke({testsupport::keysym::AltL, testsupport::keysym::F4});
                                   return true;
                               }});

@@ -29,6 +29,7 @@
 #include "testsupport/RealPointer.h"
 #include "testsupport/RunEvents.h"
 #include "testsupport/UsersMinimise.h"
+#include "testsupport/WindowSystem.h"
 
 namespace controls::ascan {
 namespace {
@@ -162,7 +163,7 @@ TEST_F(CVistelCtrlMouseTest, AGateDragReleasedOverTheDesktopWithTheRealPointerEn
     form_.move(100, 100);
     ASSERT_TRUE(testsupport::WaitForTheScreen(form_));
     ASSERT_TRUE(testsupport::ActivateAsAUserDoes(form_));
-    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return form_.isActiveWindow(); }));
+    ASSERT_TRUE(testsupport::WaitForTheInput(form_));
     ctl_->Put(id::GateAVisible, true);  // columns 120..279, bar row 139
     raised_.clear();
     const auto reachesTheCorner = [&] { return mouse.MoveTo(1200, 1000) == platform::ui::ScreenPoint{1200, 1000}; };
@@ -185,7 +186,7 @@ TEST_F(CVistelCtrlMouseTest, AGateDragReleasedOverTheDesktopWithTheRealPointerEn
     keys.Stroke({testsupport::keysym::SuperL, testsupport::keysym::d});
     ASSERT_TRUE(testsupport::RunEventsUntil([&] { return form_.windowHandle()->isExposed(); }));
     ASSERT_TRUE(testsupport::ActivateAsAUserDoes(form_));
-    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return form_.isActiveWindow(); }));
+    ASSERT_TRUE(testsupport::WaitForTheInput(form_));
     QApplication::processEvents();
     EXPECT_FALSE(platform::ui::MouseRestriction()) << "the drag ended";
     EXPECT_TRUE(testsupport::RunEventsUntil(reachesTheCorner));
@@ -250,7 +251,7 @@ TEST_F(CVistelCtrlMouseTest, AGateDragAcrossAFormMoveWithTheRealPointerDropsWher
     form_.move(100, 100);
     ASSERT_TRUE(testsupport::WaitForTheScreen(form_));
     ASSERT_TRUE(testsupport::ActivateAsAUserDoes(form_));
-    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return form_.isActiveWindow(); }));
+    ASSERT_TRUE(testsupport::WaitForTheInput(form_));
     ctl_->Put(id::GateAVisible, true);  // columns 120..279, bar row 139
     AnswerGateDrags(*ctl_, onEvent_, raised_);
     const GateProperties before = ctl_->Gate(GateIndex::A);

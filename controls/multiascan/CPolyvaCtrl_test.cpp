@@ -52,6 +52,7 @@
 #include "testsupport/RealPointer.h"
 #include "testsupport/RunEvents.h"
 #include "testsupport/UsersMinimise.h"
+#include "testsupport/WindowSystem.h"
 
 namespace controls::multiascan {
 namespace {
@@ -659,7 +660,7 @@ TEST_F(CPolyvaCtrlTest, AGateDraggedWithTheRealPointerStaysInThePlotUntilItsRele
     form_.show();
     ASSERT_TRUE(testsupport::WaitForTheScreen(form_));
     ASSERT_TRUE(testsupport::ActivateAsAUserDoes(form_));
-    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return form_.isActiveWindow(); }));
+    ASSERT_TRUE(testsupport::WaitForTheInput(form_));
     ctl_->Put(id::MultiMode, false);
     ctl_->Put(id::SingleChannel, std::int16_t{0});
     ctl_->Put(id::GateAThreshold, std::int16_t{0}, std::int16_t{30});
@@ -737,7 +738,7 @@ TEST_F(CPolyvaCtrlTest, AGateDragAcrossAFormMoveWithTheRealPointerDropsWhereTheO
     form_.show();
     ASSERT_TRUE(testsupport::WaitForTheScreen(form_));
     ASSERT_TRUE(testsupport::ActivateAsAUserDoes(form_));
-    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return form_.isActiveWindow(); }));
+    ASSERT_TRUE(testsupport::WaitForTheInput(form_));
     ctl_->Put(id::MultiMode, false);
     ctl_->Put(id::SingleChannel, std::int16_t{0});
     ctl_->Put(id::GateAThreshold, std::int16_t{0}, std::int16_t{30});
@@ -771,7 +772,7 @@ TEST_F(CPolyvaCtrlTest, AGateDragReleasedOverTheDesktopWithTheRealPointerEndsWit
     form_.show();
     ASSERT_TRUE(testsupport::WaitForTheScreen(form_));
     ASSERT_TRUE(testsupport::ActivateAsAUserDoes(form_));
-    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return form_.isActiveWindow(); }));
+    ASSERT_TRUE(testsupport::WaitForTheInput(form_));
     ctl_->Put(id::MultiMode, false);
     ctl_->Put(id::SingleChannel, std::int16_t{0});
     ctl_->Put(id::GateAThreshold, std::int16_t{0}, std::int16_t{30});
@@ -790,7 +791,7 @@ TEST_F(CPolyvaCtrlTest, AGateDragReleasedOverTheDesktopWithTheRealPointerEndsWit
     keys.Stroke({testsupport::keysym::SuperL, testsupport::keysym::d});
     ASSERT_TRUE(testsupport::RunEventsUntil([&] { return form_.windowHandle()->isExposed(); }));
     ASSERT_TRUE(testsupport::ActivateAsAUserDoes(form_));
-    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return form_.isActiveWindow(); }));
+    ASSERT_TRUE(testsupport::WaitForTheInput(form_));
     EXPECT_TRUE(testsupport::RunEventsUntil([&] { return !ctl_->Channel(0).Dragging(); })) << "the drag ended";
     EXPECT_FALSE(platform::ui::MouseRestriction());
     EXPECT_TRUE(testsupport::RunEventsUntil(reachesTheCorner));

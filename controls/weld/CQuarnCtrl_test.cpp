@@ -43,6 +43,7 @@
 #include "testsupport/UsersMinimise.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/WidgetInput.h"
+#include "testsupport/WindowSystem.h"
 
 namespace controls::weld {
 namespace {
@@ -614,7 +615,7 @@ TEST_F(QuarnShell, ABoxOpenedFromTheStripsOwnMoveGetsTheRealPointer) {
     window->move(100, 100);
     ASSERT_TRUE(testsupport::WaitForTheScreen(*window));
     ASSERT_TRUE(testsupport::ActivateAsAUserDoes(*window));
-    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return window->isActiveWindow(); }));
+    ASSERT_TRUE(testsupport::WaitForTheInput(*window));
     // On a loaded machine the window manager's placement comes late: the strip's place is
     // taken once the window stands where it was put.
     ASSERT_TRUE(testsupport::RunEventsUntil([&] {
@@ -727,6 +728,48 @@ TEST_F(QuarnShell, TheClickThatTakesTheUserBackToAWaitingStripTakesTheLevelClick
     });
 }
 
+// A marker mode or a filter choice the host starts at once in the window the user works
+// in (its shortcut, button or timer), followed by the host's own work: before the host's
+// loop runs again the user comes back to the pixel where the pointer stood before the
+// start, and clicks there. The click counts there.
+TEST_F(QuarnShell, AClickAtThePointersLastPixelIntoAModeTheHostStartedAtOnceCountsThereWithTheRealPointer) {
+    testsupport::RealPointer mouse;
+    if (!mouse.Connected()) GTEST_SKIP() << "needs an X server";
+    QWidget* window = weld->Window();
+    window->move(100, 100);
+    ASSERT_TRUE(testsupport::WaitForTheScreen(*window));
+    const platform::gfx::Rect f = weld->Engine().Frame();
+    // Far from the frame's middle, where the mode's start puts the pointer.
+    const QPoint at(f.left + 40, f.top + 20);
+    for (const quarn::quarnMeasMode mode : {quarn::qrnMeasW, quarn::qrnMeasL}) {
+        const bool depth = mode == quarn::qrnMeasW;
+        SCOPED_TRACE(depth ? "depth markers" : "length markers");
+        const auto markers = [&] {
+            return depth ? weld->Engine().Markers().depthMarkers : weld->Engine().Markers().lengthMarkers;
+        };
+        EXPECT_NO_FATAL_FAILURE(testsupport::ClickWhileTheHostWorks(
+            mouse, *window, at, [&] { weld->Call(quarn::kStartMeasurement, mode); },
+            [&] { return markers()[1] >= 0 && platform::ui::MouseRestriction(); }));
+        EXPECT_EQ(markers()[0], depth ? at.y() - f.top : weld->Engine().ViewStart() + at.x() - f.left)
+            << "the first marker where the user clicked";
+        weld->OnKey(platform::ui::keys::Escape, false);
+        ASSERT_FALSE(Held());
+    }
+    SCOPED_TRACE("filter strip");
+    weld->Call(quarn::kStartFiltering);
+    ASSERT_NE(weld->FilterStrip().Window(), nullptr);
+    const QRect strip = weld->FilterStrip().Window()->geometry();
+    weld->OnKey(platform::ui::keys::Escape, false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // A level far from the one the strip starts at.
+    const QPoint level = strip.topLeft() + QPoint(scanimage::kit::CFiltWindow::kEdge + 100, strip.height() / 2);
+    ASSERT_NO_FATAL_FAILURE(testsupport::ClickWhileTheHostWorks(
+        mouse, *window, level, [&] { weld->Call(quarn::kStartFiltering); },
+        [&] { return weld->FilterStrip().Window() == nullptr; }));
+    EXPECT_EQ(weld->Engine().FilterLevel(), 100) << "the level clicked";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // A filter choice started from the host's panel window leaves the panel to the user:
 // its button gets the click, moves over it choose no level, and the strip waits, not
 // holding the mouse, until the user is back in the control's window.
@@ -748,7 +791,7 @@ TEST_F(QuarnShell, AStripStartedFromTheHostsPanelLeavesThePanelItsClicksWithTheR
     panel.show();
     ASSERT_TRUE(testsupport::WaitForTheScreen(panel));
     ASSERT_TRUE(testsupport::ActivateAsAUserDoes(panel));
-    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return panel.isActiveWindow(); }));
+    ASSERT_TRUE(testsupport::WaitForTheInput(panel));
     const auto clickOn = [&](QWidget& button) {
         const QPoint at = button.mapToGlobal(button.rect().center());
         mouse.MoveTo(at.x(), at.y());
@@ -804,6 +847,7 @@ TEST_F(QuarnShell, AModeWhoseWindowLeavesTheScreenEndsAndLetsThePointerGo) {
             ASSERT_TRUE(weld->Call(quarn::kLoadFromFile, file).ToBool());
             weld->Window()->show();
             form.show();
+            ASSERT_TRUE(testsupport::WaitForTheScreen(form));
             m.start();
             ASSERT_TRUE(Held());
             ASSERT_TRUE(platform::ui::MouseRestriction());
@@ -813,6 +857,8 @@ TEST_F(QuarnShell, AModeWhoseWindowLeavesTheScreenEndsAndLetsThePointerGo) {
             QCoreApplication::processEvents();
             EXPECT_FALSE(Held());
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            // The window manager has done with the hide before the next show.
+            ASSERT_TRUE(testsupport::WaitForTheScreen(form));
         }
     }
     weld->DestroyControlWindow();
@@ -956,6 +1002,8 @@ TEST_F(QuarnShell, AModeStartedOffTheScreenStartsNothing) {
             EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
             EXPECT_TRUE(popups.findChildren<QWidget*>().isEmpty()) << "an A-scan window for a mode off the screen";
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            // The window manager has done with each hide and show before the next.
+            ASSERT_TRUE(testsupport::WaitForTheScreen(form));
         }
     }
     weld->DestroyControlWindow();

@@ -41,6 +41,7 @@
 #include "testsupport/RunEvents.h"
 #include "testsupport/WidgetInput.h"
 #include "testsupport/ZoomHosts.h"
+#include "testsupport/WindowSystem.h"
 
 namespace dialogs {
 namespace {
@@ -287,8 +288,9 @@ TEST_F(EnterKeyTest, EnterClicksTheCommandButtonWithTheFocusElseTheDefaultAlsoUn
                 }
                 d.raise();
                 d.activateWindow();
-                ASSERT_TRUE(testsupport::RunEventsUntil([&] { return d.isActiveWindow(); },
-                                                        testsupport::kWindowManagerAnswers));
+                // The keys go where the X server has the input, which it gives the dialog
+                // some time after Qt takes the dialog as active.
+                ASSERT_TRUE(testsupport::WaitForTheInput(d));
                 if (QAbstractButton* first = FirstCommandButton(d)) first->setFocus();
                 // Some boxes pass the focus on as they get it: the key goes where it lands.
                 target->setFocus();

@@ -15,6 +15,7 @@
 #include "testsupport/RunEvents.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/WidgetInput.h"
+#include "testsupport/WindowSystem.h"
 
 namespace dialogs {
 namespace {
@@ -165,6 +166,7 @@ TEST_F(SavOpnViewTest, ANameTypedAndEnteredIsCompletedAsByTheButtonUnderAWindowM
                 view.NameBox().setFocus();
                 ASSERT_TRUE(testsupport::RunEventsUntil(
                     [&] { return view.isActiveWindow() && QApplication::focusWidget() == &view.NameBox(); }));
+                ASSERT_TRUE(testsupport::WaitForTheInput(view));
                 view.NameBox().selectAll();
                 keyboard.Type(c.typed);
                 ASSERT_TRUE(testsupport::RunEventsUntil([&] { return view.NameBox().text() == c.typed; }));

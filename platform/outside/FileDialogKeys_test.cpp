@@ -29,6 +29,7 @@
 #include "testsupport/RunEvents.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/TempRegistry.h"
+#include "testsupport/WindowSystem.h"
 
 namespace platform::outside {
 namespace {
@@ -131,6 +132,7 @@ TEST(FileDialogKeys, TheCompletedNameReachesTheCallerByTheUsersKeysUnderAWindowM
                 ASSERT_TRUE(testsupport::RunEventsUntil(
                     [&] { return HasTheServersInput(d) && d.isActiveWindow() && QApplication::focusWidget() == name; },
                     std::chrono::seconds(10)));
+                ASSERT_TRUE(testsupport::WaitForTheInput(d));
                 // The folder listed first: the name box's completion, which offers the listed
                 // files, then shows its pop-up as the keys come, not later.
                 auto* list = d.findChild<QListView*>("listView");

@@ -17,6 +17,7 @@
 #include "testsupport/RealKeyboard.h"
 #include "testsupport/RunEvents.h"
 #include "testsupport/UsersMinimise.h"
+#include "testsupport/WindowSystem.h"
 
 namespace platform::ui {
 namespace {
@@ -170,6 +171,7 @@ TEST(KeyRepeatsTest, AKeyHeldIntoTheNextWindowActsOnceOnTheRealKeyboardUnderAWin
     d.first.show();
     ASSERT_TRUE(testsupport::WaitForTheScreen(d.first));
     ASSERT_TRUE(testsupport::ActivateAsAUserDoes(d.first));
+    ASSERT_TRUE(testsupport::WaitForTheInput(d.first));
     d.open->setFocus();
     ASSERT_TRUE(testsupport::RunEventsUntil([&] { return d.open->hasFocus() && d.first.isActiveWindow(); }));
     keyboard.Press(testsupport::keysym::Return);

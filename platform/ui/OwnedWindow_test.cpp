@@ -9,6 +9,7 @@
 #include "platform/ui/X11Session.h"
 #include "testsupport/RunEvents.h"
 #include "testsupport/UsersMinimise.h"
+#include "testsupport/WindowSystem.h"
 
 namespace platform::ui {
 namespace {
@@ -47,7 +48,7 @@ TEST(OwnedWindowTest, MinimisedAndRestoredWithItsOwnerUnderAWindowManager) {
     Owned o;
     ASSERT_TRUE(testsupport::WaitForTheScreen(o.owner));
     ASSERT_TRUE(testsupport::WaitForTheScreen(o.tool));
-    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return o.tool.isActiveWindow(); }, kWindowManager));
+    ASSERT_TRUE(testsupport::WaitForTheInput(o.tool));
     ASSERT_TRUE(testsupport::MinimiseAsAUserDoes(o.owner));
     EXPECT_TRUE(testsupport::RunEventsUntil([&] { return o.owner.isMinimized() && o.tool.isMinimized(); }, kWindowManager))
         << o.owner.isMinimized() << o.tool.isMinimized() << o.tool.isVisible();

@@ -114,6 +114,7 @@ public:
         everHeld_ = false;
         clicked_ = false;
         lastMove_.reset();
+        placedUnseen_ = false;
         active_ = true;
         qApp->installEventFilter(this);
     }
@@ -176,10 +177,21 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!active_ || !window_) return false;
+        if (placedUnseen_ && held_ && watched == window_ && IsPress(event->type())) {
+            placedUnseen_ = false;
+            const QPointer<QObject> receiver(watched);
+            const QPointer<Follower> alive(this);
+            ReportMove(static_cast<QMouseEvent*>(event)->globalPosition().toPoint(), Qt::NoButton);
+            // The move's handler ended the window: the press goes nowhere.
+            if (!receiver) return true;
+            if (!alive || !active_ || !window_) return false;
+        }
         const QWindow* top = window_->window()->windowHandle();
         if (IsPress(event->type()) && InForm(watched)) clicked_ = true;
-        if (event->type() == QEvent::MouseMove && watched == window_)
+        if (event->type() == QEvent::MouseMove && watched == window_) {
             lastMove_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+            placedUnseen_ = false;
+        }
         if (event->type() == QEvent::Expose && watched == top) {
             unexposed_ = !top->isExposed();
         } else if (event->type() == QEvent::Paint && watched == window_) {
@@ -236,6 +248,7 @@ private:
         if (place) {
             const QPoint at = window_->mapToGlobal(*cursor_);
             SetCursorPos(at.x(), at.y());
+            placedUnseen_ = true;
         }
         everHeld_ = true;
         if (returns && !place) ReportPointer();
@@ -246,13 +259,18 @@ private:
     // the window where it stands, as the window system does not when the pointer came
     // back to the point it last reported, or never moved while the mode waited. Last:
     // the move's handler may end the mode and this confiner with it.
-    void ReportPointer() {
-        const QPoint global = QCursor::pos();
+    void ReportPointer() { ReportMove(QCursor::pos(), QGuiApplication::mouseButtons()); }
+
+    // Also for the first press after the cursor was placed when no move has reached the
+    // window since: the window system folded the placement and the user's way back to
+    // the point Qt reported last into one motion, which Qt does not pass on. The window
+    // sees the pointer where the press is first, so that the click acts where it is made.
+    // Last: the move's handler may end the mode and this confiner with it.
+    void ReportMove(const QPoint& global, Qt::MouseButtons buttons) {
         const QPoint local = window_->mapFromGlobal(global);
         if (!area_.contains(local) || lastMove_ == global) return;
         QMouseEvent move(QEvent::MouseMove, QPointF(local), QPointF(window_->window()->mapFromGlobal(global)),
-                         QPointF(global), Qt::NoButton, QGuiApplication::mouseButtons(),
-                         QGuiApplication::keyboardModifiers());
+                         QPointF(global), Qt::NoButton, buttons, QGuiApplication::keyboardModifiers());
         QCoreApplication::sendEvent(window_, &move);
     }
 
@@ -287,6 +305,7 @@ private:
     bool appears_ = false;       // the mode started before its window's first appearance
     bool clicked_ = false;       // the user pressed a button in the form since the start
     std::optional<QPoint> lastMove_;  // where the window's last move since the start put the pointer
+    bool placedUnseen_ = false;  // the cursor was placed and no move has reached the window since
     bool grabsMouse_ = false;    // the window takes Qt's mouse grab while held
     bool unexposed_ = false;     // the window system took the window off the screen
     bool inactive_ = false;      // another program has the user's input

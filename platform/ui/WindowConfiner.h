@@ -34,7 +34,9 @@ public:
     // hold is in force at once, or at the window's first appearance. A hold that waited
     // for the user's return places nothing, however the user came back; it sends
     // `window` a mouse move where the pointer stands inside `area`, unless its last move
-    // was there. Replaces what this confiner held or waited for.
+    // was there. A press the window gets after the cursor was placed, with no move since,
+    // comes after a move where the press is, so that the click acts where it is made.
+    // Replaces what this confiner held or waited for.
     void Restrict(QWidget* window, const QRect& area, const QPoint* cursor = nullptr);
     // As Restrict, and `window` takes Qt's mouse grab while the cursor is held, so that its
     // moves and clicks reach it alone; given back whenever the hold lets go.

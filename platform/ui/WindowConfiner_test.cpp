@@ -22,6 +22,7 @@
 #include "testsupport/RealPointer.h"
 #include "testsupport/RunEvents.h"
 #include "testsupport/UsersMinimise.h"
+#include "testsupport/WindowSystem.h"
 
 namespace platform::ui {
 namespace {
@@ -62,7 +63,7 @@ protected:
     }
     void Activate(QWidget& window) {
         ASSERT_TRUE(testsupport::ActivateAsAUserDoes(window));
-        ASSERT_TRUE(testsupport::RunEventsUntil([&] { return window.isActiveWindow(); }));
+        ASSERT_TRUE(testsupport::WaitForTheInput(window));
     }
     bool Held() { return Held(*f.control); }
     bool Held(const QWidget& control) {
@@ -168,7 +169,7 @@ TEST_F(WindowConfinerTest, TheRealPointerIsHeldExactlyWhileTheUserWorksInTheWind
     f.form.show();
     ASSERT_TRUE(testsupport::WaitForTheScreen(f.form));
     ASSERT_TRUE(testsupport::ActivateAsAUserDoes(f.form));
-    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return f.form.isActiveWindow(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(testsupport::WaitForTheInput(f.form));
     WindowConfiner confiner;
     confiner.Restrict(f.control, area);
     ASSERT_TRUE(confiner.Holds());

@@ -22,6 +22,7 @@
 #include "testsupport/RealPointer.h"
 #include "testsupport/RunEvents.h"
 #include "testsupport/UsersMinimise.h"
+#include "testsupport/WindowSystem.h"
 
 namespace controls::scanimage::kit {
 namespace {
@@ -237,7 +238,7 @@ TEST_F(CFiltWindowTest, AStripLetsThePointerGoToABoxOrAnotherProgramUntilTheUser
         other = std::make_unique<testsupport::OtherProgram>();
         ASSERT_TRUE(testsupport::WaitForTheScreen(owner));
         ASSERT_TRUE(testsupport::ActivateAsAUserDoes(owner));
-        ASSERT_TRUE(testsupport::RunEventsUntil([&] { return owner.isActiveWindow(); }));
+        ASSERT_TRUE(testsupport::WaitForTheInput(owner));
     }
     CFiltWindow strip;
     QDialog box;

@@ -41,6 +41,7 @@
 #include "testsupport/RunEvents.h"
 #include "testsupport/UsersMinimise.h"
 #include "testsupport/WidgetInput.h"
+#include "testsupport/WindowSystem.h"
 
 namespace controls::scanimage {
 namespace {
@@ -434,6 +435,44 @@ TEST_F(MapPPTest, TheClickThatTakesTheUserBackToAWaitingModeCountsWhereItIsMadeW
     });
 }
 
+// A recovery or a measurement the host starts at once in the window the user works in
+// (its shortcut, button or timer), followed by the host's own work: before the host's
+// loop runs again the user comes back to the pixel where the pointer stood before the
+// start, and clicks there. The click counts there.
+TEST_F(MapPPTest, AClickAtThePointersLastPixelIntoAModeTheHostStartedAtOnceCountsThereWithTheRealPointer) {
+    testsupport::RealPointer mouse;
+    if (!mouse.Connected()) GTEST_SKIP() << "needs an X server";
+    ASSERT_TRUE(pp_->LoadFromFile(Record(1000, false, 64, Flat(64, 200)).string()));
+    host_->move(100, 100);
+    ASSERT_TRUE(testsupport::WaitForTheScreen(*host_));
+    const FMapPPModes& modes = pp_->Modes();
+    struct Start {
+        const char* name;
+        std::function<void()> start;
+        std::function<QPoint()> fixed;  // the column and row the click fixes, -1 for none
+        bool fixesRow;
+    };
+    const Start starts[] = {
+        {"A-scan recovery", [this] { pp_->RecoverAScan(handle_, 0, 0); }, [&] { return QPoint(modes.AScanColumn(), -1); }, false},
+        {"height measure", [this] { pp_->AddMeasure(1, handle_, 0, 0); }, [&] { return QPoint(modes.HeightColumn(), modes.Row1()); }, true},
+        {"length measure", [this] { pp_->AddMeasure(0, handle_, 0, 0); }, [&] { return QPoint(modes.LengthColumn1(), modes.Row1()); }, true},
+    };
+    // Far from the image's middle, where the mode's start puts the pointer, and below the
+    // pop-up the modes open over the map's corner.
+    const QPoint at(15 + 40, 300);
+    for (const Start& m : starts) {
+        SCOPED_TRACE(m.name);
+        const bool ends = !m.fixesRow;  // the recovery's click ends it
+        ASSERT_NO_FATAL_FAILURE(testsupport::ClickWhileTheHostWorks(mouse, *pp_->Window(), at, m.start, [&] {
+            return ends ? pp_->Mode() == MapMode::Idle : pp_->Stage() == 1 && platform::ui::MouseRestriction();
+        }));
+        EXPECT_EQ(m.fixed(), QPoint(pp_->FirstColumn() + at.x() - 15, m.fixesRow ? at.y() - 21 : -1)) << "where the user clicked";
+        pp_->PreTranslateKey(platform::ui::keys::Escape, false);
+        ASSERT_EQ(pp_->Mode(), MapMode::Idle);
+        (void)pp_->StopAScanRecovery();
+    }
+}
+
 // A filter choice started from the host's panel window leaves the panel to the user:
 // its button gets the click, moves over it choose no level, and the strip waits, not
 // holding the mouse, until the user is back in the control's window.
@@ -455,7 +494,7 @@ TEST_F(MapPPTest, AStripStartedFromTheHostsPanelLeavesThePanelItsClicksWithTheRe
     panel.show();
     ASSERT_TRUE(testsupport::WaitForTheScreen(panel));
     ASSERT_TRUE(testsupport::ActivateAsAUserDoes(panel));
-    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return panel.isActiveWindow(); }));
+    ASSERT_TRUE(testsupport::WaitForTheInput(panel));
     const auto clickOn = [&](QWidget& button) {
         const QPoint at = button.mapToGlobal(button.rect().center());
         mouse.MoveTo(at.x(), at.y());

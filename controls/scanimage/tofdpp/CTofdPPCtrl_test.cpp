@@ -33,6 +33,7 @@
 #include "testsupport/RunEvents.h"
 #include "testsupport/UsersMinimise.h"
 #include "testsupport/WidgetInput.h"
+#include "testsupport/WindowSystem.h"
 
 namespace controls::scanimage {
 namespace {
@@ -1372,7 +1373,7 @@ TEST_F(CTofdPPCtrlTest, AModeStartedFromTheHostsPanelLeavesThePointerWhereTheUse
     panel.show();
     ASSERT_TRUE(testsupport::WaitForTheScreen(panel));
     ASSERT_TRUE(testsupport::ActivateAsAUserDoes(panel));
-    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return panel.isActiveWindow(); }));
+    ASSERT_TRUE(testsupport::WaitForTheInput(panel));
     const QPoint over = panel.mapToGlobal(panel.rect().center());
     ASSERT_EQ(mouse.MoveTo(over.x(), over.y()), (platform::ui::ScreenPoint{over.x(), over.y()}));
     const std::int32_t handle = platform::ui::WindowHandle(host_.get());
@@ -1458,6 +1459,47 @@ TEST_F(CTofdPPCtrlTest, TheClickThatTakesTheUserBackToAWaitingModeCountsWhereItI
         }
         end();
     });
+}
+
+// A recovery or a measurement the host starts at once in the window the user works in
+// (its shortcut, button or timer), followed by the host's own work: before the host's
+// loop runs again the user comes back to the pixel where the pointer stood before the
+// start, and clicks there. The click counts there.
+TEST_F(CTofdPPCtrlTest, AClickAtThePointersLastPixelIntoAModeTheHostStartedAtOnceCountsThereWithTheRealPointer) {
+    testsupport::RealPointer mouse;
+    if (!mouse.Connected()) GTEST_SKIP() << "needs an X server";
+    form_->move(100, 100);
+    ASSERT_TRUE(testsupport::WaitForTheScreen(*form_));
+    const TofdPPModes& modes = pp_->Modes();
+    const std::int32_t handle = platform::ui::WindowHandle(host_.get());
+    struct Start {
+        const char* name;
+        std::function<void()> start;
+        std::function<QPoint()> fixed;  // the column and row the click fixes, -1 for none
+        bool fixesRow;
+    };
+    const Start starts[] = {
+        {"A-scan recovery", [&] { pp_->RecoverAScan(handle, 0, 0); }, [&] { return QPoint(modes.PopupColumn(), -1); }, false},
+        {"height measurement", [&] { pp_->AddMeasure(1, handle, 0, 0); }, [&] { return QPoint(modes.CursorColumn(), modes.Row1()); }, true},
+        {"arc length measurement", [&] { pp_->AddMeasure(0, handle, 0, 0); },
+         [&] { return QPoint(modes.AnchorColumn(), modes.AnchorRow()); }, true},
+    };
+    // Far from the image's middle, where the mode's start puts the pointer, and below the
+    // lateral wave, above which the arc length holds no pointer.
+    const QPoint at(15 + 40, 21 + 300);
+    for (const Start& m : starts) {
+        SCOPED_TRACE(m.name);
+        const bool ends = !m.fixesRow;  // the recovery's click ends it
+        ASSERT_NO_FATAL_FAILURE(testsupport::ClickWhileTheHostWorks(mouse, *pp_->Window(), at, m.start, [&] {
+            return ends ? modes.Mode() == TofdMode::Idle : modes.Step() == 1 && platform::ui::MouseRestriction();
+        }));
+        EXPECT_EQ(m.fixed(), QPoint(pp_->Engine().FirstColumn() + at.x() - 15,
+                                    m.fixesRow ? pp_->Engine().TopRow() + at.y() - 21 : -1))
+            << "where the user clicked";
+        testsupport::WidgetInput(*pp_->Window()).KeyStroke(Qt::Key_Escape);
+        ASSERT_EQ(modes.Mode(), TofdMode::Idle);
+        (void)pp_->StopAScanRecovery();
+    }
 }
 
 }  // namespace

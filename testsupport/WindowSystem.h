@@ -1,0 +1,23 @@
+// What the window system has done, read from the X server and the window manager rather
+// than from what Qt believes: Qt takes a window as shown, active or focused when it asks,
+// the window manager answers later, and on a busy machine much later.
+//   ASSERT_TRUE(testsupport::WaitForTheInput(dialog));   keyboard.Stroke(testsupport::keysym::Return);
+#pragma once
+
+class QWidget;
+
+namespace testsupport {
+
+// Runs the events until the window manager has answered every request the X server took
+// before this call (the program's maps, withdrawals and activations, and other clients'),
+// and the program has taken every event the server sent it until then. True at once off
+// X11 and without a window manager; false when the answers never come.
+bool WindowSystemSettled();
+
+// Runs the events until the X server's input focus is in `window`'s top-level window,
+// with nothing more from the window manager on its way, and the program sees that window
+// active: the keys typed now reach it, and no late activation takes them away. False when
+// that never comes.
+bool WaitForTheInput(QWidget& window);
+
+}  // namespace testsupport
