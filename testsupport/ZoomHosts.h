@@ -3,7 +3,8 @@
 // and after a later resize, the zoom read-out at its right edge; the zoom out gives the
 // window, its layout, its other windows and the control back as they were. Offscreen and
 // under a window manager alike: what arrives later is waited for. Header-only, for host
-// tests that link the platform only as a host outside the tree does.
+// tests that link the platform only as a host outside the tree does (and the window-system
+// waits, testsupport/WindowSystem.cpp and UsersMinimise.cpp, with libxcb).
 //   for (const auto kind : testsupport::kZoomHosts) {
 //       testsupport::ZoomHost host(kind, [&](QWidget& parent) { return ctl->CreateControlWindow(&parent); });
 //       testsupport::ExpectZoomFillsAndGivesBack(host.Window(), *host.Control(), {200, 100});
@@ -13,12 +14,10 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <thread>
-#include <memory>
 #include <vector>
-
-#include <thread>
 
 #include <QApplication>
 #include <QDockWidget>
@@ -38,19 +37,28 @@
 #include <gtest/gtest.h>
 
 #include "testsupport/RunEvents.h"
+#include "testsupport/UsersMinimise.h"
+#include "testsupport/WindowSystem.h"
 
 namespace testsupport {
 
 // How long a loaded machine's window manager may take to answer.
 inline constexpr std::chrono::seconds kWindowManagerAnswers{10};
 
-// Runs the events for a while: what else the window system sends arrives.
-inline void Settle() {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    while (std::chrono::steady_clock::now() < end) {
-        QApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+// Runs the events until `done` holds with the screen showing the window as the program
+// believes it is: the window manager has answered every request made before (the zoom's
+// maximise and give-back, a late answer the zoom corrects), the program has read what it
+// sent, and the X server's geometry and _NET_WM_STATE match what the program believes.
+// A state Qt believes but the window system never reaches does not pass.
+template <class F>
+bool RunEventsUntilTheScreenShows(QWidget& window, F done,
+                                  std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+    return RunEventsUntil([&] { return done() && WaitForTheScreen(window) && done(); }, limit);
+}
+
+// Runs the events until the screen shows the window as the program believes it is.
+inline bool ScreenShowsTheWindow(QWidget& window) {
+    return RunEventsUntilTheScreenShows(window, [] { return true; });
 }
 
 // The window's frame as the window system last told it. Qt may first work it out from a
@@ -257,7 +265,7 @@ inline QWidget* ZoomReadoutIn(QWidget& control) {
 inline void ExpectZoomFillsAndGivesBack(QWidget& window, QWidget& control, QPoint at = {200, 100},
                                         const std::function<void()>& whileZoomed = {}) {
     ASSERT_TRUE(FramedByTheWindowManager(window)) << "the window manager frames the host";
-    Settle();
+    ASSERT_TRUE(ScreenShowsTheWindow(window)) << "the host on the screen";
     const HostLook before = HostLook::Of(window);
     const QSize available = window.screen()->availableGeometry().size();
     auto doubleClick = [&] { DoubleClick(control, at); };
@@ -265,13 +273,12 @@ inline void ExpectZoomFillsAndGivesBack(QWidget& window, QWidget& control, QPoin
     const QPointer<QMenuBar> menuBar = ShownMenuBar(window);
 
     doubleClick();
-    // The maximise lands some time later: the window grows past its old size.
-    EXPECT_TRUE(RunEventsUntil([&] {
+    // The maximise lands when the window manager answers: the window grows past its old size.
+    EXPECT_TRUE(RunEventsUntilTheScreenShows(window, [&] {
         return window.isMaximized() && window.width() > available.width() / 2 &&
                window.height() > available.height() / 2 && covers();
-    }, kWindowManagerAnswers)) << "the maximised window " << window.width() << "x" << window.height() << ", the control "
+    })) << "the maximised window " << window.width() << "x" << window.height() << ", the control "
         << control.width() << "x" << control.height();
-    Settle();
     EXPECT_TRUE(window.isMaximized());
     EXPECT_GT(window.width(), before.inner.width());
     EXPECT_GT(window.height(), before.inner.height());
@@ -292,8 +299,10 @@ inline void ExpectZoomFillsAndGivesBack(QWidget& window, QWidget& control, QPoin
     // A later resize while zoomed, where the window system lets it happen.
     const QSize zoomed = window.size();
     window.resize(zoomed.width() - 100, zoomed.height() - 80);
-    if (RunEventsUntil([&] { return window.size() != zoomed; })) {
-        EXPECT_TRUE(RunEventsUntil(covers, kWindowManagerAnswers)) << "the control follows the resize";
+    // The window manager keeps the size or lets it go; its answer is what counts.
+    EXPECT_TRUE(ScreenShowsTheWindow(window)) << "the window manager answers the resize";
+    if (window.size() != zoomed) {
+        EXPECT_TRUE(RunEventsUntilTheScreenShows(window, covers)) << "the control follows the resize";
         if (shown) {
             EXPECT_EQ(shown->geometry().topRight(), QPoint(control.width() - 1, 0)) << "the read-out follows";
         }
@@ -301,8 +310,7 @@ inline void ExpectZoomFillsAndGivesBack(QWidget& window, QWidget& control, QPoin
     }
 
     doubleClick();
-    EXPECT_TRUE(RunEventsUntil([&] { return HostLook::Of(window) == before; }, kWindowManagerAnswers));
-    Settle();
+    EXPECT_TRUE(RunEventsUntilTheScreenShows(window, [&] { return HostLook::Of(window) == before; }));
     EXPECT_EQ(HostLook::Of(window), before) << "before: " << before;
     EXPECT_FALSE(window.isMaximized());
     EXPECT_FALSE(NativelyMaximised(window)) << "the native window given back too";
@@ -331,11 +339,13 @@ bool RunEventsUntilSteady(F done, std::chrono::milliseconds limit = kWindowManag
 // last zoom out again gives the window back as it was.
 inline void ExpectQuickZoomsEndAsAsked(QWidget& window, QWidget& control) {
     ASSERT_TRUE(FramedByTheWindowManager(window)) << "the window manager frames the host";
-    Settle();
+    ASSERT_TRUE(ScreenShowsTheWindow(window)) << "the host on the screen";
     const HostLook before = HostLook::Of(window);
     auto doubleClick = [&] { DoubleClick(control, {60, 60}); };
+    // A late answer of the window manager that the zoom corrects passes once every answer
+    // is in and the screen agrees; a state the zoom leaves does not.
     auto givenBack = [&] {
-        (void)RunEventsUntilSteady([&] { return HostLook::Of(window) == before && !window.isMaximized(); });
+        (void)RunEventsUntilTheScreenShows(window, [&] { return HostLook::Of(window) == before && !window.isMaximized(); });
         EXPECT_EQ(HostLook::Of(window), before) << "before: " << before;
         EXPECT_FALSE(window.isMaximized());
         EXPECT_FALSE(NativelyMaximised(window)) << "the native window given back too";
@@ -354,7 +364,7 @@ inline void ExpectQuickZoomsEndAsAsked(QWidget& window, QWidget& control) {
     {
         SCOPED_TRACE("in, out and in");
         const QSize available = window.screen()->availableGeometry().size();
-        (void)RunEventsUntilSteady([&] {
+        (void)RunEventsUntilTheScreenShows(window, [&] {
             return window.isMaximized() && window.width() > available.width() / 2 && control.geometry() == ZoomArea(window);
         });
         EXPECT_TRUE(window.isMaximized());
@@ -380,22 +390,22 @@ inline void ExpectUsersChangeAfterTheZoomOutStands(QWidget& window, QWidget& con
                                                    const std::function<bool(QWidget&)>& changed,
                                                    const std::function<bool(QWidget&)>& screenShows) {
     ASSERT_TRUE(FramedByTheWindowManager(window)) << "the window manager frames the host";
-    Settle();
+    ASSERT_TRUE(ScreenShowsTheWindow(window)) << "the host on the screen";
     const HostLook before = HostLook::Of(window);
     auto doubleClick = [&] { DoubleClick(control, {60, 60}); };
     doubleClick();
-    ASSERT_TRUE(RunEventsUntil([&] { return window.isMaximized(); }, kWindowManagerAnswers));
+    ASSERT_TRUE(RunEventsUntilTheScreenShows(window, [&] { return window.isMaximized(); }));
     ASSERT_TRUE(screenShows(window)) << "the zoom on the screen";
     doubleClick();
-    ASSERT_TRUE(RunEventsUntil([&] { return HostLook::Of(window) == before && !window.isMaximized(); },
-                               kWindowManagerAnswers)) << "before: " << before;
+    ASSERT_TRUE(RunEventsUntilTheScreenShows(window, [&] { return HostLook::Of(window) == before && !window.isMaximized(); }))
+        << "before: " << before;
 
     ASSERT_TRUE(screenShows(window)) << "the window given back on the screen";
     ASSERT_TRUE(change(window));
-    EXPECT_TRUE(RunEventsUntil([&] { return changed(window); }, kWindowManagerAnswers));
-    EXPECT_TRUE(RunEventsUntilSteady([&] { return changed(window); })) << "the user's change stands";
+    // Stands: with every answer of the window manager in and read, the screen still shows it.
+    EXPECT_TRUE(RunEventsUntilTheScreenShows(window, [&] { return changed(window); })) << "the user's change stands";
     window.showNormal();
-    (void)RunEventsUntil([&] { return !window.isMinimized(); }, kWindowManagerAnswers);
+    (void)RunEventsUntilTheScreenShows(window, [&] { return !window.isMinimized(); });
 }
 
 }  // namespace testsupport
