@@ -15,7 +15,11 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <cstdlib>
+#include <cstring>
 #include <ostream>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -36,6 +40,8 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <xcb/xcb.h>
+
 #include "testsupport/RunEvents.h"
 #include "testsupport/UsersMinimise.h"
 #include "testsupport/WindowSystem.h"
@@ -44,6 +50,61 @@ namespace testsupport {
 
 // How long a loaded machine's window manager may take to answer.
 inline constexpr std::chrono::seconds kWindowManagerAnswers{10};
+
+// What the X server holds for the window (its size, place and _NET_WM_STATE, the window
+// manager's WM_STATE), for a failure's message: where it parts from what Qt believes.
+inline std::string WhatTheXServerHolds(QWidget& window) {
+    if (QGuiApplication::platformName() != "xcb" || !window.windowHandle()) return "not under X11";
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return "no X connection";
+    }
+    auto atom = [&](const char* name) {
+        xcb_intern_atom_reply_t* r =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(r);
+        return a;
+    };
+    auto nameOf = [&](xcb_atom_t a) {
+        xcb_get_atom_name_reply_t* r = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, a), nullptr);
+        std::string name = r ? std::string(xcb_get_atom_name_name(r), static_cast<std::size_t>(xcb_get_atom_name_name_length(r))) : "?";
+        std::free(r);
+        return name;
+    };
+    const auto id = static_cast<xcb_window_t>(window.windowHandle()->winId());
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    std::ostringstream out;
+    out << "the X server: ";
+    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr);
+    out << "map state " << (attributes ? int(attributes->map_state) : -1);
+    std::free(attributes);
+    xcb_get_geometry_reply_t* size = xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr);
+    xcb_translate_coordinates_reply_t* at =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, root, 0, 0), nullptr);
+    if (size && at) out << ", at " << at->dst_x << "," << at->dst_y << " " << size->width << "x" << size->height;
+    std::free(size);
+    std::free(at);
+    const xcb_atom_t wmState = atom("WM_STATE");
+    xcb_get_property_reply_t* state = xcb_get_property_reply(c, xcb_get_property(c, 0, id, wmState, wmState, 0, 2), nullptr);
+    if (state && xcb_get_property_value_length(state) >= 4)
+        out << ", WM_STATE " << *static_cast<const std::uint32_t*>(xcb_get_property_value(state));
+    std::free(state);
+    xcb_get_property_reply_t* states =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, id, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 32), nullptr);
+    out << ", _NET_WM_STATE";
+    if (states) {
+        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(states));
+        const int count = xcb_get_property_value_length(states) / static_cast<int>(sizeof(xcb_atom_t));
+        for (int i = 0; i < count; ++i) out << " " << nameOf(atoms[i]);
+    }
+    std::free(states);
+    xcb_disconnect(c);
+    out << "; Qt: " << window.x() << "," << window.y() << " " << window.width() << "x" << window.height()
+        << (window.isMaximized() ? " maximised" : "");
+    return out.str();
+}
 
 // Runs the events until `done` holds with the screen showing the window as the program
 // believes it is: the window manager has answered every request made before (the zoom's
@@ -278,7 +339,7 @@ inline void ExpectZoomFillsAndGivesBack(QWidget& window, QWidget& control, QPoin
         return window.isMaximized() && window.width() > available.width() / 2 &&
                window.height() > available.height() / 2 && covers();
     })) << "the maximised window " << window.width() << "x" << window.height() << ", the control "
-        << control.width() << "x" << control.height();
+        << control.width() << "x" << control.height() << "; " << WhatTheXServerHolds(window);
     EXPECT_TRUE(window.isMaximized());
     EXPECT_GT(window.width(), before.inner.width());
     EXPECT_GT(window.height(), before.inner.height());
@@ -310,7 +371,8 @@ inline void ExpectZoomFillsAndGivesBack(QWidget& window, QWidget& control, QPoin
     }
 
     doubleClick();
-    EXPECT_TRUE(RunEventsUntilTheScreenShows(window, [&] { return HostLook::Of(window) == before; }));
+    EXPECT_TRUE(RunEventsUntilTheScreenShows(window, [&] { return HostLook::Of(window) == before; }))
+        << WhatTheXServerHolds(window);
     EXPECT_EQ(HostLook::Of(window), before) << "before: " << before;
     EXPECT_FALSE(window.isMaximized());
     EXPECT_FALSE(NativelyMaximised(window)) << "the native window given back too";
@@ -345,7 +407,8 @@ inline void ExpectQuickZoomsEndAsAsked(QWidget& window, QWidget& control) {
     // A late answer of the window manager that the zoom corrects passes once every answer
     // is in and the screen agrees; a state the zoom leaves does not.
     auto givenBack = [&] {
-        (void)RunEventsUntilTheScreenShows(window, [&] { return HostLook::Of(window) == before && !window.isMaximized(); });
+        EXPECT_TRUE(RunEventsUntilTheScreenShows(window, [&] { return HostLook::Of(window) == before && !window.isMaximized(); }))
+            << WhatTheXServerHolds(window);
         EXPECT_EQ(HostLook::Of(window), before) << "before: " << before;
         EXPECT_FALSE(window.isMaximized());
         EXPECT_FALSE(NativelyMaximised(window)) << "the native window given back too";
@@ -364,9 +427,9 @@ inline void ExpectQuickZoomsEndAsAsked(QWidget& window, QWidget& control) {
     {
         SCOPED_TRACE("in, out and in");
         const QSize available = window.screen()->availableGeometry().size();
-        (void)RunEventsUntilTheScreenShows(window, [&] {
+        EXPECT_TRUE(RunEventsUntilTheScreenShows(window, [&] {
             return window.isMaximized() && window.width() > available.width() / 2 && control.geometry() == ZoomArea(window);
-        });
+        })) << WhatTheXServerHolds(window);
         EXPECT_TRUE(window.isMaximized());
         EXPECT_GT(window.width(), available.width() / 2);
         EXPECT_GT(window.height(), available.height() / 2);
