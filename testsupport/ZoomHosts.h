@@ -103,6 +103,9 @@ inline std::string WhatTheXServerHolds(QWidget& window) {
     xcb_disconnect(c);
     out << "; Qt: " << window.x() << "," << window.y() << " " << window.width() << "x" << window.height()
         << (window.isMaximized() ? " maximised" : "");
+    const QRect native = window.windowHandle()->geometry();
+    out << " (its native window " << native.x() << "," << native.y() << " " << native.width() << "x" << native.height()
+        << ((window.windowHandle()->windowStates() & Qt::WindowMaximized) ? " maximised)" : ")");
     return out.str();
 }
 
