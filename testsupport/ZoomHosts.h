@@ -3,7 +3,8 @@
 // and after a later resize, the zoom read-out at its right edge; the zoom out gives the
 // window, its layout, its other windows and the control back as they were. Offscreen and
 // under a window manager alike: what arrives later is waited for. Header-only, for host
-// tests that link the platform only as a host outside the tree does.
+// tests that link the platform only as a host outside the tree does (and the window-system
+// waits, testsupport/WindowSystem.cpp and UsersMinimise.cpp, with libxcb).
 //   for (const auto kind : testsupport::kZoomHosts) {
 //       testsupport::ZoomHost host(kind, [&](QWidget& parent) { return ctl->CreateControlWindow(&parent); });
 //       testsupport::ExpectZoomFillsAndGivesBack(host.Window(), *host.Control(), {200, 100});
@@ -13,12 +14,14 @@
 
 #include <chrono>
 #include <functional>
-#include <ostream>
-#include <thread>
 #include <memory>
-#include <vector>
-
+#include <cstdlib>
+#include <cstring>
+#include <ostream>
+#include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <QApplication>
 #include <QDockWidget>
@@ -37,20 +40,89 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <xcb/xcb.h>
+
 #include "testsupport/RunEvents.h"
+#include "testsupport/UsersMinimise.h"
+#include "testsupport/WindowSystem.h"
 
 namespace testsupport {
 
 // How long a loaded machine's window manager may take to answer.
 inline constexpr std::chrono::seconds kWindowManagerAnswers{10};
 
-// Runs the events for a while: what else the window system sends arrives.
-inline void Settle() {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    while (std::chrono::steady_clock::now() < end) {
-        QApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+// What the X server holds for the window (its size, place and _NET_WM_STATE, the window
+// manager's WM_STATE), for a failure's message: where it parts from what Qt believes.
+inline std::string WhatTheXServerHolds(QWidget& window) {
+    if (QGuiApplication::platformName() != "xcb" || !window.windowHandle()) return "not under X11";
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return "no X connection";
     }
+    auto atom = [&](const char* name) {
+        xcb_intern_atom_reply_t* r =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(r);
+        return a;
+    };
+    auto nameOf = [&](xcb_atom_t a) {
+        xcb_get_atom_name_reply_t* r = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, a), nullptr);
+        std::string name = r ? std::string(xcb_get_atom_name_name(r), static_cast<std::size_t>(xcb_get_atom_name_name_length(r))) : "?";
+        std::free(r);
+        return name;
+    };
+    const auto id = static_cast<xcb_window_t>(window.windowHandle()->winId());
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    std::ostringstream out;
+    out << "the X server: ";
+    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr);
+    out << "map state " << (attributes ? int(attributes->map_state) : -1);
+    std::free(attributes);
+    xcb_get_geometry_reply_t* size = xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr);
+    xcb_translate_coordinates_reply_t* at =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, root, 0, 0), nullptr);
+    if (size && at) out << ", at " << at->dst_x << "," << at->dst_y << " " << size->width << "x" << size->height;
+    std::free(size);
+    std::free(at);
+    const xcb_atom_t wmState = atom("WM_STATE");
+    xcb_get_property_reply_t* state = xcb_get_property_reply(c, xcb_get_property(c, 0, id, wmState, wmState, 0, 2), nullptr);
+    if (state && xcb_get_property_value_length(state) >= 4)
+        out << ", WM_STATE " << *static_cast<const std::uint32_t*>(xcb_get_property_value(state));
+    std::free(state);
+    xcb_get_property_reply_t* states =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, id, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 32), nullptr);
+    out << ", _NET_WM_STATE";
+    if (states) {
+        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(states));
+        const int count = xcb_get_property_value_length(states) / static_cast<int>(sizeof(xcb_atom_t));
+        for (int i = 0; i < count; ++i) out << " " << nameOf(atoms[i]);
+    }
+    std::free(states);
+    xcb_disconnect(c);
+    out << "; Qt: " << window.x() << "," << window.y() << " " << window.width() << "x" << window.height()
+        << (window.isMaximized() ? " maximised" : "");
+    const QRect native = window.windowHandle()->geometry();
+    out << " (its native window " << native.x() << "," << native.y() << " " << native.width() << "x" << native.height()
+        << ((window.windowHandle()->windowStates() & Qt::WindowMaximized) ? " maximised)" : ")");
+    return out.str();
+}
+
+// Runs the events until `done` holds with the screen showing the window as the program
+// believes it is: the window manager has answered every request made before (the zoom's
+// maximise and give-back, a late answer the zoom corrects), the program has read what it
+// sent, and the X server's geometry and _NET_WM_STATE match what the program believes.
+// A state Qt believes but the window system never reaches does not pass.
+template <class F>
+bool RunEventsUntilTheScreenShows(QWidget& window, F done,
+                                  std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+    return RunEventsUntil([&] { return done() && WaitForTheScreen(window) && done(); }, limit);
+}
+
+// Runs the events until the screen shows the window as the program believes it is.
+inline bool ScreenShowsTheWindow(QWidget& window) {
+    return RunEventsUntilTheScreenShows(window, [] { return true; });
 }
 
 // The window's frame as the window system last told it. Qt may first work it out from a
@@ -257,7 +329,7 @@ inline QWidget* ZoomReadoutIn(QWidget& control) {
 inline void ExpectZoomFillsAndGivesBack(QWidget& window, QWidget& control, QPoint at = {200, 100},
                                         const std::function<void()>& whileZoomed = {}) {
     ASSERT_TRUE(FramedByTheWindowManager(window)) << "the window manager frames the host";
-    Settle();
+    ASSERT_TRUE(ScreenShowsTheWindow(window)) << "the host on the screen";
     const HostLook before = HostLook::Of(window);
     const QSize available = window.screen()->availableGeometry().size();
     auto doubleClick = [&] { DoubleClick(control, at); };
@@ -265,13 +337,12 @@ inline void ExpectZoomFillsAndGivesBack(QWidget& window, QWidget& control, QPoin
     const QPointer<QMenuBar> menuBar = ShownMenuBar(window);
 
     doubleClick();
-    // The maximise lands some time later: the window grows past its old size.
-    EXPECT_TRUE(RunEventsUntil([&] {
+    // The maximise lands when the window manager answers: the window grows past its old size.
+    EXPECT_TRUE(RunEventsUntilTheScreenShows(window, [&] {
         return window.isMaximized() && window.width() > available.width() / 2 &&
                window.height() > available.height() / 2 && covers();
-    }, kWindowManagerAnswers)) << "the maximised window " << window.width() << "x" << window.height() << ", the control "
-        << control.width() << "x" << control.height();
-    Settle();
+    })) << "the maximised window " << window.width() << "x" << window.height() << ", the control "
+        << control.width() << "x" << control.height() << "; " << WhatTheXServerHolds(window);
     EXPECT_TRUE(window.isMaximized());
     EXPECT_GT(window.width(), before.inner.width());
     EXPECT_GT(window.height(), before.inner.height());
@@ -292,8 +363,10 @@ inline void ExpectZoomFillsAndGivesBack(QWidget& window, QWidget& control, QPoin
     // A later resize while zoomed, where the window system lets it happen.
     const QSize zoomed = window.size();
     window.resize(zoomed.width() - 100, zoomed.height() - 80);
-    if (RunEventsUntil([&] { return window.size() != zoomed; })) {
-        EXPECT_TRUE(RunEventsUntil(covers, kWindowManagerAnswers)) << "the control follows the resize";
+    // The window manager keeps the size or lets it go; its answer is what counts.
+    EXPECT_TRUE(ScreenShowsTheWindow(window)) << "the window manager answers the resize";
+    if (window.size() != zoomed) {
+        EXPECT_TRUE(RunEventsUntilTheScreenShows(window, covers)) << "the control follows the resize";
         if (shown) {
             EXPECT_EQ(shown->geometry().topRight(), QPoint(control.width() - 1, 0)) << "the read-out follows";
         }
@@ -301,8 +374,8 @@ inline void ExpectZoomFillsAndGivesBack(QWidget& window, QWidget& control, QPoin
     }
 
     doubleClick();
-    EXPECT_TRUE(RunEventsUntil([&] { return HostLook::Of(window) == before; }, kWindowManagerAnswers));
-    Settle();
+    EXPECT_TRUE(RunEventsUntilTheScreenShows(window, [&] { return HostLook::Of(window) == before; }))
+        << WhatTheXServerHolds(window);
     EXPECT_EQ(HostLook::Of(window), before) << "before: " << before;
     EXPECT_FALSE(window.isMaximized());
     EXPECT_FALSE(NativelyMaximised(window)) << "the native window given back too";
@@ -331,11 +404,14 @@ bool RunEventsUntilSteady(F done, std::chrono::milliseconds limit = kWindowManag
 // last zoom out again gives the window back as it was.
 inline void ExpectQuickZoomsEndAsAsked(QWidget& window, QWidget& control) {
     ASSERT_TRUE(FramedByTheWindowManager(window)) << "the window manager frames the host";
-    Settle();
+    ASSERT_TRUE(ScreenShowsTheWindow(window)) << "the host on the screen";
     const HostLook before = HostLook::Of(window);
     auto doubleClick = [&] { DoubleClick(control, {60, 60}); };
+    // A late answer of the window manager that the zoom corrects passes once every answer
+    // is in and the screen agrees; a state the zoom leaves does not.
     auto givenBack = [&] {
-        (void)RunEventsUntilSteady([&] { return HostLook::Of(window) == before && !window.isMaximized(); });
+        EXPECT_TRUE(RunEventsUntilTheScreenShows(window, [&] { return HostLook::Of(window) == before && !window.isMaximized(); }))
+            << WhatTheXServerHolds(window);
         EXPECT_EQ(HostLook::Of(window), before) << "before: " << before;
         EXPECT_FALSE(window.isMaximized());
         EXPECT_FALSE(NativelyMaximised(window)) << "the native window given back too";
@@ -354,9 +430,9 @@ inline void ExpectQuickZoomsEndAsAsked(QWidget& window, QWidget& control) {
     {
         SCOPED_TRACE("in, out and in");
         const QSize available = window.screen()->availableGeometry().size();
-        (void)RunEventsUntilSteady([&] {
+        EXPECT_TRUE(RunEventsUntilTheScreenShows(window, [&] {
             return window.isMaximized() && window.width() > available.width() / 2 && control.geometry() == ZoomArea(window);
-        });
+        })) << WhatTheXServerHolds(window);
         EXPECT_TRUE(window.isMaximized());
         EXPECT_GT(window.width(), available.width() / 2);
         EXPECT_GT(window.height(), available.height() / 2);
@@ -380,22 +456,22 @@ inline void ExpectUsersChangeAfterTheZoomOutStands(QWidget& window, QWidget& con
                                                    const std::function<bool(QWidget&)>& changed,
                                                    const std::function<bool(QWidget&)>& screenShows) {
     ASSERT_TRUE(FramedByTheWindowManager(window)) << "the window manager frames the host";
-    Settle();
+    ASSERT_TRUE(ScreenShowsTheWindow(window)) << "the host on the screen";
     const HostLook before = HostLook::Of(window);
     auto doubleClick = [&] { DoubleClick(control, {60, 60}); };
     doubleClick();
-    ASSERT_TRUE(RunEventsUntil([&] { return window.isMaximized(); }, kWindowManagerAnswers));
+    ASSERT_TRUE(RunEventsUntilTheScreenShows(window, [&] { return window.isMaximized(); }));
     ASSERT_TRUE(screenShows(window)) << "the zoom on the screen";
     doubleClick();
-    ASSERT_TRUE(RunEventsUntil([&] { return HostLook::Of(window) == before && !window.isMaximized(); },
-                               kWindowManagerAnswers)) << "before: " << before;
+    ASSERT_TRUE(RunEventsUntilTheScreenShows(window, [&] { return HostLook::Of(window) == before && !window.isMaximized(); }))
+        << "before: " << before;
 
     ASSERT_TRUE(screenShows(window)) << "the window given back on the screen";
     ASSERT_TRUE(change(window));
-    EXPECT_TRUE(RunEventsUntil([&] { return changed(window); }, kWindowManagerAnswers));
-    EXPECT_TRUE(RunEventsUntilSteady([&] { return changed(window); })) << "the user's change stands";
+    // Stands: with every answer of the window manager in and read, the screen still shows it.
+    EXPECT_TRUE(RunEventsUntilTheScreenShows(window, [&] { return changed(window); })) << "the user's change stands";
     window.showNormal();
-    (void)RunEventsUntil([&] { return !window.isMinimized(); }, kWindowManagerAnswers);
+    (void)RunEventsUntilTheScreenShows(window, [&] { return !window.isMinimized(); });
 }
 
 }  // namespace testsupport
