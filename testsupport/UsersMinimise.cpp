@@ -51,32 +51,16 @@ bool AskOverX11(xcb_window_t window, const char* message, std::array<std::uint32
     return sent;
 }
 
-xcb_atom_t AtomOf(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-}
-
 // The state the window manager gives a window it manages (1 normal, 3 iconic), 0 for
 // one it withdrew or never managed.
 std::uint32_t WmState(xcb_connection_t* c, xcb_window_t id) {
-    const xcb_atom_t name = AtomOf(c, "WM_STATE");
+    const xcb_atom_t name = platform::ui::X11Atom("WM_STATE");
     xcb_get_property_reply_t* state = xcb_get_property_reply(c, xcb_get_property(c, 0, id, name, name, 0, 2), nullptr);
     std::uint32_t value = 0;
     if (state && xcb_get_property_value_length(state) >= 4)
         value = *static_cast<const std::uint32_t*>(xcb_get_property_value(state));
     std::free(state);
     return value;
-}
-
-bool WindowManagerRuns(xcb_connection_t* c, xcb_window_t root) {
-    xcb_get_property_reply_t* check = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, root, AtomOf(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1), nullptr);
-    const bool runs = check != nullptr && xcb_get_property_value_length(check) > 0;
-    std::free(check);
-    return runs;
 }
 
 // Whether the X server holds the window as Qt believes it is: a hidden window unmapped
@@ -92,7 +76,7 @@ bool ScreenShows(xcb_connection_t* other, QWidget& window) {
     const bool mapped = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     const bool unmapped = attributes->map_state == XCB_MAP_STATE_UNMAPPED;
     // A window that bypasses the window manager gets no state from it.
-    const bool managed = !attributes->override_redirect && WindowManagerRuns(other, screen->root);
+    const bool managed = !attributes->override_redirect && WindowManagerRuns(other);
     std::free(attributes);
     const std::uint32_t state = managed ? WmState(other, id) : 0;
     if (!window.isVisible()) return unmapped && state == 0;
@@ -101,9 +85,9 @@ bool ScreenShows(xcb_connection_t* other, QWidget& window) {
     xcb_get_geometry_reply_t* size = xcb_get_geometry_reply(other, xcb_get_geometry(other, id), nullptr);
     xcb_translate_coordinates_reply_t* at =
         xcb_translate_coordinates_reply(other, xcb_translate_coordinates(other, id, screen->root, 0, 0), nullptr);
-    const xcb_atom_t maximised = AtomOf(other, "_NET_WM_STATE_MAXIMIZED_VERT");
+    const xcb_atom_t maximised = platform::ui::X11Atom("_NET_WM_STATE_MAXIMIZED_VERT");
     xcb_get_property_reply_t* states = xcb_get_property_reply(
-        other, xcb_get_property(other, 0, id, AtomOf(other, "_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 32), nullptr);
+        other, xcb_get_property(other, 0, id, platform::ui::X11Atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 32), nullptr);
     bool shownMaximised = false;
     if (states) {
         const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(states));

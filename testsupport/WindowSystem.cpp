@@ -18,42 +18,25 @@
 namespace testsupport {
 namespace {
 
-xcb_atom_t AtomOf(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-}
-
 xcb_window_t RootOf(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
-
-// A window manager announces itself on the root window.
-bool WindowManagerRuns(xcb_connection_t* c) {
-    xcb_get_property_reply_t* check = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, RootOf(c), AtomOf(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1), nullptr);
-    const bool runs = check != nullptr && xcb_get_property_value_length(check) > 0;
-    std::free(check);
-    return runs;
-}
 
 // The window manager answers a request for a window's frame extents by setting them on
 // that window. It takes the requests in the order the server took them, so its answer
 // to one sent last means it has done everything asked before.
 bool WindowManagerAnswered(xcb_connection_t* c) {
     const xcb_window_t root = RootOf(c);
-    const xcb_atom_t extents = AtomOf(c, "_NET_FRAME_EXTENTS");
+    const xcb_atom_t extents = platform::ui::X11Atom("_NET_FRAME_EXTENTS");
     const xcb_window_t probe = xcb_generate_id(c);
     const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
-    const xcb_atom_t normal = AtomOf(c, "_NET_WM_WINDOW_TYPE_NORMAL");
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, probe, AtomOf(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &normal);
+    const xcb_atom_t normal = platform::ui::X11Atom("_NET_WM_WINDOW_TYPE_NORMAL");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, probe, platform::ui::X11Atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &normal);
     xcb_client_message_event_t request{};
     request.response_type = XCB_CLIENT_MESSAGE;
     request.format = 32;
     request.window = probe;
-    request.type = AtomOf(c, "_NET_REQUEST_FRAME_EXTENTS");
+    request.type = platform::ui::X11Atom("_NET_REQUEST_FRAME_EXTENTS");
     xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&request));
     xcb_flush(c);
@@ -102,7 +85,7 @@ bool ProgramCaughtUp(xcb_connection_t* c, xcb_connection_t* app) {
     xcb_create_window(app, XCB_COPY_FROM_PARENT, window, RootOf(app), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                       XCB_COPY_FROM_PARENT, 0, nullptr);
     std::free(xcb_get_input_focus_reply(app, xcb_get_input_focus(app), nullptr));
-    const xcb_atom_t type = AtomOf(c, "_ORVEX_TESTS_CAUGHT_UP");
+    const xcb_atom_t type = platform::ui::X11Atom("_ORVEX_TESTS_CAUGHT_UP");
     Marker marker(type);
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
@@ -133,6 +116,15 @@ bool HasTheFocus(xcb_connection_t* c, xcb_window_t window) {
 }
 
 }  // namespace
+
+// A window manager announces itself on the root window.
+bool WindowManagerRuns(xcb_connection_t* c) {
+    xcb_get_property_reply_t* check = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, RootOf(c), platform::ui::X11Atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1), nullptr);
+    const bool runs = check != nullptr && xcb_get_property_value_length(check) > 0;
+    std::free(check);
+    return runs;
+}
 
 bool WindowSystemSettled() {
     xcb_connection_t* app = platform::ui::X11Connection();

@@ -5,6 +5,7 @@
 #pragma once
 
 class QWidget;
+struct xcb_connection_t;
 
 namespace testsupport {
 
@@ -13,6 +14,9 @@ namespace testsupport {
 // and the program has taken every event the server sent it until then. True at once off
 // X11 and without a window manager; false when the answers never come.
 bool WindowSystemSettled();
+
+// Whether a window manager announces itself on the root window of `c`'s first screen.
+bool WindowManagerRuns(xcb_connection_t* c);
 
 // Runs the events until the X server's input focus is in `window`'s top-level window,
 // with nothing more from the window manager on its way, and the program sees that window

@@ -42,6 +42,7 @@
 
 #include <xcb/xcb.h>
 
+#include "platform/ui/X11Session.h"
 #include "testsupport/RunEvents.h"
 #include "testsupport/UsersMinimise.h"
 #include "testsupport/WindowSystem.h"
@@ -60,13 +61,6 @@ inline std::string WhatTheXServerHolds(QWidget& window) {
         xcb_disconnect(c);
         return "no X connection";
     }
-    auto atom = [&](const char* name) {
-        xcb_intern_atom_reply_t* r =
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-        const xcb_atom_t a = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
-        std::free(r);
-        return a;
-    };
     auto nameOf = [&](xcb_atom_t a) {
         xcb_get_atom_name_reply_t* r = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, a), nullptr);
         std::string name = r ? std::string(xcb_get_atom_name_name(r), static_cast<std::size_t>(xcb_get_atom_name_name_length(r))) : "?";
@@ -86,13 +80,13 @@ inline std::string WhatTheXServerHolds(QWidget& window) {
     if (size && at) out << ", at " << at->dst_x << "," << at->dst_y << " " << size->width << "x" << size->height;
     std::free(size);
     std::free(at);
-    const xcb_atom_t wmState = atom("WM_STATE");
+    const xcb_atom_t wmState = platform::ui::X11Atom("WM_STATE");
     xcb_get_property_reply_t* state = xcb_get_property_reply(c, xcb_get_property(c, 0, id, wmState, wmState, 0, 2), nullptr);
     if (state && xcb_get_property_value_length(state) >= 4)
         out << ", WM_STATE " << *static_cast<const std::uint32_t*>(xcb_get_property_value(state));
     std::free(state);
     xcb_get_property_reply_t* states =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, id, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 32), nullptr);
+        xcb_get_property_reply(c, xcb_get_property(c, 0, id, platform::ui::X11Atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 32), nullptr);
     out << ", _NET_WM_STATE";
     if (states) {
         const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(states));
