@@ -28,8 +28,12 @@ while [ ! -e "$dir/started" ]; do
   sleep 0.05
   tries=$((tries + 1))
 done
-"$@"
+# A test can hold the window manager still (SIGSTOP) to make requests faster than it
+# answers, as on a loaded machine.
+WINDOW_MANAGER_PID=$wm "$@"
 status=$?
+# A command that ended while holding it still would leave it deaf to the kill.
+kill -CONT "$wm" 2>/dev/null
 kill "$wm" 2>/dev/null
 wait "$wm" 2>/dev/null
 rm -rf "$dir"

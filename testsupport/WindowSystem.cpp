@@ -4,6 +4,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include <signal.h>
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
@@ -149,6 +154,47 @@ bool WaitForTheInput(QWidget& window) {
     }, std::chrono::seconds(20));
     xcb_disconnect(c);
     return in;
+}
+
+namespace {
+
+// The process's state letter from /proc: 'T' once a stop has taken.
+char ProcessState(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() ? line[close + 2] : '?';
+}
+
+template <class F>
+void WaitFor(F done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+}  // namespace
+
+bool WindowManagerHeld::Available() {
+    const char* pid = std::getenv("WINDOW_MANAGER_PID");
+    return platform::ui::X11Connection() != nullptr && pid != nullptr && std::atoi(pid) > 0;
+}
+
+WindowManagerHeld::WindowManagerHeld() {
+    // Whatever was asked before is answered first: only what comes after waits.
+    if (!Available() || !WindowSystemSettled()) return;
+    pid_ = std::atoi(std::getenv("WINDOW_MANAGER_PID"));
+    if (kill(pid_, SIGSTOP) != 0) {
+        pid_ = 0;
+        return;
+    }
+    WaitFor([&] { return ProcessState(pid_) == 'T'; });
+}
+
+WindowManagerHeld::~WindowManagerHeld() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGCONT);
+    WaitFor([&] { return ProcessState(pid_) != 'T'; });
 }
 
 }  // namespace testsupport

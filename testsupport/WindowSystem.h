@@ -24,4 +24,22 @@ bool WindowManagerRuns(xcb_connection_t* c);
 // that never comes.
 bool WaitForTheInput(QWidget& window);
 
+// Holds the window manager that cmake/with-window-manager.sh started still while it lives,
+// as a loaded machine's can be: every request made meanwhile waits for it, and it answers
+// them together once it goes on. Held() is false where there is no such window manager.
+class WindowManagerHeld {
+public:
+    WindowManagerHeld();
+    ~WindowManagerHeld();
+    bool Held() const { return pid_ > 0; }
+    // Whether there is a window manager to hold.
+    static bool Available();
+
+    WindowManagerHeld(const WindowManagerHeld&) = delete;
+    WindowManagerHeld& operator=(const WindowManagerHeld&) = delete;
+
+private:
+    int pid_ = 0;
+};
+
 }  // namespace testsupport

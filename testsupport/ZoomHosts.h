@@ -17,6 +17,7 @@
 #include <memory>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -395,7 +396,9 @@ bool RunEventsUntilSteady(F done, std::chrono::milliseconds limit = kWindowManag
 
 // Double clicks faster than the window manager answers: in and out end as before the
 // zoom; in, out and in end maximised with the control over the whole window, and the
-// last zoom out again gives the window back as it was.
+// last zoom out again gives the window back as it was. Once as the window manager answers
+// when it will, and once, under a window manager the test may hold, with every answer
+// coming after the last click, as on a loaded machine.
 inline void ExpectQuickZoomsEndAsAsked(QWidget& window, QWidget& control) {
     ASSERT_TRUE(FramedByTheWindowManager(window)) << "the window manager frames the host";
     ASSERT_TRUE(ScreenShowsTheWindow(window)) << "the host on the screen";
@@ -410,19 +413,14 @@ inline void ExpectQuickZoomsEndAsAsked(QWidget& window, QWidget& control) {
         EXPECT_FALSE(window.isMaximized());
         EXPECT_FALSE(NativelyMaximised(window)) << "the native window given back too";
     };
+    // The clicks `clicks` makes, with the window manager held still meanwhile when `held`.
+    auto quickly = [&](bool held, const std::function<void()>& clicks) {
+        std::optional<WindowManagerHeld> hold;
+        if (held) hold.emplace();
+        clicks();
+    };
 
-    doubleClick();
-    doubleClick();
-    {
-        SCOPED_TRACE("in and out");
-        givenBack();
-    }
-
-    doubleClick();
-    doubleClick();
-    doubleClick();
-    {
-        SCOPED_TRACE("in, out and in");
+    auto zoomedIn = [&] {
         const QSize available = window.screen()->availableGeometry().size();
         EXPECT_TRUE(RunEventsUntilTheScreenShows(window, [&] {
             return window.isMaximized() && window.width() > available.width() / 2 && control.geometry() == ZoomArea(window);
@@ -431,11 +429,55 @@ inline void ExpectQuickZoomsEndAsAsked(QWidget& window, QWidget& control) {
         EXPECT_GT(window.width(), available.width() / 2);
         EXPECT_GT(window.height(), available.height() / 2);
         EXPECT_EQ(control.geometry(), ZoomArea(window)) << "the control on the whole inner area below a menu bar";
-    }
-    doubleClick();
-    {
-        SCOPED_TRACE("and out");
-        givenBack();
+    };
+
+    for (const bool held : {false, true}) {
+        if (held && !WindowManagerHeld::Available()) continue;
+        SCOPED_TRACE(held ? "every answer after the last click" : "the window manager answering when it will");
+        quickly(held, [&] {
+            doubleClick();
+            doubleClick();
+        });
+        {
+            SCOPED_TRACE("in and out");
+            givenBack();
+        }
+
+        quickly(held, [&] {
+            doubleClick();
+            doubleClick();
+            doubleClick();
+        });
+        {
+            SCOPED_TRACE("in, out and in");
+            zoomedIn();
+        }
+        doubleClick();
+        {
+            SCOPED_TRACE("and out");
+            givenBack();
+        }
+
+        // Out of a maximise the window manager has answered, and in again before it
+        // answers the way out.
+        doubleClick();
+        {
+            SCOPED_TRACE("in");
+            zoomedIn();
+        }
+        quickly(held, [&] {
+            doubleClick();
+            doubleClick();
+        });
+        {
+            SCOPED_TRACE("then out and in");
+            zoomedIn();
+        }
+        doubleClick();
+        {
+            SCOPED_TRACE("and out at last");
+            givenBack();
+        }
     }
 }
 

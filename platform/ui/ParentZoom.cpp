@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMenuBar>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -97,7 +99,11 @@ public:
     // the screen's pixels when the window manager sent it. It counts before Qt has read
     // it: a user's change right behind it in the same reading must find it counted.
     void Answered(std::uint32_t window, const std::optional<QRect>& place) {
-        if (keeping_ != Keeping::GivenBack || window != static_cast<std::uint32_t>(window_.internalWinId())) return;
+        if (keeping_ == Keeping::Nothing || window != static_cast<std::uint32_t>(window_.internalWinId())) return;
+        if (keeping_ == Keeping::Maximised) {
+            FollowLater();
+            return;
+        }
         if (!place || (givenState_ & kFilling)) {
             CheckLater();
             return;
@@ -225,6 +231,34 @@ private:
                 now.topLeft() != givenPlace_.topLeft());
     }
 
+    // Qt passes a window manager's answer on only when it differs from the last one it
+    // passed, not from what the widget was asked to be since: after a zoom out's place and
+    // a maximise again before the window manager answered the way out (or a host's resize
+    // it refused), the native window is maximised as it was, and the widget keeps the size
+    // asked. While zoomed the widget takes the native window's place, as Qt would have
+    // told it, once that answer is through.
+    void FollowLater() {
+        if (followPending_) return;
+        followPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            followPending_ = false;
+            QWindow* handle = window_.windowHandle();
+            if (keeping_ != Keeping::Maximised || !handle || !window_.isVisible()) return;
+            const QRect native = handle->geometry();
+            const QRect widget = window_.geometry();
+            // Qt's own reports for a native window: the widget takes the window's place
+            // from them.
+            if (native.topLeft() != widget.topLeft()) {
+                QMoveEvent move(native.topLeft(), widget.topLeft());
+                QCoreApplication::sendEvent(handle, &move);
+            }
+            if (native.size() != widget.size()) {
+                QResizeEvent resize(native.size(), widget.size());
+                QCoreApplication::sendEvent(handle, &resize);
+            }
+        });
+    }
+
     // Where the window system last put the window. Under a loaded window manager the
     // widget was seen to miss a move its native window was told of: the native window is
     // believed.
@@ -298,6 +332,7 @@ private:
     Keeping keeping_ = Keeping::Nothing;
     bool answered_ = false;
     bool checkPending_ = false;
+    bool followPending_ = false;
     // The states asked for since the keeping began: a late answer can only be one of them.
     Qt::WindowStates asked_;
     bool askPending_ = false;
