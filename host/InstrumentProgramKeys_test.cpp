@@ -15,6 +15,7 @@
 #include "testsupport/RealPointer.h"
 #include "testsupport/RunEvents.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/WindowSystem.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ private:
     xcb_atom_t Atom(const char* name) {
         xcb_intern_atom_reply_t* r =
             xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-        const xcb_atom_t atom = r ? r->atom : XCB_ATOM_NONE;
+        const xcb_atom_t atom = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
         std::free(r);
         return atom;
     }
@@ -140,12 +141,19 @@ TEST(InstrumentProgram, TheTBScanLeavesTheWindowTheUserHadByTheUsersKeysUnderAWi
     const auto oneChannel = x.Size(window);
     const std::string answer = "the window says: There is no t-B-scan in this program.\n";
     int asked = 0;
+    // A click at a point of the window where it stands once the window manager has done
+    // what the program asked: a view's new size comes before the program's move.
+    const auto clickAt = [&](int atX, int atY) {
+        if (!testsupport::WindowSystemSettled()) return false;
+        const auto [screenX, screenY] = x.OnScreen(window, atX, atY);
+        mouse.MoveTo(screenX, screenY);
+        mouse.Click(1);
+        return true;
+    };
     for (const std::uint32_t back : {key::F1, key::F2}) {
         SCOPED_TRACE(back == key::F1 ? "F8, then F1" : "the t-B-scan button, then F2");
         // "CH 1+2", at the top of the one-channel view.
-        const auto [bothX, bothY] = x.OnScreen(window, 213, 15);
-        mouse.MoveTo(bothX, bothY);
-        mouse.Click(1);
+        ASSERT_TRUE(clickAt(213, 15)) << "the window manager answers";
         ASSERT_TRUE(testsupport::RunEventsUntil(
             [&] { return x.Caption(window) == kBoth && x.Size(window) != oneChannel && x.HasTheInput(window); }, 30s));
         if (back == key::F1) {
@@ -154,9 +162,8 @@ TEST(InstrumentProgram, TheTBScanLeavesTheWindowTheUserHadByTheUsersKeysUnderAWi
             // The t-B-scan button, the last of the column right of the traces, centred
             // on the window's height: three buttons of 97 x 54 pixels, 10 and 20 apart.
             const auto [width, height] = x.Size(window);
-            const auto [tbsX, tbsY] = x.OnScreen(window, width - 5 - 97 / 2, (height - 3 * 54 - 30) / 2 + 138 + 54 / 2);
-            mouse.MoveTo(tbsX, tbsY);
-            mouse.Click(1);
+            ASSERT_TRUE(clickAt(width - 5 - 97 / 2, (height - 3 * 54 - 30) / 2 + 138 + 54 / 2))
+                << "the window manager answers";
         }
         ++asked;
         const std::string expected = "notification 103\n" + answer;

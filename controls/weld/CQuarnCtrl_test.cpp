@@ -942,8 +942,12 @@ TEST_F(QuarnShell, AModesEndCompletesWhateverItsHandlerChanges) {
                 if (changeName != "restores a snapshot") {
                     const Overlay& o = weld->Engine().Markers();
                     const std::string mode = m.name;
-                    if (mode == "length markers") EXPECT_EQ(o.lengthMarkers[0], -1);
-                    if (mode == "depth markers") EXPECT_EQ(o.depthMarkers[0], -1);
+                    if (mode == "length markers") {
+                        EXPECT_EQ(o.lengthMarkers[0], -1);
+                    }
+                    if (mode == "depth markers") {
+                        EXPECT_EQ(o.depthMarkers[0], -1);
+                    }
                     if (m.last == quarn::kAScanClosed) {
                         EXPECT_EQ(o.pickedColumn, -1);
                         EXPECT_FALSE(weld->Engine().AScanOpen());

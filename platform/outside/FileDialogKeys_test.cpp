@@ -174,8 +174,9 @@ TEST(FileDialogKeys, TheCompletedNameReachesTheCallerByTheUsersKeysUnderAWindowM
             EXPECT_TRUE(ended);
             if (c.said != nullptr) {
                 EXPECT_EQ(boxes.Shown().size(), 1u);
-                if (!boxes.Shown().empty())
+                if (!boxes.Shown().empty()) {
                     EXPECT_NE(boxes.Shown().front().text.find(c.said), std::string::npos) << boxes.Shown().front().text;
+                }
             } else {
                 EXPECT_TRUE(boxes.Shown().empty());
             }

@@ -210,8 +210,9 @@ TEST_F(WindowConfinerTest, TheRealPointerIsHeldExactlyWhileTheUserWorksInTheWind
          },
          [&] {
              keys.Stroke({testsupport::keysym::AltL, testsupport::keysym::Tab});
-             if (!testsupport::RunEventsUntil([&] { return f.form.isActiveWindow(); }, std::chrono::seconds(3)))
+             if (!testsupport::RunEventsUntil([&] { return f.form.isActiveWindow(); }, std::chrono::seconds(3))) {
                  ASSERT_TRUE(testsupport::ActivateAsAUserDoes(f.form));
+             }
          }},
         {"a modal dialog opened and closed", [&] { dialog.show(); }, [&] { dialog.hide(); }},
     };
