@@ -100,7 +100,9 @@ TEST(OffTheTaskBar, ShownAgainAtOnceAfterItWasHiddenItStaysOff) {
         exposures.count = 0;
         window.hide();
         window.show();
-        EXPECT_TRUE(testsupport::RunEventsUntil([&] { return exposures.count > 0 && OffTheTaskBar(window); }));
+        EXPECT_TRUE(testsupport::RunEventsUntil([&] { return exposures.count > 0 && OffTheTaskBar(window); }))
+            << "exposed " << exposures.count << " times, WM_STATE " << WmState(window) << ", off the task bar "
+            << OffTheTaskBar(window);
     }
 }
 
