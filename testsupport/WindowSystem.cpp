@@ -6,7 +6,6 @@
 #include <cstring>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include <signal.h>
 
@@ -167,12 +166,6 @@ char ProcessState(int pid) {
     return close != std::string::npos && close + 2 < line.size() ? line[close + 2] : '?';
 }
 
-template <class F>
-void WaitFor(F done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-
 }  // namespace
 
 bool WindowManagerHeld::Available() {
@@ -188,13 +181,13 @@ WindowManagerHeld::WindowManagerHeld() {
         pid_ = 0;
         return;
     }
-    WaitFor([&] { return ProcessState(pid_) == 'T'; });
+    (void)RunEventsUntil([&] { return ProcessState(pid_) == 'T'; });
 }
 
 WindowManagerHeld::~WindowManagerHeld() {
     if (pid_ <= 0) return;
     kill(pid_, SIGCONT);
-    WaitFor([&] { return ProcessState(pid_) != 'T'; });
+    (void)RunEventsUntil([&] { return ProcessState(pid_) != 'T'; });
 }
 
 }  // namespace testsupport
