@@ -196,7 +196,7 @@ bool CFMapPPCtrl::LoadFromFile(const std::string& fileName) {
     modes_.SetAScanColumn(-1);
     if (PopupOpen()) {
         ClosePopupAndLabel();
-        if (!RaiseInLoad(id::kAScanClosed)) return Initialized();
+        if (!Raise(id::kAScanClosed)) return Initialized();
     }
     return LoadSteps(fileName, generation);
 }
@@ -209,7 +209,7 @@ bool CFMapPPCtrl::LoadSteps(const std::string& fileName, controls::scanimage::Mo
     SyncButtons();
     Release();
     engine_.ClearRoi();
-    if (!RaiseInLoad(id::kROIChanged)) return Initialized();
+    if (!Raise(id::kROIChanged)) return Initialized();
 
     const auto path = HostPath(fileName);
     const bool hadMeasures = engine_.MeasureCount() > 0;
@@ -220,9 +220,13 @@ bool CFMapPPCtrl::LoadSteps(const std::string& fileName, controls::scanimage::Mo
     modes_.SetAScanColumn(-1);
     chosen_ = 0;
     liveLaidOut_ = false;
-    if (hadMeasures && !RaiseInLoad(id::kMeasCountChanged)) return Initialized();
+    if (hadMeasures && !Raise(id::kMeasCountChanged)) return Initialized();
+    // The file's colours and the arrows its length asks for come before the filter's
+    // event: a handler finds the left arrow disabled and the right one as the length says.
     engine_.TakeColours();
-    if (!RaiseInLoad(id::kFilterChange)) return Initialized();
+    engine_.TakeButtons();
+    SyncButtons();
+    if (!Raise(id::kFilterChange)) return Initialized();
     if (error != LoadError::None) return false;
 
     engine_.TakeColumns();
@@ -231,7 +235,7 @@ bool CFMapPPCtrl::LoadSteps(const std::string& fileName, controls::scanimage::Mo
     fullPic_ = std::make_shared<Canvas>(n + 60, 445);
     PostFrames::MapFullPicAxes(*fullPic_, {n, ScanLength(), engine_.View().Layout().tickStep, MeasUnit() != 0}, RegionWidth());
     fullPicObject_ = std::make_shared<ScanPicture>(fullPic_);
-    if (!RaiseInLoad(id::kSnapCountChanged) || !RaiseInLoad(id::kGainChangeEvent)) return Initialized();
+    if (!Raise(id::kSnapCountChanged) || !Raise(id::kGainChangeEvent)) return Initialized();
     engine_.Start();
     PostFrames::MapFrame(background_, true, MeasUnit() != 0, RegionWidth());
     *view_canvas_ = Canvas(kSize.width, kSize.height);
@@ -276,7 +280,6 @@ void CFMapPPCtrl::Relayout() {
 bool CFMapPPCtrl::ScrollBy(std::int32_t delta) {
     if (!engine_.IsLoaded()) return true;
     if (!engine_.View().MoveTo(FirstColumn() + delta)) return true;
-    engine_.NoteChange();
     SyncButtons();
     DrawScale(true);
     Relayout();
@@ -304,7 +307,7 @@ bool CFMapPPCtrl::OpenPopup(std::int32_t parent, int x, int y, bool withCurve) {
     QWidget* p = platform::ui::WindowFromHandle(parent);
     if (p == nullptr) return false;
     if (!popup_.Create(p, x, y, {}, engine_.Header().rfMode, true)) return false;
-    engine_.NoteChange();
+    ++popupId_;
     if (platform::ui::WindowFromHandle(parent) != nullptr) {
         label_.withCurveField = HasDAC();
         (void)label_.Create(p, {x, y + 160, x + 202, y + 160 + (HasDAC() ? 60 : 40)});
@@ -319,22 +322,21 @@ bool CFMapPPCtrl::MayStart(const QWidget* window) const {
     return window != nullptr && window == Window() && platform::ui::MayStartOn(window);
 }
 
-bool CFMapPPCtrl::CloseRecovery() {
+AfterEvent CFMapPPCtrl::CloseRecovery() {
     // The label goes with its pop-up: a window the handler opens is the handler's.
     ClosePopupAndLabel();
-    return Raise(id::kAScanClosed);
+    return Fire(id::kAScanClosed);
 }
 
 void CFMapPPCtrl::ShowAScan(std::int32_t column) { ShowColumn(column); }
 
-bool CFMapPPCtrl::NewAScanPos(float position) { return Raise(id::kNewAScanPos, position); }
-bool CFMapPPCtrl::NewHeightMeas(float l, float h1, float h2) { return Raise(id::kNewHeightMeas, l, h1, h2); }
-bool CFMapPPCtrl::NewLengthMeas(float l1, float l2) { return Raise(id::kNewLengthMeas, l1, l2); }
-bool CFMapPPCtrl::MeasFinished() { return Raise(id::kMeasFinished); }
-bool CFMapPPCtrl::MeasCountChanged() { return Raise(id::kMeasCountChanged); }
+AfterEvent CFMapPPCtrl::NewAScanPos(float position) { return Fire(id::kNewAScanPos, position); }
+AfterEvent CFMapPPCtrl::NewHeightMeas(float l, float h1, float h2) { return Fire(id::kNewHeightMeas, l, h1, h2); }
+AfterEvent CFMapPPCtrl::NewLengthMeas(float l1, float l2) { return Fire(id::kNewLengthMeas, l1, l2); }
+AfterEvent CFMapPPCtrl::MeasFinished() { return Fire(id::kMeasFinished); }
+AfterEvent CFMapPPCtrl::MeasCountChanged() { return Fire(id::kMeasCountChanged); }
 
 void CFMapPPCtrl::ClosePopupAndLabel() {
-    if (popup_.Window() != nullptr || label_.Window() != nullptr) engine_.NoteChange();
     popup_.DestroyWindow();
     label_.DestroyWindow();
 }
@@ -393,6 +395,8 @@ void CFMapPPCtrl::AddMeasure(std::int32_t mode, std::int32_t parent, std::int16_
     if (!engine_.IsLoaded() || (mode != 0 && mode != 1) || engine_.MeasureCount() >= kMaxMeasures) return;
     const QPointer<QWidget> window = Window();
     if (modes_.AScanColumn() >= 0 && !StopAScanRecovery()) return;
+    // The measure starts on the state as the handler of AScanClosed left it.
+    if (!engine_.IsLoaded() || engine_.MeasureCount() >= kMaxMeasures) return;
     if (!MayStart(window)) return;
     if (mode == 1 && !OpenPopup(parent, left, top, false)) return;
     modes_.ResetCursors();
@@ -512,7 +516,7 @@ void CFMapPPCtrl::StartFiltering() {
     const int width = 255 + 2 * kit::CFiltWindow::kEdge;
     const int left = (kSize.width - width) / 2;
     if (!strip_.Create(Window(), {left, kSize.height - 25, left + width, kSize.height - 5})) return;
-    engine_.NoteChange();
+    ++strips_;
     strip_.SetPalette(engine_.Master());
     strip_.StartTracking(std::min(engine_.FilterLevel(), 254));
     Window()->setFocus();

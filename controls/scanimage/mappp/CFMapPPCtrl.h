@@ -72,12 +72,13 @@ public:
     // --- Methods ---
     bool LoadFromFile(const std::string& fileName);
     void RecoverAScan(std::int32_t parent, std::int16_t left, std::int16_t top);
-    // False when the host's handler of AScanClosed ended the window or changed the control.
+    // False when the host's handler of AScanClosed ended the window, released the control
+    // or replaced its scan.
     [[nodiscard]] bool StopAScanRecovery();
     void AddMeasure(std::int32_t mode, std::int32_t parent, std::int16_t left, std::int16_t top);
     void ClearLast();
     // These four answer whether their caller may go on: false when a handler of their
-    // events ended the window, released the control or changed it.
+    // events ended the window, released the control or replaced its scan.
     [[nodiscard]] bool ClearAll();
     void StartFiltering();
     [[nodiscard]] bool StopFiltering();
@@ -113,7 +114,7 @@ public:
     void OnTimer();
     void OnHScroll(std::int32_t code);
     // False when the handler of FilterChange ended the window, released the control or
-    // changed it.
+    // replaced its scan.
     [[nodiscard]] bool OnFilterLevel(int level);
     // Arrow keys, Enter and Esc as the control sees them before its window; true when used.
     bool PreTranslateKey(int key, bool pressed);
@@ -143,6 +144,7 @@ public:
     const platform::gfx::Canvas& AScanPicture() const { return *ascanPic_; }
     bool AutoScrolling() const { return modes_.AutoScrolling(); }
     bool PopupOpen() const override { return popup_.Window() != nullptr; }
+    std::uint64_t PopupId() const override { return PopupOpen() ? popupId_ : 0; }
     const kit::CAScanWnd& Popup() const { return popup_; }
     const kit::CMeasLabel& ReadoutLabel() const { return label_; }
     const kit::CFiltWindow& FilterStrip() const { return strip_; }
@@ -150,53 +152,51 @@ public:
 
 protected:
     void DoPropExchange(platform::com::PropExchange& px) override;
-    void OnSetExtent(platform::com::Extent& extent) override { extent = kSize; }
+    // The container sizes a control without a window as it likes; a window is 430 x 455.
+    void OnSetExtent(platform::com::Extent& extent) override {
+        if (HasWindow()) extent = kSize;
+    }
     void OnDraw(QPainter& painter, const QRect& bounds) override;
     int OnCreate() override;
     void OnDestroy() override;
     bool OnWindowEvent(QEvent& event) override;
     bool TakesKey(const QKeyEvent& key) const override;
-    // The engine's count of changes (FMapPPEngine::Changes): every event answers no once
-    // its handler changed what a member reads afterwards.
-    std::uint64_t WorkLife() const override { return engine_.Changes(); }
+    // A load or release of a scan, of the same file or another, is new work: a member
+    // stops after an event whose handler brought it (the engine's rule).
+    std::uint64_t WorkLife() const override { return engine_.Scans(); }
 
 private:
     // Mode host.
     void ShowAScan(std::int32_t column) override;
     void ClosePopupAndLabel() override;
-    bool CloseRecovery() override;
-    // Raises one of a member's events and answers whether the member may go on (as
-    // FireEvent does). A member stopped by a handler's change, the control still held and
-    // its window standing, shows the state it stopped in: its steps draw after their
+    AfterEvent CloseRecovery() override;
+    // Raises one of a member's events and tells what the member finds after it (as
+    // FireEvent does, with the scan as the work); a mode or filter strip the handler
+    // started stops the member too, and stays. A stopped member, the control still held
+    // and its window standing, shows the state it stopped in: its steps draw after their
     // events, so the view may not show yet what the state holds.
     template <class... A>
-    [[nodiscard]] bool Raise(platform::DispId event, A&&... args) {
+    [[nodiscard]] AfterEvent Fire(platform::DispId event, A&&... args) {
         const auto hold = Hold();
         const long owners = Owners();
         const Life life = CurrentLife();
-        if (FireEvent(event, std::forward<A>(args)...)) return true;
-        if (Standing(owners, life)) ShowStopped();
-        return false;
+        const std::uint64_t runs = Runs();
+        if (FireEvent(event, std::forward<A>(args)...) && Runs() == runs) return AfterEvent::GoOn;
+        if (!Standing(owners, life)) return AfterEvent::Gone;
+        ShowStopped();
+        return AfterEvent::Stopped;
+    }
+    // Counts the modes and filter strips started.
+    std::uint64_t Runs() const { return modes_.Runs() + strips_; }
+    // Fire, answering whether the member may go on.
+    template <class... A>
+    [[nodiscard]] bool Raise(platform::DispId event, A&&... args) {
+        return Fire(event, std::forward<A>(args)...) == AfterEvent::GoOn;
     }
     // After an event raised with `owners` references and `life`: the host still holds
     // the control, and its window is the same and not ending.
     bool Standing(long owners, Life life) const { return !LetGoSince(owners) && Kept({life.window, WorkLife()}); }
     void ShowStopped();
-    // Raise for a load's events, all before its scan is in: only a handler that brought
-    // or released a scan (or ended the control or its window) stops the load, so that the
-    // control holds the file whole or what the handler made, never nothing.
-    template <class... A>
-    [[nodiscard]] bool RaiseInLoad(platform::DispId event, A&&... args) {
-        const auto hold = Hold();
-        const long owners = Owners();
-        const Life life = CurrentLife();
-        const std::uint64_t scans = engine_.Scans();
-        if (FireEvent(event, std::forward<A>(args)...)) return true;
-        if (!Standing(owners, life)) return false;
-        if (engine_.Scans() == scans) return true;
-        ShowStopped();
-        return false;
-    }
     // The load's steps from its file on, after the previous scan went.
     [[nodiscard]] bool LoadSteps(const std::string& fileName, controls::scanimage::Mode08 generation);
     void ConfineMouse(const platform::gfx::Rect& client, bool centre) override;
@@ -207,11 +207,11 @@ private:
     void Relayout() override;
     [[nodiscard]] bool GainRequest() override;
     [[nodiscard]] bool RoiDialog() override;
-    bool NewAScanPos(float position) override;
-    bool NewHeightMeas(float l, float h1, float h2) override;
-    bool NewLengthMeas(float l1, float l2) override;
-    bool MeasFinished() override;
-    bool MeasCountChanged() override;
+    AfterEvent NewAScanPos(float position) override;
+    AfterEvent NewHeightMeas(float l, float h1, float h2) override;
+    AfterEvent NewLengthMeas(float l1, float l2) override;
+    AfterEvent MeasFinished() override;
+    AfterEvent MeasCountChanged() override;
 
     // The popup.
     bool OpenPopup(std::int32_t parent, int x, int y, bool withCurve);
@@ -225,7 +225,8 @@ private:
 
     // Rendering and the view.
     void SetGain(float db);
-    // False when the handler of the length's NewLengthMeas stopped it.
+    // False when the handler of the length's NewLengthMeas replaced the scan, ended the
+    // window or released the control.
     [[nodiscard]] bool ScrollBy(std::int32_t delta);
     void SyncButtons();
     void DrawScale(bool blit);
@@ -267,8 +268,10 @@ private:
     bool fullPicMade_ = false;
     std::shared_ptr<ScanPicture> fullPicObject_, currentPicObject_, ascanPicObject_;
     kit::CAScanWnd popup_;
+    std::uint64_t popupId_ = 0;  // counts the pop-ups opened
     kit::CMeasLabel label_;
     kit::CFiltWindow strip_;
+    std::uint64_t strips_ = 0;  // counts the strips started
     ScrollArrows arrows_;
     platform::ui::WindowConfiner confiner_;
     kit::CursorStep keyStep_;

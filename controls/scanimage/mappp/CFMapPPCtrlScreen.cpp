@@ -128,29 +128,39 @@ void CFMapPPCtrl::RestoreSnapshot(std::int16_t index) {
     // Each event finds the steps before it done and those after it not yet: the region
     // comes before the gain, filter and view, the pop-up after the counts, the filter's
     // dB and the view last. The engine renders the image for what it holds at each step.
+    // The restore works on its snapshot: once a handler deleted it, the restore stops.
     const MapSnapshot k = engine_.Snapshot(index);
+    const std::uint64_t kept = engine_.SnapshotId(index);
+    const auto goOn = [this, kept](bool raised) {
+        if (!raised) return false;
+        if (engine_.SnapshotNumber(kept) != 0) return true;
+        ShowStopped();
+        return false;
+    };
     engine_.RestoreMeasures(k);
     engine_.RestoreRegion(k);
-    if (!Raise(id::kROIChanged)) return;
+    if (!goOn(Raise(id::kROIChanged))) return;
     engine_.RestoreSettings(k);
     modes_.SetAScanColumn(k.ascanColumn);
     SyncButtons();
-    if (!Raise(id::kGainChangeEvent) || !Raise(id::kMeasCountChanged)) return;
+    if (!goOn(Raise(id::kGainChangeEvent)) || !goOn(Raise(id::kMeasCountChanged))) return;
     DrawScale(true);
     if (k.ascanColumn < 0) {
         if (PopupOpen()) {
             ClosePopupAndLabel();
-            if (!Raise(id::kAScanClosed)) return;
+            if (!goOn(Raise(id::kAScanClosed))) return;
         }
     } else {
         std::int32_t parent = 0;
         std::int16_t left = 0, top = 0;
-        if (!Raise(id::kSnapAScan, Variant::Ref(parent), Variant::Ref(left), Variant::Ref(top))) return;
+        if (!goOn(Raise(id::kSnapAScan, Variant::Ref(parent), Variant::Ref(left), Variant::Ref(top)))) return;
         if (platform::ui::WindowFromHandle(parent) != nullptr) {
             ClosePopupAndLabel();
-            if (!Raise(id::kNewAScanPos, Scale().Position(modes_.AScanColumn()))) return;
+            if (!goOn(Raise(id::kNewAScanPos, Scale().Position(k.ascanColumn)))) return;
+            // The snapshot's column, whatever a handler showed since.
             if (OpenPopup(parent, left, top, false)) {
-                ShowColumn(modes_.AScanColumn());
+                modes_.SetAScanColumn(k.ascanColumn);
+                ShowColumn(k.ascanColumn);
             } else {
                 // No window to show it in after all: the restored state has no A-scan column.
                 modes_.SetAScanColumn(-1);
@@ -159,21 +169,23 @@ void CFMapPPCtrl::RestoreSnapshot(std::int16_t index) {
             // No window to show it in: the restored state has no A-scan column.
             const bool popupWasOpen = PopupOpen();
             ClosePopupAndLabel();
-            if (popupWasOpen && !Raise(id::kAScanClosed)) return;
+            if (popupWasOpen && !goOn(Raise(id::kAScanClosed))) return;
             modes_.SetAScanColumn(-1);
         }
     }
-    if (!OnFilterLevel(engine_.FilterLevel())) return;
+    if (!goOn(OnFilterLevel(engine_.FilterLevel()))) return;
     RedrawView();
 }
 
 void CFMapPPCtrl::GetSnapshot(std::int16_t index) {
     if (!engine_.IsLoaded()) return;
     // The pictures are the host's: choosing and drawing them changes nothing a member
-    // reads. A handler of SnapROI that chose another state leaves this call's choice to
-    // be made again, so the pictures drawn are the state the properties tell.
-    const std::int32_t chosen = index >= 1 && index <= engine_.SnapCount() ? index : 0;
-    const auto choose = [this, chosen] {
+    // reads. The state is chosen again after SnapROI, as it then stands: a snapshot
+    // another deletion moved is pictured at its new number, one a handler deleted is
+    // none to picture.
+    std::int32_t chosen = index >= 1 && index <= engine_.SnapCount() ? index : 0;
+    const std::uint64_t kept = chosen == 0 ? 0 : engine_.SnapshotId(chosen);
+    const auto choose = [this, &chosen] {
         chosen_ = chosen;
         if (chosen_ == 0) {
             chosenState_ = LiveState();
@@ -184,8 +196,11 @@ void CFMapPPCtrl::GetSnapshot(std::int16_t index) {
     };
     // Any number that names no snapshot pictures the current state.
     choose();
-    // A scan a handler loaded took the snapshots with it: nothing of them to draw.
     if (!Raise(id::kSnapROI, !(chosen == 0 ? chosenState_ : engine_.Snapshot(chosen)).roi.IsDefault())) return;
+    if (chosen != 0) {
+        chosen = engine_.SnapshotNumber(kept);
+        if (chosen == 0) return;
+    }
     choose();
     MapSnapshot& state = chosen_ == 0 ? chosenState_ : engine_.Snapshot(chosen_);
     engine_.RenderPicture(state);
@@ -354,8 +369,14 @@ void CFMapPPCtrl::OnLButtonDblClk(int x, int y) {
         }
     }
     if (index < 0) return;
-    // No box for a window the host's handler destroyed.
-    if (PopupOpen() && !StopAScanRecovery()) return;
+    // The box works on its measure: none once a handler removed it, nor for a window the
+    // host's handler destroyed.
+    const std::uint64_t measure = engine_.MeasureId(index);
+    const auto held = [this, measure, &index] {
+        index = engine_.MeasureIndex(measure);
+        return index >= 0;
+    };
+    if (PopupOpen() && (!StopAScanRecovery() || !held())) return;
     const MeasRecord m = engine_.Measure(index);
     kit::CMeasPointDialog box;
     if (QWidget* w = Window()) {
@@ -367,7 +388,7 @@ void CFMapPPCtrl::OnLButtonDblClk(int x, int y) {
         std::int32_t parent = 0;
         std::int16_t left = 0, top = 0;
         // No pop-up nor box for a window the host's handler destroyed.
-        if (!Raise(id::kShowMeasRequest, Variant::Ref(parent), Variant::Ref(left), Variant::Ref(top))) return;
+        if (!Raise(id::kShowMeasRequest, Variant::Ref(parent), Variant::Ref(left), Variant::Ref(top)) || !held()) return;
         if (OpenPopup(parent, left, top, false)) ShowColumn(m.col1);
     }
     const auto lines = ResultLines(m, Scale());
@@ -379,7 +400,7 @@ void CFMapPPCtrl::OnLButtonDblClk(int x, int y) {
     // answer is then none of the new scan's, and ends as its cancel does.
     const Life life = CurrentLife();
     const int answer = box.DoModal(Window());
-    if (!Kept(life)) {
+    if (!Kept(life) || !held()) {
         ClosePopupAndLabel();
         return;
     }

@@ -28,6 +28,7 @@ LoadError FMapPPEngine::Load(const std::filesystem::path& path, Mode08 mode08) {
     const LoadError error = Read(path, mode08);
     if (!HeaderRead(error)) return error;
     TakeColours();
+    TakeButtons();
     TakeColumns();
     return error;
 }
@@ -37,7 +38,6 @@ LoadError FMapPPEngine::Read(const std::filesystem::path& path, Mode08 mode08) {
     const LoadError error = scan->Load(path, mode08, view_.Buttons());
     if (!HeaderRead(error)) return error;
     // The file's header stands even when its columns then fail.
-    ++changes_;
     ++scans_;
     header_ = *scan->LastHeader();
     normalise_ = false;
@@ -48,7 +48,6 @@ LoadError FMapPPEngine::Read(const std::filesystem::path& path, Mode08 mode08) {
 }
 
 void FMapPPEngine::TakeColours() {
-    ++changes_;
     colorMode_ = static_cast<std::int32_t>(header_.colorMode);
     BuildFMapPPTable(master_, colorMode_);
     filterLevel_ = 255;
@@ -56,13 +55,19 @@ void FMapPPEngine::TakeColours() {
     palette_ = master_;
 }
 
+void FMapPPEngine::TakeButtons() {
+    if (read_) view_.Buttons() = read_->View().Buttons();
+}
+
 void FMapPPEngine::TakeColumns() {
     if (!read_) return;
-    ++changes_;
     // The file's columns are its samples at 0 dB: the gain held says so from here on.
     gain_ = 0.0f;
     const MapPostScan& scan = *read_;
+    // The arrows are the load's own from TakeButtons on.
+    const ScrollButtons buttons = view_.Buttons();
     view_ = scan.View();
+    view_.Buttons() = buttons;
     rows_ = scan.Rows();
     const std::int32_t n = view_.Layout().columns;
     working_ = scan.Working();
@@ -74,7 +79,6 @@ void FMapPPEngine::TakeColumns() {
 }
 
 void FMapPPEngine::Start() {
-    ++changes_;
     gain_ = 0.0f;
     renderer_.Configure(header_.rfMode, header_.curve);
     RenderImage();
@@ -83,10 +87,7 @@ void FMapPPEngine::Start() {
 
 void FMapPPEngine::Release() {
     // A file read and not yet taken stays for the load that read it.
-    if (loaded_ || !working_.empty()) {
-        ++changes_;
-        ++scans_;
-    }
+    if (loaded_ || !working_.empty()) ++scans_;
     working_.clear();
     untouched_.clear();
     scratch_.clear();
@@ -112,16 +113,6 @@ void FMapPPEngine::RenderImage() {
     renderer_.Render(working_, rows_, {normalise_ && HasDAC(), roi_}, image_);
 }
 
-namespace {
-
-bool SameColumns(const std::vector<AScanSlot>& a, const std::vector<AScanSlot>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const AScanSlot& x, const AScanSlot& y) {
-        return x.Present() == y.Present() && std::ranges::equal(x.Samples(), y.Samples());
-    });
-}
-
-}  // namespace
-
 void FMapPPEngine::FlipColumns() {
     const std::size_t n = working_.size();
     for (std::size_t k = 0; k < n; ++k) {
@@ -133,8 +124,6 @@ void FMapPPEngine::FlipColumns() {
         }
     }
     RenderImage();
-    // A scan that reads the same both ways is as it was.
-    if (!SameColumns(untouched_, working_)) ++changes_;
     untouched_ = working_;
 }
 
@@ -154,7 +143,6 @@ void FMapPPEngine::RebuildPalette() { FilteredPalette(master_, filterLevel_, pal
 
 bool FMapPPEngine::SetColorMode(std::int32_t mode) {
     if (mode < 0 || mode > 3) return false;
-    if (mode != colorMode_) ++changes_;
     colorMode_ = mode;
     BuildFMapPPTable(master_, mode);
     RebuildPalette();
@@ -164,7 +152,6 @@ bool FMapPPEngine::SetColorMode(std::int32_t mode) {
 bool FMapPPEngine::SetGain(float db) {
     // The working columns always hold the untouched ones at the gain in force.
     if (!loaded_ || db < -6.0f || db > 6.0f) return false;
-    if (db != gain_) ++changes_;
     gain_ = db;
     ApplyGainFactor(GainFactor(db), header_.rfMode, working_, untouched_, working_);
     return true;
@@ -172,14 +159,12 @@ bool FMapPPEngine::SetGain(float db) {
 
 void FMapPPEngine::SetFilterLevel(int level) {
     const float db = FilterLevelDb(level, normalise_);
-    if (level != filterLevel_ || db != filterDb_) ++changes_;
     filterLevel_ = level;
     RebuildPalette();
     filterDb_ = db;
 }
 
 void FMapPPEngine::ResetFilter() {
-    if (filterLevel_ != 255 || filterDb_ != -100.0f) ++changes_;
     filterLevel_ = 255;
     filterDb_ = -100.0f;
     palette_ = master_;
@@ -187,7 +172,6 @@ void FMapPPEngine::ResetFilter() {
 
 bool FMapPPEngine::SetNormalise(bool on) {
     if (!loaded_ || !HasDAC() || on == normalise_) return false;
-    ++changes_;
     normalise_ = on;
     RenderImage();
     return true;
@@ -195,13 +179,11 @@ bool FMapPPEngine::SetNormalise(bool on) {
 
 void FMapPPEngine::ClearNormalise() {
     if (!normalise_) return;
-    ++changes_;
     normalise_ = false;
     RenderImage();
 }
 
 void FMapPPEngine::SetRoi(const MapRoi& roi) {
-    if (!(roi == roi_) || roiState_ != !roi.IsDefault()) ++changes_;
     roi_ = roi;
     roiState_ = !roi_.IsDefault();
     RenderImage();
@@ -209,25 +191,36 @@ void FMapPPEngine::SetRoi(const MapRoi& roi) {
 
 void FMapPPEngine::ClearRoi() { SetRoi({}); }
 
-bool FMapPPEngine::AddMeasure(const MeasRecord& record) {
+bool FMapPPEngine::AddMeasure(const MeasRecord& record, std::uint64_t* id) {
     // A measurement started with room can end after a restored snapshot filled the list.
     if (measCount_ >= kMaxMeasures) return false;
-    ++changes_;
     measures_[static_cast<std::size_t>(measCount_)] = record;
+    measureIds_[static_cast<std::size_t>(measCount_)] = ++nextId_;
+    if (id != nullptr) *id = nextId_;
     ++measCount_;
     return true;
 }
 
+std::int32_t FMapPPEngine::MeasureIndex(std::uint64_t id) const {
+    const auto end = measureIds_.begin() + measCount_;
+    const auto at = std::find(measureIds_.begin(), end, id);
+    return at == end ? -1 : static_cast<std::int32_t>(at - measureIds_.begin());
+}
+
+std::int32_t FMapPPEngine::SnapshotNumber(std::uint64_t id) const {
+    const auto end = snapshotIds_.begin() + snapCount_;
+    const auto at = std::find(snapshotIds_.begin(), end, id);
+    return at == end ? 0 : static_cast<std::int32_t>(at - snapshotIds_.begin()) + 1;
+}
+
 bool FMapPPEngine::ClearLast() {
     if (measCount_ <= 0) return false;
-    ++changes_;
     --measCount_;
     return true;
 }
 
 bool FMapPPEngine::ClearAll() {
     if (measCount_ <= 0) return false;
-    ++changes_;
     measCount_ = 0;
     return true;
 }
@@ -235,8 +228,8 @@ bool FMapPPEngine::ClearAll() {
 bool FMapPPEngine::DeleteMeasure(int index) {
     // A load while the measurement's dialog was up can have taken the list away.
     if (index < 0 || index >= measCount_) return false;
-    ++changes_;
     std::move(measures_.begin() + index + 1, measures_.begin() + measCount_, measures_.begin() + index);
+    std::move(measureIds_.begin() + index + 1, measureIds_.begin() + measCount_, measureIds_.begin() + index);
     --measCount_;
     return true;
 }
@@ -261,16 +254,16 @@ MapSnapshot FMapPPEngine::LiveState(std::int32_t firstColumn, std::int32_t ascan
 
 bool FMapPPEngine::AddSnapshot(const MapSnapshot& state) {
     if (snapCount_ >= kMaxSnapshots) return false;
-    ++changes_;
     snapshots_[static_cast<std::size_t>(snapCount_)] = state;
+    snapshotIds_[static_cast<std::size_t>(snapCount_)] = ++nextId_;
     ++snapCount_;
     return true;
 }
 
 bool FMapPPEngine::DeleteSnapshot(int index) {
     if (index < 1 || index > snapCount_) return false;
-    ++changes_;
     std::move(snapshots_.begin() + index, snapshots_.begin() + snapCount_, snapshots_.begin() + index - 1);
+    std::move(snapshotIds_.begin() + index, snapshotIds_.begin() + snapCount_, snapshotIds_.begin() + index - 1);
     --snapCount_;
     return true;
 }
@@ -283,17 +276,21 @@ void FMapPPEngine::Restore(const MapSnapshot& k) {
 }
 
 void FMapPPEngine::RestoreMeasures(const MapSnapshot& k) {
-    const bool same = measCount_ == k.count && std::equal(measures_.begin(), measures_.begin() + measCount_, k.measures.begin());
-    if (!same) ++changes_;
+    // The same measures where they stand (their labels laid out for another view aside)
+    // are the ones held; any other list is new.
+    const auto sameMeasure = [](const MeasRecord& a, const MeasRecord& b) {
+        return a.kind == b.kind && a.col1 == b.col1 && a.row1 == b.row1 && a.col2 == b.col2 && a.row2 == b.row2;
+    };
+    const bool same = measCount_ == k.count && std::equal(measures_.begin(), measures_.begin() + measCount_, k.measures.begin(), sameMeasure);
     measures_ = k.measures;
     measCount_ = k.count;
+    if (!same) {
+        for (std::int32_t i = 0; i < measCount_; ++i) measureIds_[static_cast<std::size_t>(i)] = ++nextId_;
+    }
 }
 
 void FMapPPEngine::RestoreSettings(const MapSnapshot& k) {
-    const std::int32_t first = view_.ViewStart();
-    const bool same = k.gain == gain_ && k.filterLevel == filterLevel_ && (k.normalised && HasDAC()) == normalise_;
     (void)view_.MoveTo(k.firstColumn);
-    if (!same || view_.ViewStart() != first) ++changes_;
     gain_ = k.gain;
     filterLevel_ = k.filterLevel;
     normalise_ = k.normalised && HasDAC();

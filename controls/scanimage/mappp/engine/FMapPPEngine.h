@@ -53,10 +53,12 @@ public:
     [[nodiscard]] LoadError Load(const std::filesystem::path& path, Mode08 mode08);
     // Load in the steps a host hears between: Read takes the file and, once its header
     // reads, its header with the previous work (measures, snapshots, normalisation)
-    // dropped; TakeColours its colour table with the filter off; TakeColumns its view and
-    // columns, when they read too, at 0 dB.
+    // dropped; TakeColours its colour table with the filter off; TakeButtons the arrows
+    // its length asks for, when its columns read too; TakeColumns its view and columns,
+    // when they read, at 0 dB.
     [[nodiscard]] LoadError Read(const std::filesystem::path& path, Mode08 mode08);
     void TakeColours();
+    void TakeButtons();
     void TakeColumns();
     // Counts up with every scan released or read: a load sees whether a handler loaded another.
     std::uint64_t Scans() const { return scans_; }
@@ -67,26 +69,19 @@ public:
     static bool HeaderRead(LoadError e) { return e == LoadError::None || e == LoadError::OutOfRange || e == LoadError::Decompress; }
     // Gain back to 0, the image rendered, the scan loaded.
     void Start();
-    void Unload() {
-        if (loaded_) ++changes_;
-        loaded_ = false;
-    }
+    void Unload() { loaded_ = false; }
     // Drops the columns and images, and the view over them but not its arrows.
     void Release();
     bool IsLoaded() const { return loaded_; }
-    // The rule: a member goes on after an event only while the handler changed nothing a
-    // member reads afterwards.
-    //   Counts: a load or release; the columns (gain, flip); the windows (pop-up, label,
-    //   filter strip); the mode, its stage and its hold; the measurements; the snapshots;
-    //   the view (first column, colour table, filter); the processing state (gain,
-    //   normalisation, region).
-    //   Does not count: reads; pictures taken for the host (GetSnapshot: the pictures,
-    //   their state and palette, the snapshot image, the scratch columns); a value written
-    //   equal to the one held; a value refused; Mode08 (a load reads it as it is called);
-    //   the cursors' moves.
-    // Each setter here notes its own change; the control notes its windows' and mode's.
-    std::uint64_t Changes() const { return changes_; }
-    void NoteChange() { ++changes_; }
+    // The rule: a member stops after an event only when what its next steps work on is
+    // gone: the control (released), its window (ended), its scan (replaced or let go), or
+    // the record the step works on (a measure, marker or snapshot the handler removed);
+    // where the handler started a mode of its own, that mode stays. After any other
+    // change the member runs its remaining steps on the state as it now stands, raising
+    // every event in its order, and its picture shows that state. The user's end of a
+    // mode always completes, closing what the mode opened.
+    //   Gone here: the scan (Scans), a stored measure (MeasureId, HoldsMeasure), a kept
+    //   snapshot (SnapshotId, SnapshotNumber); the control and its window are the shell's.
     const MapScanHeader& Header() const { return header_; }
     void SetCommentsCharset(std::int32_t charset) { header_.common.commentsCharset = charset; }
     bool HasDAC() const { return header_.curveMode != 0; }
@@ -118,8 +113,8 @@ public:
     // tables and changes nothing.
     bool SetColorMode(std::int32_t mode);
     float Gain() const { return gain_; }
-    // False (refused) without a scan or outside ±6 dB. The gain in force is taken again
-    // and counts no change. The image is not rendered.
+    // False (refused) without a scan or outside ±6 dB. The gain in force is taken again.
+    // The image is not rendered.
     bool SetGain(float db);
     std::int32_t FilterLevel() const { return filterLevel_; }
     float FilterDb() const { return filterDb_; }
@@ -139,8 +134,14 @@ public:
     // --- Measures ---
     std::int32_t MeasureCount() const { return measCount_; }
     const MeasRecord& Measure(int i) const { return measures_[static_cast<std::size_t>(i)]; }
-    // False (nothing stored) when the list is full.
-    [[nodiscard]] bool AddMeasure(const MeasRecord& record);
+    // Each stored measure's own number, never given twice: a measure removed, or replaced
+    // by a restore's other list, is held no more.
+    std::uint64_t MeasureId(int i) const { return measureIds_[static_cast<std::size_t>(i)]; }
+    // Where that measure stands now, -1 once it is held no more.
+    std::int32_t MeasureIndex(std::uint64_t id) const;
+    bool HoldsMeasure(std::uint64_t id) const { return MeasureIndex(id) >= 0; }
+    // False (nothing stored) when the list is full; `id` gets the stored measure's number.
+    [[nodiscard]] bool AddMeasure(const MeasRecord& record, std::uint64_t* id = nullptr);
     // False when there was none to clear.
     bool ClearLast();
     bool ClearAll();
@@ -153,15 +154,16 @@ public:
     std::int32_t SnapCount() const { return snapCount_; }
     const MapSnapshot& Snapshot(int number) const { return snapshots_[static_cast<std::size_t>(number - 1)]; }
     MapSnapshot& Snapshot(int number) { return snapshots_[static_cast<std::size_t>(number - 1)]; }
+    // Each kept snapshot's own number, never given twice; SnapshotNumber finds where it
+    // stands now, 0 once it was deleted.
+    std::uint64_t SnapshotId(int number) const { return snapshotIds_[static_cast<std::size_t>(number - 1)]; }
+    std::int32_t SnapshotNumber(std::uint64_t id) const;
     MapSnapshot LiveState(std::int32_t firstColumn, std::int32_t ascanColumn) const;
     // False when the list is full.
     bool AddSnapshot(const MapSnapshot& state);
     // False when `number` (1..SnapCount) names none.
     bool DeleteSnapshot(int number);
-    void ClearSnapshots() {
-        if (snapCount_ > 0) ++changes_;
-        snapCount_ = 0;
-    }
+    void ClearSnapshots() { snapCount_ = 0; }
     // Takes back a snapshot's measures, region, view, gain, filter and normalisation, and
     // renders the image for them.
     void Restore(const MapSnapshot& k);
@@ -182,7 +184,7 @@ private:
     std::unique_ptr<MapPostScan> read_;  // the file Read took, until TakeColumns
     std::uint64_t scans_ = 0;
     bool loaded_ = false;
-    std::uint64_t changes_ = 0;
+    std::uint64_t nextId_ = 0;
     std::int32_t colorMode_ = 0;
     std::array<std::int16_t, kMapRows> rows_{};
     std::vector<AScanSlot> working_, untouched_, scratch_;
@@ -197,8 +199,10 @@ private:
     MapRoi roi_;
     bool roiState_ = false;
     std::array<MeasRecord, kMaxMeasures> measures_{};
+    std::array<std::uint64_t, kMaxMeasures> measureIds_{};
     std::int32_t measCount_ = 0;
     std::array<MapSnapshot, kMaxSnapshots> snapshots_{};
+    std::array<std::uint64_t, kMaxSnapshots> snapshotIds_{};
     std::int32_t snapCount_ = 0;
 };
 

@@ -11,7 +11,7 @@ constexpr platform::gfx::Rect kImageRect{15, 21, 415, 421};
 }  // namespace
 
 void FMapPPModes::Enter(MapMode mode) {
-    engine_.NoteChange();
+    ++runs_;
     mode_ = mode;
     stage_ = 0;
     Confine(kImageRect, true);
@@ -23,7 +23,6 @@ void FMapPPModes::Confine(const platform::gfx::Rect& client, bool centre) {
 }
 
 void FMapPPModes::ResetCursors() {
-    if (heightColumn_ >= 0 || row1_ >= 0 || row2_ >= 0 || lengthColumn1_ >= 0 || lengthColumn2_ >= 0) engine_.NoteChange();
     heightColumn_ = row1_ = row2_ = lengthColumn1_ = lengthColumn2_ = -1;
 }
 
@@ -49,7 +48,7 @@ bool FMapPPModes::FollowScroll(std::int32_t delta) {
     }
     lengthColumn2_ = s + 399;
     const MapScale sc = engine_.Scale();
-    return host_.NewLengthMeas(sc.Position(lengthColumn1_), sc.Position(lengthColumn2_));
+    return host_.NewLengthMeas(sc.Position(lengthColumn1_), sc.Position(lengthColumn2_)) == AfterEvent::GoOn;
 }
 
 void FMapPPModes::MouseMove(int x, int y) {
@@ -63,7 +62,7 @@ void FMapPPModes::MouseMove(int x, int y) {
         case MapMode::Roi:
             ascanColumn_ = column;
             host_.ShowAScan(column);
-            if (host_.NewAScanPos(sc.Position(column))) host_.RedrawView();
+            if (host_.NewAScanPos(sc.Position(column)) == AfterEvent::GoOn) host_.RedrawView();
             return;
         case MapMode::Height:
             if (stage_ == 0) {
@@ -76,20 +75,20 @@ void FMapPPModes::MouseMove(int x, int y) {
             }
             host_.RedrawView();
             // The move's last step.
-            if (!host_.NewHeightMeas(sc.Position(heightColumn_), row1_ < 0 ? -1.0f : sc.Height(row1_),
-                                     row2_ < 0 ? -1.0f : sc.Height(row2_)))
-                return;
+            (void)host_.NewHeightMeas(sc.Position(heightColumn_), row1_ < 0 ? -1.0f : sc.Height(row1_),
+                                      row2_ < 0 ? -1.0f : sc.Height(row2_));
             return;
         case MapMode::Length:
             if (stage_ == 0) {
                 row1_ = y - 21;
-                if (host_.NewLengthMeas(-1.0f, static_cast<float>(static_cast<float>(420 - y) * engine_.Header().regionWidth / 399)))
+                if (host_.NewLengthMeas(-1.0f, static_cast<float>(static_cast<float>(420 - y) * engine_.Header().regionWidth / 399)) ==
+                    AfterEvent::GoOn)
                     host_.RedrawView();
                 return;
             }
             if (stage_ == 1) {
                 lengthColumn1_ = column;
-                if (host_.NewLengthMeas(sc.Position(lengthColumn1_), -1.0f)) host_.RedrawView();
+                if (host_.NewLengthMeas(sc.Position(lengthColumn1_), -1.0f) == AfterEvent::GoOn) host_.RedrawView();
                 return;
             }
             if (x >= 415) {
@@ -106,7 +105,7 @@ void FMapPPModes::MouseMove(int x, int y) {
             }
             host_.RedrawView();
             // The move's last step.
-            if (!host_.NewLengthMeas(sc.Position(lengthColumn1_), sc.Position(lengthColumn2_))) return;
+            (void)host_.NewLengthMeas(sc.Position(lengthColumn1_), sc.Position(lengthColumn2_));
             return;
     }
 }
@@ -115,23 +114,27 @@ void FMapPPModes::CompleteMeasure(const MeasRecord& record, bool closePopup) {
     // With the list full the measurement ends as a cancelled one: nothing stored. The
     // mode ends, and the measure is stored and drawn, before its events; a height's
     // pop-up closes after them.
-    const bool stored = engine_.AddMeasure(record);
+    const Ending ending = Ends();
+    std::uint64_t id = 0;
+    const bool stored = engine_.AddMeasure(record, &id);
     ResetCursors();
     End();
     host_.Relayout();
     host_.RedrawView();
-    if (!host_.MeasFinished() || (stored && !host_.MeasCountChanged())) return;
-    if (closePopup) host_.ClosePopupAndLabel();
+    AfterEvent after = host_.MeasFinished();
+    // The count's event tells of the measure stored, not of one the handler removed.
+    if (after == AfterEvent::GoOn && stored && engine_.HoldsMeasure(id)) after = host_.MeasCountChanged();
+    if (after == AfterEvent::Gone) return;
+    CompleteEnd(ending, closePopup);
+}
+
+void FMapPPModes::CompleteEnd(const Ending& ending, bool closePopup) {
+    if (closePopup && ending.popup != 0 && host_.PopupId() == ending.popup) host_.ClosePopupAndLabel();
+    host_.RedrawView();
 }
 
 void FMapPPModes::LeftUp(int x, int y) {
     if (!engine_.IsLoaded() || mode_ == MapMode::Idle) return;
-    // A click moves its mode on (a stage, its end or its request), except a measure's last
-    // click on its first point, which stores nothing.
-    const bool nothing = mode_ == MapMode::Height ? stage_ == 2 && row2_ == row1_
-                         : mode_ == MapMode::Length ? stage_ == 2 && lengthColumn2_ == lengthColumn1_
-                                                    : false;
-    if (!nothing) engine_.NoteChange();
     switch (mode_) {
         case MapMode::Idle: return;
         case MapMode::Recovery:
@@ -194,7 +197,11 @@ void FMapPPModes::LeftUp(int x, int y) {
 
 void FMapPPModes::RightUp() {
     // The mode ends, and lets the pointer go, before its event whatever the handler does;
-    // the pop-up and the view follow the event as the right click's steps come.
+    // the pop-up and the view follow the event as the right click's steps come, and the
+    // end completes (CompleteEnd) whatever the handler changed.
+    const Ending ending = Ends();
+    AfterEvent after = AfterEvent::GoOn;
+    bool closePopup = false;
     switch (mode_) {
         case MapMode::Idle: return;
         case MapMode::Recovery:
@@ -203,27 +210,26 @@ void FMapPPModes::RightUp() {
             ascanColumn_ = -1;
             End();
             host_.RedrawView();
-            if (!host_.CloseRecovery()) return;  // the click's last step
-            return;
+            after = host_.CloseRecovery();
+            break;
         case MapMode::Height:
             ResetCursors();
             End();
-            if (!host_.MeasFinished()) return;
-            host_.ClosePopupAndLabel();
-            host_.RedrawView();
-            return;
+            after = host_.MeasFinished();
+            closePopup = true;
+            break;
         case MapMode::Length:
             if (autoScroll_ != 0) StopAutoScroll();
             ResetCursors();
             End();
-            if (!host_.MeasFinished()) return;
-            host_.RedrawView();
-            return;
+            after = host_.MeasFinished();
+            break;
     }
+    if (after == AfterEvent::Gone) return;
+    CompleteEnd(ending, closePopup);
 }
 
 void FMapPPModes::End() {
-    if (mode_ != MapMode::Idle) engine_.NoteChange();
     host_.FreeMouse();
     mode_ = MapMode::Idle;
 }

@@ -16,9 +16,10 @@ struct RecordingHost : FMapPPModeHost {
     std::vector<std::string> calls;
     bool popup = true;
     bool PopupOpen() const override { return popup; }
+    std::uint64_t PopupId() const override { return popup ? 1 : 0; }
     void ShowAScan(std::int32_t) override { calls.push_back("show"); }
     void ClosePopupAndLabel() override { calls.push_back("close"); }
-    bool CloseRecovery() override { calls.push_back("close recovery"); return true; }
+    AfterEvent CloseRecovery() override { calls.push_back("close recovery"); return AfterEvent::GoOn; }
     void ConfineMouse(const platform::gfx::Rect&, bool centre) override { calls.push_back(centre ? "confine centred" : "confine"); }
     void FreeMouse() override { calls.push_back("free"); }
     void StartTimer() override { calls.push_back("timer on"); }
@@ -33,11 +34,11 @@ struct RecordingHost : FMapPPModeHost {
         calls.push_back("roi dialog");
         return true;
     }
-    bool NewAScanPos(float) override { calls.push_back("pos"); return true; }
-    bool NewHeightMeas(float, float, float) override { calls.push_back("height"); return true; }
-    bool NewLengthMeas(float, float) override { calls.push_back("length"); return true; }
-    bool MeasFinished() override { calls.push_back("finished"); return true; }
-    bool MeasCountChanged() override { calls.push_back("count"); return true; }
+    AfterEvent NewAScanPos(float) override { calls.push_back("pos"); return AfterEvent::GoOn; }
+    AfterEvent NewHeightMeas(float, float, float) override { calls.push_back("height"); return AfterEvent::GoOn; }
+    AfterEvent NewLengthMeas(float, float) override { calls.push_back("length"); return AfterEvent::GoOn; }
+    AfterEvent MeasFinished() override { calls.push_back("finished"); return AfterEvent::GoOn; }
+    AfterEvent MeasCountChanged() override { calls.push_back("count"); return AfterEvent::GoOn; }
     bool Saw(const std::string& call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
 };
 
@@ -111,7 +112,7 @@ TEST_F(FMapPPModesTest, TheLengthMeasureScrollsAtTheRightEdgeAndStopsWhenBackIns
     EXPECT_EQ(modes_.LengthColumn2(), 399);
     ASSERT_TRUE(engine_.View().MoveTo(5));
     host_.calls.clear();
-    modes_.FollowScroll(5);
+    EXPECT_TRUE(modes_.FollowScroll(5));
     EXPECT_EQ(modes_.LengthColumn2(), 404);
     EXPECT_EQ(host_.calls, (std::vector<std::string>{"confine", "length"}));
     modes_.MouseMove(200, 100);
