@@ -1,8 +1,9 @@
-// What a member goes on with after an event it raised: no further once the host's handler
-// changed what a member reads (the scan and its columns, the windows, the mode, the
-// measurements, the snapshots, the view and the processing state); to its end, with every
-// event and a view that shows its properties, after a handler that only read, took a
-// picture, wrote a value held or refused, or set Mode08.
+// What a member goes on with after an event it raised: it stops only when what its next
+// steps work on is gone (the control released, its window ended, its scan replaced or let
+// go, the measure or snapshot it works on removed) or the handler started a mode of its
+// own, which stays; after any other change it runs its remaining steps on the state as
+// it stands, with every event in its order and a view that shows its properties. A
+// user's end completes whatever the handler did.
 #include "controls/scanimage/mappp/CFMapPPCtrl.h"
 
 #include <algorithm>
@@ -204,10 +205,18 @@ std::string Disagreements(const CFMapPPCtrl& c) {
     return out;
 }
 
-// A call a host's handler makes.
+// A call a host's handler makes, by what it does to a member that raised the event.
+enum class Does {
+    Changes,  // reads, a setting, a record added or removed, a picture: no stop of itself
+    Loads,    // the scan replaced or let go
+    Starts,   // a mode or filter strip of its own
+    Releases,
+    EndsWindow,
+};
 struct HostCall {
     std::string what;
     std::function<void(CFMapPPCtrl&)> run;
+    Does does = Does::Changes;
 };
 
 // Every member of the automation list: all reads at once, each write with another value,
@@ -237,19 +246,19 @@ std::vector<HostCall> EveryMember(const std::string& file, const std::string& mi
         {"Mode08 held", [](CFMapPPCtrl& c) { c.Put(id::kMode08, c.Mode08()); }},
         {"TmpGainChange", [](CFMapPPCtrl& c) { c.Put(id::kTmpGainChange, 3.0f); }},
         {"GainChange written (refused)", [](CFMapPPCtrl& c) { c.Put(id::kGainChange, 3.0f); }},
-        {"LoadFromFile", [file](CFMapPPCtrl& c) { (void)c.Call(id::kLoadFromFile, file); }},
-        {"LoadFromFile of no file", [missing](CFMapPPCtrl& c) { (void)c.Call(id::kLoadFromFile, missing); }},
-        {"RecoverAScan", [handle](CFMapPPCtrl& c) { (void)c.Call(id::kRecoverAScan, handle, S{0}, S{0}); }},
+        {"LoadFromFile", [file](CFMapPPCtrl& c) { (void)c.Call(id::kLoadFromFile, file); }, Does::Loads},
+        {"LoadFromFile of no file", [missing](CFMapPPCtrl& c) { (void)c.Call(id::kLoadFromFile, missing); }, Does::Loads},
+        {"RecoverAScan", [handle](CFMapPPCtrl& c) { (void)c.Call(id::kRecoverAScan, handle, S{0}, S{0}); }, Does::Starts},
         {"RecoverAScan in no window", [](CFMapPPCtrl& c) { (void)c.Call(id::kRecoverAScan, 0, S{0}, S{0}); }},
         {"StopAScanRecovery", [](CFMapPPCtrl& c) { (void)c.Call(id::kStopAScanRecovery); }},
-        {"AddMeasure height", [handle](CFMapPPCtrl& c) { (void)c.Call(id::kAddMeasure, 1, handle, S{0}, S{0}); }},
-        {"AddMeasure length", [](CFMapPPCtrl& c) { (void)c.Call(id::kAddMeasure, 0, 0, S{0}, S{0}); }},
+        {"AddMeasure height", [handle](CFMapPPCtrl& c) { (void)c.Call(id::kAddMeasure, 1, handle, S{0}, S{0}); }, Does::Starts},
+        {"AddMeasure length", [](CFMapPPCtrl& c) { (void)c.Call(id::kAddMeasure, 0, 0, S{0}, S{0}); }, Does::Starts},
         {"AddMeasure of no kind", [](CFMapPPCtrl& c) { (void)c.Call(id::kAddMeasure, 5, 0, S{0}, S{0}); }},
         {"ClearLast", [](CFMapPPCtrl& c) { (void)c.Call(id::kClearLast); }},
         {"ClearAll", [](CFMapPPCtrl& c) { (void)c.Call(id::kClearAll); }},
-        {"StartFiltering", [](CFMapPPCtrl& c) { (void)c.Call(id::kStartFiltering); }},
+        {"StartFiltering", [](CFMapPPCtrl& c) { (void)c.Call(id::kStartFiltering); }, Does::Starts},
         {"StopFiltering", [](CFMapPPCtrl& c) { (void)c.Call(id::kStopFiltering); }},
-        {"StartGainChange", [handle](CFMapPPCtrl& c) { (void)c.Call(id::kStartGainChange, handle, S{0}, S{0}); }},
+        {"StartGainChange", [handle](CFMapPPCtrl& c) { (void)c.Call(id::kStartGainChange, handle, S{0}, S{0}); }, Does::Starts},
         {"StopGainChange", [](CFMapPPCtrl& c) { (void)c.Call(id::kStopGainChange); }},
         {"AddSnapshot", [](CFMapPPCtrl& c) { (void)c.Call(id::kAddSnapshot); }},
         {"RestoreSnapshot 1", [](CFMapPPCtrl& c) { (void)c.Call(id::kRestoreSnapshot, S{1}); }},
@@ -259,9 +268,12 @@ std::vector<HostCall> EveryMember(const std::string& file, const std::string& mi
         {"GetSnapshot 0", [](CFMapPPCtrl& c) { (void)c.Call(id::kGetSnapshot, S{0}); }},
         {"GetSnapshot 1", [](CFMapPPCtrl& c) { (void)c.Call(id::kGetSnapshot, S{1}); }},
         {"GetSnapshot of none", [](CFMapPPCtrl& c) { (void)c.Call(id::kGetSnapshot, S{9}); }},
-        {"StartROI", [handle](CFMapPPCtrl& c) { (void)c.Call(id::kStartROI, handle, S{0}, S{0}); }},
+        {"StartROI", [handle](CFMapPPCtrl& c) { (void)c.Call(id::kStartROI, handle, S{0}, S{0}); }, Does::Starts},
         {"StopROI", [](CFMapPPCtrl& c) { (void)c.Call(id::kStopROI); }},
         {"Flip", [](CFMapPPCtrl& c) { (void)c.Call(id::kFlip); }},
+        // The host lets its control go; the rig makes another for the next run.
+        {"the control released", {}, Does::Releases},
+        {"the window ended", [](CFMapPPCtrl& c) { c.DestroyControlWindow(); }, Does::EndsWindow},
     };
     return calls;
 }
@@ -272,13 +284,13 @@ class Rig {
 public:
     Rig() {
         form_.resize(900, 700);
-        control_->SetSite(&site_);
-        window_ = control_->CreateControlWindow(&form_);
+        Make();
         form_.show();
         QApplication::processEvents();
-        control_->Events()->Connect([this](DispId event, Args& a) { Heard(event, a); });
     }
-    ~Rig() { control_->DestroyControlWindow(); }
+    ~Rig() {
+        if (control_) control_->DestroyControlWindow();
+    }
 
     CFMapPPCtrl& C() { return *control_; }
     std::int32_t Handle() const { return handle_; }
@@ -295,15 +307,27 @@ public:
         std::size_t hookedAt = 0;  // events heard when the handler returned
         bool hooked = false;
         bool scanMoved = false;  // the handler brought or released a scan
+        bool released = false;  // the handler let the control go
         Held before, after;  // around the handler's call
         Held end;
         int answer = -1;
         std::string faults;  // what the control shows against what it holds
     };
+    // A hook that is given but empty lets the control go.
     Outcome Run(const std::function<void(Rig&)>& prepare, const std::function<int(Rig&)>& call, DispId at = 0,
-                const std::function<void(CFMapPPCtrl&)>& hook = {}) {
+                const std::optional<std::function<void(CFMapPPCtrl&)>>& hook = std::nullopt) {
+        const bool hooks = hook.has_value();
+        return Run(prepare, call, at, hook.value_or(std::function<void(CFMapPPCtrl&)>()), hooks);
+    }
+    Outcome Run(const std::function<void(Rig&)>& prepare, const std::function<int(Rig&)>& call, DispId at,
+                const std::function<void(CFMapPPCtrl&)>& hook, bool hooks) {
         platform::ui::ScopedDialogAnswers answers;
         for (const auto& a : dialogs) answers.Add(a);
+        if (!control_) Make();
+        if (!control_->HasWindow()) {
+            control_->CreateControlWindow(&form_);
+            QApplication::processEvents();
+        }
         control_->SetMode08(false);
         EXPECT_TRUE(control_->LoadFromFile(file_.string()));
         prepare(*this);
@@ -311,11 +335,15 @@ public:
         outcome_ = &o;
         at_ = at;
         hook_ = hook;
+        hooks_ = hooks;
         o.answer = call(*this);
-        o.end = Take(*control_);
-        o.faults = Disagreements(*control_);
+        if (control_) {
+            o.end = Take(*control_);
+            o.faults = Disagreements(*control_);
+        }
         outcome_ = nullptr;
         hook_ = {};
+        hooks_ = false;
         return o;
     }
 
@@ -325,10 +353,17 @@ private:
         if (event == id::kSnapAScan || event == id::kShowMeasRequest) a[0].Assign(handle_);
         if (outcome_ == nullptr || inHandler_) return;
         outcome_->heard.push_back(event);
-        if (event != at_ || outcome_->hooked || !hook_) return;
+        if (event != at_ || outcome_->hooked || !hooks_) return;
         outcome_->hooked = true;
         outcome_->before = Take(*control_);
         const std::uint64_t scans = control_->Engine().Scans();
+        outcome_->hookedAt = outcome_->heard.size();
+        if (!hook_) {
+            // The host lets the control go: the member holds it until it returns.
+            control_.reset();
+            outcome_->released = true;
+            return;
+        }
         inHandler_ = true;
         try {
             hook_(*control_);
@@ -338,7 +373,13 @@ private:
         inHandler_ = false;
         outcome_->scanMoved = control_->Engine().Scans() != scans;
         outcome_->after = Take(*control_);
-        outcome_->hookedAt = outcome_->heard.size();
+    }
+
+    void Make() {
+        control_ = CFMapPPCtrl::Create();
+        control_->SetSite(&site_);
+        control_->CreateControlWindow(&form_);
+        control_->Events()->Connect([this](DispId event, Args& a) { Heard(event, a); });
     }
 
     testsupport::TempFolder temp_;
@@ -347,11 +388,11 @@ private:
     QWidget popups_;
     std::int32_t handle_ = platform::ui::WindowHandle(&popups_);
     platform::com::AmbientSite site_{platform::com::UserMode::Run};
-    std::shared_ptr<CFMapPPCtrl> control_ = CFMapPPCtrl::Create();
-    QWidget* window_ = nullptr;
+    std::shared_ptr<CFMapPPCtrl> control_;
     Outcome* outcome_ = nullptr;
     DispId at_ = 0;
     std::function<void(CFMapPPCtrl&)> hook_;
+    bool hooks_ = false;
     bool inHandler_ = false;
 };
 
@@ -439,11 +480,19 @@ void LengthBeforeItsLastClick(Rig& r) {
     r.C().OnMouseMove(150, 200);
 }
 
+// What a member's steps work on besides its scan: the measure it stores or shows, or
+// snapshot 1.
+enum class Record { None, Measure, Snapshot };
+// A user's end: the mode is over, and with `closes` its pop-up and label too.
+enum class End { None, Keeps, Closes };
+
 struct Member {
     const char* what;
     std::function<void(Rig&)> prepare;
     std::function<int(Rig&)> call;
     std::vector<platform::ui::ScopedDialogAnswers::Answer> dialogs = {};
+    Record record = Record::None;
+    End end = End::None;
 };
 
 int Void(const std::function<void(CFMapPPCtrl&)>& f, Rig& r) {
@@ -458,10 +507,10 @@ std::vector<Member> Members() {
     return {
         {"LoadFromFile", Worked, [](Rig& r) { return int{r.C().LoadFromFile(r.File().string())}; }},
         {"Flip", Worked, m([](CFMapPPCtrl& c) { c.Flip(); })},
-        {"RestoreSnapshot of a column", SnapshotWithAColumn, m([](CFMapPPCtrl& c) { c.RestoreSnapshot(S{1}); })},
-        {"RestoreSnapshot over a shown column", Worked, m([](CFMapPPCtrl& c) { c.RestoreSnapshot(S{1}); })},
+        {"RestoreSnapshot of a column", SnapshotWithAColumn, m([](CFMapPPCtrl& c) { c.RestoreSnapshot(S{1}); }), {}, Record::Snapshot},
+        {"RestoreSnapshot over a shown column", Worked, m([](CFMapPPCtrl& c) { c.RestoreSnapshot(S{1}); }), {}, Record::Snapshot},
         {"GetSnapshot 0", Worked, m([](CFMapPPCtrl& c) { c.GetSnapshot(S{0}); })},
-        {"GetSnapshot 1", Worked, m([](CFMapPPCtrl& c) { c.GetSnapshot(S{1}); })},
+        {"GetSnapshot 1", Worked, m([](CFMapPPCtrl& c) { c.GetSnapshot(S{1}); }), {}, Record::Snapshot},
         {"StopROI", Worked, m([](CFMapPPCtrl& c) { (void)c.StopROI(); })},
         {"StopFiltering", Worked, m([](CFMapPPCtrl& c) { (void)c.StopFiltering(); })},
         {"StopGainChange", Worked, m([](CFMapPPCtrl& c) { (void)c.StopGainChange(); })},
@@ -472,19 +521,20 @@ std::vector<Member> Members() {
         {"StopAScanRecovery", Worked, m([](CFMapPPCtrl& c) { (void)c.StopAScanRecovery(); })},
         {"AddMeasure over a shown column", Worked, [](Rig& r) { return Void([&r](CFMapPPCtrl& c) { c.AddMeasure(0, r.Handle(), 0, 0); }, r); }},
         {"a recovery's move", [](Rig& r) { r.C().RecoverAScan(r.Handle(), 0, 0); }, m([](CFMapPPCtrl& c) { c.OnMouseMove(120, 100); })},
-        {"a recovery's right click", RecoveryMoved, m([](CFMapPPCtrl& c) { c.OnRButtonUp(120, 100); })},
+        {"a recovery's right click", RecoveryMoved, m([](CFMapPPCtrl& c) { c.OnRButtonUp(120, 100); }), {}, Record::None, End::Closes},
         {"a height's move", [](Rig& r) { r.C().AddMeasure(1, r.Handle(), 0, 0); }, m([](CFMapPPCtrl& c) { c.OnMouseMove(215, 300); })},
-        {"a height stored", HeightBeforeItsLastClick, m([](CFMapPPCtrl& c) { c.OnLButtonUp(215, 121); })},
-        {"a height cancelled", HeightMoved, m([](CFMapPPCtrl& c) { c.OnRButtonUp(215, 300); })},
+        {"a height stored", HeightBeforeItsLastClick, m([](CFMapPPCtrl& c) { c.OnLButtonUp(215, 121); }), {}, Record::Measure, End::Closes},
+        {"a height cancelled", HeightMoved, m([](CFMapPPCtrl& c) { c.OnRButtonUp(215, 300); }), {}, Record::None, End::Closes},
         {"a length's move", [](Rig& r) { r.C().AddMeasure(0, 0, 0, 0); }, m([](CFMapPPCtrl& c) { c.OnMouseMove(100, 200); })},
-        {"a length stored", LengthBeforeItsLastClick, m([](CFMapPPCtrl& c) { c.OnLButtonUp(150, 200); })},
+        {"a length stored", LengthBeforeItsLastClick, m([](CFMapPPCtrl& c) { c.OnLButtonUp(150, 200); }), {}, Record::Measure, End::Keeps},
+        {"a length cancelled", LengthDragged, m([](CFMapPPCtrl& c) { c.OnRButtonUp(150, 200); }), {}, Record::None, End::Keeps},
         {"a length scrolled by an arrow", LengthDragged, m([](CFMapPPCtrl& c) { c.OnHScroll(3); })},
         {"the gain's click",
          [](Rig& r) {
              r.C().StartGainChange(r.Handle(), 0, 0);
              r.C().OnMouseMove(100, 100);
          },
-         m([](CFMapPPCtrl& c) { c.OnLButtonUp(100, 100); })},
+         m([](CFMapPPCtrl& c) { c.OnLButtonUp(100, 100); }), {}, Record::None, End::Keeps},
         {"the region's click",
          [](Rig& r) {
              r.C().StartROI(r.Handle(), 0, 0);
@@ -494,14 +544,16 @@ std::vector<Member> Members() {
          {[](QDialog& d) {
              using D = kit::CROIDialog;
              for (const int i : {int{D::kWidthDown}, int{D::kStartRight}, D::kOk}) ASSERT_TRUE(platform::ui::ClickControl(d, i));
-         }}},
+         }},
+         Record::None, End::Closes},
         {"a filter level", none, m([](CFMapPPCtrl& c) { (void)c.OnFilterLevel(50); })},
         {"a label's double click", Measured,
          m([](CFMapPPCtrl& c) {
              const platform::gfx::Rect label = c.Measure(0).label;
              c.OnLButtonDblClk(label.left + 1, label.top + 1);
          }),
-         {[](QDialog& d) { ASSERT_TRUE(platform::ui::ClickControl(d, kit::CMeasPointDialog::kDeleteId)); }}},
+         {[](QDialog& d) { ASSERT_TRUE(platform::ui::ClickControl(d, kit::CMeasPointDialog::kDeleteId)); }},
+         Record::Measure},
     };
 }
 
@@ -511,19 +563,40 @@ std::string Names(const std::vector<DispId>& events) {
     return s;
 }
 
+// Whether the handler took away the record `member` works on: a measure or snapshot 1
+// held before it and not after.
+bool RecordGone(Record record, const Held& before, const Held& after) {
+    if (record == Record::None) return false;
+    const std::string kind = record == Record::Measure ? "measure " : "snapshot ";
+    for (const std::string& v : before.values) {
+        if (v.rfind(kind, 0) != 0) continue;
+        if (std::ranges::find(after.values, v) == after.values.end()) return true;
+        if (record == Record::Snapshot) return false;  // snapshot 1 only
+    }
+    return false;
+}
+
+std::string Value(const Held& h, const std::string& name) {
+    for (const std::string& v : h.values)
+        if (v.rfind(name + " ", 0) == 0) return v.substr(name.size() + 1);
+    return "-";
+}
+
 // Each member, at each event it raises, under a handler that calls each member of the
-// automation list: a call that changed what the members read (the holds before and after
-// it differ) leaves the member where the handler left it, with nothing more heard and a
-// load answering what is loaded; any other call leaves the member to end as it ends
-// under a handler that does nothing. Either way the view shows what the control holds.
-// A load, whose events all come before its scan is in, goes on unless the handler
-// brought or released a scan.
-TEST(MapPPRuleTest, AMemberGoesOnExactlyWhenItsHandlerChangedNothingAMemberReads) {
+// automation list, lets the control go or ends its window. The member stops (nothing more
+// heard) exactly when the handler let the control go, ended its window, replaced or let
+// go its scan, removed the record the member works on, or started a mode of its own,
+// which stays; after any other call it raises every event that is left, in order, as it
+// does alone (a pop-up the handler closed is none to close). Either way the view shows
+// what the control holds and a user's end is complete: the mode over, its pop-up and
+// label closed.
+TEST(MapPPRuleTest, AMemberStopsOnlyWhenWhatItWorksOnIsGone) {
     Rig rig;
     const std::vector<HostCall> calls = EveryMember(rig.File().string(), rig.Missing().string(), rig.Handle());
-    int counted = 0, harmless = 0;
+    int stopped = 0, went = 0;
     for (const Member& member : Members()) {
         SCOPED_TRACE(member.what);
+        const bool load = std::string(member.what) == "LoadFromFile";
         rig.dialogs = member.dialogs;
         const Rig::Outcome plain = rig.Run(member.prepare, member.call);
         ASSERT_FALSE(plain.heard.empty());
@@ -536,43 +609,62 @@ TEST(MapPPRuleTest, AMemberGoesOnExactlyWhenItsHandlerChangedNothingAMemberReads
             const std::vector<DispId> rest(first + 1, plain.heard.end());
             for (const HostCall& call : calls) {
                 SCOPED_TRACE(::testing::Message() << "at event " << event << ", the handler's " << call.what);
-                const Rig::Outcome o = rig.Run(member.prepare, member.call, event, call.run);
+                const Rig::Outcome o = call.does == Does::Releases ? rig.Run(member.prepare, member.call, event, std::function<void(CFMapPPCtrl&)>(), true)
+                                                                   : rig.Run(member.prepare, member.call, event, call.run);
                 ASSERT_TRUE(o.hooked);
                 const std::vector<DispId> after(o.heard.begin() + static_cast<std::ptrdiff_t>(o.hookedAt), o.heard.end());
+                if (o.released || call.does == Does::EndsWindow) {
+                    ++stopped;
+                    EXPECT_EQ(Names(after), "") << "heard after the control or its window went";
+                    continue;
+                }
                 EXPECT_EQ(o.faults, "");
-                if (std::string(member.what) == "LoadFromFile" && !o.scanMoved) {
-                    // A load's events all come before its scan is in: a change there that
-                    // brings or releases no scan leaves the load to bring its file whole.
-                    ++(Differences(o.before, o.after, true).empty() ? harmless : counted);
-                    // Measures the handler cleared are none for the load to drop.
-                    std::vector<DispId> expected = rest;
-                    if (std::ranges::find(o.after.values, "measures 0") != o.after.values.end())
-                        std::erase(expected, id::kMeasCountChanged);
-                    EXPECT_EQ(Names(after), Names(expected)) << "the load stopped without another scan";
-                    EXPECT_EQ(o.answer, 1);
-                    EXPECT_TRUE(rig.C().Initialized());
-                } else if (!Differences(o.before, o.after, true).empty()) {
-                    ++counted;
-                    EXPECT_EQ(Names(after), "") << "heard after a change: " << Differences(o.before, o.after, true);
-                    EXPECT_EQ(Differences(o.after, o.end, true), "") << "the member went on after the handler's change";
-                    if (o.answer >= 0) { EXPECT_EQ(o.answer != 0, rig.C().Initialized()) << "a load answers what is loaded"; }
+                const bool started = call.does == Does::Starts && (Value(o.after, "mode") != Value(o.before, "mode") ||
+                                                                   Value(o.after, "strip open") != Value(o.before, "strip open"));
+                if (o.scanMoved || started || RecordGone(member.record, o.before, o.after)) {
+                    ++stopped;
+                    EXPECT_EQ(Names(after), "") << "the member went on";
+                    if (load) { EXPECT_EQ(o.answer != 0, rig.C().Initialized()) << "a load answers what is loaded"; }
+                    if (load && call.what == "LoadFromFile") {
+                        // Superseded by a load of its own file: as after a plain load.
+                        EXPECT_EQ(o.answer, 1);
+                        EXPECT_EQ(Differences(plain.end, o.end, false), "");
+                    }
+                    if (started) {
+                        EXPECT_EQ(Value(o.end, "mode"), Value(o.after, "mode")) << "the handler's mode did not stay";
+                        EXPECT_EQ(Value(o.end, "strip open"), Value(o.after, "strip open"));
+                        EXPECT_EQ(o.end.popup.data(), o.after.popup.data()) << "the handler's pop-up did not stay";
+                        continue;
+                    }
                 } else {
-                    ++harmless;
-                    EXPECT_EQ(Names(after), Names(rest)) << "the member stopped after a call that changed nothing";
-                    EXPECT_EQ(Differences(plain.end, o.end, false), "") << "the member did not end as it ends alone";
-                    EXPECT_EQ(o.answer, plain.answer);
+                    ++went;
+                    std::vector<DispId> expected = rest;
+                    // A pop-up the handler closed is none for the member to close.
+                    if (Value(o.before, "pop-up open") == "1" && Value(o.after, "pop-up open") == "0") std::erase(expected, id::kAScanClosed);
+                    // Measures the handler cleared are none for a load to drop.
+                    if (load && Value(o.after, "measures") == "0") std::erase(expected, id::kMeasCountChanged);
+                    EXPECT_EQ(Names(after), Names(expected)) << "the member stopped after the handler's change";
+                    if (load) { EXPECT_EQ(o.answer, 1); }
+                }
+                if (member.end != End::None) {
+                    EXPECT_EQ(Value(o.end, "mode"), "-1") << "the user's end left its mode";
+                    if (member.end == End::Closes) {
+                        EXPECT_EQ(Value(o.end, "pop-up open"), "0") << "the user's end left its pop-up";
+                        EXPECT_EQ(Value(o.end, "label open"), "0") << "the user's end left its label";
+                    }
                 }
             }
         }
     }
     // Both sides of the rule were tried.
-    EXPECT_GT(counted, 100);
-    EXPECT_GT(harmless, 100);
+    EXPECT_GT(stopped, 100);
+    EXPECT_GT(went, 500);
 }
 
-// The cases the host meets: a report that refreshes its pictures when the
-// snapshot count or the gain changes, and the Mode08 put of a host's filter handler.
-TEST(MapPPRuleTest, APictureOrAStoreNoMemberReadsLeavesALoadAFlipAndARestoreWhole) {
+// A host's report that refreshes its pictures when the snapshot count or the gain
+// changes, the Mode08 put of a filter handler, and a palette choice in a restore's gain
+// handler: the load, the flip and the restore go on to their ends.
+TEST(MapPPRuleTest, APictureAStoreOrASettingLeavesALoadAFlipAndARestoreWhole) {
     Rig rig;
     const auto picture = [](CFMapPPCtrl& c) { c.GetSnapshot(0); };
     const auto mode08 = [](CFMapPPCtrl& c) { c.SetMode08(c.Mode08()); };
@@ -595,18 +687,86 @@ TEST(MapPPRuleTest, APictureOrAStoreNoMemberReadsLeavesALoadAFlipAndARestoreWhol
     EXPECT_EQ(rig.C().SnapGainChange(), 0.0f);
     EXPECT_EQ(rig.C().SnapMeasCount(), 1);
     EXPECT_EQ(rig.C().SnapVisibleMeasures(), 1);
-    // A restore of a +3 dB snapshot, and one stopped by a change: either way the image
-    // shows the gain GainChange reads.
+    // A restore of a +3 dB snapshot whose gain handler takes a picture or changes the
+    // colour mode: either way it ends whole, and the image shows the gain GainChange reads.
     for (const bool change : {false, true}) {
-        SCOPED_TRACE(change ? "stopped" : "whole");
+        SCOPED_TRACE(change ? "a setting changed" : "a picture taken");
         const Rig::Outcome o = rig.Run(SnapshotWithAColumn, [](Rig& r) { return Void([](CFMapPPCtrl& c) { c.RestoreSnapshot(1); }, r); },
                                        id::kGainChangeEvent,
                                        change ? std::function([](CFMapPPCtrl& c) { c.SetColorMode((c.ColorMode() + 1) % 4); }) : std::function(picture));
         EXPECT_EQ(rig.C().GainChange(), 3.0f);
         EXPECT_EQ(o.faults, "");
-        const bool whole = std::ranges::find(o.heard, id::kFilterChange) != o.heard.end();
-        EXPECT_EQ(whole, !change);
-        EXPECT_EQ(std::ranges::find(o.heard, id::kMeasCountChanged) != o.heard.end(), !change);
+        EXPECT_NE(std::ranges::find(o.heard, id::kFilterChange), o.heard.end());
+        EXPECT_NE(std::ranges::find(o.heard, id::kMeasCountChanged), o.heard.end());
+    }
+}
+
+// A height's end whose handler adds a snapshot, normalises the image or clears every
+// measure: the measure stored is announced unless the handler removed it, and the end
+// completes with its pop-up and label closed and the view drawn for the state it left.
+TEST(MapPPRuleTest, AHeightsEndCompletesWhateverItsHandlerDid) {
+    Rig rig;
+    struct Handler {
+        const char* what;
+        std::function<void(CFMapPPCtrl&)> run;
+        bool removes;
+    };
+    const Handler handlers[] = {
+        {"AddSnapshot", [](CFMapPPCtrl& c) { c.AddSnapshot(); }, false},
+        {"DACNormalize", [](CFMapPPCtrl& c) { c.SetDACNormalize(true); }, false},
+        {"ClearAll", [](CFMapPPCtrl& c) { (void)c.ClearAll(); }, true},
+    };
+    struct End {
+        const char* what;
+        std::function<void(Rig&)> prepare;
+        std::function<void(CFMapPPCtrl&)> end;
+        bool stores;
+    };
+    const End ends[] = {
+        {"stored", HeightBeforeItsLastClick, [](CFMapPPCtrl& c) { c.OnLButtonUp(215, 121); }, true},
+        {"cancelled", HeightMoved, [](CFMapPPCtrl& c) { c.OnRButtonUp(215, 300); }, false},
+    };
+    for (const End& e : ends) {
+        for (const Handler& h : handlers) {
+            for (const DispId at : {id::kMeasFinished, id::kMeasCountChanged}) {
+                if (at == id::kMeasCountChanged && !e.stores) continue;
+                SCOPED_TRACE(::testing::Message() << e.what << ", " << h.what << " at event " << at);
+                const Rig::Outcome o = rig.Run(e.prepare, [&e](Rig& r) { return Void(e.end, r); }, at, h.run);
+                ASSERT_TRUE(o.hooked);
+                const bool counted = std::ranges::find(o.heard, id::kMeasCountChanged) != o.heard.end();
+                EXPECT_EQ(counted, e.stores && !(h.removes && at == id::kMeasFinished));
+                EXPECT_EQ(rig.C().MeasCount(), e.stores && !h.removes ? 1 : 0);
+                EXPECT_EQ(rig.C().Mode(), MapMode::Idle);
+                EXPECT_FALSE(rig.C().PopupOpen()) << "the height's pop-up left open";
+                EXPECT_EQ(rig.C().ReadoutLabel().Window(), nullptr) << "the height's label left open";
+                EXPECT_EQ(o.faults, "");
+            }
+        }
+    }
+}
+
+// A load shows its arrows as the file's length asks (the left one disabled) before the
+// filter's, the snapshots' and the gain's events; until then they are hidden.
+TEST(MapPPRuleTest, ALoadsArrowsStandBeforeItsLaterEvents) {
+    Rig rig;
+    const auto arrows = [](const CFMapPPCtrl& c) {
+        const ScrollArrows& a = c.Arrows();
+        return std::to_string(a.Left()->isVisibleTo(c.Window())) + std::to_string(a.Left()->isEnabled()) +
+               std::to_string(a.Right()->isVisibleTo(c.Window())) + std::to_string(a.Right()->isEnabled());
+    };
+    // Worked scrolled the view: both arrows enabled and shown before the load.
+    const std::pair<DispId, const char*> cases[] = {
+        {id::kROIChanged, "0101"},        {id::kMeasCountChanged, "0101"}, {id::kFilterChange, "1011"},
+        {id::kSnapCountChanged, "1011"}, {id::kGainChangeEvent, "1011"},
+    };
+    for (const auto& [event, expected] : cases) {
+        SCOPED_TRACE(::testing::Message() << "at event " << event);
+        std::string seen;
+        const Rig::Outcome o = rig.Run(Worked, [](Rig& r) { return int{r.C().LoadFromFile(r.File().string())}; }, event,
+                                       [&](CFMapPPCtrl& c) { seen = arrows(c); });
+        ASSERT_TRUE(o.hooked);
+        EXPECT_EQ(seen, expected);
+        EXPECT_EQ(arrows(rig.C()), "1011");
     }
 }
 
@@ -775,7 +935,10 @@ TEST(MapPPRuleTest, EachEventsHandlerReadsTheStepsDoneBeforeIt) {
         {"a length's first move", [](Rig& r) { r.C().AddMeasure(0, 0, 0, 0); }, [](CFMapPPCtrl& c) { c.OnMouseMove(100, 200); },
          id::kNewLengthMeas, "loaded 1 measures 0 snapshots 0 gain 0.0 filter -100.00 region 0 normalised 0 pop-up 0", Point{300, 200, false}},
         // A scroll's length event comes before the view's image is drawn at the new place:
-        // the second end's line at the right edge is not drawn yet.
+        // the view still shows the first end's line where it stood before the scroll
+        // (column 85, now left of the view), and not yet the second end's at the edge.
+        {"a length scrolled", LengthDragged, [](CFMapPPCtrl& c) { c.OnHScroll(3); }, id::kNewLengthMeas,
+         "loaded 1 measures 0 snapshots 0 gain 0.0 filter -100.00 region 0 normalised 0 pop-up 0", Point{100, 300, true}},
         {"a length scrolled", LengthDragged, [](CFMapPPCtrl& c) { c.OnHScroll(3); }, id::kNewLengthMeas,
          "loaded 1 measures 0 snapshots 0 gain 0.0 filter -100.00 region 0 normalised 0 pop-up 0", Point{414, 300, false}},
     };

@@ -717,7 +717,8 @@ TEST_F(MapPPTest, AModeStartedOffTheScreenStartsNothing) {
 
 // A host builds its form, loads a scan and starts a mode before it shows the form: the
 // mode starts, and holds the cursor once the control's window is on the screen, on the
-// same rectangle of the window as a start on a form already shown.
+// same rectangle of the window as a start on a form already shown, with the cursor at
+// the mode's starting point, the image's centre (the strip places its own).
 TEST_F(MapPPTest, AModeStartedBeforeTheFormShowsHoldsTheCursorOnceItIsOnTheScreen) {
     namespace keys = platform::ui::keys;
     const fs::path file = Record(1000, false, 64, Flat(64, 200));
@@ -741,10 +742,16 @@ TEST_F(MapPPTest, AModeStartedBeforeTheFormShowsHoldsTheCursorOnceItIsOnTheScree
         s.start(handle);
         EXPECT_TRUE(running());
         EXPECT_FALSE(platform::ui::MouseRestriction()) << "nothing to hold before the form is on the screen";
+        platform::ui::SetCursorPos(2, 2);  // away from every mode's starting point
         form.show();
         ASSERT_TRUE(testsupport::RunEventsUntil([] { return platform::ui::MouseRestriction().has_value(); }));
         EXPECT_TRUE(running());
         const std::optional<QRect> late = held();
+        if (pp_->Mode() != MapMode::Idle) {
+            const QPoint at = pp_->Window()->mapToGlobal(QPoint(215, 221));
+            EXPECT_EQ(platform::ui::CursorPos(), (platform::ui::ScreenPoint{at.x(), at.y()}))
+                << "the cursor not at the mode's starting point";
+        }
         pp_->PreTranslateKey(keys::Escape, false);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_FALSE(running());
@@ -828,6 +835,19 @@ TEST_F(MapPPTest, AModeStartedAfterTheHostEndedTheWindowHoldsNoPointer) {
         EXPECT_EQ(pp_->Mode(), MapMode::Idle);
         EXPECT_FALSE(platform::ui::MouseRestriction());
     }
+}
+
+TEST(MapPPWindow, TheSizeIsFixedOnlyOnceTheWindowExists) {
+    auto pp = CFMapPPCtrl::Create();
+    pp->SetExtent({300, 120});
+    EXPECT_EQ(pp->GetExtent(), (platform::com::Extent{300, 120}));
+    QWidget* window = pp->CreateControlWindow(nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(pp->GetExtent(), CFMapPPCtrl::kSize);
+    EXPECT_EQ(window->size(), QSize(CFMapPPCtrl::kSize.width, CFMapPPCtrl::kSize.height));
+    pp->SetExtent({300, 120});
+    EXPECT_EQ(pp->GetExtent(), CFMapPPCtrl::kSize);
+    pp->DestroyControlWindow();
 }
 
 TEST_F(MapPPTest, ANewWindowStartsUnloadedWithMode08OffAndTheFirstColourTable) {
