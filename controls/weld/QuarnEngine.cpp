@@ -47,10 +47,7 @@ void QuarnEngine::Reset() {
 void QuarnEngine::DropImage() {
     Change();
     ++drops_;
-    if (mode_ != Mode::Idle) {
-        mode_ = Mode::Idle;
-        site_.FreeCursor();
-    }
+    EndMode(modeStarts_);
     CloseWindows(true);
     ReleaseImage();
     initialized_ = false;
@@ -201,10 +198,7 @@ bool QuarnEngine::Save(const std::filesystem::path& path, Mode08 mode08) const {
 }
 
 bool QuarnEngine::ResetAnalysis() {
-    if (mode_ != Mode::Idle) {
-        mode_ = Mode::Idle;
-        site_.FreeCursor();
-    }
+    EndMode(modeStarts_);
     // The arrows go first, before the host hears of the reset.
     buttonsVisible_ = false;
     Redraw();

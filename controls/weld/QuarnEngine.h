@@ -176,12 +176,12 @@ private:
     // The picture of a member stopped by its record's removal, from the state it stopped in.
     void DrawStopped();
     // What the user's end of a mode always does, whatever a handler of its events
-    // changed: the mode over and the cursor free, and with `closing` the A-scan window
-    // and label the mode opened closed. Nothing when the handler started a mode of its
-    // own since `starts` (that mode holds the cursor and its windows), nor is it called
-    // once the scan, the window or the control went (their ends did all of it).
-    void EndMode(std::uint64_t starts, bool closing);
-    // A mode starts: counted, and a pick's A-scan window remembered as the mode's.
+    // changed: the mode over and the cursor free. A pick's A-scan window and label close
+    // before its end's AScanClosed (CloseAScanAndLabel), so no handler finds them open;
+    // it can bring back only windows of its own. Nothing when the handler started a mode
+    // of its own since `starts` (that mode holds the cursor and its windows), nor is it
+    // called once the scan, the window or the control went (their ends did all of it).
+    void EndMode(std::uint64_t starts);
     void StartMode(Mode mode);
     void ReleaseImage();
     void BuildWeldImage();
@@ -260,9 +260,8 @@ private:
     Mode mode_ = Mode::Idle;
     // Counted up whenever a mode starts.
     std::uint64_t modeStarts_ = 0;
-    // Counted up whenever the A-scan window opens; a pick's mode keeps the count of its own.
+    // Counted up whenever the A-scan window opens.
     std::uint64_t aScanOpens_ = 0;
-    std::uint64_t modeWindow_ = 0;
     platform::gfx::Rect confinement_;
     int clicks_ = 0;
     Overlay overlay_;

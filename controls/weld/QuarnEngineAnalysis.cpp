@@ -93,15 +93,10 @@ void QuarnEngine::DrawStopped() {
 void QuarnEngine::StartMode(Mode mode) {
     mode_ = mode;
     ++modeStarts_;
-    modeWindow_ = aScanOpens_;
 }
 
-void QuarnEngine::EndMode(std::uint64_t starts, bool closing) {
-    if (modeStarts_ != starts) return;
-    // A window opened since (a snapshot's restore) is not the mode's.
-    const bool pick = mode_ == Mode::Pick || mode_ == Mode::Gain || mode_ == Mode::RoiPick;
-    if (closing && pick && aScanOpens_ == modeWindow_) CloseWindows(true);
-    if (mode_ == Mode::Idle) return;
+void QuarnEngine::EndMode(std::uint64_t starts) {
+    if (modeStarts_ != starts || mode_ == Mode::Idle) return;
     mode_ = Mode::Idle;
     site_.FreeCursor();
 }
@@ -162,7 +157,7 @@ void QuarnEngine::StopAScanRestore() {
     Redraw();
     // A pick still under way ends with its window, also after a handler's change: the
     // cursor is free again.
-    if (picking) EndMode(starts, true);
+    if (picking) EndMode(starts);
 }
 
 bool QuarnEngine::StartGainChange() {

@@ -67,15 +67,15 @@ bool QuarnEngine::OnLButtonUp(int, int) {
                 Redraw();
                 return Raise([this, measMode] { return site_.NewMeasurement(measMode); });
             }
-            EndMode(modeStarts_, false);
+            EndMode(modeStarts_);
             return true;
         }
         case Mode::Pick:
             // The A-scan window stays with the picked column.
-            EndMode(modeStarts_, false);
+            EndMode(modeStarts_);
             return true;
         case Mode::Gain: {
-            EndMode(modeStarts_, false);
+            EndMode(modeStarts_);
             float gain = 0.0f;
             gainRequest_ = true;
             // The gain was asked for this scan: none once the handler brought another or
@@ -100,7 +100,7 @@ bool QuarnEngine::OnLButtonUp(int, int) {
             if (!picked) return true;
             const std::vector<std::uint16_t> samples = DrawnSamples(*picked, image_.Kind());
             const std::uint64_t starts = modeStarts_;
-            EndMode(starts, false);
+            EndMode(starts);
             overlay_.pickedColumn = -1;
             // No dialog once the host's handler of AScanClosed ended its window or
             // brought another scan, nor over a mode the handler started; a region chosen
@@ -150,7 +150,7 @@ void QuarnEngine::OnRButtonUp() {
         ComposeImage(false);
         Redraw();
     }
-    EndMode(starts, true);
+    EndMode(starts);
 }
 
 }  // namespace controls::weld
