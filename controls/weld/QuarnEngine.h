@@ -96,6 +96,8 @@ public:
     // The probe's mark shows once an A-scan of the scan under way has been placed.
     bool ProbeMarked() const { return probeMarked_; }
     [[nodiscard]] bool Save(const std::filesystem::path& path, Mode08 mode08) const;
+    // False only when the file could not be loaded: a load that a handler of its own
+    // events superseded answers whether the handler's load left a scan loaded.
     [[nodiscard]] bool Load(const std::filesystem::path& path, Mode08 mode08);
 
     // View.
@@ -233,7 +235,8 @@ private:
     // mode always completes, closing what the mode opened.
     // Gone here: the control or window (the event's own answer, or drops_), the scan
     // (scans_: a load, an Initialize, the window's end), the snapshot a restore or a
-    // snapshot's rendering works on (deleted), the A-scan window a pick opened (closed).
+    // snapshot's rendering works on (deleted), the A-scan window a pick opened (closed);
+    // a pick's start gives way to a mode the handler started.
     // Counted up whenever the window's end drops the image.
     std::uint64_t drops_ = 0;
     // Counted up whenever a load completes.

@@ -179,9 +179,11 @@ void QuarnEngine::ApplyGainToColumns(float dB) {
 
 void QuarnEngine::StopGainChange() {
     if (!Loaded()) return;
-    Change();
+    // The filter ends a snapshot's hearing with its own change; the gain only when one
+    // was applied.
+    if (gainChange_ != 0.0f) Change();
     site_.WaitCursor(true);
-    // A handler's change of the filter's event leaves the rest to run on what it did.
+    // A handler's change in the filter's event leaves the rest to run on what it did.
     if (!StopFiltering()) {
         site_.WaitCursor(false);
         return;
