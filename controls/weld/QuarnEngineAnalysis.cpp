@@ -42,8 +42,7 @@ bool QuarnEngine::ClearMeasurement(std::int32_t clearMode) {
     }
     ComposeImage(false);
     Redraw();
-    // The second is heard only while the first's answer lets the member go on; markers
-    // a handler cleared again are still the ones the second tells of.
+    // The second is heard only while the first's answer lets the member go on.
     if (clearMode != 1 && !Raise([this] { return site_.NewMeasurement(0); })) return false;
     return clearMode == 0 || Raise([this] { return site_.NewMeasurement(1); });
 }
