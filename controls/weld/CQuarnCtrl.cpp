@@ -282,8 +282,9 @@ void CQuarnCtrl::GetSnapshot(std::int32_t index) {
 
 // --- Events and requests ---------------------------------------------------------
 
-// The engine raises these; it tells by its own count of changes whether the step that
-// raised one goes on.
+// The engine raises these; each answers whether the control, its window and its scan are
+// still the ones the event was raised for, and the engine tells from its own state
+// whether what the step works on is still there.
 
 bool CQuarnCtrl::GeometryRequest(WeldGeometry& g) {
     return FireEvent(quarn::kGeometryRequest, Variant::Ref(g.measUnit), Variant::Ref(g.scanLength),

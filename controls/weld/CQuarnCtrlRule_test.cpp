@@ -1,9 +1,12 @@
 // The rule after an event, both ways: every member that raises events, at each of its
-// events, under a handler that calls one member of the control's automation list. A
-// call that changed what the members read (the oracle: the state the rule names, read
-// before and after the call) ends the member there; any other call leaves it to run to
-// its end with every event and the end state of a run without the handler. Either way
-// the picture agrees with the properties.
+// events, under a handler that calls one member of the control's automation list or
+// ends the window. A handler that takes away what the member works on (another scan
+// loaded, the window ended, the snapshot it works on deleted), or starts a mode of its
+// own where the member would start one, ends the member there; any other call, a change
+// or not, leaves it to raise every event of a run without the handler, in its order,
+// and a call that changed nothing leaves it the end state of that run. Either way the
+// picture agrees with the properties and the user's end is complete: idle with the
+// pointer free and the mode's windows closed, unless the handler's own mode holds.
 #include "controls/weld/CQuarnCtrl.h"
 
 #include <functional>
@@ -122,8 +125,7 @@ protected:
         weld->SetSite(&site);
         weld->Put(quarn::kWorkingMode, 1);
         site.SetUserMode(UserMode::Run);
-        ASSERT_NE(weld->CreateControlWindow(nullptr), nullptr);
-        weld->Window()->show();
+        MakeWindow();
         weld->Events()->Connect([this](DispId event, Args& a) {
             if (event == quarn::kIHaveAScan || event == quarn::kIHaveLabel) a[0].Assign(platform::ui::WindowHandle(&popups));
             if (event == quarn::kIHaveLabel) {
@@ -139,6 +141,11 @@ protected:
                 --depth;
             }
         });
+    }
+    // The control's window, made again after a handler ended it.
+    void MakeWindow() {
+        ASSERT_NE(weld->CreateControlWindow(nullptr), nullptr);
+        weld->Window()->show();
     }
     void TearDown() override {
         weld->DestroyControlWindow();
@@ -187,41 +194,90 @@ protected:
     }
 };
 
+// How a user's end stands: the mode, whether the pointer is held, the A-scan window and
+// label, the filter strip.
+std::string Ends(const CQuarnCtrl& c) {
+    const QuarnEngine& e = c.Engine();
+    std::ostringstream s;
+    s << "mode " << static_cast<int>(e.InteractionMode()) << " held " << platform::ui::MouseRestriction().has_value()
+      << " windows " << e.AScanOpen() << e.LabelOpen() << " strip " << (c.FilterStrip().Window() != nullptr);
+    return s.str();
+}
+
 struct Member {
     const char* name;
     std::function<void()> more;  // beyond Analysed()
     std::function<void(CQuarnCtrl&)> call;
     std::vector<std::pair<DispId, int>> events;  // event and its occurrence in the member
+    bool startsMode = false;                     // a mode the handler starts first stops it
+    int snapshot = 0;                            // the snapshot it works on
 };
 
-TEST_F(QuarnRule, AMemberGoesOnExactlyWhenItsHandlerChangedNothingItReads) {
+TEST_F(QuarnRule, AMemberStopsExactlyWhenWhatItWorksOnIsGone) {
     using namespace quarn;
     const auto none = [] {};
     const auto picked = [this] { Pick(); };
     const auto filtered = [this] { ASSERT_TRUE(weld->Engine().FilterLevelChanged(60)); };
     const auto call = [](DispId id, auto... args) { return [=](CQuarnCtrl& c) { c.Call(id, args...); }; };
     const std::string file = (temp.Path() / "weld.qrn").string();
+    const platform::gfx::Rect f = weld->Engine().Frame();
+    const auto lengthMarkers = [this, f] {
+        weld->Call(kStartMeasurement, qrnMeasL);
+        (void)weld->OnMouseMove(f.left + 150, f.top + 5);
+    };
+    // A pick's or the gain's row, the pointer on a column with data.
+    const auto atData = [this, f](DispId start) {
+        return [this, f, start] {
+            weld->Call(start);
+            for (int x = f.left; x < f.right; ++x) {
+                (void)weld->OnMouseMove(x, f.top - 3);
+                const std::int32_t column = weld->Engine().Markers().pickedColumn;
+                if (column >= 0 && weld->Engine().Image().Columns()[static_cast<std::size_t>(column)].Present()) return;
+            }
+            ADD_FAILURE() << "no column with data";
+        };
+    };
+    const auto column = [this](CQuarnCtrl&) {
+        const std::int32_t at = weld->Engine().Markers().pickedColumn;
+        const platform::gfx::Rect frame = weld->Engine().Frame();
+        (void)weld->OnMouseMove(frame.left + weld->Engine().Layout().beamOffset - weld->Engine().ViewStart() + at,
+                                frame.top - 3);
+    };
     const Member members[] = {
         {"LoadFromFile", none, call(kLoadFromFile, file),
          {{kSnapCountChanged, 1}, {kROIChanged, 1}, {kGainChangeEvent, 1}, {kNewMeasurement, 1}, {kNewMeasurement, 2},
           {kFilterChanged, 1}}},
         {"LoadFromFile over a picked column", picked, call(kLoadFromFile, file), {{kAScanClosed, 1}}},
         {"ClearMeasurement", none, call(kClearMeasurement, qrnClearAll), {{kNewMeasurement, 1}}},
-        {"RestoreAScan", none, call(kRestoreAScan), {{kIHaveAScan, 1}, {kIHaveLabel, 1}}},
+        {"RestoreAScan", none, call(kRestoreAScan), {{kIHaveAScan, 1}, {kIHaveLabel, 1}}, true},
         {"StopAScanRestore", picked, call(kStopAScanRestore), {{kAScanClosed, 1}}},
-        {"StartGainChange", filtered, call(kStartGainChange), {{kFilterChanged, 1}, {kIHaveAScan, 1}}},
+        {"StartGainChange", filtered, call(kStartGainChange), {{kFilterChanged, 1}, {kIHaveAScan, 1}}, true},
         {"StopGainChange", filtered, call(kStopGainChange), {{kFilterChanged, 1}, {kGainChangeEvent, 1}}},
         {"StopFiltering", filtered, call(kStopFiltering), {{kFilterChanged, 1}}},
         {"Normalized", none, [](CQuarnCtrl& c) { c.Put(kNormalized, true); }, {{kFilterChanged, 1}}},
-        {"StartROI", none, call(kStartROI), {{kIHaveAScan, 1}}},
+        {"StartROI", none, call(kStartROI), {{kIHaveAScan, 1}}, true},
         {"StopROI", picked, call(kStopROI), {{kAScanClosed, 1}, {kROIChanged, 1}}},
         {"AddSnapshot", none, call(kAddSnapshot), {{kSnapCountChanged, 1}}},
         {"DeleteSnapshot", none, call(kDeleteSnapshot, std::int16_t{1}), {{kSnapCountChanged, 1}}},
         {"RestoreSnapshot", none, call(kRestoreSnapshot, std::int16_t{1}),
          {{kROIChanged, 1}, {kIHaveAScan, 1}, {kNewAScan, 1}, {kNewMeasurement, 1}, {kNewMeasurement, 2},
-          {kFilterChanged, 1}, {kGainChangeEvent, 1}}},
+          {kFilterChanged, 1}, {kGainChangeEvent, 1}},
+         false, 1},
         {"GetSnapshot", none, call(kGetSnapshot, std::int16_t{1}),
-         {{kSnapshotMeasurement, 1}, {kSnapshotMeasurement, 2}, {kSnapshotInfo, 1}}},
+         {{kSnapshotMeasurement, 1}, {kSnapshotMeasurement, 2}, {kSnapshotInfo, 1}}, false, 1},
+        // The mouse's members, and the user's ends.
+        {"a length marker's move", lengthMarkers, [f](CQuarnCtrl& c) { (void)c.OnMouseMove(f.left + 170, f.top + 5); },
+         {{kNewMeasurement, 1}}},
+        {"a length marker's first click", lengthMarkers, [f](CQuarnCtrl& c) { (void)c.OnLButtonUp(f.left + 150, f.top + 5); },
+         {{kNewMeasurement, 1}}},
+        {"the length markers' right click", lengthMarkers, [](CQuarnCtrl& c) { c.OnRButtonUp(); }, {{kNewMeasurement, 1}}},
+        {"a pick's move", [&] { atData(kRestoreAScan)(); (void)weld->OnMouseMove(f.left, f.top - 3); }, column,
+         {{kNewAScan, 1}}},
+        {"a pick's right click", atData(kRestoreAScan), [](CQuarnCtrl& c) { c.OnRButtonUp(); }, {{kAScanClosed, 1}}},
+        {"a gain pick's right click", atData(kStartGainChange), [](CQuarnCtrl& c) { c.OnRButtonUp(); },
+         {{kAScanClosed, 1}}},
+        {"the gain asked", atData(kStartGainChange), [](CQuarnCtrl& c) { (void)c.OnLButtonUp(0, 0); },
+         {{kGainChangeRequest, 1}, {kGainChangeEvent, 1}}},
     };
 
     // Every member of the automation list, as a host's handler calls it.
@@ -272,11 +328,13 @@ TEST_F(QuarnRule, AMemberGoesOnExactlyWhenItsHandlerChangedNothingItReads) {
     add("GetSnapshot(1)", call(kGetSnapshot, std::int16_t{1}));
     add("StartROI", call(kStartROI));
     add("StopROI", call(kStopROI));
+    add("ends the window", [](CQuarnCtrl& c) { c.DestroyControlWindow(); });
 
     for (const Member& m : members) {
         for (const auto& [event, nth] : m.events) {
             SCOPED_TRACE(::testing::Message() << m.name << " at event " << event << " #" << nth);
             // The member alone: every event of its Part, and where it ends.
+            if (!weld->HasWindow()) MakeWindow();
             Analysed();
             m.more();
             std::uint64_t scans = weld->Engine().Scans();
@@ -285,12 +343,14 @@ TEST_F(QuarnRule, AMemberGoesOnExactlyWhenItsHandlerChangedNothingItReads) {
             m.call(*weld);
             const std::vector<DispId> whole = heard;
             const std::string end = State(*weld, scans);
+            const std::string ends = Ends(*weld);
             EXPECT_EQ(PictureFaults(*weld), "");
             ASSERT_GE(std::count(whole.begin(), whole.end(), event), nth) << "the member never raised it";
-            int counting = 0;
-            int harmless = 0;
+            int stopped = 0;
+            int wentOn = 0;
             for (const auto& [what, hostCall] : calls) {
                 SCOPED_TRACE(what);
+                if (!weld->HasWindow()) MakeWindow();
                 Analysed();
                 m.more();
                 scans = weld->Engine().Scans();
@@ -298,34 +358,66 @@ TEST_F(QuarnRule, AMemberGoesOnExactlyWhenItsHandlerChangedNothingItReads) {
                 at = event;
                 occurrence = nth;
                 seen = 0;
-                std::string before, after;
+                std::string before, after, endsBefore, endsAfter;
+                Mode modeBefore = Mode::Idle, modeAfter = Mode::Idle;
                 std::size_t upTo = 0;
                 handler = [&, hostCall = hostCall] {
                     upTo = heard.size();
                     before = State(*weld, scans);
+                    endsBefore = Ends(*weld);
+                    modeBefore = weld->Engine().InteractionMode();
                     try {
                         hostCall(*weld);
                     } catch (const std::exception&) {
                         // a call the control refuses at this time
                     }
                     after = State(*weld, scans);
+                    endsAfter = Ends(*weld);
+                    modeAfter = weld->Engine().InteractionMode();
                 };
                 m.call(*weld);
                 handler = nullptr;
                 ASSERT_NE(upTo, 0u) << "the handler never ran";
-                if (before != after) {
-                    ++counting;
-                    EXPECT_EQ(heard.size(), upTo) << "the member went on after a change:\n" << before << "\n" << after;
-                    EXPECT_EQ(State(*weld, scans), after) << "the member changed more after the handler's change";
+                const bool windowEnded = !weld->HasWindow();
+                const bool ownMode = modeAfter != Mode::Idle && modeAfter != modeBefore;
+                const bool gone = what == "LoadFromFile" || windowEnded ||
+                                  (what == "DeleteSnapshot" && m.snapshot == 1) || (ownMode && m.startsMode);
+                if (gone) {
+                    ++stopped;
+                    EXPECT_EQ(heard.size(), upTo) << "the member went on after what it works on went:\n"
+                                                  << before << "\n" << after;
+                    EXPECT_EQ(State(*weld, scans), after) << "the member changed more after its work went";
                 } else {
-                    ++harmless;
-                    EXPECT_EQ(heard, whole) << "the member stopped after a call that changed nothing";
-                    EXPECT_EQ(State(*weld, scans), end) << "the member did not run to its end";
+                    ++wentOn;
+                    // The A-scan window's own events follow what the handler left of the
+                    // window: a window it opened is not asked for again.
+                    const auto windowed = [&](std::vector<DispId> events) {
+                        if (endsBefore != endsAfter) std::erase_if(events, [](DispId e) { return e == kIHaveAScan || e == kAScanClosed; });
+                        return events;
+                    };
+                    EXPECT_EQ(windowed(heard), windowed(whole)) << "the member did not raise every event in order:\n"
+                                                                << before << "\n" << after;
+                    if (before == after) {
+                        EXPECT_EQ(State(*weld, scans), end) << "the member did not run to its end";
+                    }
+                    // What the user's end leaves, whatever else the handler changed.
+                    if (endsBefore == endsAfter) {
+                        EXPECT_EQ(Ends(*weld), ends) << "the end is not the user's";
+                    }
                 }
+                if (windowEnded) continue;
                 EXPECT_EQ(PictureFaults(*weld), "");
+                const Mode mode = weld->Engine().InteractionMode();
+                if (ownMode) {
+                    EXPECT_EQ(mode, modeAfter) << "the handler's mode did not stay";
+                }
+                EXPECT_EQ(platform::ui::MouseRestriction().has_value(),
+                          mode != Mode::Idle || weld->FilterStrip().Window() != nullptr)
+                    << "the pointer's hold is not the mode's or the strip's";
             }
-            EXPECT_GT(counting, 0);
-            EXPECT_GT(harmless, 0);
+            EXPECT_GT(stopped, 0);
+            EXPECT_GT(wentOn, 0);
+            weld->OnRButtonUp();
         }
     }
 }
@@ -365,8 +457,9 @@ Reading Read(CQuarnCtrl& c) {
 
 // Inside each event of each member a host reads the member's steps before the event done
 // and none after it: every aspect the member changes reads its value from before the
-// member or from after it, as the event stands among the steps. Aspects named with a ~
-// read neither there (the scan let go or not yet shown inside a load's events).
+// member or from after it, as the event stands among the steps; a load's markers read
+// where they stand until its reset unsets them, also once the image went before. Aspects
+// named with a ~ read neither there (the scan not yet shown inside a load's last event).
 TEST_F(QuarnRule, EachEventFindsTheStepsBeforeItDoneAndNoneAfter) {
     using namespace quarn;
     struct Step {
@@ -398,13 +491,13 @@ TEST_F(QuarnRule, EachEventFindsTheStepsBeforeItDoneAndNoneAfter) {
     const Ordered members[] = {
         {"LoadFromFile", none, call(kLoadFromFile, file),
          {{kSnapCountChanged, 1, "snapshots"},
-          {kROIChanged, 1, "snapshots roi ~markers"},
-          {kGainChangeEvent, 1, reset + " ~markers"},
+          {kROIChanged, 1, "snapshots roi"},
+          {kGainChangeEvent, 1, reset},
           {kNewMeasurement, 1, reset + " markers"},
           {kNewMeasurement, 2, reset + " markers"},
           {kFilterChanged, 1, reset + " filter ~markers ~picture"}}},
         {"LoadFromFile over a picked column", [this] { Pick(); }, call(kLoadFromFile, file),
-         {{kAScanClosed, 1, "snapshots ascan label ~markers"}}},
+         {{kAScanClosed, 1, "snapshots ascan label"}}},
         {"ClearMeasurement", none, call(kClearMeasurement, qrnClearAll),
          {{kNewMeasurement, 1, "markers picture"}, {kNewMeasurement, 2, "markers picture"}}},
         {"RestoreAScan", none, call(kRestoreAScan), {{kIHaveAScan, 1, ""}, {kIHaveLabel, 1, "ascan"}}},
@@ -514,6 +607,39 @@ TEST_F(QuarnRule, EachEventFindsTheStepsBeforeItDoneAndNoneAfter) {
                     << before.at(aspect) << ", after " << end.at(aspect) << ")";
             }
         }
+    }
+}
+
+// A load that a handler of one of its own events supersedes with a load of the same file
+// ends as a plain load of it ends, and answers so: a load answers failure only when its
+// file could not be loaded.
+TEST_F(QuarnRule, ALoadSupersededInItsOwnEventsAnswersThatTheFileIsLoaded) {
+    using namespace quarn;
+    const std::string file = (temp.Path() / "weld.qrn").string();
+    const std::pair<DispId, int> events[] = {{kSnapCountChanged, 1}, {kAScanClosed, 1},   {kROIChanged, 1},
+                                             {kGainChangeEvent, 1},  {kNewMeasurement, 1}, {kNewMeasurement, 2},
+                                             {kFilterChanged, 1}};
+    Analysed();
+    Pick();
+    ASSERT_TRUE(weld->Call(kLoadFromFile, file).ToBool());
+    const Reading plain = Read(*weld);
+    for (const auto& [event, nth] : events) {
+        SCOPED_TRACE(::testing::Message() << "event " << event << " #" << nth);
+        Analysed();
+        Pick();  // the A-scan window open, for the load to close
+        at = event;
+        occurrence = nth;
+        seen = 0;
+        bool inner = false;
+        handler = [&] { inner = weld->Call(kLoadFromFile, file).ToBool(); };
+        const bool outer = weld->Call(kLoadFromFile, file).ToBool();
+        handler = nullptr;
+        ASSERT_EQ(seen, nth) << "the load never raised it";
+        EXPECT_TRUE(inner);
+        EXPECT_TRUE(outer) << "the file is loaded, but the load answered that it is not";
+        EXPECT_TRUE(weld->Get(kInitialized).ToBool());
+        EXPECT_EQ(Read(*weld), plain);
+        EXPECT_EQ(PictureFaults(*weld), "");
     }
 }
 

@@ -866,7 +866,8 @@ TEST_F(QuarnShell, AModeWhoseWindowLeavesTheScreenEndsAndLetsThePointerGo) {
 
 // The user's end of a mode (a right click, Esc, the focus lost) ends it whatever the
 // handler of its last event changes: the mode is over, the pointer is free and the
-// cursors of the mode are unset, also after a change that stops the rest of a member.
+// cursors of the mode are unset, also after a handler that removed records, changed a
+// setting or brought the scan again.
 TEST_F(QuarnShell, AModesEndCompletesWhateverItsHandlerChanges) {
     const auto file = (temp.Path() / "weld.qrn").string();
     answer = platform::ui::WindowHandle(&host);
@@ -893,7 +894,7 @@ TEST_F(QuarnShell, AModesEndCompletesWhateverItsHandlerChanges) {
              QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
              QCoreApplication::sendEvent(weld->Window(), &out);
          }}};
-    // Changes the control counts: each stops the rest of a member.
+    // Records removed and added, a setting, a restore, the scan brought again.
     const std::pair<const char*, std::function<void()>> changes[] = {
         {"clears all markers", [this] { weld->Call(quarn::kClearMeasurement, quarn::qrnClearAll); }},
         {"adds a snapshot", [this] { weld->Call(quarn::kAddSnapshot); }},

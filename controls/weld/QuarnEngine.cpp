@@ -29,10 +29,7 @@ QuarnEngine::QuarnEngine(QuarnSite& site, Work work) : site_(site), work_(work) 
     shown_ = palette_;
 }
 
-void QuarnEngine::Change() {
-    ++changes_;
-    rendering_.reset();
-}
+void QuarnEngine::Change() { rendering_.reset(); }
 
 void QuarnEngine::Reset() {
     DropImage();
@@ -50,10 +47,7 @@ void QuarnEngine::Reset() {
 void QuarnEngine::DropImage() {
     Change();
     ++drops_;
-    if (mode_ != Mode::Idle) {
-        mode_ = Mode::Idle;
-        site_.FreeCursor();
-    }
+    EndMode(modeStarts_);
     CloseWindows(true);
     ReleaseImage();
     initialized_ = false;
@@ -84,6 +78,7 @@ void QuarnEngine::UpdatePalette() {
 
 void QuarnEngine::ReleaseImage() {
     ++scans_;
+    if (image_.Built()) markerLayout_ = image_.Layout();
     image_.Release();
     buttonsVisible_ = false;
 }
@@ -108,8 +103,8 @@ bool QuarnEngine::Initialize() {
         Redraw();
         return false;
     };
-    // A handler that released the control, ended its window or changed the engine (began
-    // another initialisation) leaves what it did: nothing more of this one.
+    // A handler that released the control, ended its window or began another
+    // initialisation leaves what it did: nothing more of this one.
     if (!Raise([&] { return site_.GeometryRequest(g); })) return false;
     if (!GeometryAccepted(g)) return fail();
     scanWidth_ = ScanWidthOf(g);
@@ -203,20 +198,17 @@ bool QuarnEngine::Save(const std::filesystem::path& path, Mode08 mode08) const {
 }
 
 bool QuarnEngine::ResetAnalysis() {
-    if (mode_ != Mode::Idle) {
-        mode_ = Mode::Idle;
-        site_.FreeCursor();
-    }
+    EndMode(modeStarts_);
     // The arrows go first, before the host hears of the reset.
     buttonsVisible_ = false;
     Redraw();
     // Every step resets and the host hears of it; a handler that answers no, ends the
-    // window or changes the engine (loads a scan of its own) ends the reset there.
+    // window or loads a scan of its own ends the reset there.
     snapshots_.clear();
     if (!Raise([this] { return site_.SnapCountChanged(); })) return false;
     ReleaseImage();
     viewStart_ = 0;
-    if (aScanOpen_ && CloseAScanAndLabel() != Heard::On) return false;
+    if (aScanOpen_ && !CloseAScanAndLabel()) return false;
     // The region of interest went with the scan it was drawn on, also when no scan follows.
     gate_ = {};
     range_ = {};
@@ -241,10 +233,12 @@ bool QuarnEngine::Load(const std::filesystem::path& path, Mode08 mode08) {
         bool was;
         ~Done() { loading = was; }
     } done{loading_, std::exchange(loading_, true)};
-    // A handler that answers no (the control released, the window ended) or changes the
-    // engine (a scan of its own loaded) ends this load: false, and what the handler
-    // loaded stays.
-    if (!ResetAnalysis()) return false;
+    // A handler that answers no (the control released, the window ended) or loads a
+    // scan of its own ends this load, and what the handler loaded stays: the answer is
+    // whether the control then holds a scan that a load completed.
+    const std::uint64_t loads = loads_;
+    const auto superseded = [&] { return loads_ != loads && initialized_; };
+    if (!ResetAnalysis()) return superseded();
     // The header fields are the file's as soon as they are read, as they stand, even
     // when the load fails after them; the colour mode reaches the palette only at the end.
     WeldScanHeader read = header_;
@@ -274,9 +268,10 @@ bool QuarnEngine::Load(const std::filesystem::path& path, Mode08 mode08) {
             buttonsVisible_ = false;
             Redraw();
         }
-        return false;
+        return superseded();
     }
     initialized_ = true;
+    ++loads_;
     SetColorMode(header_.colorMode);  // a mode outside 0 to 3 reads as stored and keeps the palette
     Redraw();
     return true;

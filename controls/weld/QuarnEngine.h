@@ -37,6 +37,7 @@ struct SnapshotRecord {
     Overlay overlay;
     std::int32_t viewStart = 0;
     RoiGate gate;
+    std::uint64_t serial = 0;  // which snapshot, whatever its number
 };
 
 // What a snapshot rendering leaves for the pictures.
@@ -95,6 +96,8 @@ public:
     // The probe's mark shows once an A-scan of the scan under way has been placed.
     bool ProbeMarked() const { return probeMarked_; }
     [[nodiscard]] bool Save(const std::filesystem::path& path, Mode08 mode08) const;
+    // False only when the file could not be loaded: a load that a handler of its own
+    // events superseded answers whether the handler's load left a scan loaded.
     [[nodiscard]] bool Load(const std::filesystem::path& path, Mode08 mode08);
 
     // View.
@@ -112,8 +115,8 @@ public:
     const Overlay& ImageMarkers() const { return overlay_; }
     void StartMeasurement(std::int32_t measMode);
     // The members that raise events answer whether their caller may go on: false once
-    // an event's answer ended the call (the control let go, its window or scan gone) or
-    // its handler changed what the engine counts.
+    // an event's answer ended the call (the control let go, its window or scan gone, or
+    // the record it works on removed).
     [[nodiscard]] bool ClearMeasurement(std::int32_t clearMode);
     float GetMeasMarker(std::int32_t measMode, std::int32_t markerColor) const;
     [[nodiscard]] bool RestoreAScan();
@@ -124,9 +127,9 @@ public:
     float GainChange() const { return rendering_ ? rendering_->shown.gainChange : gainChange_; }
     void StartFiltering();
     // Both false when FilterChanged's answer ends the step (the window ended, the control
-    // released, the engine changed by the handler): the caller goes no further.
-    [[nodiscard]] bool StopFiltering() { return FilterOff() == Heard::On; }
-    [[nodiscard]] bool FilterLevelChanged(std::int32_t level) { return FilterTo(level) == Heard::On; }
+    // released, the scan replaced): the caller goes no further.
+    [[nodiscard]] bool StopFiltering() { return FilterOff(); }
+    [[nodiscard]] bool FilterLevelChanged(std::int32_t level) { return FilterTo(level); }
     std::int32_t FilterLevel() const { return rendering_ ? rendering_->shown.filterLevel : filterLevel_; }
     float FiltLevel() const {
         if (!initialized_ || work_ != Work::PostProcessing) return -20.0f;
@@ -165,22 +168,23 @@ public:
     // then tells the host its values; false for an index out of range. While the host
     // hears of them the analysis getters read the snapshot's values, until the call ends
     // or a change comes first; the live state stays as it is. False too once an event's
-    // answer ends the call.
+    // answer ends the call or its handler deleted the snapshot.
     [[nodiscard]] bool GetSnapshot(std::int32_t index, const std::function<void(const RenderedSnapshot&)>& draw);
 
 private:
-    // What a member may do after one of its events: go on; stop, as the handler changed
-    // what it reads (its picture is still drawn from where it stopped, and a mode the user
-    // ended still ends); or nothing more, the control let go or its window or scan gone.
-    enum class Heard { On, Stopped, Gone };
-    Heard FilterTo(std::int32_t level);
+    bool FilterTo(std::int32_t level);
     // StopFiltering: nothing to switch off without a scan.
-    Heard FilterOff();
-    // The picture of a member stopped by a handler's change, from the state it stopped in.
+    bool FilterOff();
+    // The picture of a member stopped by its record's removal, from the state it stopped in.
     void DrawStopped();
-    // Ends the mode under way, unless a handler started one of its own since `starts`:
-    // the user's end of a mode completes whatever else the handler changed.
+    // What the user's end of a mode always does, whatever a handler of its events
+    // changed: the mode over and the cursor free. A pick's A-scan window and label close
+    // before its end's AScanClosed (CloseAScanAndLabel), so no handler finds them open;
+    // it can bring back only windows of its own. Nothing when the handler started a mode
+    // of its own since `starts` (that mode holds the cursor and its windows), nor is it
+    // called once the scan, the window or the control went (their ends did all of it).
     void EndMode(std::uint64_t starts);
+    void StartMode(Mode mode);
     void ReleaseImage();
     void BuildWeldImage();
     void ComposeImage(bool rebuild);
@@ -189,11 +193,12 @@ private:
     void ApplyGainToColumns(float dB);
     void SetGate(const RoiGate& gate);
     // Closes the A-scan window and, with `labelToo`, the label; then AScanClosed.
-    [[nodiscard]] Heard CloseAScanAndLabel(bool labelToo = true);
+    [[nodiscard]] bool CloseAScanAndLabel(bool labelToo = true);
     // The same without the event: the image going.
     void CloseWindows(bool labelToo);
     // Where a pick's start leaves its member: the A-scan window open and the mode to
-    // start, or ended here with its caller going on, or stopped by an event's answer.
+    // start, or ended here with its caller going on, or stopped: an event's answer ended
+    // the call, or its handler started a mode of its own, which stays.
     enum class Begun { Open, Ended, Stopped };
     [[nodiscard]] Begun BeginPick(bool closeLabel, bool filterOff);
     Samples ColumnSamples(std::int32_t column) const;
@@ -204,6 +209,8 @@ private:
     bool Loaded() const { return work_ == Work::PostProcessing && initialized_ && !loading_ && image_.Built(); }
     void Redraw() { site_.Changed(); }
     void UpdatePalette();
+    // Whether the snapshot numbered `serial` is still kept.
+    bool SnapshotKept(std::uint64_t serial) const;
 
     QuarnSite& site_;
     Work work_;
@@ -219,40 +226,33 @@ private:
     std::int32_t lastColumn_ = -1;
     // Counted up whenever the image goes (any scan released): the shell's work life.
     std::uint64_t scans_ = 0;
-    // The rule after an event: the member that raised it goes on only while no call made
-    // since changed what a member reads afterwards. Counted: the scan and its columns
-    // (Load, Initialize, SetAScan, StartScan, StopScan, a gain applied or dropped), the
-    // window (its end, the A-scan window and label, the filter strip), the mode and its
-    // hold (starts, ends and mouse steps), the markers, the snapshots (added, deleted,
-    // restored), the view (a scroll that moves it) and the processing state (filter
-    // level, normalisation, gain, region of interest). Not counted: reads, the pictures
-    // GetSnapshot takes, a value written equal to the one held, a value refused (nothing
-    // loaded, out of range, a mode under way), the colour mode (drawn as it stands, no
-    // step plans on it), the texts, instrument values and Mode08 (read by no member that
-    // raises an event), and a host's answer to a request (TmpGainChange, by-reference
-    // answers).
-    std::uint64_t changes_ = 0;
+    // The rule: a member stops after an event only when what its next steps work on is
+    // gone: the control (released), its window (ended), its scan (replaced or let go), or
+    // the record the step works on (a measure, marker or snapshot the handler removed);
+    // where the handler started a mode of its own, that mode stays. After any other
+    // change the member runs its remaining steps on the state as it now stands, raising
+    // every event in its order, and its picture shows that state. The user's end of a
+    // mode always completes, closing what the mode opened.
+    // Gone here: the control or window (the event's own answer, or drops_), the scan
+    // (scans_: a load, an Initialize, the window's end), the snapshot a restore or a
+    // snapshot's rendering works on (deleted), the A-scan window a pick opened (closed);
+    // a pick's start gives way to a mode the handler started.
     // Counted up whenever the window's end drops the image.
     std::uint64_t drops_ = 0;
-    // The first step of a member once it knows it will change something; it also ends
-    // the hearing of a snapshot's values.
+    // Counted up whenever a load completes.
+    std::uint64_t loads_ = 0;
+    // The first step of a member once it knows it will change something: it ends the
+    // hearing of a snapshot's values.
     void Change();
-    // Raises a host's event through `event` and answers what the member that raised it
-    // may do: go on while the event's own answer keeps it (the control and window it was
-    // raised for), the window still the one it began with and nothing changed by the
-    // handler. The one check after an event: whatever the handler did, the member leaves
-    // to it. Raise: whether it goes on.
-    template <class F>
-    [[nodiscard]] Heard Hear(F&& event) {
-        const std::uint64_t changes = changes_;
-        const std::uint64_t drops = drops_;
-        const bool kept = std::forward<F>(event)();
-        if (!kept || drops_ != drops) return Heard::Gone;
-        return changes_ == changes ? Heard::On : Heard::Stopped;
-    }
+    // Raises a host's event through `event` and answers whether the member that raised it
+    // may go on: the event's own answer kept the control and the window it was raised
+    // for, the window did not end and the scan is still the one it began with.
     template <class F>
     [[nodiscard]] bool Raise(F&& event) {
-        return Hear(std::forward<F>(event)) == Heard::On;
+        const std::uint64_t drops = drops_;
+        const std::uint64_t scans = scans_;
+        const bool kept = std::forward<F>(event)();
+        return kept && drops_ == drops && scans_ == scans;
     }
     WeldImage image_;
     platform::gfx::Palette palette_{};
@@ -263,6 +263,8 @@ private:
     Mode mode_ = Mode::Idle;
     // Counted up whenever a mode starts.
     std::uint64_t modeStarts_ = 0;
+    // Counted up whenever the A-scan window opens.
+    std::uint64_t aScanOpens_ = 0;
     platform::gfx::Rect confinement_;
     int clicks_ = 0;
     Overlay overlay_;
@@ -281,6 +283,10 @@ private:
     bool roiState_ = false;
 
     std::vector<SnapshotRecord> snapshots_;
+    std::uint64_t snapshotSerials_ = 0;
+    // The layout the markers were placed on, kept while a load's reset lets the image go
+    // before it unsets them.
+    WeldLayout markerLayout_;
 
     // What the analysis getters read while GetSnapshot's events are heard.
     struct Rendering {

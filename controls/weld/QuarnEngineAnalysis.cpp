@@ -23,8 +23,7 @@ void QuarnEngine::StartMeasurement(std::int32_t measMode) {
     site_.TakeFocus();
     confinement_ = Frame();
     clicks_ = 0;
-    mode_ = static_cast<Mode>(measMode);
-    ++modeStarts_;
+    StartMode(static_cast<Mode>(measMode));
     auto& markers = measMode == 0 ? overlay_.lengthMarkers : overlay_.depthMarkers;
     markers[0] = markers[1] = -1;
     site_.ConfineCursor(confinement_, (confinement_.left + confinement_.right) / 2,
@@ -50,11 +49,12 @@ bool QuarnEngine::ClearMeasurement(std::int32_t clearMode) {
 
 float QuarnEngine::GetMeasMarker(std::int32_t measMode, std::int32_t markerColor) const {
     // Read while the control holds a scan, also inside the events of a load's reset until
-    // it lets the scan go; a set marker is converted on the image it was placed on.
+    // it unsets the markers: a set marker is converted on the image it was placed on,
+    // which the reset may have let go already.
     if (work_ != Work::PostProcessing || !initialized_ || markerColor < 0 || markerColor > 1) return -1.0f;
     const auto& markers = measMode == 0 ? Markers().lengthMarkers : Markers().depthMarkers;
-    if (markers[markerColor] >= 0 && !image_.Built()) return -1.0f;
-    return MarkerValue(measMode, markers[markerColor], header_.geometry, scanWidth_, Layout());
+    return MarkerValue(measMode, markers[markerColor], header_.geometry, scanWidth_,
+                       image_.Built() ? Layout() : markerLayout_);
 }
 
 Samples QuarnEngine::ColumnSamples(std::int32_t column) const {
@@ -79,9 +79,9 @@ void QuarnEngine::CloseWindows(bool labelToo) {
     }
 }
 
-QuarnEngine::Heard QuarnEngine::CloseAScanAndLabel(bool labelToo) {
+bool QuarnEngine::CloseAScanAndLabel(bool labelToo) {
     CloseWindows(labelToo);
-    return Hear([this] { return site_.AScanClosed(); });
+    return Raise([this] { return site_.AScanClosed(); });
 }
 
 void QuarnEngine::DrawStopped() {
@@ -89,8 +89,13 @@ void QuarnEngine::DrawStopped() {
     Redraw();
 }
 
+void QuarnEngine::StartMode(Mode mode) {
+    mode_ = mode;
+    ++modeStarts_;
+}
+
 void QuarnEngine::EndMode(std::uint64_t starts) {
-    if (mode_ == Mode::Idle || modeStarts_ != starts) return;
+    if (modeStarts_ != starts || mode_ == Mode::Idle) return;
     mode_ = Mode::Idle;
     site_.FreeCursor();
 }
@@ -103,12 +108,17 @@ QuarnEngine::Begun QuarnEngine::BeginPick(bool closeLabel, bool filterOff) {
     if (Layout().beamOffset - viewStart_ > kViewWidth - 10) {
         ScrollTo(std::clamp(Layout().beamOffset - 10, 0, Layout().width - kViewWidth));
     }
-    if (filterOff && !StopFiltering()) return Begun::Stopped;
+    // A mode the handler of an event started stays: this pick goes no further.
+    const std::uint64_t starts = modeStarts_;
+    if (filterOff && (!StopFiltering() || modeStarts_ != starts)) return Begun::Stopped;
     WindowPlace place;
-    if (!Raise([&] { return site_.IHaveAScan(place); })) return Begun::Stopped;
+    if (!Raise([&] { return site_.IHaveAScan(place); }) || modeStarts_ != starts) return Begun::Stopped;
+    // A window the handler opened (a snapshot's restore) gives way to the pick's.
+    if (aScanOpen_) site_.CloseAScanWindow();
     // No window named, or a form the handler hid: the pick ends here.
     aScanOpen_ = site_.MayStartMode() && site_.OpenAScanWindow(place);
     if (!aScanOpen_) return Raise([this] { return site_.AScanClosed(); }) ? Begun::Ended : Begun::Stopped;
+    ++aScanOpens_;
     site_.SetAScanGate(gate_, image_.Kind(), header_.curveMode, HasDac() ? &header_.curve : nullptr);
     const Rect f = Frame();
     confinement_ = {std::max(f.left, f.left + Layout().beamOffset - viewStart_), f.top - 3, f.right, f.top - 2};
@@ -120,13 +130,16 @@ bool QuarnEngine::RestoreAScan() {
     Change();
     if (const Begun begun = BeginPick(false, false); begun != Begun::Open) return begun == Begun::Ended;
     WindowPlace place;
+    const std::uint64_t starts = modeStarts_;
+    const std::uint64_t opens = aScanOpens_;
     if (!Raise([&] { return site_.IHaveLabel(place); })) return false;
+    // The handler's own mode stays; an A-scan window it closed leaves no pick to read out.
+    if (modeStarts_ != starts || !aScanOpen_ || aScanOpens_ != opens) return false;
     if (labelOpen_) site_.CloseLabel();
     labelOpen_ = site_.OpenLabel(place, header_.geometry.probeAngle == 0, HasDac());
     // A form the handler hid: the pick ends here.
-    if (!site_.MayStartMode()) return CloseAScanAndLabel() == Heard::On;
-    mode_ = Mode::Pick;
-    ++modeStarts_;
+    if (!site_.MayStartMode()) return CloseAScanAndLabel();
+    StartMode(Mode::Pick);
     site_.ConfineCursor(confinement_, (confinement_.left + confinement_.right) / 2, confinement_.top);
     return true;
 }
@@ -138,7 +151,7 @@ void QuarnEngine::StopAScanRestore() {
     const std::uint64_t starts = modeStarts_;
     overlay_.pickedColumn = -1;
     // The host hears of the close before the image loses the column's beam.
-    if (CloseAScanAndLabel() == Heard::Gone) return;
+    if (!CloseAScanAndLabel()) return;
     ComposeImage(false);
     Redraw();
     // A pick still under way ends with its window, also after a handler's change: the
@@ -150,8 +163,7 @@ bool QuarnEngine::StartGainChange() {
     if (!Loaded()) return true;
     Change();
     if (const Begun begun = BeginPick(true, true); begun != Begun::Open) return begun == Begun::Ended;
-    mode_ = Mode::Gain;
-    ++modeStarts_;
+    StartMode(Mode::Gain);
     site_.ConfineCursor(confinement_, confinement_.left, confinement_.top);
     return true;
 }
@@ -166,9 +178,11 @@ void QuarnEngine::ApplyGainToColumns(float dB) {
 
 void QuarnEngine::StopGainChange() {
     if (!Loaded()) return;
-    // The filter counts its own change; the gain only when one was applied.
+    // The filter ends a snapshot's hearing with its own change; the gain only when one
+    // was applied.
     if (gainChange_ != 0.0f) Change();
     site_.WaitCursor(true);
+    // A handler's change in the filter's event leaves the rest to run on what it did.
     if (!StopFiltering()) {
         site_.WaitCursor(false);
         return;
@@ -181,7 +195,7 @@ void QuarnEngine::StopGainChange() {
     }
     site_.WaitCursor(false);
     // The control is invalidated after the host heard of the gain.
-    if (Hear([this] { return site_.GainChangeEvent(); }) != Heard::Gone) Redraw();
+    if (Raise([this] { return site_.GainChangeEvent(); })) Redraw();
 }
 
 void QuarnEngine::SetTmpGainChange(float dB) {
@@ -203,21 +217,19 @@ void QuarnEngine::StartFiltering() {
     site_.TakeFocus();
 }
 
-QuarnEngine::Heard QuarnEngine::FilterOff() { return Loaded() ? FilterTo(kFilterOff) : Heard::On; }
+bool QuarnEngine::FilterOff() { return Loaded() ? FilterTo(kFilterOff) : true; }
 
-QuarnEngine::Heard QuarnEngine::FilterTo(std::int32_t level) {
+bool QuarnEngine::FilterTo(std::int32_t level) {
     level = std::clamp(level, 0, kFilterOff);
     if (level != filterLevel_) Change();
     filterLevel_ = level;
     filtLevel_ = FilterLevelDb(filterLevel_, normalized_);
     shown_ = FilteredPalette(palette_, header_.colorMode, filterLevel_);
-    // The host hears of the level before the image shows it; a handler's change ends the
-    // caller after the image shows the level.
-    const Heard heard = Hear([this] { return site_.FilterChanged(); });
-    if (heard == Heard::Gone) return heard;
+    // The host hears of the level before the image shows it, as it then stands.
+    if (!Raise([this] { return site_.FilterChanged(); })) return false;
     ComposeImage(false);
     Redraw();
-    return heard;
+    return true;
 }
 
 void QuarnEngine::SetNormalized(bool on) {
@@ -242,8 +254,7 @@ bool QuarnEngine::StartROI() {
     if (!Loaded()) return true;
     Change();
     if (const Begun begun = BeginPick(true, false); begun != Begun::Open) return begun == Begun::Ended;
-    mode_ = Mode::RoiPick;
-    ++modeStarts_;
+    StartMode(Mode::RoiPick);
     site_.ConfineCursor(confinement_, (confinement_.left + confinement_.right) / 2, confinement_.top);
     return true;
 }
@@ -254,15 +265,14 @@ bool QuarnEngine::StopROI() {
     if (!gate_.IsDefault() || aScanOpen_) Change();
     SetGate(RoiGate{});
     if (aScanOpen_) {
-        // The label closes after the host heard of the A-scan window's close.
-        const Heard heard = CloseAScanAndLabel(false);
-        if (heard == Heard::Gone) return false;
-        if (heard == Heard::Stopped) {
-            DrawStopped();
-            return false;
+        // The label closes after the host heard of the A-scan window's close, whatever
+        // the handler changed, unless it is the label of a pick the handler started.
+        const std::uint64_t starts = modeStarts_;
+        if (!CloseAScanAndLabel(false)) return false;
+        if (labelOpen_ && modeStarts_ == starts) {
+            site_.CloseLabel();
+            labelOpen_ = false;
         }
-        if (labelOpen_) site_.CloseLabel();
-        labelOpen_ = false;
     }
     ComposeImage(true);
     Redraw();

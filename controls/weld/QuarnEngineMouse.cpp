@@ -34,15 +34,15 @@ bool QuarnEngine::OnMouseMove(int x, int y) {
             overlay_.pickedColumn = column;
             ComposeImage(false);
             Redraw();
-            const Samples samples = ColumnSamples(column);
-            ShowAScan(samples);
+            ShowAScan(ColumnSamples(column));
             if (mode_ == Mode::RoiPick) return true;
-            // The samples are this scan's: a handler that ended the window or changed the
-            // engine leaves no label to read them into.
+            // A handler that ended the window or brought another scan leaves no label to
+            // read this one into; after any other change the read-out is of the picked
+            // column's samples and the region as they now stand.
             if (!Raise([&] { return site_.NewAScan(ColumnPosition(column, header_.geometry, Layout())); })) return false;
             if (labelOpen_) {
-                site_.SetReadout(Readout(samples, gate_, header_.geometry, header_.rangePoints, image_.Kind(),
-                                         HasDac() ? &header_.curve : nullptr));
+                site_.SetReadout(Readout(ColumnSamples(overlay_.pickedColumn), gate_, header_.geometry,
+                                         header_.rangePoints, image_.Kind(), HasDac() ? &header_.curve : nullptr));
             }
             return true;
         }
@@ -67,21 +67,19 @@ bool QuarnEngine::OnLButtonUp(int, int) {
                 Redraw();
                 return Raise([this, measMode] { return site_.NewMeasurement(measMode); });
             }
-            mode_ = Mode::Idle;
-            site_.FreeCursor();
+            EndMode(modeStarts_);
             return true;
         }
         case Mode::Pick:
-            mode_ = Mode::Idle;
-            site_.FreeCursor();
+            // The A-scan window stays with the picked column.
+            EndMode(modeStarts_);
             return true;
         case Mode::Gain: {
-            mode_ = Mode::Idle;
-            site_.FreeCursor();
+            EndMode(modeStarts_);
             float gain = 0.0f;
             gainRequest_ = true;
-            // The gain was asked for the engine as it stands: none once the handler
-            // changed it (another scan loaded, a mode started).
+            // The gain was asked for this scan: none once the handler brought another or
+            // ended the window; otherwise it applies to the columns as they now stand.
             const bool kept = Raise([&] { return site_.GainChangeRequest(gain); });
             gainRequest_ = false;
             if (!kept) return false;
@@ -101,20 +99,19 @@ bool QuarnEngine::OnLButtonUp(int, int) {
             const Samples picked = ColumnSamples(overlay_.pickedColumn);
             if (!picked) return true;
             const std::vector<std::uint16_t> samples = DrawnSamples(*picked, image_.Kind());
-            mode_ = Mode::Idle;
-            site_.FreeCursor();
+            const std::uint64_t starts = modeStarts_;
+            EndMode(starts);
             overlay_.pickedColumn = -1;
-            // No dialog once the host's handler of AScanClosed changed the engine or ended
-            // its window; a region chosen for this scan is none of an engine changed
-            // while the dialog ran. The image loses the column's beam after the host
-            // heard of the close.
-            const Heard closed = CloseAScanAndLabel();
-            if (closed == Heard::Gone) return false;
+            // No dialog once the host's handler of AScanClosed ended its window or
+            // brought another scan, nor over a mode the handler started; a region chosen
+            // for this scan is none of another scan loaded while the dialog ran. The
+            // image loses the column's beam after the host heard of the close.
+            if (!CloseAScanAndLabel()) return false;
             ComposeImage(false);
             Redraw();
-            if (closed == Heard::Stopped) return false;
+            if (modeStarts_ != starts) return false;
             std::optional<RoiGate> gate;
-            // A host's timer under the dialog may change the engine as a handler may.
+            // A host's timer under the dialog may do what a handler may.
             if (!Raise([&] {
                     gate = site_.RunROIDialog(gate_, samples);
                     return true;
@@ -136,21 +133,20 @@ void QuarnEngine::OnRButtonUp() {
     if (mode_ == Mode::Idle || work_ != Work::PostProcessing) return;
     Change();
     const std::uint64_t starts = modeStarts_;
-    // The user asked for the end: whatever a handler of its event changed, the mode ends
-    // and the cursor is free, unless the handler started a mode of its own. Only the
-    // control let go or its window ended leave it be (their ends free the cursor); another
-    // scan loaded ended the mode already.
+    // The user asked for the end: whatever a handler of its event changed, it completes
+    // (EndMode). Only the control let go, its window ended or another scan loaded leave
+    // it be: their ends did it already.
     if (mode_ == Mode::LengthMarkers || mode_ == Mode::DepthMarkers) {
         const std::int32_t measMode = static_cast<std::int32_t>(mode_);
         auto& markers = measMode == 0 ? overlay_.lengthMarkers : overlay_.depthMarkers;
         markers[0] = markers[1] = -1;
         ComposeImage(false);
         Redraw();
-        if (Hear([this, measMode] { return site_.NewMeasurement(measMode); }) == Heard::Gone) return;
+        if (!Raise([this, measMode] { return site_.NewMeasurement(measMode); })) return;
     } else {
         overlay_.pickedColumn = -1;
         // The image loses the column's beam after the host heard of the close.
-        if (CloseAScanAndLabel() == Heard::Gone) return;
+        if (!CloseAScanAndLabel()) return;
         ComposeImage(false);
         Redraw();
     }

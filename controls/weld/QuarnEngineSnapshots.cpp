@@ -2,6 +2,7 @@
 // scan, restored on the image or rendered for the pictures.
 #include "controls/weld/QuarnEngine.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "controls/weld/WeldMeasure.h"
@@ -12,7 +13,7 @@ namespace controls::weld {
 bool QuarnEngine::AddSnapshot() {
     if (!Loaded() || snapshots_.size() >= kMaxSnapshots) return true;
     Change();
-    snapshots_.push_back({normalized_ && HasDac(), filterLevel_, gainChange_, overlay_, viewStart_, gate_});
+    snapshots_.push_back({normalized_ && HasDac(), filterLevel_, gainChange_, overlay_, viewStart_, gate_, ++snapshotSerials_});
     return Raise([this] { return site_.SnapCountChanged(); });
 }
 
@@ -23,6 +24,10 @@ bool QuarnEngine::DeleteSnapshot(std::int32_t index) {
     return Raise([this] { return site_.SnapCountChanged(); });
 }
 
+bool QuarnEngine::SnapshotKept(std::uint64_t serial) const {
+    return std::ranges::any_of(snapshots_, [serial](const SnapshotRecord& r) { return r.serial == serial; });
+}
+
 void QuarnEngine::RestoreSnapshot(std::int32_t index) {
     if (!Loaded() || index < 1 || index > SnapshotsCount()) return;
     const SnapshotRecord r = snapshots_[static_cast<std::size_t>(index - 1)];
@@ -31,12 +36,15 @@ void QuarnEngine::RestoreSnapshot(std::int32_t index) {
         r.filterLevel != filterLevel_ || r.viewStart != viewStart_ || (r.overlay.pickedColumn >= 0) != aScanOpen_) {
         Change();
     }
-    // Each event finds the steps before it done and none after. A handler of any of them
-    // may end the window, release the control or change the engine: the rest of the
-    // snapshot ends there, the image then showing the values restored so far.
-    const auto stops = [this](Heard heard) {
-        if (heard == Heard::Stopped) DrawStopped();
-        return heard != Heard::On;
+    // Each event finds the steps before it done and none after. A handler that ends the
+    // window, releases the control or brings another scan ends the restore there; one
+    // that deletes this snapshot ends it with the image showing the values restored so
+    // far. After any other change the rest restores on the state as it now stands.
+    const auto stops = [this, serial = r.serial](bool kept) {
+        if (!kept) return true;
+        if (SnapshotKept(serial)) return false;
+        DrawStopped();
+        return true;
     };
     gainChange_ = r.gainChange;
     normalized_ = r.normalized;
@@ -46,7 +54,7 @@ void QuarnEngine::RestoreSnapshot(std::int32_t index) {
     site_.WaitCursor(true);
     ApplyGainToColumns(gainChange_);
     site_.WaitCursor(false);
-    if (stops(Hear([this] { return site_.ROIChanged(); }))) return;
+    if (stops(Raise([this] { return site_.ROIChanged(); }))) return;
     overlay_ = r.overlay;
     struct Waiting {
         QuarnSite& site;
@@ -62,31 +70,36 @@ void QuarnEngine::RestoreSnapshot(std::int32_t index) {
     if (column >= 0) {
         if (!aScanOpen_) {
             WindowPlace place;
-            if (stops(Hear([&] { return site_.IHaveAScan(place); }))) return;
-            aScanOpen_ = site_.OpenAScanWindow(place);
-            if (aScanOpen_)
-                site_.SetAScanGate(gate_, image_.Kind(), header_.curveMode, HasDac() ? &header_.curve : nullptr);
+            if (stops(Raise([&] { return site_.IHaveAScan(place); }))) return;
+            // A window the handler opened (its own pick) is the one the column shows in.
+            if (!aScanOpen_) {
+                aScanOpen_ = site_.OpenAScanWindow(place);
+                if (aScanOpen_) {
+                    ++aScanOpens_;
+                    site_.SetAScanGate(gate_, image_.Kind(), header_.curveMode, HasDac() ? &header_.curve : nullptr);
+                }
+            }
         }
-        if (stops(Hear([&] { return site_.NewAScan(ColumnPosition(column, header_.geometry, Layout())); }))) return;
-        if (aScanOpen_) ShowAScan(ColumnSamples(column));
+        if (stops(Raise([&] { return site_.NewAScan(ColumnPosition(column, header_.geometry, Layout())); }))) return;
+        if (aScanOpen_) ShowAScan(ColumnSamples(overlay_.pickedColumn));
     } else if (aScanOpen_) {
         if (stops(CloseAScanAndLabel())) return;
     }
-    if (stops(Hear([this] { return site_.NewMeasurement(0); }))) return;
-    if (stops(Hear([this] { return site_.NewMeasurement(1); }))) return;
-    // The level's own step draws the image, also when a handler stops it.
-    if (FilterTo(r.filterLevel) != Heard::On) return;
+    if (stops(Raise([this] { return site_.NewMeasurement(0); }))) return;
+    if (stops(Raise([this] { return site_.NewMeasurement(1); }))) return;
+    // The level's own step draws the image.
+    if (stops(FilterTo(r.filterLevel))) return;
     Redraw();  // the icons of the markers restored
     waiting.Done();
-    if (stops(Hear([this] { return site_.GainChangeEvent(); }))) return;
+    if (stops(Raise([this] { return site_.GainChangeEvent(); }))) return;
     ScrollTo(r.viewStart);
 }
 
 bool QuarnEngine::GetSnapshot(std::int32_t index, const std::function<void(const RenderedSnapshot&)>& draw) {
     if (!Loaded() || index < 0 || index > SnapshotsCount()) return false;
-    // The pictures change, nothing a member reads: no change counted.
+    // The pictures change, nothing a member reads.
     const SnapshotRecord r = index == 0
-                                 ? SnapshotRecord{normalized_, filterLevel_, gainChange_, overlay_, viewStart_, gate_}
+                                 ? SnapshotRecord{normalized_, filterLevel_, gainChange_, overlay_, viewStart_, gate_, 0}
                                  : snapshots_[static_cast<std::size_t>(index - 1)];
     RenderedSnapshot out;
     out.palette = RenderWeldSnapshot(image_, {r.gainChange, r.normalized, r.filterLevel, r.gate, r.overlay}, palette_,
@@ -124,16 +137,19 @@ bool QuarnEngine::GetSnapshot(std::int32_t index, const std::function<void(const
     };
     const auto& lm = r.overlay.lengthMarkers;
     const auto& dm = r.overlay.depthMarkers;
+    // The events tell of the pictures taken; a handler's change of the live state leaves
+    // them to be told whole, a snapshot the handler deleted leaves nothing to tell of.
+    const auto goesOn = [&](bool kept) { return kept && (index == 0 || SnapshotKept(r.serial)); };
     const bool lengthHeard = Raise([&] {
         return lm[0] < 0 ? site_.SnapshotMeasurement(0, -g.scanLength - 1.0f, -1.0f)
                          : site_.SnapshotMeasurement(0, position(0, lm[0]), position(0, lm[1]));
     });
-    if (!lengthHeard) return false;
+    if (!goesOn(lengthHeard)) return false;
     const bool depthHeard = Raise([&] {
         return dm[0] < 0 ? site_.SnapshotMeasurement(1, -1.0f, -1.0f)
                          : site_.SnapshotMeasurement(1, position(1, dm[0]), position(1, dm[1]));
     });
-    if (!depthHeard) return false;
+    if (!goesOn(depthHeard)) return false;
     return Raise([&] {
         return site_.SnapshotInfo(r.normalized, r.gainChange, filtLevel, column >= 0 ? ColumnPosition(column, g, Layout()) : 1.0f);
     });

@@ -190,10 +190,10 @@ TEST_F(QuarnScan, AnAScanInsideInitializesRequestsIsIgnored) {
     }
 }
 
-// A host that stops the scan under way inside one of Initialize's requests changed what
-// the initialisation works on: nothing more is asked and no image is built. A stop with
-// no scan under way changes nothing, and the initialisation goes on.
-TEST_F(QuarnScan, AStopOfTheScanInsideInitializesRequestsEndsTheInitialisation) {
+// A host that stops the scan under way inside one of Initialize's requests leaves the
+// initialisation what it works on: every request is asked and the image built, with the
+// scan stopped.
+TEST_F(QuarnScan, AStopOfTheScanInsideInitializesRequestsLetsTheInitialisationGoOn) {
     const std::vector<std::string> requests{"GeometryRequest", "AScanInfoRequest", "DACRequest"};
     for (std::size_t i = 0; i < requests.size(); ++i) {
         for (const bool scanning : {true, false}) {
@@ -207,10 +207,10 @@ TEST_F(QuarnScan, AStopOfTheScanInsideInitializesRequestsEndsTheInitialisation) 
             const bool initialized = weld.Initialize();
             site.onEvent = nullptr;
             EXPECT_FALSE(weld.Scanning());
-            EXPECT_EQ(initialized, !scanning);
-            EXPECT_EQ(weld.Initialized(), !scanning);
-            const auto heard = scanning ? requests.begin() + static_cast<std::ptrdiff_t>(i) + 1 : requests.end();
-            EXPECT_EQ(site.log, std::vector<std::string>(requests.begin(), heard));
+            EXPECT_TRUE(initialized);
+            EXPECT_TRUE(weld.Initialized());
+            EXPECT_TRUE(weld.Image().Built());
+            EXPECT_EQ(site.log, requests);
         }
     }
 }
@@ -545,19 +545,24 @@ TEST_F(QuarnLoaded, SnapshotEventsReadTheSnapshotsValues) {
 }
 
 // A change the host makes while it hears of a snapshot lands on the live state: the
-// snapshot's values give way to the live ones first, and the change stands after.
+// snapshot's values give way to the live ones first, the rest of the snapshot's values
+// are told, and the change stands after. The snapshot deleted leaves nothing to tell of.
 TEST_F(QuarnLoaded, AChangeMadeWhileTheHostHearsOfASnapshotStands) {
     const auto f = weld.Frame();
     struct Case {
         const char* what;
         std::function<void()> change;
         std::function<void()> check;
+        bool told;  // the rest of the snapshot's events
     };
     const Case cases[] = {
         {"the markers cleared", [&] { (void)weld.ClearMeasurement(2); },
-         [&] { EXPECT_FLOAT_EQ(weld.GetMeasMarker(0, 0), -201.0f); }},
+         [&] { EXPECT_FLOAT_EQ(weld.GetMeasMarker(0, 0), -201.0f); }, true},
         {"a level chosen on the filter strip", [&] { EXPECT_TRUE(weld.FilterLevelChanged(100)); },
-         [&] { EXPECT_EQ(weld.FilterLevel(), 100); }},
+         [&] { EXPECT_EQ(weld.FilterLevel(), 100); }, true},
+        {"a snapshot added", [&] { (void)weld.AddSnapshot(); }, [&] { EXPECT_EQ(weld.SnapshotsCount(), 2); }, true},
+        {"the snapshot deleted", [&] { (void)weld.DeleteSnapshot(1); }, [&] { EXPECT_EQ(weld.SnapshotsCount(), 0); },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -575,11 +580,12 @@ TEST_F(QuarnLoaded, AChangeMadeWhileTheHostHearsOfASnapshotStands) {
         site.onEvent = [&](const std::string& event) {
             if (event == "SnapshotMeasurement 0" && !std::exchange(changed, true)) c.change();
         };
-        // The change ends the hearing: the call goes no further.
-        EXPECT_FALSE(weld.GetSnapshot(1, [](const RenderedSnapshot&) {}));
+        site.log.clear();
+        EXPECT_EQ(weld.GetSnapshot(1, [](const RenderedSnapshot&) {}), c.told);
         site.onEvent = nullptr;
         ASSERT_TRUE(changed);
         c.check();
+        EXPECT_EQ(std::count(site.log.begin(), site.log.end(), "SnapshotInfo"), c.told ? 1 : 0);
     }
 }
 
@@ -774,7 +780,8 @@ TEST_F(QuarnLoaded, AMemberWhoseEventEndsTheWindowGoesNoFurther) {
             site.onEvent = nullptr;
             ASSERT_TRUE(ended);
             EXPECT_EQ(site.log.size(), heard + 1) << "heard after the end: " << site.log.back();
-            if (std::string(c.member) == "Load") { EXPECT_FALSE(result); }
+            // A load answers whether a load of a file completed: the handler's.
+            if (std::string(c.member) == "Load") { EXPECT_EQ(result, another); }
             EXPECT_FALSE(weld.AScanOpen());
             if (!another) continue;
             EXPECT_EQ(weld.Markers().pickedColumn, -1);
@@ -788,11 +795,13 @@ TEST_F(QuarnLoaded, AMemberWhoseEventEndsTheWindowGoesNoFurther) {
 }
 
 // The members that raise events, each event answered as a released control answers (its
-// window and scan still there), or handled by a host that changes the engine without
-// replacing the scan (clears the markers, starts the length markers) or that loads
-// another scan: the member goes no further, nothing more is heard from it, and what the
-// handler did stands.
-TEST_F(QuarnLoaded, AMemberWhoseEventAnswersNoGoesNoFurther) {
+// window and scan still there) or handled by a host that loads another scan: the member
+// goes no further, nothing more is heard from it, and what the handler did stands. A
+// host that changes the engine without replacing the scan (clears the markers, starts
+// the length markers) leaves the member to raise every event of a run without it, in
+// order; only a pick's start gives way to the handler's mode. Either way the handler's
+// mode stays.
+TEST_F(QuarnLoaded, AMemberStopsAfterAReleaseOrAnotherScanAndGoesOnAfterAChange) {
     const auto file = temp.Path() / "weld.qrn";
     const auto other = temp.Path() / "other.qrn";
     ASSERT_TRUE(RecordOneColumn(other));  // a straight beam, unlike the analysed scan
@@ -820,6 +829,7 @@ TEST_F(QuarnLoaded, AMemberWhoseEventAnswersNoGoesNoFurther) {
         std::string event;
         std::function<bool()> call;  // false: the member reported failure
         bool loading;                // raised while the load is under way
+        bool startsMode = false;     // a pick's start
     };
     const Row rows[] = {
         {"GetSnapshot", "SnapshotMeasurement 0", snapshot, false},
@@ -832,11 +842,11 @@ TEST_F(QuarnLoaded, AMemberWhoseEventAnswersNoGoesNoFurther) {
         {"RestoreSnapshot", "FilterChanged", restore, false},
         {"RestoreSnapshot", "GainChangeEvent", restore, false},
         {"ClearMeasurement(2)", "NewMeasurement 0", then([&] { (void)weld.ClearMeasurement(2); }), false},
-        {"RestoreAScan", "IHaveAScan", then([&] { (void)weld.RestoreAScan(); }), false},
-        {"RestoreAScan", "IHaveLabel", then([&] { (void)weld.RestoreAScan(); }), false},
-        {"StartGainChange", "FilterChanged", then([&] { (void)weld.StartGainChange(); }), false},
-        {"StartGainChange", "IHaveAScan", then([&] { (void)weld.StartGainChange(); }), false},
-        {"StartROI", "IHaveAScan", then([&] { (void)weld.StartROI(); }), false},
+        {"RestoreAScan", "IHaveAScan", then([&] { (void)weld.RestoreAScan(); }), false, true},
+        {"RestoreAScan", "IHaveLabel", then([&] { (void)weld.RestoreAScan(); }), false, true},
+        {"StartGainChange", "FilterChanged", then([&] { (void)weld.StartGainChange(); }), false, true},
+        {"StartGainChange", "IHaveAScan", then([&] { (void)weld.StartGainChange(); }), false, true},
+        {"StartROI", "IHaveAScan", then([&] { (void)weld.StartROI(); }), false, true},
         {"StopGainChange", "FilterChanged", then([&] { weld.StopGainChange(); }), false},
         {"Normalized", "FilterChanged", then([&] { weld.SetNormalized(true); }), false},
         {"Load", "SnapCountChanged", load, true},
@@ -863,16 +873,26 @@ TEST_F(QuarnLoaded, AMemberWhoseEventAnswersNoGoesNoFurther) {
             // Markers the member cleared already: clearing them again changes nothing.
             if (std::string(row.member) == "ClearMeasurement(2)" && does == Does::ClearMarkers) continue;
             SCOPED_TRACE(::testing::Message() << row.member << " at " << row.event << ", the handler " << what);
+            // The member without a handler: every event it raises.
+            ASSERT_TRUE(weld.Load(file, Mode08::No));
+            Analyse();
+            site.log.clear();
+            (void)row.call();
+            const std::vector<std::string> whole = site.log;
             ASSERT_TRUE(weld.Load(file, Mode08::No));
             Analyse();
             site.log.clear();
             bool handled = false;
             std::size_t heard = 0;
+            // The handler's own events, left out of the member's.
+            std::size_t from = 0, to = 0;
             site.onEvent = [&](const std::string& event) {
                 if (event != row.event || does == Does::AnswerNo || std::exchange(handled, true)) return;
+                from = site.log.size();
                 if (does == Does::ClearMarkers) (void)weld.ClearMeasurement(2);
                 if (does == Does::StartMarkers) weld.StartMeasurement(0);
                 if (does == Does::LoadOther) { ASSERT_TRUE(weld.Load(other, Mode08::No)); }
+                to = site.log.size();
                 heard = site.log.size() + 1;  // with the event itself
             };
             if (does == Does::AnswerNo) site.answerNo = row.event;
@@ -886,11 +906,24 @@ TEST_F(QuarnLoaded, AMemberWhoseEventAnswersNoGoesNoFurther) {
             } else {
                 ASSERT_TRUE(handled);
             }
-            EXPECT_EQ(site.log.size(), heard) << "heard after the handler: " << site.log.back();
-            if (row.loading) { EXPECT_FALSE(result) << "the load answered that its file is loaded"; }
+            const bool stops = does == Does::AnswerNo || does == Does::LoadOther ||
+                               (does == Does::StartMarkers && row.startsMode);
+            if (stops) {
+                EXPECT_EQ(site.log.size(), heard) << "heard after the handler: " << site.log.back();
+            } else {
+                std::vector<std::string> members = site.log;
+                members.erase(members.begin() + static_cast<std::ptrdiff_t>(from),
+                              members.begin() + static_cast<std::ptrdiff_t>(to));
+                EXPECT_EQ(members, whole) << "the member did not raise every event in order";
+            }
+            // A load answers whether a load of a file completed: the handler's.
+            if (row.loading) { EXPECT_EQ(result, does == Does::LoadOther); }
             if (does == Does::StartMarkers) {
                 EXPECT_EQ(weld.InteractionMode(), Mode::LengthMarkers);
                 EXPECT_TRUE(site.confined) << "the handler's mode let the cursor go";
+            } else if (!stops && row.startsMode) {
+                EXPECT_NE(weld.InteractionMode(), Mode::Idle) << "the pick did not start";
+                EXPECT_TRUE(site.confined);
             } else {
                 EXPECT_EQ(weld.InteractionMode(), Mode::Idle);
                 EXPECT_FALSE(site.confined) << "a mode left holding the cursor";
@@ -1068,9 +1101,9 @@ TEST(QuarnInspection, AnInitializeWhoseRequestEndsTheWindowBuildsNothing) {
 }
 
 // The view is what a pick places its row by: a pick whose A-scan request's handler
-// scrolls the view goes no further, one whose scroll stays at the edge goes on; inside a
-// load the old image does not scroll, and the load ends with its file.
-TEST(QuarnView, APickWhoseHandlerScrollsGoesNoFurther) {
+// scrolls the view goes on, its row placed for the view as it then stands; inside a load
+// the old image does not scroll, and the load ends with its file.
+TEST(QuarnView, APickWhoseHandlerScrollsPlacesItsRowForTheNewView) {
     testsupport::TempFolder temp;
     QuarnTestSite site;
     site.geometry = {0, 1000.0f, 20.0f, 45, 0};
@@ -1083,10 +1116,9 @@ TEST(QuarnView, APickWhoseHandlerScrollsGoesNoFurther) {
         const char* what;
         std::int32_t start;  // the view before the pick
         std::int32_t code;   // the handler's scroll
-        bool goesOn;
     };
     const std::int32_t end = weld.Layout().width - kViewWidth;
-    const Case cases[] = {{"a page right", 0, 3, false}, {"a line left", end, 0, false}, {"left at the start", 0, 0, true}};
+    const Case cases[] = {{"a page right", 0, 3}, {"a line left", end, 0}, {"left at the start", 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         weld.OnRButtonUp();
@@ -1098,8 +1130,11 @@ TEST(QuarnView, APickWhoseHandlerScrollsGoesNoFurther) {
         };
         (void)weld.RestoreAScan();
         site.onEvent = nullptr;
-        EXPECT_EQ(std::count(site.log.begin(), site.log.end(), "IHaveLabel"), c.goesOn ? 1 : 0);
-        EXPECT_EQ(weld.InteractionMode(), c.goesOn ? Mode::Pick : Mode::Idle);
+        EXPECT_EQ(std::count(site.log.begin(), site.log.end(), "IHaveLabel"), 1);
+        EXPECT_EQ(weld.InteractionMode(), Mode::Pick);
+        const auto f = weld.Frame();
+        EXPECT_EQ(weld.Confinement().left, std::max(f.left, f.left + weld.Layout().beamOffset - weld.ViewStart()))
+            << "the row is not the view's";
     }
     site.onEvent = [&](const std::string& event) {
         if (event == "SnapCountChanged") weld.OnHScroll(3);
@@ -1118,10 +1153,11 @@ bool ImageIsTheState(const QuarnEngine& e) {
 }
 
 // A mouse step that closes the picked column's A-scan window, whose handler of the close
-// changes the engine (adds a snapshot), ends there with the image showing the column
-// unpicked; a move that leaves a marker where it stands changes nothing, and the member
-// whose event it came in (a snapshot's) goes on.
-TEST_F(QuarnLoaded, AMouseStepStoppedAtItsEventLeavesTheImageOfItsState) {
+// adds a snapshot, goes on to its end with the image showing the column unpicked: a
+// region pick runs its dialog and takes the region chosen. A move that leaves a marker
+// where it stands changes nothing, and the member whose event it came in (a snapshot's)
+// goes on.
+TEST_F(QuarnLoaded, AMouseStepWhoseHandlerAddsASnapshotGoesOnToItsEnd) {
     const auto f = weld.Frame();
     const int beam = f.left + weld.Layout().beamOffset - weld.ViewStart() + 14;
     const auto atBeam = [&](bool (QuarnEngine::*start)()) {
@@ -1136,9 +1172,11 @@ TEST_F(QuarnLoaded, AMouseStepStoppedAtItsEventLeavesTheImageOfItsState) {
     const Case cases[] = {{"a column pick's right click", &QuarnEngine::RestoreAScan, false},
                           {"a gain pick's right click", &QuarnEngine::StartGainChange, false},
                           {"a region picked", &QuarnEngine::StartROI, true}};
-    site.duringDialog = [] { ADD_FAILURE() << "the region dialog ran after the change"; };
+    site.dialogAnswer = RoiGate{50, 100, 20};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        int dialogs = 0;
+        site.duringDialog = [&] { ++dialogs; };
         atBeam(c.start);
         ASSERT_GE(weld.Markers().pickedColumn, 0);
         site.onEvent = [&](const std::string& event) {
@@ -1151,7 +1189,14 @@ TEST_F(QuarnLoaded, AMouseStepStoppedAtItsEventLeavesTheImageOfItsState) {
         }
         site.onEvent = nullptr;
         EXPECT_EQ(weld.Markers().pickedColumn, -1);
-        EXPECT_TRUE(ImageIsTheState(weld)) << "the image still shows the picked column";
+        EXPECT_TRUE(ImageIsTheState(weld)) << "the image is not the state's";
+        EXPECT_EQ(weld.InteractionMode(), Mode::Idle);
+        EXPECT_FALSE(site.confined);
+        EXPECT_EQ(dialogs, c.leftClick ? 1 : 0);
+        if (c.leftClick) {
+            EXPECT_EQ(weld.Gate(), (RoiGate{50, 100, 20}));
+            EXPECT_EQ(site.log.back(), "ROIChanged");
+        }
         weld.OnRButtonUp();
     }
     site.duringDialog = nullptr;
@@ -1167,6 +1212,45 @@ TEST_F(QuarnLoaded, AMouseStepStoppedAtItsEventLeavesTheImageOfItsState) {
     EXPECT_TRUE(weld.GetSnapshot(1, [](const RenderedSnapshot&) {}));
     site.onEvent = nullptr;
     EXPECT_EQ(std::count(site.log.begin(), site.log.end(), "SnapshotInfo"), 1) << "a move that changed nothing stopped the member";
+}
+
+// StopROI over an open A-scan window and label, its AScanClosed handled by a host that
+// clears the markers, adds a snapshot or normalises: the label closes with the A-scan
+// window, ROIChanged follows, and the image shows the state. A pick the handler starts
+// keeps its own label.
+TEST_F(QuarnLoaded, StopROIClosesTheLabelWhateverItsHandlerChanged) {
+    const auto f = weld.Frame();
+    const int beam = f.left + weld.Layout().beamOffset - weld.ViewStart() + 14;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool label;  // the handler's pick's label
+    };
+    const Case cases[] = {{"clears the markers", [&] { (void)weld.ClearMeasurement(2); }, false},
+                          {"adds a snapshot", [&] { (void)weld.AddSnapshot(); }, false},
+                          {"normalises", [&] { weld.SetNormalized(true); }, false},
+                          {"starts a pick", [&] { (void)weld.RestoreAScan(); }, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(weld.Load(temp.Path() / "weld.qrn", Mode08::No));
+        Analyse();
+        (void)weld.RestoreAScan();
+        (void)weld.OnMouseMove(beam, f.top - 3);
+        (void)weld.OnLButtonUp(beam, f.top - 3);
+        ASSERT_TRUE(weld.LabelOpen());
+        site.log.clear();
+        bool handled = false;
+        site.onEvent = [&](const std::string& event) {
+            if (event == "AScanClosed" && !std::exchange(handled, true)) c.change();
+        };
+        EXPECT_TRUE(weld.StopROI());
+        site.onEvent = nullptr;
+        ASSERT_TRUE(handled);
+        EXPECT_EQ(weld.LabelOpen(), c.label) << "the label is not the one the state has";
+        EXPECT_EQ(site.log.back(), "ROIChanged");
+        EXPECT_TRUE(ImageIsTheState(weld));
+        weld.OnRButtonUp();
+    }
 }
 
 TEST_F(QuarnLoaded, RegionOfInterestKeepsItsBeamPointsAndDefaultsClearTheState) {
