@@ -1,6 +1,7 @@
-// No answer of an event raised to a host is thrown away: every FireEvent and every
-// connection point's Raise in the libraries is read, so that the code after it can stop
-// when the host's handler released the object or ended what it works on.
+// No answer of an event raised to a host is thrown away: every raise in the libraries (a
+// connection point's, a control's, an engine host's, and every helper around them, found
+// by what it does) is read, so that the code after it can stop when the host's handler
+// released the object or ended what it works on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
