@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include <poll.h>
 #include <signal.h>
 
 #include <QAbstractNativeEventFilter>
@@ -24,10 +25,13 @@ namespace {
 
 xcb_window_t RootOf(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
 
+// Whether the program's events run while an answer is waited for.
+enum class Meanwhile { RunTheProgram, HoldTheProgram };
+
 // The window manager answers a request for a window's frame extents by setting them on
 // that window. It takes the requests in the order the server took them, so its answer
 // to one sent last means it has done everything asked before.
-bool WindowManagerAnswered(xcb_connection_t* c) {
+bool WindowManagerAnswered(xcb_connection_t* c, Meanwhile meanwhile = Meanwhile::RunTheProgram) {
     const xcb_window_t root = RootOf(c);
     const xcb_atom_t extents = platform::ui::X11Atom("_NET_FRAME_EXTENTS");
     const xcb_window_t probe = xcb_generate_id(c);
@@ -45,7 +49,7 @@ bool WindowManagerAnswered(xcb_connection_t* c) {
                    reinterpret_cast<const char*>(&request));
     xcb_flush(c);
     bool answered = false;
-    (void)RunEventsUntil([&] {
+    const auto taken = [&] {
         while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
             if ((e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
                 const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
@@ -54,7 +58,19 @@ bool WindowManagerAnswered(xcb_connection_t* c) {
             std::free(e);
         }
         return answered || xcb_connection_has_error(c) != 0;
-    });
+    };
+    if (meanwhile == Meanwhile::RunTheProgram) {
+        (void)RunEventsUntil(taken);
+    } else {
+        // Only this connection is read, until its answer comes.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!taken()) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            if (left.count() <= 0) break;
+            pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+            (void)poll(&fd, 1, static_cast<int>(left.count()));
+        }
+    }
     xcb_destroy_window(c, probe);
     xcb_flush(c);
     return answered;
@@ -176,18 +192,28 @@ bool WindowManagerHeld::Available() {
 WindowManagerHeld::WindowManagerHeld() {
     // Whatever was asked before is answered first: only what comes after waits.
     if (!Available() || !WindowSystemSettled()) return;
-    pid_ = std::atoi(std::getenv("WINDOW_MANAGER_PID"));
-    if (kill(pid_, SIGSTOP) != 0) {
-        pid_ = 0;
+    const int pid = std::atoi(std::getenv("WINDOW_MANAGER_PID"));
+    if (kill(pid, SIGSTOP) != 0) return;
+    if (!RunEventsUntil([&] { return ProcessState(pid) == 'T'; })) {
+        kill(pid, SIGCONT);
         return;
     }
-    (void)RunEventsUntil([&] { return ProcessState(pid_) == 'T'; });
+    pid_ = pid;
 }
 
+// The program too gets the processor late on a loaded machine: it reads the window
+// manager's answers only once they are all given, and Qt then passes on only the last of
+// the configure answers it finds queued for a window. The window manager goes on, and the
+// program's events wait until it has answered everything asked while it was held, with
+// every event the server sent the program until then read off its connection.
 WindowManagerHeld::~WindowManagerHeld() {
     if (pid_ <= 0) return;
     kill(pid_, SIGCONT);
-    (void)RunEventsUntil([&] { return ProcessState(pid_) != 'T'; });
+    xcb_connection_t* app = platform::ui::X11Connection();
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (!xcb_connection_has_error(c)) (void)WindowManagerAnswered(c, Meanwhile::HoldTheProgram);
+    xcb_disconnect(c);
+    std::free(xcb_get_input_focus_reply(app, xcb_get_input_focus(app), nullptr));
 }
 
 }  // namespace testsupport

@@ -26,7 +26,8 @@ bool WaitForTheInput(QWidget& window);
 
 // Holds the window manager that cmake/with-window-manager.sh started still while it lives,
 // as a loaded machine's can be: every request made meanwhile waits for it, and it answers
-// them together once it goes on. Held() is false where there is no such window manager.
+// them together once it goes on, before the program reads any of the answers. Held() is
+// false where there is no such window manager or the hold did not take.
 class WindowManagerHeld {
 public:
     WindowManagerHeld();

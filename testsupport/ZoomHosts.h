@@ -397,8 +397,11 @@ bool RunEventsUntilSteady(F done, std::chrono::milliseconds limit = kWindowManag
 // Double clicks faster than the window manager answers: in and out end as before the
 // zoom; in, out and in end maximised with the control over the whole window, and the
 // last zoom out again gives the window back as it was. Once as the window manager answers
-// when it will, and once, under a window manager the test may hold, with every answer
-// coming after the last click, as on a loaded machine.
+// when it will, and once, under a window manager, with it held still until the last click
+// and the program reading its answers only once all are given, as on a loaded machine:
+// Qt then passes on only the last configure answer, and after an answered maximise, a
+// zoom out and a zoom in that is the one it passed on before. Under a window manager the
+// held pass fails where it cannot hold it (cmake/with-window-manager.sh gives its pid).
 inline void ExpectQuickZoomsEndAsAsked(QWidget& window, QWidget& control) {
     ASSERT_TRUE(FramedByTheWindowManager(window)) << "the window manager frames the host";
     ASSERT_TRUE(ScreenShowsTheWindow(window)) << "the host on the screen";
@@ -413,12 +416,30 @@ inline void ExpectQuickZoomsEndAsAsked(QWidget& window, QWidget& control) {
         EXPECT_FALSE(window.isMaximized());
         EXPECT_FALSE(NativelyMaximised(window)) << "the native window given back too";
     };
-    // The clicks `clicks` makes, with the window manager held still meanwhile when `held`.
-    auto quickly = [&](bool held, const std::function<void()>& clicks) {
-        std::optional<WindowManagerHeld> hold;
-        if (held) hold.emplace();
-        clicks();
+    // The clicks `clicks` makes, with the window manager held still meanwhile when `held`;
+    // then, with every answer read, the widget stands where the window system put its
+    // native window. False when the hold did not take or the widget stays elsewhere.
+    auto quickly = [&](bool held, const char* what, const std::function<void()>& clicks) {
+        SCOPED_TRACE(what);
+        if (!held) {
+            clicks();
+            return true;
+        }
+        {
+            WindowManagerHeld hold;
+            EXPECT_TRUE(hold.Held()) << "the window manager held still (WINDOW_MANAGER_PID names it)";
+            if (!hold.Held()) return false;
+            clicks();
+        }
+        EXPECT_TRUE(WindowSystemSettled()) << "the window manager answers once it goes on";
+        const bool follows = RunEventsUntil([&] {
+            return window.windowHandle() && window.geometry() == window.windowHandle()->geometry();
+        }, kWindowManagerAnswers);
+        EXPECT_TRUE(follows) << "the widget where its native window is; " << WhatTheXServerHolds(window);
+        return follows;
     };
+    const bool underAWindowManager =
+        platform::ui::X11Connection() != nullptr && WindowManagerRuns(platform::ui::X11Connection());
 
     auto zoomedIn = [&] {
         const QSize available = window.screen()->availableGeometry().size();
@@ -432,22 +453,24 @@ inline void ExpectQuickZoomsEndAsAsked(QWidget& window, QWidget& control) {
     };
 
     for (const bool held : {false, true}) {
-        if (held && !WindowManagerHeld::Available()) continue;
+        if (held && !underAWindowManager) continue;
         SCOPED_TRACE(held ? "every answer after the last click" : "the window manager answering when it will");
-        quickly(held, [&] {
-            doubleClick();
-            doubleClick();
-        });
+        if (!quickly(held, "in and out", [&] {
+                doubleClick();
+                doubleClick();
+            }))
+            return;
         {
             SCOPED_TRACE("in and out");
             givenBack();
         }
 
-        quickly(held, [&] {
-            doubleClick();
-            doubleClick();
-            doubleClick();
-        });
+        if (!quickly(held, "in, out and in", [&] {
+                doubleClick();
+                doubleClick();
+                doubleClick();
+            }))
+            return;
         {
             SCOPED_TRACE("in, out and in");
             zoomedIn();
@@ -465,10 +488,11 @@ inline void ExpectQuickZoomsEndAsAsked(QWidget& window, QWidget& control) {
             SCOPED_TRACE("in");
             zoomedIn();
         }
-        quickly(held, [&] {
-            doubleClick();
-            doubleClick();
-        });
+        if (!quickly(held, "then out and in", [&] {
+                doubleClick();
+                doubleClick();
+            }))
+            return;
         {
             SCOPED_TRACE("then out and in");
             zoomedIn();

@@ -286,45 +286,125 @@ std::vector<std::string> NamesDeclaredAs(const std::string& s, std::string_view 
     return names;
 }
 
-// The names of the `[[nodiscard]] virtual bool` members the class body from `open` to
-// `close` (its braces) declares itself.
-std::set<std::string> AnsweringMembers(const std::string& s, std::size_t open, std::size_t close) {
-    std::set<std::string> members;
+// A `[[nodiscard]] bool` member a class body declares, with its body when it is written there.
+struct NodiscardBool {
+    std::string name;
+    bool isVirtual = false;
+    std::size_t bodyOpen = std::string::npos, bodyClose = std::string::npos;
+};
+
+// The position of what follows a declaration's parameter list and its qualifiers (`const`,
+// `override`, `noexcept(...)`, `final`): the body's brace, or what ends the declaration.
+std::size_t PastQualifiers(const std::string& s, std::size_t from) {
+    std::size_t i = Next(s, from);
+    for (;;) {
+        const std::string word = WordAt(s, i);
+        if (word != "const" && word != "override" && word != "final" && word != "noexcept") return i;
+        i = Next(s, i + word.size());
+        if (word == "noexcept" && i < s.size() && s[i] == '(') {
+            const std::size_t close = Matching(s, i);
+            if (close == std::string::npos) return s.size();
+            i = Next(s, close + 1);
+        }
+    }
+}
+
+// The `[[nodiscard]] bool` members, virtual or not, the class body from `open` to `close`
+// (its braces) declares itself.
+std::vector<NodiscardBool> NodiscardBools(const std::string& s, std::size_t open, std::size_t close) {
+    std::vector<NodiscardBool> members;
     int depth = 0;
     for (std::size_t i = open + 1; i < close; ++i) {
         if (s[i] == '{') ++depth;
         if (s[i] == '}') --depth;
-        if (depth != 0 || !IsWord(s[i]) || IsWord(s[i - 1])) continue;
-        const std::string word = WordAt(s, i);
-        const std::size_t at = i;
-        i += word.size() - 1;
-        if (word != "virtual") continue;
-        const std::size_t attribute = Prev(s, at);
-        if (attribute == std::string::npos || s[attribute] != ']') continue;
-        const std::size_t from = MatchingBack(s, attribute);
-        if (from == std::string::npos || s.substr(from, attribute - from).find("nodiscard") == std::string::npos)
-            continue;
-        const std::size_t result = Next(s, at + word.size());
-        if (WordAt(s, result) != "bool") continue;
-        const std::size_t nameAt = Next(s, result + 4);
-        const std::string name = WordAt(s, nameAt);
-        const std::size_t paren = Next(s, nameAt + name.size());
-        if (!name.empty() && paren < s.size() && s[paren] == '(') members.insert(name);
+        if (depth != 0 || s[i] != '[' || s[i + 1] != '[') continue;
+        const std::size_t attributeEnd = Matching(s, i);
+        if (attributeEnd == std::string::npos || attributeEnd > close) continue;
+        const bool nodiscard = s.substr(i, attributeEnd - i).find("nodiscard") != std::string::npos;
+        i = attributeEnd;
+        if (!nodiscard) continue;
+        NodiscardBool member;
+        std::size_t at = Next(s, attributeEnd + 1);
+        for (std::string word = WordAt(s, at);
+             word == "virtual" || word == "static" || word == "inline" || word == "constexpr" || word == "explicit";
+             word = WordAt(s, at)) {
+            member.isVirtual = member.isVirtual || word == "virtual";
+            at = Next(s, at + word.size());
+        }
+        if (WordAt(s, at) != "bool") continue;
+        const std::size_t nameAt = Next(s, at + 4);
+        member.name = WordAt(s, nameAt);
+        const std::size_t paren = Next(s, nameAt + member.name.size());
+        if (member.name.empty() || paren >= close || s[paren] != '(') continue;
+        const std::size_t parenClose = Matching(s, paren);
+        if (parenClose == std::string::npos || parenClose > close) continue;
+        const std::size_t after = PastQualifiers(s, parenClose + 1);
+        if (after < close && s[after] == '{') {
+            member.bodyOpen = after;
+            member.bodyClose = Matching(s, after);
+        }
+        members.push_back(std::move(member));
     }
     return members;
 }
 
-}  // namespace
-
-// The interfaces through which an engine raises its events to its host or asks it whether
-// it may go on: their bool is the host's word, and the caller stops when it is false. Other
-// classes answer a [[nodiscard]] bool too (a picture saved, a wait met, a channel's boards
-// taken over), but that is a result, not a host's word, so these are named, not found.
-std::span<const std::string_view> HostEventInterfaces() {
-    static constexpr std::string_view names[] = {"QuarnSite", "TofdPPModeHost", "TofdPPEvents", "FMapPPModeHost",
-                                                 "ChannelOwner"};
+// The last name of each base in the base list from `from` to `to` (`public platform::com::
+// Control, private Site<A, B>` gives Control and Site).
+std::vector<std::string> BaseNames(const std::string& s, std::size_t from, std::size_t to) {
+    std::vector<std::string> names;
+    std::string last;
+    int angle = 0;
+    for (std::size_t i = from; i <= to; ++i) {
+        const char c = i < to ? s[i] : ',';
+        if (c == '<') ++angle;
+        if (c == '>') --angle;
+        if (angle > 0 || c == '>') continue;
+        if (c == ',') {
+            if (!last.empty()) names.push_back(last);
+            last.clear();
+        } else if (IsWord(c) && !IsWord(s[i - 1])) {
+            const std::string word = WordAt(s, i);
+            if (word != "public" && word != "private" && word != "protected" && word != "virtual") last = word;
+        }
+    }
     return names;
 }
+
+// Calls everything the code from `from` to `to` calls by name: `visit(start, nameAt, name,
+// receiver)`, with `start` where the call's chain begins and `receiver` the name before its
+// "." or "->" ("Events()" for the accessor, "this", "?" for another expression), empty for a
+// call without one.
+template <class Visit>
+void ForEachCall(const std::string& s, std::size_t from, std::size_t to, Visit visit) {
+    for (std::size_t i = from; i < to; ++i) {
+        if (!IsWord(s[i]) || (i > 0 && IsWord(s[i - 1]))) continue;
+        std::size_t e = i;
+        while (e < s.size() && IsWord(s[e])) ++e;
+        const std::string word = s.substr(i, e - i);
+        std::size_t after = Next(s, e);
+        if (after < s.size() && s[after] == '<') {
+            const std::size_t close = Matching(s, after);
+            if (close != std::string::npos) after = Next(s, close + 1);
+        }
+        if (after < s.size() && s[after] == '(' && !std::isdigit(static_cast<unsigned char>(word[0]))) {
+            const std::size_t dot = AccessBefore(s, i);
+            const std::size_t start = ChainStart(s, i);
+            // Not a declaration or definition: no result type before it.
+            const std::size_t p = Prev(s, start);
+            const bool declared = p != std::string::npos &&
+                                  (WordEndsAt(s, p, "bool") || WordEndsAt(s, p, "auto") || WordEndsAt(s, p, "void"));
+            std::string receiver;
+            if (dot != std::string::npos) {
+                receiver = Receiver(s, dot);
+                if (receiver.empty()) receiver = "?";
+            }
+            if (!declared) visit(start, i, word, receiver);
+        }
+        i = e - 1;
+    }
+}
+
+}  // namespace
 
 std::string CodeOnly(std::string_view in) {
     std::string out(in);
@@ -366,13 +446,55 @@ std::string CodeOnly(std::string_view in) {
     return out;
 }
 
-void AnswerScan::LearnEventSources(std::string_view source) {
-    const std::string s = CodeOnly(source);
-    for (std::string& name : NamesDeclaredAs(s, "ConnectionPoint")) sources_.insert(std::move(name));
-    const std::span<const std::string_view> interfaces = HostEventInterfaces();
-    for (const std::string_view type : interfaces)
-        for (std::string& name : NamesDeclaredAs(s, type)) hosts_[name].insert(std::string(type));
-    // class Name [final] [: bases] { ... }
+namespace {
+
+// Calls `visit(cls, name, open, close)` for each member function defined outside its class
+// (`bool Shell::AScanClosed() const {`, `Shell::Shell(...) : a_{x} {`), with its body's braces.
+template <class Visit>
+void ForEachDefinition(const std::string& s, Visit visit) {
+    for (std::size_t at = s.find("::"); at != std::string::npos; at = s.find("::", at + 2)) {
+        const std::size_t clsEnd = Prev(s, at);
+        if (clsEnd == std::string::npos || !IsWord(s[clsEnd])) continue;
+        std::size_t clsStart = clsEnd;
+        while (clsStart > 0 && IsWord(s[clsStart - 1])) --clsStart;
+        std::size_t nameAt = Next(s, at + 2);
+        if (nameAt < s.size() && s[nameAt] == '~') nameAt = Next(s, nameAt + 1);
+        const std::string name = WordAt(s, nameAt);
+        const std::size_t paren = Next(s, nameAt + name.size());
+        if (name.empty() || paren >= s.size() || s[paren] != '(') continue;
+        // A call's `a.B::c(` or `x = B::c(` is no definition: a type or a line start is before it.
+        const std::size_t before = Prev(s, clsStart);
+        if (before != std::string::npos && !IsWord(s[before]) && std::string_view(";{}>&*").find(s[before]) == std::string_view::npos)
+            continue;
+        const std::size_t parenClose = Matching(s, paren);
+        if (parenClose == std::string::npos) continue;
+        std::size_t body = PastQualifiers(s, parenClose + 1);
+        if (body < s.size() && s[body] == ':' && !(body + 1 < s.size() && s[body + 1] == ':')) {
+            // A constructor's initialisers: `a_(x), b_{y}` up to the body.
+            body = Next(s, body + 1);
+            while (body < s.size() && s[body] != '{') {
+                while (body < s.size() && (IsWord(s[body]) || s[body] == ':' || IsSpace(s[body]))) ++body;
+                if (body < s.size() && s[body] == '<') body = Matching(s, body) + 1;
+                body = Next(s, body);
+                if (body >= s.size() || (s[body] != '(' && s[body] != '{')) break;
+                const std::size_t close = Matching(s, body);
+                if (close == std::string::npos) break;
+                body = Next(s, close + 1);
+                if (body < s.size() && s[body] == ',') body = Next(s, body + 1);
+                else break;
+            }
+        }
+        if (body >= s.size() || s[body] != '{') continue;
+        const std::size_t close = Matching(s, body);
+        if (close == std::string::npos) continue;
+        visit(s.substr(clsStart, clsEnd + 1 - clsStart), name, body, close);
+        at = body;
+    }
+}
+
+// Calls `visit(name, bases, open, close)` for each class or struct body (its braces).
+template <class Visit>
+void ForEachClass(const std::string& s, Visit visit) {
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (!IsWord(s[i]) || (i > 0 && IsWord(s[i - 1]))) continue;
         const std::string keyword = WordAt(s, i);
@@ -388,12 +510,110 @@ void AnswerScan::LearnEventSources(std::string_view source) {
         const std::size_t open = s.find('{', n);
         const std::size_t close = open == std::string::npos ? open : Matching(s, open);
         if (close == std::string::npos) continue;
-        const std::set<std::string> members = AnsweringMembers(s, open, close);
-        if (members.empty()) continue;
-        answering_.insert(name);
-        if (std::find(interfaces.begin(), interfaces.end(), name) != interfaces.end())
-            members_[name].insert(members.begin(), members.end());
+        visit(name, bases ? BaseNames(s, n + 1, open) : std::vector<std::string>{}, open, close);
     }
+}
+
+}  // namespace
+
+void AnswerScan::LearnEventSources(std::string_view source) {
+    std::string s = CodeOnly(source);
+    for (std::string& name : NamesDeclaredAs(s, "ConnectionPoint")) sources_.insert(std::move(name));
+    ForEachClass(s, [&](const std::string& name, const std::vector<std::string>& bases, std::size_t open,
+                        std::size_t close) {
+        ClassSeen& seen = classes_[name];
+        seen.bases.insert(bases.begin(), bases.end());
+        seen.holdsPoint = seen.holdsPoint || !NamesDeclaredAs(s.substr(open, close - open), "ConnectionPoint").empty();
+        for (const NodiscardBool& member : NodiscardBools(s, open, close)) {
+            seen.answering.insert(member.name);
+            if (member.isVirtual) seen.virtuals.insert(member.name);
+            if (member.bodyClose != std::string::npos)
+                bodies_.push_back({name, member.name, s.substr(member.bodyOpen, member.bodyClose + 1 - member.bodyOpen)});
+        }
+    });
+    ForEachDefinition(s, [&](const std::string& cls, const std::string& name, std::size_t open, std::size_t close) {
+        bodies_.push_back({cls, name, s.substr(open, close + 1 - open)});
+    });
+    files_.push_back(std::move(s));
+    resolved_ = false;
+}
+
+// What a raise is follows from what it does: a connection point's [[nodiscard]] bool raises
+// to the host's sinks; a class's [[nodiscard]] bool member whose body reads a raise's answer
+// raises itself (a control's FireEvent, FireEventHeld and the helpers around them); and an
+// interface whose [[nodiscard]] virtual bool an implementation answers by raising is an
+// engine's host, whose every such member is a raise through any name declared of its type.
+void AnswerScan::Resolve() const {
+    if (resolved_) return;
+    resolved_ = true;
+    raises_.clear();
+    members_.clear();
+    hosts_.clear();
+    const auto point = classes_.find("ConnectionPoint");
+    pointRaises_ = point == classes_.end() ? std::set<std::string>{} : point->second.answering;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const Body& body : bodies_) {
+            const auto cls = classes_.find(body.cls);
+            if (cls == classes_.end() || !Answering(body.cls, body.member) || raises_[body.cls].count(body.member))
+                continue;
+            bool reads = false;
+            ForEachCall(body.code, 0, body.code.size(), [&](std::size_t, std::size_t, const std::string& name,
+                                                             const std::string& receiver) {
+                reads = reads || RaiseAt(body.cls, name, receiver);
+            });
+            if (reads) grew = raises_[body.cls].insert(body.member).second || grew;
+        }
+        for (const auto& [name, seen] : classes_) {
+            const auto raising = raises_.find(name);
+            if (raising == raises_.end()) continue;
+            for (const std::string& base : seen.bases) {
+                const auto b = classes_.find(base);
+                if (b == classes_.end() || members_.count(base)) continue;
+                const std::set<std::string>& virtuals = b->second.virtuals;
+                if (std::none_of(virtuals.begin(), virtuals.end(), [&](const std::string& m) { return raising->second.count(m); }))
+                    continue;
+                members_[base] = virtuals;
+                for (const std::string& file : files_)
+                    for (std::string& receiver : NamesDeclaredAs(file, base)) hosts_[receiver].insert(base);
+                grew = true;
+            }
+        }
+    }
+}
+
+bool AnswerScan::Raises(const std::string& cls, const std::string& member, int depth) const {
+    const auto own = raises_.find(cls);
+    if (own != raises_.end() && own->second.count(member)) return true;
+    const auto seen = classes_.find(cls);
+    if (seen == classes_.end() || depth > 16) return false;
+    for (const std::string& base : seen->second.bases)
+        if (Raises(base, member, depth + 1)) return true;
+    return false;
+}
+
+bool AnswerScan::Answering(const std::string& cls, const std::string& member, int depth) const {
+    const auto seen = classes_.find(cls);
+    if (seen == classes_.end() || depth > 16) return false;
+    // An override of a base's [[nodiscard]] virtual answers through the base, marked or not.
+    if (depth == 0 ? seen->second.answering.count(member) != 0 : seen->second.virtuals.count(member) != 0) return true;
+    for (const std::string& base : seen->second.bases)
+        if (Answering(base, member, depth + 1)) return true;
+    return false;
+}
+
+bool AnswerScan::RaiseAt(const std::string& cls, const std::string& name, const std::string& receiver) const {
+    if (receiver.empty() || receiver == "this") {
+        if (classes_.count(cls)) return Raises(cls, name);
+        // Outside any class seen: a raise of a class that holds a connection point (the
+        // control base's), as a lambda there can call it.
+        return std::any_of(raises_.begin(), raises_.end(), [&](const auto& r) {
+            const auto seen = classes_.find(r.first);
+            return seen != classes_.end() && seen->second.holdsPoint && r.second.count(name) != 0;
+        });
+    }
+    if ((receiver == "Events()" || sources_.count(receiver)) && pointRaises_.count(name)) return true;
+    return AnswersThrough(receiver, name);
 }
 
 bool AnswerScan::AnswersThrough(const std::string& receiver, std::string_view member) const {
@@ -407,14 +627,36 @@ bool AnswerScan::AnswersThrough(const std::string& receiver, std::string_view me
 }
 
 std::vector<Discard> AnswerScan::Find(std::string_view source) const {
+    Resolve();
     const std::string s = CodeOnly(source);
+    // The class each stretch of code belongs to: class bodies and members defined outside.
+    struct Scope {
+        std::size_t open, close;
+        std::string cls;
+    };
+    std::vector<Scope> scopes;
+    ForEachClass(s, [&](const std::string& name, const std::vector<std::string>&, std::size_t open, std::size_t close) {
+        scopes.push_back({open, close, name});
+    });
+    ForEachDefinition(s, [&](const std::string& cls, const std::string&, std::size_t open, std::size_t close) {
+        scopes.push_back({open, close, cls});
+    });
+    const auto classAt = [&](std::size_t at) {
+        const Scope* inner = nullptr;
+        for (const Scope& scope : scopes)
+            if (scope.open < at && at < scope.close && (!inner || scope.close - scope.open < inner->close - inner->open))
+                inner = &scope;
+        return inner ? inner->cls : std::string();
+    };
     std::vector<Discard> found;
     const auto line = [&](std::size_t at) {
         int n = 1;
         for (std::size_t i = 0; i < at; ++i) n += s[i] == '\n';
         return n;
     };
-    const auto report = [&](std::size_t start, std::size_t nameAt) {
+    ForEachCall(s, 0, s.size(), [&](std::size_t start, std::size_t nameAt, const std::string& name,
+                                     const std::string& receiver) {
+        if (!RaiseAt(classAt(nameAt), name, receiver)) return;
         std::size_t open = nameAt;
         while (open < s.size() && s[open] != '(') {
             if (s[open] == '<') {
@@ -436,35 +678,7 @@ std::vector<Discard> AnswerScan::Find(std::string_view source) const {
             }
         }
         found.push_back({line(start), text});
-    };
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (!IsWord(s[i]) || (i > 0 && IsWord(s[i - 1]))) continue;
-        std::size_t e = i;
-        while (e < s.size() && IsWord(s[e])) ++e;
-        const std::string_view word(s.data() + i, e - i);
-        std::size_t after = Next(s, e);
-        if (after < s.size() && s[after] == '<') {
-            const std::size_t close = Matching(s, after);
-            if (close != std::string::npos) after = Next(s, close + 1);
-        }
-        if (after >= s.size() || s[after] != '(') {
-            i = e - 1;
-            continue;
-        }
-        if (word == "FireEvent") {
-            // Not its declaration: a type or a qualified name ending in a return type before it.
-            const std::size_t p = Prev(s, ChainStart(s, i));
-            const bool declared = p != std::string::npos &&
-                                  (WordEndsAt(s, p, "bool") || WordEndsAt(s, p, "auto") || WordEndsAt(s, p, "void"));
-            if (!declared) report(ChainStart(s, i), i);
-        } else if (const std::size_t dot = AccessBefore(s, i); dot != std::string::npos) {
-            // events_.Raise(...), site_.AScanClosed(), owner_->ChannelHighestFFT(...)
-            const std::string receiver = Receiver(s, dot);
-            const bool raise = word == "Raise" && (receiver == "Events()" || sources_.count(receiver) != 0);
-            if (raise || AnswersThrough(receiver, word)) report(ChainStart(s, i), i);
-        }
-        i = e - 1;
-    }
+    });
     return found;
 }
 

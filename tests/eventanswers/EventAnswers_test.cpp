@@ -1,10 +1,12 @@
-// No answer of an event raised to a host is thrown away: every FireEvent and every
-// connection point's Raise in the libraries is read, so that the code after it can stop
-// when the host's handler released the object or ended what it works on.
+// No answer of an event raised to a host is thrown away: every raise in the libraries (a
+// connection point's, a control's, an engine host's, and every helper around them, found
+// by what it does) is read, so that the code after it can stop when the host's handler
+// released the object or ended what it works on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -24,8 +26,22 @@ std::vector<int> LinesOf(const AnswerScan& scan, const std::string& code) {
     return lines;
 }
 
+// A connection point and a control base as the platform declares them.
+constexpr const char* kPlatform =
+    "class ConnectionPoint {\n public:\n  [[nodiscard]] bool Raise(DispId event, Args& args);\n"
+    "  template <class... A> [[nodiscard]] bool Raise(DispId event, A&&... args) { return Raise(event, a); }\n};\n"
+    "class Control {\n protected:\n"
+    "  template <class... A> [[nodiscard]] bool FireEvent(DispId event, A&&... args) {\n"
+    "    const bool kept = events_.Raise(event, std::forward<A>(args)...) && alive_;\n    return kept;\n  }\n"
+    "  template <class... A> [[nodiscard]] bool FireEventHeld(DispId event, A&&... args);\n"
+    "  [[nodiscard]] bool Windowed() const { return window_ != nullptr; }\n"
+    " private:\n  ConnectionPoint events_{*this};\n};\n"
+    "template <class... A> bool Control::FireEventHeld(DispId event, A&&... args) {\n"
+    "  if (FireEvent(event, args...)) return true;\n  return !LetGo();\n}\n";
+
 AnswerScan ScanWith(const std::string& declarations) {
     AnswerScan scan;
+    scan.LearnEventSources(kPlatform);
     scan.LearnEventSources(declarations);
     return scan;
 }
@@ -39,6 +55,8 @@ TEST(AnswerScan, FindsEveryWayOfThrowingAnAnswerAway) {
     };
     const std::vector<Case> cases = {
         {"cast to void", "void f() { (void)FireEvent(3, a); }", {1}},
+        {"the held raise cast to void", "void f() { (void)FireEventHeld(3, a); }", {1}},
+        {"the held raise as a statement", "void f() {\n FireEventHeld(3);\n}", {2}},
         {"cast to void, spaced over lines", "void f() {\n  ( void )\n    FireEvent (\n 3);\n}", {3}},
         {"static_cast", "void f() { static_cast< void >( FireEvent(3) ); }", {1}},
         {"functional cast", "void f() { void(FireEvent(3)); }", {1}},
@@ -67,6 +85,7 @@ TEST(AnswerScan, FindsEveryWayOfThrowingAnAnswerAway) {
         {"read inside a signal's handler", "void f() { s.Connect([this] { if (!FireEvent(3)) return; g(); }); }", {}},
         {"returned to a caller that reads it", "bool f() { return engine_.Raise([this] { return FireEvent(3); }); }", {}},
         {"another object's raise", "void f() { (void)engine_.Raise([] { return true; }); signal.Raise(1); }", {}},
+        {"a control's answer that raises nothing", "void f() { (void)Windowed(); }", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,7 +104,14 @@ TEST(AnswerScan, FindsAHostsThrownAwayAnswer) {
         "class TofdPPModeHost { [[nodiscard]] virtual bool MeasFinished() { return true; } };\n"
         "class Clock { [[nodiscard]] virtual bool WaitUntil(int ms) = 0; };\n"
         "class E { QuarnSite& site_; ChannelOwner* owner_ = nullptr; Clock& clock_; };\n"
-        "void Modes(TofdPPModeHost& host) {}\n");
+        "void Modes(TofdPPModeHost& host) {}\n"
+        "class Shell : public platform::com::Control, private QuarnSite, private ChannelOwner {\n"
+        "  [[nodiscard]] bool AScanClosed() override { return FireEvent(1); }\n"
+        "  [[nodiscard]] bool ChannelHighestFFT(int channel) override;\n};\n"
+        "bool Shell::ChannelHighestFFT(int channel) { return FireEventHeld(2, channel); }\n"
+        "class ModesShell : public Control, TofdPPModeHost { [[nodiscard]] bool MeasFinished() override; };\n"
+        "bool ModesShell::MeasFinished() { return FireEvent(3); }\n"
+        "class Timer : public Clock { [[nodiscard]] bool WaitUntil(int ms) override { return Sleep(ms); } };\n");
     struct Case {
         const char* name;
         std::string code;
@@ -112,14 +138,57 @@ TEST(AnswerScan, FindsAHostsThrownAwayAnswer) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(LinesOf(scan, c.code), c.lines);
     }
-    EXPECT_EQ(scan.AnsweringClasses(), (std::set<std::string>{"ChannelOwner", "Clock", "QuarnSite", "TofdPPModeHost"}));
+    // The interfaces the controls answer by raising, with all their answering members; not
+    // the clock, whose answer is a result.
+    EXPECT_EQ(scan.HostAnswers(), (std::map<std::string, std::set<std::string>>{
+                                      {"ChannelOwner", {"ChannelHighestFFT"}},
+                                      {"QuarnSite", {"AScanClosed", "NewMeasurement"}},
+                                      {"TofdPPModeHost", {"MeasFinished"}}}));
+}
+
+// A raise is any [[nodiscard]] bool whose body reads a raise's answer: a control's helpers
+// around FireEvent, an engine's around its host, a control's own answer to its engine. It is
+// a raise where its class or a class derived from it calls it, not in another class.
+TEST(AnswerScan, FindsTheRaisesByWhatTheyDo) {
+    const AnswerScan scan = ScanWith(
+        "class QuarnSite { public: [[nodiscard]] virtual bool AScanClosed() { return true; } };\n"
+        "class Ctl : public platform::com::Control, private QuarnSite {\n"
+        "  template <class... A> [[nodiscard]] bool RaiseInLoad(DispId e, A&&... a) { return loading_ && FireEvent(e, a...); }\n"
+        "  [[nodiscard]] bool StopROI();\n  [[nodiscard]] bool AScanClosed() override;\n"
+        "  [[nodiscard]] bool Loaded() const { return loaded_; }\n};\n"
+        "bool Ctl::StopROI() {\n  if (!RaiseInLoad(4)) return false;\n  return true;\n}\n"
+        "bool Ctl::AScanClosed() { return FireEventHeld(5); }\n"
+        "class Engine {\n  QuarnSite& site_;\n  [[nodiscard]] bool Close() { return site_.AScanClosed(); }\n};\n"
+        "class Unrelated { [[nodiscard]] bool StopROI() { return true; } };\n"
+        "class Sub : public Ctl {};\n");
+    EXPECT_EQ(scan.Raises().at("Control"), (std::set<std::string>{"FireEvent", "FireEventHeld"}));
+    EXPECT_EQ(scan.Raises().at("Ctl"), (std::set<std::string>{"AScanClosed", "RaiseInLoad", "StopROI"}));
+    EXPECT_EQ(scan.Raises().at("Engine"), (std::set<std::string>{"Close"}));
+    struct Case {
+        const char* name;
+        std::string code;
+        std::vector<int> lines;  // of the discards found
+    };
+    const std::vector<Case> cases = {
+        {"a control's helper", "void Ctl::F() {\n (void)RaiseInLoad<int>(1, 2);\n this->StopROI();\n}", {2, 3}},
+        {"a control's answer to its engine", "void Ctl::F() { std::ignore = AScanClosed(); }", {1}},
+        {"in a class derived from it", "void Sub::F() { (void)StopROI(); }", {1}},
+        {"an engine's helper", "class Engine { void F() { (void)Close(); } };", {1}},
+        {"read", "void Ctl::F() { if (!StopROI() || !RaiseInLoad(1)) return; }", {}},
+        {"another class's member of that name", "void Unrelated::F() { (void)StopROI(); }", {}},
+        {"an answer that raises nothing", "void Ctl::F() { (void)Loaded(); }", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LinesOf(scan, c.code), c.lines);
+    }
 }
 
 TEST(AnswerScan, KnowsTheConnectionPointsByTheirDeclarations) {
     const AnswerScan scan = ScanWith(
         "class A { platform::ConnectionPoint sink_{*this}; ConnectionPoint* Events() override; };\n"
         "void Fire(ConnectionPoint& points) {}");
-    EXPECT_EQ(scan.EventSources(), (std::set<std::string>{"points", "sink_"}));
+    EXPECT_EQ(scan.EventSources(), (std::set<std::string>{"events_", "points", "sink_"}));
     EXPECT_EQ(LinesOf(scan, "void f() { sink_.Raise(1); points.Raise(2); Events()->Raise(3); other_.Raise(4); }"),
               (std::vector<int>{1, 1, 1}));
 }
@@ -164,18 +233,13 @@ TEST(EventAnswers, NoLibraryCodeThrowsAnEventsAnswerAway) {
     AnswerScan scan;
     for (const fs::path& file : files) scan.LearnEventSources(Read(file));
     ASSERT_TRUE(scan.EventSources().count("events_")) << "no control's connection point was seen";
+    // What the scan found in the tree, not a list: the control base's raises, and each
+    // engine's host that a control answers by raising, seen through the names declared of it.
+    ASSERT_TRUE(scan.Raises().count("Control")) << "no raise of the control base was seen";
+    EXPECT_TRUE(scan.Raises().at("Control").count("FireEvent"));
+    EXPECT_TRUE(scan.Raises().at("Control").count("FireEventHeld"));
     for (const char* host : {"site_", "owner_", "host_", "events_"})
         ASSERT_TRUE(scan.Hosts().count(host)) << "no engine's host seen as " << host;
-    // A class answering a [[nodiscard]] bool is either a host's event interface the scan
-    // knows, or one of these, whose answers are results rather than a host's word.
-    std::set<std::string> unknown = scan.AnsweringClasses();
-    for (const char* result : {"PictureSurface", "Clock", "VOXTRA"}) unknown.erase(result);
-    for (const std::string_view host : HostEventInterfaces()) {
-        ASSERT_TRUE(scan.HostAnswers().count(std::string(host))) << "no answering member of " << host << " was seen";
-        unknown.erase(std::string(host));
-    }
-    EXPECT_TRUE(unknown.empty()) << "a class answers a [[nodiscard]] bool the scan does not know: "
-                                 << *unknown.begin();
     std::ostringstream found;
     int count = 0;
     for (const fs::path& file : files) {
