@@ -16,6 +16,9 @@
 namespace platform {
 
 class ConnectionPoint;
+namespace com {
+class ClassFactory;
+}
 
 using DispId = std::int32_t;
 using Args = std::vector<Variant>;
@@ -112,6 +115,8 @@ protected:
     virtual bool WorkGaveWay(const std::shared_ptr<void>& /*work*/) const { return false; }
 
 private:
+    friend class com::ClassFactory;
+
     // Hold()s alive, and the host's calls under way (Invoke) while a hold keeps the
     // object. Apart from the object: a widget's form may delete it under a hold.
     struct Counts {
@@ -119,6 +124,9 @@ private:
         long calls = 0;
     };
     std::shared_ptr<Counts> counts_;
+    // Set by the class object that made the object: its library's count of live
+    // instances, which the object leaves as it goes, whoever let it go last.
+    std::shared_ptr<void> liveInstance_;
 
     bool ReleasedBut(long callers) const;
 

@@ -19,7 +19,8 @@ public:
     // `live` counts the instances of every class of one library.
     ClassFactory(Creator create, std::shared_ptr<std::atomic<int>> live);
 
-    // Null when the class could not make an instance.
+    // The instance's own shared pointer, so that it sees every reference its host holds;
+    // it counts as live until it goes. Null when the class could not make an instance.
     DispatchPtr CreateInstance() const;
 
 private:

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/com/AutomationError.h"
+#include "platform/com/ConnectionPoint.h"
 #include "platform/com/server/ClassRegistration.h"
 #include "platform/com/server/CreateObject.h"
 #include "platform/registry/Registry.h"
@@ -24,6 +25,21 @@ class Thing final : public Dispatch {
 public:
     Variant InvokeMember(DispId, InvokeKind, Args&) override { return 1; }
     DispId GetIdOfName(std::string_view) const override { return 0; }
+};
+
+// Its one member raises two events, the second only while its host still holds it.
+class Source final : public Dispatch {
+public:
+    Variant InvokeMember(DispId, InvokeKind, Args&) override {
+        if (!events_.Raise(1)) return 0;
+        (void)events_.Raise(2);
+        return 1;
+    }
+    DispId GetIdOfName(std::string_view) const override { return 0; }
+    ConnectionPoint* Events() override { return &events_; }
+
+private:
+    ConnectionPoint events_{*this};
 };
 
 const char* const kClsid = "{5B2C36F0-7A51-4C8E-9D2B-0F3A6E1C4D77}";
@@ -98,6 +114,43 @@ TEST_F(ServerModuleTest, ClassObjectsCountTheirLiveInstances) {
     a.reset();
     EXPECT_EQ(module.CanUnloadNow(), hresult::False);
     b.reset();
+    EXPECT_EQ(module.CanUnloadNow(), hresult::Ok);
+}
+
+// A host that holds a copy of its handle while it calls, and drops its stored one inside
+// the call's first event, has let the object go, also through the handle a class object
+// (CreateObject's) gave it: it hears nothing more, and the object goes as the call
+// returns and leaves its library's count.
+TEST_F(ServerModuleTest, AHostLetsGoThroughTheHandleItGot) {
+    const char* const clsid = "{2F6E1B3A-8C47-4D05-B1E9-7A3C5D2F4E18}";
+    const ServerModule module({{clsid, "TEST.Source.1", "Source Object", ClassKind::Object,
+                                [] { return std::make_shared<Source>(); }}});
+    std::shared_ptr<ClassFactory> factory;
+    ASSERT_EQ(module.GetClassObject(clsid, factory), hresult::Ok);
+    struct Way {
+        const char* name;
+        std::function<DispatchPtr()> make;
+    };
+    const Way ways[] = {
+        {"made directly", [] { return std::make_shared<Source>(); }},
+        {"made by its class object", [&factory] { return factory->CreateInstance(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        DispatchPtr stored = way.make();
+        ASSERT_NE(stored, nullptr);
+        std::vector<DispId> heard;
+        stored->Events()->Connect([&](DispId event, Args&) {
+            heard.push_back(event);
+            stored.reset();
+        });
+        const std::weak_ptr<Dispatch> object = stored;
+        Variant answer;
+        if (const DispatchPtr caller = stored) answer = caller->Call(0);
+        EXPECT_EQ(heard, std::vector<DispId>{1}) << "heard after the release";
+        EXPECT_EQ(answer.ToInt32(), 0);
+        EXPECT_TRUE(object.expired());
+    }
     EXPECT_EQ(module.CanUnloadNow(), hresult::Ok);
 }
 
