@@ -146,7 +146,8 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HOME", QString::fromStdString(temp.Path().string()));
         program.setProcessEnvironment(environment);
-        program.start(ORVEX_INSTRUMENT_PROGRAM, {"--registry", QString::fromStdString((temp.Path() / "registry").string())});
+        program.start(ORVEX_INSTRUMENT_PROGRAM,
+                      {"--registry", QString::fromStdString((temp.Path() / "registry").string())});
         ASSERT_TRUE(program.waitForStarted());
         ASSERT_TRUE(testsupport::RunEventsUntil(
             [&] { return (window = x.ManagedWindowOf(program.processId())) != 0 && x.HasTheInput(window); }, 60s))
