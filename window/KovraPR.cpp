@@ -276,7 +276,10 @@ void KovraPR::AttachChannel() {
 }
 
 void KovraPR::DetachChannel(SaveFailure onFailure) {
-    if (channelIndex_ < 0) return;
+    if (channelIndex_ < 0) {
+        SaveTwoChannelView(onFailure);
+        return;
+    }
     instrument::VOXTRA& channel = Attached();
     // A save the store refused keeps the settings in memory: the channel can still go.
     std::exception_ptr failed;
@@ -296,6 +299,34 @@ void KovraPR::DetachChannel(SaveFailure onFailure) {
         } catch (const std::exception& e) {
             surface_->ShowStatus(NotSavedText(e.what()));
         }
+    }
+}
+
+// No channel is bound in the two-channel view, and the store holds each channel as it was
+// when the view began. An attach loads the store, so what the view changed since (its
+// unfreeze and RF display, a freeze by key 6, a host's settings) is stored first, or the
+// channel the user had live comes back frozen, or the other way round. Each channel is
+// bound to the A-scan control for its save, which reads a frozen trace from there.
+void KovraPR::SaveTwoChannelView(SaveFailure onFailure) {
+    if (onFailure == SaveFailure::Skip) return;
+    auto ascan = surface_->AScanControl();
+    std::exception_ptr failed;
+    for (int i = 0; i < 2; ++i) {
+        instrument::VOXTRA& channel = Channel(i);
+        try {
+            Tolerating438([&] { channel.AScan(ascan); }, "Part of the A-scan control");
+            Tolerating438([&] { channel.SaveToRegistry(); }, "Storing the channel's settings");
+        } catch (const std::exception&) {
+            if (!failed) failed = std::current_exception();
+        }
+        channel.AScan(nullptr);
+    }
+    if (!failed) return;
+    if (onFailure != SaveFailure::Tell) std::rethrow_exception(failed);
+    try {
+        std::rethrow_exception(failed);
+    } catch (const std::exception& e) {
+        surface_->ShowStatus(NotSavedText(e.what()));
     }
 }
 

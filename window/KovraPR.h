@@ -120,6 +120,8 @@ private:
     // or they were just saved).
     enum class SaveFailure { Raise, RaiseWhenDone, Tell, Skip };
     void DetachChannel(SaveFailure onFailure = SaveFailure::Raise);
+    // DetachChannel in the two-channel view: both channels stored as the view shows them.
+    void SaveTwoChannelView(SaveFailure onFailure);
     // After a failed save: channel `index` (-1: none, the two-channel view) bound again,
     // on menu page `page`, as the user had the window before the save.
     void BackToChannel(std::int16_t index, std::int16_t page);

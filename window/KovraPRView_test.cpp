@@ -1170,6 +1170,113 @@ TEST_F(KovraPRViewTest, NoAfterAFailedSaveShowsTheWindowAsItWasOverRealChannels)
     realWindow->Unload();
 }
 
+// The view the user comes back to is the one they had, each channel live or frozen as it
+// was there, over real channels and the multichannel control: after the two-channel
+// view's t-B-scan (by key 8 and by its button, and on a store that refuses the save,
+// answered No), and when key 1, key 2 or CHANNEL 1 leave that view for one channel. A
+// trace frozen in the two-channel view keeps what it froze.
+TEST_F(KovraPRViewTest, TheViewGivenBackHasEachChannelLiveOrFrozenAsTheUserHadIt) {
+    using controls::ascan::CStateIcon;
+    using controls::multiascan::CPolyvaCtrl;
+    struct Instrument {
+        testsupport::TempRegistry registry;
+        std::shared_ptr<engine::Kovra> channels[2];
+        KovraPRView* form = nullptr;
+        std::shared_ptr<KovraPR> window;
+        CPolyvaCtrl* control = nullptr;
+        int tbscans = 0;
+        platform::ScopedConnection counted;
+        std::vector<std::int16_t> frozenTrace[2];
+    };
+    // A key as the notifier hands it over, and the second timer's tick that runs what it queued.
+    const auto key = [](int n) {
+        return [n](Instrument& i) {
+            i.window->HotKeyPressed(n);
+            i.window->Timer2Tick();
+        };
+    };
+    const auto click = [](FormButtonId id) {
+        return [id](Instrument& i) { dynamic_cast<QAbstractButton&>(*i.form->Button(id)).click(); };
+    };
+    const auto trace = [](Instrument& i, int channel) {
+        std::vector<std::int16_t> points(400);
+        points.resize(static_cast<std::size_t>(i.control->Channel(channel).GetAScanPoints(points)));
+        return points;
+    };
+    // Key 6 in the two-channel view, then each trace given a shape of its own while frozen.
+    const auto freezeBoth = [&](Instrument& i) {
+        key(6)(i);
+        for (std::int16_t c = 0; c < 2; ++c) {
+            platform::Array shape(platform::VarType::Int16, 400);
+            for (std::int32_t x = 0; x < 400; ++x) shape.Set(x, static_cast<std::int16_t>((x * (c + 3)) % 200));
+            i.control->Call(polyva::id::SetAScanPoints, c, Variant::Ref(shape), std::int16_t{400});
+            i.frozenTrace[c] = trace(i, c);
+        }
+    };
+    const auto fullStoreAnsweredNo = [&](Instrument& i) {
+        platform::ui::ScopedMessageBoxRecorder boxes;
+        boxes.Answer(platform::ui::MsgResult::No);
+        {
+            testsupport::FileSizeLimit noRoom(4096);  // less than any hive
+            key(8)(i);
+        }
+        EXPECT_EQ(boxes.Shown().size(), 1u);
+    };
+    using Step = std::function<void(Instrument&)>;
+    struct Case {
+        const char* name;
+        std::vector<Step> before;
+        Step back;
+        std::int16_t channelIndex;
+        bool frozen;  // both channels
+        int tbscans;
+    };
+    const Step frozen1 = key(6), both = click(FormButtonId::optChannelBoth);
+    const Case cases[] = {
+        {"F6 on channel 1, CH 1+2, F8", {frozen1, both}, key(8), -1, false, 1},
+        {"F6 on channel 1, CH 1+2, the t-B-scan button", {frozen1, both}, click(FormButtonId::CmdTBSM), -1, false, 1},
+        {"F6 on channel 1, CH 1+2, F8 on a full store, No", {frozen1, both}, fullStoreAnsweredNo, -1, false, 0},
+        {"F6 on channel 1, CH 1+2, F1", {frozen1, both}, key(1), 0, false, 0},
+        {"CH 1+2, F6 there, F8", {both, freezeBoth}, key(8), -1, true, 1},
+        {"CH 1+2, F6 there, F2", {both, freezeBoth}, key(2), 1, true, 0},
+        {"CH 1+2, F6 there, CHANNEL 1", {both, freezeBoth}, click(FormButtonId::optCH1M), 0, true, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Instrument i;
+        for (std::int16_t c = 0; c < 2; ++c) {
+            i.channels[c] = std::make_shared<engine::Kovra>(engine::DualChannelPolicy());
+            i.channels[c]->Initialize(Variant(c == 0 ? "K1" : "K2"), Variant(static_cast<std::int16_t>(800 + 32 * c)),
+                                      Variant(static_cast<std::int16_t>(576 + 32 * c)));
+            i.channels[c]->ChannelID(c);
+        }
+        auto form = std::make_unique<KovraPRView>(WithPolyva);
+        i.form = form.get();
+        i.window = KovraPR::Create(std::move(form));
+        i.window->AttachVoxtra({i.channels[0], i.channels[1]});
+        i.form->show();
+        auto hosted = std::dynamic_pointer_cast<HostedControl>(i.form->AScanControl());
+        ASSERT_NE(hosted, nullptr);
+        i.control = dynamic_cast<CPolyvaCtrl*>(&hosted->Control());
+        ASSERT_NE(i.control, nullptr);
+        i.counted = i.window->IPressedD.Connect([&i] { ++i.tbscans; });
+        for (const Step& step : k.before) step(i);
+        ASSERT_EQ(i.window->ChannelIndex(), -1);
+        ASSERT_EQ(i.channels[0]->IsFreezed(), k.frozen) << "the view the user had";
+        k.back(i);
+        EXPECT_EQ(i.tbscans, k.tbscans);
+        EXPECT_EQ(i.window->ChannelIndex(), k.channelIndex);
+        for (int c = 0; c < 2; ++c) {
+            SCOPED_TRACE(c == 0 ? "channel 1" : "channel 2");
+            EXPECT_EQ(i.channels[c]->IsFreezed(), k.frozen);
+            EXPECT_EQ(i.control->Channel(c).IsFrozen(), k.frozen);
+            if (k.frozen) { EXPECT_EQ(trace(i, c), i.frozenTrace[c]); }
+        }
+        EXPECT_EQ(i.control->StateIcon().State(), k.frozen ? CStateIcon::kFrozen : CStateIcon::kBlank);
+        i.window->Unload();
+    }
+}
+
 // While a modal dialog is open, a close from the window system is refused: the window
 // neither saves nor asks to be unloaded, then or later, and the dialog stays open.
 TEST_F(KovraPRViewTest, AWindowSystemCloseWithAModalDialogUpLeavesTheWindowAndTheDialog) {

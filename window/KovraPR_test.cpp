@@ -787,6 +787,49 @@ TEST_F(KovraPRTest, TheTwoViewTBScanLeavesAKeptWindowInTheViewTheUserHad) {
     EXPECT_EQ(ch2->BigScreen(), nullptr);
 }
 
+// While the host's handler of the two-view t-B-scan runs, channel 2 is bound for the saves
+// but the two-channel view is the one shown: the second timer's actions act on that view
+// when their tick comes within the handler. Key 6 freezes both channels; key 8, and a key
+// 8 pressed in channel 1's view whose tick comes only now, ask for the two-view
+// t-B-scan again, not for channel 1's.
+TEST_F(KovraPRTest, TheSecondTimersActionsWithinTheHostsHandlerActOnTheTwoChannelView) {
+    Load();
+    struct Case {
+        const char* name;
+        std::function<void()> before;  // in channel 1's view, before CH 1+2
+        int keyInHandler;              // 0: none
+        bool frozen;
+        int requests;
+    };
+    const Case cases[] = {
+        {"key 6", [] {}, 6, true, 1},
+        {"key 8", [] {}, 8, false, 2},
+        {"key 8 in channel 1's view", [&] { notifier->Press(8); }, 0, false, 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Click(FormButtonId::optCH1M);  // channel 1's view, from the two-channel view too
+        ASSERT_FALSE(Module().TwoChannelView);
+        k.before();
+        Click(FormButtonId::optChannelBoth);
+        int requests = 0, channelRequests = 0;
+        platform::ScopedConnection c = window->IPressed.Connect([&] { ++channelRequests; });
+        platform::ScopedConnection t = window->IPressedD.Connect([&] {
+            if (++requests > 1) return;
+            if (k.keyInHandler != 0) notifier->Press(k.keyInHandler);
+            ASSERT_TRUE(surface->TimerOn(FormTimer::Timer2));
+            window->Timer2Tick();
+        });
+        Click(FormButtonId::CmdTBSM);
+        EXPECT_EQ(requests, k.requests);
+        EXPECT_EQ(channelRequests, 0);
+        EXPECT_EQ(ch1->IsFreezed(), k.frozen);
+        EXPECT_EQ(ch2->IsFreezed(), k.frozen);
+        EXPECT_EQ(window->ChannelIndex(), -1);
+        EXPECT_TRUE(Module().TwoChannelView);
+    }
+}
+
 // A key while the second timer waits changes only what it runs: the action of the later
 // key runs once, 50 ms after the first key, however the keys follow each other.
 TEST_F(KovraPRTest, AKeyWithinTheWaitReplacesTheActionWhichRunsOnce50msAfterTheFirstKey) {
