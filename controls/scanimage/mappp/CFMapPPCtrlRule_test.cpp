@@ -633,7 +633,17 @@ TEST(MapPPRuleTest, AMemberStopsOnlyWhenWhatItWorksOnIsGone) {
                     if (started) {
                         EXPECT_EQ(Value(o.end, "mode"), Value(o.after, "mode")) << "the handler's mode did not stay";
                         EXPECT_EQ(Value(o.end, "strip open"), Value(o.after, "strip open"));
-                        EXPECT_EQ(o.end.popup.data(), o.after.popup.data()) << "the handler's pop-up did not stay";
+                        // A pop-up the handler's mode opened is its own; the member's still
+                        // goes with its end.
+                        if (o.after.popup && o.after.popup.data() != o.before.popup.data()) {
+                            EXPECT_EQ(Value(o.end, "pop-up open"), "1") << "the handler's pop-up did not stay";
+                            EXPECT_EQ(Value(o.end, "label open"), "1") << "the handler's label did not stay";
+                            continue;
+                        }
+                        if (member.end == End::Closes) {
+                            EXPECT_EQ(Value(o.end, "pop-up open"), "0") << "the user's end left its pop-up";
+                            EXPECT_EQ(Value(o.end, "label open"), "0") << "the user's end left its label";
+                        }
                         continue;
                     }
                 } else {
