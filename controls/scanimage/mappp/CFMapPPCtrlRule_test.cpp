@@ -308,6 +308,7 @@ public:
         bool hooked = false;
         bool scanMoved = false;  // the handler brought or released a scan
         bool released = false;  // the handler let the control go
+        bool handlersPopup = false;  // the pop-up open after the handler is one it opened
         Held before, after;  // around the handler's call
         Held end;
         int answer = -1;
@@ -373,6 +374,7 @@ private:
         inHandler_ = false;
         outcome_->scanMoved = control_->Engine().Scans() != scans;
         outcome_->after = Take(*control_);
+        outcome_->handlersPopup = outcome_->after.popup && outcome_->after.popup.data() != outcome_->before.popup.data();
     }
 
     void Make() {
@@ -633,7 +635,17 @@ TEST(MapPPRuleTest, AMemberStopsOnlyWhenWhatItWorksOnIsGone) {
                     if (started) {
                         EXPECT_EQ(Value(o.end, "mode"), Value(o.after, "mode")) << "the handler's mode did not stay";
                         EXPECT_EQ(Value(o.end, "strip open"), Value(o.after, "strip open"));
-                        EXPECT_EQ(o.end.popup.data(), o.after.popup.data()) << "the handler's pop-up did not stay";
+                        // A pop-up the handler's mode opened is its own; the member's still
+                        // goes with its end.
+                        if (o.handlersPopup) {
+                            EXPECT_EQ(Value(o.end, "pop-up open"), "1") << "the handler's pop-up did not stay";
+                            EXPECT_EQ(Value(o.end, "label open"), "1") << "the handler's label did not stay";
+                            continue;
+                        }
+                        if (member.end == End::Closes) {
+                            EXPECT_EQ(Value(o.end, "pop-up open"), "0") << "the user's end left its pop-up";
+                            EXPECT_EQ(Value(o.end, "label open"), "0") << "the user's end left its label";
+                        }
                         continue;
                     }
                 } else {
