@@ -256,12 +256,22 @@ TEST(CQuarnCtrlHostEndsTest, NoMemberRaisesAnythingAfterTheHostLetsTheControlGo)
         loaded(c);
         c.Call(quarn::kStartGainChange);
     };
+    // A column picked and its A-scan window left open, which a region's start closes.
+    const auto picked = [&](Ctl& c) {
+        loaded(c);
+        c.Call(quarn::kRestoreAScan);
+        const QPoint at = InMode(c);
+        (void)c.OnMouseMove(at.x(), at.y());
+        (void)c.OnLButtonUp(at.x(), at.y());
+        ASSERT_TRUE(c.Engine().AScanOpen());
+    };
     const controls::ascan::testing_support::Raiser<Ctl> analysing[] = {
         {"LoadFromFile", loaded, call(quarn::kLoadFromFile, file), {}},
         {"RestoreSnapshot", snapshot, call(quarn::kRestoreSnapshot, std::int16_t{1}), {}},
         {"GetSnapshot", snapshot, call(quarn::kGetSnapshot, std::int16_t{1}), {}},
         {"RestoreAScan", loaded, call(quarn::kRestoreAScan), {}},
         {"StartROI", loaded, call(quarn::kStartROI), {}},
+        {"StartROI over a picked column", picked, call(quarn::kStartROI), {}},
         {"StartGainChange", loaded, call(quarn::kStartGainChange), {}},
         {"StopGainChange", gainChanging, call(quarn::kStopGainChange), {}},
     };
