@@ -1,7 +1,7 @@
-// Test support: the ways a sweep that lets a control go makes it. Directly, as the
-// control's own tests do, and as a host gets it: through its library's class object,
-// which CreateObject asks for the instance a ProgID names. A host lets a control go
-// through the handle the class object gave it.
+// Test support: the ways a sweep that lets a control go hands it to its host. As made
+// (directly, as the control's own tests do, or by ProgID), and as a host gets it: through
+// a class object, which CreateObject asks for the instance a ProgID names. A host lets a
+// control go through the handle the class object gave it.
 //   for (const testsupport::Making making : testsupport::kMakings)
 //       auto ctl = testsupport::MadeAs<CVistelCtrl>(making, [] { return CVistelCtrl::Create(board); });
 #pragma once
@@ -20,7 +20,7 @@ enum class Making { Directly, ByClassObject };
 inline constexpr Making kMakings[] = {Making::Directly, Making::ByClassObject};
 
 inline const char* NameOf(Making making) {
-    return making == Making::Directly ? "made directly" : "made by its class object, as a host gets it";
+    return making == Making::Directly ? "as made" : "handed out by a class object, as a host gets it";
 }
 
 // The control `create` makes, handed over as `making` says.

@@ -22,6 +22,7 @@
 
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/control/AmbientSite.h"
+#include "platform/ui/MouseConfinement.h"
 #include "testsupport/MadeAsHosts.h"
 
 namespace controls::ascan::testing_support {
@@ -113,8 +114,8 @@ struct Raiser {
 };
 
 // Runs the raiser once to hear its events, then once for each of them with the control
-// let go inside it, made directly and as a host gets it (the handle a host lets it go by): the control goes, and nothing is
-// heard after the release.
+// let go inside it, as made and as a host gets it from a class object: the control goes,
+// holds the pointer no more, and nothing is heard after the release.
 template <class T>
 void ExpectNothingAfterAReleaseAtAnyEvent(const Raiser<T>& r, const std::function<std::shared_ptr<T>()>& make) {
     SCOPED_TRACE(r.name);
@@ -133,6 +134,7 @@ void ExpectNothingAfterAReleaseAtAnyEvent(const Raiser<T>& r, const std::functio
             QApplication::processEvents();
             ASSERT_TRUE(host.Released());
             EXPECT_TRUE(host.Gone()) << "the control or its window stays";
+            EXPECT_FALSE(platform::ui::MouseRestriction().has_value()) << "the pointer held for a control let go";
             for (const platform::DispId heard : host.HeardAfterTheRelease())
                 ADD_FAILURE() << "event " << heard << " heard after the release";
         }
