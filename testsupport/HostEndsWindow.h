@@ -22,6 +22,7 @@
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/control/AmbientSite.h"
 #include "platform/ui/ModalDialog.h"
+#include "testsupport/MadeAsHosts.h"
 
 namespace testsupport {
 
@@ -199,25 +200,30 @@ std::shared_ptr<T> Make(const EndingRun<T>& run) {
     return run.make();
 }
 
-// Runs each case under every ending; beside the ending, no dialog shows for a window
-// gone.
+// Runs each case under every ending, the release also with the control made as a host
+// gets it; beside the ending, no dialog shows for a window gone.
 //   const testsupport::EndingCase<T> cases[] = {{"a click", event::Clicked, [](T&) {}, click}};
 //   testsupport::EndEveryCase(cases, testsupport::EndingRun<T>{});
 template <class T, class Cases>
 void EndEveryCase(const Cases& cases, const EndingRun<T>& run) {
+    const std::function<std::shared_ptr<T>()> make = [&run] { return Make(run); };
     for (const EndingCase<T>& c : cases) {
         for (const HostEnd end : kHostEnds) {
-            SCOPED_TRACE(::testing::Message() << c.name << ", " << NameOf(end));
-            EndingHost<T> host(Make(run), end, c.event, [&](T& control) {
-                run.prepare(control);
-                c.start(control);
-            });
-            platform::ui::ScopedDialogAnswers answers;
-            c.input(host);
-            host.ExpectEnded();
-            if (end == HostEnd::HideForm) continue;
-            EXPECT_TRUE(answers.Shown().empty()) << "a dialog for the window gone";
-            run.after(host);
+            for (const Making making : kMakings) {
+                // Only a release goes through the handle the host holds.
+                if (making != Making::Directly && end != HostEnd::ReleaseControl) continue;
+                SCOPED_TRACE(::testing::Message() << c.name << ", " << NameOf(end) << ", " << NameOf(making));
+                EndingHost<T> host(MadeAs(making, make), end, c.event, [&](T& control) {
+                    run.prepare(control);
+                    c.start(control);
+                });
+                platform::ui::ScopedDialogAnswers answers;
+                c.input(host);
+                host.ExpectEnded();
+                if (end == HostEnd::HideForm) continue;
+                EXPECT_TRUE(answers.Shown().empty()) << "a dialog for the window gone";
+                run.after(host);
+            }
         }
     }
 }

@@ -22,6 +22,8 @@
 
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/control/AmbientSite.h"
+#include "platform/ui/MouseConfinement.h"
+#include "testsupport/MadeAsHosts.h"
 
 namespace controls::ascan::testing_support {
 
@@ -112,7 +114,8 @@ struct Raiser {
 };
 
 // Runs the raiser once to hear its events, then once for each of them with the control
-// let go inside it: the control goes, and nothing is heard after the release.
+// let go inside it, as made and as a host gets it from a class object: the control goes,
+// holds the pointer no more, and nothing is heard after the release.
 template <class T>
 void ExpectNothingAfterAReleaseAtAnyEvent(const Raiser<T>& r, const std::function<std::shared_ptr<T>()>& make) {
     SCOPED_TRACE(r.name);
@@ -122,15 +125,35 @@ void ExpectNothingAfterAReleaseAtAnyEvent(const Raiser<T>& r, const std::functio
         ASSERT_EQ(kept.Heard(), r.raises) << "the events of a host that keeps the control";
     }
     for (int at = 0; at < static_cast<int>(r.raises.size()); ++at) {
-        SCOPED_TRACE(::testing::Message() << "let go at event " << at << " (" << r.raises[static_cast<std::size_t>(at)] << ")");
-        ReleasingHost<T> host(make(), at, r.start);
-        r.input(host);
-        QApplication::processEvents();
-        ASSERT_TRUE(host.Released());
-        EXPECT_TRUE(host.Gone()) << "the control or its window stays";
-        for (const platform::DispId heard : host.HeardAfterTheRelease())
-            ADD_FAILURE() << "event " << heard << " heard after the release";
+        for (const testsupport::Making making : testsupport::kMakings) {
+            SCOPED_TRACE(::testing::Message() << "let go at event " << at << " ("
+                                              << r.raises[static_cast<std::size_t>(at)] << "), "
+                                              << testsupport::NameOf(making));
+            ReleasingHost<T> host(testsupport::MadeAs(making, make), at, r.start);
+            r.input(host);
+            QApplication::processEvents();
+            ASSERT_TRUE(host.Released());
+            EXPECT_TRUE(host.Gone()) << "the control or its window stays";
+            EXPECT_FALSE(platform::ui::MouseRestriction().has_value()) << "the pointer held for a control let go";
+            for (const platform::DispId heard : host.HeardAfterTheRelease())
+                ADD_FAILURE() << "event " << heard << " heard after the release";
+        }
     }
+}
+
+// The same, for a raiser whose events are those a host that keeps the control hears
+// (its `raises` is not read): at least one.
+template <class T>
+void ExpectNothingAfterAReleaseAtEachEventItRaises(const Raiser<T>& r, const std::function<std::shared_ptr<T>()>& make) {
+    std::vector<platform::DispId> raises;
+    {
+        SCOPED_TRACE(r.name);
+        ReleasingHost<T> kept(make(), -1, r.start);
+        r.input(kept);
+        raises = kept.Heard();
+        ASSERT_FALSE(raises.empty()) << "the member raised nothing";
+    }
+    ExpectNothingAfterAReleaseAtAnyEvent<T>({r.name, r.start, r.input, raises}, make);
 }
 
 }  // namespace controls::ascan::testing_support

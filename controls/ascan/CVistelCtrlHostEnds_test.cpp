@@ -104,12 +104,15 @@ TEST(CVistelCtrlHostEndsTest, AHostsCallWhoseEventReleasesTheControlRaisesNothin
          },
          [](Host& h) { h.Call([](CVistelCtrl& c) { c.Put(id::DisplayMode, std::int16_t{0}); }); }},
     };
+    const std::function<std::shared_ptr<CVistelCtrl>()> make = [] { return CVistelCtrl::Create(BoardKind::Vistel); };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Host host(CVistelCtrl::Create(BoardKind::Vistel), testsupport::HostEnd::ReleaseControl, c.event, c.start);
-        c.input(host);
-        host.ExpectEnded();
-        for (const platform::DispId heard : host.HeardAfterTheEnd()) ADD_FAILURE() << "event " << heard << " heard after the release";
+        for (const testsupport::Making making : testsupport::kMakings) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", " << testsupport::NameOf(making));
+            Host host(testsupport::MadeAs(making, make), testsupport::HostEnd::ReleaseControl, c.event, c.start);
+            c.input(host);
+            host.ExpectEnded();
+            for (const platform::DispId heard : host.HeardAfterTheEnd()) ADD_FAILURE() << "event " << heard << " heard after the release";
+        }
     }
 }
 
@@ -239,24 +242,27 @@ TEST(CVistelCtrlHostEndsTest, AZoomedControlLetGoGivesTheParentBackAndRaisesNoth
         {"a plain release", -1, [](Host& h) { h.LetGo(); }},
         {"a release inside the arrow key's event", 0, [](Host& h) { h.Key(Qt::Key_Up); }},
     };
+    const std::function<std::shared_ptr<CVistelCtrl>()> make = [] { return CVistelCtrl::Create(BoardKind::Vistel); };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Qt::WindowFlags flags;
-        Host host(CVistelCtrl::Create(BoardKind::Vistel), c.releaseAt, [&](CVistelCtrl& ctl) {
-            testsupport::AddAnotherWindow(*ctl.Window());
-            flags = ctl.Window()->parentWidget()->windowFlags();
-            ctl.ZoomIn();
-            ASSERT_TRUE(ctl.IsZoomed());
-        });
-        c.release(host);
-        QApplication::processEvents();
-        ASSERT_TRUE(host.Released());
-        EXPECT_TRUE(host.Gone());
-        for (const platform::DispId heard : host.HeardAfterTheRelease()) ADD_FAILURE() << "event " << heard << " heard after the release";
-        EXPECT_EQ(host.Form()->windowFlags(), flags) << "the caption is not given back";
-        QWidget* other = host.Form()->findChild<QWidget*>(testsupport::kHostsOtherWindow);
-        ASSERT_NE(other, nullptr);
-        EXPECT_TRUE(other->isVisible()) << "the other window is not given back";
+        for (const testsupport::Making making : testsupport::kMakings) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", " << testsupport::NameOf(making));
+            Qt::WindowFlags flags;
+            Host host(testsupport::MadeAs(making, make), c.releaseAt, [&](CVistelCtrl& ctl) {
+                testsupport::AddAnotherWindow(*ctl.Window());
+                flags = ctl.Window()->parentWidget()->windowFlags();
+                ctl.ZoomIn();
+                ASSERT_TRUE(ctl.IsZoomed());
+            });
+            c.release(host);
+            QApplication::processEvents();
+            ASSERT_TRUE(host.Released());
+            EXPECT_TRUE(host.Gone());
+            for (const platform::DispId heard : host.HeardAfterTheRelease()) ADD_FAILURE() << "event " << heard << " heard after the release";
+            EXPECT_EQ(host.Form()->windowFlags(), flags) << "the caption is not given back";
+            QWidget* other = host.Form()->findChild<QWidget*>(testsupport::kHostsOtherWindow);
+            ASSERT_NE(other, nullptr);
+            EXPECT_TRUE(other->isVisible()) << "the other window is not given back";
+        }
     }
 }
 

@@ -268,22 +268,25 @@ TEST(CPolyvaCtrlHostEndsTest, AZoomedControlLetGoGivesTheParentBackAndRaisesNoth
         {"a plain release", -1, [](Host& h) { h.LetGo(); }},
         {"a release inside the arrow key's event", 0, [](Host& h) { h.Key(Qt::Key_Up); }},
     };
+    const std::function<std::shared_ptr<CPolyvaCtrl>()> make = [] { return CPolyvaCtrl::Create(); };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Qt::WindowFlags flags;
-        Host host(CPolyvaCtrl::Create(), c.releaseAt, [&](CPolyvaCtrl& ctl) {
-            flags = ctl.Window()->parentWidget()->windowFlags();
-            ZoomedBesideAnotherWindow(ctl);
-        });
-        c.release(host);
-        QApplication::processEvents();
-        ASSERT_TRUE(host.Released());
-        EXPECT_TRUE(host.Gone());
-        for (const platform::DispId heard : host.HeardAfterTheRelease()) ADD_FAILURE() << "event " << heard << " heard after the release";
-        EXPECT_EQ(host.Form()->windowFlags(), flags) << "the caption is not given back";
-        QWidget* other = host.Form()->findChild<QWidget*>(testsupport::kHostsOtherWindow);
-        ASSERT_NE(other, nullptr);
-        EXPECT_TRUE(other->isVisible()) << "the other window is not given back";
+        for (const testsupport::Making making : testsupport::kMakings) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", " << testsupport::NameOf(making));
+            Qt::WindowFlags flags;
+            Host host(testsupport::MadeAs(making, make), c.releaseAt, [&](CPolyvaCtrl& ctl) {
+                flags = ctl.Window()->parentWidget()->windowFlags();
+                ZoomedBesideAnotherWindow(ctl);
+            });
+            c.release(host);
+            QApplication::processEvents();
+            ASSERT_TRUE(host.Released());
+            EXPECT_TRUE(host.Gone());
+            for (const platform::DispId heard : host.HeardAfterTheRelease()) ADD_FAILURE() << "event " << heard << " heard after the release";
+            EXPECT_EQ(host.Form()->windowFlags(), flags) << "the caption is not given back";
+            QWidget* other = host.Form()->findChild<QWidget*>(testsupport::kHostsOtherWindow);
+            ASSERT_NE(other, nullptr);
+            EXPECT_TRUE(other->isVisible()) << "the other window is not given back";
+        }
     }
 }
 

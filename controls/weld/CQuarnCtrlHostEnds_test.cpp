@@ -21,6 +21,7 @@
 #include "platform/ui/WindowHandles.h"
 #include "testsupport/EndsUnderDialog.h"
 #include "testsupport/HostEndsWindow.h"
+#include "testsupport/ReleasingHost.h"
 #include "testsupport/TempFolder.h"
 
 namespace controls::weld {
@@ -161,16 +162,23 @@ TEST(CQuarnCtrlHostEndsTest, APickWhoseEventsEndOrHideTheWindowStartsNothing) {
          },
          [](Host& h) { h.Call([](CQuarnCtrl& c) { c.Call(quarn::kRestoreSnapshot, std::int16_t{1}); }); }},
     };
+    const std::function<std::shared_ptr<CQuarnCtrl>()> analyser = [] {
+        static platform::com::AmbientSite design(platform::com::UserMode::Design);
+        auto weld = CQuarnCtrl::Create();
+        weld->SetSite(&design);
+        weld->Put(quarn::kWorkingMode, 1);  // analysing
+        return weld;
+    };
     for (const auto& c : cases) {
-        for (const testsupport::HostEnd end : testsupport::kHostEnds) {
+        for (const testsupport::HostEnd end : testsupport::kHostEnds)
+        for (const testsupport::Making making : testsupport::kMakings) {
             if (c.name == restoredSnapshot && end == testsupport::HostEnd::HideForm) continue;
-            SCOPED_TRACE(::testing::Message() << c.name << ", " << testsupport::NameOf(end));
-            static platform::com::AmbientSite design(platform::com::UserMode::Design);
-            auto weld = CQuarnCtrl::Create();
-            weld->SetSite(&design);
-            weld->Put(quarn::kWorkingMode, 1);  // analysing
+            // Only a release goes through the handle the host holds.
+            if (making != testsupport::Making::Directly && end != testsupport::HostEnd::ReleaseControl) continue;
+            SCOPED_TRACE(::testing::Message() << c.name << ", " << testsupport::NameOf(end) << ", "
+                                              << testsupport::NameOf(making));
             bool ending = false;  // the host's input under way
-            Host host(std::move(weld), end, c.event, [&](CQuarnCtrl& ctl) {
+            Host host(testsupport::MadeAs(making, analyser), end, c.event, [&](CQuarnCtrl& ctl) {
                 ctl.Events()->Connect([&](DispId event, Args& a) {
                     if ((event == quarn::kIHaveAScan || event == quarn::kIHaveLabel) && !(ending && event == c.event))
                         a[0].Assign(platform::ui::WindowHandle(&popups));
@@ -194,6 +202,89 @@ TEST(CQuarnCtrlHostEndsTest, APickWhoseEventsEndOrHideTheWindowStartsNothing) {
             EXPECT_FALSE(host.Control()->Engine().LabelOpen());
         }
     }
+}
+
+// Every member a host calls that raises events, with the host letting the control go
+// inside each of its events in turn, holding a copy of its handle while it calls: the
+// control goes and nothing more is heard from it, whether the host made it directly or
+// got it as CreateObject gives it.
+TEST(CQuarnCtrlHostEndsTest, NoMemberRaisesAnythingAfterTheHostLetsTheControlGo) {
+    testsupport::TempFolder temp;
+    const std::string file = (temp.Path() / "weld.qrn").string();
+    ASSERT_TRUE(RecordOneColumn(file));
+    QWidget popups;  // where the host shows the A-scan window and the label
+    using Ctl = CQuarnCtrl;
+    using Releasing = controls::ascan::testing_support::ReleasingHost<Ctl>;
+    const auto call = [](DispId member, auto... args) {
+        return [=](Releasing& h) { h.Call([&](Ctl& c) { c.Call(member, args...); }); };
+    };
+    // The host answers where its windows go and how large the label is, and what the
+    // recorder asks; then the recording is loaded into an analysing control.
+    const auto answering = [&popups](Ctl& c) {
+        c.Events()->Connect([&popups](DispId event, Args& a) {
+            if (event == quarn::kIHaveAScan || event == quarn::kIHaveLabel) a[0].Assign(platform::ui::WindowHandle(&popups));
+            if (event == quarn::kIHaveLabel) {
+                a[3].Assign(std::int16_t{200});
+                a[4].Assign(std::int16_t{60});
+            }
+            if (event == quarn::kGeometryRequest) {
+                a[0].Assign(std::int32_t{0});
+                a[1].Assign(200.0f);
+                a[2].Assign(20.0f);
+                a[3].Assign(std::int16_t{45});
+                a[4].Assign(std::int16_t{1});
+            }
+            if (event == quarn::kAScanInfoRequest) a[2].Assign(std::int32_t{401});
+        });
+    };
+    const auto loaded = [&](Ctl& c) {
+        answering(c);
+        ASSERT_TRUE(c.Call(quarn::kLoadFromFile, file).ToBool());
+    };
+    // A snapshot of a picked column, its A-scan window closed again.
+    const auto snapshot = [&](Ctl& c) {
+        loaded(c);
+        c.Call(quarn::kRestoreAScan);
+        const QPoint at = InMode(c);
+        (void)c.OnMouseMove(at.x(), at.y());
+        (void)c.OnLButtonUp(at.x(), at.y());
+        c.Call(quarn::kAddSnapshot);
+        c.Call(quarn::kStopAScanRestore);
+        ASSERT_EQ(c.Get(quarn::kSnapshotsCount).ToInt32(), 1);
+    };
+    const auto gainChanging = [&](Ctl& c) {
+        loaded(c);
+        c.Call(quarn::kStartGainChange);
+    };
+    // A column picked and its A-scan window left open, which a region's start closes.
+    const auto picked = [&](Ctl& c) {
+        loaded(c);
+        c.Call(quarn::kRestoreAScan);
+        const QPoint at = InMode(c);
+        (void)c.OnMouseMove(at.x(), at.y());
+        (void)c.OnLButtonUp(at.x(), at.y());
+        ASSERT_TRUE(c.Engine().AScanOpen());
+    };
+    const controls::ascan::testing_support::Raiser<Ctl> analysing[] = {
+        {"LoadFromFile", loaded, call(quarn::kLoadFromFile, file), {}},
+        {"RestoreSnapshot", snapshot, call(quarn::kRestoreSnapshot, std::int16_t{1}), {}},
+        {"GetSnapshot", snapshot, call(quarn::kGetSnapshot, std::int16_t{1}), {}},
+        {"RestoreAScan", loaded, call(quarn::kRestoreAScan), {}},
+        {"StartROI", loaded, call(quarn::kStartROI), {}},
+        {"StartROI over a picked column", picked, call(quarn::kStartROI), {}},
+        {"StartGainChange", loaded, call(quarn::kStartGainChange), {}},
+        {"StopGainChange", gainChanging, call(quarn::kStopGainChange), {}},
+    };
+    const std::function<std::shared_ptr<Ctl>()> analyser = [] {
+        static platform::com::AmbientSite design(platform::com::UserMode::Design);
+        auto weld = CQuarnCtrl::Create();
+        weld->SetSite(&design);
+        weld->Put(quarn::kWorkingMode, 1);
+        return weld;
+    };
+    for (const auto& r : analysing) controls::ascan::testing_support::ExpectNothingAfterAReleaseAtEachEventItRaises<Ctl>(r, analyser);
+    controls::ascan::testing_support::ExpectNothingAfterAReleaseAtEachEventItRaises<Ctl>(
+        {"the recorder's Initialize", answering, call(quarn::kInitialize), {}}, [] { return CQuarnCtrl::Create(); });
 }
 
 // A host's timer that ends the window while the region dialog of a region pick runs: the

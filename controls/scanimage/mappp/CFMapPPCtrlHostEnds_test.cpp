@@ -31,6 +31,7 @@
 #include "testsupport/HostEndsWindow.h"
 #include "testsupport/InChild.h"
 #include "testsupport/PointBoxUnderALoad.h"
+#include "testsupport/ReleasingHost.h"
 #include "testsupport/RunEvents.h"
 #include "testsupport/TempFolder.h"
 
@@ -294,11 +295,16 @@ TEST(CFMapPPCtrlHostEndsTest, AStartWhoseEventsEndTheWindowStartsNothing) {
         {{"a load's filter", id::kFilterChange, measured, load}, false, id::kSnapCountChanged},
         {{"a load's snapshots", id::kSnapCountChanged, measured, load}, false, id::kGainChangeEvent},
     };
+    const std::function<std::shared_ptr<CFMapPPCtrl>()> make = [] { return CFMapPPCtrl::Create(); };
     for (const Case& c : cases) {
-        for (const testsupport::HostEnd end : testsupport::kHostEnds) {
-            SCOPED_TRACE(::testing::Message() << c.run.name << ", " << testsupport::NameOf(end));
+        for (const testsupport::HostEnd end : testsupport::kHostEnds)
+        for (const testsupport::Making making : testsupport::kMakings) {
+            // Only a release goes through the handle the host holds.
+            if (making != testsupport::Making::Directly && end != testsupport::HostEnd::ReleaseControl) continue;
+            SCOPED_TRACE(::testing::Message() << c.run.name << ", " << testsupport::NameOf(end) << ", "
+                                              << testsupport::NameOf(making));
             std::vector<platform::DispId> fired;
-            Host host(CFMapPPCtrl::Create(), end, c.run.event, [&](CFMapPPCtrl& control) {
+            Host host(testsupport::MadeAs(making, make), end, c.run.event, [&](CFMapPPCtrl& control) {
                 ASSERT_TRUE(control.LoadFromFile(file.string()));
                 c.run.start(control);
                 // The host answers where the snapshot's A-scan goes, before the ending handler.
@@ -434,7 +440,8 @@ TEST(CFMapPPCtrlHostEndsTest, AMemberWhoseEventBringsAnotherLoadGoesNoFurther) {
 }
 
 // A flip whose step's event handler releases the control (the host's reference its only
-// one): the released flip raises nothing more to the host that let it go.
+// one, however the host got it, and whether or not it holds a copy while it calls): the
+// released flip raises nothing more to the host that let it go.
 TEST(CFMapPPCtrlHostEndsTest, AFlipWhoseEventReleasesTheControlRaisesNothingMore) {
     const TwoScans scans;
     const std::filesystem::path& file = scans.file;
@@ -463,10 +470,14 @@ TEST(CFMapPPCtrlHostEndsTest, AFlipWhoseEventReleasesTheControlRaisesNothingMore
     };
     QWidget form;
     form.resize(900, 700);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "released at event " << c.event);
+    const std::function<std::shared_ptr<CFMapPPCtrl>()> make = [] { return CFMapPPCtrl::Create(); };
+    for (const Case& c : cases)
+    for (const testsupport::Making making : testsupport::kMakings)
+    for (const bool holdsACopy : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << "released at event " << c.event << ", " << testsupport::NameOf(making)
+                                          << (holdsACopy ? ", the host holding a copy while it calls" : ""));
         platform::com::AmbientSite site{platform::com::UserMode::Run};
-        auto control = CFMapPPCtrl::Create();
+        auto control = testsupport::MadeAs(making, make);
         control->SetSite(&site);
         QWidget* window = control->CreateControlWindow(&form);
         ASSERT_NE(window, nullptr);
@@ -484,12 +495,56 @@ TEST(CFMapPPCtrlHostEndsTest, AFlipWhoseEventReleasesTheControlRaisesNothingMore
             control.reset();
             releasedAt = heard.size();
         });
-        CFMapPPCtrl* const raw = control.get();
-        raw->Call(id::kFlip);
+        if (holdsACopy) {
+            if (const auto caller = control) caller->Call(id::kFlip);
+        } else {
+            CFMapPPCtrl* const raw = control.get();
+            raw->Call(id::kFlip);
+        }
         ASSERT_NE(releasedAt, 0u);
         EXPECT_EQ(heard.size(), releasedAt) << "heard after the release: event " << heard.back();
         EXPECT_TRUE(weak.expired());
     }
+}
+
+// Every member a host calls that raises events over a map with a measure and a snapshot,
+// with the host letting the control go inside each of its events in turn, holding a copy
+// of its handle while it calls: the control goes and nothing more is heard from it,
+// whether the host made it directly or got it as CreateObject gives it.
+TEST(CFMapPPCtrlHostEndsTest, NoMemberRaisesAnythingAfterTheHostLetsTheControlGo) {
+    const TwoScans scans;
+    const std::string file = scans.file.string();
+    const std::int32_t handle = scans.handle;
+    using Ctl = CFMapPPCtrl;
+    using Releasing = controls::ascan::testing_support::ReleasingHost<Ctl>;
+    const auto call = [](platform::DispId member, auto... args) {
+        return [=](Releasing& h) { h.Call([&](Ctl& c) { c.Call(member, args...); }); };
+    };
+    // Loaded, a height stored and a snapshot of a recovered column kept; the host answers
+    // where the snapshot's A-scan goes.
+    const auto measured = [&file, handle](Ctl& c) {
+        c.Events()->Connect([handle](platform::DispId raised, platform::Args& a) {
+            if (raised == id::kSnapAScan || raised == id::kShowMeasRequest) a[0].Assign(handle);
+        });
+        ASSERT_TRUE(c.LoadFromFile(file));
+        c.AddMeasure(1, handle, 0, 0);
+        c.OnMouseMove(215, 300);
+        for (const int y : {321, 121, 121}) c.OnLButtonUp(215, y);
+        ASSERT_EQ(c.MeasCount(), 1);
+        c.RecoverAScan(handle, 0, 0);
+        c.OnMouseMove(100, 100);
+        c.OnLButtonUp(100, 100);
+        ASSERT_GE(c.AScanColumn(), 0);
+        c.AddSnapshot();
+        ASSERT_EQ(c.SnapCount(), 1);
+    };
+    const controls::ascan::testing_support::Raiser<Ctl> raisers[] = {
+        {"LoadFromFile", measured, call(id::kLoadFromFile, file), {}},
+        {"RestoreSnapshot", measured, call(id::kRestoreSnapshot, std::int16_t{1}), {}},
+        {"Flip", measured, call(id::kFlip), {}},
+    };
+    for (const auto& r : raisers)
+        controls::ascan::testing_support::ExpectNothingAfterAReleaseAtEachEventItRaises<Ctl>(r, [] { return Ctl::Create(); });
 }
 
 // A handler of ShowMeasRequest, or a host's timer while the point box runs, that loads a

@@ -27,6 +27,7 @@
 #include "testsupport/HostEndsWindow.h"
 #include "testsupport/InChild.h"
 #include "testsupport/PointBoxUnderALoad.h"
+#include "testsupport/ReleasingHost.h"
 
 namespace controls::scanimage {
 namespace {
@@ -212,11 +213,16 @@ TEST(CTofdPPCtrlHostEndsTest, AStartWhoseEventsEndTheWindowStartsNothing) {
         {{"a load's A-scan closed", id::kAScanClosed, recovered, load}, false},
         {{"a load's measurements cleared", id::kMeasCountChanged, measured, load}, false},
     };
+    const std::function<std::shared_ptr<CTofdPPCtrl>()> make = [] { return CTofdPPCtrl::Create(); };
     for (const Case& c : cases) {
-        for (const testsupport::HostEnd end : testsupport::kHostEnds) {
-            SCOPED_TRACE(::testing::Message() << c.run.name << ", " << testsupport::NameOf(end));
+        for (const testsupport::HostEnd end : testsupport::kHostEnds)
+        for (const testsupport::Making making : testsupport::kMakings) {
+            // Only a release goes through the handle the host holds.
+            if (making != testsupport::Making::Directly && end != testsupport::HostEnd::ReleaseControl) continue;
+            SCOPED_TRACE(::testing::Message() << c.run.name << ", " << testsupport::NameOf(end) << ", "
+                                              << testsupport::NameOf(making));
             std::vector<platform::DispId> fired;
-            Host host(CTofdPPCtrl::Create(), end, c.run.event, [&](CTofdPPCtrl& control) {
+            Host host(testsupport::MadeAs(making, make), end, c.run.event, [&](CTofdPPCtrl& control) {
                 ASSERT_EQ(control.LoadFromFile(scan.string()), 0);
                 c.run.start(control);
                 // The host answers where the snapshot's A-scan goes, before the ending handler.
@@ -575,6 +581,46 @@ TEST(CTofdPPCtrlHostEndsTest, ARestoreWhoseFirstEventBringsAnotherScanOrReleases
         EXPECT_EQ(e.MeasCount(), 0);
         control->DestroyControlWindow();
     }
+}
+
+// Every member a host calls that raises events over a scan with a measure and a snapshot,
+// with the host letting the control go inside each of its events in turn, holding a copy
+// of its handle while it calls: the control goes and nothing more is heard from it,
+// whether the host made it directly or got it as CreateObject gives it.
+TEST(CTofdPPCtrlHostEndsTest, NoMemberRaisesAnythingAfterTheHostLetsTheControlGo) {
+    testing::TofdFixtureFile files("host-ends-release");
+    const auto scan = files.Write({}, [](int c, std::span<std::uint16_t> s) {
+        testing::Wavelet(s, 200 + (c % 5), 350);
+        s[40] = 700;
+        return true;
+    });
+    QWidget popups;  // where the host shows the A-scan window
+    const std::int32_t handle = platform::ui::WindowHandle(&popups);
+    using Ctl = CTofdPPCtrl;
+    using Releasing = controls::ascan::testing_support::ReleasingHost<Ctl>;
+    const auto call = [](platform::DispId member, auto... args) {
+        return [=](Releasing& h) { h.Call([&](Ctl& c) { c.Call(member, args...); }); };
+    };
+    // Loaded, a height stored and a snapshot of it kept; the host answers where the
+    // snapshot's A-scan goes.
+    const auto measured = [&scan, handle](Ctl& c) {
+        c.Events()->Connect([handle](platform::DispId raised, platform::Args& a) {
+            if (raised == id::kSnapAScan) a[0].Assign(handle);
+        });
+        ASSERT_EQ(c.LoadFromFile(scan.string()), 0);
+        c.AddMeasure(1, handle, 0, 0);
+        c.MouseMove(115, 100);
+        for (const int y : {100, 200, 200}) c.LeftUp(115, y);
+        ASSERT_EQ(c.Engine().MeasCount(), 1);
+        EXPECT_TRUE(c.AddSnapshot());
+    };
+    const controls::ascan::testing_support::Raiser<Ctl> raisers[] = {
+        {"LoadFromFile", measured, call(id::kLoadFromFile, scan.string()), {}},
+        {"Flip", measured, call(id::kFlip), {}},
+        {"RestoreSnapshot", measured, call(id::kRestoreSnapshot, std::int16_t{1}), {}},
+    };
+    for (const auto& r : raisers)
+        controls::ascan::testing_support::ExpectNothingAfterAReleaseAtEachEventItRaises<Ctl>(r, [] { return Ctl::Create(); });
 }
 
 // A handler of ShowMeasRequest, or a host's timer while the point box runs, that loads a
