@@ -102,10 +102,20 @@ public:
 
     // What the control does on its own window's input (client coordinates). The answer
     // is the mode's (false: a handler of an event on the way stopped the step); the
-    // window's event has nothing after it to skip.
-    bool MouseMove(int x, int y) { return modes_.MouseMove(x, y); }
-    bool LeftUp(int x, int y) { return modes_.LeftUp(x, y); }
-    void RightUp(int x, int y) { modes_.RightUp(x, y); }
+    // window's event has nothing after it to skip. Held: a mode's end asks whether the
+    // control is still the host's after a handler may have let it go.
+    bool MouseMove(int x, int y) {
+        const auto hold = Hold();
+        return modes_.MouseMove(x, y);
+    }
+    bool LeftUp(int x, int y) {
+        const auto hold = Hold();
+        return modes_.LeftUp(x, y);
+    }
+    void RightUp(int x, int y) {
+        const auto hold = Hold();
+        modes_.RightUp(x, y);
+    }
 
 protected:
     void DoPropExchange(platform::com::PropExchange& px) override;
