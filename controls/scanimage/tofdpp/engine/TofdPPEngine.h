@@ -41,8 +41,7 @@ public:
         return true;
     }
     // The engine needs the A-scan popup closed, as the control's StopAScanRecovery closes
-    // it (AScanClosed when a popup was open), as a step of the member, not a change of
-    // the host's.
+    // it (AScanClosed when a popup was open), as a step of the member.
     [[nodiscard]] virtual bool CloseAScanRecovery() { return true; }
     // Whether CloseAScanRecovery has a window or a recovery's column to close.
     virtual bool RecoveryOpen() const { return false; }
@@ -231,7 +230,7 @@ public:
     std::int16_t MaxZoom() const { return loaded_ ? maxZoom_ : 0; }
     std::int16_t ZoomIndex() const { return loaded_ ? zoom_ : 0; }
     std::int16_t GetZoomPercent(std::int16_t zoom) const;
-    // False: its event's handler changed the engine, ended the window or released the control.
+    // False: its event's handler took away what it works on (the scan, the window, the control).
     [[nodiscard]] bool SetZoom(std::int32_t zoom);
     std::int32_t Rows() const { return rows_; }
     std::int32_t TopRow() const { return topRow_; }
@@ -264,7 +263,7 @@ public:
     [[nodiscard]] Step StraightenPick(const TofdWindow& rows, std::int32_t reference);
     // The last click of a lateral-wave pick. Removed: the caller announces the removal
     // (AnnounceLatWave) once its mode has ended. Stopped: the handler of an event on the
-    // way changed the engine, ended the window or released the control, and keeps what
+    // way took away what it works on (the scan, the window, the control), and keeps what
     // it did.
     enum class LateralPicked { Removed, NothingAligned, Stopped };
     [[nodiscard]] LateralPicked LateralPick(const TofdWindow& rows, std::int32_t reference);
