@@ -34,6 +34,12 @@ namespace id = tervask::tofdpp;
 
 const platform::gfx::FontDesc kArial8{"Arial", 8, false};
 
+// The end of a member that told the engine what it works on.
+struct WorkDone {
+    TofdPPEngine& engine;
+    ~WorkDone() { engine.WorkDone(); }
+};
+
 }  // namespace
 
 std::shared_ptr<CTofdPPCtrl> CTofdPPCtrl::Create() {
@@ -208,13 +214,20 @@ bool CTofdPPCtrl::OnWindowEvent(QEvent& event) {
 // --- loading and geometry -------------------------------------------------------
 
 std::int16_t CTofdPPCtrl::LoadFromFile(const std::string& fileName) {
-    // A host's handler that changes the engine where the old scan still stands (the
-    // closed recovery's event), brings a scan before the file is in, or ends the window,
-    // keeps what it did: the load ends there and answers what is loaded. Before the file
-    // is in, any other change stands and the file comes in over it.
+    // A host's handler that loads or releases a scan, or ends the window, keeps what it
+    // did: the load ends there and answers for what is loaded, so that a load made in
+    // its place of a file that loads answers success. Any other change stands and the
+    // file comes in over it. Held, so that the answer can be read after a handler let
+    // the control go.
+    const auto hold = Hold();
+    const auto answer = [this] { return Released() ? std::int16_t{-1} : engine_.Loaded(); };
     // The generation is the one asked for at the call: a handler's write is for the next load.
     const auto generation = mode08_ ? controls::scanimage::Mode08::Yes : controls::scanimage::Mode08::No;
-    if (popup_.Window() && !StopAScanRecovery()) return -1;
+    const std::uint64_t run = modes_.Run();
+    if (popup_.Window() && !StopAScanRecovery()) return answer();
+    // A mode a handler started there stays, on the scan it started on: nothing of the
+    // file is loaded.
+    if (modes_.Run() != run) return -1;
     PopupDetailMode() = false;
     modes_.Abandon();
     modes_.SetPopupColumn(-1);
@@ -223,11 +236,11 @@ std::int16_t CTofdPPCtrl::LoadFromFile(const std::string& fileName) {
     const auto path = HostPath(fileName);
     TofdPPEngine::Step opened = TofdPPEngine::Step::Refused;
     if (path.empty()) {
-        if (!engine_.Release()) return -1;
+        if (!engine_.Release()) return answer();
     } else {
         opened = engine_.Open(path, generation);
     }
-    if (opened == TofdPPEngine::Step::Stopped) return -1;
+    if (opened == TofdPPEngine::Step::Stopped) return answer();
     if (opened == TofdPPEngine::Step::Refused) {
         UpdateButtons();
         Repaint();
@@ -237,7 +250,8 @@ std::int16_t CTofdPPCtrl::LoadFromFile(const std::string& fileName) {
     pictures_.ResetFullPic(engine_);
     UpdateButtons();
     RedrawImage();
-    return engine_.PlaceZeroLine();
+    const std::int16_t placed = engine_.PlaceZeroLine();
+    return Released() ? std::int16_t{-1} : placed;
 }
 
 bool CTofdPPCtrl::SetParams(float base, float velocity, float probeDelay) {
@@ -262,6 +276,12 @@ bool CTofdPPCtrl::OpenPopup(std::int32_t parent, std::int16_t left, std::int16_t
     popup_.SetBandWidth(band.width);
     popup_.SetBandStart(band.start);
     return popup_.Create(window, left, top, {}, true, true);
+}
+
+std::uint64_t CTofdPPCtrl::StartingMode() {
+    const std::uint64_t run = modes_.Run();
+    engine_.WorkOn([this, run] { return modes_.Run() == run; });
+    return run;
 }
 
 bool CTofdPPCtrl::MayStart(const QWidget* window) const {
@@ -338,17 +358,12 @@ bool CTofdPPCtrl::TimerRunning() const { return timer_ && timer_->isActive(); }
 bool CTofdPPCtrl::CtrlDown() const { return (QApplication::keyboardModifiers() & Qt::ControlModifier) != 0; }
 
 void CTofdPPCtrl::RecoverAScan(std::int32_t parent, std::int16_t left, std::int16_t top) {
-    if (PopupExists()) engine_.NoteChange();
     DestroyPopup();
     if (!MayStart(Window()) || !OpenPopup(parent, left, top)) return;
     modes_.StartRecovery();
 }
 
-bool CTofdPPCtrl::StopAScanRecovery() {
-    if (RecoveryOpen()) engine_.NoteChange();
-    // Through the engine's rule: a stop there still shows the state it leaves.
-    return engine_.Raise([this] { return CloseAScanRecovery(); });
-}
+bool CTofdPPCtrl::StopAScanRecovery() { return engine_.Raise([this] { return CloseAScanRecovery(); }); }
 
 bool CTofdPPCtrl::CloseAScanRecovery() {
     modes_.SetPopupColumn(-1);
@@ -364,8 +379,11 @@ bool CTofdPPCtrl::CloseAScanRecovery() {
 void CTofdPPCtrl::AddMeasure(std::int32_t mode, std::int32_t parent, std::int16_t left, std::int16_t top) {
     if ((mode != 0 && mode != 1) || engine_.MeasCount() >= kMaxMeasurements || !engine_.IsLoaded()) return;
     const QPointer<QWidget> window = Window();
+    const auto hold = Hold();
+    const std::uint64_t run = StartingMode();
+    const WorkDone done{engine_};
     if (modes_.PopupColumn() >= 0 && !StopAScanRecovery()) return;
-    if (!MayStart(window)) return;
+    if (!OwnModeMayStart(run) || !MayStart(window)) return;
     const bool lin = engine_.Linearized();
     if (mode == 1) {
         if (!lin) {
@@ -394,13 +412,16 @@ void CTofdPPCtrl::ClearAll() {
 void CTofdPPCtrl::RemoveLateral(std::int32_t parent, std::int16_t left, std::int16_t top) {
     const bool detail = PopupDetailMode();
     const QPointer<QWidget> window = Window();
+    const auto hold = Hold();
+    const std::uint64_t run = StartingMode();
+    const WorkDone done{engine_};
     if (PopupExists() && !StopAScanRecovery()) return;
     if (!platform::ui::WindowFromHandle(parent) || !engine_.IsLoaded()) return;
     if (!engine_.UnLinearize()) return;
     // Closing the popup reset the band; a zoomed view keeps the operator's detail mode.
     engine_.SetDetailMode(detail);
     if (!engine_.UndoStraightening()) return;
-    if (!MayStart(window)) {
+    if (!OwnModeMayStart(run) || !MayStart(window)) {
         RedrawImage();
         return;
     }
@@ -413,8 +434,10 @@ bool CTofdPPCtrl::RestoreLateralWave() { return engine_.RestoreLateralWave(); }
 
 void CTofdPPCtrl::Straighten(std::int32_t parent, std::int16_t left, std::int16_t top) {
     const QPointer<QWidget> window = Window();
+    const auto hold = Hold();
+    const std::uint64_t run = StartingMode();
+    const WorkDone done{engine_};
     if (PopupExists()) {
-        engine_.NoteChange();
         modes_.SetPopupColumn(-1);
         DestroyPopup();
         if (!engine_.Raise([this] { return AScanClosed(); })) return;
@@ -422,7 +445,7 @@ void CTofdPPCtrl::Straighten(std::int32_t parent, std::int16_t left, std::int16_
     if (engine_.ClearAll() == TofdPPEngine::Step::Stopped || !engine_.IsLoaded()) return;
     // Each undo shows its image, whether or not the pick can start.
     if (!engine_.RestoreLateralWave() || !engine_.UndoStraightening()) return;
-    if (!MayStart(window) || !OpenPopup(parent, left, top)) return;
+    if (!OwnModeMayStart(run) || !MayStart(window) || !OpenPopup(parent, left, top)) return;
     modes_.StartPick(TofdMode::Straighten);
     RedrawImage();
 }
@@ -452,7 +475,6 @@ bool CTofdPPCtrl::StopGainChange() {
 }
 
 void CTofdPPCtrl::StartGainChange(std::int32_t parent, std::int16_t left, std::int16_t top) {
-    if (PopupExists()) engine_.NoteChange();
     DestroyPopup();
     if (!engine_.IsLoaded() || !MayStart(Window()) || !OpenPopup(parent, left, top)) return;
     modes_.StartGain();
@@ -468,8 +490,11 @@ void CTofdPPCtrl::SetTmpGainChange(float db) {
 
 void CTofdPPCtrl::SetZeroLine(std::int32_t parent, std::int16_t left, std::int16_t top) {
     const QPointer<QWidget> window = Window();
+    const auto hold = Hold();
+    const std::uint64_t run = StartingMode();
+    const WorkDone done{engine_};
     if (PopupExists() && !StopAScanRecovery()) return;
-    if (!engine_.IsLoaded() || !MayStart(window) || !OpenPopup(parent, left, top)) return;
+    if (!engine_.IsLoaded() || !OwnModeMayStart(run) || !MayStart(window) || !OpenPopup(parent, left, top)) return;
     modes_.StartZeroLine();
 }
 
@@ -533,11 +558,6 @@ void CTofdPPCtrl::RestoreSnapshot(std::int16_t index) {
         if (OpenPopup(parent, left, top)) ShowColumn(column);
         return true;
     };
-    // The A-scan window made anew at the host's place, or closed, is a change of the restore's.
-    const auto& snaps = engine_.Snapshots();
-    if (engine_.IsLoaded() && index >= 1 && index <= engine_.SnapCount() &&
-        (snaps[static_cast<std::size_t>(index - 1)].ascanColumn >= 0 || RecoveryOpen()))
-        engine_.NoteChange();
     if (!engine_.RestoreSnapshot(index, modes_.Mode() == TofdMode::ZeroLine, popup)) return;
     UpdateButtons();
     RedrawImage();
@@ -572,6 +592,8 @@ void CTofdPPCtrl::SetTOFDRange(std::int16_t range) {
     engine_.SetTOFDRange(range);
     SetModifiedFlag();
     if (!engine_.ApplyRange()) return;
+    // A handler's zoom on the way may have shown the time image's arrows.
+    UpdateButtons();
     RedrawImage();
 }
 
@@ -585,6 +607,7 @@ void CTofdPPCtrl::ReadTOFDSettings(std::int16_t source) {
     // A handler of the new linearisation's events that stopped it keeps what it did,
     // its picture included.
     if (!engine_.ApplyRange()) return;
+    UpdateButtons();
     RedrawImage();
     ShowRebuiltTable();
 }
@@ -691,17 +714,27 @@ void CTofdPPCtrl::OnLeftDoubleClick(int x, int y) {
             break;
         }
     if (index == meas.size()) return;
-    // No box once the host's handler of AScanClosed changed the engine (cleared the list,
-    // started a recovery, loaded a scan) or ended the window: the label clicked may be
-    // gone, and the handler's work stands whole.
-    if (PopupExists() && !StopAScanRecovery()) return;
-    const TofdMeasRecord m = meas.at(index);
+    // The box works on the measurement clicked: none once a handler removed it, let the
+    // control go, ended the window, loaded a scan or started a mode. Any other change of the handler's
+    // stands and the box shows the measurement as it stands.
+    // A mode a handler started takes the A-scan window over, and stays.
+    const std::uint64_t record = engine_.MeasurementId(index), run = modes_.Run();
+    const auto gone = [this, record, run] { return !engine_.HasMeasurement(record) || modes_.Run() != run; };
+    const auto indexNow = [this, record] {
+        std::size_t i = 0;
+        while (engine_.MeasurementId(i) != record) ++i;
+        return i;
+    };
+    if (PopupExists() && (!StopAScanRecovery() || gone())) return;
+    index = indexNow();
+    const TofdMeasRecord m = engine_.Measurements().at(index);
     const TofdPointKind kind = PointKindOf(m, engine_.Linearized());
     if (kind == TofdPointKind::Time) {
         std::int32_t parent = 0;
         std::int16_t left = 0, top = 0;
-        // No pop-up nor box once the host's handler changed the engine or ended the window.
-        if (!FireEvent(id::kShowMeasRequest, Variant::Ref(parent), Variant::Ref(left), Variant::Ref(top))) return;
+        // No pop-up nor box once the host's handler took the measurement or the scan away.
+        if (!FireEvent(id::kShowMeasRequest, Variant::Ref(parent), Variant::Ref(left), Variant::Ref(top)) || gone())
+            return;
         const std::int32_t rp = std::max(2, engine_.RangePoints());
         if (OpenPopup(parent, left, top)) {
             ShowColumn(m.column);
@@ -719,15 +752,15 @@ void CTofdPPCtrl::OnLeftDoubleClick(int x, int y) {
         const QPoint o = w->mapToGlobal(QPoint(0, 0));
         box.centreOn = {o.x(), o.y(), o.x() + kSize.width, o.y() + kSize.height};
     }
-    // A host's timer may change the engine (load a scan, clear the list) or end the window
-    // while the box runs: the box's answer then belongs to nothing, and ends as its cancel
-    // does.
+    // A host's timer may load a scan, clear the list or end the window while the box
+    // runs: the box's answer then belongs to nothing, and ends as its cancel does.
     const Life life = CurrentLife();
     const int answer = box.DoModal(Window());
-    if (!Kept(life)) {
+    if (!Kept(life) || gone()) {
         DestroyPopup();
         return;
     }
+    index = indexNow();
     if (answer == kit::CMeasPointDialog::kOutput) {
         const float position = PopupExists() ? engine_.PositionOf(m.column) : -1.0f;
         if (PopupExists()) SetAScanPic(popup_.RenderMonochrome());
@@ -748,7 +781,7 @@ void CTofdPPCtrl::OnLeftDoubleClick(int x, int y) {
 // --- events -------------------------------------------------------------------------
 
 // The engine and the modes raise these; the step that raised one goes on only on its
-// answer (the engine also compares its own count of changes).
+// answer (the engine also asks whether the record its member works on is still there).
 bool CTofdPPCtrl::CanMeasureLength(bool state) { return FireEvent(id::kCanMeasureLength, state); }
 bool CTofdPPCtrl::MeasCountChanged() { return FireEvent(id::kMeasCountChanged); }
 bool CTofdPPCtrl::LatWave() { return FireEvent(id::kLatWave); }

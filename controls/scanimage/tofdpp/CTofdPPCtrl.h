@@ -39,13 +39,14 @@ public:
     std::int16_t LoadFromFile(const std::string& fileName);
     bool SetParams(float base, float velocity, float probeDelay);
     void RecoverAScan(std::int32_t parent, std::int16_t left, std::int16_t top);
-    // The host's call: a change of the engine when there was a recovery to stop.
+    // False: the handler of its AScanClosed let the control go, ended the window or
+    // replaced the scan.
     [[nodiscard]] bool StopAScanRecovery();
     void AddMeasure(std::int32_t mode, std::int32_t parent, std::int16_t left, std::int16_t top);
     void ClearLast();
     void ClearAll();
     void RemoveLateral(std::int32_t parent, std::int16_t left, std::int16_t top);
-    // These answer whether their last event's handler let them end (false: it stopped
+    // These answer whether they ran to their end (false: a handler of an event stopped
     // them, as the engine's rule says).
     [[nodiscard]] bool RestoreLateralWave();
     void Straighten(std::int32_t parent, std::int16_t left, std::int16_t top);
@@ -101,10 +102,20 @@ public:
 
     // What the control does on its own window's input (client coordinates). The answer
     // is the mode's (false: a handler of an event on the way stopped the step); the
-    // window's event has nothing after it to skip.
-    bool MouseMove(int x, int y) { return modes_.MouseMove(x, y); }
-    bool LeftUp(int x, int y) { return modes_.LeftUp(x, y); }
-    void RightUp(int x, int y) { modes_.RightUp(x, y); }
+    // window's event has nothing after it to skip. Held: a mode's end asks whether the
+    // control is still the host's after a handler may have let it go.
+    bool MouseMove(int x, int y) {
+        const auto hold = Hold();
+        return modes_.MouseMove(x, y);
+    }
+    bool LeftUp(int x, int y) {
+        const auto hold = Hold();
+        return modes_.LeftUp(x, y);
+    }
+    void RightUp(int x, int y) {
+        const auto hold = Hold();
+        modes_.RightUp(x, y);
+    }
 
 protected:
     void DoPropExchange(platform::com::PropExchange& px) override;
@@ -114,9 +125,9 @@ protected:
     void OnDraw(QPainter& painter, const QRect& bounds) override;
     bool OnWindowEvent(QEvent& event) override;
     bool TakesKey(const QKeyEvent& key) const override;
-    // Every change a host or user makes to the engine, its modes and its A-scan window is
-    // new work: an event whose handler made one answers that its member goes no further.
-    std::uint64_t WorkLife() const override { return engine_.Changes(); }
+    // The scan is the control's work: an event whose handler replaced or released it
+    // answers that its member goes no further.
+    std::uint64_t WorkLife() const override { return engine_.Scans(); }
 
 private:
     // Engine events: each answers as FireEvent does.
@@ -130,6 +141,7 @@ private:
     // StopAScanRecovery as a step of a member: no change of its own.
     [[nodiscard]] bool CloseAScanRecovery() override;
     bool RecoveryOpen() const override { return PopupExists() || modes_.PopupColumn() >= 0; }
+    // Mode host.
     std::uint64_t WindowLife() const override { return CurrentLife().window; }
     bool Standing(std::uint64_t window) const override { return !Released() && Kept({window, WorkLife()}); }
     void ShowProcessed() override;
@@ -137,7 +149,6 @@ private:
     void ShowImage() override { RedrawImage(); }
     void PopupBandMoved() override;
     void GainApplied() override { SetModifiedFlag(); }
-    // Mode host.
     bool PopupExists() const override;
     void DestroyPopup() override;
     void ShowColumn(std::int32_t column) override;
@@ -162,6 +173,10 @@ private:
     [[nodiscard]] bool GainChangeRequest(float& gain) override;
 
     bool OpenPopup(std::int32_t parent, std::int16_t left, std::int16_t top);
+    // A member that starts a mode works on the idle control: the engine stops its steps
+    // once a handler started a mode of its own, which then stays. The modes' run before.
+    std::uint64_t StartingMode();
+    bool OwnModeMayStart(std::uint64_t run) const { return modes_.Run() == run; }
     // Whether a mode may start once the events raised on its way are over: the window
     // taken at the call's start is still the control's and on the screen. A host's
     // handler may have ended or hidden it, and a hidden mode would hold the pointer for

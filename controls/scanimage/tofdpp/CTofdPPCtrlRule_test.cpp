@@ -1,8 +1,10 @@
 // The rule a member of the TOFD post-processing control goes on by, tried both ways:
 // every member that raises events, at each of its events, under a handler that calls one
-// member of the control's automation list. A call that changed what a member reads stops
-// the member there; any other call leaves it to run to its end with every event. Either
-// way the picture shown agrees with the state the member left.
+// member of the control's automation list or lets the control go. A call that takes away
+// what the member works on (the scan, the record it works on, the control; for a mode's
+// step the mode, which a mode the handler starts takes over) stops the member there; any
+// other call leaves it to run to its end on the state as it now stands, with every event.
+// Either way the picture shown agrees with the state the member left.
 #include "controls/scanimage/tofdpp/CTofdPPCtrl.h"
 
 #include <algorithm>
@@ -10,8 +12,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <QApplication>
@@ -148,6 +152,9 @@ struct HostCall {
     bool loads = false;  // brings a scan
 };
 
+// What a member works on besides the scan.
+enum class Works { Scan, Measurement, Snapshot };
+
 // A member that raises events, from the state the fixture prepares.
 struct Member {
     std::string name;
@@ -155,7 +162,22 @@ struct Member {
     std::function<void(CTofdPPCtrl&)> lead;  // after the preparation, before the call
     std::function<void(CTofdPPCtrl&)> call;
     bool load = false;
+    // The record its steps work on: the measurement it stored last, snapshot 1.
+    Works works = Works::Scan;
+    // A mode's step, or a start of one: a mode the handler starts takes it over.
+    bool modeBound = false;
 };
+
+// What decides which events a member raises on its way: the measurements, the A-scan
+// window and its column, the processing flags, the depth scale and the mode.
+std::string Conditions(const CTofdPPCtrl& c) {
+    const TofdPPEngine& e = c.Engine();
+    std::ostringstream o;
+    o << e.IsLoaded() << e.MeasCount() << (const_cast<CTofdPPCtrl&>(c).Popup().Window() != nullptr)
+      << (c.Modes().PopupColumn() >= 0) << e.LatRemoved() << e.Straightened() << e.Linearized() << e.DepthValid() << ' '
+      << static_cast<int>(c.Modes().Mode());
+    return o.str();
+}
 
 class TofdRuleSweep : public ::testing::Test {
 protected:
@@ -196,6 +218,14 @@ protected:
         if (heard_.size() != actAt_ || !hostCall_) return;
         CTofdPPCtrl& c = *control_;
         before_ = WhatMembersRead(c);
+        conditionsBefore_ = Conditions(c);
+        const std::uint64_t run = c.Modes().Run();
+        // The record the member works on at this event.
+        // Its ends, not its label, which a view's change moves.
+        const auto ends = [](const TofdMeasRecord& r) { return std::tuple(r.column, r.col1, r.sample1, r.col2, r.sample2); };
+        std::optional<std::tuple<std::int16_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t>> measurement;
+        if (!c.Engine().Measurements().empty()) measurement = ends(c.Engine().Measurements().back());
+        const std::weak_ptr<CTofdPPCtrl> alive = control_;
         ++nested_;
         try {
             hostCall_->call(c);
@@ -203,7 +233,19 @@ protected:
             // A value refused with the automation's error.
         }
         --nested_;
+        if (alive.expired() || !control_) {
+            after_ = "let go";
+            return;
+        }
         after_ = WhatMembersRead(c);
+        conditionsAfter_ = Conditions(c);
+        startedMode_ = c.Modes().Run() != run && c.Modes().Mode() != TofdMode::Idle;
+        const auto& list = c.Engine().Measurements();
+        measurementKept_ = measurement && std::any_of(list.begin(), list.end(), [&](const TofdMeasRecord& r) {
+                               return ends(r) == *measurement;
+                           });
+        const auto& snaps = c.Engine().Snapshots();
+        snapshotKept_ = std::find(snaps.begin(), snaps.end(), snapshot_) != snaps.end();
     }
 
     // A removed lateral wave, a gain of 3 dB, a height, a snapshot and a recovery's
@@ -253,6 +295,10 @@ protected:
         heard_.clear();
         before_.clear();
         after_.clear();
+        conditionsBefore_.clear();
+        conditionsAfter_.clear();
+        startedMode_ = measurementKept_ = snapshotKept_ = false;
+        if (control_->Engine().SnapCount() > 0) snapshot_ = control_->Engine().Snapshots().front();
         hostCall_ = h;
         actAt_ = at;
         armed_ = true;
@@ -376,6 +422,13 @@ protected:
             for (const int y : {120, 220}) c.LeftUp(115, y);
         };
         const auto storing = [](CTofdPPCtrl& c) { c.LeftUp(115, 220); };
+        const auto zeroLine = [handle](CTofdPPCtrl& c) {
+            c.SetZeroLine(handle, 0, 0);
+            c.MouseMove(115, 100);
+            c.LeftUp(115, 100);
+            c.MouseMove(115, 311);  // a line the new parameters accept
+        };
+        const auto zeroLinePicked = [](CTofdPPCtrl& c) { c.LeftUp(115, 311); };
         const std::int16_t i1 = 1;
         return {
             {"LoadFromFile", false, nullptr, [scan](CTofdPPCtrl& c) { (void)c.Call(id::kLoadFromFile, scan.string()); }, true},
@@ -389,8 +442,8 @@ protected:
             {"StopGainChange", false, nullptr, call(id::kStopGainChange)},
             {"AddSnapshot", false, nullptr, call(id::kAddSnapshot)},
             {"DeleteSnapshot", false, nullptr, call(id::kDeleteSnapshot, i1)},
-            {"RestoreSnapshot", false, nullptr, call(id::kRestoreSnapshot, i1)},
-            {"RestoreSnapshot on the depth image", true, nullptr, call(id::kRestoreSnapshot, i1)},
+            {"RestoreSnapshot", false, nullptr, call(id::kRestoreSnapshot, i1), false, Works::Snapshot},
+            {"RestoreSnapshot on the depth image", true, nullptr, call(id::kRestoreSnapshot, i1), false, Works::Snapshot},
             {"ZoomIndex", false, nullptr, [](CTofdPPCtrl& c) { c.Put(id::kZoomIndex, std::int16_t{1}); }},
             {"ZoomIndex on the depth image", true, nullptr, [](CTofdPPCtrl& c) { c.Put(id::kZoomIndex, std::int16_t{1}); }},
             {"Flip", false, nullptr, call(id::kFlip)},
@@ -398,10 +451,12 @@ protected:
             {"TOFDRange on the depth image", true, nullptr, [](CTofdPPCtrl& c) { c.Put(id::kTOFDRange, std::int16_t{2}); }},
             {"ReadTOFDSettings on the depth image", true, nullptr, call(id::kReadTOFDSettings, std::int16_t{0})},
             {"StopAScanRecovery", false, nullptr, call(id::kStopAScanRecovery)},
-            {"RemoveLateral", false, nullptr, start(id::kRemoveLateral)},
-            {"Straighten", false, nullptr, start(id::kStraighten)},
-            {"the lateral pick's last click", false, picking, lastClick},
-            {"a height's last click", false, measuring, storing},
+            {"RemoveLateral", false, nullptr, start(id::kRemoveLateral), false, Works::Scan, true},
+            {"Straighten", false, nullptr, start(id::kStraighten), false, Works::Scan, true},
+            {"the lateral pick's last click", false, picking, lastClick, false, Works::Scan, true},
+            {"a height's last click", false, measuring, storing, false, Works::Measurement, true},
+            // With the height recorded: the new parameters' clear comes first.
+            {"a zero line's last click", false, zeroLine, zeroLinePicked, false, Works::Scan, true},
         };
     }
 
@@ -419,19 +474,33 @@ protected:
     std::vector<platform::DispId> heard_;
     std::size_t actAt_ = 0;
     const HostCall* hostCall_ = nullptr;
-    std::string before_, after_;
+    std::string before_, after_, conditionsBefore_, conditionsAfter_;
+    SnapshotRecord snapshot_;
+    bool startedMode_ = false, measurementKept_ = false, snapshotKept_ = false;
 };
 
-// The events of a load before its file is in: a change there that brings no scan leaves
-// the load to bring its file whole.
-bool BeforeTheFileIsIn(platform::DispId event) {
-    return event == id::kSnapCountChange || event == id::kMeasCountChanged;
+// The calls that change a setting or add a record, and nothing the member's own events
+// depend on: the member raises every event it raises without them.
+bool SettingOrAddedRecord(const std::string& call) {
+    for (const char* name : {"Rectified changed", "ColorMode changed", "TOFDLogic changed", "ZoomIndex changed",
+                             "TOFDRange changed", "SetParams changed", "ReadTOFDSettings", "AddSnapshot"})
+        if (call == name) return true;
+    return false;
 }
 
-TEST_F(TofdRuleSweep, AMemberStopsAfterAHandlerChangedWhatItReadsAndOtherwiseRunsToItsEnd) {
-    const std::vector<HostCall> calls = EveryHostCall();
+// Every member × each of its events × every host call or the control let go. A member
+// stops exactly at the event whose handler loaded a scan, let the control go, removed the
+// record the member works on or (for a mode's step) started a mode of its own; after any
+// other call it runs on: when the call left what decides its events as it was (a setting,
+// an added snapshot, a read) it raises every event of its run without the handler, in
+// order; in any case a load brings its file. Every run leaves a picture that agrees with
+// the state, and a stopped mode's end leaves mode −1 and the pointer free.
+TEST_F(TofdRuleSweep, AMemberStopsOnlyWhenWhatItWorksOnIsGoneAndOtherwiseRunsOnWithEveryEvent) {
+    std::vector<HostCall> calls = EveryHostCall();
+    calls.push_back({"the control let go", [this](CTofdPPCtrl&) { control_.reset(); }});
+    const HostCall& letGo = calls.back();
     std::string faults;
-    std::size_t runs = 0, stopped = 0, wentOn = 0;
+    std::size_t runs = 0, stopped = 0, wentOn = 0, whole = 0, settings = 0;
     for (const Member& m : EveryMember()) {
         const std::vector<platform::DispId> all = Run(m, nullptr, 0);
         const std::string end = WhatMembersRead(*control_);
@@ -447,44 +516,61 @@ TEST_F(TofdRuleSweep, AMemberStopsAfterAHandlerChangedWhatItReadsAndOtherwiseRun
                     faults += where.str() + "the handler never ran\n";
                     continue;
                 }
-                // A load always brings a new scan, also of the same file.
-                const bool changed = before_ != after_ || h.loads;
-                if (m.load && changed && BeforeTheFileIsIn(all[at - 1]) && !h.loads) {
-                    // The file comes in whole over the handler's change (a list the
-                    // handler emptied is not emptied again).
-                    ++wentOn;
-                    if (heard.empty() || heard.back() != all.back() || !control_->Engine().IsLoaded())
-                        faults += where.str() + "the load did not bring its file\n";
-                } else if (changed) {
+                if (&h == &letGo) {
                     ++stopped;
-                    if (heard.size() != at) faults += where.str() + "went on after a change\n";
+                    if (heard.size() != at) faults += where.str() + "heard after the release\n";
+                    if (platform::ui::MouseRestriction()) faults += where.str() + "the pointer stays held\n";
+                    Remake();
+                    continue;
+                }
+                const bool recordGone = (m.works == Works::Measurement && !measurementKept_) ||
+                                        (m.works == Works::Snapshot && !snapshotKept_);
+                // A load's A-scan window closed first is the mode's to take over.
+                const bool modeTaken = startedMode_ && (m.modeBound || (m.load && all[at - 1] == id::kAScanClosed));
+                if (h.loads || recordGone || modeTaken) {
+                    ++stopped;
+                    if (heard.size() != at) faults += where.str() + "went on after what it works on went\n";
+                    const TofdPPModes& modes = control_->Modes();
+                    if (!modeTaken && m.modeBound && (modes.Mode() != TofdMode::Idle || platform::ui::MouseRestriction()))
+                        faults += where.str() + "the user's end did not complete\n";
                 } else {
                     ++wentOn;
-                    if (heard != all) {
-                        faults += where.str() + "stopped after a call that changed nothing it reads:";
-                        for (const auto e : heard) faults += " " + std::to_string(e);
-                        faults += " of";
-                        for (const auto e : all) faults += " " + std::to_string(e);
-                        faults += "\n";
+                    if (m.load && (heard.empty() || heard.back() != id::kCanMeasureLength || !control_->Engine().IsLoaded()))
+                        faults += where.str() + "the load did not bring its file\n";
+                    if (conditionsBefore_ == conditionsAfter_) {
+                        ++whole;
+                        if (SettingOrAddedRecord(h.name) && before_ != after_) ++settings;
+                        if (heard != all) {
+                            faults += where.str() + "did not raise every event:";
+                            for (const auto e : heard) faults += " " + std::to_string(e);
+                            faults += " of";
+                            for (const auto e : all) faults += " " + std::to_string(e);
+                            faults += "\n";
+                        } else if (before_ == after_ && WhatMembersRead(*control_) != end) {
+                            faults += where.str() + "ended elsewhere\n";
+                        }
+                    } else if (heard.size() < at) {
+                        faults += where.str() + "lost its own events\n";
                     }
-                    else if (!changed && WhatMembersRead(*control_) != end) faults += where.str() + "ended elsewhere\n";
                 }
                 if (const std::string f = PictureFaults(*control_); !f.empty()) faults += where.str() + f;
             }
         }
     }
     EXPECT_EQ(faults, "");
-    // Both sides of the rule were tried.
+    // Every side of the rule was tried.
     EXPECT_GT(stopped, 100u);
-    EXPECT_GT(wentOn, 100u);
-    std::printf("%zu runs: %zu stopped, %zu went on\n", runs, stopped, wentOn);
+    EXPECT_GT(whole, 1000u);
+    EXPECT_GT(settings, 200u);
+    std::printf("%zu runs: %zu stopped, %zu went on, %zu of them whole, %zu after a setting or an added record\n", runs,
+                stopped, wentOn, whole, settings);
 }
 
 // A display setting marks the control modified before the depth image is linearised
 // again, so that a handler of that linearisation's events reads it modified; after a
-// handler that saved the control the setting marks it again only where its steps still
-// do (ReadTOFDSettings' colour table), and not at all once the handler stopped it.
-TEST_F(TofdRuleSweep, ADisplaySettingIsModifiedBeforeItsLinearisationAndStopsWithIt) {
+// handler that saved the control (and changed the engine or not) the setting runs on and
+// marks it again only where its steps still do (ReadTOFDSettings' colour table).
+TEST_F(TofdRuleSweep, ADisplaySettingIsModifiedBeforeItsLinearisationAndRunsOnAfterASave) {
     bool modifiedInside = false;
     const auto save = [&](CTofdPPCtrl& c) {
         modifiedInside = c.IsModified();
@@ -510,7 +596,7 @@ TEST_F(TofdRuleSweep, ADisplaySettingIsModifiedBeforeItsLinearisationAndStopsWit
     const Member read{"ReadTOFDSettings", true, saved,
                       [](CTofdPPCtrl& c) { (void)c.Call(id::kReadTOFDSettings, std::int16_t{0}); }};
     for (const Case& k : {Case{range, &saves, false}, Case{range, &changesAndSaves, false},
-                          Case{read, &saves, true}, Case{read, &changesAndSaves, false}}) {
+                          Case{read, &saves, true}, Case{read, &changesAndSaves, true}}) {
         SCOPED_TRACE(k.member.name + ", a handler that " + k.call->name);
         modifiedInside = false;
         const std::vector<platform::DispId> heard = Run(k.member, k.call, 1);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -395,7 +396,8 @@ TEST_F(CTofdPPCtrlTest, AModeStartedOffTheScreenStartsNothing) {
 
 // A host builds its form, loads a scan and starts a mode before it shows the form: the
 // mode starts, and holds the cursor once the control's window is on the screen, on the
-// same rectangle of the window as a start on a form already shown.
+// same rectangle of the window as a start on a form already shown, with the cursor at
+// the middle of that rectangle, where the mode starts.
 TEST_F(CTofdPPCtrlTest, AModeStartedBeforeTheFormShowsHoldsTheCursorOnceItIsOnTheScreen) {
     // The rectangle in force, from the control window's corner.
     const auto held = [this] { return testsupport::HeldRectangle(*pp_->Window()); };
@@ -415,10 +417,16 @@ TEST_F(CTofdPPCtrlTest, AModeStartedBeforeTheFormShowsHoldsTheCursorOnceItIsOnTh
         EXPECT_NE(pp_->Modes().Mode(), TofdMode::Idle);
         EXPECT_NE(pp_->Popup().Window(), nullptr);
         EXPECT_FALSE(platform::ui::MouseRestriction()) << "nothing to hold before the form is on the screen";
+        platform::ui::SetCursorPos(2, 2);  // away from every mode's starting point
         form.show();
         ASSERT_TRUE(testsupport::RunEventsUntil([] { return platform::ui::MouseRestriction().has_value(); }));
         EXPECT_NE(pp_->Modes().Mode(), TofdMode::Idle);
         const std::optional<QRect> late = held();
+        const platform::gfx::Rect& r = pp_->Modes().Confinement();
+        const QPoint middle = pp_->Window()->mapToGlobal(QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        EXPECT_TRUE(testsupport::RunEventsUntil([&middle] {
+            return platform::ui::CursorPos() == platform::ui::ScreenPoint{middle.x(), middle.y()};
+        })) << "the cursor not at the mode's starting point";
         pp_->RightUp(0, 0);
         ASSERT_EQ(pp_->Modes().Mode(), TofdMode::Idle);
         EXPECT_FALSE(platform::ui::MouseRestriction());
@@ -936,10 +944,9 @@ TEST_F(CTofdPPCtrlTest, InsideTheLoadsCanMeasureLengthFullPicIsTheNewScans) {
     EXPECT_EQ(widths, std::vector<int>{1060});
 }
 
-// Inside every event of a restore or a load, whatever the host calls is safe. The calls
-// change the engine, so the load goes no further than its first event and answers that
-// it loaded nothing; it leaves the columns as whole as the calls made them, and the next
-// load brings the file's scan whole.
+// Inside every event of a restore or a load, whatever the host calls is safe. No call
+// brings a scan, so the load brings its file whole over their changes and answers that
+// it loaded it; the next load brings the file's scan whole again.
 TEST_F(CTofdPPCtrlTest, MembersCalledInsideARestoresOrALoadsEventsAreSafe) {
     const std::int32_t handle = platform::ui::WindowHandle(host_.get());
     WorkOnTheScan();
@@ -964,8 +971,8 @@ TEST_F(CTofdPPCtrlTest, MembersCalledInsideARestoresOrALoadsEventsAreSafe) {
     EXPECT_FALSE(fired.empty());
     fired.clear();
     // No member the handler calls brings a scan: the load brings its file over their
-    // changes, its zero line unchecked after the handler changed the engine again there.
-    EXPECT_EQ(pp_->LoadFromFile(loaded_.string()), 1);
+    // changes, its zero line checked after the handler's changes there.
+    EXPECT_EQ(pp_->LoadFromFile(loaded_.string()), 0);
     EXPECT_EQ(fired, (std::vector<platform::DispId>{id::kSnapCountChange, id::kCanMeasureLength}));
     pp_->Events()->Disconnect(cookie);
     const TofdPPEngine& e = pp_->Engine();
@@ -976,6 +983,103 @@ TEST_F(CTofdPPCtrlTest, MembersCalledInsideARestoresOrALoadsEventsAreSafe) {
     EXPECT_EQ(e.Columns(), 400);
     EXPECT_EQ(e.Untouched().size(), 400u);
     EXPECT_EQ(e.Shifts().size(), 400u);
+}
+
+// The zero line's pick with a height recorded: the new parameters clear it first. A
+// handler of that MeasCountChanged that changes a setting (the rectified palette) lets
+// the pick run on: the probe delay follows from the line picked, NewZeroLine and
+// CanMeasureLength come, and the zero line, probe delay and depths are a plain pick's.
+TEST_F(CTofdPPCtrlTest, AZeroLinePickWhoseClearedCountsHandlerChangesASettingRunsOn) {
+    const std::int32_t handle = platform::ui::WindowHandle(host_.get());
+    struct Picked {
+        std::vector<platform::DispId> heard;
+        std::int32_t zeroLine = 0;
+        float probeDelay = 0;
+        bool depthValid = false;
+        double depthTop = 0;
+        TofdMode mode = TofdMode::Idle;
+        bool popup = true;
+    };
+    const auto pick = [&](bool flip) {
+        EXPECT_EQ(pp_->LoadFromFile(loaded_.string()), 0);
+        AddHeight();
+        pp_->SetZeroLine(handle, 0, 0);
+        pp_->MouseMove(115, 100);
+        pp_->LeftUp(115, 100);
+        pp_->MouseMove(115, 311);  // row 290: below the loaded zero line, above the lowest eighth
+        Picked p;
+        bool acted = false;
+        const auto cookie = pp_->Events()->Connect([&](platform::DispId event, platform::Args&) {
+            p.heard.push_back(event);
+            if (flip && event == id::kMeasCountChanged && !std::exchange(acted, true))
+                pp_->Put(id::kRectified, !pp_->Get(id::kRectified).ToBool());
+        });
+        (void)pp_->LeftUp(115, 311);
+        pp_->Events()->Disconnect(cookie);
+        EXPECT_EQ(acted, flip);
+        const TofdPPEngine& e = pp_->Engine();
+        p.zeroLine = e.LateralSample();
+        p.probeDelay = e.ProbeDelay();
+        p.depthValid = e.DepthValid();
+        p.depthTop = e.DepthTop();
+        p.mode = pp_->Modes().Mode();
+        p.popup = pp_->Popup().Window() != nullptr;
+        return p;
+    };
+    const Picked plain = pick(false);
+    ASSERT_EQ(plain.heard, (std::vector<platform::DispId>{id::kMeasCountChanged, id::kNewZeroLine, id::kCanMeasureLength}));
+    const float loaded = [&] {
+        EXPECT_EQ(pp_->LoadFromFile(loaded_.string()), 0);
+        return pp_->Engine().ProbeDelay();
+    }();
+    ASSERT_NE(plain.probeDelay, loaded) << "the pick moves the probe delay";
+    ASSERT_TRUE(plain.depthValid);
+    const Picked flipped = pick(true);
+    EXPECT_EQ(flipped.heard, plain.heard);
+    EXPECT_EQ(flipped.zeroLine, plain.zeroLine);
+    EXPECT_EQ(flipped.probeDelay, plain.probeDelay);
+    EXPECT_EQ(flipped.depthValid, plain.depthValid);
+    EXPECT_EQ(flipped.depthTop, plain.depthTop);
+    EXPECT_EQ(flipped.mode, TofdMode::Idle);
+    EXPECT_FALSE(flipped.popup);
+    EXPECT_TRUE(pp_->Engine().Rectified());
+}
+
+// A load whose handler loads the same file at one of its events (the shown column's
+// AScanClosed, the released snapshots' SnapCountChange, the cleared measurement's
+// MeasCountChanged, the zero line's CanMeasureLength) ends with the file loaded as a
+// plain load leaves it, and answers as the plain load does: loaded, with depths.
+TEST_F(CTofdPPCtrlTest, ALoadReplacedByTheSameFileInItsEventsAnswersThatTheFileLoaded) {
+    const auto state = [this] {
+        const TofdPPEngine& e = pp_->Engine();
+        std::ostringstream o;
+        o << e.IsLoaded() << ' ' << e.Columns() << ' ' << e.MeasCount() << ' ' << e.SnapCount() << ' '
+          << e.LateralSample() << ' ' << e.ProbeDelay() << ' ' << e.DepthValid() << ' ' << e.ZoomIndex() << ' '
+          << e.FirstColumn() << ' ' << e.LatRemoved() << e.Straightened() << e.Linearized() << e.Rectified() << ' '
+          << e.GainChange() << ' ' << static_cast<int>(pp_->Modes().Mode()) << ' ' << pp_->Modes().PopupColumn() << ' '
+          << (pp_->Popup().Window() != nullptr);
+        return o.str();
+    };
+    WorkOnTheScan();
+    const std::int16_t plainAnswer = pp_->LoadFromFile(loaded_.string());
+    ASSERT_EQ(plainAnswer, 0);
+    const std::string plain = state();
+    for (const platform::DispId at : {id::kAScanClosed, id::kSnapCountChange, id::kMeasCountChanged, id::kCanMeasureLength}) {
+        SCOPED_TRACE(::testing::Message() << "the same file loaded at event " << at);
+        WorkOnTheScan();
+        ASSERT_NE(pp_->Popup().Window(), nullptr);
+        bool acted = false;
+        std::int16_t inner = -2;
+        const auto cookie = pp_->Events()->Connect([&](platform::DispId event, platform::Args&) {
+            if (event == at && !std::exchange(acted, true)) inner = pp_->LoadFromFile(loaded_.string());
+        });
+        const std::int16_t outer = pp_->LoadFromFile(loaded_.string());
+        pp_->Events()->Disconnect(cookie);
+        ASSERT_TRUE(acted);
+        EXPECT_EQ(inner, plainAnswer);
+        EXPECT_EQ(outer, plainAnswer) << "the file loaded";
+        EXPECT_EQ(state(), plain);
+    }
 }
 
 // A clear with no measurement to clear neither fires nor repaints; one that removes a

@@ -23,23 +23,19 @@ namespace {
 // A group of samples all at the zero line: mid-grey whatever the thresholds.
 constexpr std::uint8_t kFlatGroupIndex = 128;
 
-// Runs its count as the member ends, however it ends: a member whose change shows only
-// at its end counts it there, where a handler of an event outside it sees it.
-struct CountedAtEnd {
-    std::function<void()> count;
-    ~CountedAtEnd() { count(); }
-};
+// A column of `n` seen from the scan's other end.
+std::int32_t Mirrored(std::int32_t column, std::int32_t n) { return column < 0 ? column : n - 1 - column; }
 
-// Tells columns apart: their presence and samples, hashed.
-std::uint64_t Fingerprint(const std::vector<AScanSlot>& columns) {
-    std::uint64_t h = 14695981039346656037ull;
-    const auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
-    for (const AScanSlot& column : columns) {
-        mix(column.Present() ? 1 : 0);
-        if (column.Present())
-            for (const std::uint16_t v : column.Samples()) mix(v);
-    }
-    return h;
+void Mirror(TofdWindow& w, std::int32_t n) {
+    const std::int32_t left = Mirrored(w.right, n), right = Mirrored(w.left, n);
+    w.left = left;
+    w.right = right;
+}
+
+void Mirror(TofdMeasRecord& m, std::int32_t n) {
+    if (m.column >= 0) m.column = static_cast<std::int16_t>(Mirrored(m.column, n));
+    m.col1 = Mirrored(m.col1, n);
+    m.col2 = Mirrored(m.col2, n);
 }
 
 LabelSize DefaultLabelSize(int number) {
@@ -60,12 +56,30 @@ void TofdPPEngine::Reset() {
     lateralSample_ = -1;
     lateralRow_ = -1;
     depthValid_ = false;
-    meas_.clear();
+    SetMeasurements({});
+    ClearSnapshots();
+}
+
+bool TofdPPEngine::HasMeasurement(std::uint64_t id) const {
+    return std::find(measIds_.begin(), measIds_.end(), id) != measIds_.end();
+}
+
+bool TofdPPEngine::HasSnapshot(std::uint64_t id) const {
+    return std::find(snapIds_.begin(), snapIds_.end(), id) != snapIds_.end();
+}
+
+void TofdPPEngine::SetMeasurements(std::vector<TofdMeasRecord> list) {
+    meas_ = std::move(list);
+    measIds_.clear();
+    for (std::size_t i = 0; i < meas_.size(); ++i) measIds_.push_back(NewId());
+}
+
+void TofdPPEngine::ClearSnapshots() {
     snaps_.clear();
+    snapIds_.clear();
 }
 
 void TofdPPEngine::DropImage() {
-    ++changes_;
     ++scans_;
     loaded_ = false;
     working_.clear();
@@ -76,31 +90,19 @@ void TofdPPEngine::DropImage() {
 }
 
 void TofdPPEngine::SetStoredValues(float gain, std::int32_t commentsCharset) {
-    Write(gain_, gain);
-    Write(header_.common.commentsCharset, commentsCharset);
+    gain_ = gain;
+    header_.common.commentsCharset = commentsCharset;
 }
 
 // --- loading and geometry -------------------------------------------------
 
-template <class F>
-bool TofdPPEngine::RaiseInLoad(F&& event) {
-    const std::uint64_t before = changes_, scan = scans_, window = events_.WindowLife();
-    const bool answered = std::forward<F>(event)();
-    // A no with nothing changed: the control or its window went.
-    if ((!answered && changes_ == before) || !events_.Standing(window)) return false;
-    if (scans_ == scan) return true;
-    ShowState();
-    return false;
-}
-
 bool TofdPPEngine::Release() {
-    if (loaded_ || !snaps_.empty() || !working_.empty() || lateralSample_ >= 0 || depthValid_) ++changes_;
     ++scans_;
     loaded_ = false;
     working_.clear();
     untouched_.clear();
     third_.clear();
-    snaps_.clear();
+    ClearSnapshots();
     // The zero line and what follows from it belong to the scan released: a file
     // without one must not keep the previous file's row.
     lateralSample_ = -1;
@@ -108,12 +110,20 @@ bool TofdPPEngine::Release() {
     depthValid_ = false;
     shifts_.clear();
     image_.Destroy();
-    return RaiseInLoad([this] { return events_.SnapCountChange(); });
+    return Raise([this] { return events_.SnapCountChange(); });
 }
 
 std::int16_t TofdPPEngine::Load(const std::filesystem::path& path, Mode08 mode08) {
-    if (Open(path, mode08) != Step::Done) return -1;
-    return PlaceZeroLine();
+    switch (Open(path, mode08)) {
+        case Step::Done:
+            return PlaceZeroLine();
+        case Step::Refused:
+            return -1;
+        case Step::Stopped:
+            break;
+    }
+    // A handler's load in its place answers for the scan it left.
+    return Loaded();
 }
 
 TofdPPEngine::Step TofdPPEngine::Open(const std::filesystem::path& path, Mode08 mode08) {
@@ -123,13 +133,12 @@ TofdPPEngine::Step TofdPPEngine::Open(const std::filesystem::path& path, Mode08 
     if (!file.header) return Step::Refused;
     // Once the header is read the processing and measurements of the previous scan are
     // gone, and the host hears so, even when the columns then fail.
-    ++changes_;
     header_ = *file.header;
     rectified_ = false;
     linearized_ = false;
     if (!meas_.empty()) {
-        meas_.clear();
-        if (!RaiseInLoad([this] { return events_.MeasCountChanged(); })) return Step::Stopped;
+        SetMeasurements({});
+        if (!Raise([this] { return events_.MeasCountChanged(); })) return Step::Stopped;
     }
     // The file's mode stands as written: every mode but 0 shows the colour table.
     colorMode_ = static_cast<std::uint16_t>(header_.colorMode);
@@ -179,12 +188,9 @@ TofdPPEngine::Step TofdPPEngine::Open(const std::filesystem::path& path, Mode08 
 std::int16_t TofdPPEngine::PlaceZeroLine() {
     if (!loaded_) return -1;
     if (!(velocity_ > 0)) return 1;
-    const std::uint64_t scan = scans_;
     const ZeroLineFound found = FindLateralSample();
-    // A handler of its announcement keeps what it did, and the geometry goes unchecked:
-    // this scan is loaded without a depth check, unless the handler's load replaced it,
-    // released it or ended the window.
-    if (!found.kept) return loaded_ && scans_ == scan ? std::int16_t{1} : std::int16_t{-1};
+    // A handler's load in its place answers for the scan it left.
+    if (!found.kept) return Loaded();
     return found.geometry ? *found.geometry : std::int16_t{1};
 }
 
@@ -238,19 +244,17 @@ std::int16_t TofdPPEngine::CheckGeometry() {
 }
 
 TofdPPEngine::Step TofdPPEngine::SetParams(float base, float velocity, float probeDelay, bool zeroLinePick) {
+    return ApplyParams(std::pair(base, velocity), probeDelay, zeroLinePick);
+}
+
+TofdPPEngine::Step TofdPPEngine::ApplyParams(std::optional<std::pair<float, float>> given, float probeDelay,
+                                             bool zeroLinePick) {
     // A velocity of 0 or below gives no time scale at all: refused before anything changes.
-    if (!(velocity > 0) || !loaded_) return Step::Refused;
-    // A handler of the cleared count may change the engine: these values are not its.
+    if ((given && !(given->second > 0)) || !(velocity_ > 0 || given) || !loaded_) return Step::Refused;
     if (!ClearMeasurements()) return Step::Stopped;
-    // Counts, however the member ends, when the geometry, zero line or depth scale moved.
-    const auto geometry = [this] {
-        return std::tuple(base_, velocity_, probeDelay_, lateralSample_, lateralRow_, depthValid_, depthTop_, depthBottom_);
-    };
-    const CountedAtEnd counted{[&, before = geometry()] {
-        if (geometry() != before) ++changes_;
-    }};
-    base_ = base;
-    velocity_ = velocity;
+    // The pick's separation and velocity are the ones in force once the count is heard.
+    base_ = given ? given->first : base_;
+    velocity_ = given ? given->second : velocity_;
     if (zeroLinePick) {
         const std::int32_t rp = header_.rangePoints;
         probeDelay_ = static_cast<float>((rp > 1 ? lateralSample_ * timeSpan_ / (rp - 1) : 0.0) +
@@ -267,7 +271,6 @@ TofdPPEngine::Step TofdPPEngine::SetParams(float base, float velocity, float pro
 }
 
 std::optional<std::int16_t> TofdPPEngine::PickZeroLine(std::int32_t row) {
-    ++changes_;
     const std::int32_t keptSample = lateralSample_, keptRow = lateralRow_;
     lateralSample_ = SampleOfRow(row);
     lateralRow_ = RowOfSample(lateralSample_);
@@ -279,7 +282,7 @@ std::optional<std::int16_t> TofdPPEngine::PickZeroLine(std::int32_t row) {
         lateralRow_ = keptRow;
         return 2;
     }
-    switch (SetParams(base_, velocity_, static_cast<float>(p), true)) {
+    switch (ApplyParams(std::nullopt, static_cast<float>(p), true)) {
         case Step::Done:
             return 0;
         case Step::Refused:
@@ -314,7 +317,6 @@ bool TofdPPEngine::ScrollColumns(std::int32_t d) {
     if (!loaded_) return false;
     const std::int32_t target = std::clamp(first_ + d, 0, std::max(0, Columns() - kViewColumns));
     if (target == first_) return false;
-    ++changes_;
     first_ = target;
     ArrowsFollowView();
     LayoutLabels();
@@ -342,7 +344,6 @@ void TofdPPEngine::SetRowsForZoom() {
 }
 
 bool TofdPPEngine::SetZoom(std::int32_t zoom) {
-    if (loaded_ && (linearized_ || std::clamp<std::int32_t>(zoom, 0, maxZoom_) != zoom_)) ++changes_;
     return ApplyZoom(zoom, true);
 }
 
@@ -350,8 +351,7 @@ bool TofdPPEngine::ApplyZoom(std::int32_t zoom, bool announce) {
     if (!loaded_) return true;
     // The depth image has its own 400 rows: a zoom shows the time image again.
     if (linearized_) {
-        // Cleared first, as UnLinearize clears them: a handler of the count that changes
-        // the engine stops the zoom on the depth image it still has.
+        // Cleared first, as UnLinearize clears them.
         if (!ClearMeasurements()) return false;
         linearized_ = false;
     }
@@ -361,8 +361,7 @@ bool TofdPPEngine::ApplyZoom(std::int32_t zoom, bool announce) {
     topRow_ = timeSpan_ > 0 ? RoundHalfAway((viewTopTime_ - startTime_) * (rows_ - 1) / timeSpan_) : 0;
     topRow_ = std::clamp(topRow_, 0, rows_ - kImageRows);
     if (lateralSample_ >= 0) lateralRow_ = RowOfSample(lateralSample_);
-    // What follows from the rows is there before the event: a handler that changes the
-    // engine stops the member with its rows, table, image and labels agreeing.
+    // What follows from the rows is there before the event, where a handler reads it.
     if (zoom_ == 0) PopupDetailMode() = false;
     ApplyBandRule();
     BuildRowTable();
@@ -398,7 +397,6 @@ void TofdPPEngine::SetDetailMode(bool on) {
 
 void TofdPPEngine::ToggleDetailMode() {
     if (!loaded_ || zoom_ == 0) return;
-    ++changes_;
     PopupDetailMode() = !PopupDetailMode();
     ApplyBandRule();
 }
@@ -407,7 +405,6 @@ bool TofdPPEngine::ScrollRows(std::int32_t d) {
     if (!loaded_ || linearized_) return false;
     const std::int32_t top = std::clamp(topRow_ + d, 0, rows_ - kImageRows);
     if (top == topRow_) return false;
-    ++changes_;
     topRow_ = top;
     viewTopTime_ = startTime_ + topRow_ * timeSpan_ / (rows_ - 1);
     ApplyBandRule();
@@ -530,7 +527,7 @@ void TofdPPEngine::Rebuild() {
 
 bool TofdPPEngine::SetGain(float db) {
     if (!loaded_ || linearized_ || db < -6 || db > 6) return false;
-    Write(gain_, db);
+    gain_ = db;
     Rebuild();
     Render();
     events_.GainApplied();
@@ -550,7 +547,6 @@ TofdPPEngine::Step TofdPPEngine::Align(const TofdWindow& rows, std::int32_t refe
 }
 
 TofdPPEngine::Step TofdPPEngine::StraightenPick(const TofdWindow& rows, std::int32_t reference) {
-    ++changes_;
     if (const Step aligned = Align(rows, reference); aligned != Step::Done) return aligned;
     Render();
     events_.ShowProcessed();
@@ -558,7 +554,6 @@ TofdPPEngine::Step TofdPPEngine::StraightenPick(const TofdWindow& rows, std::int
 }
 
 TofdPPEngine::LateralPicked TofdPPEngine::LateralPick(const TofdWindow& rows, std::int32_t reference) {
-    ++changes_;
     switch (Align(rows, reference)) {
         case Step::Done:
             break;
@@ -570,17 +565,17 @@ TofdPPEngine::LateralPicked TofdPPEngine::LateralPick(const TofdWindow& rows, st
     Render();
     events_.ShowProcessed();
     if (!Raise([this] { return events_.StraightChange(); })) return LateralPicked::Stopped;
-    // The window keeps its rows; its columns are the ones aligned.
+    // The window keeps its rows; its columns are the ones aligned. The columns are made
+    // again from the state the handler left: its gain, alignment or restored snapshot.
     lateral_ = picked_;
-    LateralSubtract(working_, lateral_.window.left, lateral_.window.right, reference, SamplesOf(lateral_.window));
     latRemoved_ = true;
+    Rebuild();
     Render();
     return LateralPicked::Removed;
 }
 
 bool TofdPPEngine::RestoreLateralWave() {
     if (!latRemoved_) return true;
-    ++changes_;
     if (linearized_ && !UnLinearize()) return false;
     latRemoved_ = false;
     if (gain_ == 0) {
@@ -592,8 +587,8 @@ bool TofdPPEngine::RestoreLateralWave() {
         events_.ShowImage();
         return true;
     }
-    // The columns follow the flag before its event (the image after it): a handler that
-    // changes the engine there stops the member, and no column may keep the subtraction.
+    // The columns follow the flag before its event (the image after it), where a handler
+    // reads them.
     Rebuild();
     if (!Raise([this] { return events_.LatWave(); })) return false;
     // The gain in force is set again as the gain-change step sets it (the control is
@@ -605,17 +600,14 @@ bool TofdPPEngine::RestoreLateralWave() {
 
 bool TofdPPEngine::UndoStraightening() {
     if (!straightened_) return true;
-    ++changes_;
     if (linearized_ && !UnLinearize()) return false;
     // One image, of the columns as recorded, rendered and shown before StraightChange.
-    // The subtraction goes from the columns with its flag, before its event: a handler
-    // that changes the engine there stops the member with the columns as the flags say.
+    // The subtraction goes from the columns with its flag, before its event, where a
+    // handler reads them.
     if (latRemoved_) {
         latRemoved_ = false;
         Rebuild();
         if (!Raise([this] { return events_.LatWave(); })) return false;
-        // The host's handler undid it already.
-        if (!straightened_) return true;
     }
     straightened_ = false;
     std::fill(shifts_.begin(), shifts_.end(), std::int16_t{0});
@@ -628,10 +620,10 @@ bool TofdPPEngine::UndoStraightening() {
 TofdPPEngine::Step TofdPPEngine::Linearize() {
     // Without a valid depth range the rows would fall outside the image.
     if (!loaded_ || !depthValid_ || !(depthBottom_ > depthTop_)) return Step::Refused;
-    if (!linearized_ || events_.RecoveryOpen()) ++changes_;
-    // Only the depth range checked: a handler may change it.
     if (!ClearMeasurements()) return Step::Stopped;
     if (!Raise([this] { return events_.CloseAScanRecovery(); })) return Step::Stopped;
+    // The depth range a handler left.
+    if (!depthValid_ || !(depthBottom_ > depthTop_)) return Step::Refused;
     linearized_ = true;
     topRow_ = 0;
     Render();
@@ -640,7 +632,6 @@ TofdPPEngine::Step TofdPPEngine::Linearize() {
 
 bool TofdPPEngine::UnLinearize() {
     if (!linearized_) return true;
-    ++changes_;
     if (!ClearMeasurements()) return false;
     linearized_ = false;
     return SetZoom(zoom_);
@@ -650,14 +641,12 @@ bool TofdPPEngine::UnLinearize() {
 
 bool TofdPPEngine::ClearMeasurements() {
     if (meas_.empty()) return true;
-    ++changes_;
-    meas_.clear();
+    SetMeasurements({});
     return Raise([this] { return events_.MeasCountChanged(); });
 }
 
 bool TofdPPEngine::RecordHeight(std::int32_t column, std::int32_t r1, std::int32_t r2) {
     if (r1 == r2 || MeasCount() >= kMaxMeasurements) return false;
-    ++changes_;
     const std::int32_t upper = std::min(r1, r2), lower = std::max(r1, r2);
     TofdMeasRecord m;
     m.column = static_cast<std::int16_t>(column);
@@ -665,13 +654,13 @@ bool TofdPPEngine::RecordHeight(std::int32_t column, std::int32_t r1, std::int32
     m.sample1 = linearized_ ? upper : SampleOfRow(upper);
     m.sample2 = linearized_ ? lower : SampleOfRow(lower);
     meas_.push_back(m);
+    measIds_.push_back(NewId());
     LayoutLabels();
     return true;
 }
 
 bool TofdPPEngine::RecordLength(std::int32_t col1, std::int32_t sample1, std::int32_t col2, std::int32_t sample2) {
     if (col1 == col2 || MeasCount() >= kMaxMeasurements) return false;
-    ++changes_;
     TofdMeasRecord m;
     m.column = -1;
     m.col1 = col1;
@@ -679,14 +668,15 @@ bool TofdPPEngine::RecordLength(std::int32_t col1, std::int32_t sample1, std::in
     m.col2 = col2;
     m.sample2 = sample2;
     meas_.push_back(m);
+    measIds_.push_back(NewId());
     LayoutLabels();
     return true;
 }
 
 bool TofdPPEngine::ClearLast() {
     if (meas_.empty()) return false;
-    ++changes_;
     meas_.pop_back();
+    measIds_.pop_back();
     return Raise([this] { return events_.MeasCountChanged(); });
 }
 
@@ -697,8 +687,8 @@ TofdPPEngine::Step TofdPPEngine::ClearAll() {
 
 bool TofdPPEngine::DeleteMeasurement(std::size_t index) {
     if (index >= meas_.size()) return true;
-    ++changes_;
     meas_.erase(meas_.begin() + static_cast<std::ptrdiff_t>(index));
+    measIds_.erase(measIds_.begin() + static_cast<std::ptrdiff_t>(index));
     return Raise([this] { return events_.MeasCountChanged(); });
 }
 
@@ -727,8 +717,8 @@ void TofdPPEngine::LayoutLabels() {
 
 bool TofdPPEngine::AddSnapshot(std::int32_t ascanColumn) {
     if (SnapCount() >= kMaxSnapshots) return true;
-    ++changes_;
     snaps_.push_back(Record(ascanColumn));
+    snapIds_.push_back(NewId());
     return Raise([this] { return events_.SnapCountChange(); });
 }
 
@@ -755,8 +745,8 @@ SnapshotRecord TofdPPEngine::Record(std::int32_t ascanColumn) const {
 
 bool TofdPPEngine::DeleteSnapshot(std::int32_t index) {
     if (index < 1 || index > SnapCount()) return true;
-    ++changes_;
     snaps_.erase(snaps_.begin() + (index - 1));
+    snapIds_.erase(snapIds_.begin() + (index - 1));
     return Raise([this] { return events_.SnapCountChange(); });
 }
 
@@ -764,18 +754,11 @@ bool TofdPPEngine::RestoreSnapshot(std::int32_t index, bool zeroLinePick,
                                    const std::function<bool(std::int32_t)>& popup) {
     if (!loaded_ || index < 1 || index > SnapCount()) return true;
     const SnapshotRecord s = snaps_[static_cast<std::size_t>(index - 1)];
-    // A restore that ran whole counts once, and only when the state differs from the one
-    // it met: its steps' own counts (a list cleared and put back) are no change. One
-    // stopped by a handler keeps every count.
-    const std::uint64_t start = changes_;
-    bool whole = false;
-    const auto state = [this, &s] { return std::tuple(Record(s.ascanColumn), shifts_, Fingerprint(working_)); };
-    const CountedAtEnd counted{[&, before = state()] {
-        if (whole) changes_ = state() == before ? start : start + 1;
-    }};
-    // The record's geometry first, as a host reads it in the events of SetParams; a
-    // handler there that changes the engine stops the restore, and its change stands.
-    // The zero sample stands for the zero-line pick's probe delay.
+    // The restore works on its record: it stops once a handler deleted it.
+    const std::uint64_t id = snapIds_[static_cast<std::size_t>(index - 1)];
+    work_ = [this, id] { return HasSnapshot(id); };
+    // The record's geometry first, as a host reads it in the events of SetParams. The
+    // zero sample stands for the zero-line pick's probe delay.
     base_ = s.base;
     velocity_ = s.velocity;
     probeDelay_ = s.probeDelay;
@@ -799,13 +782,13 @@ bool TofdPPEngine::RestoreSnapshot(std::int32_t index, bool zeroLinePick,
 
     // The flags keep their values until the step that sets them: a host reads them
     // inside the events fired on the way. The gain and the columns go with them, so
-    // that a restore stopped at an event leaves columns its properties describe.
-    // The columns are aligned and subtracted at the snapshot's zoom; the image is
-    // rendered into the buffer the final state needs, after the aligned one.
+    // that the columns are always the ones the properties describe.
+    // The columns are aligned and subtracted at the rows in force; the image is rendered
+    // into the buffer the final state needs, after the aligned one.
     gain_ = s.gain;
     std::fill(shifts_.begin(), shifts_.end(), std::int16_t{0});
-    RebuildColumns(untouched_, working_, gain_, {});
     straightened_ = latRemoved_ = false;
+    Rebuild();
     if (s.straightened) {
         TofdWindow window = s.picked.window;
         if (AlignColumns(working_, window, s.picked.reference, SamplesOf(s.picked.window), shifts_)) {
@@ -817,34 +800,39 @@ bool TofdPPEngine::RestoreSnapshot(std::int32_t index, bool zeroLinePick,
             if (!Raise([this] { return events_.StraightChange(); })) return false;
             if (s.latRemoved) {
                 lateral_ = s.lateral;
-                LateralSubtract(working_, lateral_.window.left, lateral_.window.right, lateral_.reference,
-                                SamplesOf(lateral_.window));
                 latRemoved_ = true;
+                // From the state the handler left: its gain, its undo.
+                Rebuild();
             }
         }
     }
     // A depth image needs a depth scale: without one the snapshot shows its time image.
-    const bool linearized = s.linearized && depthValid_ && depthBottom_ > depthTop_;
-    if (linearized) {
+    const auto depthShown = [this, &s] { return s.linearized && depthValid_ && depthBottom_ > depthTop_; };
+    if (depthShown()) {
         topRow_ = 0;
         RenderDepth(working_);
         linearized_ = true;
     } else {
         RenderTime(working_);
     }
-    meas_ = s.measurements;
+    SetMeasurements(s.measurements);
     if (!Raise([&] { return popup(s.ascanColumn); })) return false;
-    linearized_ = linearized;
+    linearized_ = depthShown();
+    if (linearized_) topRow_ = 0;
+    // The image of the state a handler of the A-scan window's events left.
+    Render();
+    LayoutLabels();
     if (!Raise([this] { return events_.MeasCountChanged(); })) return false;
     if (!Raise([&] { return events_.SnapshotRestored(linearized_, straightened_, latRemoved_, paramsOk); })) return false;
-    whole = Raise([this] { return events_.GainChangeEvent(); });
-    return whole;
+    if (!Raise([this] { return events_.GainChangeEvent(); })) return false;
+    work_ = nullptr;
+    return true;
 }
 
 // --- display settings and scan direction --------------------------------------
 
 void TofdPPEngine::SetTOFDRange(std::int16_t range) {
-    Write(range_, range);
+    range_ = range;
     if (auto t = TofdThresholds(range)) thresholds_ = *t;
 }
 
@@ -856,38 +844,58 @@ bool TofdPPEngine::ApplyRange() {
 }
 
 void TofdPPEngine::SetTOFDLogic(std::int16_t logic) {
-    Write(logic_, logic);
+    logic_ = logic;
     RebuildPalette();
 }
 
 bool TofdPPEngine::SetColorMode(std::int32_t mode) {
     if (mode != 0 && mode != 1) return false;
-    Write(colorMode_, static_cast<std::uint16_t>(mode));
+    colorMode_ = static_cast<std::uint16_t>(mode);
     RebuildPalette();
     return true;
 }
 
 void TofdPPEngine::SetRectified(bool on) {
-    Write(rectified_, on);
+    rectified_ = on;
     RebuildPalette();
 }
 
 bool TofdPPEngine::Flip() {
     if (!loaded_) return false;
-    ++changes_;
-    // A handler of any step's event that changes the engine stops the flip there.
     if (!UnLinearize() || !UndoStraightening() || ClearAll() == Step::Stopped) return false;
     if (!Raise([this] { return events_.CloseAScanRecovery(); })) return false;
     (void)SetGain(0.0f);
     events_.ShowProcessed();
     if (!Raise([this] { return events_.GainChangeEvent(); })) return false;
-    snaps_.clear();
+    ClearSnapshots();
     if (!Raise([this] { return events_.SnapCountChange(); })) return false;
-    std::reverse(untouched_.begin(), untouched_.end());
-    working_ = untouched_;
+    MirrorColumns();
     if (first_ > 0) (void)ScrollColumns(-first_);
     // Raises CanMeasureLength, the flip's last step.
     return SetZoom(0);
+}
+
+void TofdPPEngine::MirrorColumns() {
+    // Undisturbed, the columns are the loaded ones; a handler of the flip's events may
+    // have brought processing or measurements back, which turn with the scan.
+    const std::int32_t n = Columns();
+    std::reverse(untouched_.begin(), untouched_.end());
+    std::reverse(shifts_.begin(), shifts_.end());
+    for (PickedWindow* w : {&picked_, &lateral_}) {
+        Mirror(w->window, n);
+        w->reference = Mirrored(w->reference, n);
+    }
+    for (TofdMeasRecord& m : meas_) Mirror(m, n);
+    for (SnapshotRecord& r : snaps_) {
+        for (TofdMeasRecord& m : r.measurements) Mirror(m, n);
+        for (PickedWindow* w : {&r.picked, &r.lateral}) {
+            Mirror(w->window, n);
+            w->reference = Mirrored(w->reference, n);
+        }
+        r.ascanColumn = Mirrored(r.ascanColumn, n);
+    }
+    Rebuild();
+    LayoutLabels();
 }
 
 }  // namespace controls::scanimage

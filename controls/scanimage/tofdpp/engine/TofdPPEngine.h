@@ -25,8 +25,8 @@
 namespace controls::scanimage {
 
 // What the engine tells its control; the control turns each into its event. Each event
-// answers whether the control and its window are the ones it raised it for (a handler may
-// end the window or release the control); the engine adds its own count of changes.
+// answers whether the control, its window and its scan are the ones it raised it for (a
+// handler may end the window, release the control or load a scan).
 class TofdPPEvents {
 public:
     virtual ~TofdPPEvents() = default;
@@ -41,16 +41,10 @@ public:
         return true;
     }
     // The engine needs the A-scan popup closed, as the control's StopAScanRecovery closes
-    // it (AScanClosed when a popup was open), as a step of the member, not a change of
-    // the host's.
+    // it (AScanClosed when a popup was open), as a step of the member.
     [[nodiscard]] virtual bool CloseAScanRecovery() { return true; }
     // Whether CloseAScanRecovery has a window or a recovery's column to close.
     virtual bool RecoveryOpen() const { return false; }
-    // The control's window generation, and whether the control is still the host's with
-    // the window of that generation: a member stopped by a change may then still show the
-    // state it stopped in, and a load may go on.
-    virtual std::uint64_t WindowLife() const { return 0; }
-    virtual bool Standing(std::uint64_t /*window*/) const { return true; }
     // A processing step rendered the image its event announces: the control shows it
     // (the popup column again, the view) before that event, where a host may read it.
     virtual void ShowProcessed() {}
@@ -114,31 +108,28 @@ public:
     ~TofdPPEngine();
 
     // What a member that raises events did: done, refused (nothing to do, or not
-    // possible), or stopped after an event whose handler changed the engine, ended the
-    // window or released the control; the caller then goes no further either.
+    // possible), or stopped after an event whose handler took away what it works on; the
+    // caller then goes no further either.
     enum class Step { Done, Refused, Stopped };
 
-    // The rule: after an event a member goes on only if its handler changed nothing a
-    // member reads afterwards, so a call counts here only once it changed something.
-    //   Counts: the scan and its columns (a load, a flip, a release of a held scan), the
-    //   window (the A-scan window opened or closed, the recovery's column), the mode and
-    //   its hold (a start, an end, the user's input while one runs), the measurements and
-    //   the snapshots (added, cleared, deleted, restored), the view (zoom, scrolls, the
-    //   popup's detail mode) and the processing state (geometry, gain, straightening,
-    //   lateral wave, linearisation, grey range, logic, rectification, colour mode).
-    //   Does not count: a read, a picture taken for the host (GetSnapshot), a value
-    //   written equal to the one held, a value refused, a gain preview (TmpGainChange),
-    //   and a store no member reads afterwards (Mode08, the registry's settings, the
-    //   modified flag, the pictures and their scratch columns).
-    std::uint64_t Changes() const { return changes_; }
-    // A change the engine's members do not see: a mode started or ended, the A-scan
-    // window opened or closed by a host's call or the user.
-    void NoteChange() { ++changes_; }
+    // The rule: a member stops after an event only when what its next steps work on is
+    // gone: the control (released), its window (ended), its scan (replaced or let go), or
+    // the record the step works on (a measure, marker or snapshot the handler removed);
+    // where the handler started a mode of its own, that mode stays. After any other
+    // change the member runs its remaining steps on the state as it now stands, raising
+    // every event in its order, and its picture shows that state. The user's end of a
+    // mode always completes, closing what the mode opened.
+    //   Gone here: the scan with a load, a release or the window's end (Scans); a
+    //   measurement with ClearLast, ClearAll, the clear of a zoom, a linearisation, new
+    //   parameters or a flip, or the list a snapshot brings back; a snapshot with
+    //   DeleteSnapshot, a load or a flip. A flip reverses the columns of the same scan.
+    // Counted up whenever a scan goes: the control's work, which its events compare.
+    std::uint64_t Scans() const { return scans_; }
     // Raises an event through `event` and answers whether the member that raised it may
-    // go on: the event's own answer (the control and its window are the same), and
-    // nothing counted meanwhile. A member stops at the first no and leaves what the
-    // handler did; after a counted change its picture is made again from the state it
-    // stopped in, so that what is shown agrees with the properties.
+    // go on: the event's own answer (the control, its window and the scan are the same)
+    // and the record the running member works on (Working) still there. A false answer
+    // of the event's may come from a control already gone: nothing is touched then. A
+    // member stopped for its record shows the state the handler left.
     template <class F>
     [[nodiscard]] bool Raise(F&& event) {
         return Raise(std::forward<F>(event), [] {});
@@ -146,33 +137,45 @@ public:
     // `stopped` first brings the state in line with what the handler left.
     template <class F, class G>
     [[nodiscard]] bool Raise(F&& event, G&& stopped) {
-        const std::uint64_t before = changes_, window = events_.WindowLife();
-        const bool answered = std::forward<F>(event)();
-        if (answered && changes_ == before) return true;
-        if (changes_ != before && events_.Standing(window)) {
-            std::forward<G>(stopped)();
-            ShowState();
-        }
+        // The handler's own calls work on their own records, not on this member's.
+        std::function<bool()> work = std::exchange(work_, nullptr);
+        const std::uint64_t scan = scans_;
+        if (!std::forward<F>(event)() || scans_ != scan) return false;
+        work_ = std::move(work);
+        if (!work_ || work_()) return true;
+        work_ = nullptr;
+        std::forward<G>(stopped)();
+        ShowState();
         return false;
     }
+    // The member about to run works on what `kept` tells is still there (its mode, its
+    // record): Raise stops it once a handler took that away. WorkDone at its end; a stop
+    // clears it.
+    void WorkOn(std::function<bool()> kept) { work_ = std::move(kept); }
+    void WorkDone() { work_ = nullptr; }
+    // Records and their identities: a member holds the identity of the record it works on.
+    std::uint64_t MeasurementId(std::size_t index) const { return measIds_.at(index); }
+    bool HasMeasurement(std::uint64_t id) const;
+    bool HasSnapshot(std::uint64_t id) const;
 
-    // −1 failed (nothing loaded afterwards, or a handler of its events loaded another scan,
-    // released it or ended the window), 0 loaded with depths, 1 loaded without a usable
-    // zero line or depth scale (also when a handler of its CanMeasureLength changed the
-    // engine on this scan, so that nothing checked it). A file whose header reads brings its header and
-    // colour table and drops rectification, linearisation and the measurements, also
+    // −1 failed (nothing loaded afterwards), 0 loaded with depths, 1 loaded without a
+    // usable zero line or depth scale; a load a handler of its events made in its place
+    // answers for the scan it left (Loaded). A file whose header reads brings its header
+    // and colour table and drops rectification, linearisation and the measurements, also
     // when its columns then fail. Open and then PlaceZeroLine.
     [[nodiscard]] std::int16_t Load(const std::filesystem::path& path, Mode08 mode08);
     // Releases the scan held (Release) and reads the file up to its image at zoom 0;
     // Refused when nothing is loaded afterwards.
     [[nodiscard]] Step Open(const std::filesystem::path& path, Mode08 mode08);
     // The zero line of the scan just opened, announced by CanMeasureLength when it lies
-    // within the window; the result as Load gives it (−1 once that scan is gone).
+    // within the window; the result as Load gives it (Loaded once that scan is gone).
     std::int16_t PlaceZeroLine();
+    // What a load answers for the scan loaded now: −1 none, 0 with depths, 1 without.
+    std::int16_t Loaded() const { return !loaded_ ? -1 : depthValid_ ? 0 : 1; }
     // Every load starts here: nothing loaded, no columns, shifts, image, snapshots
     // (SnapCountChange) or zero line, and nothing derived from the scan before. False:
     // the event's handler brought or released a scan, ended the window or released the
-    // control.
+    // control; any other change of the handler's stands and the load goes on.
     [[nodiscard]] bool Release();
     bool IsLoaded() const { return loaded_; }
     // What a control window starts with: nothing loaded, no columns, image or shifts,
@@ -207,7 +210,8 @@ public:
     // `zeroLinePick`: the probe delay follows from the picked zero line instead.
     [[nodiscard]] Step SetParams(float base, float velocity, float probeDelay, bool zeroLinePick = false);
     // The zero line picked at image row `row`: 0 applied, 1 refused, 2 a negative
-    // probe delay (undone); nothing when an event on the way stopped it.
+    // probe delay (undone); nothing when an event on the way stopped it. The probe
+    // separation and velocity are the ones in force after the cleared count's handler.
     [[nodiscard]] std::optional<std::int16_t> PickZeroLine(std::int32_t row);
     // The rule of CanMeasureLength.
     bool CanMeasure() const;
@@ -226,7 +230,7 @@ public:
     std::int16_t MaxZoom() const { return loaded_ ? maxZoom_ : 0; }
     std::int16_t ZoomIndex() const { return loaded_ ? zoom_ : 0; }
     std::int16_t GetZoomPercent(std::int16_t zoom) const;
-    // False: its event's handler changed the engine, ended the window or released the control.
+    // False: its event's handler took away what it works on (the scan, the window, the control).
     [[nodiscard]] bool SetZoom(std::int32_t zoom);
     std::int32_t Rows() const { return rows_; }
     std::int32_t TopRow() const { return topRow_; }
@@ -259,7 +263,7 @@ public:
     [[nodiscard]] Step StraightenPick(const TofdWindow& rows, std::int32_t reference);
     // The last click of a lateral-wave pick. Removed: the caller announces the removal
     // (AnnounceLatWave) once its mode has ended. Stopped: the handler of an event on the
-    // way changed the engine, ended the window or released the control, and keeps what
+    // way took away what it works on (the scan, the window, the control), and keeps what
     // it did.
     enum class LateralPicked { Removed, NothingAligned, Stopped };
     [[nodiscard]] LateralPicked LateralPick(const TofdWindow& rows, std::int32_t reference);
@@ -275,6 +279,8 @@ public:
 
     // Measurements.
     const std::vector<TofdMeasRecord>& Measurements() const { return meas_; }
+    // The identity of the last measurement recorded (0 with none).
+    std::uint64_t LastMeasurementId() const { return measIds_.empty() ? 0 : measIds_.back(); }
     std::int16_t MeasCount() const { return static_cast<std::int16_t>(meas_.size()); }
     // Rows r1, r2 at column; false (nothing recorded) for equal rows or a full list.
     // The caller announces the new count (AnnounceMeasCount) once its mode has ended.
@@ -302,8 +308,6 @@ public:
     // answers whether the restore may go on. `zeroLinePick`: the zero-line pick runs, so
     // the probe delay follows from the record's zero sample, as SetParams has it.
     // False when an event on the way stopped it.
-    // A restore counts when it changed the state; the control notes the A-scan window it
-    // makes or closes.
     [[nodiscard]] bool RestoreSnapshot(std::int32_t index, bool zeroLinePick,
                                        const std::function<bool(std::int32_t)>& popup);
 
@@ -323,8 +327,9 @@ public:
     bool Rectified() const { return rectified_; }
     void SetRectified(bool on);
     const platform::gfx::Palette& Palette() const { return palette_; }
-    // Reverses the columns; the state of a freshly loaded file otherwise. False when
-    // nothing is loaded or an event on the way stopped it.
+    // Reverses the columns; the state of a freshly loaded file otherwise. What a handler
+    // of its events brought back meanwhile (processing, measurements) is reversed with
+    // them. False when nothing is loaded or an event on the way stopped it.
     [[nodiscard]] bool Flip();
 
     // Data and image.
@@ -350,22 +355,22 @@ private:
         bool kept = true;
     };
     [[nodiscard]] ZeroLineFound FindLateralSample();
+    // SetParams with the separation and velocity `given`, or those in force after the
+    // cleared count's event (the zero-line pick's).
+    [[nodiscard]] Step ApplyParams(std::optional<std::pair<float, float>> given, float probeDelay, bool zeroLinePick);
     // The columns, rows and image as the state says, shown: a stopped member's last step.
     void ShowState();
     // What a snapshot records of the state.
     SnapshotRecord Record(std::int32_t ascanColumn) const;
-    // Raise for a load's steps before its file is in: only a scan the handler brought or
-    // released (or the window's end) stops the load, so that the control holds the file
-    // whole or what the handler made, never nothing.
-    template <class F>
-    [[nodiscard]] bool RaiseInLoad(F&& event);
-    // Counts when `value` differs from `field`, which then takes it.
-    template <class T>
-    void Write(T& field, T value) {
-        if (field == value) return;
-        field = value;
-        ++changes_;
-    }
+    // The record the running member works on: false once the handler removed it.
+    // Cleared while a handler runs and when the member ends.
+    std::function<bool()> work_;
+    std::uint64_t nextId_ = 0;
+    std::uint64_t NewId() { return ++nextId_; }
+    void SetMeasurements(std::vector<TofdMeasRecord> list);
+    void ClearSnapshots();
+    // Reverses every column-indexed part of the state around the scan's middle.
+    void MirrorColumns();
     void BuildRowTable();
     void Render();
     [[nodiscard]] Step Align(const TofdWindow& rows, std::int32_t reference);
@@ -383,7 +388,6 @@ private:
 
     TofdPPEvents& events_;
     bool loaded_ = false;
-    std::uint64_t changes_ = 0;
     // Counted up whenever a scan goes: a load compares it to tell whether the scan it
     // opened is still the one loaded.
     std::uint64_t scans_ = 0;
@@ -410,8 +414,10 @@ private:
     PickedWindow picked_, lateral_;
 
     std::vector<TofdMeasRecord> meas_;
+    std::vector<std::uint64_t> measIds_;
     std::function<LabelSize(int)> labelMeasure_;
     std::vector<SnapshotRecord> snaps_;
+    std::vector<std::uint64_t> snapIds_;
 
     std::int16_t logic_ = 0, range_ = 0;
     std::uint16_t colorMode_ = 0;

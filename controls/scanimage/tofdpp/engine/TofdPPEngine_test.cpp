@@ -577,11 +577,12 @@ struct QuietModeHost : TofdPPModeHost {
 };
 
 // Each member that raises events, at each of its events (the nth time it is raised),
-// whose handler answers no as a released control answers, or changes the engine without
-// ending it: changes the measurement list, starts a mode, loads the file again. The
-// member raises nothing after the handler, answers that it stopped and leaves what the
-// handler did.
-TEST_F(TofdPPEngineTest, AMemberWhoseEventAnswersNoGoesNoFurther) {
+// whose handler takes away what the member works on: answers no as a released control
+// answers, loads the file again, or deletes the snapshot a restore works on. The member
+// raises nothing after the handler, answers that it stopped and leaves what the handler
+// did. A handler that starts a mode or writes a display setting takes nothing away: the
+// member raises every event of a run without it.
+TEST_F(TofdPPEngineTest, AMemberStopsOnlyWhenAHandlerTookAwayWhatItWorksOn) {
     TofdFixtureGeometry g;
     g.rangePoints = 1024;
     const auto file = files_.Write(g, Wandering);
@@ -600,19 +601,24 @@ TEST_F(TofdPPEngineTest, AMemberWhoseEventAnswersNoGoesNoFurther) {
         std::function<bool()> act;  // its answer
         bool loads = false;
         bool gone = false;  // the control or its window went
+        bool stops = true;  // takes away what a member works on (a restore's snapshot only)
+        bool snapshot = false;
     };
     const Handler handlers[] = {
         {"answers no", [] { return false; }, false, true},
-        {"changes the list",
-         [&] {
-             if (engine_.MeasCount() > 0) return engine_.ClearAll() != TofdPPEngine::Step::Refused;
-             return engine_.RecordHeight(100, 160, 260);
-         }},
+        {"deletes the snapshot", [&] { return engine_.DeleteSnapshot(1); }, false, false, true, true},
         {"starts a mode",
          [&] {
              modes.StartHeight();
              return true;
-         }},
+         },
+         false, false, false},
+        {"writes a display setting",
+         [&] {
+             engine_.SetTOFDLogic(engine_.TOFDLogic() == 0 ? 1 : 0);
+             return true;
+         },
+         false, false, false},
         {"loads the file again", [&] { return engine_.Load(file, Mode08::No) != -1; }, true},
     };
     struct Case {
@@ -624,14 +630,20 @@ TEST_F(TofdPPEngineTest, AMemberWhoseEventAnswersNoGoesNoFurther) {
         // control gone, stops it; the file comes in over any other change.
         bool beforeTheFile = false;
     };
+    // Whether the member under way stops for the handler in force.
+    const Handler* in = nullptr;
+    std::string member;
+    const auto stops = [&] { return in->stops && (!in->snapshot || member == "RestoreSnapshot"); };
     const auto restore = [&](const Handler&) {
-        EXPECT_FALSE(engine_.RestoreSnapshot(1, false, [](std::int32_t) { return true; }));
+        EXPECT_EQ(engine_.RestoreSnapshot(1, false, [](std::int32_t) { return true; }), !stops());
     };
-    const auto flip = [&](const Handler&) { EXPECT_FALSE(engine_.Flip()); };
+    const auto flip = [&](const Handler&) { EXPECT_EQ(engine_.Flip(), !stops()); };
     const auto load = [&](const Handler& h) {
-        EXPECT_EQ(engine_.Load(file, Mode08::No), h.loads || h.gone ? -1 : 0);
+        // A load made in its place answers for the scan it left.
+        const std::int16_t answer = engine_.Load(file, Mode08::No);
+        if (!h.gone) EXPECT_EQ(answer, 0);
     };
-    const auto stopped = [](TofdPPEngine::Step step) { EXPECT_EQ(step, TofdPPEngine::Step::Stopped); };
+    const auto stopped = [&](TofdPPEngine::Step step) { EXPECT_EQ(step == TofdPPEngine::Step::Stopped, stops()); };
     const Case cases[] = {
         {"RestoreSnapshot", "MeasCountChanged", 1, restore},
         {"RestoreSnapshot", "CanMeasureLength", 1, restore},
@@ -647,13 +659,13 @@ TEST_F(TofdPPEngineTest, AMemberWhoseEventAnswersNoGoesNoFurther) {
         {"Flip", "CloseAScanRecovery", 1, flip},
         {"Flip", "GainChangeEvent", 1, flip},
         {"Flip", "SnapCountChange", 1, flip},
-        {"UndoStraightening", "LatWave", 1, [&](const Handler&) { EXPECT_FALSE(engine_.UndoStraightening()); }},
-        {"RestoreLateralWave", "LatWave", 1, [&](const Handler&) { EXPECT_FALSE(engine_.RestoreLateralWave()); }},
+        {"UndoStraightening", "LatWave", 1, [&](const Handler&) { EXPECT_EQ(engine_.UndoStraightening(), !stops()); }},
+        {"RestoreLateralWave", "LatWave", 1, [&](const Handler&) { EXPECT_EQ(engine_.RestoreLateralWave(), !stops()); }},
         {"LateralPick", "StraightChange", 1,
          [&](const Handler&) {
              // The subtraction left nothing to align at the reference: undone first.
              ASSERT_TRUE(engine_.RestoreLateralWave());
-             EXPECT_EQ(engine_.LateralPick({80, 180, 120, 330}, 100), TofdPPEngine::LateralPicked::Stopped);
+             EXPECT_EQ(engine_.LateralPick({80, 180, 120, 330}, 100) == TofdPPEngine::LateralPicked::Stopped, stops());
          }},
         {"StraightenPick", "StraightChange", 1,
          [&](const Handler&) {
@@ -663,27 +675,37 @@ TEST_F(TofdPPEngineTest, AMemberWhoseEventAnswersNoGoesNoFurther) {
         {"Linearize", "MeasCountChanged", 1, [&](const Handler&) { stopped(engine_.Linearize()); }},
         {"Linearize", "CloseAScanRecovery", 1, [&](const Handler&) { stopped(engine_.Linearize()); }},
         {"ClearAll", "MeasCountChanged", 1, [&](const Handler&) { stopped(engine_.ClearAll()); }},
-        {"SetZoom", "CanMeasureLength", 1, [&](const Handler&) { EXPECT_FALSE(engine_.SetZoom(0)); }},
-        {"ScrollRows", "CanMeasureLength", 1, [&](const Handler&) { EXPECT_FALSE(engine_.ScrollRows(30)); }},
+        {"SetZoom", "CanMeasureLength", 1, [&](const Handler&) { EXPECT_EQ(engine_.SetZoom(0), !stops()); }},
+        {"ScrollRows", "CanMeasureLength", 1, [&](const Handler&) { EXPECT_EQ(engine_.ScrollRows(30), !stops()); }},
         {"Load", "SnapCountChange", 1, load, true},
         {"Load", "MeasCountChanged", 1, load, true},
-        // The file is loaded unchecked, unless the handler's load replaced it.
-        {"Load", "CanMeasureLength", 1,
-         [&](const Handler& h) { EXPECT_EQ(engine_.Load(file, Mode08::No), h.loads ? -1 : 1); }},
+        {"Load", "CanMeasureLength", 1, load},
     };
     for (const Handler& h : handlers) {
+        in = &h;
         for (const Case& c : cases) {
             SCOPED_TRACE(::testing::Message() << c.member << ", at " << c.event << " #" << c.nth << ", a handler that "
                                               << h.what);
+            member = c.member;
+            // The events of a run without the handler.
+            const Handler none{"does nothing", [] { return true; }, false, false, false};
+            in = &none;
+            prepared();
+            events_.fired.clear();
+            events_.handler = nullptr;
+            c.call(none);
+            const std::vector<std::string> undisturbed = events_.fired;
+            in = &h;
             prepared();
             const float base = engine_.Base();
             events_.fired.clear();
-            std::size_t actedAt = 0;
+            std::size_t actedAt = 0, heardAt = 0;
             events_.handler = [&](const std::string& event) {
                 if (actedAt != 0 || event != c.event ||
                     std::count(events_.fired.begin(), events_.fired.end(), c.event) != c.nth)
                     return true;
                 actedAt = events_.fired.size();  // the handler's own work raises on
+                heardAt = actedAt;
                 const bool answer = h.act();
                 actedAt = events_.fired.size();
                 return answer;
@@ -691,8 +713,11 @@ TEST_F(TofdPPEngineTest, AMemberWhoseEventAnswersNoGoesNoFurther) {
             c.call(h);
             events_.handler = nullptr;
             ASSERT_NE(actedAt, 0u) << "the event was not raised";
-            if (c.beforeTheFile && !h.loads && !h.gone) {
-                EXPECT_EQ(events_.fired.back(), "CanMeasureLength") << "the load did not end";
+            if (!stops() || (c.beforeTheFile && !h.loads && !h.gone)) {
+                // The handler's own events (a load's) aside, every event of the run without it.
+                std::vector<std::string> own(events_.fired.begin(), events_.fired.begin() + static_cast<std::ptrdiff_t>(heardAt));
+                own.insert(own.end(), events_.fired.begin() + static_cast<std::ptrdiff_t>(actedAt), events_.fired.end());
+                EXPECT_EQ(own, undisturbed) << "the member did not run whole";
                 continue;
             }
             EXPECT_EQ(events_.fired.size(), actedAt) << "raised after the handler: " << events_.fired.back();
@@ -703,11 +728,12 @@ TEST_F(TofdPPEngineTest, AMemberWhoseEventAnswersNoGoesNoFurther) {
     }
 }
 
-// A member stopped at its event by a handler that changes the engine on the same scan
-// (writes another display logic, which touches no column, row or label) leaves its data as its state says: the columns as the flags, the
-// image and labels as the rows, the depth scale as the geometry. Each row compares the
-// data with what the engine rebuilds from its state afterwards.
-TEST_F(TofdPPEngineTest, AMemberStoppedAtItsEventLeavesItsDataAsItsStateSays) {
+// A member whose handler changes a setting at its event (writes another display logic,
+// which touches no column, row or label) runs on and leaves its data as its state says:
+// the columns as the flags, the image and labels as the rows, the depth scale as the
+// geometry. Each row compares the data with what the engine rebuilds from its state
+// afterwards.
+TEST_F(TofdPPEngineTest, AMemberWhoseHandlerChangesASettingRunsOnAndLeavesItsDataAsItsStateSays) {
     TofdFixtureGeometry g;
     g.rangePoints = 1024;
     const auto file = files_.Write(g, Wandering);
@@ -746,25 +772,25 @@ TEST_F(TofdPPEngineTest, AMemberStoppedAtItsEventLeavesItsDataAsItsStateSays) {
              lateralRemoved();
              ASSERT_TRUE(engine_.SetGain(3.0f));
          },
-         [&] { EXPECT_FALSE(engine_.RestoreLateralWave()); },
+         [&] { EXPECT_TRUE(engine_.RestoreLateralWave()); },
          columnsAgree},
-        {"UndoStraightening", "LatWave", lateralRemoved, [&] { EXPECT_FALSE(engine_.UndoStraightening()); },
+        {"UndoStraightening", "LatWave", lateralRemoved, [&] { EXPECT_TRUE(engine_.UndoStraightening()); },
          columnsAgree},
-        {"SetZoom", "CanMeasureLength", [] {}, [&] { EXPECT_FALSE(engine_.SetZoom(1)); },
+        {"SetZoom", "CanMeasureLength", [] {}, [&] { EXPECT_TRUE(engine_.SetZoom(1)); },
          [&] {
              const auto shown = image();
              EXPECT_TRUE(engine_.SetZoom(engine_.ZoomIndex()));
              return engine_.Image().Height() == engine_.Rows() && shown == image();
          }},
         {"ScrollRows", "CanMeasureLength", [&] { ASSERT_TRUE(engine_.SetZoom(2)); },
-         [&] { EXPECT_FALSE(engine_.ScrollRows(100)); },
+         [&] { EXPECT_TRUE(engine_.ScrollRows(100)); },
          [&] {
              const auto placed = labels();
              engine_.LayoutLabels();
              return placed == labels();
          }},
         {"SetParams", "CanMeasureLength", [&] { ASSERT_EQ(engine_.CheckGeometry(), 0); },
-         [&] { EXPECT_EQ(engine_.SetParams(50.0f, 5000.0f, 0.5f), TofdPPEngine::Step::Stopped); },
+         [&] { EXPECT_NE(engine_.SetParams(50.0f, 5000.0f, 0.5f), TofdPPEngine::Step::Stopped); },
          [&] {
              const auto scale = depth();
              (void)engine_.CheckGeometry();
@@ -788,9 +814,9 @@ TEST_F(TofdPPEngineTest, AMemberStoppedAtItsEventLeavesItsDataAsItsStateSays) {
     }
 }
 
-// A restore stopped at its own CanMeasureLength by a handler that changes the engine on
-// the same scan keeps the processing its flags still name: the columns stay as they
-// were, not raw under straightened and subtracted flags.
+// A restore stopped at its own CanMeasureLength by a handler that deletes its snapshot
+// keeps the processing its flags still name: the columns stay as they were, not raw
+// under straightened and subtracted flags.
 TEST_F(TofdPPEngineTest, ARestoreStoppedBeforeItsProcessingKeepsTheColumnsItsFlagsName) {
     TofdFixtureGeometry g;
     g.rangePoints = 1024;
@@ -803,7 +829,7 @@ TEST_F(TofdPPEngineTest, ARestoreStoppedBeforeItsProcessingKeepsTheColumnsItsFla
     for (const AScanSlot& slot : engine_.Working()) before.push_back(SamplesOf(slot));
     int heard = 0;
     events_.handler = [&](const std::string& event) {
-        if (event == "CanMeasureLength" && ++heard == 2) engine_.SetTOFDLogic(engine_.TOFDLogic() == 0 ? 1 : 0);
+        if (event == "CanMeasureLength" && ++heard == 2) EXPECT_TRUE(engine_.DeleteSnapshot(1));
         return true;
     };
     EXPECT_FALSE(engine_.RestoreSnapshot(1, false, [](std::int32_t) { return true; }));

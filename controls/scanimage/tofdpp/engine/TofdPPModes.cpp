@@ -28,14 +28,12 @@ void TofdPPModes::Confine(const Rect& r, bool centre) {
 }
 
 void TofdPPModes::StartRecovery() {
-    engine_.NoteChange();
     ++run_;
     mode_ = TofdMode::Recovery;
     Confine(kImageArea, true);
 }
 
 void TofdPPModes::StartHeight() {
-    engine_.NoteChange();
     ++run_;
     UnsetCursors();
     mode_ = TofdMode::Height;
@@ -44,7 +42,6 @@ void TofdPPModes::StartHeight() {
 }
 
 void TofdPPModes::StartLength() {
-    engine_.NoteChange();
     ++run_;
     UnsetCursors();
     step_ = 0;
@@ -58,7 +55,6 @@ void TofdPPModes::StartLength() {
 }
 
 void TofdPPModes::StartPick(TofdMode mode) {
-    engine_.NoteChange();
     ++run_;
     UnsetCursors();
     mode_ = mode;
@@ -67,14 +63,12 @@ void TofdPPModes::StartPick(TofdMode mode) {
 }
 
 void TofdPPModes::StartGain() {
-    engine_.NoteChange();
     ++run_;
     mode_ = TofdMode::Gain;
     Confine(kImageArea, true);
 }
 
 void TofdPPModes::StartZeroLine() {
-    engine_.NoteChange();
     ++run_;
     UnsetCursors();
     mode_ = TofdMode::ZeroLine;
@@ -88,7 +82,6 @@ void TofdPPModes::StartZeroLine() {
 
 void TofdPPModes::Abandon() {
     if (mode_ == TofdMode::Idle) return;
-    engine_.NoteChange();
     ++run_;
     host_.StopTimer();
     host_.FreeMouse();
@@ -110,23 +103,35 @@ void TofdPPModes::End() {
     mode_ = TofdMode::Idle;
 }
 
+bool TofdPPModes::Recorded(const Ending& ending, std::uint64_t record, bool unset, bool closePopup) {
+    // The count announces the record: none once a handler removed it.
+    engine_.WorkOn([this, run = ending.run, record] { return run_ == run && (record == 0 || engine_.HasMeasurement(record)); });
+    if (!engine_.Raise([this] { return host_.MeasFinished(); }) || !engine_.AnnounceMeasCount())
+        return EndStopped(ending, unset, closePopup);
+    engine_.WorkDone();
+    CompleteEnd(ending, unset, closePopup);
+    return true;
+}
+
+void TofdPPModes::WorkOnMode(const Ending& ending) {
+    engine_.WorkOn([this, run = ending.run] { return run_ == run; });
+}
+
 bool TofdPPModes::EndStopped(const Ending& ending, bool unset, bool closePopup) {
     CompleteEnd(ending, unset, closePopup);
     return false;
 }
 
 void TofdPPModes::CompleteEnd(const Ending& ending, bool unset, bool closePopup) {
-    if (run_ != ending.run || !host_.Standing(ending.window)) return;
-    host_.StopTimer();
-    // A recovery's column shown by the handler (a snapshot restored) is its own window.
-    if (closePopup && popupColumn_ < 0 && host_.PopupExists()) host_.DestroyPopup();
-    if (unset) UnsetCursors();
-    End();
+    if (!host_.Standing(ending.window)) return;
+    if (run_ == ending.run) {
+        host_.StopTimer();
+        // A recovery's column shown by the handler (a snapshot restored) is its own window.
+        if (closePopup && popupColumn_ < 0 && host_.PopupExists()) host_.DestroyPopup();
+        if (unset) UnsetCursors();
+        End();
+    }
     host_.RedrawImage();
-}
-
-void TofdPPModes::Input() {
-    if (mode_ != TofdMode::Idle) engine_.NoteChange();
 }
 
 bool TofdPPModes::FireHeight() {
@@ -140,7 +145,7 @@ bool TofdPPModes::FireHeight() {
         if (lin) return static_cast<float>(engine_.DepthTop() + (engine_.DepthBottom() - engine_.DepthTop()) * r / 399);
         return static_cast<float>(engine_.DepthAtRow(r));
     };
-    return engine_.Raise([&] { return host_.NewHeightMeas(L(cc_), time(r1_), height(r1_), time(r2_), height(r2_)); });
+    return RaiseInMode([&] { return host_.NewHeightMeas(L(cc_), time(r1_), height(r1_), time(r2_), height(r2_)); });
 }
 
 void TofdPPModes::PickEdgeScroll(int x, std::int32_t& column, bool start) {
@@ -157,7 +162,6 @@ void TofdPPModes::PickEdgeScroll(int x, std::int32_t& column, bool start) {
 }
 
 bool TofdPPModes::MouseMove(int x, int y) {
-    Input();
     const std::int32_t f = engine_.FirstColumn();
     switch (mode_) {
         case TofdMode::Idle:
@@ -166,7 +170,7 @@ bool TofdPPModes::MouseMove(int x, int y) {
         case TofdMode::Gain:
             popupColumn_ = Column(x);
             host_.ShowColumn(popupColumn_);
-            if (!engine_.Raise([&] { return host_.NewAScanPos(L(popupColumn_)); })) return false;
+            if (!RaiseInMode([&] { return host_.NewAScanPos(L(popupColumn_)); })) return false;
             break;
         case TofdMode::Height:
         case TofdMode::Lateral:
@@ -192,7 +196,7 @@ bool TofdPPModes::MouseMove(int x, int y) {
                 mx_ = x;
                 my_ = y;
                 host_.ShowColumn(Column(x));
-                if (!engine_.Raise([&] { return host_.NewLengthMeas(L(Column(x)), -1.0f); })) return false;
+                if (!RaiseInMode([&] { return host_.NewLengthMeas(L(Column(x)), -1.0f); })) return false;
             } else {
                 int viewColumn = x - 15;
                 if (x >= 415 || x <= 14) {
@@ -208,7 +212,7 @@ bool TofdPPModes::MouseMove(int x, int y) {
                 }
                 DrawArcCursor(viewColumn, Row(y), true);
                 host_.ShowColumn(f + mx_ - 15);
-                if (!engine_.Raise([&] { return host_.NewLengthMeas(L(ac_), L(f + mx_ - 15)); })) return false;
+                if (!RaiseInMode([&] { return host_.NewLengthMeas(L(ac_), L(f + mx_ - 15)); })) return false;
             }
             break;
         case TofdMode::Straight:
@@ -216,7 +220,7 @@ bool TofdPPModes::MouseMove(int x, int y) {
                 r1_ = y - 21;
             } else if (step_ == 1) {
                 lc1_ = Column(x);
-                if (!engine_.Raise([&] { return host_.NewLengthMeas(L(lc1_), -1.0f); })) return false;
+                if (!RaiseInMode([&] { return host_.NewLengthMeas(L(lc1_), -1.0f); })) return false;
             } else {
                 if (x >= 415 || x <= 14) {
                     lc2_ = f + 399;
@@ -226,7 +230,7 @@ bool TofdPPModes::MouseMove(int x, int y) {
                     lc2_ = Column(x);
                     host_.StopTimer();
                 }
-                if (!engine_.Raise([&] { return host_.NewLengthMeas(L(lc1_), L(lc2_)); })) return false;
+                if (!RaiseInMode([&] { return host_.NewLengthMeas(L(lc1_), L(lc2_)); })) return false;
             }
             break;
     }
@@ -235,11 +239,9 @@ bool TofdPPModes::MouseMove(int x, int y) {
 }
 
 bool TofdPPModes::LeftUp(int x, int y) {
-    Input();
     const std::int32_t f = engine_.FirstColumn(), top = engine_.TopRow();
-    // A handler of any event on the way that changes the engine (a mode it starts, a
-    // list it clears, a scan it loads) keeps what it did: the step ends at its event,
-    // and a last click still ends its mode (CompleteEnd).
+    // A last click ends its mode whatever a handler of its events did (CompleteEnd); it
+    // stops at an event only when what its next steps work on is gone.
     switch (mode_) {
         case TofdMode::Idle:
             return true;
@@ -250,8 +252,8 @@ bool TofdPPModes::LeftUp(int x, int y) {
             if (!engine_.HasData(popupColumn_)) return true;
             End();
             float gain = engine_.GainChange();
-            // The host's answer (its gain, its previews) is no change of the engine.
-            if (!engine_.Raise([&] { return host_.GainChangeRequest(gain); })) return false;
+            // A mode the handler started takes the A-scan window over, and stays.
+            if (!RaiseInMode([&] { return host_.GainChangeRequest(gain); })) return false;
             if (gain >= -6 && gain <= 6) {
                 (void)engine_.SetGain(gain);
                 host_.ShowColumn(popupColumn_);
@@ -271,14 +273,12 @@ bool TofdPPModes::LeftUp(int x, int y) {
             if (r2_ == r1_ || !engine_.RecordHeight(cc_, r1_, r2_)) return true;
             {
                 const Ending ending = Ends();
+                const std::uint64_t record = engine_.LastMeasurementId();
                 UnsetCursors();
                 End();
                 host_.RedrawImage();
-                if (!engine_.Raise([this] { return host_.MeasFinished(); }) || !engine_.AnnounceMeasCount())
-                    return EndStopped(ending, true, true);
+                return Recorded(ending, record, true, true);
             }
-            if (host_.PopupExists()) host_.DestroyPopup();
-            return true;
         case TofdMode::Arc:
             if (step_ == 0) {
                 step_ = 1;
@@ -290,12 +290,16 @@ bool TofdPPModes::LeftUp(int x, int y) {
                 return true;
             }
             if (f + mx_ - 15 == ac_) return true;
-            host_.StopTimer();
-            (void)engine_.RecordLength(ac_, engine_.SampleOfRow(ar_), f + mx_ - 15, engine_.SampleOfRow(top + my_ - 21));
-            End();
-            host_.RedrawImage();
-            if (host_.PopupExists()) host_.DestroyPopup();
-            return engine_.Raise([this] { return host_.MeasFinished(); }) && engine_.AnnounceMeasCount();
+            {
+                const Ending ending = Ends();
+                host_.StopTimer();
+                const bool recorded = engine_.RecordLength(ac_, engine_.SampleOfRow(ar_), f + mx_ - 15,
+                                                           engine_.SampleOfRow(top + my_ - 21));
+                End();
+                host_.RedrawImage();
+                if (host_.PopupExists()) host_.DestroyPopup();
+                return Recorded(ending, recorded ? engine_.LastMeasurementId() : 0, false, true);
+            }
         case TofdMode::Straight:
             if (step_ == 0) {
                 lc1_ = Column(x);
@@ -311,12 +315,15 @@ bool TofdPPModes::LeftUp(int x, int y) {
                 return true;
             }
             if (lc1_ == lc2_) return true;
-            host_.StopTimer();
-            (void)engine_.RecordLength(lc1_, r1_, lc2_, r1_);
-            UnsetCursors();
-            End();
-            host_.RedrawImage();
-            return engine_.Raise([this] { return host_.MeasFinished(); }) && engine_.AnnounceMeasCount();
+            {
+                const Ending ending = Ends();
+                host_.StopTimer();
+                const bool recorded = engine_.RecordLength(lc1_, r1_, lc2_, r1_);
+                UnsetCursors();
+                End();
+                host_.RedrawImage();
+                return Recorded(ending, recorded ? engine_.LastMeasurementId() : 0, true, false);
+            }
         case TofdMode::Lateral:
         case TofdMode::Straighten:
             switch (step_) {
@@ -362,16 +369,15 @@ bool TofdPPModes::LeftUp(int x, int y) {
                     const std::int32_t reference = cc_;
                     host_.StopTimer();
                     engine_.ResetPopupBand();
+                    WorkOnMode(ending);
                     if (mode_ == TofdMode::Lateral) {
                         const TofdPPEngine::LateralPicked picked = engine_.LateralPick(window, reference);
                         if (picked == TofdPPEngine::LateralPicked::Stopped) return EndStopped(ending, true, true);
                         if (picked == TofdPPEngine::LateralPicked::NothingAligned &&
                             !engine_.Raise([this] { return host_.CannotLateral(); }))
                             return EndStopped(ending, true, true);
-                        if (host_.PopupExists()) host_.DestroyPopup();
-                        End();
-                        UnsetCursors();
-                        host_.RedrawImage();
+                        engine_.WorkDone();
+                        CompleteEnd(ending, true, true);
                         // Last, so that a host acting on it finds the pick over.
                         return picked != TofdPPEngine::LateralPicked::Removed || engine_.AnnounceLatWave();
                     }
@@ -379,8 +385,8 @@ bool TofdPPModes::LeftUp(int x, int y) {
                     End();
                     const TofdPPEngine::Step picked = engine_.StraightenPick(window, reference);
                     if (picked == TofdPPEngine::Step::Stopped) return EndStopped(ending, true, true);
-                    UnsetCursors();
-                    host_.RedrawImage();
+                    engine_.WorkDone();
+                    CompleteEnd(ending, true, true);
                     // The pick's last step.
                     return picked != TofdPPEngine::Step::Refused ||
                            engine_.Raise([this] { return host_.CannotStraighten(); });
@@ -395,15 +401,15 @@ bool TofdPPModes::LeftUp(int x, int y) {
             }
         {
             const Ending ending = Ends();
+            WorkOnMode(ending);
             const std::optional<std::int16_t> picked = engine_.PickZeroLine(Row(y));
             if (!picked || !engine_.Raise([&] { return host_.NewZeroLine(*picked); }))
                 return EndStopped(ending, true, true);
             if (host_.PopupExists()) host_.DestroyPopup();
             if (!engine_.Raise([this] { return host_.CanMeasureLength(engine_.CanMeasure()); }))
                 return EndStopped(ending, true, true);
-            End();
-            UnsetCursors();
-            host_.RedrawImage();
+            engine_.WorkDone();
+            CompleteEnd(ending, true, true);
             return true;
         }
     }
@@ -411,9 +417,8 @@ bool TofdPPModes::LeftUp(int x, int y) {
 }
 
 void TofdPPModes::RightUp(int, int) {
-    Input();
-    // A handler that changed the engine keeps what it did, and the mode ends all the
-    // same (CompleteEnd); a mode the handler started is its own.
+    // The mode ends whatever a handler of its events changed (CompleteEnd); a mode the
+    // handler started is its own.
     const Ending ending = Ends();
     switch (mode_) {
         case TofdMode::Idle:
@@ -423,38 +428,34 @@ void TofdPPModes::RightUp(int, int) {
             popupColumn_ = -1;
             host_.RedrawImage();
             if (host_.PopupExists()) host_.DestroyPopup();
-            if (!engine_.Raise([this] { return host_.AScanClosed(); })) return CompleteEnd(ending, false, false);
-            break;
+            (void)engine_.Raise([this] { return host_.AScanClosed(); });
+            return CompleteEnd(ending, false, false);
         case TofdMode::Height:
             UnsetCursors();
-            if (!engine_.Raise([this] { return host_.MeasFinished(); })) return CompleteEnd(ending, true, true);
-            if (!engine_.Linearized() && host_.PopupExists()) host_.DestroyPopup();
-            break;
+            (void)engine_.Raise([this] { return host_.MeasFinished(); });
+            return CompleteEnd(ending, true, true);
         case TofdMode::Arc:
             host_.StopTimer();
             if (host_.PopupExists()) host_.DestroyPopup();
-            if (!engine_.Raise([this] { return host_.MeasFinished(); })) return CompleteEnd(ending, false, false);
-            break;
+            (void)engine_.Raise([this] { return host_.MeasFinished(); });
+            return CompleteEnd(ending, false, true);
         case TofdMode::Straight:
             host_.StopTimer();
             UnsetCursors();
-            if (!engine_.Raise([this] { return host_.MeasFinished(); })) return CompleteEnd(ending, true, false);
-            break;
+            (void)engine_.Raise([this] { return host_.MeasFinished(); });
+            return CompleteEnd(ending, true, false);
         case TofdMode::Lateral:
         case TofdMode::Straighten:
             host_.StopTimer();
             UnsetCursors();
             engine_.ResetPopupBand();
-            if (!engine_.Raise([this] { return host_.MeasFinished(); })) return CompleteEnd(ending, true, true);
-            if (host_.PopupExists()) host_.DestroyPopup();
-            break;
+            (void)engine_.Raise([this] { return host_.MeasFinished(); });
+            return CompleteEnd(ending, true, true);
         case TofdMode::ZeroLine:
             if (host_.PopupExists()) host_.DestroyPopup();
             cc_ = r1_ = -1;
-            break;
+            return CompleteEnd(ending, false, true);
     }
-    End();
-    host_.RedrawImage();
 }
 
 void TofdPPModes::Tick() {
@@ -473,12 +474,12 @@ bool TofdPPModes::FollowScroll(std::int32_t d) {
         Confine({ac_ < f ? 0 : ac_ - f + 15, std::max(21, engine_.LateralRow() - top + 21), 430, 421});
         mx_ = 414;
         host_.ShowColumn(f + 399);
-        return engine_.Raise([&] { return host_.NewLengthMeas(L(ac_), L(f + 399)); });
+        return RaiseInMode([&] { return host_.NewLengthMeas(L(ac_), L(f + 399)); });
     } else if (mode_ == TofdMode::Straight && step_ == 2) {
         if (visible(lc1_) && d < 0) host_.StopTimer();
         Confine({lc1_ < f ? 0 : lc1_ - f + 15, 21, 430, 421});
         lc2_ = f + 399;
-        return engine_.Raise([&] { return host_.NewLengthMeas(L(lc1_), L(lc2_)); });
+        return RaiseInMode([&] { return host_.NewLengthMeas(L(lc1_), L(lc2_)); });
     } else if ((mode_ == TofdMode::Lateral || mode_ == TofdMode::Straighten) && step_ == 3) {
         lc1_ = f;
         if (visible(cc_) && d > 0) host_.StopTimer();

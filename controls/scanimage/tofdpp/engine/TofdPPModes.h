@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <utility>
 #include <cstdint>
 #include <vector>
 
@@ -36,10 +37,9 @@ public:
     // The Ctrl key: the arc cursor is computed with the cursor free.
     virtual bool CtrlDown() const { return false; }
 
-    // The event members answer whether the control and its window are still the ones the
-    // mode raised them for; the modes raise each through the engine's Raise, so that a
-    // handler that changed the engine stops the mode's step too, and the step then does
-    // nothing more.
+    // The event members answer whether the control, its window and its scan are still the
+    // ones the mode raised them for; the modes raise each through the engine's Raise, and a
+    // step of the user's input also stops once a handler started a mode of its own.
     [[nodiscard]] virtual bool AScanClosed() { return true; }
     [[nodiscard]] virtual bool NewAScanPos(float) { return true; }
     [[nodiscard]] virtual bool NewHeightMeas(float, float, float, float, float) { return true; }
@@ -67,13 +67,15 @@ public:
     TofdPPModes(TofdPPEngine& engine, TofdPPModeHost& host);
 
     TofdMode Mode() const { return mode_; }
+    // Counts the modes started and dropped: a caller compares it around an event to tell
+    // a mode the handler started.
+    std::uint64_t Run() const { return run_; }
     int Step() const { return step_; }
     std::int32_t PopupColumn() const { return popupColumn_; }
     void SetPopupColumn(std::int32_t c) { popupColumn_ = c; }
     const platform::gfx::Rect& Confinement() const { return confinement_; }
 
-    // Starting a mode: the popup was opened by the caller when the mode has one. Each
-    // start, end and input of a mode is a change of the engine (NoteChange).
+    // Starting a mode: the popup was opened by the caller when the mode has one.
     void StartRecovery();
     void StartHeight();
     void StartLength();
@@ -88,14 +90,15 @@ public:
     void Reset();
 
     // The user's input; false when the handler of an event on the way stopped the step
-    // (a counted change, the window ended, the control let go).
+    // (the control let go, the window ended, the scan replaced, the record the step
+    // stored removed, or a mode of the handler's own started).
     [[nodiscard]] bool MouseMove(int x, int y);
     [[nodiscard]] bool LeftUp(int x, int y);
     void RightUp(int x, int y);
     void Tick();
     // After the view moved by `d` columns in a mode that follows it. False: the handler
-    // of its event changed the engine (the state is shown again already), ended the
-    // window or let the control go, and the caller goes no further.
+    // of its event let the control go, ended the window, replaced the scan or started a
+    // mode of its own, and the caller goes no further.
     [[nodiscard]] bool FollowScroll(std::int32_t d);
 
     // Cursors (image columns and rows; −1 unset).
@@ -122,17 +125,27 @@ private:
         std::uint64_t run = 0, window = 0;
     };
     Ending Ends() const { return {run_, host_.WindowLife()}; }
-    // A handler of an event on the way to a mode's end changed the engine, and the
-    // step goes no further; the end the user asked for still completes: no timer, the
-    // mode's own A-scan window closed (`closePopup`), the cursors unset where the step
-    // unsets them (`unset`), idle and the pointer let go. Not when the control or its
-    // window went (their end lets the pointer go) or the handler started a mode of its
-    // own, or dropped this one, which then holds or frees the pointer itself.
+    // What a mode's end always does, after its events however a handler left it: no
+    // timer, the mode's own A-scan window closed (`closePopup`), the cursors unset where
+    // the step unsets them (`unset`), idle and the pointer let go. Not when the control
+    // or its window went (their end lets the pointer go) or the handler started a mode of
+    // its own, or dropped this one, which then holds or frees the pointer itself.
     void CompleteEnd(const Ending& ending, bool unset, bool closePopup);
     // CompleteEnd for a step that stops there: false.
     [[nodiscard]] bool EndStopped(const Ending& ending, bool unset, bool closePopup);
-    // The user's input reached a running mode.
-    void Input();
+    // A last click's events for the measurement `record` it stored (0: none stored):
+    // MeasFinished, then MeasCountChanged unless a handler removed the record; the end
+    // completes either way.
+    [[nodiscard]] bool Recorded(const Ending& ending, std::uint64_t record, bool unset, bool closePopup);
+    // The events of a mode's last click work on the mode: a mode the handler started
+    // takes the A-scan window and the pointer over, and the step stops there.
+    void WorkOnMode(const Ending& ending);
+    // Raises an event of the user's input: the step goes on while its mode runs.
+    template <class F>
+    [[nodiscard]] bool RaiseInMode(F&& event) {
+        const std::uint64_t run = run_;
+        return engine_.Raise(std::forward<F>(event)) && run_ == run;
+    }
     [[nodiscard]] bool FireHeight();
     void MaskLine(int x0, int y0, int x1, int y1);
     void Confine(const platform::gfx::Rect& r, bool centre = false);
