@@ -807,10 +807,10 @@ TEST(CFMapPPCtrlHostEndsTest, ADoubleClickWhoseHandlerEmptiesTheListShowsNoPoint
     }
 }
 
-// Every member whose event's handler changes the control without replacing its scan (a
-// setting, here the colour mode) goes no further: nothing more is heard, no dialog runs,
-// and the handler's change and the scan stand.
-TEST(CFMapPPCtrlHostEndsTest, AMemberWhoseHandlerChangesTheControlGoesNoFurther) {
+// Every member whose event's handler changes a setting (here the colour mode) and leaves
+// its scan and its record runs on to its end: after the handler's event it raises what it
+// raises when the handler changes nothing, runs the same boxes, and the change stands.
+TEST(CFMapPPCtrlHostEndsTest, AMemberWhoseHandlerChangesASettingRunsToItsEnd) {
     const TwoScans scans;
     const std::filesystem::path& file = scans.file;
     const std::int32_t handle = scans.handle;
@@ -873,20 +873,61 @@ TEST(CFMapPPCtrlHostEndsTest, AMemberWhoseHandlerChangesTheControlGoesNoFurther)
         // A load's events all come before its scan is in: a change there that brings no
         // scan leaves the load to bring its file (the rule sweep tries them).
     };
-    platform::ui::ScopedDialogAnswers answers;  // no answers: a dialog that runs is listed
-    std::int32_t colorMode = 0;
-    const auto change = [&colorMode](CFMapPPCtrl& c, platform::DispId raised, platform::Args& a) {
-        if (raised == id::kGainChangeRequest) a[0].Assign(3.0f);
-        colorMode = c.ColorMode() == 0 ? 1 : 0;
-        c.SetColorMode(colorMode);
+    QWidget form;
+    form.resize(900, 700);
+    struct Run {
+        std::vector<platform::DispId> after;
+        std::size_t boxes = 0;
+        bool changeStands = false, initialized = false;
     };
-    const auto check = [&](CFMapPPCtrl& c) {
-        EXPECT_TRUE(answers.Shown().empty()) << "a dialog ran after the handler's change";
-        EXPECT_TRUE(c.Initialized());
-        EXPECT_EQ(c.ColorMode(), colorMode);
-        EXPECT_EQ(c.GainChange(), 0.0f) << "the gain asked before the change was set";
+    const auto run = [&](const LoadCase& c, bool change) {
+        Run r;
+        auto control = CFMapPPCtrl::Create();
+        platform::com::AmbientSite site{platform::com::UserMode::Run};
+        control->SetSite(&site);
+        QWidget* window = control->CreateControlWindow(&form);
+        if (window == nullptr) {
+            ADD_FAILURE() << "no window";
+            return r;
+        }
+        window->show();
+        form.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(control->LoadFromFile(file.string()));
+        c.prepare(*control);
+        std::vector<platform::DispId> heard;
+        bool acted = false;
+        std::size_t at = 0;
+        std::int32_t colorMode = control->ColorMode();
+        control->Events()->Connect([&](platform::DispId raised, platform::Args& a) {
+            heard.push_back(raised);
+            if (raised == id::kSnapAScan || raised == id::kShowMeasRequest) a[0].Assign(handle);
+            if (raised == id::kGainChangeRequest) a[0].Assign(3.0f);
+            if (raised != c.event || std::exchange(acted, true)) return;
+            if (change) {
+                colorMode = control->ColorMode() == 0 ? 1 : 0;
+                control->SetColorMode(colorMode);
+            }
+            at = heard.size();
+        });
+        platform::ui::ScopedDialogAnswers answers;  // no answers: a box that runs is listed
+        c.call(*control);
+        EXPECT_TRUE(acted);
+        r.after.assign(heard.begin() + static_cast<std::ptrdiff_t>(at), heard.end());
+        r.boxes = answers.Shown().size();
+        r.changeStands = control->ColorMode() == colorMode;
+        r.initialized = control->Initialized();
+        control->DestroyControlWindow();
+        return r;
     };
-    EachLoadedAtTheEvent(cases, file, handle, change, check);
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.what << ", the colour mode changed at event " << c.event);
+        const Run plain = run(c, false), changed = run(c, true);
+        EXPECT_EQ(changed.after, plain.after) << "the member did not run on as it does unchanged";
+        EXPECT_EQ(changed.boxes, plain.boxes);
+        EXPECT_TRUE(changed.changeStands);
+        EXPECT_TRUE(changed.initialized);
+    }
 }
 
 // A host's handler that throws inside an event raised from a real input or timer event,

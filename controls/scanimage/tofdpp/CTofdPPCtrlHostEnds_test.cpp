@@ -461,7 +461,12 @@ TEST(CTofdPPCtrlHostEndsTest, AModesEndWhoseEventBringsAnotherScanLeavesTheRecov
         c.MouseMove(115, 100);
         c.LeftUp(115, 100);
     };
-    const auto load = [&scan](CTofdPPCtrl& c) { EXPECT_EQ(c.LoadFromFile(scan.string()), -1); };
+    // The load answers for the scan the handler left: the other one loaded (with its depth
+    // scale), or none of its own when the handler's recovery took over on the same scan.
+    bool otherLoaded = false;
+    const auto load = [&scan, &otherLoaded](CTofdPPCtrl& c) {
+        EXPECT_EQ(c.LoadFromFile(scan.string()), otherLoaded ? 0 : -1);
+    };
     struct Case {
         const char* what;
         platform::DispId event;
@@ -487,6 +492,7 @@ TEST(CTofdPPCtrlHostEndsTest, AModesEndWhoseEventBringsAnotherScanLeavesTheRecov
     for (const bool sameScan : {false, true}) {
         for (const Case& c : cases) {
             if (sameScan && !c.sameScan) continue;
+            otherLoaded = !sameScan;
             SCOPED_TRACE(::testing::Message() << c.what << (sameScan ? ", a recovery started again" : ", the other scan loaded")
                                               << " at event " << c.event);
             platform::com::AmbientSite site{platform::com::UserMode::Run};
@@ -728,7 +734,7 @@ TEST(CTofdPPCtrlHostEndsTest, ALabelDoubleClickWhoseAScanClosedHandlerEmptiesThe
 
 // A load whose CanMeasureLength handler ends the window, loads a scan (another, or the
 // same file again) or changes the engine on the scan just loaded: the load answers −1
-// unless its own scan is the one loaded, and 1 then (its geometry went unchecked).
+// when the window went, and otherwise for the scan loaded, its geometry checked.
 TEST(CTofdPPCtrlHostEndsTest, ALoadWhoseZeroLineHandlerChangesTheEngineAnswersWhatIsLoaded) {
     testing::TofdFixtureFile files("host-ends-load-answer");
     const auto mark = [](int c, std::span<std::uint16_t> s) {
@@ -753,10 +759,10 @@ TEST(CTofdPPCtrlHostEndsTest, ALoadWhoseZeroLineHandlerChangesTheEngineAnswersWh
              c.DestroyControlWindow();
              ASSERT_NE(c.CreateControlWindow(&form), nullptr);
          }, -1},
-        {"another scan loaded", [&other](CTofdPPCtrl& c) { EXPECT_NE(c.LoadFromFile(other.string()), -1); }, -1},
-        {"the same file loaded again", [&scan](CTofdPPCtrl& c) { EXPECT_NE(c.LoadFromFile(scan.string()), -1); }, -1},
-        {"a recovery started", [handle](CTofdPPCtrl& c) { c.RecoverAScan(handle, 0, 0); }, 1},
-        {"the zoom set", [](CTofdPPCtrl& c) { c.SetZoomIndex(1); }, 1},
+        {"another scan loaded", [&other](CTofdPPCtrl& c) { EXPECT_NE(c.LoadFromFile(other.string()), -1); }, 0},
+        {"the same file loaded again", [&scan](CTofdPPCtrl& c) { EXPECT_NE(c.LoadFromFile(scan.string()), -1); }, 0},
+        {"a recovery started", [handle](CTofdPPCtrl& c) { c.RecoverAScan(handle, 0, 0); }, 0},
+        {"the zoom set", [](CTofdPPCtrl& c) { c.SetZoomIndex(1); }, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
