@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iostream>
 #include <limits>
+#include <map>
 #include <string_view>
 
 #include "instrument/PRModule.h"
@@ -54,6 +55,34 @@ T* BoundAs(const platform::DispatchPtr& object) {
     auto* typed = dynamic_cast<T*>(object.get());
     if (!typed) throw platform::AutomationError(platform::err::TypeMismatch);
     return typed;
+}
+
+// The holds that the settings' events and host calls take of each keeper. A keeper held by
+// these alone is let go by everything else (its instrument, its windows): it lives on only
+// to the end of the work under way, and no host hears its settings any more.
+using KeeperHolds = std::map<std::weak_ptr<void>, long, std::owner_less<std::weak_ptr<void>>>;
+
+KeeperHolds& HeldKeepers() {
+    thread_local KeeperHolds held;
+    return held;
+}
+
+std::shared_ptr<void> HoldKeeper(const std::weak_ptr<void>& keeper) {
+    auto held = keeper.lock();
+    if (!held) return nullptr;
+    ++HeldKeepers()[keeper];
+    void* const object = held.get();
+    return std::shared_ptr<void>(object, [held = std::move(held), keeper](void*) mutable {
+        KeeperHolds& holds = HeldKeepers();
+        if (const auto it = holds.find(keeper); it != holds.end() && --it->second == 0) holds.erase(it);
+        held.reset();
+    });
+}
+
+bool KeeperLetGo(const std::weak_ptr<void>& keeper) {
+    const KeeperHolds& holds = HeldKeepers();
+    const auto it = holds.find(keeper);
+    return it != holds.end() && keeper.use_count() <= it->second;
 }
 
 }  // namespace
@@ -289,16 +318,23 @@ LoadResult PRProperty::ReadFromFile(const ParamFile& file, std::int32_t& positio
 bool PRProperty::RaiseValueChanged() {
     const auto hold = HoldWithKeeper();
     const long owners = Owners();
-    if (!ValueChanged.Emit() || LetGoSince(owners)) return false;
+    if (!ValueChanged.Emit() || HostsLetGo(owners)) return false;
     return m_events.Raise(kEventValueChanged);
 }
 
 bool PRProperty::RaiseDisabledMessage() {
     const auto hold = HoldWithKeeper();
     const long owners = Owners();
-    if (!DisabledMessage.Emit() || LetGoSince(owners)) return false;
+    if (!DisabledMessage.Emit() || HostsLetGo(owners)) return false;
     return m_events.Raise(kEventDisabledMessage);
 }
+
+// The owner's handlers may have raised events of their own (a refused value set back
+// raises this one nested) in which a host let the setting go, or its instrument: the
+// channel that still owns the setting then lives only for the work under way.
+bool PRProperty::HostsLetGo(long owners) const { return LetGoSince(owners) || KeeperLetGo(m_keeper); }
+
+std::shared_ptr<void> PRProperty::HoldWork(platform::DispId) { return HoldKeeper(m_keeper); }
 
 // --- Panel binding: the controls and their drawing live in PRPropertyPanel.
 
@@ -334,7 +370,7 @@ platform::Variant PRProperty::InvokeMember(platform::DispId id, platform::Invoke
 
 std::shared_ptr<void> PRProperty::HoldWithKeeper() {
     auto self = Hold();
-    auto keeper = m_keeper.lock();
+    auto keeper = HoldKeeper(m_keeper);
     if (!keeper) return self;
     // The setting's hold goes first: the keeper may own the setting.
     return std::shared_ptr<void>(static_cast<void*>(this),

@@ -159,13 +159,14 @@ public:
 
     // The object whose code handles this setting's events (its channel). A user's input
     // and a host's call into the setting hold it with the setting, so a host that lets
-    // the instrument go inside an event they raise ends nothing that still runs.
+    // the instrument go inside an event they raise ends nothing that still runs; once
+    // those holds alone keep it, the setting raises nothing more to the hosts.
     void SetKeeper(std::weak_ptr<void> keeper) { m_keeper = std::move(keeper); }
 
 protected:
     platform::Variant InvokeMember(platform::DispId id, platform::InvokeKind kind, platform::Args& args) override;
     // A host's call holds the keeper with the setting.
-    std::shared_ptr<void> HoldWork(platform::DispId) override { return m_keeper.lock(); }
+    std::shared_ptr<void> HoldWork(platform::DispId) override;
 
 private:
     friend class PRPropertyPanel;
@@ -178,6 +179,9 @@ private:
     // the setting: nothing of it is touched after that.
     bool RaiseValueChanged();
     bool RaiseDisabledMessage();
+    // Whether the hosts let the setting go since `owners` (Owners() before the event): the
+    // setting itself, or its keeper, which nothing holds any more but the work under way.
+    bool HostsLetGo(long owners) const;
     // Hold() with the keeper's hold.
     std::shared_ptr<void> HoldWithKeeper();
     float StepSize() const;  // throws 9 when the step index lies outside the step sizes

@@ -417,6 +417,80 @@ TEST(PRPropertyTest, TheEventHoldsTheKeeperWhoseCodeGoesOnAfterIt) {
     }
 }
 
+// A channel's rule that refuses a value and sets it back raises the event again, nested
+// in the first; a rule may also change a second setting. A host that lets both settings
+// and the instrument (the only owner of the channel that owns them) go in the first event
+// it hears hears nothing more.
+TEST(PRPropertyTest, AHostThatLetsGoInTheFirstEventItHearsHearsNothingMore) {
+    struct Channel {
+        std::shared_ptr<PRProperty> mode = std::make_shared<PRProperty>();
+        std::shared_ptr<PRProperty> curve = std::make_shared<PRProperty>();
+        std::vector<platform::ScopedConnection> rules;
+    };
+    enum class By { HostPut, OwnerPut, Step };
+    struct Case {
+        const char* name;
+        By by;
+        float put;    // 1 is refused and set back to 3; 2 sets the curve
+        float after;  // the mode at the end
+    };
+    const Case cases[] = {
+        {"refused, put by the host", By::HostPut, 1, 3},
+        {"refused, put by the channel", By::OwnerPut, 1, 3},
+        {"refused, stepped", By::Step, 1, 3},
+        {"a second setting's event, put by the host", By::HostPut, 2, 2},
+        {"a second setting's event, stepped", By::Step, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto channel = std::make_shared<Channel>();
+        for (const auto& setting : {channel->mode, channel->curve}) {
+            setting->SetDecimals(0);
+            setting->SetSteps({c.put});
+            setting->SetStepIndex(0);
+            setting->SetMaxValue(4);
+            setting->SetKeeper(channel);
+        }
+        Channel& rules = *channel;
+        rules.rules.push_back(rules.mode->ValueChanged.Connect([&rules] {
+            if (rules.mode->Value() == 1) rules.mode->SetValue(3);
+            if (rules.mode->Value() == 2) rules.curve->SetValue(1);
+        }));
+        std::shared_ptr<PRProperty> mode = channel->mode;
+        std::shared_ptr<PRProperty> curve = channel->curve;
+        std::shared_ptr<Channel> instrument = std::move(channel);
+        const std::weak_ptr<Channel> watch = instrument;
+        int heard = 0;
+        int afterwards = 0;
+        for (const auto& setting : {mode, curve}) {
+            setting->Events()->Connect([&](platform::DispId, platform::Args&) {
+                if (!instrument) {
+                    ++afterwards;
+                    return;
+                }
+                ++heard;
+                EXPECT_FLOAT_EQ(mode->Value(), c.after);
+                mode.reset();
+                curve.reset();
+                instrument.reset();
+            });
+        }
+        PRProperty& shown = *mode;  // the user's input holds no reference of the host's
+        switch (c.by) {
+            case By::HostPut: {
+                const std::shared_ptr<PRProperty> caller = mode;  // as a host holds it while it calls
+                caller->Put(PRProperty::kValue, c.put);
+                break;
+            }
+            case By::OwnerPut: shown.SetValue(c.put); break;
+            case By::Step: shown.Increment(); break;
+        }
+        EXPECT_EQ(heard, 1);
+        EXPECT_EQ(afterwards, 0);
+        EXPECT_TRUE(watch.expired());
+    }
+}
+
 TEST(PRPropertyTest, FileRecordIsTheRawValueAndInNumericModeTheStep) {
     PRProperty gain;
     MakeGain(gain, 30);

@@ -1,6 +1,7 @@
 // A step that saves the settings on the user's way on (a window's close, the t-B-scan
 // button): when the save fails, the user reads why in a box and chooses between going
-// on without the settings and staying where they are (to free space and try again).
+// on without the settings and staying where they are (to mend what the reason names and
+// try again; the box says how).
 //   if (!SavedOrLetGo([&] { BeforeUnload(); }, "Close without saving them?", why)) return;
 #pragma once
 

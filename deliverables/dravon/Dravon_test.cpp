@@ -181,6 +181,55 @@ TEST_F(DravonTest, ADravonChannelHandsItsCurveToDACData) {
     EXPECT_EQ(data->DacPoints(), 0);  // no curve recorded
 }
 
+// A channel's rule that refuses a value a host puts sets it back inside the setting's
+// event, which is raised again nested in the first. A host that lets the setting and the
+// instrument go in the first event it hears hears nothing more, and the instrument goes
+// as its call returns.
+TEST_F(DravonTest, AHostThatLetsGoAtARefusedValueHearsNothingMore) {
+    struct Case {
+        const char* name;
+        platform::DispId setting;
+        float put;
+        bool control;  // an A-scan control attached
+    };
+    const Case cases[] = {
+        {"DAC mode without points", id::DacMode, 1, false},
+        {"DGS mode by hand", id::DacMode, 4, false},
+        {"a curve choice outside DAC mode", id::DacCurve, 2, false},
+        {"a DAC point outside the recording mode", id::DacPoints, 1, true},
+        {"a measured value without its gates", id::MeasValue, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<Instrument> inst = Initialized();
+        if (c.control) inst->PutRef(id::AScan, std::make_shared<testsupport::PolyvaDouble>());
+        platform::DispatchPtr setting = inst->Get(c.setting).ToObject();
+        ASSERT_NE(setting, nullptr);
+        const std::weak_ptr<Instrument> watch = inst;
+        int heard = 0;
+        int afterwards = 0;
+        float read = -1;
+        setting->Events()->Connect([&](platform::DispId, platform::Args&) {
+            if (!inst) {
+                ++afterwards;
+                return;
+            }
+            ++heard;
+            read = setting->Get(instrument::PRProperty::kValue).ToSingle();
+            setting.reset();
+            inst.reset();
+        });
+        {
+            const platform::DispatchPtr caller = setting;  // as a host holds it while it calls
+            caller->Put(instrument::PRProperty::kValue, c.put);
+        }
+        EXPECT_EQ(heard, 1);
+        EXPECT_NE(read, c.put) << "refused";
+        EXPECT_EQ(afterwards, 0);
+        EXPECT_TRUE(watch.expired());
+    }
+}
+
 // Two hosts drive their own instruments on two threads at once: making the channels on
 // one thread resets nothing of the other's, and what each sets is what it reads back.
 TEST_F(DravonTest, InstrumentsOnTwoThreadsKeepTheirOwnLibraryWideVariables) {

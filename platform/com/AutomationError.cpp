@@ -30,12 +30,14 @@ std::string AutomationError::DefaultText(int number) {
 
 AutomationError PathFileAccessError() {
     const auto failure = platform::fs::TakeWriteFailure();
-    return AutomationError(err::PathFileAccess, failure ? failure->Text() : std::string());
+    if (!failure) return AutomationError(err::PathFileAccess);
+    return AutomationError(err::PathFileAccess, failure->Text(), failure->reason);
 }
 
-AutomationError::AutomationError(int number, std::string text)
+AutomationError::AutomationError(int number, std::string text, std::error_code reason)
     : std::runtime_error(text.empty() ? DefaultText(number) : text),
       number_(number),
-      text_(text.empty() ? DefaultText(number) : std::move(text)) {}
+      text_(text.empty() ? DefaultText(number) : std::move(text)),
+      reason_(reason) {}
 
 }  // namespace platform

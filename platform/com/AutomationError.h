@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace platform {
 
@@ -35,11 +36,14 @@ constexpr int WrongArgumentCount = 450;
 class AutomationError : public std::runtime_error {
 public:
     // Text defaults to the run time's own text for the number.
-    explicit AutomationError(int number, std::string text = {});
+    // `reason`: the system's reason of the failure behind it, where one is known.
+    explicit AutomationError(int number, std::string text = {}, std::error_code reason = {});
 
     int Number() const noexcept { return number_; }
     std::uint32_t HResult() const noexcept { return 0x800A0000u + static_cast<std::uint32_t>(number_); }
     const std::string& Text() const noexcept { return text_; }
+    // What a user can do about the failure follows from it (a full disk, a read-only one).
+    const std::error_code& Reason() const noexcept { return reason_; }
 
     // The run time's text for a number ("Overflow", "Type mismatch", ...).
     static std::string DefaultText(int number);
@@ -47,10 +51,12 @@ public:
 private:
     int number_;
     std::string text_;
+    std::error_code reason_;
 };
 
 // Error 75, "Path/File access error", for a save that failed: its text names the file and
-// the system's reason where this thread's last failed save left them (and forgets them).
+// the system's reason, and Reason() holds that reason, where this thread's last failed
+// save left them (and forgets them).
 AutomationError PathFileAccessError();
 
 }  // namespace platform

@@ -33,9 +33,10 @@ QString ListFilter(const QString& pattern) {
 
 // The file dialog with the extension's rules, for the name as it is typed: under the
 // extension's filter a name that does not end in it gets it, whatever dots it holds;
-// under all files a name without a dot gets it. Open takes a name typed without its
-// extension when only the name with it is there. A folder the extension lands on is
-// said, not entered; a folder named as typed is entered, as in every file dialog.
+// under all files a name without a dot gets it. Open takes the parameter file named as
+// typed or picked, else the one its name completes to as save would have written it.
+// A folder the extension lands on is said, not entered; a folder named as typed is
+// entered, as in every file dialog.
 class ExtensionFileDialog : public QFileDialog {
 public:
     ExtensionFileDialog(QWidget* parent, const QString& start, QString extension, bool save)
@@ -117,8 +118,12 @@ private:
             return complete ? typed : typed + extension_;
         }
         if (!byExtension) return typed;
-        // A parameter file as saved: the extension as the save gives it, then in the case
-        // a user typed it when saving; the name as typed only when neither is there.
+        // A name that ends in the extension, in any case, names its file: `old.par` beside
+        // `old.PAR` is the later save, and a list pick gives that name too.
+        if (hasExtension && QFileInfo(typed).isFile()) return typed;
+        // Else the parameter file the name completes to: the extension as the save gives it,
+        // then in the case a user typed it when saving; the name as typed only when neither
+        // is there.
         const QString base = hasExtension ? typed.left(typed.size() - extension_.size()) : typed;
         if (QFileInfo(base + extension_).isFile()) return base + extension_;
         if (const QString found = WithExtensionInAnyCase(base); !found.isEmpty()) return found;

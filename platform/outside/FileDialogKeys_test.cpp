@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QTreeView>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
@@ -81,7 +82,13 @@ TEST(FileDialogKeys, TheCompletedNameReachesTheCallerByTheUsersKeysUnderAWindowM
     std::ofstream(folder / "Blech [3].PAR") << "saved with brackets";
     std::ofstream(folder / "Blech (3).PAR") << "saved with parentheses";
     std::ofstream(folder / "notes.txt") << "not a parameter file";
+    // Saved as "old", later as "old.par": two files here.
+    std::ofstream(folder / "old.PAR") << "saved first";
+    std::ofstream(folder / "old.par") << "saved later";
+    std::ofstream(folder / "neu.PAR") << "saved as neu";
     std::filesystem::create_directory(folder / "sub");
+    std::ofstream(folder / "sub" / "tief.PAR") << "saved in the sub-folder";
+    std::ofstream(folder / "sub" / "tief.txt") << "not a parameter file";
     Wembra saveOpen(nullptr, ".PAR");
     saveOpen.SetInitialFolder(folder.string());
     saveOpen.SetFilePrefix("PU");
@@ -102,7 +109,10 @@ TEST(FileDialogKeys, TheCompletedNameReachesTheCallerByTheUsersKeysUnderAWindowM
         {true, "Blech [2]", "Blech [2].PAR"},
         {true, "sub/X", "sub/X.PAR"},
         {true, "nosuch/X", "", "Folder not found."},
-        {true, "*.PAR", "", nullptr, Names{"Blech (3).PAR", "Blech [3].PAR", "klein.par", "r2.PAR"}},
+        {true, "neu.par", "neu.par"},
+        {true, "*.PAR", "", nullptr, Names{"Blech (3).PAR", "Blech [3].PAR", "klein.par", "neu.PAR", "old.PAR", "old.par", "r2.PAR"}},
+        {true, "sub/*.PAR", "", nullptr, Names{"tief.PAR"}},
+        {true, "sub/*", "", nullptr, Names{"tief.PAR", "tief.txt"}},
         {true, "a:b*c", "", nullptr, Names{}},
         {true, "\"q?\"", "", nullptr, Names{}},
         {false, "r2", "r2.PAR"},
@@ -110,6 +120,11 @@ TEST(FileDialogKeys, TheCompletedNameReachesTheCallerByTheUsersKeysUnderAWindowM
         {false, "r2.PAR", "r2.PAR"},
         {false, "klein", "klein.par"},
         {false, "Blech [3]", "Blech [3].PAR"},
+        {false, "old.par", "old.par"},
+        {false, "old.PAR", "old.PAR"},
+        {false, "old", "old.PAR"},
+        {false, "sub/t*.txt", "", nullptr, Names{"tief.txt"}},
+        {false, "sub/*.PAR", "", nullptr, Names{"tief.PAR"}},
         {false, "nosuch/r2", "", "Folder not found."},
         {false, "*.txt", "", nullptr, Names{"notes.txt"}},
         {false, "*.xyz", "", nullptr, Names{}},
@@ -187,7 +202,93 @@ TEST(FileDialogKeys, TheCompletedNameReachesTheCallerByTheUsersKeysUnderAWindowM
     Names files;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry.path().filename().string());
     std::sort(files.begin(), files.end());
-    EXPECT_EQ(files, (Names{"Blech (3).PAR", "Blech [3].PAR", "klein.par", "notes.txt", "r2.PAR", "sub"}));
+    EXPECT_EQ(files, (Names{"Blech (3).PAR", "Blech [3].PAR", "klein.par", "neu.PAR", "notes.txt", "old.PAR", "old.par",
+                            "r2.PAR", "sub"}));
+}
+
+// A file picked in the open dialog's list by the X server's pointer is the file opened,
+// beside one whose name differs only in the extension's case: by a double click, or a
+// click and then Enter or the Open button.
+TEST(FileDialogKeys, TheFilePickedInTheListIsTheOneOpenedByTheUsersKeysUnderAWindowManager) {
+    testsupport::RealKeyboard keyboard;
+    testsupport::RealPointer mouse;
+    if (!keyboard.Connected() || !mouse.Connected()) GTEST_SKIP() << "needs an X server";
+    const testsupport::TempFolder temp;
+    const testsupport::TempRegistry registry;
+    const auto folder = temp.Path();
+    std::ofstream(folder / "old.PAR") << "saved first";
+    std::ofstream(folder / "old.par") << "saved later";
+    Wembra saveOpen(nullptr, ".PAR");
+    saveOpen.SetInitialFolder(folder.string());
+    // A user's slow double click: a loaded X server may stamp the second press late.
+    struct SlowDoubleClick {
+        const int before = QApplication::doubleClickInterval();
+        SlowDoubleClick() { QApplication::setDoubleClickInterval(10000); }
+        ~SlowDoubleClick() { QApplication::setDoubleClickInterval(before); }
+    } slow;
+    enum class Pick { DoubleClick, ClickThenEnter, ClickThenButton };
+    for (const Pick how : {Pick::DoubleClick, Pick::ClickThenEnter, Pick::ClickThenButton}) {
+        for (const char* picked : {"old.par", "old.PAR"}) {
+            SCOPED_TRACE(std::string(picked) + (how == Pick::DoubleClick      ? " by a double click"
+                                                : how == Pick::ClickThenEnter ? " by a click and Enter"
+                                                                              : " by a click and the button"));
+            ui::ScopedDialogAnswers answers;
+            ui::ScopedMessageBoxRecorder boxes;
+            bool ended = false;
+            answers.Add([&](QDialog& d) {
+                auto* list = d.findChild<QListView*>("listView");
+                auto* name = d.findChild<QLineEdit*>("fileNameEdit");
+                ASSERT_NE(list, nullptr);
+                ASSERT_NE(name, nullptr);
+                d.raise();
+                d.activateWindow();
+                list->setFocus();
+                ASSERT_TRUE(testsupport::RunEventsUntil([&] { return HasTheServersInput(d) && d.isActiveWindow(); },
+                                                        std::chrono::seconds(10)));
+                ASSERT_TRUE(testsupport::WaitForTheInput(d));
+                const auto* model = qobject_cast<const QFileSystemModel*>(list->model());
+                ASSERT_NE(model, nullptr);
+                ASSERT_TRUE(testsupport::RunEventsUntil([&] { return ListedFiles(*list).size() == 2; }));
+                const QModelIndex entry = model->index(QString::fromStdString((folder / picked).string()));
+                ASSERT_TRUE(entry.isValid());
+                // The list or the detail view, as the user's last dialog left it.
+                QAbstractItemView* view = list;
+                if (!list->isVisible()) view = d.findChild<QTreeView*>("treeView");
+                ASSERT_TRUE(view != nullptr && view->isVisible());
+                view->scrollTo(entry);
+                ASSERT_TRUE(testsupport::RunEventsUntil([&] {
+                    const QRect r = view->visualRect(entry);
+                    return !r.isEmpty() && view->viewport()->rect().contains(r.center());
+                }));
+                // Where the entry stands once the window manager has placed the dialog.
+                ASSERT_TRUE(testsupport::WindowSystemSettled());
+                const QPoint at = view->viewport()->mapToGlobal(view->visualRect(entry).center());
+                const platform::ui::ScreenPoint there = mouse.MoveTo(at.x(), at.y());
+                ASSERT_EQ(view->indexAt(view->viewport()->mapFromGlobal(QPoint(there.x, there.y))), entry);
+                mouse.Click(1);
+                if (how == Pick::DoubleClick) {
+                    mouse.Click(1);
+                } else {
+                    // The click reached the list: the name box names the entry.
+                    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return name->text() == picked; }))
+                        << name->text().toStdString();
+                    if (how == Pick::ClickThenEnter) {
+                        keyboard.Stroke(testsupport::keysym::Return);
+                    } else {
+                        QPushButton* button = d.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Open);
+                        const QPoint centre = button->mapToGlobal(button->rect().center());
+                        mouse.MoveTo(centre.x(), centre.y());
+                        mouse.Click(1);
+                    }
+                }
+                ended = testsupport::RunEventsUntil([&] { return !d.isVisible() || !boxes.Shown().empty(); });
+            });
+            const std::string path = saveOpen.OpenFileName();
+            EXPECT_TRUE(ended);
+            EXPECT_TRUE(boxes.Shown().empty());
+            EXPECT_EQ(path, (folder / picked).string());
+        }
+    }
 }
 
 }  // namespace

@@ -44,6 +44,9 @@ TEST(WembraTest, UnderTheParameterFilterANameIsSavedAndFoundAsAParameterFile) {
     std::ofstream(folder / "klein.par") << "saved as typed";
     std::ofstream(folder / "both") << "no parameter file";
     std::ofstream(folder / "both.PAR") << "saved as both";
+    std::ofstream(folder / "old.PAR") << "saved as old";
+    std::ofstream(folder / "old.par") << "saved later as old.par";
+    std::ofstream(folder / "new.PAR") << "saved as new";
     std::ofstream(folder / "Report 2026-12-15.pdf") << "a report";
     std::filesystem::create_directory(folder / "ordner.PAR");
     std::filesystem::create_directory(folder / "sub");
@@ -80,6 +83,10 @@ TEST(WembraTest, UnderTheParameterFilterANameIsSavedAndFoundAsAParameterFile) {
         {"open a name saved with the extension in small letters", false, "klein", "klein.par"},
         {"open with the extension in another case", false, "probe9.par", "probe9.PAR"},
         {"open: the parameter file before the name as typed", false, "both", "both.PAR"},
+        {"open the name typed beside one in another case", false, "old.par", "old.par"},
+        {"open the name typed beside one in another case, upper", false, "old.PAR", "old.PAR"},
+        {"open without the extension beside both cases", false, "old", "old.PAR"},
+        {"save the name typed beside one in another case", true, "new.par", "new.par"},
         {"open: a blank after the name", false, "probe9 ", "probe9.PAR"},
         {"all files: open the name as typed", false, "both", "both", "", kAll},
         {"open: a folder of the name with the extension is no file", false, "ordner", "", "ordner\nFile not found"},
