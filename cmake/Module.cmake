@@ -1,3 +1,36 @@
+# Each test's time limit from its measured need: cmake/TestTimes.cmake holds what each
+# took alone (scripts/test-times.sh measures it), and its limit is ten times that, two
+# minutes at the least: room for a developer's machine that builds something else beside
+# the full suite (a 1-minute load of 40-50 on 8 cores), yet a hung test still ends. A
+# TIMEOUT a CMakeLists gives itself is the limit of a test not measured yet.
+# orvex_test_limits_here() puts the limits on every test of the calling directory once
+# the directory is read; the helpers below call it, a directory that adds tests of its
+# own calls it itself.
+include(${CMAKE_CURRENT_LIST_DIR}/TestTimes.cmake)
+set(ORVEX_TEST_TIME_FACTOR 10)
+set(ORVEX_TEST_TIME_FLOOR 120)
+
+function(orvex_apply_test_times)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test ${tests})
+    if(DEFINED ORVEX_TEST_TIME_${test})
+      math(EXPR limit "${ORVEX_TEST_TIME_${test}} * ${ORVEX_TEST_TIME_FACTOR}")
+      if(limit LESS ORVEX_TEST_TIME_FLOOR)
+        set(limit ${ORVEX_TEST_TIME_FLOOR})
+      endif()
+      set_tests_properties(${test} PROPERTIES TIMEOUT ${limit})
+    endif()
+  endforeach()
+endfunction()
+
+function(orvex_test_limits_here)
+  get_property(deferred DIRECTORY PROPERTY ORVEX_TEST_LIMITS_DEFERRED)
+  if(NOT deferred)
+    set_property(DIRECTORY PROPERTY ORVEX_TEST_LIMITS_DEFERRED TRUE)
+    cmake_language(DEFER CALL orvex_apply_test_times)
+  endif()
+endfunction()
+
 # add_module(<target> [DEPS <libs...>] [TEST_DEPS <libs...>] [EXCLUDE <files...>] [QT])
 #
 # One folder, one library: every *.cpp of the folder except *_test.cpp goes into
@@ -43,6 +76,7 @@ function(add_module target)
     endif()
     add_test(NAME ${target} COMMAND ${target}_tests)
     set_tests_properties(${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+    orvex_test_limits_here()
   endif()
 endfunction()
 
@@ -74,6 +108,7 @@ function(add_x11_test name target filter)
                    $<TARGET_FILE:${target}> --gtest_filter=${filter})
   # A case that finds no X server skips: here that is a failure.
   set_tests_properties(${name} PROPERTIES TIMEOUT 120 RESOURCE_LOCK x11_display FAIL_REGULAR_EXPRESSION "SKIPPED")
+  orvex_test_limits_here()
 endfunction()
 
 # The German locale, whose numbers have a decimal comma, built by localedef into the build
@@ -88,6 +123,7 @@ if(ORVEX_BUILD_TESTS)
            COMMAND sh -c "mkdir -p \"$0\" && localedef -i de_DE -f UTF-8 \"$0/de_DE.UTF-8\""
                    ${ORVEX_COMMA_LOCALE_DIR})
   set_tests_properties(comma_locale_build PROPERTIES TIMEOUT 120 FIXTURES_SETUP comma_locale)
+  orvex_test_limits_here()
 endif()
 
 # Runs the gtest cases of `target` that match `filter` under the comma locale. Cases that
@@ -100,4 +136,5 @@ function(add_comma_locale_test name target filter)
   set_tests_properties(${name} PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED comma_locale
                        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ORVEX_COMMA_LOCALE_ENV}"
                        PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] [1-9]" FAIL_REGULAR_EXPRESSION "SKIPPED|FAILED")
+  orvex_test_limits_here()
 endfunction()

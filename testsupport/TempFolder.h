@@ -6,6 +6,7 @@
 #pragma once
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <stdexcept>
@@ -16,8 +17,18 @@ namespace testsupport {
 
 class TempFolder {
 public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvex-test-XXXXXX").string();
+    // Where the folder lives. In memory (/dev/shm, where the system has it) for what syncs
+    // every write to its medium, as the registry's store does: on a machine busy with other
+    // work each sync waits for the disk behind that work's writes, and no test asks for its
+    // files to outlive the machine.
+    enum class Medium { Disk, Memory };
+
+    explicit TempFolder(Medium medium = Medium::Disk) {
+        std::filesystem::path base = std::filesystem::temp_directory_path();
+        if (std::error_code ec; medium == Medium::Memory && std::filesystem::is_directory("/dev/shm", ec) &&
+                                access("/dev/shm", W_OK | X_OK) == 0)
+            base = "/dev/shm";
+        std::string pattern = (base / "orvex-test-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
         path_ = pattern;
     }

@@ -15,7 +15,9 @@ namespace testsupport {
 
 class TempRegistry {
 public:
-    TempRegistry() {
+    // A test that writes the store often (a host's whole session in each of many child
+    // processes) keeps it in memory.
+    explicit TempRegistry(TempFolder::Medium medium = TempFolder::Medium::Disk) : folder_(medium) {
         std::filesystem::create_directories(Store());
         platform::registry::SetStoreFolder(Store());
     }

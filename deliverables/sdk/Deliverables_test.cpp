@@ -77,7 +77,8 @@ protected:
         ASSERT_EQ(RegisterServer(kLadrin), hresult::Ok);
     }
 
-    testsupport::TempRegistry registry_;
+    // Each child process writes the store hundreds of times, each write synced.
+    testsupport::TempRegistry registry_{testsupport::TempFolder::Medium::Memory};
 };
 
 TEST_F(DeliverablesTest, AHostCreatesTheControlByProgIdAndCallsItByNumber) {

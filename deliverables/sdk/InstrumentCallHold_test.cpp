@@ -150,7 +150,8 @@ protected:
 
     std::shared_ptr<portio::RecordingBus> bus_ = std::make_shared<portio::RecordingBus>();
     portio::ScopedPortBus scope_{bus_};
-    testsupport::TempRegistry registry_;
+    // Each child process writes the store hundreds of times, each write synced.
+    testsupport::TempRegistry registry_{testsupport::TempFolder::Medium::Memory};
 };
 
 TEST_F(InstrumentCallHold, AHostsHandlerInsideACallEndsNothingTheCallStillUses) {
