@@ -266,12 +266,13 @@ TEST(FileDialogKeys, TheFilePickedInTheListIsTheOneOpenedByTheUsersKeysUnderAWin
                 const platform::ui::ScreenPoint there = mouse.MoveTo(at.x(), at.y());
                 ASSERT_EQ(view->indexAt(view->viewport()->mapFromGlobal(QPoint(there.x, there.y))), entry);
                 mouse.Click(1);
+                // The click reached the list: the name box names the entry.
+                ASSERT_TRUE(testsupport::RunEventsUntil([&] { return name->text() == picked; }))
+                    << name->text().toStdString();
                 if (how == Pick::DoubleClick) {
+                    // The second press within the slow interval: still the user's double click.
                     mouse.Click(1);
                 } else {
-                    // The click reached the list: the name box names the entry.
-                    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return name->text() == picked; }))
-                        << name->text().toStdString();
                     if (how == Pick::ClickThenEnter) {
                         keyboard.Stroke(testsupport::keysym::Return);
                     } else {

@@ -75,8 +75,9 @@ void FMapPPModes::MouseMove(int x, int y) {
             }
             host_.RedrawView();
             // The move's last step.
-            (void)host_.NewHeightMeas(sc.Position(heightColumn_), row1_ < 0 ? -1.0f : sc.Height(row1_),
-                                      row2_ < 0 ? -1.0f : sc.Height(row2_));
+            if (host_.NewHeightMeas(sc.Position(heightColumn_), row1_ < 0 ? -1.0f : sc.Height(row1_),
+                                    row2_ < 0 ? -1.0f : sc.Height(row2_)) != AfterEvent::GoOn)
+                return;
             return;
         case MapMode::Length:
             if (stage_ == 0) {
@@ -105,7 +106,7 @@ void FMapPPModes::MouseMove(int x, int y) {
             }
             host_.RedrawView();
             // The move's last step.
-            (void)host_.NewLengthMeas(sc.Position(lengthColumn1_), sc.Position(lengthColumn2_));
+            if (host_.NewLengthMeas(sc.Position(lengthColumn1_), sc.Position(lengthColumn2_)) != AfterEvent::GoOn) return;
             return;
     }
 }
