@@ -1273,8 +1273,10 @@ void FuzzHost::Finish() {
             if (!h.weak.expired()) alive += " " + h.name;
         Fault(left + " after the host let everything go" + (alive.empty() ? "" : "; still alive:" + alive));
     }
+    // Only the channels' worker threads fire the board, and over() saw them end: a turn
+    // of the loop (no wait for a shot period) shows a shot that something still starts.
     const std::uint64_t shots = board_->Shots();
-    RunEvents(100);
+    RunEvents(0);
     if (board_->Shots() != shots) Fault("a channel still acquires after the host let everything go");
     // What outlives the host hears no more of it.
     for (auto& h : objects_) {
