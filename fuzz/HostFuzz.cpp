@@ -230,6 +230,11 @@ void PrintTotals() {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Each input writes its own registry store, scans and settings, and the store syncs
+    // every save to the disk: on a busy disk that waiting outweighed the input's work. The
+    // files go to a memory file system where there is one (the child inherits it).
+    if (std::getenv("TMPDIR") == nullptr && std::filesystem::is_directory("/dev/shm") && access("/dev/shm", W_OK) == 0)
+        setenv("TMPDIR", "/dev/shm", 1);
     // Never destroyed: the deliverables' libraries hold Qt objects past static destruction.
     // Destroyed only at a program's end in a child.
     static QApplication* app = new HostApplication(*argc, *argv);
