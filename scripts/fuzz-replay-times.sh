@@ -6,8 +6,10 @@
 #   bash scripts/fuzz-replay-times.sh [TARGET]        # default: host
 # FUZZ_CORES (default 0) lists the cores: with more than one, the inputs are shared out
 # among as many processes, each on a core of its own. FUZZ_SLOWEST (default 5) is how many
-# of the slowest it names; FUZZ_NO_BUILD=1 replays what build-fuzz holds. The per-input times go
-# to build-fuzz/logs/TARGET-times.txt (milliseconds, then the input).
+# of the slowest it names; FUZZ_FLAGS adds libFuzzer flags (-detect_leaks=0: no second
+# run of an input for libFuzzer's leak check); FUZZ_NO_BUILD=1 replays what build-fuzz
+# holds. The per-input times go to build-fuzz/logs/TARGET-times.txt (milliseconds, then
+# the input).
 # Ends non-zero when an input fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -40,7 +42,8 @@ pids=()
 for i in "${!cores[@]}"; do
   shard=()
   for ((k = i; k < ${#inputs[@]}; k += ${#cores[@]})); do shard+=("${inputs[k]}"); done
-  taskset -c "${cores[i]}" env LD_PRELOAD="$preload" "$BUILD/fuzz/fuzz_$TARGET" -timeout=60 -rss_limit_mb=2048 "${shard[@]}" \
+  # shellcheck disable=SC2086  # FUZZ_FLAGS is a list of flags
+  taskset -c "${cores[i]}" env LD_PRELOAD="$preload" "$BUILD/fuzz/fuzz_$TARGET" -timeout=60 -rss_limit_mb=2048 ${FUZZ_FLAGS:-} "${shard[@]}" \
     >"$BUILD/logs/$TARGET-replay-$i.log" 2>&1 &
   pids+=($!)
 done
