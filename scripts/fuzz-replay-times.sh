@@ -6,8 +6,9 @@
 #   bash scripts/fuzz-replay-times.sh [TARGET]        # default: host
 # FUZZ_CORES (default 0) lists the cores: with more than one, the inputs are shared out
 # among as many processes, each on a core of its own. FUZZ_SLOWEST (default 5) is how many
-# of the slowest it names; FUZZ_FLAGS adds libFuzzer flags (-detect_leaks=0: no second
-# run of an input for libFuzzer's leak check); FUZZ_NO_BUILD=1 replays what build-fuzz
+# of the slowest it names; FUZZ_FLAGS adds libFuzzer flags (the host target runs with
+# -detect_leaks=0, as scripts/fuzz.sh runs it; -detect_leaks=1 adds libFuzzer's second
+# run of each input for its leak check); FUZZ_NO_BUILD=1 replays what build-fuzz
 # holds. The per-input times go to build-fuzz/logs/TARGET-times.txt (milliseconds, then
 # the input).
 # Ends non-zero when an input fails.
@@ -37,13 +38,17 @@ rm -f "$BUILD/logs/$TARGET-replay-"*.log
 mapfile -t inputs < <(find "fuzz/corpus/$TARGET" -type f | sort)
 read -r -a cores <<<"${FUZZ_CORES:-0}"
 started=$SECONDS
+# As scripts/fuzz.sh: the host target without libFuzzer's leak check after each input
+# (FUZZ_FLAGS=-detect_leaks=1 measures with it).
+leaks=()
+[[ $TARGET == host ]] && leaks=(-detect_leaks=0)
 # Named files (not the folder): libFuzzer runs each once and says how long it took.
 pids=()
 for i in "${!cores[@]}"; do
   shard=()
   for ((k = i; k < ${#inputs[@]}; k += ${#cores[@]})); do shard+=("${inputs[k]}"); done
   # shellcheck disable=SC2086  # FUZZ_FLAGS is a list of flags
-  taskset -c "${cores[i]}" env LD_PRELOAD="$preload" "$BUILD/fuzz/fuzz_$TARGET" -timeout=60 -rss_limit_mb=2048 ${FUZZ_FLAGS:-} "${shard[@]}" \
+  taskset -c "${cores[i]}" env LD_PRELOAD="$preload" "$BUILD/fuzz/fuzz_$TARGET" -timeout=60 -rss_limit_mb=2048 "${leaks[@]}" ${FUZZ_FLAGS:-} "${shard[@]}" \
     >"$BUILD/logs/$TARGET-replay-$i.log" 2>&1 &
   pids+=($!)
 done
