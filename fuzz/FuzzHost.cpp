@@ -165,6 +165,29 @@ std::vector<QWidget*> ShownTopLevels() {
     return shown;
 }
 
+// The servers' registration, made once a process (registering is slow) for every input's
+// store to copy. The folder's name goes to the environment, so that the child of an input
+// that ends the program (and libFuzzer's fork-mode workers) copy it instead of
+// registering again.
+constexpr const char* kRegisteredVariable = "ORVEX_HOST_FUZZ_REGISTERED";
+
+const std::filesystem::path& RegisteredStore() {
+    static const std::filesystem::path store = [] {
+        if (const char* made = std::getenv(kRegisteredVariable);
+            made != nullptr && *made != '\0' && std::filesystem::is_directory(made))
+            return std::filesystem::path(made);
+        static testsupport::TempFolder registered;
+        platform::registry::SetStoreFolder(registered.Path());
+        if (const std::string failed = testsupport::RegisterServers(serverLibraries); !failed.empty()) {
+            std::fprintf(stderr, "host fuzz: cannot register %s\n", failed.c_str());
+            std::abort();
+        }
+        setenv(kRegisteredVariable, registered.Path().c_str(), 1);
+        return registered.Path();
+    }();
+    return store;
+}
+
 // The host whose input runs, for a fault found outside its own steps.
 const FuzzHost* running = nullptr;
 
@@ -183,19 +206,9 @@ struct FuzzHost::Board {
 
     Board() {
         // Each input starts from a store of its own holding the servers' registration,
-        // made once (registering is slow) and copied.
-        static testsupport::TempFolder registered;
-        static const bool once = [] {
-            platform::registry::SetStoreFolder(registered.Path());
-            if (const std::string failed = testsupport::RegisterServers(serverLibraries); !failed.empty()) {
-                std::fprintf(stderr, "host fuzz: cannot register %s\n", failed.c_str());
-                std::abort();
-            }
-            return true;
-        }();
-        (void)once;
+        // made once and copied.
         const auto store = registry.Folder() / "store";
-        std::filesystem::copy(registered.Path(), store, std::filesystem::copy_options::recursive |
+        std::filesystem::copy(RegisteredStore(), store, std::filesystem::copy_options::recursive |
                                                             std::filesystem::copy_options::overwrite_existing);
         platform::registry::SetStoreFolder(store);
         const auto root = registry.Folder();
@@ -280,7 +293,10 @@ const std::vector<const char*>& FuzzHost::EndWayNames() {
 
 void FuzzHost::SetScanFolder(std::string folder) { scanFolder = std::move(folder); }
 
-void FuzzHost::SetServers(std::vector<std::string> libraries) { serverLibraries = std::move(libraries); }
+void FuzzHost::SetServers(std::vector<std::string> libraries) {
+    serverLibraries = std::move(libraries);
+    (void)RegisteredStore();
+}
 
 FuzzHost::FuzzHost(const std::uint8_t* data, std::size_t size)
     : data_(data), size_(size), end_(size), timers_(std::make_unique<QObject>()), closer_(std::make_unique<QObject>()) {
@@ -1265,16 +1281,20 @@ void FuzzHost::Finish() {
         else if (WorkerThreads() > threadsBefore_) left = "a worker thread still runs";
         return left.empty();
     };
+    // Turns of the loop a millisecond apart: the workers' ends are seen as they come, not
+    // at the next of ten-millisecond steps.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!over() && std::chrono::steady_clock::now() < end) RunEvents(10);
+    while (!over() && std::chrono::steady_clock::now() < end) RunEvents(1);
     if (!left.empty()) {
         std::string alive;
         for (const auto& h : objects_)
             if (!h.weak.expired()) alive += " " + h.name;
         Fault(left + " after the host let everything go" + (alive.empty() ? "" : "; still alive:" + alive));
     }
+    // Only the channels' worker threads fire the board, and over() saw them end: a turn
+    // of the loop (no wait for a shot period) shows a shot that something still starts.
     const std::uint64_t shots = board_->Shots();
-    RunEvents(100);
+    RunEvents(0);
     if (board_->Shots() != shots) Fault("a channel still acquires after the host let everything go");
     // What outlives the host hears no more of it.
     for (auto& h : objects_) {

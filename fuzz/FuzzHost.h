@@ -94,7 +94,8 @@ public:
     static const std::vector<const char*>& ProgIds();
     // Folders of the scans a load reads: the seed corpora of the scan readers.
     static void SetScanFolder(std::string folder);
-    // The deliverables' libraries, registered in each input's own registry store.
+    // The deliverables' libraries, registered here, once a process (or taken from the
+    // parent's registration), then copied into each input's own registry store.
     static void SetServers(std::vector<std::string> libraries);
 
     FuzzHost(const std::uint8_t* data, std::size_t size);

@@ -31,6 +31,8 @@
 #include <QApplication>
 
 #include "fuzz/FuzzHost.h"
+#include "platform/clock/Clock.h"
+#include "platform/clock/SystemClock.h"
 #include "platform/outside/FileDialog.h"
 #include "platform/ui/MessageBox.h"
 #include "testsupport/host/HostObjects.h"
@@ -46,6 +48,24 @@ constexpr auto kMostPerInput = std::chrono::seconds(60);
 constexpr auto kMostForAChild = std::chrono::seconds(25);
 constexpr auto kMostForAnEnd = std::chrono::seconds(10);
 constexpr int kEndHung = 86;  // a child's exit code: its end did not finish
+
+// The system's clock, except that a pause the code takes for the hardware (the boards'
+// 20 ms settling after a strobe, a beep's length) returns at once: the virtual board has
+// settled, and an instrument's set-up would otherwise spend most of an input asleep.
+class NoPauseClock final : public platform::clock::Clock {
+public:
+    std::uint32_t TickCount() override { return system_.TickCount(); }
+    std::int64_t PerformanceCounter() override { return system_.PerformanceCounter(); }
+    std::int64_t PerformanceFrequency() override { return system_.PerformanceFrequency(); }
+    void SleepMs(std::uint32_t) override {}
+    bool WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, std::uint32_t ms,
+                   const std::function<bool()>& ready) override {
+        return system_.WaitUntil(cv, lock, ms, ready);
+    }
+
+private:
+    platform::clock::SystemClock system_;
+};
 
 // Every event goes through here: an exception that leaves a handler is a finding where
 // it leaves it, before Qt's event loop carries it anywhere.
@@ -210,6 +230,11 @@ void PrintTotals() {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Each input writes its own registry store, scans and settings, and the store syncs
+    // every save to the disk: on a busy disk that waiting outweighed the input's work. The
+    // files go to a memory file system where there is one (the child inherits it).
+    if (std::getenv("TMPDIR") == nullptr && std::filesystem::is_directory("/dev/shm") && access("/dev/shm", W_OK) == 0)
+        setenv("TMPDIR", "/dev/shm", 1);
     // Never destroyed: the deliverables' libraries hold Qt objects past static destruction.
     // Destroyed only at a program's end in a child.
     static QApplication* app = new HostApplication(*argc, *argv);
@@ -218,6 +243,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     child = end != nullptr && *end != '\0';
     mainThread = pthread_self();
     if (child) std::signal(SIGUSR2, PrintHungEnd);
+    platform::clock::SetClock(std::make_shared<NoPauseClock>());
     fuzz::FuzzHost::SetServers(testsupport::ServerLibraries());
     fuzz::FuzzHost::SetScanFolder(ORVEX_FUZZ_CORPUS_DIR);
     // Dialogs for files are cancelled; message boxes answer with their first button.

@@ -47,9 +47,17 @@ run_one() {
   local fork=() started="$BUILD/artifacts/$t/.started"
   touch "$started"
   [[ -n ${FUZZ_FORK:-} ]] && fork=(-fork="$FUZZ_FORK" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
+  # The host target runs without libFuzzer's leak check after each input: Qt keeps caches
+  # across inputs, so every input ends with more allocated than freed and the check ran it
+  # a second time, which took most of each input's time. Its leaks are still found:
+  # scripts/sanitize.sh asan builds the ordinary replay (fuzz_host over the whole corpus)
+  # and runs it under ctest with the leak check at the process's end. A later -detect_leaks
+  # in FUZZ_FLAGS wins.
+  local leaks=()
+  [[ $t == host ]] && leaks=(-detect_leaks=0)
   # shellcheck disable=SC2086  # FUZZ_FLAGS is a list of flags
   "$BUILD/fuzz/fuzz_$t" "$BUILD/corpus/$t" "fuzz/corpus/$t" \
-    -max_total_time="$SECONDS_EACH" -rss_limit_mb=2048 -timeout=30 -print_final_stats=1 "${fork[@]}" ${FUZZ_FLAGS:-} \
+    -max_total_time="$SECONDS_EACH" -rss_limit_mb=2048 -timeout=30 -print_final_stats=1 "${fork[@]}" "${leaks[@]}" ${FUZZ_FLAGS:-} \
     -artifact_prefix="$(cd "$BUILD/artifacts/$t" && pwd)/" >"$BUILD/logs/$t.log" 2>&1 || return 1
   # In fork mode a finding does not end the run: a reproducer written since it began does.
   # An input libFuzzer only found slow (slow-unit-*, past ten seconds under the sanitizers)
