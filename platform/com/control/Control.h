@@ -98,6 +98,14 @@ protected:
     void SetControlSize(Extent extent);
     void InvalidateControl();
 
+    // The rule: a member stops after an event only when what its next steps work on is
+    // gone: the control (released), its window (ended), its scan (replaced or let go), or
+    // the record the step works on (a measure, marker or snapshot the handler removed);
+    // where the handler started a mode of its own, that mode stays. After any other
+    // change the member runs its remaining steps on the state as it now stands, raising
+    // every event in its order, and its picture shows that state. The user's end of a
+    // mode always completes, closing what the mode opened.
+    //
     // Raises `event` to the host's sinks and answers whether the caller may go on: true
     // only while the control, its window and the work the window shows (WorkLife) are
     // still the ones it raised the event for, and the window is not ending. A handler
