@@ -39,6 +39,17 @@ ChannelLabel::ChannelLabel(int channel, ViewSize size) {
     for (int py = 0; py < height_; ++py)
         for (int px = 0; px < width_; ++px)
             mask_[static_cast<std::size_t>(py) * width_ + px] = canvas.PixelAt(px, py) != platform::gfx::colors::Black;
+    // The label covers a few per cent of its box: a stamp walks only its runs.
+    for (int py = 0; py < height_; ++py)
+        for (int px = 0; px < width_;) {
+            if (!Covers(px, py)) {
+                ++px;
+                continue;
+            }
+            const int from = px;
+            while (px < width_ && Covers(px, py)) ++px;
+            runs_.push_back({py, from, px});
+        }
 }
 
 bool ChannelLabel::Covers(int x, int y) const {
@@ -48,9 +59,11 @@ bool ChannelLabel::Covers(int x, int y) const {
 
 void ChannelLabel::StampOnto(controls::ascan::CDibCanvas& canvas) const {
     const int w = std::min(width_, canvas.Width()), h = std::min(height_, canvas.Height());
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (Covers(x, y) && canvas.PixelAt(x, y) == 0) canvas.SetPixel(x, y, kLabelIndex);
+    for (const Run& run : runs_) {
+        if (run.y >= h) break;
+        for (int x = run.from, to = std::min(run.to, w); x < to; ++x)
+            if (canvas.PixelAt(x, run.y) == 0) canvas.SetPixel(x, run.y, kLabelIndex);
+    }
 }
 
 }  // namespace controls::multiascan

@@ -26,9 +26,13 @@ public:
 private:
     ChannelLabel(int channel, ViewSize size);
 
+    struct Run {
+        int y, from, to;  // pixels [from, to) of row y, rows in order
+    };
     int width_ = 0;
     int height_ = 0;
     std::vector<std::uint8_t> mask_;
+    std::vector<Run> runs_;
 };
 
 }  // namespace controls::multiascan

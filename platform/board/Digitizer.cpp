@@ -57,7 +57,18 @@ double SamplingPlan::SampleRateMHz() const {
     return 2.0 * kClockMHz / (factor + 1.0);
 }
 
-Digitizer::Digitizer(DigitizerModel model) : model_(model), memory_(kMemoryWords, kZeroLine) {}
+Digitizer::Digitizer(DigitizerModel model) : model_(model) {}
+
+std::span<std::uint16_t> Digitizer::Tail(std::uint32_t from) {
+    const std::size_t words = kMemoryWords - from;
+    if (tail_.size() < words) tail_.insert(tail_.begin(), words - tail_.size(), kZeroLine);
+    return std::span<std::uint16_t>(tail_).subspan(tail_.size() - words);
+}
+
+std::uint16_t Digitizer::WordAt(std::uint32_t at) const {
+    const std::size_t fromEnd = kMemoryWords - at;
+    return fromEnd <= tail_.size() ? tail_[tail_.size() - fromEnd] : kZeroLine;
+}
 
 std::optional<SamplingPlan> Digitizer::Write(int offset, std::uint8_t value) {
     written_[offset] = value;
@@ -92,7 +103,7 @@ std::uint8_t Digitizer::Read(int offset) {
 }
 
 std::uint16_t Digitizer::ReadData() {
-    const std::uint16_t word = memory_[address_ % kMemoryWords];
+    const std::uint16_t word = WordAt(address_ % kMemoryWords);
     address_ = (address_ + 1) & kAddressMask;
     return word;
 }
@@ -103,7 +114,14 @@ void Digitizer::ReadData(std::span<std::uint16_t> words) {
     while (done < words.size()) {
         const std::uint32_t at = address_ % kMemoryWords;
         const std::size_t run = std::min<std::size_t>(words.size() - done, kMemoryWords - at);
-        std::copy_n(memory_.begin() + at, run, words.begin() + static_cast<std::ptrdiff_t>(done));
+        // Words below the stored tail read as the zero line.
+        const std::size_t tailStart = kMemoryWords - tail_.size();
+        const std::size_t zeros = tailStart > at ? std::min<std::size_t>(run, tailStart - at) : 0;
+        const auto to = words.begin() + static_cast<std::ptrdiff_t>(done);
+        std::fill_n(to, zeros, kZeroLine);
+        if (zeros < run)
+            std::copy_n(tail_.begin() + static_cast<std::ptrdiff_t>(at + zeros - tailStart), run - zeros,
+                        to + static_cast<std::ptrdiff_t>(zeros));
         address_ = (address_ + static_cast<std::uint32_t>(run)) & kAddressMask;
         done += run;
     }
@@ -111,7 +129,7 @@ void Digitizer::ReadData(std::span<std::uint16_t> words) {
 
 std::span<std::uint16_t> Digitizer::ShotMemory() {
     if (shotWords_ == 0) return {};
-    return std::span<std::uint16_t>(memory_).subspan(shotStart_, shotWords_);
+    return Tail(shotStart_).first(shotWords_);
 }
 
 std::uint8_t Digitizer::Status() {

@@ -75,6 +75,9 @@ private:
 
     SamplingPlan CurrentPlan() const;
     std::uint8_t Status();
+    // The memory's words from `from` to its end, stored from then on.
+    std::span<std::uint16_t> Tail(std::uint32_t from);
+    std::uint16_t WordAt(std::uint32_t at) const;
 
     DigitizerModel model_;
     ShotMode shotMode_ = ShotMode::Completes;
@@ -84,7 +87,11 @@ private:
     std::uint32_t shotStart_ = 0;
     std::uint32_t shotWords_ = 0;
     std::uint64_t shots_ = 0;
-    std::vector<std::uint16_t> memory_;
+    // Shots fill the memory from the start address to its end, so only the tail from
+    // the lowest start yet is stored: a board is made in every test and fuzz input,
+    // and the whole megabyte cost more than the rest of it. Below it the memory holds
+    // the zero line it powered up with.
+    std::vector<std::uint16_t> tail_;
 };
 
 }  // namespace platform::board

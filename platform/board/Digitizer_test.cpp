@@ -1,5 +1,7 @@
 #include "platform/board/Digitizer.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace platform::board {
@@ -80,6 +82,34 @@ TEST(Digitizer, AcquiresUpToTheEndOfMemoryAndReadsStepThroughIt) {
     EXPECT_EQ(adc.ReadData(), 607);
     EXPECT_EQ(adc.Read(Digitizer::kDataPort), 608 & 0xFF);  // a byte read steps too
     EXPECT_EQ(adc.ReadData(), 609);
+}
+
+// Words no shot wrote hold the zero line the memory powered up with, wherever a read
+// starts, and a later, longer shot keeps what an earlier one left above it.
+TEST(Digitizer, ReadsSeeTheZeroLineWhereNoShotWrote) {
+    constexpr std::uint16_t kZero = 511;
+    Digitizer adc(DigitizerModel::Second);
+    SetAddress(adc, 5);
+    EXPECT_EQ(adc.ReadData(), kZero) << "before any shot";
+
+    ASSERT_TRUE(ArmAndFire(adc, 4));
+    auto shot = adc.ShotMemory();
+    for (std::size_t i = 0; i < shot.size(); ++i) shot[i] = static_cast<std::uint16_t>(100 + i);
+    // A run from below the shot, through it and past the memory's end to its start.
+    std::vector<std::uint16_t> words(8);
+    SetAddress(adc, Digitizer::kMemoryWords - 6);
+    adc.ReadData(words);
+    EXPECT_EQ(words, (std::vector<std::uint16_t>{kZero, kZero, 100, 101, 102, 103, kZero, kZero}));
+
+    ASSERT_TRUE(ArmAndFire(adc, 10));
+    shot = adc.ShotMemory();
+    ASSERT_EQ(shot.size(), 10u);
+    EXPECT_EQ(shot[5], kZero);
+    EXPECT_EQ(shot[6], 100) << "the first shot's words stay";
+    shot[0] = 7;
+    SetAddress(adc, Digitizer::kMemoryWords - 10);
+    EXPECT_EQ(adc.ReadData(), 7);
+    EXPECT_EQ(adc.ReadData(), kZero);
 }
 
 TEST(Digitizer, DecimatedGroupsCoverTheWindowAfterTheStart) {

@@ -1,6 +1,7 @@
 #include "platform/gfx/Canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include <QImage>
@@ -83,16 +84,17 @@ int Canvas::DrawTextUp(int x, int y, std::string_view text, const FontDesc& font
 
 void Canvas::DrawImage(int x, int y, const IndexedImage& image) {
     QImage& target = impl_->image;
-    for (int row = 0; row < image.height; ++row) {
-        const int ty = y + row;
-        if (ty < 0 || ty >= target.height()) continue;
-        auto* line = reinterpret_cast<QRgb*>(target.scanLine(ty));
-        for (int col = 0; col < image.width; ++col) {
-            const int tx = x + col;
-            if (tx < 0 || tx >= target.width()) continue;
-            const PaletteEntry& e = image.palette[image.bits[static_cast<std::size_t>(row) * image.stride + col]];
-            line[tx] = qRgb(e.red, e.green, e.blue);
-        }
+    // The columns and rows that land on the target, found once: the images are large
+    // and the loop below runs for every pixel.
+    const int firstCol = std::max(0, -x), endCol = std::min(image.width, target.width() - x);
+    const int firstRow = std::max(0, -y), endRow = std::min(image.height, target.height() - y);
+    if (firstCol >= endCol || firstRow >= endRow) return;
+    std::array<QRgb, 256> colours;
+    for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = qRgb(image.palette[i].red, image.palette[i].green, image.palette[i].blue);
+    for (int row = firstRow; row < endRow; ++row) {
+        QRgb* line = reinterpret_cast<QRgb*>(target.scanLine(y + row)) + x;
+        const std::uint8_t* bits = image.bits.data() + static_cast<std::size_t>(row) * image.stride;
+        for (int col = firstCol; col < endCol; ++col) line[col] = colours[bits[col]];
     }
 }
 

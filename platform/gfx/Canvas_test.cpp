@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/fs/SaveTemp.h"
+#include "platform/gfx/IndexedCanvas.h"
 #include "testsupport/FileSizeLimit.h"
 #include "testsupport/TempFolder.h"
 
@@ -47,6 +48,38 @@ TEST(Canvas, FillBoxCoversBothCornersInAnyOrderAndClips) {
     EXPECT_EQ(canvas.PixelAt(5, 4), Rgb(10, 20, 30));
     EXPECT_EQ(canvas.PixelAt(6, 4), colors::Black);
     EXPECT_EQ(canvas.PixelAt(5, 5), colors::Black);
+}
+
+// An indexed image drawn at any place shows its palette's colours where it lands on the
+// canvas, and nothing beyond: offsets past each edge, and an image larger than the canvas.
+TEST(Canvas, IndexedImageDrawsItsColoursClippedToTheCanvas) {
+    IndexedImage image;
+    image.width = 4;
+    image.height = 3;
+    image.stride = 4;
+    for (int i = 0; i < 12; ++i) image.bits.push_back(static_cast<std::uint8_t>(i % 2 ? 7 : 200));
+    image.palette[7] = {.blue = 3, .green = 2, .red = 1};
+    image.palette[200] = {.blue = 30, .green = 20, .red = 10};
+    struct Case {
+        int x, y;
+        int inked;
+    } cases[] = {{0, 0, 12}, {3, 2, 12}, {-2, 0, 6}, {0, -2, 4}, {5, 5, 2}, {-3, -2, 1}, {7, 0, 0}, {-4, 0, 0}, {0, 6, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "at " << c.x << "," << c.y);
+        Canvas canvas(7, 6, colors::Black);
+        canvas.DrawImage(c.x, c.y, image);
+        EXPECT_EQ(Inked(canvas, 0, 0, 7, 6, colors::Black), c.inked);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 7; ++x) {
+                const int at = image.At(x - c.x, y - c.y);
+                const Color want = at < 0 ? colors::Black : at == 7 ? Rgb(1, 2, 3) : Rgb(10, 20, 30);
+                ASSERT_EQ(canvas.PixelAt(x, y), want) << x << "," << y;
+            }
+    }
+    Canvas small(2, 2, colors::Black);  // the image covers it whole
+    small.DrawImage(-1, -1, image);
+    EXPECT_EQ(small.PixelAt(0, 0), Rgb(1, 2, 3));
+    EXPECT_EQ(small.PixelAt(1, 1), Rgb(10, 20, 30));
 }
 
 TEST(Canvas, SystemColoursDrawAsTheirColour) {
