@@ -337,7 +337,12 @@ public:
         at_ = at;
         hook_ = hook;
         hooks_ = hooks;
-        o.answer = call(*this);
+        {
+            // The call holds the control as a host's call through its door does: a
+            // handler that lets it go leaves it standing until the member returns.
+            const auto held = control_->Hold();
+            o.answer = call(*this);
+        }
         if (control_) {
             o.end = Take(*control_);
             o.faults = Disagreements(*control_);
@@ -360,7 +365,7 @@ private:
         const std::uint64_t scans = control_->Engine().Scans();
         outcome_->hookedAt = outcome_->heard.size();
         if (!hook_) {
-            // The host lets the control go: the member holds it until it returns.
+            // The host lets the control go: its call holds it until the member returns.
             control_.reset();
             outcome_->released = true;
             return;
