@@ -68,6 +68,10 @@ constexpr bool IsControl(int kind) { return kind >= 0 && kind < kDravon; }
 constexpr std::size_t kMostObjects = 48;
 constexpr std::size_t kMostSteps = 40;
 constexpr int kMostArguments = 4;
+// The host's clock: its timers' delays and the times it runs its event loop come in
+// steps of this many milliseconds. What counts is the order of what fires; at the steps
+// it had before (four and five) a typical input spent a third of its time waiting.
+constexpr int kMsPerStep = 2;
 
 // Members a handler calls back by name: stops and starts, the channel and view settings,
 // a second initialisation, the instruments' windows and the controls' modes.
@@ -341,9 +345,10 @@ FuzzHost::FuzzHost(const std::uint8_t* data, std::size_t size)
     ++Sum().runs;
 
     // A dialog or menu that stays open is dismissed as a user would, after the input's
-    // timers had a turn inside it.
+    // timers had a turn inside it: a quick user, so that an input that opens dialog after
+    // dialog spends its time in them, not waiting for the next tick.
     auto* closer = new QTimer(closer_.get());
-    closer->setInterval(25);
+    closer->setInterval(10);
     if (userDoor_) {
         QObject::connect(closer, &QTimer::timeout, [this] { Dismiss(); });
         auto* nested = new QTimer(timers_.get());
@@ -432,7 +437,7 @@ void FuzzHost::Run() {
                 break;
             }
             case 3: {
-                const int delay = (Byte() % 16) * 4;
+                const int delay = (Byte() % 16) * kMsPerStep;
                 Plan plan = ReadPlan();
                 if (plan.target == kSelf) plan.target = Byte() % objects_.size();
                 current_ = "a timer";
@@ -445,7 +450,7 @@ void FuzzHost::Run() {
             }
             case 4: WindowSystem(); break;
             case 5: Input(); break;
-            case 6: RunEvents((Byte() % 8) * 5); break;
+            case 6: RunEvents((Byte() % 8) * kMsPerStep); break;
             case 7: objects_[Byte() % objects_.size()].ref.reset(); break;
             case 8:
             case 9: {
@@ -467,7 +472,7 @@ void FuzzHost::Run() {
         CheckBoards();
     }
     if (!made_) MakeObjects();
-    RunEvents(10);
+    RunEvents(2 * kMsPerStep);
 }
 
 void FuzzHost::MakeObjects() {
@@ -1064,7 +1069,7 @@ void FuzzHost::Sinks(std::size_t index, const Plan& plan) {
 
 // A host's timer that repeats: the same act at each of a few ticks.
 void FuzzHost::RepeatingTimer() {
-    const int interval = (Byte() % 8) * 5;
+    const int interval = (Byte() % 8) * kMsPerStep;
     int ticks = Byte() % 6 + 2;
     Plan plan = ReadPlan();
     if (plan.target == kSelf) plan.target = Byte() % objects_.size();
@@ -1086,7 +1091,7 @@ void FuzzHost::LoopTurn(std::uint8_t by) {
     if (!reach_ || by % 4 == 0) return;
     ++Sum().loopTurns;
     const std::string was = current_;
-    RunEvents(by % 4 * 4);
+    RunEvents(by % 4 * kMsPerStep);
     current_ = was;
 }
 

@@ -238,6 +238,7 @@ private:
     std::size_t tailSize_ = 0;
     std::size_t tailAt_ = 0, timerAt_ = 0, closeAt_ = 0;  // the tail's readers
     int endings_ = 0;         // acts from the tail that ended something
+    int tailActs_ = 0;        // acts read from the tail
     bool userDoor_ = false;
     bool writer_ = false;
     int endWay_ = -1;

@@ -143,7 +143,10 @@ std::uint8_t FuzzHost::CloseTail() {
 
 // A handler's or timer's act from the tail is mostly a call back into the objects, so
 // that an input goes deep; an act that ends something comes now and then, a few times
-// an input at most (past that it calls back instead).
+// an input at most (past that it calls back instead). An input's handlers act so many
+// times at most, and only answer after that: the tail never runs out, and handlers of
+// the events raised inside handlers' calls multiply, so that a short input printed
+// report after report for seconds and found no more than with the first few.
 FuzzHost::Plan FuzzHost::ReadTailPlan(std::uint8_t (FuzzHost::*next)()) {
     static constexpr Act kActs[16] = {
         Act::CallBack,     Act::CallBack,       Act::CallBack,   Act::CallBack,       Act::CallBack,
@@ -168,13 +171,14 @@ FuzzHost::Plan FuzzHost::ReadTailPlan(std::uint8_t (FuzzHost::*next)()) {
         Act::Sinks,      Act::HidePRWindow, Act::ReleaseThis, Act::ReleaseAll,  Act::InitializeAgain,
         Act::HideWindow, Act::HideForm,     Act::LoadScan,    Act::LoadScan,    Act::DestroyWindow,
         Act::CloseTopLevels, Act::DeleteForm};
-    constexpr int kMostEndings = 3;
+    constexpr int kMostEndings = 3, kMostTailActs = 48;
     Plan plan = ReadPlan(next);
     plan.act = reach_ ? kReachActs[plan.code % 32] : writer_ ? kWriterActs[plan.code % 32] : kActs[plan.code % 16];
     const bool ends = plan.act != Act::CallBack && plan.act != Act::CallAny && plan.act != Act::Nothing &&
                       plan.act != Act::LoadScan && plan.act != Act::HostModal && plan.act != Act::ReEnter &&
                       plan.act != Act::Sinks;
     if (ends && ++endings_ > kMostEndings) plan.act = Act::CallBack;
+    if (++tailActs_ > kMostTailActs) plan.act = Act::Nothing;
     return plan;
 }
 
