@@ -110,6 +110,10 @@ void Control::DestroyControlWindow() {
 }
 
 void Control::WindowGoing() {
+    // Whoever ends the window (the host deleting its form, a call, the window system), the
+    // end holds the control: a handler of an event OnDestroy raises may let it go, and it
+    // goes once its window is gone, not under the steps still to run.
+    const auto held = Hold();
     if (destroying_) {
         // Deleted while OnDestroy runs, with the host's window that a handler deleted:
         // what OnDestroy still does finds no window.

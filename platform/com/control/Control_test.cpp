@@ -30,7 +30,10 @@ using namespace platform::com;
 class Gauge final : public Control {
 public:
     explicit Gauge(UserModeRule rule = UserModeRule::AtEachAccess) : Control({2, 0}, rule) {}
-    ~Gauge() override { DestroyControlWindow(); }
+    ~Gauge() override {
+        DestroyControlWindow();
+        if (life) life->destroyed = true;
+    }
 
     Variant InvokeMember(DispId id, InvokeKind kind, Args& args) override { return Table().Invoke(*this, id, kind, args); }
     DispId GetIdOfName(std::string_view name) const override { return Table().IdOfName(name); }
@@ -39,6 +42,13 @@ public:
     int creates = 0, destroys = 0;
     int createResult = 0;
     std::optional<DispId> raiseInCreate;  // an event OnCreate raises before its window's parts exist
+    std::optional<DispId> raiseInDestroy;  // an event OnDestroy raises before its last step
+    // What the test sees of the gauge's end, kept apart from the gauge.
+    struct Life {
+        bool destroyed = false;
+        bool stepAfterDestroyEventOnDestroyed = false;
+    };
+    std::shared_ptr<Life> life;
     int stepsAfterEvent = 0;
     std::optional<bool> windowKept;  // what the raise of a press told
     std::vector<std::thread::id> taskThreads;
@@ -60,6 +70,13 @@ protected:
     void OnDestroy() override {
         ++destroys;
         EXPECT_TRUE(HasWindow());
+        if (raiseInDestroy) {
+            const std::shared_ptr<Life> seen = life;
+            (void)FireEvent(*raiseInDestroy);
+            // The step after the event: it may only run on a control that still stands.
+            if (seen) seen->stepAfterDestroyEventOnDestroyed = seen->destroyed;
+            if (seen && seen->destroyed) return;
+        }
     }
     void OnSetExtent(Extent& extent) override { extent = {40, 20}; }
     // A press raises event 1 and leaves the press to the framework.
@@ -293,6 +310,37 @@ TEST(ControlTest, AHandlerMayEndTheWindowInsideItsEvent) {
         EXPECT_EQ(gauge->windowKept, c.kept);
         EXPECT_EQ(window.isNull(), !c.kept);
         gauge->DestroyControlWindow();
+    }
+}
+
+// A host that lets the control go inside an event its window's end raises: the end
+// finishes on the control, which goes once its window is gone, whoever ended the window.
+TEST(ControlTest, AControlReleasedInsideItsWindowsEndGoesAfterTheEnd) {
+    using End = std::function<void(std::shared_ptr<Gauge>&, std::unique_ptr<QWidget>&)>;
+    const std::pair<const char*, End> ends[] = {
+        {"the host's form deleted", [](auto&, auto& form) { form.reset(); }},
+        {"the window destroyed through a host's call",
+         [](auto& gauge, auto&) {
+             const DispatchPtr held = gauge;  // the caller's door, as a host's call holds it
+             gauge->DestroyControlWindow();
+         }},
+    };
+    for (const auto& [what, end] : ends) {
+        SCOPED_TRACE(what);
+        auto form = std::make_unique<QWidget>();
+        auto gauge = std::make_shared<Gauge>();
+        const std::weak_ptr<Gauge> weak = gauge;
+        const auto life = std::make_shared<Gauge::Life>();
+        gauge->life = life;
+        gauge->raiseInDestroy = 2;
+        const QPointer<QWidget> window = gauge->CreateControlWindow(form.get());
+        ASSERT_FALSE(window.isNull());
+        gauge->Events()->Connect([&](DispId, Args&) { gauge.reset(); });
+        end(gauge, form);
+        EXPECT_FALSE(life->stepAfterDestroyEventOnDestroyed) << "the window's end went on on a destroyed control";
+        EXPECT_TRUE(life->destroyed) << "released once the window was gone";
+        EXPECT_TRUE(weak.expired());
+        EXPECT_TRUE(window.isNull());
     }
 }
 
