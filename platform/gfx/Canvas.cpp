@@ -48,6 +48,11 @@ void Canvas::Resize(int width, int height, Color fill) {
     impl_->image = std::move(resized);
 }
 
+void Canvas::Reset(int width, int height, Color fill) {
+    if (std::max(0, width) == Width() && std::max(0, height) == Height()) return Fill(fill);
+    impl_->image = MakeImage(width, height, fill);
+}
+
 void Canvas::Fill(Color color) { impl_->image.fill(ToQRgb(color)); }
 
 void Canvas::FillBox(int x1, int y1, int x2, int y2, Color color) {

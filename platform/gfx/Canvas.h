@@ -30,6 +30,9 @@ public:
     int Height() const;
     // Keeps the part that still fits at its place; new area gets `fill`.
     void Resize(int width, int height, Color fill);
+    // A blank picture of that size, as a new Canvas(width, height, fill) would be; the
+    // memory is kept when the size stays.
+    void Reset(int width, int height, Color fill = colors::White);
 
     void Fill(Color color);
     // Box between two corners given in any order, both corners included, clipped.

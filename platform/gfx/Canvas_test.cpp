@@ -198,4 +198,19 @@ TEST(Canvas, ResizeKeepsWhatStillFits) {
     EXPECT_EQ(canvas.PixelAt(10, 4), colors::Blue);
 }
 
+TEST(Canvas, ResetIsABlankCanvasOfTheSizeAndKeepsTheMemoryWhenTheSizeStays) {
+    Canvas canvas(10, 10, colors::Black);
+    canvas.FillBox(2, 2, 5, 5, colors::Red);
+    const uchar* memory = canvas.Image().constBits();
+    canvas.Reset(10, 10, colors::Blue);
+    EXPECT_EQ(canvas.Image().constBits(), memory);
+    EXPECT_TRUE(SamePixels(canvas, Canvas(10, 10, colors::Blue)));
+
+    canvas.Reset(4, 7);
+    EXPECT_TRUE(SamePixels(canvas, Canvas(4, 7)));
+    canvas.Reset(-3, 7);
+    EXPECT_TRUE(SamePixels(canvas, Canvas(-3, 7)));
+    EXPECT_EQ(canvas.Width(), 0);
+}
+
 }  // namespace

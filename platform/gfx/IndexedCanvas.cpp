@@ -171,6 +171,14 @@ void IndexedCanvas::SetPixel(int x, int y, int index) {
     Put(x, y, index);
 }
 
+void IndexedCanvas::SetColumn(int x, int top, std::span<const std::uint8_t> values) {
+    if (!created_ || x < clip_.left || x >= clip_.right || x < 0 || x >= width_) return;
+    // The rows both the clip and the picture hold, as SetPixel tests them one by one.
+    const std::int64_t first = std::max<std::int64_t>({top, 0, clip_.top});
+    const std::int64_t end = std::min<std::int64_t>({std::int64_t{top} + static_cast<std::int64_t>(values.size()), height_, clip_.bottom});
+    for (std::int64_t y = first; y < end; ++y) Put(x, static_cast<int>(y), values[static_cast<std::size_t>(y - top)]);
+}
+
 void IndexedCanvas::DrawLine(int x1, int y1, int x2, int y2, int index) {
     if (!created_ || !ValidIndex(index)) return;
     const Rect area = clip_.Intersect({0, 0, width_, height_});

@@ -117,6 +117,8 @@ public:
     void FillRect(const Rect& rect, int index);
     void FrameRect(const Rect& rect, int index);
     void SetPixel(int x, int y, int index);
+    // values[i] at (x, top + i): a picture's column in one call, as SetPixel would set it.
+    void SetColumn(int x, int top, std::span<const std::uint8_t> values);
     // Both end points included.
     void DrawLine(int x1, int y1, int x2, int y2, int index);
     // A 7-row diamond in index 5 centred on (x, y).

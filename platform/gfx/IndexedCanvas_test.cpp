@@ -79,6 +79,38 @@ TEST(IndexedCanvas, CreateRefusesBadArgumentsAndASecondCall) {
     EXPECT_FALSE(canvas.Destroy());
 }
 
+TEST(IndexedCanvas, AColumnSetsWhatSetPixelWouldSetOneByOne) {
+    const Palette palette = GreyRamp();
+    const std::vector<std::uint8_t> values{1, 2, 3, 4, 5, 6};
+    struct Case {
+        int x, top;
+        Rect clip;
+    } cases[] = {
+        {3, 2, {0, 0, 8, 10}},     // inside
+        {3, -2, {0, 0, 8, 10}},    // above the picture
+        {3, 7, {0, 0, 8, 10}},     // past its foot
+        {3, 1, {0, 3, 8, 5}},      // cut by the clip at both ends
+        {3, 1, {4, 0, 8, 10}},     // left of the clip
+        {-1, 1, {-5, 0, 8, 10}},   // left of the picture
+        {8, 1, {0, 0, 20, 10}},    // right of it
+        {3, 1, {0, 6, 8, 2}},      // an empty clip
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "x " << c.x << " top " << c.top);
+        IndexedCanvas column, pixels;
+        ASSERT_TRUE(column.Create(8, 10, &palette));
+        ASSERT_TRUE(pixels.Create(8, 10, &palette));
+        column.SetClipRect(c.clip.left, c.clip.top, c.clip.right, c.clip.bottom);
+        pixels.SetClipRect(c.clip.left, c.clip.top, c.clip.right, c.clip.bottom);
+        column.SetColumn(c.x, c.top, values);
+        for (std::size_t i = 0; i < values.size(); ++i) pixels.SetPixel(c.x, c.top + static_cast<int>(i), values[i]);
+        EXPECT_TRUE(std::ranges::equal(column.Bits(), pixels.Bits()));
+    }
+    IndexedCanvas none;
+    none.SetColumn(0, 0, values);  // harmless before Create
+    EXPECT_EQ(none.PixelAt(0, 0), -1);
+}
+
 TEST_F(TraceArea, ClippedLines) {
     canvas.DrawLine(-10, 50, 50, 50, 1);
     EXPECT_EQ(canvas.PixelAt(0, 50), 1);

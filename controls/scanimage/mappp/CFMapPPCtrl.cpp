@@ -170,14 +170,14 @@ float CFMapPPCtrl::Instrument(std::int16_t index) const {
 
 void CFMapPPCtrl::DrawEmptyFrame() {
     PostFrames::MapFrame(background_, false, false, 0.0);
-    *view_canvas_ = Canvas(kSize.width, kSize.height);
+    view_canvas_->Reset(kSize.width, kSize.height);
     PostFrames::MapFrame(*view_canvas_, false, false, 0.0);
 }
 
 void CFMapPPCtrl::Release() {
     engine_.Release();
     // Shrunk where it stands: a picture object the host still holds shows nothing of it.
-    *fullPic_ = Canvas(1, 1);
+    fullPic_->Reset(1, 1);
     fullPicObject_.reset();
 }
 
@@ -238,7 +238,7 @@ bool CFMapPPCtrl::LoadSteps(const std::string& fileName, controls::scanimage::Mo
     if (!Raise(id::kSnapCountChanged) || !Raise(id::kGainChangeEvent)) return Initialized();
     engine_.Start();
     PostFrames::MapFrame(background_, true, MeasUnit() != 0, RegionWidth());
-    *view_canvas_ = Canvas(kSize.width, kSize.height);
+    view_canvas_->Reset(kSize.width, kSize.height);
     PostFrames::MapFrame(*view_canvas_, true, MeasUnit() != 0, RegionWidth());
     DrawScale(false);
     SyncButtons();

@@ -147,19 +147,25 @@ void FMapEngine::RenderColumn(std::int32_t column) {
 void RenderMapColumn(platform::gfx::IndexedCanvas& image, platform::gfx::IndexedCanvas* dac, std::int32_t column,
                      const AScanSlot& slot, std::span<const std::int16_t> rows, bool rf,
                      std::span<const std::int16_t> curve) {
+    // Row i is drawn kImageRows - 1 - i down: the columns are built top down and set whole.
+    std::array<std::uint8_t, kImageRows> shown;
     if (!slot.Present()) {
-        for (int i = 0; i < kImageRows; ++i) image.SetPixel(column, kImageRows - 1 - i, 255);
+        shown.fill(255);
+        image.SetColumn(column, 0, shown);
         return;
     }
+    std::array<std::uint8_t, kImageRows> dacShown;
     const auto s = slot.Samples();
-    for (int i = 0; i < kImageRows && i < static_cast<int>(rows.size()); ++i) {
+    const int n = static_cast<int>(std::min<std::size_t>(kImageRows, rows.size()));
+    const int dacRows = dac ? static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(n), curve.size())) : 0;
+    for (int i = 0; i < n; ++i) {
         const std::int32_t v = s[static_cast<std::size_t>(rows[static_cast<std::size_t>(i)])];
         const std::int32_t a = rf ? 2 * std::abs(v - 511) : v;
-        image.SetPixel(column, kImageRows - 1 - i, MapAmplitudeIndex(a));
-        if (dac && static_cast<std::size_t>(i) < curve.size()) {
-            dac->SetPixel(column, kImageRows - 1 - i, MapDacIndex(a, curve[static_cast<std::size_t>(i)]));
-        }
+        shown[static_cast<std::size_t>(kImageRows - 1 - i)] = MapAmplitudeIndex(a);
+        if (i < dacRows) dacShown[static_cast<std::size_t>(kImageRows - 1 - i)] = MapDacIndex(a, curve[static_cast<std::size_t>(i)]);
     }
+    image.SetColumn(column, kImageRows - n, std::span(shown).subspan(static_cast<std::size_t>(kImageRows - n)));
+    if (dacRows > 0) dac->SetColumn(column, kImageRows - dacRows, std::span(dacShown).subspan(static_cast<std::size_t>(kImageRows - dacRows)));
 }
 
 void FMapEngine::SetColorMode(std::int32_t mode) {

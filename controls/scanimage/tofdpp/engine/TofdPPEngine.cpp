@@ -470,13 +470,12 @@ void TofdPPEngine::RenderDepth(const std::vector<AScanSlot>& slots) {
 void RenderTimeImage(const std::vector<AScanSlot>& slots, platform::gfx::IndexedCanvas& image,
                      std::span<const std::int16_t> rowTable, std::span<const std::int32_t> groups,
                      const GreyThresholds& thresholds) {
-    const int rows = image.Height();
     std::vector<std::uint8_t> column;
     for (std::int32_t c = 0; c < static_cast<std::int32_t>(slots.size()) && c < image.Width(); ++c) {
         const AScanSlot& slot = slots[static_cast<std::size_t>(c)];
         if (!slot.Present()) continue;
         TofdColumnIndexes(slot.Samples(), rowTable, groups, thresholds, kFlatGroupIndex, PendingTail::Above, column);
-        for (int y = 0; y < rows && y < static_cast<int>(column.size()); ++y) image.SetPixel(c, y, column[static_cast<std::size_t>(y)]);
+        image.SetColumn(c, 0, column);
     }
 }
 
@@ -490,7 +489,7 @@ void RenderDepthImage(const std::vector<AScanSlot>& slots, platform::gfx::Indexe
         if (!slot.Present()) continue;
         std::fill(column.begin(), column.end(), std::uint8_t{255});
         DepthColumn(slot.Samples(), depthRows, thresholds, column);
-        for (int y = 0; y < kImageRows && y < image.Height(); ++y) image.SetPixel(c, y, column[static_cast<std::size_t>(y)]);
+        image.SetColumn(c, 0, column);
     }
 }
 

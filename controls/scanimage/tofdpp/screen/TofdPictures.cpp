@@ -93,7 +93,7 @@ void TofdPictures::RenderPoint(const TofdPPEngine& engine, std::size_t index) {
 
 void TofdPictures::ResetFullPic(const TofdPPEngine& engine) {
     const std::int32_t n = engine.Columns();
-    *full_ = Canvas(n + 60, 445, kWhite);
+    full_->Reset(n + 60, 445, kWhite);
     const bool inches = UnitOf(engine.Header().common.measUnit) == MeasUnit::Inches;
     PostFrames::TofdFullPicAxes(*full_, {n, engine.Header().scanDistance, engine.Layout().tickStep, inches},
                                 {false, engine.StartTime(), engine.EndTime()});
@@ -103,7 +103,7 @@ void TofdPictures::Reset() {
     state_ = {};
     image_.Destroy();
     ReleaseFullPic();
-    *current_ = Canvas(430, 455);
+    current_->Reset(430, 455);
 }
 
 std::int32_t TofdPictures::PictureRow(const TofdPPEngine& engine, std::int32_t sample) const {
@@ -210,7 +210,7 @@ void TofdPictures::Render(TofdPPEngine& engine, std::int32_t index, std::int32_t
 
 void TofdPictures::DrawFullPic(const TofdPPEngine& engine) {
     const std::int32_t n = engine.Columns();
-    *full_ = Canvas(n + 60, 445, kWhite);
+    full_->Reset(n + 60, 445, kWhite);
     const bool inches = UnitOf(engine.Header().common.measUnit) == MeasUnit::Inches;
     LeftLabels labels{state_.linearized, engine.StartTime(), engine.EndTime()};
     if (state_.linearized) labels = {true, state_.depthTop, state_.depthBottom};

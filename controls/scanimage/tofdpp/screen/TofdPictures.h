@@ -63,7 +63,7 @@ public:
     // Resets FullPic to the empty frame of a freshly loaded scan.
     void ResetFullPic(const TofdPPEngine& engine);
     // FullPic without a scan: blank, so an object handed out before shows no scan.
-    void ReleaseFullPic() { *full_ = platform::gfx::Canvas(1, 1); }
+    void ReleaseFullPic() { full_->Reset(1, 1); }
     // What a control window starts with: no picture state or image, the pictures blank.
     // The surfaces keep their addresses for the picture objects.
     void Reset();
