@@ -1,4 +1,5 @@
 #include "fuzz/FuzzHost.h"
+#include "fuzz/IdleClock.h"
 
 #include <algorithm>
 #include <chrono>
@@ -1240,7 +1241,7 @@ void FuzzHost::RunEvents(int ms) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     do {
         QCoreApplication::processEvents();
-        if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (ms > 0) idle::Pass(std::chrono::milliseconds(1));
     } while (std::chrono::steady_clock::now() < end);
 }
 
@@ -1287,9 +1288,13 @@ void FuzzHost::Finish() {
         return left.empty();
     };
     // Turns of the loop a millisecond apart: the workers' ends are seen as they come, not
-    // at the next of ten-millisecond steps.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!over() && std::chrono::steady_clock::now() < end) RunEvents(1);
+    // at the next of ten-millisecond steps. A worker ends in real time (a tone plays out).
+    current_ = "the event loop";
+    const auto end = idle::RealNow() + std::chrono::seconds(5);
+    while (!over() && idle::RealNow() < end) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     if (!left.empty()) {
         std::string alive;
         for (const auto& h : objects_)

@@ -31,6 +31,7 @@
 #include <QApplication>
 
 #include "fuzz/FuzzHost.h"
+#include "fuzz/IdleClock.h"
 #include "platform/clock/Clock.h"
 #include "platform/clock/SystemClock.h"
 #include "platform/outside/FileDialog.h"
@@ -105,11 +106,12 @@ std::atomic<std::int64_t> endStarted{0};  // in a child, when its end began
 bool child = false;
 pthread_t mainThread;
 
-std::int64_t Now() { return std::chrono::steady_clock::now().time_since_epoch().count(); }
+// The watchdogs count real time: the process's clock steps over idle waits.
+std::int64_t Now() { return fuzz::idle::RealNow().count(); }
 
-bool Past(const std::atomic<std::int64_t>& since, std::chrono::steady_clock::duration most) {
+bool Past(const std::atomic<std::int64_t>& since, std::chrono::nanoseconds most) {
     const std::int64_t started = since.load();
-    return started != 0 && std::chrono::steady_clock::duration(Now() - started) > most;
+    return started != 0 && std::chrono::nanoseconds(Now() - started) > most;
 }
 
 // In a child whose end does not finish: where its main thread stands.
@@ -165,10 +167,10 @@ void CheckEnd(const std::uint8_t* data, std::size_t size, int way) {
         std::abort();
     }
     ++fuzz::FuzzHost::Sum().endsByWay[static_cast<std::size_t>(way)];
-    const auto deadline = std::chrono::steady_clock::now() + kMostForAChild;
+    const std::int64_t deadline = Now() + std::chrono::nanoseconds(kMostForAChild).count();
     int status = 0;
     pid_t done = 0;
-    while ((done = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+    while ((done = waitpid(pid, &status, WNOHANG)) == 0 && Now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const char* wayName = fuzz::FuzzHost::EndWayNames()[static_cast<std::size_t>(way)];
     if (done == 0) {
@@ -239,6 +241,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // Destroyed only at a program's end in a child.
     static QApplication* app = new HostApplication(*argc, *argv);
     (void)app;
+    // A host's idle waits take no time here: an input's time is its work.
+    fuzz::idle::Install();
     const char* end = std::getenv("ORVEX_HOST_FUZZ_END");
     child = end != nullptr && *end != '\0';
     mainThread = pthread_self();
@@ -288,7 +292,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    inputStarted = std::chrono::steady_clock::now().time_since_epoch().count();
+    inputStarted = Now();
     const std::filesystem::path home = std::filesystem::current_path();
     std::filesystem::current_path(WorkFolder());
     int endWay = -1;
