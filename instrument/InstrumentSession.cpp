@@ -64,8 +64,21 @@ void InstrumentSession::AttachOrUnload(PRWindow& window) const {
     }
 }
 
+// While a window opens, a Show from a handler of the attach's events finds it open.
+class InstrumentSession::Opening {
+public:
+    explicit Opening(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Opening() { flag_ = false; }
+    Opening(const Opening&) = delete;
+    Opening& operator=(const Opening&) = delete;
+
+private:
+    bool& flag_;
+};
+
 void InstrumentSession::ShowLargeWindow() {
     if (WindowOpen()) return;
+    const Opening opening(m_opening);
     PRWindowFactory& windows = Windows();
     for (const auto& channel : m_channels) {
         bool enabled = true;
@@ -85,6 +98,7 @@ void InstrumentSession::ShowLargeWindow() {
 
 void InstrumentSession::ShowSmallWindow(float left, float top, const platform::Variant& position) {
     if (WindowOpen()) return;
+    const Opening opening(m_opening);
     const auto place = SmallWindowPlace(left, top, position);
     auto window = Require(Windows().NewSmallWindow());
     AttachOrUnload(*window);

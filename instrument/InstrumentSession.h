@@ -33,8 +33,9 @@ public:
 
     // The window members raise AutomationError 438 while the build has no such window,
     // and 91 when a channel entry is empty. While one window is open the requests for
-    // the other window and for the dialog return at once.
-    bool WindowOpen() const noexcept { return m_PRForm || m_smallWindow; }
+    // the other window and for the dialog return at once; so do they while a window is
+    // being opened (a handler of an event its attach raises).
+    bool WindowOpen() const noexcept { return m_PRForm || m_smallWindow || m_opening; }
     void ShowLargeWindow();
     // Left and top in twips; `position` (missing, or 0..4) picks the corner rule.
     void ShowSmallWindow(float left, float top, const platform::Variant& position);
@@ -69,9 +70,11 @@ private:
 
     const ChannelList& m_channels;
     std::shared_ptr<PRWindowFactory> m_windows;
+    class Opening;
     std::shared_ptr<LargePRWindow> m_PRForm;
     std::vector<platform::ScopedConnection> m_formEvents;  // to m_PRForm
     std::shared_ptr<SmallPRWindow> m_smallWindow;
+    bool m_opening = false;  // a Show runs: a second window would be left shown, unowned
     platform::ScopedConnection m_smallEvents;  // to m_smallWindow
     std::vector<std::weak_ptr<VOXTRA>> m_windowChannels;  // what the open window was given
     std::shared_ptr<PRNotify> m_notifySink;

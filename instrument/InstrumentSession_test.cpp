@@ -1,5 +1,6 @@
 #include "instrument/InstrumentSession.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -119,6 +120,42 @@ TEST_F(InstrumentSessionTest, ShowingTheLargeWindowEnablesDGSAndAttachesBothChan
     session.ShowLargeWindow();
     EXPECT_EQ(log, (Calls{"ch1:DGSEnabled(-1)", "ch2:DGSEnabled(-1)", "large:AttachVoxtra", "ch1:Fire(-1)",
                           "ch2:Fire(-1)", "large:Show"}));
+}
+
+TEST_F(InstrumentSessionTest, AShowFromAHandlerOfTheAttachOpensNoSecondWindow) {
+    struct Case {
+        const char* name;
+        bool largeFirst, largeAgain;
+    };
+    const Case cases[] = {{"large, then large", true, true},
+                          {"large, then small", true, false},
+                          {"small, then large", false, true},
+                          {"small, then small", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto show = [&](bool large) {
+            if (large) session.ShowLargeWindow();
+            else session.ShowSmallWindow(0, 0, Variant::Missing());
+        };
+        auto& first = *std::static_pointer_cast<VoxtraDouble>(channels[0]);
+        bool nested = false;
+        first.onFire = [&](bool on) {
+            if (!on || nested) return;
+            nested = true;
+            show(c.largeAgain);
+            session.CalibrateZero();
+        };
+        log.clear();
+        show(c.largeFirst);
+        first.onFire = nullptr;
+        ASSERT_TRUE(nested);
+        const auto count = [&](const std::string& entry) { return std::count(log.begin(), log.end(), entry); };
+        EXPECT_EQ(count("large:AttachVoxtra") + count("small:AttachVoxtra"), 1);
+        EXPECT_EQ(count(c.largeFirst ? "large:Show" : "small:Show"), 1);
+        session.HidePRWindow();
+        EXPECT_FALSE(session.WindowOpen());
+        EXPECT_EQ(count("large:Unload") + count("small:Unload"), 1);
+    }
 }
 
 TEST_F(InstrumentSessionTest, WhileOneWindowIsOpenTheOtherRequestsReturnAtOnce) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -39,6 +40,7 @@ public:
     // Written by the setters.
     std::int16_t channelID = 0;
     bool firing = false;
+    std::function<void(bool)> onFire;  // a host's handler of what firing raises
     Object lastPicture;          // what InitializeFromRegistry got
 
     // The members with behaviour of their own.
@@ -55,6 +57,7 @@ public:
     void Fire(bool State) override {
         firing = State;
         Log(std::string("Fire(") + (State ? "-1" : "0") + ")");
+        if (onFire) onFire(State);
     }
     bool DGSEnabled() override { return dgsEnabled; }
     void DGSEnabled(bool& enabled) override {
